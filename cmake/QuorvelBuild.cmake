@@ -1,0 +1,60 @@
+# Shared build settings and the two helpers every folder uses:
+#   qvl_add_library(<name> SOURCES ... [DEPS ...] [GUI])
+#   qvl_add_test(<name> SOURCES ... [DEPS ...] [GUI])
+
+find_program(QVL_CCACHE ccache)
+if(QVL_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QVL_CCACHE})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+set(QVL_WARNINGS -Wall -Wextra)
+
+if(QVL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Qt hygiene that costs nothing.
+set(QVL_DEFINITIONS
+  QT_NO_KEYWORDS
+  QT_NO_FOREACH
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+function(_qvl_common target)
+  target_compile_options(${target} PRIVATE ${QVL_WARNINGS})
+  target_compile_definitions(${target} PRIVATE ${QVL_DEFINITIONS})
+endfunction()
+
+function(qvl_add_library name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  _qvl_common(${name})
+  if(ARG_GUI)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_DEPS})
+    target_precompile_headers(${name} REUSE_FROM qvl_pch_gui)
+  else()
+    target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Network ${ARG_DEPS})
+    target_precompile_headers(${name} REUSE_FROM qvl_pch_core)
+  endif()
+endfunction()
+
+function(qvl_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _qvl_common(${name})
+  target_link_libraries(${name} PRIVATE qvl_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE QVL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${name} PRIVATE QVL_GUI_TEST=1)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8")
+endfunction()

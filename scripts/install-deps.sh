@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Quorvel need.
+# Returns at once when everything is already present.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-svg-dev
+  qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
+  # libraries
+  zlib1g-dev libssl-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  # data the build turns into resources
+  iso-codes
+  # tests
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # screenshots of the running application
+  imagemagick x11-apps fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

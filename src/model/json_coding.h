@@ -1,0 +1,433 @@
+#pragma once
+
+// The JSON rules of every stored record live here, so that records only name
+// their keys and types:
+//  - records are read strictly: a required key must be present with a value of
+//    its type; an optional key may be missing or null; the first failure fails
+//    the whole record (and the record that holds it);
+//  - unknown keys are ignored;
+//  - writers write every required key and an optional key only when it holds a
+//    value, never a null;
+//  - UUIDs are 36-character upper-case text (lower case is accepted on read);
+//  - dates are ISO 8601 in UTC with whole seconds ("2024-03-09T17:05:00Z");
+//  - bytes are padded standard Base64;
+//  - enumerations are stored as their raw value text;
+//  - a number that is not finite cannot be written: the write fails, naming
+//    the record kind and field.
+
+#include "platform/error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <array>
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace qvl {
+
+// A value could not be read. `where()` names the innermost record kind and key
+// ("Athlete.gender"), empty when the failure was not inside a record.
+class JsonReadError : public Error {
+public:
+    explicit JsonReadError(QString reason, QString where = {});
+    const QString& reason() const noexcept { return m_reason; }
+    const QString& where() const noexcept { return m_where; }
+
+private:
+    QString m_reason;
+    QString m_where;
+};
+
+// A value could not be written (a number that is not finite, a map key that
+// cannot be a JSON key). `where()` names the innermost record kind and field.
+class JsonWriteError : public Error {
+public:
+    explicit JsonWriteError(QString reason, QString where = {});
+    const QString& reason() const noexcept { return m_reason; }
+    const QString& where() const noexcept { return m_where; }
+
+private:
+    QString m_reason;
+    QString m_where;
+};
+
+// ---------------------------------------------------------------------------
+// Enumerations: each stored enumeration specialises EnumTraits with its cases
+// in declaration order and their raw values.
+
+template <typename E>
+struct EnumCase {
+    E value;
+    std::string_view raw;
+};
+
+template <typename E>
+struct EnumTraits; // specialise: static constexpr const char* typeName; static constexpr std::array<EnumCase<E>, N> cases;
+
+template <typename E>
+concept StoredEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::cases;
+    EnumTraits<E>::typeName;
+};
+
+template <StoredEnum E>
+QString rawValue(E value)
+{
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (c.value == value)
+            return QString::fromUtf8(c.raw.data(), qsizetype(c.raw.size()));
+    }
+    return {};
+}
+
+// The exact parse: the case whose raw value equals the text (case-sensitive,
+// nothing trimmed), otherwise none.
+template <StoredEnum E>
+std::optional<E> enumFromRaw(QStringView text)
+{
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (text == QLatin1String(c.raw.data(), qsizetype(c.raw.size())))
+            return c.value;
+    }
+    return std::nullopt;
+}
+
+template <StoredEnum E>
+std::vector<E> allCases()
+{
+    std::vector<E> out;
+    out.reserve(EnumTraits<E>::cases.size());
+    for (const auto& c : EnumTraits<E>::cases)
+        out.push_back(c.value);
+    return out;
+}
+
+// The position of a case in declaration order, counted from 0.
+template <StoredEnum E>
+int caseIndex(E value)
+{
+    int i = 0;
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (c.value == value)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Value coders. JsonCoder<T>::read throws JsonReadError; ::write throws
+// JsonWriteError. Records provide `static T fromJson(const QJsonValue&)` and
+// `QJsonValue toJson() const` and are picked up automatically.
+
+template <typename T>
+struct JsonCoder;
+
+template <typename T>
+concept JsonRecord = requires(const QJsonValue& v, const T& t) {
+    { T::fromJson(v) } -> std::same_as<T>;
+    { t.toJson() } -> std::convertible_to<QJsonValue>;
+};
+
+template <typename T>
+concept JsonCodable = requires(const QJsonValue& v, const T& t) {
+    { JsonCoder<T>::read(v) } -> std::same_as<T>;
+    { JsonCoder<T>::write(t) } -> std::convertible_to<QJsonValue>;
+};
+
+template <>
+struct JsonCoder<bool> {
+    static bool read(const QJsonValue& v);
+    static QJsonValue write(bool b) { return QJsonValue(b); }
+};
+
+template <>
+struct JsonCoder<qint64> {
+    static qint64 read(const QJsonValue& v);
+    static QJsonValue write(qint64 i) { return QJsonValue(i); }
+};
+
+template <>
+struct JsonCoder<int> {
+    static int read(const QJsonValue& v);
+    static QJsonValue write(int i) { return QJsonValue(i); }
+};
+
+template <>
+struct JsonCoder<double> {
+    static double read(const QJsonValue& v);
+    static QJsonValue write(double d);
+};
+
+template <>
+struct JsonCoder<QString> {
+    static QString read(const QJsonValue& v);
+    static QJsonValue write(const QString& s) { return QJsonValue(s); }
+};
+
+template <>
+struct JsonCoder<QUuid> {
+    static QUuid read(const QJsonValue& v);
+    static QJsonValue write(const QUuid& u);
+};
+
+template <>
+struct JsonCoder<QDateTime> {
+    static QDateTime read(const QJsonValue& v);
+    static QJsonValue write(const QDateTime& d);
+};
+
+template <>
+struct JsonCoder<QByteArray> {
+    static QByteArray read(const QJsonValue& v);
+    static QJsonValue write(const QByteArray& b);
+};
+
+template <>
+struct JsonCoder<QStringList> {
+    static QStringList read(const QJsonValue& v);
+    static QJsonValue write(const QStringList& list);
+};
+
+template <StoredEnum E>
+struct JsonCoder<E> {
+    static E read(const QJsonValue& v)
+    {
+        if (!v.isString())
+            throw JsonReadError(QStringLiteral("expected the text of a %1").arg(QLatin1String(EnumTraits<E>::typeName)));
+        const auto parsed = enumFromRaw<E>(v.toString());
+        if (!parsed)
+            throw JsonReadError(QStringLiteral("\"%1\" is not a %2").arg(v.toString(), QLatin1String(EnumTraits<E>::typeName)));
+        return *parsed;
+    }
+    static QJsonValue write(E e) { return QJsonValue(rawValue(e)); }
+};
+
+template <JsonRecord R>
+struct JsonCoder<R> {
+    static R read(const QJsonValue& v) { return R::fromJson(v); }
+    static QJsonValue write(const R& r) { return r.toJson(); }
+};
+
+template <typename T>
+struct JsonCoder<std::vector<T>> {
+    static std::vector<T> read(const QJsonValue& v)
+    {
+        if (!v.isArray())
+            throw JsonReadError(QStringLiteral("expected an array"));
+        const QJsonArray array = v.toArray();
+        std::vector<T> out;
+        out.reserve(size_t(array.size()));
+        for (const QJsonValue& element : array)
+            out.push_back(JsonCoder<T>::read(element));
+        return out;
+    }
+    static QJsonValue write(const std::vector<T>& list)
+    {
+        QJsonArray array;
+        for (const T& element : list)
+            array.append(JsonCoder<T>::write(element));
+        return array;
+    }
+};
+
+// A map from text: a JSON object whose keys are the map's keys.
+template <typename T>
+struct JsonCoder<std::map<QString, T>> {
+    static std::map<QString, T> read(const QJsonValue& v)
+    {
+        if (!v.isObject())
+            throw JsonReadError(QStringLiteral("expected an object"));
+        const QJsonObject object = v.toObject();
+        std::map<QString, T> out;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out.emplace(it.key(), JsonCoder<T>::read(it.value()));
+        return out;
+    }
+    static QJsonValue write(const std::map<QString, T>& map)
+    {
+        QJsonObject object;
+        for (const auto& [key, value] : map)
+            object.insert(key, JsonCoder<T>::write(value));
+        return object;
+    }
+};
+
+// A map from integer: a JSON object whose keys are the integers in decimal.
+QJsonValue jsonIntegerKey(qint64 key);
+qint64 parseJsonIntegerKey(const QString& key); // throws JsonReadError
+
+template <typename T>
+struct JsonCoder<std::map<qint64, T>> {
+    static std::map<qint64, T> read(const QJsonValue& v)
+    {
+        if (!v.isObject())
+            throw JsonReadError(QStringLiteral("expected an object"));
+        const QJsonObject object = v.toObject();
+        std::map<qint64, T> out;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out.emplace(parseJsonIntegerKey(it.key()), JsonCoder<T>::read(it.value()));
+        return out;
+    }
+    static QJsonValue write(const std::map<qint64, T>& map)
+    {
+        QJsonObject object;
+        for (const auto& [key, value] : map)
+            object.insert(QString::number(key), JsonCoder<T>::write(value));
+        return object;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Reading one record's JSON object.
+
+class JsonObjectReader {
+public:
+    // Throws JsonReadError when `value` is not a JSON object.
+    JsonObjectReader(const QJsonValue& value, const char* recordKind);
+
+    const QJsonObject& object() const { return m_object; }
+    const char* recordKind() const { return m_kind; }
+
+    bool contains(const char* key) const { return m_object.contains(QLatin1String(key)); }
+    // True when the key is missing or holds null.
+    bool isAbsent(const char* key) const;
+
+    // Missing key, null or a value of the wrong form: throws.
+    template <JsonCodable T>
+    T required(const char* key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            fail(key, QStringLiteral("the key is missing"));
+        if (v.isNull())
+            fail(key, QStringLiteral("the value is null"));
+        return decode<T>(key, v);
+    }
+
+    // Missing key or null: none. A value of the wrong form: throws.
+    template <JsonCodable T>
+    std::optional<T> optional(const char* key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return decode<T>(key, v);
+    }
+
+    // Missing key or null: the fallback. A value of the wrong form: throws.
+    template <JsonCodable T>
+    T valueOr(const char* key, T fallback) const
+    {
+        auto v = optional<T>(key);
+        return v ? std::move(*v) : std::move(fallback);
+    }
+
+    // Missing key, null or a value of the wrong form: the fallback. For
+    // records whose every field has a default and forgives bad values.
+    template <JsonCodable T>
+    T lenient(const char* key, T fallback) const
+    {
+        try {
+            return valueOr<T>(key, std::move(fallback));
+        } catch (const JsonReadError&) {
+            return fallback;
+        }
+    }
+
+    [[noreturn]] void fail(const char* key, const QString& reason) const;
+
+private:
+    template <JsonCodable T>
+    T decode(const char* key, const QJsonValue& v) const
+    {
+        try {
+            return JsonCoder<T>::read(v);
+        } catch (const JsonReadError& e) {
+            if (!e.where().isEmpty())
+                throw;
+            fail(key, e.reason());
+        }
+    }
+
+    QJsonObject m_object;
+    const char* m_kind;
+};
+
+// ---------------------------------------------------------------------------
+// Writing one record's JSON object.
+
+class JsonObjectWriter {
+public:
+    explicit JsonObjectWriter(const char* recordKind) : m_kind(recordKind) {}
+
+    template <JsonCodable T>
+    void write(const char* key, const T& value)
+    {
+        try {
+            m_object.insert(QLatin1String(key), JsonCoder<T>::write(value));
+        } catch (const JsonWriteError& e) {
+            if (!e.where().isEmpty())
+                throw;
+            throw JsonWriteError(e.reason(), where(key));
+        }
+    }
+
+    // Written only when it holds a value; never a null.
+    template <JsonCodable T>
+    void writeOptional(const char* key, const std::optional<T>& value)
+    {
+        if (value)
+            write(key, *value);
+    }
+
+    QJsonObject object() const { return m_object; }
+    operator QJsonValue() const { return m_object; }
+
+private:
+    QString where(const char* key) const;
+
+    QJsonObject m_object;
+    const char* m_kind;
+};
+
+// Convenience for single values.
+template <JsonCodable T>
+T readJson(const QJsonValue& v)
+{
+    return JsonCoder<T>::read(v);
+}
+
+template <JsonCodable T>
+QJsonValue writeJson(const T& value)
+{
+    return JsonCoder<T>::write(value);
+}
+
+// Dates in the stored form.
+QString formatIsoDate(const QDateTime& date);       // "2024-03-09T17:05:00Z"
+std::optional<QDateTime> parseIsoDate(QStringView text); // UTC; none when not an ISO 8601 date-time
+// The current date and time cut to whole seconds, so a new record written and
+// read back equals itself.
+QDateTime nowWholeSeconds();
+
+// UUIDs in the stored form.
+QString uuidText(const QUuid& id); // upper case, no braces
+std::optional<QUuid> parseUuidText(QStringView text);
+
+} // namespace qvl

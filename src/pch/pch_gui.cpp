@@ -1,0 +1,1 @@
+// Holds the precompiled Qt headers shared by the widget libraries.

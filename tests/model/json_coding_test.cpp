@@ -1,0 +1,171 @@
+#include "model/json_coding.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+QJsonValue parse(const char* json)
+{
+    // Wrap so that scalars parse too.
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + json + "]");
+    EXPECT_TRUE(doc.isArray()) << json;
+    return doc.array().at(0);
+}
+
+enum class Sample { one, two };
+
+struct Inner {
+    QString name;
+    std::optional<double> weight;
+    bool operator==(const Inner&) const = default;
+
+    static Inner fromJson(const QJsonValue& v)
+    {
+        JsonObjectReader r(v, "Inner");
+        return Inner{r.required<QString>("name"), r.optional<double>("weight")};
+    }
+    QJsonValue toJson() const
+    {
+        JsonObjectWriter w("Inner");
+        w.write("name", name);
+        w.writeOptional("weight", weight);
+        return w;
+    }
+};
+
+} // namespace
+
+template <>
+struct EnumTraits<Sample> {
+    static constexpr const char* typeName = "Sample";
+    static constexpr std::array<EnumCase<Sample>, 2> cases{{{Sample::one, "1"}, {Sample::two, "two"}}};
+};
+
+namespace {
+
+TEST(JsonCoding, ScalarReadsAcceptOnlyTheirOwnForm)
+{
+    struct Case {
+        const char* json;
+        bool asBool, asInt, asDouble, asText, asUuid, asDate;
+    };
+    const Case cases[] = {
+        {"true", true, false, false, false, false, false},
+        {"1", false, true, true, false, false, false},
+        {"1.5", false, false, true, false, false, false},
+        {"-9007199254740993", false, true, true, false, false, false},
+        {"\"x\"", false, false, false, true, false, false},
+        {"null", false, false, false, false, false, false},
+        {"\"0f8fad5b-d9cb-469f-a165-70867728950e\"", false, false, false, true, true, false},
+        {"\"{0f8fad5b-d9cb-469f-a165-70867728950e}\"", false, false, false, true, false, false},
+        {"\"2024-03-09T17:05:00Z\"", false, false, false, true, false, true},
+        {"\"2024-03-09T17:05:00.250+01:00\"", false, false, false, true, false, true},
+        {"\"2024-03-09\"", false, false, false, true, false, false},
+        {"\"2024-02-30T10:00:00Z\"", false, false, false, true, false, false},
+        {"[]", false, false, false, false, false, false},
+    };
+    auto reads = [](auto fn) {
+        try {
+            fn();
+            return true;
+        } catch (const JsonReadError&) {
+            return false;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const QJsonValue v = parse(c.json);
+        EXPECT_EQ(reads([&] { readJson<bool>(v); }), c.asBool);
+        EXPECT_EQ(reads([&] { readJson<qint64>(v); }), c.asInt);
+        EXPECT_EQ(reads([&] { readJson<double>(v); }), c.asDouble);
+        EXPECT_EQ(reads([&] { readJson<QString>(v); }), c.asText);
+        EXPECT_EQ(reads([&] { readJson<QUuid>(v); }), c.asUuid);
+        EXPECT_EQ(reads([&] { readJson<QDateTime>(v); }), c.asDate);
+    }
+}
+
+TEST(JsonCoding, LargeIntegersKeepTheirExactValue)
+{
+    EXPECT_EQ(readJson<qint64>(parse("9007199254740993")), 9007199254740993LL);
+    EXPECT_THROW(readJson<int>(parse("4294967296")), JsonReadError);
+}
+
+TEST(JsonCoding, StoredFormsOfUuidsDatesAndBytes)
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    EXPECT_EQ(writeJson(id).toString(), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+
+    const QDateTime withFraction = QDateTime::fromMSecsSinceEpoch(1710003900250, Qt::UTC);
+    EXPECT_EQ(writeJson(withFraction).toString(), QStringLiteral("2024-03-09T17:05:00Z"));
+    EXPECT_EQ(readJson<QDateTime>(parse("\"2024-03-09T18:05:00+01:00\"")),
+              QDateTime::fromSecsSinceEpoch(1710003900, Qt::UTC));
+
+    EXPECT_EQ(writeJson(QByteArray("ab")).toString(), QStringLiteral("YWI="));
+    EXPECT_EQ(readJson<QByteArray>(parse("\"YWI=\"")), QByteArray("ab"));
+    EXPECT_THROW(readJson<QByteArray>(parse("\"YWI\"")), JsonReadError);
+    EXPECT_THROW(readJson<QByteArray>(parse("\"Y*I=\"")), JsonReadError);
+}
+
+TEST(JsonCoding, EnumerationsReadOnlyTheirExactRawValues)
+{
+    EXPECT_EQ(readJson<Sample>(parse("\"1\"")), Sample::one);
+    EXPECT_EQ(readJson<Sample>(parse("\"two\"")), Sample::two);
+    EXPECT_THROW(readJson<Sample>(parse("\"Two\"")), JsonReadError);
+    EXPECT_THROW(readJson<Sample>(parse("1")), JsonReadError);
+    EXPECT_THROW(readJson<Sample>(parse("null")), JsonReadError);
+    EXPECT_EQ(writeJson(Sample::two).toString(), QStringLiteral("two"));
+    EXPECT_EQ(caseIndex(Sample::two), 1);
+}
+
+TEST(JsonCoding, RecordsReadStrictlyAndNameTheFailingKey)
+{
+    EXPECT_EQ(Inner::fromJson(parse("{\"name\":\"a\",\"extra\":1}")), (Inner{QStringLiteral("a"), std::nullopt}));
+    EXPECT_EQ(Inner::fromJson(parse("{\"name\":\"a\",\"weight\":null}")), (Inner{QStringLiteral("a"), std::nullopt}));
+    try {
+        readJson<std::vector<Inner>>(parse("[{\"name\":\"a\"},{\"name\":\"b\",\"weight\":\"x\"}]"));
+        FAIL() << "a bad element fails the list";
+    } catch (const JsonReadError& e) {
+        EXPECT_EQ(e.where(), QStringLiteral("Inner.weight"));
+    }
+    EXPECT_THROW(Inner::fromJson(parse("{}")), JsonReadError);
+    EXPECT_THROW(Inner::fromJson(parse("{\"name\":null}")), JsonReadError);
+    EXPECT_THROW(Inner::fromJson(parse("[]")), JsonReadError);
+}
+
+TEST(JsonCoding, WritersLeaveOutAbsentOptionalsAndRefuseNonFiniteNumbers)
+{
+    const QJsonObject plain = Inner{QStringLiteral("a"), std::nullopt}.toJson().toObject();
+    EXPECT_EQ(plain.keys(), QStringList{QStringLiteral("name")});
+
+    try {
+        writeJson(std::vector<Inner>{{QStringLiteral("a"), std::numeric_limits<double>::quiet_NaN()}});
+        FAIL() << "a NaN must not be written";
+    } catch (const JsonWriteError& e) {
+        EXPECT_EQ(e.where(), QStringLiteral("Inner.weight"));
+    }
+}
+
+TEST(JsonCoding, MapsFromIntegersUseDecimalKeys)
+{
+    const std::map<qint64, QString> map{{3, QStringLiteral("c")}, {-1, QStringLiteral("m")}};
+    const QJsonValue written = writeJson(map);
+    EXPECT_EQ(written.toObject().value(QStringLiteral("3")).toString(), QStringLiteral("c"));
+    EXPECT_EQ((readJson<std::map<qint64, QString>>(written)), map);
+    EXPECT_THROW((readJson<std::map<qint64, QString>>(parse("{\"x\":\"a\"}"))), JsonReadError);
+}
+
+TEST(JsonCoding, LenientReadsTakeTheFallbackForWrongForms)
+{
+    JsonObjectReader r(parse("{\"a\":\"x\",\"b\":null,\"c\":4}"), "Lenient");
+    EXPECT_EQ(r.lenient<qint64>("a", 7), 7);
+    EXPECT_EQ(r.lenient<qint64>("b", 7), 7);
+    EXPECT_EQ(r.lenient<qint64>("c", 7), 4);
+    EXPECT_EQ(r.lenient<qint64>("missing", 7), 7);
+    EXPECT_THROW(r.valueOr<qint64>("a", 7), JsonReadError);
+}
+
+} // namespace
+} // namespace qvl
