@@ -96,12 +96,12 @@ QString rawValue(E value)
 }
 
 // The exact parse: the case whose raw value equals the text (case-sensitive,
-// nothing trimmed), otherwise none.
+// nothing trimmed), otherwise none. Raw values are UTF-8.
 template <StoredEnum E>
 std::optional<E> enumFromRaw(QStringView text)
 {
     for (const auto& c : EnumTraits<E>::cases) {
-        if (text == QLatin1String(c.raw.data(), qsizetype(c.raw.size())))
+        if (text == QString::fromUtf8(c.raw.data(), qsizetype(c.raw.size())))
             return c.value;
     }
     return std::nullopt;
