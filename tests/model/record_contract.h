@@ -1,0 +1,125 @@
+#pragma once
+
+// Checks shared by the record tests: given one readable JSON object that sets
+// every key of a record, each required key must fail the record when it is
+// missing, null or of another JSON type; each optional key reads as absent
+// when missing or null and is then written back without its key; unknown keys
+// are ignored; and the full object is written back exactly as read.
+
+#include "model/json_coding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace qvl::test {
+
+inline QString jsonText(const QJsonValue& v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+}
+
+// A value of another JSON type than `v`.
+inline QJsonValue otherJsonType(const QJsonValue& v)
+{
+    if (v.isString())
+        return 7;
+    if (v.isDouble())
+        return QStringLiteral("7");
+    if (v.isBool())
+        return QStringLiteral("true");
+    if (v.isArray())
+        return QJsonObject{};
+    return QJsonArray{};
+}
+
+inline QSet<QString> keySet(const QJsonObject& o)
+{
+    const QStringList keys = o.keys();
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
+inline QSet<QString> keySet(const QStringList& keys)
+{
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
+template <typename T>
+void expectRecordContract(const QJsonObject& full, const QStringList& required, const QStringList& optional)
+{
+    ASSERT_EQ(keySet(full), keySet(required) | keySet(optional)) << "the sample must set every key";
+
+    T record;
+    ASSERT_NO_THROW(record = T::fromJson(full)) << jsonText(full).toStdString();
+    EXPECT_EQ(record.toJson().toObject(), full) << "written back: " << jsonText(record.toJson()).toStdString();
+
+    for (const QString& key : required) {
+        SCOPED_TRACE(key.toStdString());
+        QJsonObject missing = full;
+        missing.remove(key);
+        EXPECT_THROW(T::fromJson(missing), JsonReadError);
+        QJsonObject null = full;
+        null.insert(key, QJsonValue::Null);
+        EXPECT_THROW(T::fromJson(null), JsonReadError);
+        QJsonObject wrong = full;
+        wrong.insert(key, otherJsonType(full.value(key)));
+        EXPECT_THROW(T::fromJson(wrong), JsonReadError);
+    }
+
+    for (const QString& key : optional) {
+        SCOPED_TRACE(key.toStdString());
+        QJsonObject expected = full;
+        expected.remove(key);
+        for (const QJsonValue& absent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null)}) {
+            QJsonObject input = full;
+            if (absent.isNull())
+                input.insert(key, QJsonValue::Null);
+            else
+                input.remove(key);
+            T read;
+            ASSERT_NO_THROW(read = T::fromJson(input));
+            EXPECT_EQ(read.toJson().toObject(), expected);
+            EXPECT_EQ(read, T::fromJson(expected));
+            EXPECT_NE(read, record);
+        }
+        QJsonObject wrong = full;
+        wrong.insert(key, otherJsonType(full.value(key)));
+        EXPECT_THROW(T::fromJson(wrong), JsonReadError);
+    }
+
+    QJsonObject extra = full;
+    extra.insert(QStringLiteral("someFutureKey"), QJsonArray{1, QStringLiteral("x")});
+    EXPECT_EQ(T::fromJson(extra), record);
+    EXPECT_EQ(T::fromJson(extra).toJson().toObject(), full);
+
+    EXPECT_THROW(T::fromJson(QJsonArray{}), JsonReadError);
+    EXPECT_THROW(T::fromJson(QJsonValue(QJsonValue::Null)), JsonReadError);
+}
+
+// A new record writes exactly its required keys; `expected` gives the values
+// of every key except those that are fresh on each new record (ids, dates),
+// which are listed in `fresh` and only checked to be present.
+template <typename T>
+void expectNewRecord(const QJsonObject& expected, const QStringList& freshKeys, const QStringList& required)
+{
+    const T made{};
+    const QJsonObject written = made.toJson().toObject();
+    EXPECT_EQ(keySet(written), keySet(required));
+    QJsonObject stable = written;
+    for (const QString& key : freshKeys)
+        stable.remove(key);
+    EXPECT_EQ(stable, expected) << jsonText(written).toStdString();
+    // Dates of new records are whole seconds, so a new record survives a
+    // write and a read unchanged.
+    EXPECT_EQ(T::fromJson(written), made);
+}
+
+} // namespace qvl::test
