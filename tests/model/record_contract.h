@@ -11,10 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace qvl::test {
 
@@ -41,25 +44,30 @@ inline QJsonValue otherJsonType(const QJsonValue& v)
     return QJsonArray{};
 }
 
-inline QSet<QString> keySet(const QJsonObject& o)
+// Compact JSON text, for comparisons whose failures read well.
+inline std::string compact(const QJsonValue& v)
 {
-    const QStringList keys = o.keys();
-    return QSet<QString>(keys.begin(), keys.end());
+    return jsonText(v).toStdString();
 }
 
-inline QSet<QString> keySet(const QStringList& keys)
+inline std::vector<std::string> sortedKeys(QStringList keys)
 {
-    return QSet<QString>(keys.begin(), keys.end());
+    keys.sort();
+    keys.removeDuplicates();
+    std::vector<std::string> out;
+    for (const QString& k : keys)
+        out.push_back(k.toStdString());
+    return out;
 }
 
 template <typename T>
 void expectRecordContract(const QJsonObject& full, const QStringList& required, const QStringList& optional)
 {
-    ASSERT_EQ(keySet(full), keySet(required) | keySet(optional)) << "the sample must set every key";
+    ASSERT_EQ(sortedKeys(full.keys()), sortedKeys(required + optional)) << "the sample must set every key";
 
     T record;
     ASSERT_NO_THROW(record = T::fromJson(full)) << jsonText(full).toStdString();
-    EXPECT_EQ(record.toJson().toObject(), full) << "written back: " << jsonText(record.toJson()).toStdString();
+    EXPECT_EQ(compact(record.toJson()), compact(full));
 
     for (const QString& key : required) {
         SCOPED_TRACE(key.toStdString());
@@ -86,7 +94,7 @@ void expectRecordContract(const QJsonObject& full, const QStringList& required, 
                 input.remove(key);
             T read;
             ASSERT_NO_THROW(read = T::fromJson(input));
-            EXPECT_EQ(read.toJson().toObject(), expected);
+            EXPECT_EQ(compact(read.toJson()), compact(expected));
             EXPECT_EQ(read, T::fromJson(expected));
             EXPECT_NE(read, record);
         }
@@ -98,7 +106,7 @@ void expectRecordContract(const QJsonObject& full, const QStringList& required, 
     QJsonObject extra = full;
     extra.insert(QStringLiteral("someFutureKey"), QJsonArray{1, QStringLiteral("x")});
     EXPECT_EQ(T::fromJson(extra), record);
-    EXPECT_EQ(T::fromJson(extra).toJson().toObject(), full);
+    EXPECT_EQ(compact(T::fromJson(extra).toJson()), compact(full));
 
     EXPECT_THROW(T::fromJson(QJsonArray{}), JsonReadError);
     EXPECT_THROW(T::fromJson(QJsonValue(QJsonValue::Null)), JsonReadError);
@@ -112,14 +120,29 @@ void expectNewRecord(const QJsonObject& expected, const QStringList& freshKeys, 
 {
     const T made{};
     const QJsonObject written = made.toJson().toObject();
-    EXPECT_EQ(keySet(written), keySet(required));
+    EXPECT_EQ(sortedKeys(written.keys()), sortedKeys(required));
     QJsonObject stable = written;
     for (const QString& key : freshKeys)
         stable.remove(key);
-    EXPECT_EQ(stable, expected) << jsonText(written).toStdString();
+    EXPECT_EQ(compact(stable), compact(expected));
     // Dates of new records are whole seconds, so a new record survives a
     // write and a read unchanged.
     EXPECT_EQ(T::fromJson(written), made);
 }
 
 } // namespace qvl::test
+
+namespace qvl {
+
+// Records print as their JSON in test failures.
+template <JsonRecord R>
+void PrintTo(const R& record, std::ostream* os)
+{
+    try {
+        *os << test::compact(record.toJson());
+    } catch (const JsonWriteError&) {
+        *os << "(a record that cannot be written)";
+    }
+}
+
+} // namespace qvl
