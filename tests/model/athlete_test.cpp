@@ -41,14 +41,14 @@ TEST(Athlete, KeysAreStrictExceptTheElevenOptionalOnes)
 TEST(Athlete, StoredValuesMustBeOfTheirKind)
 {
     const QJsonObject goal = fullAthlete().value(QStringLiteral("goals")).toArray().at(0).toObject();
-    // jsonText wraps its value in an array, which is the goals list wanted here.
+    // arrayJsonText wraps its value in an array, which is the goals list wanted here.
     const auto goalsWith = [&](const char* key, const char* value) {
-        return jsonText(with(goal, key, json(value))).toUtf8();
+        return arrayJsonText(with(goal, key, json(value))).toUtf8();
     };
     const QByteArray badStrokeGoals = goalsWith("stroke", R"("G")");
     const QByteArray goodStrokeGoals = goalsWith("stroke", R"("F")");
-    const QByteArray noFax = jsonText(without(block("primary"), QStringLiteral("fax"))).mid(1).chopped(1).toUtf8();
-    const QByteArray nullExport = jsonText(with(block("secondary"), "includeEmailInExport", QJsonValue::Null)).mid(1).chopped(1).toUtf8();
+    const QByteArray noFax = arrayJsonText(without(block("primary"), QStringLiteral("fax"))).mid(1).chopped(1).toUtf8();
+    const QByteArray nullExport = arrayJsonText(with(block("secondary"), "includeEmailInExport", QJsonValue::Null)).mid(1).chopped(1).toUtf8();
 
     expectValueCases<Athlete>(fullAthlete(), {
         {"gender", R"("M")", true},

@@ -25,7 +25,7 @@ inline QJsonValue json(const char* text)
     return doc.array().at(0);
 }
 
-inline QString jsonText(const QJsonValue& v)
+inline QString arrayJsonText(const QJsonValue& v)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
 }
@@ -166,7 +166,7 @@ std::vector<T> expectFixtureRoundTrip(const QJsonObject& fixture, const char* li
     const QJsonArray list = fixture.value(QLatin1String(listKey)).toArray();
     EXPECT_FALSE(list.isEmpty()) << listKey;
     for (const QJsonValue& element : list) {
-        SCOPED_TRACE(jsonText(element).toStdString());
+        SCOPED_TRACE(arrayJsonText(element).toStdString());
         if (!reads<T>(element)) {
             ADD_FAILURE() << failureWhere<T>(element).toStdString();
             continue;
