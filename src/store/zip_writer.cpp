@@ -16,6 +16,12 @@ constexpr std::uint32_t localHeaderSignature = 0x04034b50;
 constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
 constexpr std::uint32_t endRecordSignature = 0x06054b50;
 constexpr std::uint16_t versionNeeded = 20;
+// Made on Unix, format 2.0: with the MS-DOS value common unzip tools ignore
+// the UTF-8 flag and garble accented member names on extraction.
+constexpr std::uint16_t versionMadeBy = 0x0314;
+// A regular file readable and writable by its owner, readable by others
+// (Unix mode in the high half); without it unzip creates unreadable files.
+constexpr std::uint32_t externalAttributes = std::uint32_t(0100644) << 16;
 constexpr std::uint16_t utf8NameFlag = 0x0800;
 constexpr qsizetype localHeaderSize = 30;
 constexpr qsizetype centralHeaderSize = 46;
@@ -221,7 +227,7 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         const Entry& e = m_entries[i];
         const Laid& l = laid[i];
         out.u32(centralHeaderSignature);
-        out.u16(versionNeeded);  // version made by
+        out.u16(versionMadeBy);
         out.u16(versionNeeded);
         out.u16(l.flags);
         out.u16(e.method);
@@ -235,7 +241,7 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         out.u16(0);  // comment length
         out.u16(0);  // disk number start
         out.u16(0);  // internal attributes
-        out.u32(0);  // external attributes
+        out.u32(externalAttributes);
         out.u32(l.offset);
         out.bytes(l.name);
     }

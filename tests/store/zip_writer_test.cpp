@@ -73,7 +73,7 @@ TEST(ZipWriter, WritesHeadersWithSharedFields)
         EXPECT_EQ(local, nextLocal);
         EXPECT_EQ(le32(archive, local), 0x04034b50u);
         EXPECT_EQ(le32(archive, central), 0x02014b50u);
-        EXPECT_EQ(le16(archive, central + 4), 20);  // version made by
+        EXPECT_EQ(le16(archive, central + 4), 0x0314);  // version made by: Unix, 2.0
         // The fields the two headers share, local offset first.
         const std::pair<int, int> shared[] = {{4, 6}, {6, 8}, {8, 10}, {10, 12}, {12, 14}, {14, 16}, {18, 20}, {22, 24}, {26, 28}, {28, 30}};
         for (auto [l, c] : shared)
@@ -90,8 +90,10 @@ TEST(ZipWriter, WritesHeadersWithSharedFields)
         EXPECT_EQ(le16(archive, local + 28), 0);
         EXPECT_EQ(archive.mid(local + 30, expected[i].name.size()), expected[i].name);
         EXPECT_EQ(archive.mid(local + 30 + expected[i].name.size(), entry.compressed.size()), entry.compressed);
-        // Comment, disk, attributes: all zero; then the local header offset.
-        EXPECT_EQ(archive.mid(central + 32, 10), QByteArray(10, '\0'));
+        // Comment, disk and internal attributes zero; a regular file's Unix
+        // mode; then the local header offset.
+        EXPECT_EQ(archive.mid(central + 32, 6), QByteArray(6, '\0'));
+        EXPECT_EQ(le32(archive, central + 38), std::uint32_t(0100644) << 16);
         EXPECT_EQ(le32(archive, central + 42), std::uint32_t(local));
         EXPECT_EQ(archive.mid(central + 46, expected[i].name.size()), expected[i].name);
         nextLocal = layout.dataEnds[i];
@@ -326,7 +328,7 @@ TEST_F(ZipWriterTools, ZipinfoListsTheHeadersAsWritten)
     // One line per member: attributes, version, system, size, type, method,
     // date and time (seconds in steps of two), name.
     const QRegularExpression line(QStringLiteral(
-        "^\\S+\\s+2\\.0 fat\\s+(\\d+) \\S\\S (defN|stor) 20240302\\.143058 (.+)$"),
+        "^-rw-r--r--\\s+2\\.0 unx\\s+(\\d+) \\S\\S (defN|stor) 20240302\\.143058 (.+)$"),
         QRegularExpression::MultilineOption);
     std::vector<QRegularExpressionMatch> rows;
     for (auto it = line.globalMatch(output); it.hasNext();)
@@ -337,11 +339,8 @@ TEST_F(ZipWriterTools, ZipinfoListsTheHeadersAsWritten)
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_EQ(rows[i].captured(1).toLongLong(), entry.data.size());
         EXPECT_EQ(rows[i].captured(2), entry.method == ZipWriter::methodDeflated ? u"defN" : u"stor");
-        // zipinfo reads names of DOS-made archives in the DOS code page, so
-        // only the ASCII names list as they are.
-        if (i != 2) {
-            EXPECT_EQ(rows[i].captured(3), entry.name);
-        }
+        // Marked as made on Unix, the UTF-8 names list as they are too.
+        EXPECT_EQ(rows[i].captured(3), entry.name);
     }
 }
 
