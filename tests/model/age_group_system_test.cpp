@@ -7,8 +7,8 @@
 namespace qvl {
 namespace {
 
-using test::fixtureJson;
-using test::storedText;
+using test::meetrec::fixtureJson;
+using test::meetrec::storedText;
 
 QString labels(const std::vector<AgeRange>& bands)
 {
@@ -58,10 +58,10 @@ TEST(AgeRange, FixtureReadsWritesAndReadsBack)
     }
     EXPECT_EQ(AgeRange::fromJson(stored.at(0)), (AgeRange{std::nullopt, 8}));
     EXPECT_EQ(AgeRange::fromJson(stored.at(4)), AgeRange{});
-    EXPECT_EQ(AgeRange::fromJson(test::parseJson(R"({"min":null,"max":null})")), AgeRange{});
-    EXPECT_THROW(AgeRange::fromJson(test::parseJson(R"({"min":"8"})")), JsonReadError);
-    EXPECT_THROW(AgeRange::fromJson(test::parseJson(R"({"max":8.5})")), JsonReadError);
-    EXPECT_THROW(AgeRange::fromJson(test::parseJson("[8]")), JsonReadError);
+    EXPECT_EQ(AgeRange::fromJson(test::meetrec::parseJson(R"({"min":null,"max":null})")), AgeRange{});
+    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson(R"({"min":"8"})")), JsonReadError);
+    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson(R"({"max":8.5})")), JsonReadError);
+    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson("[8]")), JsonReadError);
 }
 
 TEST(AgeGroupSystem, BuiltInTable)

@@ -9,10 +9,10 @@
 namespace qvl {
 namespace {
 
-using test::fixtureJson;
-using test::storedText;
-using test::withValue;
-using test::withoutKey;
+using test::meetrec::fixtureJson;
+using test::meetrec::storedText;
+using test::meetrec::withValue;
+using test::meetrec::withoutKey;
 
 // Tier IDs are made anew at every read, so rules are compared without them.
 struct TierCounts {
@@ -111,7 +111,7 @@ TEST(BonusEntryRule, MissingOrNullKeysTakeTheirDefaults)
         expectEqualApartFromTierIds(BonusEntryRule::fromJson(withoutKey(good, key)), expected);
         expectEqualApartFromTierIds(BonusEntryRule::fromJson(withValue(good, key, QJsonValue())), expected);
         // A present value of the wrong type is no default: it fails.
-        EXPECT_THROW(BonusEntryRule::fromJson(withValue(good, key, test::wrongTypeFor(good.value(key)))), JsonReadError);
+        EXPECT_THROW(BonusEntryRule::fromJson(withValue(good, key, test::meetrec::wrongTypeFor(good.value(key)))), JsonReadError);
     }
     expectEqualApartFromTierIds(BonusEntryRule::fromJson(QJsonObject{}), defaults);
     EXPECT_THROW(BonusEntryRule::fromJson(QJsonValue(QStringLiteral("on"))), JsonReadError);
@@ -134,7 +134,7 @@ TEST(BonusEntryRule, TierKeysDefaultWhenMissingAndFailOnOtherTypes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const QJsonValue json = test::parseJson(c.json);
+        const QJsonValue json = test::meetrec::parseJson(c.json);
         if (!c.tier) {
             EXPECT_THROW(BonusEntryRule::fromJson(json), JsonReadError);
             continue;

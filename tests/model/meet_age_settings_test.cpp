@@ -11,10 +11,10 @@
 namespace qvl {
 namespace {
 
-using test::fixtureJson;
-using test::storedText;
-using test::withValue;
-using test::withoutKey;
+using test::meetrec::fixtureJson;
+using test::meetrec::storedText;
+using test::meetrec::withValue;
+using test::meetrec::withoutKey;
 
 // Sets the process time zone for one test and restores it afterwards.
 class TimeZoneScope {
@@ -94,7 +94,7 @@ TEST(LaneConfig, FixtureReadsWritesAndReadsBackAndEveryKeyIsRequired)
     }
     EXPECT_EQ(LaneConfig::fromJson(stored.at(1)), (LaneConfig{LaneAssignmentMode::evens, 10, 4}));
     const QJsonObject good = stored.at(0).toObject();
-    test::expectEachKeyRequired<LaneConfig>(good, {QStringLiteral("mode"), QStringLiteral("laneCount"), QStringLiteral("entriesPerEvent")});
+    test::meetrec::expectEachKeyRequired<LaneConfig>(good, {QStringLiteral("mode"), QStringLiteral("laneCount"), QStringLiteral("entriesPerEvent")});
     EXPECT_THROW(LaneConfig::fromJson(withValue(good, QStringLiteral("mode"), QStringLiteral("Odds"))), JsonReadError);
 }
 
@@ -202,7 +202,7 @@ TEST(MeetAgeSettings, EachUnreadableKeyTakesItsDefaultAndTheOthersStay)
         c.takeDefault(expected);
         EXPECT_EQ(MeetAgeSettings::fromJson(withoutKey(good, key)), expected);
         EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, key, QJsonValue())), expected);
-        EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, key, test::wrongTypeFor(good.value(key)))), expected);
+        EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, key, test::meetrec::wrongTypeFor(good.value(key)))), expected);
     }
     EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, QStringLiteral("ageUpRule"), QStringLiteral("meetstart"))).ageUpRule,
               AgeUpRule::specificDate);

@@ -10,9 +10,9 @@
 namespace qvl {
 namespace {
 
-using test::expectEachKeyRequired;
-using test::fixtureJson;
-using test::storedText;
+using test::meetrec::expectEachKeyRequired;
+using test::meetrec::fixtureJson;
+using test::meetrec::storedText;
 
 const std::vector<double> individual16{20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
 const std::vector<double> relay16{40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
@@ -106,11 +106,11 @@ TEST(MeetScoringSettings, EveryKeyIsRequired)
     const QJsonObject good = fixtureJson(QStringLiteral("model/meet_scoring_settings.json")).toArray().at(0).toObject();
     expectEachKeyRequired<MeetScoringSettings>(good, good.keys());
     EXPECT_EQ(good.keys().size(), 9);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::withValue(good, QStringLiteral("format"), QStringLiteral("NFHS Dual"))),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("format"), QStringLiteral("NFHS Dual"))),
                  JsonReadError);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::withValue(good, QStringLiteral("customRelay"), QJsonArray{1, QStringLiteral("2")})),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("customRelay"), QJsonArray{1, QStringLiteral("2")})),
                  JsonReadError);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::withValue(good, QStringLiteral("teamIDs"), QJsonArray{QStringLiteral("team")})),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("teamIDs"), QJsonArray{QStringLiteral("team")})),
                  JsonReadError);
     EXPECT_THROW(MeetScoringSettings::fromJson(QJsonArray{}), JsonReadError);
 }

@@ -14,12 +14,12 @@
 
 #include <functional>
 
-namespace qvl::test {
+namespace qvl::test::meetrec {
 
 inline QJsonValue fixtureJson(const QString& relative)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(readFixture(relative), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(qvl::test::readFixture(relative), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << relative.toStdString() << ": " << error.errorString().toStdString();
     if (document.isArray())
         return document.array();
@@ -83,4 +83,4 @@ void expectEachKeyRequired(const QJsonObject& good, const QStringList& keys)
     }
 }
 
-} // namespace qvl::test
+} // namespace qvl::test::meetrec

@@ -1,0 +1,330 @@
+#include "model/dates.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QTime>
+
+#include <array>
+#include <limits>
+
+namespace qvl {
+
+namespace {
+
+// Bounds on date components before any arithmetic: far beyond every real
+// date, yet small enough that nothing below can overflow.
+constexpr qint64 kComponentLimit = 1'000'000'000;
+
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    return (a >= 0) ? a / b : -((-a + b - 1) / b);
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date with astronomical years
+// (year 0 exists); month 1 to 12, day 1 to 31.
+constexpr qint64 daysFromCivil(qint64 y, qint64 m, qint64 d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = floorDiv(y, 400);
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct CivilDate {
+    qint64 year;
+    qint64 month;
+    qint64 day;
+};
+
+constexpr CivilDate civilFromDays(qint64 z)
+{
+    z += 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const qint64 d = doy - (153 * mp + 2) / 5 + 1;
+    const qint64 m = mp < 10 ? mp + 3 : mp - 9;
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+// An optional sign and ASCII digits, nothing else, within 64 bits.
+std::optional<qint64> plainInteger(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    quint64 value = 0;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const quint64 digit = quint64(c - u'0');
+        if (value > (limit - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (negative)
+        return value == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
+                                                                       : -qint64(value);
+    return qint64(value);
+}
+
+// Three plain integers, or none.
+std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
+{
+    if (pieces.size() != 3)
+        return std::nullopt;
+    std::array<qint64, 3> out{};
+    for (int i = 0; i < 3; ++i) {
+        const auto n = plainInteger(pieces[i]);
+        if (!n)
+            return std::nullopt;
+        out[size_t(i)] = *n;
+    }
+    return out;
+}
+
+// Characters as a reader counts them (an accented letter written with a
+// combining mark is one).
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+// The numerals of the text, in order; every other character dropped.
+QString numeralsOf(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (QChar::isNumber(cp))
+            out += text.mid(i, width);
+        i += width - 1;
+    }
+    return out;
+}
+
+// A digit group read as a plain integer; numerals other than ASCII digits make
+// it no integer.
+std::optional<qint64> digitGroup(const QString& digits, qsizetype from, qsizetype length)
+{
+    return plainInteger(QStringView(digits).mid(from, length));
+}
+
+// Two-digit years: 00 to 29 are this century, 30 to 99 the last one.
+qint64 yearFromShortNumber(qint64 number)
+{
+    if (number <= 29)
+        return number + 2000;
+    if (number <= 99)
+        return number + 1900;
+    return number;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QDate GregorianCalendar::day(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return {};
+    return moment.toLocalTime().date();
+}
+
+std::optional<QDateTime> GregorianCalendar::date(qint64 year, qint64 month, qint64 day, int hour) const
+{
+    if (qAbs(year) > kComponentLimit || qAbs(month) > kComponentLimit || qAbs(day) > kComponentLimit)
+        return std::nullopt;
+    const qint64 m0 = month - 1;
+    const qint64 y = year + floorDiv(m0, 12);
+    const qint64 m = m0 - floorDiv(m0, 12) * 12 + 1;
+    const CivilDate civil = civilFromDays(daysFromCivil(y, m, 1) + day - 1);
+    if (civil.year < 1 || civil.year > 9999)
+        return std::nullopt;
+    const QDate d(int(civil.year), int(civil.month), int(civil.day));
+    return QDateTime(d, QTime(qBound(0, hour, 23), 0), Qt::LocalTime);
+}
+
+QDateTime GregorianCalendar::startOfDay(const QDateTime& moment) const
+{
+    const QDate d = day(moment);
+    if (!d.isValid())
+        return {};
+    return d.startOfDay(Qt::LocalTime);
+}
+
+bool GregorianCalendar::isDateInSameDay(const QDateTime& a, const QDateTime& b) const
+{
+    return day(a) == day(b);
+}
+
+const GregorianCalendar& sharedGregorianCalendar()
+{
+    static const GregorianCalendar calendar;
+    return calendar;
+}
+
+QString SlashDateFormatter::string(const QDateTime& moment) const
+{
+    const QDate d = sharedGregorianCalendar().day(moment);
+    if (!d.isValid())
+        return {};
+    return QString::asprintf("%d/%d/%04d", d.month(), d.day(), d.year());
+}
+
+const SlashDateFormatter& sharedSlashDateFormatter()
+{
+    static const SlashDateFormatter formatter;
+    return formatter;
+}
+
+// ---------------------------------------------------------------------------
+
+std::optional<QDateTime> parseLenientDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QString digits = numeralsOf(trimmed);
+    const bool hasSlash = trimmed.contains(u'/');
+
+    // Year first with dashes. Month and day are not checked: they carry over.
+    if (trimmed.contains(u'-') && !hasSlash && characterCount(trimmed) >= 8) {
+        const auto parts = threeIntegers(trimmed.split(u'-', Qt::SkipEmptyParts));
+        if (parts && (*parts)[0] > 1000)
+            return calendar.date((*parts)[0], (*parts)[1], (*parts)[2]);
+    }
+
+    if (hasSlash) {
+        const QStringList pieces = trimmed.split(u'/', Qt::SkipEmptyParts);
+        if (const auto parts = threeIntegers(pieces)) {
+            const bool yearFirst = pieces[0].size() == 4;
+            const qint64 yearNumber = yearFirst ? (*parts)[0] : (*parts)[2];
+            const qint64 x = yearFirst ? (*parts)[1] : (*parts)[0];
+            const qint64 y = yearFirst ? (*parts)[2] : (*parts)[1];
+            // The month comes first unless only the second number can be one.
+            const bool monthFirst = x <= 12 || y > 12;
+            const qint64 month = monthFirst ? x : y;
+            const qint64 day = monthFirst ? y : x;
+            if (month < 1 || month > 12 || day < 1 || day > 31)
+                return std::nullopt;
+            return calendar.date(yearFromShortNumber(yearNumber), month, day);
+        }
+    }
+
+    if (digits.size() == 8) {
+        const auto month = digitGroup(digits, 0, 2);
+        const auto day = digitGroup(digits, 2, 2);
+        const auto year = digitGroup(digits, 4, 4);
+        if (month && day && year && *year > 1900)
+            return calendar.date(*year, *month, *day);
+        return std::nullopt;
+    }
+
+    if (digits.size() == 6) {
+        const auto month = digitGroup(digits, 0, 2);
+        const auto day = digitGroup(digits, 2, 2);
+        const auto year = digitGroup(digits, 4, 2);
+        if (month && day && year)
+            return calendar.date(yearFromShortNumber(*year), *month, *day);
+        return std::nullopt;
+    }
+
+    return std::nullopt;
+}
+
+int wholeYears(const QDateTime& from, const QDateTime& to)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDate a = calendar.day(from);
+    const QDate b = calendar.day(to);
+    if (!a.isValid() || !b.isValid() || b < a)
+        return 0;
+    int years = b.year() - a.year();
+    if (b.month() < a.month() || (b.month() == a.month() && b.day() < a.day()))
+        --years;
+    return years > 0 ? years : 0;
+}
+
+QString isoDayString(const std::optional<QDateTime>& date)
+{
+    if (!date)
+        return {};
+    const QDate d = sharedGregorianCalendar().day(*date);
+    if (!d.isValid())
+        return {};
+    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+QString monthDayYearText(const std::optional<QDateTime>& date, const char* format)
+{
+    if (!date)
+        return {};
+    const QDate d = sharedGregorianCalendar().day(*date);
+    if (!d.isValid())
+        return {};
+    return QString::asprintf(format, d.month(), d.day(), d.year());
+}
+
+QString dateSlashMMDDYYYY(const std::optional<QDateTime>& date)
+{
+    return monthDayYearText(date, "%02d/%02d/%04d");
+}
+
+QString dateMMDDYYYY(const std::optional<QDateTime>& date)
+{
+    return monthDayYearText(date, "%02d%02d%04d");
+}
+
+QString dateMMDDYY(const std::optional<QDateTime>& date)
+{
+    if (!date)
+        return {};
+    const QDate d = sharedGregorianCalendar().day(*date);
+    if (!d.isValid())
+        return {};
+    return QString::asprintf("%02d%02d%02d", d.month(), d.day(), d.year() % 100);
+}
+
+QString dateRangeText(const QDateTime& from, const QDateTime& to)
+{
+    const SlashDateFormatter& formatter = sharedSlashDateFormatter();
+    if (sharedGregorianCalendar().isDateInSameDay(from, to))
+        return formatter.string(from);
+    return formatter.string(from) + QStringLiteral(" \u2013 ") + formatter.string(to);
+}
+
+QString ageRangeLabel(qint64 low, qint64 high)
+{
+    if (low < 1)
+        return high >= 99 ? QStringLiteral("Open") : QString::number(high) + QStringLiteral(" & Under");
+    if (high >= 99)
+        return QString::number(low) + QStringLiteral(" & Over");
+    if (low == high)
+        return QString::number(low);
+    return QString::number(low) + u'-' + QString::number(high);
+}
+
+} // namespace qvl

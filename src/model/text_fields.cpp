@@ -1,0 +1,280 @@
+#include "model/text_fields.h"
+
+#include <QTextBoundaryFinder>
+
+#include <array>
+#include <charconv>
+
+namespace qvl {
+
+namespace {
+
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// The UTF-16 offsets at which the text's characters begin, followed by the
+// text's length. Plain ASCII (without CR LF) needs no segmentation.
+std::vector<qsizetype> characterBoundaries(const QString& text)
+{
+    std::vector<qsizetype> bounds;
+    bool simple = true;
+    for (qsizetype i = 0; i < text.size() && simple; ++i) {
+        const char16_t c = text[i].unicode();
+        simple = c < 0x80 && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+    }
+    if (simple) {
+        bounds.reserve(size_t(text.size()) + 1);
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            bounds.push_back(i);
+        return bounds;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    bounds.push_back(0);
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        bounds.push_back(b);
+    if (bounds.back() != text.size())
+        bounds.push_back(text.size());
+    return bounds;
+}
+
+// The last `width` characters of the text, or the text with spaces in front
+// up to `width` characters. The text is printable ASCII here.
+QString fitToWidth(const QString& ascii, int width)
+{
+    if (width <= 0)
+        return {};
+    if (ascii.size() >= width)
+        return ascii.right(width);
+    return QString(width - ascii.size(), u' ') + ascii;
+}
+
+// Cuts the text to at most `maxBytes` UTF-8 bytes at a character boundary,
+// or at a code point boundary when even its first character is longer.
+QString cutToUtf8Bytes(const QString& text, qsizetype maxBytes)
+{
+    if (text.toUtf8().size() <= maxBytes)
+        return text;
+    const std::vector<qsizetype> bounds = characterBoundaries(text);
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    for (size_t i = 1; i < bounds.size(); ++i) {
+        const qsizetype length = QStringView(text).mid(bounds[i - 1], bounds[i] - bounds[i - 1]).toUtf8().size();
+        if (bytes + length > maxBytes)
+            break;
+        bytes += length;
+        end = bounds[i];
+    }
+    if (end > 0)
+        return text.left(end);
+    // One character of more than `maxBytes` bytes: keep whole code points.
+    QString out;
+    bytes = 0;
+    for (const char32_t cp : text.toUcs4()) {
+        const qsizetype length = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if (bytes + length > maxBytes)
+            break;
+        bytes += length;
+        out += QString::fromUcs4(&cp, 1);
+    }
+    return out;
+}
+
+QString columnSlice(const QString& line, int from, int to)
+{
+    if (from < 0 || to <= from)
+        return {};
+    const std::vector<qsizetype> bounds = characterBoundaries(line);
+    const qsizetype count = qsizetype(bounds.size()) - 1;
+    if (from >= count)
+        return {};
+    const qsizetype end = std::min<qsizetype>(to, count);
+    return line.mid(bounds[size_t(from)], bounds[size_t(end)] - bounds[size_t(from)]);
+}
+
+} // namespace
+
+QString trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString sanitizedFileName(const QString& title)
+{
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        switch (c.unicode()) {
+        case u'/':
+        case u'\\':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+            name += u'-';
+            break;
+        default:
+            // Control characters (line breaks among them) have no place in a
+            // file name.
+            if (c.category() != QChar::Other_Control)
+                name += c;
+        }
+    }
+    name = trimmedSpacesAndTabs(cutToUtf8Bytes(trimmedSpacesAndTabs(name), kMaxFileNameBytes));
+    if (name.isEmpty())
+        return QStringLiteral("Untitled");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(u'-');
+    return name;
+}
+
+QString csvLine(const QStringList& fields)
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields) {
+        const bool needsQuotes = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r');
+        if (!needsQuotes) {
+            written << field;
+            continue;
+        }
+        QString quoted = field;
+        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        written << u'"' + quoted + u'"';
+    }
+    return written.join(u',');
+}
+
+QString csvDocument(const QStringList& header, const std::vector<QStringList>& rows)
+{
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString out = csvLine(header) + lineEnd;
+    for (const QStringList& row : rows)
+        out += csvLine(row) + lineEnd;
+    return out;
+}
+
+std::vector<QStringList> parseCSVRows(const QString& input)
+{
+    QString text = input;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoting = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoting) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoting = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoting = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row << field;
+        rows.push_back(row);
+    }
+
+    std::erase_if(rows, [](const QStringList& r) { return r.size() == 1 && trimmedSpacesAndTabs(r.first()).isEmpty(); });
+    return rows;
+}
+
+QString asciiFieldText(const QString& text)
+{
+    bool printable = true;
+    for (const QChar c : text)
+        printable = printable && c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    if (printable)
+        return text;
+
+    // Diacritics fold away: decompose, drop the non-spacing marks, and
+    // recompose what remains so that a character the folding does not reduce
+    // stays one code point.
+    QString folded;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    folded.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed[i];
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed[i + 1].isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, decomposed[i + 1]);
+            if (QChar::category(cp) != QChar::Mark_NonSpacing)
+                folded += decomposed.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    }
+    folded = folded.normalized(QString::NormalizationForm_C);
+
+    QString out;
+    out.reserve(folded.size());
+    for (const char32_t cp : folded.toUcs4())
+        out += (cp >= 0x20 && cp <= 0x7E) ? QChar(char16_t(cp)) : QChar(u' ');
+    return out;
+}
+
+QString padLeftInt(qint64 value, int width)
+{
+    return fitToWidth(asciiFieldText(QString::number(value)), width);
+}
+
+QString padLeftDecimal(double value, int decimals, int width)
+{
+    // std::to_chars with a precision writes exactly what printf's "%.Nf" writes
+    // in the C locale, whatever the user's locale.
+    std::array<char, 512> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, qBound(0, decimals, 100));
+    const QString text = result.ec == std::errc()
+                             ? QString::fromLatin1(buffer.data(), qsizetype(result.ptr - buffer.data()))
+                             : QString();
+    return fitToWidth(asciiFieldText(text), width);
+}
+
+QString columnText(const QString& line, int from, int to)
+{
+    return trimmedSpacesAndTabs(columnSlice(line, from, to));
+}
+
+QString rawColumnText(const QString& line, int from, int to)
+{
+    return columnSlice(line, from, to);
+}
+
+} // namespace qvl

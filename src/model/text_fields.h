@@ -1,0 +1,68 @@
+#pragma once
+
+// The text rules every fixed-width and CSV file of the program shares: file
+// names from titles, CSV lines, documents and rows, printable-ASCII fields,
+// right-aligned numbers and column cuts. All are pure functions.
+//
+// Positions, lengths and widths count characters as a reader sees them (an
+// accented letter written with a combining mark is one character), from 0.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace qvl {
+
+// Removes spaces and tabs (every Unicode space separator, and tab) from both
+// ends; line breaks stay.
+QString trimmedSpacesAndTabs(const QString& text);
+
+// A file name made from a title: each of / \ : * ? " < > | becomes "-",
+// control characters are removed, spaces and tabs are trimmed from both ends,
+// and the name is cut (on a character boundary) to at most 255 UTF-8 bytes.
+// Never "" ("Untitled" instead), "." or ".." (their dots become "-").
+QString sanitizedFileName(const QString& title);
+
+// One CSV line without a line end: a field holding a comma, a double quote, LF
+// or CR is quoted (its double quotes doubled); every other field is written as
+// it is. Fields are joined with ",".
+QString csvLine(const QStringList& fields);
+
+// The header line and one line per row, each ended by CR LF. Rows may have
+// any number of fields.
+QString csvDocument(const QStringList& header, const std::vector<QStringList>& rows);
+
+// Splits CSV text into rows of fields. Line ends may be CR LF, LF or CR (a
+// line end inside quotes comes back as LF); a doubled double quote inside
+// quotes is one double quote; a double quote outside quotes toggles quoting
+// wherever it stands. Lines that are blank (one field of spaces and tabs only)
+// are left out; fields are never trimmed. Text that ends inside quotes keeps
+// what was read.
+std::vector<QStringList> parseCSVRows(const QString& text);
+
+// The text in printable ASCII only: diacritics folded (José gives Jose), CR,
+// LF and tab become a space, and every other code point outside 0x20 to 0x7E
+// becomes one space.
+QString asciiFieldText(const QString& text);
+
+// The integer right-aligned in exactly `width` characters: padded with spaces
+// in front, or cut to its last `width` characters when it is wider. A
+// negative width gives "".
+QString padLeftInt(qint64 value, int width);
+
+// The number written as printf's "%.<decimals>f" writes it in the C locale
+// (decimals are taken between 0 and 100), then fitted to `width` as
+// `padLeftInt` does.
+QString padLeftDecimal(double value, int decimals, int width);
+
+// The characters from `from` (inclusive) to `to` (exclusive, cut at the end of
+// the line), with spaces and tabs trimmed from both ends; "" when `from` lies
+// outside the line or `to` is not beyond `from`.
+QString columnText(const QString& line, int from, int to);
+
+// The same columns untrimmed.
+QString rawColumnText(const QString& line, int from, int to);
+
+} // namespace qvl

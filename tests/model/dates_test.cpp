@@ -1,0 +1,188 @@
+#include "model/dates.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace qvl {
+namespace {
+
+// Switches the process's time zone for one scope and restores it after.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_saved(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        qputenv("TZ", m_saved);
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+QDateTime noon(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(12, 0), Qt::LocalTime);
+}
+
+struct DateCase {
+    const char* text;
+    int year = 0; // 0: unreadable
+    int month = 0;
+    int day = 0;
+};
+
+const DateCase kDateCases[] = {
+    {"2024-01-15", 2024, 1, 15},
+    {"  2024-1-5\n", 2024, 1, 5},
+    {"24-1-5"},
+    {"1-2-24"},
+    {"2024-13-40", 2025, 2, 9},
+    {"2024-02-30", 2024, 3, 1},
+    {"0999-01-01"},
+    {"2024-01-15T10:30:00"},
+    {"1/15/24", 2024, 1, 15},
+    {"15/1/2024", 2024, 1, 15},
+    {"2024/1/15", 2024, 1, 15},
+    {"2024/15/1", 2024, 1, 15},
+    {"13/13/2024"},
+    {"1/15/30", 1930, 1, 15},
+    {"1/15/29", 2029, 1, 15},
+    {"1/32/2024"},
+    {"0/5/2024"},
+    {"1/15"},
+    {"1/15/2024 10:00"},
+    {"01152024", 2024, 1, 15},
+    {"20240115"},
+    {"011524", 2024, 1, 15},
+    {"011599", 1999, 1, 15},
+    {"01.15.2024", 2024, 1, 15},
+    // Six digits 15 20 24: month 15 carries into the next year.
+    {"Jan 15, 2024", 2025, 3, 20},
+    {""},
+    {"   \t\n"},
+    {"abc"},
+    // Far beyond the years a stored date can hold.
+    {"9999-12-32"},
+    {"2024-99999999999-1"},
+    {"2024-1-99999999999999999999"},
+    {"1/15/123456"},
+};
+
+void expectDateCases()
+{
+    for (const DateCase& c : kDateCases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = parseLenientDate(QString::fromUtf8(c.text));
+        if (c.year == 0) {
+            EXPECT_FALSE(parsed.has_value()) << parsed->toString(Qt::ISODate).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, noon(c.year, c.month, c.day));
+        EXPECT_EQ(parsed->toLocalTime().time(), QTime(12, 0));
+    }
+}
+
+TEST(Dates, LenientDatesAreNoonOfTheirDayInEitherTimeZone)
+{
+    {
+        ScopedTimeZone zone("America/New_York");
+        expectDateCases();
+        EXPECT_EQ(parseLenientDate(QStringLiteral("2024-01-15"))->toUTC(),
+                  QDateTime(QDate(2024, 1, 15), QTime(17, 0), Qt::UTC));
+        EXPECT_EQ(isoDayString(parseLenientDate(QStringLiteral("1/15/24"))), QStringLiteral("2024-01-15"));
+    }
+    {
+        ScopedTimeZone zone("Asia/Tokyo");
+        expectDateCases();
+        EXPECT_EQ(parseLenientDate(QStringLiteral("2024-01-15"))->toUTC(),
+                  QDateTime(QDate(2024, 1, 15), QTime(3, 0), Qt::UTC));
+        EXPECT_EQ(isoDayString(parseLenientDate(QStringLiteral("1/15/24"))), QStringLiteral("2024-01-15"));
+    }
+}
+
+TEST(Dates, DayTextsFollowTheLocalCalendarDay)
+{
+    // 03:30 UTC on 5 February is still 4 February in New York.
+    const QDateTime early(QDate(2024, 2, 5), QTime(3, 30), Qt::UTC);
+    {
+        ScopedTimeZone zone("America/New_York");
+        EXPECT_EQ(isoDayString(early), QStringLiteral("2024-02-04"));
+        EXPECT_EQ(dateMMDDYY(early), QStringLiteral("020424"));
+    }
+    {
+        ScopedTimeZone zone("Asia/Tokyo");
+        EXPECT_EQ(isoDayString(early), QStringLiteral("2024-02-05"));
+        EXPECT_EQ(dateMMDDYY(early), QStringLiteral("020524"));
+    }
+}
+
+TEST(Dates, FixedDateTexts)
+{
+    const QDateTime d = noon(2024, 2, 5);
+    EXPECT_EQ(isoDayString(d), QStringLiteral("2024-02-05"));
+    EXPECT_EQ(dateSlashMMDDYYYY(d), QStringLiteral("02/05/2024"));
+    EXPECT_EQ(dateMMDDYYYY(d), QStringLiteral("02052024"));
+    EXPECT_EQ(dateMMDDYY(d), QStringLiteral("020524"));
+    EXPECT_EQ(dateMMDDYY(noon(2009, 11, 30)), QStringLiteral("113009"));
+    EXPECT_EQ(monthDayYearText(d, "%d.%d.%d"), QStringLiteral("2.5.2024"));
+    EXPECT_EQ(sharedSlashDateFormatter().string(noon(987, 3, 4)), QStringLiteral("3/4/0987"));
+
+    for (const std::optional<QDateTime>& none : {std::optional<QDateTime>(), std::optional<QDateTime>(QDateTime())}) {
+        EXPECT_EQ(isoDayString(none), QString());
+        EXPECT_EQ(dateSlashMMDDYYYY(none), QString());
+        EXPECT_EQ(dateMMDDYYYY(none), QString());
+        EXPECT_EQ(dateMMDDYY(none), QString());
+    }
+}
+
+TEST(Dates, RangeTextJoinsTwoDaysOnly)
+{
+    EXPECT_EQ(dateRangeText(QDateTime(QDate(2025, 6, 1), QTime(0, 5)), QDateTime(QDate(2025, 6, 1), QTime(23, 55))),
+              QStringLiteral("6/1/2025"));
+    EXPECT_EQ(dateRangeText(noon(2024, 12, 31), noon(2025, 1, 1)), QStringLiteral("12/31/2024 \u2013 1/1/2025"));
+    EXPECT_EQ(dateRangeText(noon(2025, 6, 1), noon(2025, 6, 3)), QStringLiteral("6/1/2025 \u2013 6/3/2025"));
+}
+
+TEST(Dates, WholeYearsCountFromTheBirthdayOn)
+{
+    const QDateTime born(QDate(2010, 3, 10), QTime(23, 59), Qt::LocalTime);
+    EXPECT_EQ(wholeYears(born, QDateTime(QDate(2020, 3, 9), QTime(23, 59), Qt::LocalTime)), 9);
+    EXPECT_EQ(wholeYears(born, QDateTime(QDate(2020, 3, 10), QTime(0, 0), Qt::LocalTime)), 10);
+    EXPECT_EQ(wholeYears(born, born), 0);
+    EXPECT_EQ(wholeYears(noon(2020, 3, 10), born), 0);
+    EXPECT_EQ(wholeYears(noon(2008, 2, 29), noon(2009, 2, 28)), 0);
+    EXPECT_EQ(wholeYears(noon(2008, 2, 29), noon(2009, 3, 1)), 1);
+    EXPECT_EQ(wholeYears(QDateTime(), noon(2009, 3, 1)), 0);
+
+    // The day counts in the local calendar, not in UTC: 03:00 UTC on
+    // 10 March is still 9 March in New York.
+    ScopedTimeZone zone("America/New_York");
+    EXPECT_EQ(wholeYears(noon(2010, 3, 10), QDateTime(QDate(2020, 3, 10), QTime(3, 0), Qt::UTC)), 9);
+}
+
+TEST(Dates, AgeRangeLabels)
+{
+    const struct {
+        qint64 low;
+        qint64 high;
+        const char* label;
+    } cases[] = {
+        {0, 109, "Open"}, {0, 99, "Open"},       {0, 8, "8 & Under"},  {-1, 98, "98 & Under"}, {15, 99, "15 & Over"},
+        {1, 120, "1 & Over"}, {10, 10, "10"}, {9, 10, "9-10"},   {12, 9, "12-9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ageRangeLabel(c.low, c.high), QString::fromUtf8(c.label)) << c.low << " " << c.high;
+}
+
+} // namespace
+} // namespace qvl

@@ -1,0 +1,271 @@
+#include "model/swim_time.h"
+
+#include "platform/user_defaults.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qvl {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(SwimTime, FormatsOnRoundedHundredths)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0.004, "0.00"},      {0.005, "0.01"},       {59.994, "59.99"},       {59.996, "1:00.00"},
+        {60, "1:00.00"},      {62.3, "1:02.30"},     {3599.994, "59:59.99"},  {3599.995, "1:00:00.00"},
+        {3600, "1:00:00.00"}, {36000, "10:00:00.00"}, {3723.45, "1:02:03.45"}, {2.345, "2.35"},
+        {1e12, "277777777:46:40.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatSwimTime(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+
+    for (double none : {0.0, -0.0, -1.0, kInf, -kInf, kNaN, 1e300}) {
+        EXPECT_EQ(formatSwimTime(none), QStringLiteral("NT")) << none;
+        EXPECT_EQ(formatSwimTime(none, true), QString()) << none;
+    }
+}
+
+TEST(SwimTime, RoundsHalvesAwayFromZero)
+{
+    EXPECT_DOUBLE_EQ(roundedToHundredths(30.125), 30.13);
+    EXPECT_DOUBLE_EQ(roundedToHundredths(-30.125), -30.13);
+    EXPECT_DOUBLE_EQ(roundedToHundredths(0.125), 0.13);
+    EXPECT_DOUBLE_EQ(roundedToHundredths(32.377), 32.38);
+}
+
+TEST(SwimTime, ParsesTypedAndImportedTexts)
+{
+    const struct {
+        const char* text;
+        std::optional<double> seconds;
+    } cases[] = {
+        {"  nt \n", 0.0},
+        {"dq", 0.0},
+        {"DQX", 0.0},
+        {"scr", 0.0},
+        {"", 0.0},
+        {"*%#", 0.0},
+        {"0.00", 0.0},
+        {"1:02.34", 62.34},
+        {"1:02.34Y", 62.34},
+        {"x1:02.34", 62.34},
+        {"*59.99S", 59.99},
+        {"1'02.34", 102.34}, // apostrophes are deleted, not read as marks
+        {"1:02:03.45", 3723.45},
+        {"1:75", 135.0},
+        {":30", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"1::30", 90.0},
+        {"59,99", 59.99},
+        {"1:02,34", 62.34},
+        {"59,9", 59.9},
+        {"1,234", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"59,", std::nullopt},
+        {"5,9a", 5.9}, // the trailing letter falls away first
+        {"5,-9", std::nullopt},
+        {"5923", 59.23},
+        {"15923", 119.23},
+        {"123456", 754.56},
+        {"1000000", 3600.0},
+        {"59", 0.59},
+        {"59.5", 59.5},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"5.9e1", 59.0},
+        {"12 34", std::nullopt},
+        {"1:ab", std::nullopt},
+        // Only plain numerals, and only values that can be stored.
+        {"-5.0", std::nullopt},
+        {"1:-75", std::nullopt},
+        // Letters fall away first, so these are "no time"; where they reach
+        // the number reader they are no numerals.
+        {"nan", 0.0},
+        {"inf", 0.0},
+        {"-nan", std::nullopt},
+        {"nan:30", std::nullopt},
+        {"inf:30", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1e6", std::nullopt},
+        {"999999.99", 999999.99},
+        {"1000000.0", std::nullopt},
+        {"999999999999999999999999", std::nullopt},
+        {"300:00:00.00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = parseSwimTime(QString::fromUtf8(c.text));
+        ASSERT_EQ(parsed.has_value(), c.seconds.has_value()) << (parsed ? *parsed : -1.0);
+        if (c.seconds) {
+            EXPECT_NEAR(*parsed, *c.seconds, 1e-9);
+            EXPECT_FALSE(std::signbit(*parsed));
+        }
+    }
+}
+
+TEST(SwimTime, DecimalCommaRule)
+{
+    const QString en = QStringLiteral("en");
+    const QString de = QStringLiteral("de");
+    EXPECT_TRUE(decimalCommaRule(QStringLiteral("comma"), en, false));
+    EXPECT_FALSE(decimalCommaRule(QStringLiteral("point"), de, true));
+    EXPECT_TRUE(decimalCommaRule(QStringLiteral("auto"), QStringLiteral("de-CH"), false));
+    EXPECT_TRUE(decimalCommaRule(QStringLiteral("auto"), QStringLiteral("DE"), false));
+    EXPECT_FALSE(decimalCommaRule(QStringLiteral("auto"), en, false));
+    EXPECT_TRUE(decimalCommaRule(QStringLiteral("auto"), en, true));
+    EXPECT_FALSE(decimalCommaRule(QStringLiteral("auto"), std::nullopt, false));
+    EXPECT_TRUE(decimalCommaRule(QStringLiteral("Comma?"), de, false));
+    EXPECT_FALSE(decimalCommaRule(QStringLiteral("Comma"), en, false));
+}
+
+// Points the shared user defaults at a file of the test's own and fixes the
+// interface language, restoring the language after.
+class DecimalMarkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        UserDefaults::useFile(m_dir.filePath(QStringLiteral("first.ini")));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_savedLocale);
+        UserDefaults::useFile(m_dir.filePath(QStringLiteral("after.ini")));
+    }
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+    QString path(const char* name) { return m_dir.filePath(QString::fromUtf8(name)); }
+
+private:
+    // Kept for the process: the shared defaults point into it after the test.
+    static inline QTemporaryDir m_dir;
+    QLocale m_savedLocale;
+};
+
+TEST_F(DecimalMarkTest, DecisionFollowsEveryChangeOfTheDefaults)
+{
+    EXPECT_FALSE(usesDecimalComma());
+    EXPECT_EQ(displaySwimTime(62.3), QStringLiteral("1:02.30"));
+
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
+    EXPECT_TRUE(usesDecimalComma());
+    EXPECT_EQ(displaySwimTime(62.3), QStringLiteral("1:02,30"));
+    EXPECT_EQ(displaySwimTime(0, true), QString());
+    EXPECT_EQ(formatSwimTime(62.3), QStringLiteral("1:02.30"));
+
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
+    EXPECT_FALSE(usesDecimalComma());
+
+    // A German interface with "auto" (here: the key missing) takes the comma;
+    // the language is read afresh after any key of the defaults changes.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    EXPECT_FALSE(usesDecimalComma());
+    defaults().remove(QStringLiteral("timeDecimalSeparator"));
+    EXPECT_TRUE(usesDecimalComma());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    defaults().setValue(QStringLiteral("unrelated"), 1);
+    EXPECT_FALSE(usesDecimalComma());
+
+    // DSV users get the comma on "auto" from the next read on.
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("auto"));
+    EXPECT_FALSE(usesDecimalComma());
+    noteDSVFilesUsed();
+    EXPECT_TRUE(defaults().boolValue(QStringLiteral("dsvFilesUsed")));
+    EXPECT_TRUE(usesDecimalComma());
+    noteDSVFilesUsed();
+    EXPECT_TRUE(usesDecimalComma());
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
+    EXPECT_FALSE(usesDecimalComma());
+}
+
+TEST_F(DecimalMarkTest, ReplacingTheDefaultsDropsTheDecision)
+{
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
+    EXPECT_TRUE(usesDecimalComma());
+
+    UserDefaults::useFile(path("second.ini"));
+    EXPECT_FALSE(usesDecimalComma());
+    // The new instance is observed too.
+    defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
+    EXPECT_TRUE(usesDecimalComma());
+}
+
+TEST(Splits, Normalized)
+{
+    using V = std::vector<double>;
+    EXPECT_EQ(normalizedSplits({30.1, 62.0}, std::nullopt, 95.3), (V{30.1, 62.0, 95.3}));
+    EXPECT_EQ(normalizedSplits({30.1, 62.0, 95.2}, std::nullopt, 95.3), (V{30.1, 62.0, 95.3}));
+    EXPECT_EQ(normalizedSplits({30.1}, 4, 120), (V{30.1, 0, 0, 120}));
+    EXPECT_EQ(normalizedSplits({30.1, 62.0}, 2, 0), (V{30.1, 62.0}));
+    EXPECT_EQ(normalizedSplits({-1, 1000000}, std::nullopt, 0), (V{0, 0}));
+    EXPECT_EQ(normalizedSplits({}, std::nullopt, 60), V{});
+    EXPECT_EQ(normalizedSplits({kNaN, 30.0}, std::nullopt, kInf), (V{0, 30.0}));
+    // A count smaller than the list is ignored.
+    EXPECT_EQ(normalizedSplits({30.0, 60.0, 90.0}, 2, 95.0), (V{30.0, 60.0, 95.0}));
+    // An unknown last entry is replaced by the finish.
+    EXPECT_EQ(normalizedSplits({30.0, 0}, std::nullopt, 95.0), (V{30.0, 95.0}));
+    // Margin: the larger of final / (2 (n + 1)) and 0.005 seconds.
+    EXPECT_EQ(normalizedSplits({50.0}, std::nullopt, 75.0), (V{50.0, 75.0}));
+    EXPECT_EQ(normalizedSplits({60.0}, std::nullopt, 75.0), (V{75.0}));
+}
+
+TEST(Splits, Recorded)
+{
+    EXPECT_FALSE(hasRecordedSplits({}, 0));
+    EXPECT_FALSE(hasRecordedSplits({}, 60));
+    EXPECT_FALSE(hasRecordedSplits({62.0}, 62.0));
+    EXPECT_TRUE(hasRecordedSplits({30.0, 62.0}, 62.0));
+    EXPECT_TRUE(hasRecordedSplits({30.0}, 62.0));
+    EXPECT_TRUE(hasRecordedSplits({30.0}, 0));
+    EXPECT_FALSE(hasRecordedSplits({0, -3}, 0));
+}
+
+TEST(Splits, LapTimes)
+{
+    using L = std::vector<std::optional<double>>;
+    const std::vector<double> eight{30, 62, 95, 128, 161, 194, 227, 259};
+    EXPECT_EQ(lapTimes(eight, 4, 259), (L{62, 66, 66, 65}));
+    EXPECT_EQ(lapTimes(eight, 4, 0), (L{62, 66, 66, 65}));
+    const std::vector<double> seven{30, 62, 95, 128, 161, 194, 227};
+    EXPECT_EQ(lapTimes(seven, 4, 259), (L{std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(lapTimes(eight, 0, 259), L{});
+    EXPECT_EQ(lapTimes(eight, -2, 259), L{});
+    // Unknown and decreasing points leave their laps unknown.
+    EXPECT_EQ(lapTimes({30, 0, 95, 90}, 4, 0), (L{30, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(lapTimes({}, 1, 59.5), (L{59.5}));
+}
+
+TEST(Splits, DenseTrimmedAndRounded)
+{
+    using V = std::vector<double>;
+    EXPECT_EQ(denseSplitArray({{3, 40.0}, {1, 20.0}, {1000, 5.0}}), (V{0, 20.0, 0, 40.0}));
+    EXPECT_EQ(denseSplitArray({{1, 20.0}, {1, 21.0}, {2, kNaN}, {-1, 3.0}}), (V{0, 21.0, 0}));
+    EXPECT_EQ(denseSplitArray({{1000, 5.0}}), V{});
+    EXPECT_EQ(denseSplitArray({{999, 5.0}}).size(), 1000u);
+
+    EXPECT_EQ(trimmedSplits({30.0, kNaN, 60.0, 0, -1, 1e7}), (V{30.0, 0, 60.0}));
+    EXPECT_EQ(trimmedSplits({0, kInf}), V{});
+
+    const V rounded = roundedSplits({30.123, 62.5, 0, 130.0});
+    ASSERT_EQ(rounded.size(), 4u);
+    EXPECT_DOUBLE_EQ(rounded[0], 30.12);
+    EXPECT_DOUBLE_EQ(rounded[1], 32.38);
+    EXPECT_EQ(rounded[2], 0);
+    EXPECT_EQ(rounded[3], 0);
+    EXPECT_EQ(roundedSplits({0, 30.0, 25.0}), (V{0, 0, 0}));
+}
+
+} // namespace
+} // namespace qvl
