@@ -83,4 +83,20 @@ void expectEachKeyRequired(const QJsonObject& good, const QStringList& keys)
     }
 }
 
+// Every listed key of a good object may be missing or null: the record then
+// reads with the field absent, so it writes back without the key. A present
+// value of another type still fails.
+template <typename T>
+void expectEachKeyOptional(const QJsonObject& good, const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(good.contains(key)) << "the fixture lacks the key";
+        const QJsonObject without = withoutKey(good, key);
+        EXPECT_EQ(storedText(T::fromJson(without).toJson()), storedText(without));
+        EXPECT_EQ(storedText(T::fromJson(withValue(good, key, QJsonValue())).toJson()), storedText(without));
+        EXPECT_THROW(T::fromJson(withValue(good, key, wrongTypeFor(good.value(key)))), JsonReadError);
+    }
+}
+
 } // namespace qvl::test::meetrec
