@@ -1,5 +1,7 @@
 #include "model/athlete.h"
 
+#include "model/dates.h"
+
 #include <QTextBoundaryFinder>
 
 namespace qvl {
@@ -24,6 +26,15 @@ QString Athlete::displayName() const
     if (!middleName.isEmpty())
         result += QLatin1Char(' ') + firstCharacter(middleName);
     return result;
+}
+
+qint64 Athlete::ageOn(const QDateTime& date) const
+{
+    if (birthDate)
+        return wholeYears(*birthDate, date);
+    if (manualAge)
+        return *manualAge;
+    return age;
 }
 
 Athlete Athlete::fromJson(const QJsonValue& v)

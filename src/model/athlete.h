@@ -33,7 +33,7 @@ struct Athlete {
     QString preferredName; // shown in place of the first name when set
     Gender gender = Gender::male;
     std::optional<QDateTime> birthDate;
-    qint64 age = 0; // stored age; the last fallback of age(on)
+    qint64 age = 0; // stored age; the last fallback of ageOn()
     QString registrationID;
     QString groupCode;
     QString subgroupCode;
@@ -63,7 +63,7 @@ struct Athlete {
     QString paraClasses;
     std::optional<QString> federationID;
     std::optional<QString> nameKana;
-    std::optional<qint64> manualAge; // used by age(on) when there is no birth date
+    std::optional<qint64> manualAge; // used by ageOn() when there is no birth date
     std::optional<qint64> yearOfGraduation;
     std::optional<QString> trainingGroup;
     std::optional<bool> dsvGenderD;
@@ -75,6 +75,12 @@ struct Athlete {
     // user-perceived character of the middle name when there is one. Nothing
     // is trimmed, case is kept, and empty names are not left out.
     QString displayName() const;
+
+    // Age in whole years on `date`: from the birth date when there is one
+    // (whole years between the starts of the two days in the shared calendar,
+    // never below 0), else the manual age (0 included), else the stored age.
+    // Named ageOn because the stored field already takes the name `age`.
+    qint64 ageOn(const QDateTime& date) const;
 
     static Athlete fromJson(const QJsonValue& v); // throws JsonReadError
     // Throws JsonWriteError when a goal holds a time that is not finite.

@@ -37,7 +37,7 @@ QJsonValue withValueAt(const QJsonValue& root, const JsonPath& path, const std::
     return object;
 }
 
-QJsonValue otherJsonType(const QJsonValue& v)
+QJsonValue valueOfAnotherJsonType(const QJsonValue& v)
 {
     switch (v.type()) {
     case QJsonValue::String:

@@ -27,7 +27,7 @@ QJsonValue valueAt(const QJsonValue& root, const JsonPath& path);
 QJsonValue withValueAt(const QJsonValue& root, const JsonPath& path, const std::optional<QJsonValue>& value);
 // A value of another JSON type than `v` (text for a number, a number for a
 // text, an object for an array, ...).
-QJsonValue otherJsonType(const QJsonValue& v);
+QJsonValue valueOfAnotherJsonType(const QJsonValue& v);
 // The fixture file parsed as a JSON object; fails the test when it is not one.
 QJsonObject fixtureObject(const QString& relative);
 
@@ -62,7 +62,7 @@ void expectMemberRules(const QJsonValue& good, const JsonPath& recordPath, const
                 EXPECT_THROW(T::fromJson(changed), JsonReadError);
             }
         }
-        EXPECT_THROW(T::fromJson(withValueAt(good, path, otherJsonType(it.value()))), JsonReadError);
+        EXPECT_THROW(T::fromJson(withValueAt(good, path, valueOfAnotherJsonType(it.value()))), JsonReadError);
     }
 }
 
