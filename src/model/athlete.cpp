@@ -1,0 +1,139 @@
+#include "model/athlete.h"
+
+#include "model/dates.h"
+
+#include <QTextBoundaryFinder>
+
+namespace qvl {
+
+namespace {
+
+// The first grapheme cluster, so that a letter with a combining mark (or a
+// surrogate pair) is never cut in half.
+QString firstCharacter(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? text.left(end) : text.left(1);
+}
+
+} // namespace
+
+QString Athlete::displayName() const
+{
+    const QString& given = preferredName.isEmpty() ? firstName : preferredName;
+    QString result = lastName + QStringLiteral(", ") + given;
+    if (!middleName.isEmpty())
+        result += QLatin1Char(' ') + firstCharacter(middleName);
+    return result;
+}
+
+qint64 Athlete::ageOn(const QDateTime& date) const
+{
+    if (birthDate)
+        return wholeYears(*birthDate, date);
+    if (manualAge)
+        return *manualAge;
+    return age;
+}
+
+Athlete Athlete::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "Athlete");
+    Athlete a;
+    a.id = r.required<QUuid>("id");
+    a.teamID = r.optional<QUuid>("teamID");
+    a.team2ID = r.optional<QUuid>("team2ID");
+    a.team3ID = r.optional<QUuid>("team3ID");
+    a.lastName = r.required<QString>("lastName");
+    a.firstName = r.required<QString>("firstName");
+    a.middleName = r.required<QString>("middleName");
+    a.preferredName = r.required<QString>("preferredName");
+    a.gender = r.required<Gender>("gender");
+    a.birthDate = r.optional<QDateTime>("birthDate");
+    a.age = r.required<qint64>("age");
+    a.registrationID = r.required<QString>("registrationID");
+    a.groupCode = r.required<QString>("groupCode");
+    a.subgroupCode = r.required<QString>("subgroupCode");
+    a.wmGroupCode = r.required<QString>("wmGroupCode");
+    a.wmSubgroupCode = r.required<QString>("wmSubgroupCode");
+    a.schoolYear = r.required<QString>("schoolYear");
+    a.hsGradYear = r.required<qint64>("hsGradYear");
+    a.isInactive = r.required<bool>("isInactive");
+    a.isForeign = r.required<bool>("isForeign");
+    a.isDiveCertified = r.required<bool>("isDiveCertified");
+    a.isHidden = r.required<bool>("isHidden");
+    a.joinedDate = r.optional<QDateTime>("joinedDate");
+    a.athleteCell = r.required<QString>("athleteCell");
+    a.athleteEmail = r.required<QString>("athleteEmail");
+    a.includeAthleteEmail = r.required<bool>("includeAthleteEmail");
+    a.primary = r.required<ContactInfo>("primary");
+    a.secondary = r.required<ContactInfo>("secondary");
+    a.medical = r.required<MedicalInfo>("medical");
+    a.registration = r.required<RegistrationInfo>("registration");
+    a.recruiting = r.required<RecruitingInfo>("recruiting");
+    a.customValues = r.required<QStringList>("customValues");
+    a.goals = r.required<std::vector<GoalTime>>("goals");
+    a.notes = r.required<QString>("notes");
+    a.lastUpdated = r.required<QDateTime>("lastUpdated");
+    a.disabilityCode = r.required<QString>("disabilityCode");
+    a.paraClasses = r.required<QString>("paraClasses");
+    a.federationID = r.optional<QString>("federationID");
+    a.nameKana = r.optional<QString>("nameKana");
+    a.manualAge = r.optional<qint64>("manualAge");
+    a.yearOfGraduation = r.optional<qint64>("yearOfGraduation");
+    a.trainingGroup = r.optional<QString>("trainingGroup");
+    a.dsvGenderD = r.optional<bool>("dsvGenderD");
+    return a;
+}
+
+QJsonValue Athlete::toJson() const
+{
+    JsonObjectWriter w("Athlete");
+    w.write("id", id);
+    w.writeOptional("teamID", teamID);
+    w.writeOptional("team2ID", team2ID);
+    w.writeOptional("team3ID", team3ID);
+    w.write("lastName", lastName);
+    w.write("firstName", firstName);
+    w.write("middleName", middleName);
+    w.write("preferredName", preferredName);
+    w.write("gender", gender);
+    w.writeOptional("birthDate", birthDate);
+    w.write("age", age);
+    w.write("registrationID", registrationID);
+    w.write("groupCode", groupCode);
+    w.write("subgroupCode", subgroupCode);
+    w.write("wmGroupCode", wmGroupCode);
+    w.write("wmSubgroupCode", wmSubgroupCode);
+    w.write("schoolYear", schoolYear);
+    w.write("hsGradYear", hsGradYear);
+    w.write("isInactive", isInactive);
+    w.write("isForeign", isForeign);
+    w.write("isDiveCertified", isDiveCertified);
+    w.write("isHidden", isHidden);
+    w.writeOptional("joinedDate", joinedDate);
+    w.write("athleteCell", athleteCell);
+    w.write("athleteEmail", athleteEmail);
+    w.write("includeAthleteEmail", includeAthleteEmail);
+    w.write("primary", primary);
+    w.write("secondary", secondary);
+    w.write("medical", medical);
+    w.write("registration", registration);
+    w.write("recruiting", recruiting);
+    w.write("customValues", customValues);
+    w.write("goals", goals);
+    w.write("notes", notes);
+    w.write("lastUpdated", lastUpdated);
+    w.write("disabilityCode", disabilityCode);
+    w.write("paraClasses", paraClasses);
+    w.writeOptional("federationID", federationID);
+    w.writeOptional("nameKana", nameKana);
+    w.writeOptional("manualAge", manualAge);
+    w.writeOptional("yearOfGraduation", yearOfGraduation);
+    w.writeOptional("trainingGroup", trainingGroup);
+    w.writeOptional("dsvGenderD", dsvGenderD);
+    return w;
+}
+
+} // namespace qvl

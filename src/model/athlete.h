@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/athlete_details.h"
+#include "model/enums.h"
+#include "model/json_coding.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qvl {
+
+// One swimmer or diver on the roster. `Athlete{}` is a new athlete: a fresh
+// id, stamped now (whole seconds), male, eight empty custom values, new detail
+// blocks, every optional field none. Other records refer to it by `id` only.
+//
+// Read strictly: every field that is not optional must be present with a
+// value of its type, nested blocks and goals included; an optional field may
+// be missing or null. The first failing key fails the whole athlete. Unknown
+// keys are ignored and are gone after the next write.
+struct Athlete {
+    QUuid id = QUuid::createUuid();
+    std::optional<QUuid> teamID; // up to three Teams
+    std::optional<QUuid> team2ID;
+    std::optional<QUuid> team3ID;
+    QString lastName;
+    QString firstName;
+    QString middleName;
+    QString preferredName; // shown in place of the first name when set
+    Gender gender = Gender::male;
+    std::optional<QDateTime> birthDate;
+    qint64 age = 0; // stored age; the last fallback of ageOn()
+    QString registrationID;
+    QString groupCode;
+    QString subgroupCode;
+    QString wmGroupCode;
+    QString wmSubgroupCode;
+    QString schoolYear;
+    qint64 hsGradYear = 0; // 0 when not set
+    bool isInactive = false;
+    bool isForeign = false;
+    bool isDiveCertified = false;
+    bool isHidden = false;
+    std::optional<QDateTime> joinedDate;
+    QString athleteCell;
+    QString athleteEmail;
+    bool includeAthleteEmail = true;
+    ContactInfo primary;
+    ContactInfo secondary;
+    MedicalInfo medical;
+    RegistrationInfo registration;
+    RecruitingInfo recruiting;
+    // Values of the custom fields by position; whatever list was stored is kept.
+    QStringList customValues = QStringList(8, QString());
+    std::vector<GoalTime> goals;
+    QString notes;
+    QDateTime lastUpdated = nowWholeSeconds();
+    QString disabilityCode;
+    QString paraClasses;
+    std::optional<QString> federationID;
+    std::optional<QString> nameKana;
+    std::optional<qint64> manualAge; // used by ageOn() when there is no birth date
+    std::optional<qint64> yearOfGraduation;
+    std::optional<QString> trainingGroup;
+    std::optional<bool> dsvGenderD;
+
+    bool operator==(const Athlete&) const = default;
+
+    // "Last, Given M": the preferred name when it holds any character (a lone
+    // blank counts), else the first name; then a blank and the first
+    // user-perceived character of the middle name when there is one. Nothing
+    // is trimmed, case is kept, and empty names are not left out.
+    QString displayName() const;
+
+    // Age in whole years on `date`: from the birth date when there is one
+    // (whole years between the starts of the two days in the shared calendar,
+    // never below 0), else the manual age (0 included), else the stored age.
+    // Named ageOn because the stored field already takes the name `age`.
+    qint64 ageOn(const QDateTime& date) const;
+
+    static Athlete fromJson(const QJsonValue& v); // throws JsonReadError
+    // Throws JsonWriteError when a goal holds a time that is not finite.
+    QJsonValue toJson() const;
+};
+
+} // namespace qvl

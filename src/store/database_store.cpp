@@ -1,0 +1,621 @@
+#include "store/database_store.h"
+
+#include "model/localization.h"
+#include "store/file_utils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace qvl {
+
+namespace {
+
+std::optional<QUuid> firstImportLogID(const TeamDatabase& db)
+{
+    if (db.importLog.isEmpty())
+        return std::nullopt;
+    return db.importLog.first().id;
+}
+
+QString describe(const Error& e)
+{
+    return e.detail().isEmpty() ? e.title() : e.detail();
+}
+
+// A code the user added or changed, as opposed to the starter codes every
+// new database holds.
+bool userCodesPresent(const TeamDatabase& db)
+{
+    const TeamDatabase starter = DatabaseStore::newDatabase();
+    for (const Code& code : db.codes) {
+        const bool isStarter = std::any_of(starter.codes.cbegin(), starter.codes.cend(), [&](const Code& s) {
+            return s.type == code.type && s.code == code.code && s.description == code.description;
+        });
+        if (!isStarter)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<QUuid> StoreMergePlan::duplicates() const
+{
+    QList<QUuid> out;
+    for (const QUuid& id : memberIDs) {
+        if (id != survivorID)
+            out.append(id);
+    }
+    return out;
+}
+
+DatabaseStore::DatabaseStore(QObject* parent)
+    : QObject(parent), m_db(newDatabase())
+{
+    m_lastAutoBackupRevision = m_revision;
+    m_lastAutoBackupAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+
+    m_autosaveTimer.setSingleShot(true);
+    m_importSnapshotTimer.setSingleShot(true);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, &DatabaseStore::autosave);
+    connect(&m_importSnapshotTimer, &QTimer::timeout, this, [this] { runAutoBackup(true); });
+    connect(&m_safetyTimer, &QTimer::timeout, this, [this] { runAutoBackup(false); });
+}
+
+DatabaseStore::~DatabaseStore()
+{
+    // Writes already queued finish; their completions find the store gone.
+    writesQueue().waitUntilIdle();
+}
+
+TeamDatabase DatabaseStore::newDatabase()
+{
+    TeamDatabase db;
+    struct Starter {
+        CodeType type;
+        const char* code;
+        const char* description;
+    };
+    static const Starter starters[] = {
+        {CodeType::schoolYear, "FR", "Freshman"},   {CodeType::schoolYear, "SO", "Sophomore"},
+        {CodeType::schoolYear, "JR", "Junior"},     {CodeType::schoolYear, "SR", "Senior"},
+        {CodeType::meetType, "HS", "High School"},  {CodeType::meetType, "USS", "USA Swimming"},
+        {CodeType::meetType, "COL", "College"},     {CodeType::meetType, "SL", "Summer League"},
+        {CodeType::meetDivision, "V", "Varsity"},   {CodeType::meetDivision, "JV", "Junior Varsity"},
+    };
+    for (const Starter& s : starters) {
+        Code code;
+        code.type = s.type;
+        code.code = QString::fromLatin1(s.code);
+        code.description = QString::fromLatin1(s.description);
+        db.codes.append(code);
+    }
+    return db;
+}
+
+void DatabaseStore::setPendingImportPath(const QString& path)
+{
+    if (m_pendingImportPath == path)
+        return;
+    m_pendingImportPath = path;
+    Q_EMIT pendingImportPathChanged();
+}
+
+// ----- edits -------------------------------------------------------------------------
+
+void DatabaseStore::mutate(const QString& actionName, const Change& change)
+{
+    TeamDatabase before = m_db;
+    TeamDatabase working = m_db;
+    change(working);
+    working.updatedAt = nowWholeSeconds();
+
+    const std::optional<QUuid> beforeLogID = firstImportLogID(before);
+    m_undoStack.append(UndoEntry{actionName, std::move(before)});
+    // The depth is taken from the database as it was before the edit.
+    const int depth = undoDepth();
+    if (m_undoStack.size() > depth)
+        m_undoStack.remove(0, m_undoStack.size() - depth);
+    m_redoStack.clear();
+
+    m_db = std::move(working);
+    ++m_revision;
+    Q_EMIT databaseChanged();
+    Q_EMIT undoStacksChanged();
+    setDirty(true);
+    scheduleAutosave();
+    if (!m_isApplyingSyncChange)
+        Q_EMIT localChange();
+    applyImportSnapshotRule(beforeLogID);
+}
+
+void DatabaseStore::mutateWithoutUndo(const Change& change)
+{
+    const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
+    TeamDatabase working = m_db;
+    change(working);
+    working.updatedAt = nowWholeSeconds();
+    m_db = std::move(working);
+    ++m_revision;
+    Q_EMIT databaseChanged();
+    // A redo step was taken from a database without this change; redoing it
+    // would silently throw the change away.
+    if (!m_redoStack.isEmpty()) {
+        m_redoStack.clear();
+        Q_EMIT undoStacksChanged();
+    }
+    setDirty(true);
+    scheduleAutosave();
+    if (!m_isApplyingSyncChange)
+        Q_EMIT localChange();
+    applyImportSnapshotRule(beforeLogID);
+}
+
+void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
+{
+    if (before != firstImportLogID(m_db))
+        scheduleImportSnapshot();
+}
+
+void DatabaseStore::undo()
+{
+    if (m_presenter && m_presenter->undoTextEditing(false))
+        return;
+    if (m_undoStack.isEmpty()) {
+        if (m_presenter)
+            m_presenter->beep();
+        return;
+    }
+    UndoEntry entry = m_undoStack.takeLast();
+    m_redoStack.append(UndoEntry{entry.actionName, m_db});
+    m_db = std::move(entry.database);
+    m_db.updatedAt = nowWholeSeconds();
+    ++m_revision;
+    Q_EMIT databaseChanged();
+    Q_EMIT undoStacksChanged();
+    setDirty(true);
+    scheduleAutosave();
+    if (!m_isApplyingSyncChange)
+        Q_EMIT localChange();
+}
+
+void DatabaseStore::redo()
+{
+    if (m_presenter && m_presenter->undoTextEditing(true))
+        return;
+    if (m_redoStack.isEmpty()) {
+        if (m_presenter)
+            m_presenter->beep();
+        return;
+    }
+    UndoEntry entry = m_redoStack.takeLast();
+    m_undoStack.append(UndoEntry{entry.actionName, m_db});
+    m_db = std::move(entry.database);
+    m_db.updatedAt = nowWholeSeconds();
+    ++m_revision;
+    Q_EMIT databaseChanged();
+    Q_EMIT undoStacksChanged();
+    setDirty(true);
+    scheduleAutosave();
+    if (!m_isApplyingSyncChange)
+        Q_EMIT localChange();
+}
+
+std::optional<QString> DatabaseStore::undoActionName() const
+{
+    if (m_undoStack.isEmpty())
+        return std::nullopt;
+    return m_undoStack.last().actionName;
+}
+
+std::optional<QString> DatabaseStore::redoActionName() const
+{
+    if (m_redoStack.isEmpty())
+        return std::nullopt;
+    return m_redoStack.last().actionName;
+}
+
+int DatabaseStore::undoDepth() const
+{
+    return m_db.entries.size() + m_db.results.size() > 40000 ? 20 : 60;
+}
+
+void DatabaseStore::scheduleAutosave()
+{
+    m_autosaveTimer.start(m_timings.autosaveMs);
+}
+
+void DatabaseStore::scheduleImportSnapshot()
+{
+    m_importSnapshotTimer.start(m_timings.importSnapshotMs);
+}
+
+// ----- state changes ----------------------------------------------------------------------
+
+void DatabaseStore::setDatabase(TeamDatabase database)
+{
+    m_db = std::move(database);
+    ++m_revision;
+    Q_EMIT databaseChanged();
+}
+
+void DatabaseStore::setCurrentPath(const QString& path)
+{
+    if (m_currentPath == path)
+        return;
+    m_currentPath = path;
+    Q_EMIT currentPathChanged();
+}
+
+void DatabaseStore::setDirty(bool dirty)
+{
+    if (m_isDirty == dirty)
+        return;
+    m_isDirty = dirty;
+    Q_EMIT dirtyChanged(dirty);
+}
+
+void DatabaseStore::setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo)
+{
+    m_undoStack = std::move(undo);
+    m_redoStack = std::move(redo);
+    Q_EMIT undoStacksChanged();
+}
+
+// ----- messages ------------------------------------------------------------------------------
+
+void DatabaseStore::postMessage(const QString& title, const QString& detail, bool isError)
+{
+    StoreMessage message;
+    message.title = localized(title);
+    message.detail = localized(detail);
+    message.isError = isError;
+    m_lastMessage = message;
+    Q_EMIT lastMessageChanged();
+}
+
+void DatabaseStore::showError(const QString& title, const QString& detail)
+{
+    postMessage(title, detail, true);
+    if (m_presenter)
+        m_presenter->showWarning(m_lastMessage->title, m_lastMessage->detail);
+}
+
+// ----- status --------------------------------------------------------------------------------
+
+QString DatabaseStore::displayTitle() const
+{
+    if (!m_currentPath.isEmpty())
+        return QFileInfo(m_currentPath).completeBaseName();
+    if (!m_db.name.isEmpty())
+        return m_db.name;
+    return QStringLiteral("Untitled Database");
+}
+
+bool DatabaseStore::isBackupOverdue() const
+{
+    const qint64 days = m_db.preferences.backupReminderDays;
+    if (days < 1)
+        return false;
+    if (const auto& last = m_db.preferences.lastBackup) {
+        const qint64 elapsedMs = last->msecsTo(QDateTime::currentDateTimeUtc());
+        // Compare in milliseconds so that "exactly 7 days" is not yet overdue.
+        return elapsedMs > days * 86400 * 1000;
+    }
+    return !m_db.athletes.isEmpty();
+}
+
+QString DatabaseStore::summaryLine() const
+{
+    return QStringLiteral("%1 teams \u00b7 %2 athletes \u00b7 %3 meets \u00b7 %4 results")
+        .arg(m_db.teams.size())
+        .arg(m_db.athletes.size())
+        .arg(m_db.meets.size())
+        .arg(m_db.results.size());
+}
+
+bool DatabaseStore::hasContent() const
+{
+    const TeamDatabase& d = m_db;
+    // Every list a user fills counts, so that such work gets a recovery copy
+    // and automatic backups; the starter codes alone do not.
+    return !d.teams.isEmpty() || !d.athletes.isEmpty() || !d.meets.isEmpty() || !d.results.isEmpty()
+        || !d.entries.isEmpty() || !d.standards.isEmpty() || !d.recordSets.isEmpty() || !d.coaches.isEmpty()
+        || !d.practiceEntries.isEmpty() || !d.seasonPlans.isEmpty() || !d.workouts.isEmpty()
+        || !d.journal.isEmpty() || !d.attendanceSessions.isEmpty() || !d.pastSwims.isEmpty()
+        || !d.facilities.isEmpty() || !d.setTemplates.isEmpty() || !d.practiceGroups.isEmpty()
+        || !d.customAgeGroups.isEmpty() || !d.favoriteFilters.isEmpty() || !d.relayBestTimes.isEmpty()
+        || userCodesPresent(d);
+}
+
+const QSet<QString>& DatabaseStore::importFileExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("zkx"),  QStringLiteral("bak"),  QStringLiteral("zivuravero"), QStringLiteral("hy3"),
+        QStringLiteral("cl2"),  QStringLiteral("sd3"),  QStringLiteral("ev3"),        QStringLiteral("hyv"),
+        QStringLiteral("std"),  QStringLiteral("st2"),  QStringLiteral("rec"),        QStringLiteral("lxf"),
+        QStringLiteral("lef"),  QStringLiteral("mdb"),  QStringLiteral("tm8bak"),     QStringLiteral("zip"),
+        QStringLiteral("csv"),  QStringLiteral("dsv8"), QStringLiteral("dsv7"),       QStringLiteral("dsv6"),
+        QStringLiteral("dsv"),  QStringLiteral("dsv8z"),
+    };
+    return extensions;
+}
+
+// ----- writing ------------------------------------------------------------------------------------
+
+QByteArray DatabaseStore::encodeDatabase(const TeamDatabase& database)
+{
+    // QJsonObject keeps its keys sorted, so every object comes out with
+    // sorted keys.
+    return QJsonDocument(database.toJson()).toJson(QJsonDocument::Compact);
+}
+
+TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JsonReadError(QStringLiteral("The file is not valid JSON (%1 at byte %2).")
+                                .arg(error.errorString())
+                                .arg(error.offset));
+    if (!doc.isObject())
+        throw JsonReadError(QStringLiteral("The file does not hold a database."));
+    return TeamDatabase::fromJson(doc.object());
+}
+
+void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Could not write the file."),
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Could not write the file."),
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+SerialQueue& DatabaseStore::writesQueue()
+{
+    static SerialQueue queue(QStringLiteral("app.quorvel.writes"));
+    return queue;
+}
+
+QString DatabaseStore::unsavedWorkFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = base + QStringLiteral("/Unsaved Work");
+    makePrivateFolder(folder);
+    return folder;
+}
+
+void DatabaseStore::autosave()
+{
+    if (!m_isDirty)
+        return;
+    if (!m_currentPath.isEmpty()) {
+        writeInBackground(m_currentPath, false);
+        return;
+    }
+    if (!hasContent()) {
+        discardRecoveryFile();
+        return;
+    }
+    if (m_recoveryPath.isEmpty()) {
+        m_recoveryPath = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+    }
+    writeInBackground(m_recoveryPath, true);
+}
+
+void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
+{
+    if (m_backgroundWriteInFlight) {
+        m_backgroundWritePending = true;
+        return;
+    }
+    m_backgroundWriteInFlight = true;
+    const TeamDatabase snapshot = m_db;
+    const quint64 revision = m_revision;
+    QPointer<DatabaseStore> self(this);
+    writesQueue().async([self, snapshot, path, isRecovery, revision] {
+        std::optional<QString> error;
+        try {
+            const QByteArray bytes = encodeDatabase(snapshot);
+            writeFileAtomically(path, bytes);
+            if (isRecovery)
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } catch (const Error& e) {
+            error = describe(e);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, error, isRecovery, path, revision] {
+                if (self)
+                    self->backgroundWriteFinished(error, isRecovery, path, revision);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery,
+                                            const QString& path, quint64 revision)
+{
+    m_backgroundWriteInFlight = false;
+    if (error) {
+        if (isRecovery) {
+            if (!m_recoveryProblemShown) {
+                m_recoveryProblemShown = true;
+                postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
+                            localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ')
+                                + *error,
+                            true);
+            }
+        } else {
+            showError(QStringLiteral("Could not save"), *error);
+        }
+    } else if (isRecovery) {
+        m_recoveryProblemShown = false;
+    } else if (!m_currentPath.isEmpty() && m_currentPath == path && revision == m_revision) {
+        setDirty(false);
+    }
+    if (m_backgroundWritePending) {
+        m_backgroundWritePending = false;
+        autosave();
+    }
+}
+
+void DatabaseStore::discardRecoveryFile()
+{
+    if (!m_recoveryPath.isEmpty()) {
+        const QString path = m_recoveryPath;
+        writesQueue().async([path] { QFile::remove(path); });
+    }
+    m_recoveryPath.clear();
+}
+
+bool DatabaseStore::save(const QString& path, bool quietly)
+{
+    std::optional<QString> error;
+    try {
+        const QByteArray bytes = encodeDatabase(m_db);
+        writesQueue().sync([&] {
+            try {
+                writeFileAtomically(path, bytes);
+            } catch (const Error& e) {
+                error = describe(e);
+            }
+        });
+    } catch (const Error& e) {
+        error = describe(e);
+    }
+    if (error) {
+        showError(QStringLiteral("Could not save"), *error);
+        return false;
+    }
+    setDirty(false);
+    if (!quietly)
+        postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
+    return true;
+}
+
+std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));
+    if (!v.isString())
+        return std::nullopt;
+    return parseUuidText(v.toString());
+}
+
+// ----- commands -----------------------------------------------------------------------------------
+
+const DatabaseIndex& DatabaseStore::index()
+{
+    if (!m_indexCache || m_indexRevision != m_revision) {
+        m_indexCache = std::make_unique<DatabaseIndex>(m_db);
+        m_indexRevision = m_revision;
+    }
+    return *m_indexCache;
+}
+
+std::optional<MergeSummary> DatabaseStore::runMerge(const QString& actionName, const StoreMergePlan& plan,
+                                                    const QList<QUuid>& existingIDs)
+{
+    if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
+        return std::nullopt;
+    MergeSummary summary;
+    mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); });
+    return summary;
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeAthletes(const StoreMergePlan& plan)
+{
+    QList<QUuid> ids;
+    for (const Athlete& a : m_db.athletes)
+        ids.append(a.id);
+    return runMerge(QStringLiteral("Merge Athletes"), plan, ids);
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeTeams(const StoreMergePlan& plan)
+{
+    QList<QUuid> ids;
+    for (const Team& t : m_db.teams)
+        ids.append(t.id);
+    return runMerge(QStringLiteral("Merge Teams"), plan, ids);
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<StoreMergePlan>& plans)
+{
+    QList<StoreMergePlan> kept;
+    for (const StoreMergePlan& plan : plans) {
+        if (!plan.duplicates().isEmpty() && plan.apply)
+            kept.append(plan);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    MergeSummary summary;
+    summary.title = QStringLiteral("Merge Duplicate Athletes");
+    mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
+        qint64 groups = 0;
+        for (const StoreMergePlan& plan : kept) {
+            const bool present = std::any_of(db.athletes.cbegin(), db.athletes.cend(),
+                                             [&](const Athlete& a) { return a.id == plan.survivorID; });
+            if (!present)
+                continue;
+            const MergeSummary one = plan.apply(db);
+            if (!one.headline.isEmpty())
+                ++groups;
+            summary.addCounts(one);
+        }
+        summary.headline = QStringLiteral("Merged %1 group%2 of duplicate athletes.")
+                               .arg(groups)
+                               .arg(groups == 1 ? QString() : QStringLiteral("s"));
+    });
+    return summary;
+}
+
+bool DatabaseStore::applySyncChange(const Change& change)
+{
+    m_isApplyingSyncChange = true;
+    TeamDatabase working = m_db;
+    change(working);
+    working.updatedAt = nowWholeSeconds();
+    setDatabase(std::move(working));
+    setUndoStacks({}, {});
+    setDirty(true);
+    bool saved = true;
+    if (!m_currentPath.isEmpty())
+        saved = save(m_currentPath, true);
+    m_isApplyingSyncChange = false;
+    return saved;
+}
+
+QUuid DatabaseStore::ensureDatabaseID()
+{
+    if (!m_db.databaseID)
+        m_db.databaseID = QUuid::createUuid();
+    return *m_db.databaseID;
+}
+
+QString DatabaseStore::deleteActionName(const QString& noun, qint64 count)
+{
+    if (count == 1)
+        return QStringLiteral("Delete ") + noun;
+    static const QString vowels = QStringLiteral("aeiou");
+    if (noun.size() >= 2 && noun.endsWith(QLatin1Char('y')) && !vowels.contains(noun.at(noun.size() - 2)))
+        return QStringLiteral("Delete ") + noun.left(noun.size() - 1) + QStringLiteral("ies");
+    return QStringLiteral("Delete ") + noun + QLatin1Char('s');
+}
+
+} // namespace qvl

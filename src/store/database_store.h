@@ -1,0 +1,250 @@
+#pragma once
+
+// The one open database of the application.
+//
+// Every change goes through `mutate` (named, undoable) or `mutateWithoutUndo`:
+// the change runs on a copy, the copy gets a new `updatedAt` and replaces the
+// database, the database is marked dirty and the 3-second autosave restarts.
+// Undo and redo exchange whole database snapshots; the root lists of a
+// database are shared between snapshots until changed, so a step costs little
+// more than what the edit touched.
+//
+// Files are written on one serial background queue (`writesQueue()`), one at
+// a time; a write asked for while another runs waits as pending. Whether the
+// database changed while a write ran is decided by a revision counter that
+// only goes up, never by comparing `updatedAt` stamps (two quick edits can
+// share a stamp).
+//
+// All methods run on the main thread. Alerts, questions and panels go through
+// a `StorePresenter`; without one the store answers as a headless program
+// would (warnings are only published as messages, questions are cancelled).
+
+#include "model/database_index.h"
+#include "model/team_database.h"
+#include "platform/serial_queue.h"
+#include "store/merge_summary.h"
+#include "store/store_message.h"
+#include "store/store_presenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qvl {
+
+struct UndoEntry {
+    QString actionName;
+    TeamDatabase database;
+};
+
+// Timer lengths; tests shorten them.
+struct StoreTimings {
+    int autosaveMs = 3000;
+    int importSnapshotMs = 4000;
+    int safetyMs = 60000;
+};
+
+// A merge the roster-merge code prepares: which record survives, which
+// records belong to the group (the survivor may be among them), and the
+// operation that merges them on the edit's copy of the database.
+struct StoreMergePlan {
+    QUuid survivorID;
+    QList<QUuid> memberIDs;
+    std::function<MergeSummary(TeamDatabase&)> apply;
+
+    // The members other than the survivor, in order.
+    QList<QUuid> duplicates() const;
+};
+
+class DatabaseStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DatabaseStore(QObject* parent = nullptr);
+    ~DatabaseStore() override;
+
+    // ----- state -------------------------------------------------------------
+
+    const TeamDatabase& db() const { return m_db; }
+    // The database file, empty for a database never saved to a file.
+    const QString& currentPath() const { return m_currentPath; }
+    bool isDirty() const { return m_isDirty; }
+    const std::optional<StoreMessage>& lastMessage() const { return m_lastMessage; }
+    const QList<UndoEntry>& undoStack() const { return m_undoStack; }
+    const QList<UndoEntry>& redoStack() const { return m_redoStack; }
+    const std::map<QString, qint64>& lastOpenDroppedItems() const { return m_lastOpenDroppedItems; }
+    const QString& pendingImportPath() const { return m_pendingImportPath; }
+    void setPendingImportPath(const QString& path);
+    bool isApplyingSyncChange() const { return m_isApplyingSyncChange; }
+    // Goes up with every change of `db`; never repeats within a run.
+    quint64 revision() const { return m_revision; }
+
+    void setPresenter(StorePresenter* presenter) { m_presenter = presenter; }
+    StorePresenter* presenter() const { return m_presenter; }
+    void setTimings(const StoreTimings& timings) { m_timings = timings; }
+    const StoreTimings& timings() const { return m_timings; }
+
+    // The database a new store and a new database start with: an empty
+    // database holding the ten starter codes.
+    static TeamDatabase newDatabase();
+
+    // ----- edits ---------------------------------------------------------------
+
+    using Change = std::function<void(TeamDatabase&)>;
+
+    // The named, undoable edit. An edit that changes nothing still records a
+    // step and marks the database dirty.
+    void mutate(const QString& actionName, const Change& change);
+    // The same without an undo step (settings, the sidebar layout, the import
+    // log). It empties the redo stack when it runs, so that a later Redo
+    // cannot silently throw this change away.
+    void mutateWithoutUndo(const Change& change);
+    void undo();
+    void redo();
+    std::optional<QString> undoActionName() const;
+    std::optional<QString> redoActionName() const;
+    // 60 steps; 20 once entries and results together exceed 40,000.
+    int undoDepth() const;
+
+    // ----- messages ----------------------------------------------------------------
+
+    // Publishes a message for the toast (the texts are translated here).
+    void postMessage(const QString& title, const QString& detail, bool isError = false);
+    // An error message and a modal warning alert with the same texts.
+    void showError(const QString& title, const QString& detail);
+
+    // ----- status --------------------------------------------------------------------
+
+    QString displayTitle() const;
+    bool isBackupOverdue() const;
+    QString summaryLine() const;
+    bool hasContent() const;
+    // Lower-case extensions, without the dot, of files that are imported
+    // rather than opened.
+    static const QSet<QString>& importFileExtensions();
+
+    // ----- writing -------------------------------------------------------------------
+
+    // Encodes a database document: sorted keys, ISO 8601 dates, no white
+    // space. Throws JsonWriteError for a value the format cannot hold.
+    static QByteArray encodeDatabase(const TeamDatabase& database);
+    // Decodes a document leniently. Throws JsonReadError for bytes that are
+    // not JSON or a root that is not an object.
+    static TeamDatabase decodeDatabase(const QByteArray& bytes);
+    // Writes bytes atomically: the file is replaced as a whole or not at all.
+    // Throws Error on failure.
+    static void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+    // The serial queue on which database files are written.
+    static SerialQueue& writesQueue();
+
+    // Called by the autosave timer; writes in the background when dirty.
+    void autosave();
+    void scheduleAutosave();
+    void scheduleImportSnapshot();
+    // The recovery copy of a never-saved database, when there is one.
+    const QString& recoveryPath() const { return m_recoveryPath; }
+    void discardRecoveryFile();
+    // "Unsaved Work" in the application data folder, created when missing
+    // (owner-only).
+    static QString unsavedWorkFolder();
+    bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
+
+    // The synchronous save; waits for any background write first.
+    bool save(const QString& path, bool quietly);
+    // The database ID stored in a file, read without decoding the database.
+    static std::optional<QUuid> databaseID(const QString& path);
+
+    // ----- commands used across the program ----------------------------------------------
+
+    // The lookup index of the open database, rebuilt when it changed.
+    const DatabaseIndex& index();
+    std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
+    std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
+    std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
+    // A change that arrived by sync: no undo step, the stacks emptied, saved
+    // at once (quietly) when the database has a file. False only when that
+    // save failed.
+    bool applySyncChange(const Change& change);
+    QUuid ensureDatabaseID();
+
+    // "Delete Entry", "Delete Entries".
+    static QString deleteActionName(const QString& noun, qint64 count);
+
+    // ----- automatic backups ------------------------------------------------------------
+
+    // Starts the 60-second safety timer unless it runs.
+    void startSafetyTimer();
+    // Writes an automatic backup when one is due (always when forced and the
+    // database changed since the last one).
+    void runAutoBackup(bool force);
+
+Q_SIGNALS:
+    void databaseChanged();
+    void currentPathChanged();
+    void dirtyChanged(bool dirty);
+    void lastMessageChanged();
+    void undoStacksChanged();
+    void lastOpenDroppedItemsChanged();
+    void pendingImportPathChanged();
+    // "QVLDatabaseLocalChange": an edit, undo or redo changed the database
+    // (never while a sync change is applied).
+    void localChange();
+    // "QVLDatabaseSwitched": another database replaced the open one.
+    void databaseSwitched();
+
+protected:
+    // Replaces the whole database (open, restore, recovery, sync).
+    void setDatabase(TeamDatabase database);
+    void setCurrentPath(const QString& path);
+    void setDirty(bool dirty);
+    void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
+
+private:
+    void applyImportSnapshotRule(const std::optional<QUuid>& before);
+    void writeInBackground(const QString& path, bool isRecovery);
+    void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
+                                 quint64 revision);
+    std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
+                                         const QList<QUuid>& existingIDs);
+
+    TeamDatabase m_db;
+    QString m_currentPath;
+    bool m_isDirty = false;
+    std::optional<StoreMessage> m_lastMessage;
+    QList<UndoEntry> m_undoStack;
+    QList<UndoEntry> m_redoStack;
+    std::map<QString, qint64> m_lastOpenDroppedItems;
+    QString m_pendingImportPath;
+
+    QTimer m_autosaveTimer;
+    QTimer m_importSnapshotTimer;
+    QTimer m_safetyTimer;
+
+    std::unique_ptr<DatabaseIndex> m_indexCache;
+    quint64 m_indexRevision = 0;
+    quint64 m_revision = 1;
+
+    // Automatic backups.
+    quint64 m_lastAutoBackupRevision = 1;
+    QDateTime m_lastAutoBackupAt;
+    std::optional<QString> m_autoBackupAlertedCause;
+    bool m_autoBackupInFlight = false;
+
+    // Background writing.
+    QString m_recoveryPath;
+    bool m_recoveryProblemShown = false;
+    bool m_backgroundWriteInFlight = false;
+    bool m_backgroundWritePending = false;
+    bool m_isApplyingSyncChange = false;
+
+    StorePresenter* m_presenter = nullptr;
+    StoreTimings m_timings;
+};
+
+} // namespace qvl

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qvl {
+
+// What the store needs of the user interface: modal alerts, questions and
+// open/save panels. The application gives the store one backed by Qt dialogs;
+// tests give it scripted answers, so the store runs headless.
+class StorePresenter {
+public:
+    virtual ~StorePresenter() = default;
+
+    // A modal warning alert with one confirmation button; returns when the
+    // user dismissed it.
+    virtual void showWarning(const QString& title, const QString& detail) = 0;
+
+    // A modal warning alert with the given buttons, the first being the
+    // default; returns the index of the button chosen (the last one counts
+    // as the cancel button when the user closes the alert).
+    virtual int ask(const QString& title, const QString& detail, const QStringList& buttons) = 0;
+
+    // A save panel for one file. `allowedSuffix` is the extension without the
+    // dot. None when the user cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
+                                                  const QString& allowedSuffix) = 0;
+
+    // An open panel for one file of the given extensions (without dots; empty:
+    // any file). None when the user cancelled.
+    virtual std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes) = 0;
+
+    // The system's alert sound (nothing to undo, and the like).
+    virtual void beep() {}
+
+    // When a text field being edited has its own step to undo (redo), the
+    // presenter undoes (redoes) it and returns true; the database is then
+    // left alone.
+    virtual bool undoTextEditing(bool redo)
+    {
+        (void)redo;
+        return false;
+    }
+};
+
+} // namespace qvl
