@@ -16,10 +16,12 @@ void upsertPracticeCalendarEntry(PracticeCalendarEntry entry, QList<PracticeCale
 
     const auto found = std::find_if(entries.cbegin(), entries.cend(),
                                     [&](const PracticeCalendarEntry& e) { return e.id == entry.id; });
-    if (found != entries.cend())
-        entries[found - entries.cbegin()] = std::move(entry);
-    else
+    if (found != entries.cend()) {
+        const qsizetype index = found - entries.cbegin();
+        entries[index] = std::move(entry);
+    } else {
         entries.append(std::move(entry));
+    }
 
     std::stable_sort(entries.begin(), entries.end(),
                      [](const PracticeCalendarEntry& a, const PracticeCalendarEntry& b) { return a.date < b.date; });

@@ -75,10 +75,12 @@ template <typename T>
 void upsertRecord(QList<T>& list, T record)
 {
     const auto found = std::find_if(list.cbegin(), list.cend(), [&](const T& r) { return r.id == record.id; });
-    if (found != list.cend())
-        list[found - list.cbegin()] = std::move(record);
-    else
+    if (found == list.cend()) {
         list.append(std::move(record));
+        return;
+    }
+    const qsizetype index = found - list.cbegin();
+    list[index] = std::move(record);
 }
 
 template <typename T>
