@@ -344,7 +344,7 @@ public:
     T lenient(const char* key, T fallback) const
     {
         try {
-            return valueOr<T>(key, std::move(fallback));
+            return valueOr<T>(key, fallback); // a copy: the fallback is still needed when the read fails
         } catch (const JsonReadError&) {
             return fallback;
         }

@@ -1,5 +1,8 @@
 #include "model/lane_config.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qvl {
 
 LaneConfig LaneConfig::fromJson(const QJsonValue& v)
@@ -19,6 +22,25 @@ QJsonValue LaneConfig::toJson() const
     w.write("laneCount", laneCount);
     w.write("entriesPerEvent", entriesPerEvent);
     return w;
+}
+
+std::vector<qint64> laneNumbersCenterOut(qint64 parity, qint64 laneCount)
+{
+    if (laneCount < 1)
+        return {};
+    laneCount = std::min(laneCount, maxNumberedLanes);
+    std::vector<qint64> lanes;
+    for (qint64 lane = 1; lane <= laneCount; ++lane) {
+        if ((lane & 1) == parity)
+            lanes.push_back(lane);
+    }
+    const double centre = double(laneCount + 1) / 2.0;
+    // Lanes were collected in ascending order, so a stable sort keeps the
+    // lower lane first among lanes at equal distance.
+    std::stable_sort(lanes.begin(), lanes.end(), [centre](qint64 a, qint64 b) {
+        return std::fabs(double(a) - centre) < std::fabs(double(b) - centre);
+    });
+    return lanes;
 }
 
 } // namespace qvl

@@ -2,6 +2,8 @@
 
 #include "model/json_coding.h"
 
+#include <vector>
+
 namespace qvl {
 
 enum class LaneAssignmentMode { odds, evens, meetSeeded };
@@ -28,5 +30,15 @@ struct LaneConfig {
     static LaneConfig fromJson(const QJsonValue& v);
     QJsonValue toJson() const;
 };
+
+// The most lanes ever numbered: a lane count taken from a damaged file must
+// not make the numbering allocate without bound.
+inline constexpr qint64 maxNumberedLanes = 50;
+
+// The lanes a team fills in a dual meet, nearest the centre first (lower
+// lane first at equal distance): parity 1 gives the odd lanes, 0 the even
+// ones, any other parity none. 8 lanes, odd: 5, 3, 7, 1. No lanes below 1
+// lane; a count above `maxNumberedLanes` is numbered as that many lanes.
+std::vector<qint64> laneNumbersCenterOut(qint64 parity, qint64 laneCount);
 
 } // namespace qvl

@@ -165,6 +165,8 @@ TEST(JsonCoding, LenientReadsTakeTheFallbackForWrongForms)
     EXPECT_EQ(r.lenient<qint64>("c", 7), 4);
     EXPECT_EQ(r.lenient<qint64>("missing", 7), 7);
     EXPECT_THROW(r.valueOr<qint64>("a", 7), JsonReadError);
+    // A fallback that owns memory survives a failed read.
+    EXPECT_EQ(r.lenient<QString>("c", QStringLiteral("usa-swimming")), QStringLiteral("usa-swimming"));
 }
 
 } // namespace

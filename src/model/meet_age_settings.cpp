@@ -1,0 +1,99 @@
+#include "model/meet_age_settings.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace qvl {
+
+namespace {
+
+QDateTime localNoon(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(12, 0), Qt::LocalTime).toUTC();
+}
+
+// The reader's own lenient() hands its fallback to valueOr() by move and then
+// returns the moved-from value when the read fails, so a text field would fall
+// back to "" instead of its default. This keeps the fallback intact.
+template <typename T>
+T valueOrDefault(const JsonObjectReader& r, const char* key, const T& fallback)
+{
+    try {
+        return r.valueOr<T>(key, fallback);
+    } catch (const JsonReadError&) {
+        return fallback;
+    }
+}
+
+std::optional<QDateTime> endOrStart(const std::optional<QDateTime>& startDate, const std::optional<QDateTime>& endDate)
+{
+    return endDate ? endDate : startDate;
+}
+
+std::optional<QDateTime> december31(const std::optional<QDateTime>& startDate)
+{
+    if (!startDate)
+        return std::nullopt;
+    return localNoon(startDate->toLocalTime().date().year(), 12, 31);
+}
+
+} // namespace
+
+std::optional<QDateTime> ageUpRuleAgeUpDate(AgeUpRule rule, const std::optional<QDateTime>& startDate,
+                                             const std::optional<QDateTime>& endDate, Course course)
+{
+    switch (rule) {
+    case AgeUpRule::meetStart:
+        return startDate;
+    case AgeUpRule::meetEnd:
+        return endOrStart(startDate, endDate);
+    case AgeUpRule::december31:
+        return december31(startDate);
+    case AgeUpRule::ymcaDecember1: {
+        if (!startDate)
+            return std::nullopt;
+        // The YMCA season starts in the autumn: a meet from January to July
+        // belongs to the season that began the year before.
+        const QDate start = startDate->toLocalTime().date();
+        const int year = start.month() >= 8 ? start.year() : start.year() - 1;
+        return localNoon(year, 12, 1);
+    }
+    case AgeUpRule::june1:
+        if (!startDate)
+            return std::nullopt;
+        return localNoon(startDate->toLocalTime().date().year(), 6, 1);
+    case AgeUpRule::mastersByCourse:
+        if (course == Course::scy)
+            return endOrStart(startDate, endDate);
+        return december31(startDate);
+    case AgeUpRule::specificDate:
+        break;
+    }
+    return std::nullopt;
+}
+
+MeetAgeSettings MeetAgeSettings::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "MeetAgeSettings");
+    const MeetAgeSettings defaults;
+    MeetAgeSettings s;
+    s.systemID = valueOrDefault<QString>(r, "systemID", defaults.systemID);
+    s.ageUpRule = valueOrDefault<AgeUpRule>(r, "ageUpRule", defaults.ageUpRule);
+    s.filterEntries = valueOrDefault<bool>(r, "filterEntries", defaults.filterEntries);
+    s.swimUpIndividual = valueOrDefault<bool>(r, "swimUpIndividual", defaults.swimUpIndividual);
+    s.swimUpRelays = valueOrDefault<bool>(r, "swimUpRelays", defaults.swimUpRelays);
+    return s;
+}
+
+QJsonValue MeetAgeSettings::toJson() const
+{
+    JsonObjectWriter w("MeetAgeSettings");
+    w.write("systemID", systemID);
+    w.write("ageUpRule", ageUpRule);
+    w.write("filterEntries", filterEntries);
+    w.write("swimUpIndividual", swimUpIndividual);
+    w.write("swimUpRelays", swimUpRelays);
+    return w;
+}
+
+} // namespace qvl

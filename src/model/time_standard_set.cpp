@@ -1,0 +1,112 @@
+#include "model/time_standard_set.h"
+
+namespace qvl {
+
+namespace {
+
+void setTime(std::vector<std::vector<double>>& table, double seconds, Course course, qint64 designatorIndex)
+{
+    if (designatorIndex < 0)
+        return;
+    const size_t courseIndex = size_t(caseIndex(course));
+    // Rows read from a document may hold fewer course lists than three.
+    if (table.size() <= courseIndex)
+        table.resize(courseIndex + 1);
+    std::vector<double>& columns = table[courseIndex];
+    if (columns.size() <= size_t(designatorIndex))
+        columns.resize(size_t(designatorIndex) + 1, 0.0);
+    columns[size_t(designatorIndex)] = seconds;
+}
+
+} // namespace
+
+void StandardRow::setFaster(double seconds, Course course, qint64 designatorIndex)
+{
+    setTime(faster, seconds, course, designatorIndex);
+}
+
+void StandardRow::setSlower(double seconds, Course course, qint64 designatorIndex)
+{
+    setTime(slower, seconds, course, designatorIndex);
+}
+
+Designator Designator::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "Designator");
+    Designator d;
+    d.id = r.required<QUuid>("id");
+    d.code = r.required<QString>("code");
+    d.description = r.required<QString>("description");
+    return d;
+}
+
+QJsonValue Designator::toJson() const
+{
+    JsonObjectWriter w("Designator");
+    w.write("id", id);
+    w.write("code", code);
+    w.write("description", description);
+    return w;
+}
+
+StandardRow StandardRow::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "StandardRow");
+    StandardRow s;
+    s.id = r.required<QUuid>("id");
+    s.gender = r.required<Gender>("gender");
+    s.stroke = r.required<Stroke>("stroke");
+    s.distance = r.required<qint64>("distance");
+    s.lowAge = r.required<qint64>("lowAge");
+    s.highAge = r.required<qint64>("highAge");
+    s.isRelay = r.required<bool>("isRelay");
+    s.faster = r.required<std::vector<std::vector<double>>>("faster");
+    s.slower = r.required<std::vector<std::vector<double>>>("slower");
+    return s;
+}
+
+QJsonValue StandardRow::toJson() const
+{
+    JsonObjectWriter w("StandardRow");
+    w.write("id", id);
+    w.write("gender", gender);
+    w.write("stroke", stroke);
+    w.write("distance", distance);
+    w.write("lowAge", lowAge);
+    w.write("highAge", highAge);
+    w.write("isRelay", isRelay);
+    w.write("faster", faster);
+    w.write("slower", slower);
+    return w;
+}
+
+TimeStandardSet TimeStandardSet::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "TimeStandardSet");
+    TimeStandardSet s;
+    s.id = r.required<QUuid>("id");
+    s.name = r.required<QString>("name");
+    s.year = r.required<QString>("year");
+    s.description = r.required<QString>("description");
+    s.designators = r.required<std::vector<Designator>>("designators");
+    s.rows = r.required<std::vector<StandardRow>>("rows");
+    s.notes = r.required<QString>("notes");
+    s.createdAt = r.required<QDateTime>("createdAt");
+    return s;
+}
+
+QJsonValue TimeStandardSet::toJson() const
+{
+    JsonObjectWriter w("TimeStandardSet");
+    w.write("id", id);
+    w.write("name", name);
+    w.write("year", year);
+    w.write("description", description);
+    w.write("designators", designators);
+    w.write("rows", rows);
+    w.write("notes", notes);
+    w.write("createdAt", createdAt);
+    return w;
+}
+
+} // namespace qvl

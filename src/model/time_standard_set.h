@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/enums.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+namespace qvl {
+
+// One column of a time-standard set: a short code with a description.
+struct Designator {
+    QUuid id;
+    QString code;
+    QString description;
+
+    bool operator==(const Designator&) const = default;
+
+    static Designator fromJson(const QJsonValue& v);
+    QJsonValue toJson() const;
+};
+
+// One row of a time-standard set: one gender, stroke, distance, age band and
+// relay flag, with its cut times.
+//
+// `faster` and `slower` hold one list per course in `Course` order (scy, scm,
+// lcm); each inner list holds one time in seconds per column, at the index of
+// the column's designator. 0 means no time, and columns past the end of an
+// inner list have no time. A time at or under `faster` meets the column's
+// standard; a time under `slower` does not count for it. The reader takes the
+// outer lists as they stand, without checking that there are three.
+struct StandardRow {
+    QUuid id = QUuid::createUuid();
+    Gender gender = Gender::female;
+    Stroke stroke = Stroke::free;
+    qint64 distance = 50;
+    qint64 lowAge = 0;
+    qint64 highAge = 109;
+    bool isRelay = false;
+    std::vector<std::vector<double>> faster{{}, {}, {}};
+    std::vector<std::vector<double>> slower{{}, {}, {}};
+
+    bool operator==(const StandardRow&) const = default;
+
+    // Store `seconds` for `course` in column `designatorIndex`, padding the
+    // course's list with 0 (no time) up to that column. A row read with fewer
+    // course lists than `course` needs first gets empty lists for the missing
+    // courses; a negative column index changes nothing.
+    void setFaster(double seconds, Course course, qint64 designatorIndex);
+    void setSlower(double seconds, Course course, qint64 designatorIndex);
+
+    static StandardRow fromJson(const QJsonValue& v);
+    QJsonValue toJson() const;
+};
+
+// A named table of cut times: its columns and its rows. Every key is
+// required; one column or row that cannot be read fails the whole set.
+struct TimeStandardSet {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QString year;
+    QString description;
+    std::vector<Designator> designators;
+    std::vector<StandardRow> rows;
+    QString notes;
+    QDateTime createdAt = nowWholeSeconds();
+
+    bool operator==(const TimeStandardSet&) const = default;
+
+    static TimeStandardSet fromJson(const QJsonValue& v);
+    QJsonValue toJson() const;
+};
+
+} // namespace qvl

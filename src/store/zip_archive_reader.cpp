@@ -1,0 +1,261 @@
+#include "store/zip_archive_reader.h"
+
+#include "store/text_decoding.h"
+#include "store/zip_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace qvl {
+
+namespace {
+
+constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t endRecordSignature = 0x06054b50;
+constexpr qint64 localHeaderSize = 30;
+constexpr qint64 centralHeaderSize = 46;
+constexpr qint64 endRecordSize = 22;
+constexpr qint64 maxCommentSize = 0xFFFF;
+constexpr std::uint16_t dataDescriptorFlag = 0x0008;
+
+// Bounds-checked little-endian reads over the archive bytes. Every offset is
+// 64-bit and checked with `has` before a field is read.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& bytes)
+        : m_data(reinterpret_cast<const std::uint8_t*>(bytes.constData())), m_size(bytes.size()), m_bytes(bytes)
+    {
+    }
+
+    qint64 size() const { return m_size; }
+    bool has(qint64 at, qint64 length) const
+    {
+        return at >= 0 && length >= 0 && at <= m_size && length <= m_size - at;
+    }
+    std::uint16_t u16(qint64 at) const { return std::uint16_t(m_data[at] | (m_data[at + 1] << 8)); }
+    std::uint32_t u32(qint64 at) const
+    {
+        return std::uint32_t(m_data[at]) | (std::uint32_t(m_data[at + 1]) << 8)
+            | (std::uint32_t(m_data[at + 2]) << 16) | (std::uint32_t(m_data[at + 3]) << 24);
+    }
+    const char* at(qint64 offset) const { return reinterpret_cast<const char*>(m_data + offset); }
+    QByteArray slice(qint64 at, qint64 length) const { return m_bytes.mid(qsizetype(at), qsizetype(length)); }
+
+private:
+    const std::uint8_t* m_data;
+    qint64 m_size;
+    const QByteArray& m_bytes;
+};
+
+struct EndRecord {
+    std::uint16_t entryCount = 0;
+    qint64 centralOffset = 0;
+};
+
+// The end record is searched from the last possible position down to the
+// first one that leaves room for the longest comment.
+std::optional<EndRecord> findEndOfCentralDirectory(const Bytes& b)
+{
+    if (b.size() < endRecordSize)
+        return std::nullopt;
+    const qint64 lowest = std::max<qint64>(0, b.size() - (endRecordSize + maxCommentSize));
+    for (qint64 p = b.size() - endRecordSize; p >= lowest; --p) {
+        if (b.u32(p) != endRecordSignature)
+            continue;
+        EndRecord record{b.u16(p + 10), qint64(b.u32(p + 16))};
+        if (record.centralOffset <= b.size())
+            return record;
+    }
+    return std::nullopt;
+}
+
+// Folders, and the metadata the macOS Finder adds, are not members.
+bool isSkippedName(const QString& name)
+{
+    if (name.endsWith(u'/'))
+        return true;
+    if (name.startsWith(QLatin1String("__MACOSX/")) || name.contains(QLatin1String("/__MACOSX/")))
+        return true;
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return QStringView(name).mid(slash + 1).startsWith(QLatin1String("._"));
+}
+
+// Inflates a raw DEFLATE stream that must give exactly `expectedSize` bytes.
+// The output grows as the stream produces it, never past the expected size,
+// so a size declared far larger than the stream costs nothing. Returns none
+// when the stream is broken, does not end, or would give more or fewer bytes.
+std::optional<QByteArray> inflateMember(const char* input, qint64 inputSize, qint64 expectedSize)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    struct End {
+        z_stream* zs;
+        ~End() { inflateEnd(zs); }
+    } end{&zs};
+
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+    zs.avail_in = uInt(inputSize);  // below 4 GiB: it came from a 32-bit field
+
+    QByteArray out;
+    qint64 produced = 0;
+    char spill = 0;
+    for (;;) {
+        const bool full = produced == out.size();
+        if (full && out.size() < expectedSize) {
+            const qint64 grown = std::max<qint64>({qint64(64) * 1024, inputSize * 4, qint64(out.size()) * 2});
+            out.resize(qsizetype(std::min(expectedSize, grown)));
+        }
+        // Once the expected size is reached, a one-byte spill buffer tells a
+        // stream that ends there from one that would go on.
+        const bool spilling = produced == out.size();
+        zs.next_out = reinterpret_cast<Bytef*>(spilling ? &spill : out.data() + produced);
+        zs.avail_out = spilling ? 1 : uInt(std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max()));
+        const uInt before = zs.avail_out;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const qint64 written = qint64(before - zs.avail_out);
+        if (spilling && written > 0)
+            return std::nullopt;
+        produced += written;
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_OK)
+            continue;
+        // Z_BUF_ERROR with room left means the input ran out before the end.
+        if (rc == Z_BUF_ERROR && zs.avail_out == 0)
+            continue;
+        return std::nullopt;
+    }
+    if (produced != expectedSize)
+        return std::nullopt;
+    out.truncate(qsizetype(produced));
+    return out;
+}
+
+struct MemberHeader {
+    qint64 localOffset = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    qint64 compressedSize = 0;
+    qint64 uncompressedSize = 0;
+};
+
+class Walk {
+public:
+    explicit Walk(const QByteArray& archive) : m_bytes(archive) {}
+
+    std::vector<ZipArchiveReader::Entry> run()
+    {
+        if (const auto end = findEndOfCentralDirectory(m_bytes))
+            readCentralDirectory(*end);
+        else
+            readLocalHeaders();
+        return std::move(m_entries);
+    }
+
+private:
+    void readCentralDirectory(const EndRecord& end)
+    {
+        qint64 cursor = end.centralOffset;
+        for (int i = 0; i < end.entryCount; ++i) {
+            if (!m_bytes.has(cursor, centralHeaderSize) || m_bytes.u32(cursor) != centralHeaderSignature)
+                return;
+            MemberHeader header;
+            header.method = m_bytes.u16(cursor + 10);
+            header.crc = m_bytes.u32(cursor + 16);
+            header.compressedSize = m_bytes.u32(cursor + 20);
+            header.uncompressedSize = m_bytes.u32(cursor + 24);
+            const qint64 nameLength = m_bytes.u16(cursor + 28);
+            const qint64 extraLength = m_bytes.u16(cursor + 30);
+            const qint64 commentLength = m_bytes.u16(cursor + 32);
+            header.localOffset = m_bytes.u32(cursor + 42);
+            if (!m_bytes.has(cursor + centralHeaderSize, nameLength))
+                return;
+            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + centralHeaderSize, nameLength));
+            addMember(name, header);
+            cursor += centralHeaderSize + nameLength + extraLength + commentLength;
+        }
+    }
+
+    // Recovery for an archive whose end was cut off: the local headers carry
+    // the same sizes, except for members whose sizes follow their data.
+    void readLocalHeaders()
+    {
+        qint64 cursor = 0;
+        while (m_bytes.has(cursor, localHeaderSize) && m_bytes.u32(cursor) == localHeaderSignature) {
+            MemberHeader header;
+            header.localOffset = cursor;
+            const std::uint16_t flags = m_bytes.u16(cursor + 6);
+            header.method = m_bytes.u16(cursor + 8);
+            header.crc = m_bytes.u32(cursor + 14);
+            header.compressedSize = m_bytes.u32(cursor + 18);
+            header.uncompressedSize = m_bytes.u32(cursor + 22);
+            const qint64 nameLength = m_bytes.u16(cursor + 26);
+            const qint64 extraLength = m_bytes.u16(cursor + 28);
+            const qint64 dataStart = cursor + localHeaderSize + nameLength + extraLength;
+            if ((flags & dataDescriptorFlag) != 0 || !m_bytes.has(dataStart, header.compressedSize))
+                return;
+            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + localHeaderSize, nameLength));
+            addMember(name, header);
+            cursor = dataStart + header.compressedSize;
+        }
+    }
+
+    void addMember(const QString& name, const MemberHeader& header)
+    {
+        if (isSkippedName(name))
+            return;
+        if (auto data = memberData(header))
+            m_entries.push_back({name, std::move(*data)});
+    }
+
+    std::optional<QByteArray> memberData(const MemberHeader& header)
+    {
+        const qint64 local = header.localOffset;
+        if (!m_bytes.has(local, localHeaderSize) || m_bytes.u32(local) != localHeaderSignature)
+            return std::nullopt;
+        const qint64 dataStart = local + localHeaderSize + m_bytes.u16(local + 26) + m_bytes.u16(local + 28);
+        if (!m_bytes.has(dataStart, header.compressedSize))
+            return std::nullopt;
+        // Checked before any allocation: many directory entries may point at
+        // the same data, so the limit counts output, not input.
+        if (header.uncompressedSize > ZipArchiveReader::maxTotalBytes - m_produced)
+            return std::nullopt;
+
+        std::optional<QByteArray> data;
+        if (header.method == ZipWriter::methodStored) {
+            if (header.compressedSize == header.uncompressedSize)
+                data = m_bytes.slice(dataStart, header.compressedSize);
+        } else if (header.method == ZipWriter::methodDeflated) {
+            if (header.compressedSize == 0)
+                data = QByteArray();
+            else
+                data = inflateMember(m_bytes.at(dataStart), header.compressedSize, header.uncompressedSize);
+            // A stream that inflates to nothing is no member.
+            if (data && data->isEmpty() && header.compressedSize > 0)
+                data.reset();
+        }
+        if (!data || data->size() != header.uncompressedSize || ZipWriter::crc32(*data) != header.crc)
+            return std::nullopt;
+        m_produced += header.uncompressedSize;
+        return data;
+    }
+
+    Bytes m_bytes;
+    qint64 m_produced = 0;
+    std::vector<ZipArchiveReader::Entry> m_entries;
+};
+
+} // namespace
+
+std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray& archive)
+{
+    return Walk(archive).run();
+}
+
+} // namespace qvl

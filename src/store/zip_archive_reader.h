@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace qvl {
+
+// Reads the members of a zip archive held in memory. Stateless; safe on any
+// thread. Member names are returned as data and never used as file paths.
+//
+// The reader never fails: bytes that are no archive give an empty list, and
+// damage gives the members that could be read. In detail:
+//  - members come in central-directory order with their full stored names,
+//    folder parts included; folder entries, "__MACOSX/" members and "._"
+//    resource forks are left out;
+//  - a member is left out when its local header is damaged, its data reaches
+//    past the end, its method is neither stored (0) nor deflated (8), its
+//    deflate stream is broken, does not end or gives nothing, its length
+//    differs from the size the directory declares, or its CRC-32 does not
+//    match;
+//  - a damaged central header ends the list with the members before it;
+//  - without an end record (an archive cut short) the local headers are
+//    walked from the start instead, up to the first damaged one or the first
+//    that defers its sizes to a trailing data descriptor;
+//  - the members of one archive produce at most maxTotalBytes in all; a
+//    member that would pass that limit is left out before anything is
+//    allocated for it.
+// ZIP64 records are not read and encryption is not supported.
+class ZipArchiveReader {
+public:
+    struct Entry {
+        QString name;     // the full path inside the archive, as stored
+        QByteArray data;  // the uncompressed content
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    static constexpr qint64 maxTotalBytes = qint64(512) * 1024 * 1024;
+
+    ZipArchiveReader() = delete;
+
+    static std::vector<Entry> entries(const QByteArray& archive);
+};
+
+} // namespace qvl

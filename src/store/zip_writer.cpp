@@ -1,0 +1,259 @@
+#include "store/zip_writer.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <zlib.h>
+
+#include <array>
+#include <limits>
+
+namespace qvl {
+
+namespace {
+
+constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t endRecordSignature = 0x06054b50;
+constexpr std::uint16_t versionNeeded = 20;
+// Made on Unix, format 2.0: with the MS-DOS value common unzip tools ignore
+// the UTF-8 flag and garble accented member names on extraction.
+constexpr std::uint16_t versionMadeBy = 0x0314;
+// A regular file readable and writable by its owner, readable by others
+// (Unix mode in the high half); without it unzip creates unreadable files.
+constexpr std::uint32_t externalAttributes = std::uint32_t(0100644) << 16;
+constexpr std::uint16_t utf8NameFlag = 0x0800;
+constexpr qsizetype localHeaderSize = 30;
+constexpr qsizetype centralHeaderSize = 46;
+// 0xFFFFFFFF in a size or offset field tells the tools to look for a ZIP64
+// record, which this writer never writes, so the largest usable value is one
+// below it.
+constexpr qint64 maxFieldValue = 0xFFFFFFFE;
+
+QString writeErrorTitle()
+{
+    return QStringLiteral("Could not write the archive");
+}
+
+const std::array<std::uint32_t, 256>& crcTable()
+{
+    // A function-local static is initialised once, thread-safely.
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+class ByteSink {
+public:
+    void u16(std::uint16_t v)
+    {
+        m_bytes.append(char(v & 0xFF));
+        m_bytes.append(char(v >> 8));
+    }
+    void u32(std::uint32_t v)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            m_bytes.append(char((v >> shift) & 0xFF));
+    }
+    void bytes(const QByteArray& b) { m_bytes.append(b); }
+    void reserve(qint64 size) { m_bytes.reserve(qsizetype(size)); }
+    qint64 size() const { return m_bytes.size(); }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Checked before anything is written, so a refused archive costs no memory.
+std::uint32_t checkedField(qint64 value, const QString& what)
+{
+    if (value < 0 || value > maxFieldValue)
+        throw ZipWriteError(ZipWriteError::Kind::archiveTooLarge,
+                            QStringLiteral("The %1 would reach 4 GB, more than a zip archive can hold.").arg(what));
+    return std::uint32_t(value);
+}
+
+} // namespace
+
+ZipWriteError::ZipWriteError(Kind kind, QString detail)
+    : Error(writeErrorTitle(), std::move(detail)), m_kind(kind)
+{
+}
+
+std::uint32_t ZipWriter::crc32(const char* data, qsizetype size)
+{
+    const std::uint32_t* table = crcTable().data();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t* end = bytes + size; bytes != end; ++bytes)
+        crc = table[(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::uint32_t ZipWriter::crc32(const QByteArray& data)
+{
+    return crc32(data.constData(), data.size());
+}
+
+QByteArray ZipWriter::deflate(const QByteArray& data)
+{
+    // zlib counts in 32-bit units; members that large are refused by add().
+    if (data.isEmpty() || data.size() > qsizetype(maxFieldValue) - 1024)
+        return {};
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(data.size() + 1024, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = ::deflate(&zs, Z_FINISH);
+    const auto produced = qsizetype(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END || produced == 0)
+        return {};
+    out.truncate(produced);
+    return out;
+}
+
+std::pair<std::uint16_t, std::uint16_t> ZipWriter::dosDateTime(const QDateTime& when)
+{
+    const QDateTime local = when.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (!d.isValid() || d.year() < 1980 || d.year() > 2107)
+        throw ZipWriteError(ZipWriteError::Kind::dateOutOfRange,
+                            QStringLiteral("The clock reads a year outside 1980 to 2107, which a zip archive cannot record."));
+    const auto time = std::uint16_t(t.hour() * 2048 + t.minute() * 32 + t.second() / 2);
+    const auto date = std::uint16_t((d.year() - 1980) * 512 + d.month() * 32 + d.day());
+    return {time, date};
+}
+
+void ZipWriter::add(const QString& name, const QByteArray& data)
+{
+    if (qsizetype(m_entries.size()) >= maxEntries)
+        throw ZipWriteError(ZipWriteError::Kind::tooManyEntries,
+                            QStringLiteral("A zip archive holds at most 65,535 files."));
+    if (name.toUtf8().size() > maxNameBytes)
+        throw ZipWriteError(ZipWriteError::Kind::nameTooLong,
+                            QStringLiteral("A file name in a zip archive is limited to 65,535 bytes."));
+    if (data.size() > maxFieldValue)
+        throw ZipWriteError(ZipWriteError::Kind::memberTooLarge,
+                            QStringLiteral("\"%1\" is 4 GB or more, more than a zip archive can hold.").arg(name));
+    Entry entry;
+    entry.name = name;
+    entry.data = data;
+    entry.crc = crc32(data);
+    QByteArray deflated = deflate(data);
+    if (!deflated.isEmpty() && deflated.size() < data.size()) {
+        entry.method = methodDeflated;
+        entry.compressed = std::move(deflated);
+    } else {
+        entry.method = methodStored;
+        entry.compressed = data;
+    }
+    m_entries.push_back(std::move(entry));
+}
+
+void ZipWriter::add(const QString& name, const QString& text)
+{
+    add(name, text.toUtf8());
+}
+
+QByteArray ZipWriter::archiveData() const
+{
+    return archiveData(QDateTime::currentDateTime());
+}
+
+QByteArray ZipWriter::archiveData(const QDateTime& modified) const
+{
+    const auto [dosTime, dosDate] = dosDateTime(modified);
+
+    struct Laid {
+        QByteArray name;
+        std::uint16_t flags;
+        std::uint32_t offset;
+    };
+    std::vector<Laid> laid;
+    laid.reserve(m_entries.size());
+
+    // Lay out and check every offset before allocating the archive.
+    qint64 position = 0;
+    for (const Entry& e : m_entries) {
+        QByteArray name = e.name.toUtf8();
+        bool needsUtf8 = false;
+        for (char c : std::as_const(name))
+            needsUtf8 = needsUtf8 || std::uint8_t(c) >= 0x80;
+        laid.push_back({std::move(name), needsUtf8 ? utf8NameFlag : std::uint16_t(0),
+                        checkedField(position, QStringLiteral("archive"))});
+        position += localHeaderSize + laid.back().name.size() + e.compressed.size();
+    }
+    const std::uint32_t centralOffset = checkedField(position, QStringLiteral("archive"));
+    qint64 centralSize = 0;
+    for (const Laid& l : laid)
+        centralSize += centralHeaderSize + l.name.size();
+    checkedField(centralSize, QStringLiteral("archive's directory"));
+    checkedField(position + centralSize, QStringLiteral("archive"));
+
+    ByteSink out;
+    out.reserve(position + centralSize + 22);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const Laid& l = laid[i];
+        out.u32(localHeaderSignature);
+        out.u16(versionNeeded);
+        out.u16(l.flags);
+        out.u16(e.method);
+        out.u16(dosTime);
+        out.u16(dosDate);
+        out.u32(e.crc);
+        out.u32(std::uint32_t(e.compressed.size()));
+        out.u32(std::uint32_t(e.data.size()));
+        out.u16(std::uint16_t(l.name.size()));
+        out.u16(0);
+        out.bytes(l.name);
+        out.bytes(e.compressed);
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const Laid& l = laid[i];
+        out.u32(centralHeaderSignature);
+        out.u16(versionMadeBy);
+        out.u16(versionNeeded);
+        out.u16(l.flags);
+        out.u16(e.method);
+        out.u16(dosTime);
+        out.u16(dosDate);
+        out.u32(e.crc);
+        out.u32(std::uint32_t(e.compressed.size()));
+        out.u32(std::uint32_t(e.data.size()));
+        out.u16(std::uint16_t(l.name.size()));
+        out.u16(0);  // extra field length
+        out.u16(0);  // comment length
+        out.u16(0);  // disk number start
+        out.u16(0);  // internal attributes
+        out.u32(externalAttributes);
+        out.u32(l.offset);
+        out.bytes(l.name);
+    }
+    out.u32(endRecordSignature);
+    out.u16(0);
+    out.u16(0);
+    out.u16(std::uint16_t(m_entries.size()));
+    out.u16(std::uint16_t(m_entries.size()));
+    out.u32(std::uint32_t(centralSize));
+    out.u32(centralOffset);
+    out.u16(0);
+    return out.take();
+}
+
+} // namespace qvl

@@ -1,0 +1,348 @@
+#include "store/zip_writer.h"
+
+#include "store/zip_archive_reader.h"
+#include "store/zip_test_support.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+namespace qvl {
+namespace {
+
+using test::le16;
+using test::le32;
+
+QByteArray randomBytes(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(rng() & 0xFF);
+    return bytes;
+}
+
+TEST(ZipWriter, EmptyArchiveIsTheEndRecordAlone)
+{
+    const QByteArray archive = ZipWriter().archiveData(test::fixedZipTime());
+    ASSERT_EQ(archive.size(), 22);
+    EXPECT_EQ(le32(archive, 0), 0x06054b50u);
+    for (int field = 4; field < 22; field += 2)
+        EXPECT_EQ(le16(archive, field), 0) << "at offset " << field;
+    EXPECT_TRUE(ZipArchiveReader::entries(archive).empty());
+}
+
+TEST(ZipWriter, WritesHeadersWithSharedFields)
+{
+    const QByteArray text = QByteArray(10000, 'a');
+    ZipWriter writer;
+    writer.add(QStringLiteral("hello.txt"), QByteArray("hello"));
+    writer.add(QStringLiteral("Résultats/é.json"), text);
+    const QByteArray archive = writer.archiveData(test::fixedZipTime());
+    const test::ZipLayout layout = test::layoutOf(archive);
+    ASSERT_EQ(layout.centralHeaders.size(), 2u);
+
+    struct Expected {
+        QByteArray name;
+        std::uint16_t flags;
+        std::uint16_t method;
+        std::uint32_t crc;
+        std::uint32_t uncompressed;
+    };
+    const Expected expected[] = {
+        {"hello.txt", 0, 0, std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>("hello"), 5)), 5},
+        {"R\xC3\xA9sultats/\xC3\xA9.json", 0x0800, 8,
+         std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size()))), 10000},
+    };
+    qsizetype nextLocal = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        const ZipWriter::Entry& entry = writer.entries()[i];
+        const qsizetype local = layout.localHeaders[i];
+        const qsizetype central = layout.centralHeaders[i];
+        EXPECT_EQ(local, nextLocal);
+        EXPECT_EQ(le32(archive, local), 0x04034b50u);
+        EXPECT_EQ(le32(archive, central), 0x02014b50u);
+        EXPECT_EQ(le16(archive, central + 4), 0x0314);  // version made by: Unix, 2.0
+        // The fields the two headers share, local offset first.
+        const std::pair<int, int> shared[] = {{4, 6}, {6, 8}, {8, 10}, {10, 12}, {12, 14}, {14, 16}, {18, 20}, {22, 24}, {26, 28}, {28, 30}};
+        for (auto [l, c] : shared)
+            EXPECT_EQ(archive.mid(local + l, 2), archive.mid(central + c, 2)) << "local offset " << l;
+        EXPECT_EQ(le16(archive, local + 4), 20);
+        EXPECT_EQ(le16(archive, local + 6), expected[i].flags);
+        EXPECT_EQ(le16(archive, local + 8), expected[i].method);
+        EXPECT_EQ(le16(archive, local + 10), 0x73DD);
+        EXPECT_EQ(le16(archive, local + 12), 0x5862);
+        EXPECT_EQ(le32(archive, local + 14), expected[i].crc);
+        EXPECT_EQ(le32(archive, local + 18), std::uint32_t(entry.compressed.size()));
+        EXPECT_EQ(le32(archive, local + 22), expected[i].uncompressed);
+        EXPECT_EQ(le16(archive, local + 26), expected[i].name.size());
+        EXPECT_EQ(le16(archive, local + 28), 0);
+        EXPECT_EQ(archive.mid(local + 30, expected[i].name.size()), expected[i].name);
+        EXPECT_EQ(archive.mid(local + 30 + expected[i].name.size(), entry.compressed.size()), entry.compressed);
+        // Comment, disk and internal attributes zero; a regular file's Unix
+        // mode; then the local header offset.
+        EXPECT_EQ(archive.mid(central + 32, 6), QByteArray(6, '\0'));
+        EXPECT_EQ(le32(archive, central + 38), std::uint32_t(0100644) << 16);
+        EXPECT_EQ(le32(archive, central + 42), std::uint32_t(local));
+        EXPECT_EQ(archive.mid(central + 46, expected[i].name.size()), expected[i].name);
+        nextLocal = layout.dataEnds[i];
+    }
+    EXPECT_EQ(layout.centralOffset, nextLocal);
+    EXPECT_EQ(le16(archive, layout.endRecord + 8), 2);
+    EXPECT_EQ(le16(archive, layout.endRecord + 10), 2);
+    EXPECT_EQ(le32(archive, layout.endRecord + 12), std::uint32_t(layout.endRecord - layout.centralOffset));
+    EXPECT_EQ(le16(archive, layout.endRecord + 20), 0);
+}
+
+TEST(ZipWriter, StoresWhatDoesNotCompress)
+{
+    const QByteArray noise = randomBytes(100, 7);
+    const QByteArray letters(10000, 'a');
+    ZipWriter writer;
+    writer.add(QStringLiteral("noise.bin"), noise);
+    writer.add(QStringLiteral("letters.txt"), letters);
+    writer.add(QStringLiteral("empty.txt"), QByteArray());
+    writer.add(QStringLiteral("note.txt"), QStringLiteral("Zoë"));
+
+    const auto& e = writer.entries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].method, ZipWriter::methodStored);
+    EXPECT_EQ(e[0].compressed, noise);
+    EXPECT_EQ(e[1].method, ZipWriter::methodDeflated);
+    EXPECT_LT(e[1].compressed.size(), 200);
+    EXPECT_EQ(e[1].data, letters);
+    EXPECT_EQ(e[2].method, ZipWriter::methodStored);
+    EXPECT_TRUE(e[2].compressed.isEmpty());
+    EXPECT_EQ(e[2].crc, 0u);
+    EXPECT_EQ(e[3].data, QByteArray("Zo\xC3\xAB"));  // UTF-8, no byte-order mark
+
+    // The deflated form is raw DEFLATE: zlib without a header inflates it.
+    QByteArray back(letters.size(), '\0');
+    z_stream zs{};
+    ASSERT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e[1].compressed.constData()));
+    zs.avail_in = uInt(e[1].compressed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(back.data());
+    zs.avail_out = uInt(back.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    inflateEnd(&zs);
+    EXPECT_EQ(back, letters);
+}
+
+TEST(ZipWriter, Crc32MatchesZlib)
+{
+    EXPECT_EQ(ZipWriter::crc32(QByteArray()), 0u);
+    EXPECT_EQ(ZipWriter::crc32(QByteArray("123456789")), 0xCBF43926u);
+    for (int size : {1, 2, 255, 256, 4097}) {
+        const QByteArray data = randomBytes(size, unsigned(size));
+        EXPECT_EQ(ZipWriter::crc32(data), ::crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(size)))
+            << "size " << size;
+    }
+}
+
+TEST(ZipWriter, ArchiveDataDoesNotChangeEntries)
+{
+    ZipWriter writer;
+    writer.add(QStringLiteral("a.txt"), QByteArray(500, 'x'));
+    writer.add(QStringLiteral("a.txt"), QByteArray("second"));
+    const auto before = writer.entries();
+    const QByteArray first = writer.archiveData(test::fixedZipTime());
+    const QByteArray second = writer.archiveData(test::fixedZipTime());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(writer.entries(), before);
+}
+
+TEST(ZipWriter, DosDateAndTime)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        std::uint16_t dosTime;
+        std::uint16_t dosDate;
+    };
+    const Case cases[] = {
+        {QDate(2024, 3, 2), QTime(14, 30, 59), 0x73DD, 0x5862},
+        {QDate(1980, 1, 1), QTime(0, 0, 0), 0x0000, 0x0021},
+        {QDate(2107, 12, 31), QTime(23, 59, 58), 0xBF7D, 0xFF9F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        const auto [time, date] = ZipWriter::dosDateTime(QDateTime(c.date, c.time, Qt::LocalTime));
+        EXPECT_EQ(time, c.dosTime);
+        EXPECT_EQ(date, c.dosDate);
+    }
+    // A UTC moment is written in local time (America/New_York in tests).
+    const auto [time, date] = ZipWriter::dosDateTime(QDateTime(QDate(2024, 3, 2), QTime(19, 30, 59), Qt::UTC));
+    EXPECT_EQ(time, 0x73DD);
+    EXPECT_EQ(date, 0x5862);
+}
+
+TEST(ZipWriter, RefusesWhatTheFormatCannotHold)
+{
+    ZipWriter writer;
+    writer.add(QStringLiteral("a.txt"), QByteArray("a"));
+    for (const QDateTime& when : {QDateTime(QDate(1979, 12, 31), QTime(23, 59, 59), Qt::LocalTime),
+                                  QDateTime(QDate(2108, 1, 1), QTime(0, 0), Qt::LocalTime), QDateTime()}) {
+        try {
+            (void)writer.archiveData(when);
+            ADD_FAILURE() << "no error for " << when.toString(Qt::ISODate).toStdString();
+        } catch (const ZipWriteError& error) {
+            EXPECT_EQ(error.kind(), ZipWriteError::Kind::dateOutOfRange);
+        }
+    }
+
+    const QString longest(ZipWriter::maxNameBytes, u'n');
+    writer.add(longest, QByteArray("fits"));
+    try {
+        writer.add(longest + u'n', QByteArray());
+        ADD_FAILURE() << "no error for a name of 65,536 bytes";
+    } catch (const ZipWriteError& error) {
+        EXPECT_EQ(error.kind(), ZipWriteError::Kind::nameTooLong);
+    }
+    // The limit is in UTF-8 bytes: 32,768 two-byte letters are too many.
+    EXPECT_THROW(writer.add(QString(32768, u'é'), QByteArray()), ZipWriteError);
+
+    const auto read = ZipArchiveReader::entries(writer.archiveData(test::fixedZipTime()));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].name, longest);
+}
+
+TEST(ZipWriter, HoldsAtMost65535Entries)
+{
+    ZipWriter writer;
+    for (int i = 0; i < 65535; ++i)
+        writer.add(QString::number(i), QByteArray());
+    try {
+        writer.add(QStringLiteral("one too many"), QByteArray());
+        ADD_FAILURE() << "no error for the 65,536th entry";
+    } catch (const ZipWriteError& error) {
+        EXPECT_EQ(error.kind(), ZipWriteError::Kind::tooManyEntries);
+    }
+    const auto read = ZipArchiveReader::entries(writer.archiveData(test::fixedZipTime()));
+    ASSERT_EQ(read.size(), 65535u);
+    EXPECT_EQ(read.back().name, QStringLiteral("65534"));
+}
+
+// The common zip tools accept what is written here.
+class ZipWriterTools : public ::testing::Test {
+protected:
+    static QString tool(const QString& name)
+    {
+        return QStandardPaths::findExecutable(name);
+    }
+
+    static QByteArray run(const QString& program, const QStringList& arguments, int* exitCode)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000)) {
+            *exitCode = -1;
+            return {};
+        }
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return process.readAll();
+    }
+
+    void SetUp() override
+    {
+        for (const auto& [name, data] : m_members)
+            m_writer.add(name, data);
+        m_path = m_dir.filePath(QStringLiteral("written.zip"));
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(m_writer.archiveData(test::fixedZipTime())), 0);
+    }
+
+    const test::Members m_members = {
+        {QStringLiteral("database.json"), QByteArray("{\"name\": \"Team\"}\n").repeated(200)},
+        {QStringLiteral("README.txt"), QByteArray("A backup.\n")},
+        {QStringLiteral("Résultats/é.txt"), QByteArray("accent")},
+        {QStringLiteral("empty.txt"), QByteArray()},
+        {QStringLiteral("noise.bin"), randomBytes(300, 3)},
+    };
+    ZipWriter m_writer;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(ZipWriterTools, UnzipTestsTheArchiveClean)
+{
+    const QString unzip = tool(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    int exitCode = 0;
+    const QByteArray output = run(unzip, {QStringLiteral("-t"), m_path}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("No errors detected")) << output.toStdString();
+    EXPECT_EQ(output.count("    testing: "), 5) << output.toStdString();
+
+    EXPECT_EQ(run(unzip, {QStringLiteral("-p"), m_path, QStringLiteral("database.json")}, &exitCode), m_members[0].second);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ZipWriterTools, UnzipAcceptsTheLargestEntryCount)
+{
+    // 65,535 fills the 16-bit count that the tools also read as a hint of
+    // ZIP64; the archive must still test clean without one.
+    const QString unzip = tool(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    ZipWriter writer;
+    for (int i = 0; i < 65535; ++i)
+        writer.add(QString::number(i), QByteArray::number(i));
+    const QString path = m_dir.filePath(QStringLiteral("full.zip"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write(writer.archiveData(test::fixedZipTime())), 0);
+    file.close();
+    int exitCode = 0;
+    const QByteArray output = run(unzip, {QStringLiteral("-t"), path}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output.right(2000).toStdString();
+    EXPECT_EQ(output.count("    testing: "), 65535);
+}
+
+TEST_F(ZipWriterTools, ZipinfoListsTheHeadersAsWritten)
+{
+    const QString zipinfo = tool(QStringLiteral("zipinfo"));
+    if (zipinfo.isEmpty())
+        GTEST_SKIP() << "zipinfo is not installed";
+    int exitCode = 0;
+    const QString output = QString::fromUtf8(run(zipinfo, {QStringLiteral("-T"), m_path}, &exitCode));
+    ASSERT_EQ(exitCode, 0) << output.toStdString();
+
+    // One line per member: attributes, version, system, size, type, method,
+    // date and time (seconds in steps of two), name.
+    const QRegularExpression line(QStringLiteral(
+        "^-rw-r--r--\\s+2\\.0 unx\\s+(\\d+) \\S\\S (defN|stor) 20240302\\.143058 (.+)$"),
+        QRegularExpression::MultilineOption);
+    std::vector<QRegularExpressionMatch> rows;
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        rows.push_back(it.next());
+    ASSERT_EQ(rows.size(), m_members.size()) << output.toStdString();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ZipWriter::Entry& entry = m_writer.entries()[i];
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_EQ(rows[i].captured(1).toLongLong(), entry.data.size());
+        EXPECT_EQ(rows[i].captured(2), entry.method == ZipWriter::methodDeflated ? u"defN" : u"stor");
+        // Marked as made on Unix, the UTF-8 names list as they are too.
+        EXPECT_EQ(rows[i].captured(3), entry.name);
+    }
+}
+
+} // namespace
+} // namespace qvl
