@@ -393,6 +393,8 @@ private:
     QString m_autosaveHeldPath;
     QString m_backupsFolderWarnedFor;
     bool m_recoveryOffered = false;
+    bool m_alertShowing = false;
+};
 
 // The content modification date of a file; the distant past when it cannot
 // be read.
