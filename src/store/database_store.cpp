@@ -366,7 +366,17 @@ TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
                                 .arg(error.offset));
     if (!doc.isObject())
         throw JsonReadError(QStringLiteral("The file does not hold a database."));
-    return TeamDatabase::fromJson(doc.object());
+    // Any JSON object would otherwise read as an empty database, which the
+    // next autosave would write over the file.
+    const QJsonObject root = doc.object();
+    static const QStringList databaseKeys = [] {
+        QStringList keys = TeamDatabase().toJson().keys();
+        keys << QStringLiteral("facilitySetup") << QStringLiteral("databaseID");
+        return keys;
+    }();
+    if (std::none_of(databaseKeys.cbegin(), databaseKeys.cend(), [&](const QString& key) { return root.contains(key); }))
+        throw JsonReadError(QStringLiteral("The file does not hold a database."));
+    return TeamDatabase::fromJson(root);
 }
 
 void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
