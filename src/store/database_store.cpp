@@ -283,8 +283,14 @@ void DatabaseStore::postMessage(const QString& title, const QString& detail, boo
 void DatabaseStore::showError(const QString& title, const QString& detail)
 {
     postMessage(title, detail, true);
-    if (m_presenter)
-        m_presenter->showWarning(m_lastMessage->title, m_lastMessage->detail);
+    // Timers keep running under a modal alert: an autosave or backup that
+    // fails meanwhile publishes its message but does not stack a second
+    // alert over the first.
+    if (!m_presenter || m_alertShowing)
+        return;
+    m_alertShowing = true;
+    m_presenter->showWarning(m_lastMessage->title, m_lastMessage->detail);
+    m_alertShowing = false;
 }
 
 // ----- status --------------------------------------------------------------------------------
