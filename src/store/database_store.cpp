@@ -415,6 +415,10 @@ void DatabaseStore::autosave()
     if (!m_isDirty)
         return;
     if (!m_currentPath.isEmpty()) {
+        // A file whose unreadable records could not be copied aside is
+        // written over only when the user saves it.
+        if (m_currentPath == m_autosaveHeldPath)
+            return;
         writeInBackground(m_currentPath, false);
         return;
     }
@@ -515,8 +519,11 @@ bool DatabaseStore::save(const QString& path, bool quietly)
         return false;
     }
     setDirty(false);
-    if (!quietly)
+    if (!quietly) {
+        if (path == m_autosaveHeldPath)
+            m_autosaveHeldPath.clear();
         postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
+    }
     return true;
 }
 
