@@ -238,8 +238,9 @@ public:
     // case the warning says that the file is not saved over automatically.
     void reportUnreadableRecords(const std::map<QString, qint64>& counts, const std::optional<QString>& copyPath);
     // Copies the bytes of a file with unreadable records, unchanged, into the
-    // backups folder (else beside the file, else the application data
-    // folder). The copy's path, or none when it could be written nowhere.
+    // backups folder (else beside `sourcePath` when one is given, else the
+    // application data folder). The copy's path, or none when it could be
+    // written nowhere.
     std::optional<QString> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
                                                   const QString& sourcePath);
     // At launch: opens the most recent database unless a file or unsaved

@@ -527,7 +527,9 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             // file of its own.
             std::optional<QString> originalCopy;
             if (!dropped.empty())
-                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
+                // Not beside the copy: the unsaved-work folder would offer it
+                // back as work of its own.
+                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), QString());
             setLastOpenDroppedItems(dropped);
             installDatabase(std::move(decoded), QString(), true);
             m_recoveryPath = dropped.empty() || originalCopy
