@@ -379,7 +379,9 @@ void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error,
 void DatabaseStore::autoBackupFailed(const QString& description, const QString& cause)
 {
     postMessage(QStringLiteral("Automatic backup failed"), description, true);
-    if (m_autoBackupAlertedCause == cause)
+    // A cause whose alert could not be shown (another alert is up) is not
+    // counted as alerted, so its next failure alerts.
+    if (m_autoBackupAlertedCause == cause || m_alertShowing)
         return;
     m_autoBackupAlertedCause = cause;
     showError(QStringLiteral("Could not write an automatic backup"),
