@@ -69,8 +69,10 @@ QPalette darkPalette()
     QPalette p;
     setAllGroups(p, QPalette::Window, QColor(32, 35, 40));
     setAllGroups(p, QPalette::WindowText, QColor(230, 233, 236));
-    setAllGroups(p, QPalette::Base, QColor(24, 26, 30));
-    setAllGroups(p, QPalette::AlternateBase, QColor(38, 41, 46));
+    // Fields a little lighter than the window, so that empty radio buttons,
+    // check boxes and text fields stand out from it.
+    setAllGroups(p, QPalette::Base, QColor(44, 48, 54));
+    setAllGroups(p, QPalette::AlternateBase, QColor(50, 54, 61));
     setAllGroups(p, QPalette::ToolTipBase, QColor(45, 48, 54));
     setAllGroups(p, QPalette::ToolTipText, QColor(230, 233, 236));
     setAllGroups(p, QPalette::PlaceholderText, QColor(130, 135, 142));

@@ -379,23 +379,24 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
     m_picker = new ColorSchemePicker(scale, tr("Light Mode"), tr("Dark Mode"), Qt::Vertical, appearance);
     schemeRow->addWidget(m_picker, 1);
     appearanceForm->addLayout(schemeRow);
-    appearanceForm->addWidget(captionText(
+    m_secondaryLabels.append(captionText(
         tr("System follows your computer's appearance setting when the app starts. Light mode "
            "displays dark text on white backgrounds. Dark mode displays light text on dark "
            "backgrounds, which can reduce eye strain in low-light environments."),
         appearance));
+    appearanceForm->addWidget(m_secondaryLabels.back());
     column->addWidget(appearance);
 
     auto* display = new QGroupBox(tr("Display Size"), this);
     auto* displayForm = new QVBoxLayout(display);
     displayForm->setSpacing(8);
 
-    auto percentRow = [display, displayForm](const QString& title, QLabel*& percent) {
+    auto percentRow = [this, display, displayForm](const QString& title, QLabel*& percent) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(title, display));
         row->addStretch(1);
         percent = new QLabel(display);
-        setTextColor(percent, secondaryTextColor(percent->palette()));
+        m_secondaryLabels.append(percent);
         row->addWidget(percent);
         displayForm->addLayout(row);
     };
@@ -411,11 +412,13 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
     m_resetBoth = new QPushButton(tr("Reset Both to 100%"), display);
     resetRow->addWidget(m_resetBoth);
     displayForm->addLayout(resetRow);
-    displayForm->addWidget(captionText(
+    m_secondaryLabels.append(captionText(
         tr("Adjust the size of text and controls throughout the app. These settings are also "
            "available in the panel under the sidebar."),
         display));
-    displayForm->addWidget(captionText(zoomHelpText(), display));
+    displayForm->addWidget(m_secondaryLabels.back());
+    m_secondaryLabels.append(captionText(zoomHelpText(), display));
+    displayForm->addWidget(m_secondaryLabels.back());
     column->addWidget(display);
     column->addStretch(1);
 
@@ -435,7 +438,22 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
     });
     connect(&scale, &UIScale::contentFactorChanged, this, &AppearanceSettingsPane::refresh);
     connect(&scale, &UIScale::sidebarFactorChanged, this, &AppearanceSettingsPane::refresh);
+    updateColors();
     refresh();
+}
+
+void AppearanceSettingsPane::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateColors();
+    QWidget::changeEvent(event);
+}
+
+void AppearanceSettingsPane::updateColors()
+{
+    const QColor secondary = secondaryTextColor(palette());
+    for (QLabel* label : m_secondaryLabels)
+        setTextColor(label, secondary);
 }
 
 QString AppearanceSettingsPane::zoomHelpText()

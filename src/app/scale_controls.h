@@ -152,8 +152,12 @@ public:
     // texts.
     static QString zoomHelpText();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    void updateColors();
 
     UIScale& m_scale;
     ColorSchemePicker* m_picker;
@@ -162,6 +166,7 @@ private:
     QSlider* m_contentSlider;
     QSlider* m_sidebarSlider;
     QPushButton* m_resetBoth;
+    QList<QLabel*> m_secondaryLabels;
     bool m_refreshing = false;
 };
 

@@ -5,6 +5,7 @@
 #include "app/sidebar_visibility.h"
 #include "app/symbol_icon.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QPainter>
 #include <QScrollArea>
@@ -13,6 +14,14 @@
 namespace qvl {
 
 namespace {
+
+// Focus rings show only for focus that came from the keyboard, not for the
+// focus a window hands its first widget when it opens.
+bool isKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+}
 
 QWidget* paddedDivider(int horizontal, int vertical, QWidget* parent)
 {
@@ -26,6 +35,44 @@ QWidget* paddedDivider(int horizontal, int vertical, QWidget* parent)
     box->setObjectName(QStringLiteral("railDivider"));
     return box;
 }
+
+// The rail's expand button: the brand mark (a child) is all it draws, with
+// a faint face under the pointer and a ring when it has the focus.
+class ExpandButton : public QToolButton {
+public:
+    explicit ExpandButton(QWidget* parent)
+        : QToolButton(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            QColor face = palette().color(QPalette::WindowText);
+            face.setAlphaF(isDown() ? 0.12f : 0.06f);
+            p.setPen(Qt::NoPen);
+            p.setBrush(face);
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        if (hasFocus() && m_keyboardFocus) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_keyboardFocus = isKeyboardFocusReason(event->reason());
+        QToolButton::focusInEvent(event);
+    }
+
+private:
+    bool m_keyboardFocus = false;
+};
 
 } // namespace
 
@@ -73,12 +120,18 @@ void RailButton::paintEvent(QPaintEvent*)
     const QSize icon(16, 16);
     const QPoint at((width() - icon.width()) / 2, (height() - icon.height()) / 2);
     p.drawPixmap(at, symbolPixmap(sidebarItemSystemImage(m_page), icon, color, devicePixelRatioF()));
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QPen focus(accent, 1.5);
         p.setPen(focus);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
+}
+
+void RailButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
+    QToolButton::focusInEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -98,9 +151,9 @@ SidebarIconRail::SidebarIconRail(std::vector<SidebarSection> sections, SidebarIt
     auto* expandBox = new QWidget(this);
     auto* expandLayout = new QVBoxLayout(expandBox);
     expandLayout->setContentsMargins(0, 8, 0, 4);
-    m_expand = new QToolButton(expandBox);
+    m_expand = new ExpandButton(expandBox);
     m_expand->setFixedSize(40, 40);
-    m_expand->setAutoRaise(true);
+    m_expand->setFocusPolicy(Qt::TabFocus);
     m_expand->setToolTip(expandHelpText());
     m_expand->setAccessibleName(tr("Show Sidebar"));
     m_expand->setCursor(Qt::PointingHandCursor);

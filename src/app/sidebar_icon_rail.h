@@ -29,10 +29,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     SidebarItem m_page;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
 };
 
 // The narrow column that stands in for the hidden sidebar: the brand mark as

@@ -7,6 +7,8 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 static void initSymbolIconResources()
 {
@@ -19,15 +21,17 @@ namespace {
 
 QSvgRenderer* rendererFor(const QString& resource)
 {
-    static QHash<QString, QSvgRenderer*> cache;
+    // Parsed once per picture and kept for the process.
+    static std::map<QString, std::unique_ptr<QSvgRenderer>> cache;
     auto it = cache.find(resource);
     if (it != cache.end())
-        return *it;
+        return it->second.get();
     static const bool initialised = (initSymbolIconResources(), true);
     Q_UNUSED(initialised);
-    auto* renderer = new QSvgRenderer(resource);
-    cache.insert(resource, renderer);
-    return renderer;
+    auto renderer = std::make_unique<QSvgRenderer>(resource);
+    QSvgRenderer* raw = renderer.get();
+    cache.emplace(resource, std::move(renderer));
+    return raw;
 }
 
 class SymbolIconEngine : public QIconEngine {
