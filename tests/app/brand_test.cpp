@@ -90,3 +90,32 @@ TEST(BrandSidebarHeader, ReadsAsQuorvelInBothForms)
 
 } // namespace
 } // namespace qvl
+
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qvl {
+namespace {
+
+TEST(BrandHero, DrawsItsContentWhiteOnNavy)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* title = new QLabel(QStringLiteral("Welcome back"));
+    auto* hero = new BrandHero(title);
+    layout->addWidget(hero);
+    layout->addWidget(new BrandPillButton(QStringLiteral("Open Database")));
+    page.resize(480, 160);
+    page.show();
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), onNavyText());
+    EXPECT_EQ(hero->contentsMargins(), QMargins(20, 16, 20, 16));
+    const QImage image = hero->grab().toImage();
+    const QColor corner = image.pixelColor(image.width() / 2, 3);
+    EXPECT_LT(corner.lightness(), 90); // the navy face
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    page.grab().save(QStringLiteral("/tmp/shots/brand-hero.png"));
+}
+
+} // namespace
+} // namespace qvl

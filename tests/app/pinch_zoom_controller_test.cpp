@@ -236,3 +236,26 @@ TEST_F(PinchZoomTest, CtrlWheelOverARegionZoomsThroughTheSamePath)
 
 } // namespace
 } // namespace qvl
+
+namespace qvl {
+namespace {
+
+TEST_F(PinchZoomTest, AWindowLosingTheFocusCommitsTheRunningPinch)
+{
+    controller->install();
+    window->activateWindow();
+    QApplication::processEvents();
+    if (QGuiApplication::focusWindow() != window->windowHandle())
+        GTEST_SKIP() << "this platform plugin does not move the focus between windows";
+
+    pinchTo(1.0, 1.12, gesturePhaseBegan);
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->session().has_value());
+    EXPECT_NEAR(scale->contentFactor(), 1.1, 1e-9);
+}
+
+} // namespace
+} // namespace qvl

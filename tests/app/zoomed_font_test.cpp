@@ -268,3 +268,43 @@ TEST(ZoomLiveModel, PublishesOnlyVisibleChanges)
 
 } // namespace
 } // namespace qvl
+
+#include "app/appearance.h"
+#include "app/brand_palette.h"
+#include "app/ui_scale.h"
+#include "platform/user_defaults.h"
+
+#include <QTemporaryDir>
+
+namespace qvl {
+namespace {
+
+TEST(AppRoots, ContentRootFollowsTheContentFactorAndSchemeRootTheScheme)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("d.ini")));
+    UIScale scale(defaults, nullptr);
+    ZoomLiveModel live;
+    auto* page = new QLabel(QStringLiteral("page"));
+    AppContentZoomRoot contentRoot(scale, page, &live);
+    EXPECT_DOUBLE_EQ(ZoomEnvironment::zoom(page), 1.0);
+    EXPECT_FALSE(page->testAttribute(Qt::WA_SetFont));
+
+    scale.setContentFactor(1.25);
+    EXPECT_DOUBLE_EQ(ZoomEnvironment::zoom(page), 1.25);
+    EXPECT_DOUBLE_EQ(ZoomEnvironment::uiScaleFactor(page), 1.25);
+    EXPECT_NEAR(fontPixelSize(page->font()), 16.25, 1e-6);
+    EXPECT_FALSE(ZoomEnvironment::pageZoomContext(page).has_value());
+
+    auto* inner = new QLabel(QStringLiteral("inner"));
+    AppColorSchemeRoot schemeRoot(scale, inner);
+    scale.setPreferredColorScheme(QStringLiteral("dark"));
+    EXPECT_TRUE(isDarkAppearance(inner->palette()));
+    scale.setPreferredColorScheme(QStringLiteral("light"));
+    EXPECT_FALSE(isDarkAppearance(inner->palette()));
+    scale.setPreferredColorScheme(QStringLiteral("system"));
+    EXPECT_FALSE(schemeRoot.testAttribute(Qt::WA_SetPalette));
+}
+
+} // namespace
+} // namespace qvl
