@@ -48,9 +48,8 @@ std::vector<SidebarSection> visibleSidebarSections(const QStringList& hidden);
 
 namespace qvl {
 
-// The shortcut of the View menu's show/hide sidebar command. The Mac's
-// Control-Command-S maps onto Ctrl+Shift+S here, which is Save As on Linux
-// desktops, so the command takes Ctrl+Alt+S.
+// The shortcut of the View menu's show/hide sidebar command: Ctrl+Alt+S,
+// because Ctrl+Shift+S is Save As on Linux desktops.
 QKeySequence sidebarToggleShortcut();
 
 } // namespace qvl
