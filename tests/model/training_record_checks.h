@@ -13,7 +13,10 @@
 #include <map>
 #include <string>
 
+// Each group of record tests keeps its helpers in a namespace of its own, so
+// that helpers of the same name in one test program never replace each other.
 namespace qvl::test {
+inline namespace training_checks {
 
 inline std::string jsonText(const QJsonValue& v)
 {
@@ -118,4 +121,5 @@ inline QJsonObject with(QJsonObject object, const char* key, const char* value)
     return object;
 }
 
+} // namespace training_checks
 } // namespace qvl::test
