@@ -8,7 +8,7 @@ AgeGroupSystem Preferences::ageGroupSystem() const
     if (defaultAgeGroupSystemID)
         id = *defaultAgeGroupSystemID;
     else
-        id = isSchool(defaultTeamType) ? QStringLiteral("school") : QStringLiteral("usa-swim");
+        id = isSchool(defaultTeamType) ? QStringLiteral("school") : QStringLiteral("usa-swimming");
     return AgeGroupSystem::system(id);
 }
 

@@ -80,7 +80,8 @@ struct Preferences {
 
     // The built-in age-group system new meets use: the one named by
     // `defaultAgeGroupSystemID`, else "school" for school team types and
-    // "usa-swim" for the others; an id no system has gives the default system.
+    // "usa-swimming" for the others; an id no system has gives the default
+    // system.
     AgeGroupSystem ageGroupSystem() const;
 
     // The conversion set in use: a valid `conversionSetChoice` decides;

@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+// Each group of record tests keeps its helpers in a namespace of its own, so
+// that helpers of the same name in one test program never replace each other.
 namespace qvl::test {
+inline namespace results_checks {
 
 inline QString jsonText(const QJsonValue& v)
 {
@@ -130,6 +133,7 @@ void expectNewRecord(const QJsonObject& expected, const QStringList& freshKeys, 
     EXPECT_EQ(T::fromJson(written), made);
 }
 
+} // namespace results_checks
 } // namespace qvl::test
 
 namespace qvl {

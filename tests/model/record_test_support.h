@@ -15,7 +15,10 @@
 
 #include <algorithm>
 
+// Each group of record tests keeps its helpers in a namespace of its own, so
+// that helpers of the same name in one test program never replace each other.
 namespace qvl::test {
+inline namespace people_checks {
 
 // One scalar, array or object written in JSON.
 inline QJsonValue json(const char* text)
@@ -206,4 +209,5 @@ inline QJsonObject newRecordShape(const QJsonValue& written, const QDateTime& be
     return object;
 }
 
+} // namespace people_checks
 } // namespace qvl::test
