@@ -468,4 +468,24 @@ int SchemaRepair::fillRelayEntryLineups(TeamDatabase& db, const std::optional<QS
     return changed;
 }
 
+int removeBlankUnusedEvents(TeamDatabase& db)
+{
+    return SchemaRepair::removeBlankEvents(db);
+}
+
+int convertRelayEventSwimsToLegs(TeamDatabase& db)
+{
+    return SchemaRepair::convertRelayEventSwimsToLegs(db);
+}
+
+int repairRelayLegs(TeamDatabase& db, const std::optional<QSet<QUuid>>& limitedTo, bool fillOnlyEmpty)
+{
+    return SchemaRepair::fillRelayEntryLineups(db, limitedTo, fillOnlyEmpty);
+}
+
+int fixMedleyLegStrokes(TeamDatabase& db)
+{
+    return SchemaRepair::repairMedleyLegSwims(db);
+}
+
 } // namespace qvl

@@ -1,6 +1,7 @@
 #pragma once
 
-// The repairs run on a database right after it is read from a file.
+// The repair passes run on a database right after it is read from a file.
+// Each changes the database in place; none fails.
 //
 // One pass clears out blank meet events that nothing refers to, on every
 // open. The others bring a database written by an older schema into today's
@@ -9,10 +10,10 @@
 // times of their relay results; medley leg swims take the stroke and distance
 // of the leg they swam.
 //
-// Every pass changes the database it is given in place and returns a count of
-// what it changed. None shows a message, writes a file, reads a setting or
-// keeps state between calls; none fails, whatever the database holds. They
-// touch nothing but the given value, so the caller picks the thread.
+// Every pass returns a count of what it changed. None shows a message, writes
+// a file, reads a setting or keeps state between calls, whatever the database
+// holds. They touch nothing but the given value, so the caller picks the
+// thread.
 
 #include "model/enums.h"
 #include "model/meet_entry.h"
@@ -27,6 +28,18 @@ namespace qvl {
 
 struct TeamDatabase;
 
+// Removes the blank meet events nothing refers to; returns how many.
+int removeBlankUnusedEvents(TeamDatabase& db);
+// Individual swims filed under relay events become relay-leg swims.
+int convertRelayEventSwimsToLegs(TeamDatabase& db);
+// Relay entries take the lineups of their relay results (`limitedTo`: those
+// meets only; none: all).
+int repairRelayLegs(TeamDatabase& db, const std::optional<QSet<QUuid>>& limitedTo, bool fillOnlyEmpty);
+// Medley leg swims take the stroke and distance of the leg they swam.
+int fixMedleyLegStrokes(TeamDatabase& db);
+
+// The same passes with their full contracts, and the two computations they
+// share with the team manager import.
 struct SchemaRepair {
     // Removes from every meet the events left at their blank values (number 0,
     // empty letter, not a relay, freestyle, distance 0, no dives, no board)
@@ -73,26 +86,5 @@ struct SchemaRepair {
     // empty slots.
     static RelayLegs fourLegSlots(const RelayLegs& legs);
 };
-
-// The names by which the load-time upgrade calls the passes.
-inline int removeBlankUnusedEvents(TeamDatabase& db)
-{
-    return SchemaRepair::removeBlankEvents(db);
-}
-
-inline int convertRelayEventSwimsToLegs(TeamDatabase& db)
-{
-    return SchemaRepair::convertRelayEventSwimsToLegs(db);
-}
-
-inline int repairRelayLegs(TeamDatabase& db, const std::optional<QSet<QUuid>>& limitedTo, bool fillOnlyEmpty)
-{
-    return SchemaRepair::fillRelayEntryLineups(db, limitedTo, fillOnlyEmpty);
-}
-
-inline int fixMedleyLegStrokes(TeamDatabase& db)
-{
-    return SchemaRepair::repairMedleyLegSwims(db);
-}
 
 } // namespace qvl

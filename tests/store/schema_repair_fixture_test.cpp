@@ -88,6 +88,29 @@ TEST(SchemaRepairFixtures, SchemaTwoDocumentTakesEveryPass)
     EXPECT_EQ(byID(db.entries, 503), byID(before.entries, 503));
 }
 
+TEST(SchemaRepairFixtures, TheStoresNamesRunTheSamePasses)
+{
+    const TeamDatabase original = readDocument(QStringLiteral("schema-2-relays.rurozu"));
+    TeamDatabase byStoreNames = original;
+    EXPECT_EQ(removeBlankUnusedEvents(byStoreNames), 1);
+    EXPECT_EQ(convertRelayEventSwimsToLegs(byStoreNames), 3);
+    EXPECT_EQ(repairRelayLegs(byStoreNames, std::nullopt, true), 1);
+    EXPECT_EQ(fixMedleyLegStrokes(byStoreNames), 2);
+
+    TeamDatabase byPasses = original;
+    SchemaRepair::removeBlankEvents(byPasses);
+    SchemaRepair::convertRelayEventSwimsToLegs(byPasses);
+    SchemaRepair::fillRelayEntryLineups(byPasses, std::nullopt, true);
+    SchemaRepair::repairMedleyLegSwims(byPasses);
+    EXPECT_EQ(byStoreNames.meets, byPasses.meets);
+    EXPECT_EQ(byStoreNames.results, byPasses.results);
+    EXPECT_EQ(byStoreNames.entries, byPasses.entries);
+
+    // The entry-lineup pass limited to a meet the document does not hold.
+    TeamDatabase limited = original;
+    EXPECT_EQ(repairRelayLegs(limited, QSet<QUuid>{fixedID(999)}, false), 0);
+}
+
 TEST(SchemaRepairFixtures, SchemaThreeDocumentTakesTheMedleyPassAlone)
 {
     TeamDatabase db = readDocument(QStringLiteral("schema-3-medley.rurozu"));
