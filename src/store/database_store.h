@@ -171,6 +171,8 @@ public:
     // (owner-only).
     static QString unsavedWorkFolder();
     bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
+    bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
+    bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
     // The synchronous save; waits for any background write first.
     bool save(const QString& path, bool quietly);
