@@ -265,6 +265,10 @@ public:
     AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
     // "Reset Attendance Codes": the factory codes replace the database's.
     void resetAttendanceCodes();
+    // "Migrate Attendance": moves the older daily attendance rows into
+    // sessions; the number of rows moved. No edit, and 0, when the database
+    // holds no such rows.
+    qint64 migrateLegacyAttendance();
     // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
     void setDefaultNCAADivision(NCAADivision division);
     // "Default Age-Group System": the system's identifier, or none to clear it.

@@ -1,5 +1,6 @@
 #include "store/database_store.h"
 
+#include "store/attendance_migration.h"
 #include "store/database_operations.h"
 #include "store/training_edits.h"
 
@@ -222,6 +223,15 @@ void DatabaseStore::resetAttendanceCodes()
         const std::vector<AttendanceCode>& factory = AttendanceCode::factoryDefaults();
         db.attendanceCodes = QList<AttendanceCode>(factory.cbegin(), factory.cend());
     });
+}
+
+qint64 DatabaseStore::migrateLegacyAttendance()
+{
+    if (m_db.attendance.isEmpty())
+        return 0;
+    qint64 moved = 0;
+    mutate(QStringLiteral("Migrate Attendance"), [&](TeamDatabase& db) { moved = migrateLegacyAttendanceRecords(db); });
+    return moved;
 }
 
 // ----- settings ------------------------------------------------------------------------------

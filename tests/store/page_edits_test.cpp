@@ -596,6 +596,36 @@ TEST(AttendanceCodes, TheOnlyVisibleCodesOfTheFactoryListAreProtectedToo)
     EXPECT_EQ(db.attendanceCodes, codes);
 }
 
+TEST(AttendanceMigration, MovesTheDailyRowsAsOneStepAndMakesNoStepWithoutThem)
+{
+    TestStore empty(TeamDatabase{});
+    const StoreState before(empty);
+    EXPECT_EQ(empty.migrateLegacyAttendance(), 0);
+    EXPECT_EQ(StoreState(empty), before);
+
+    Team team;
+    Athlete a;
+    a.teamID = team.id;
+    Athlete b;
+    b.teamID = team.id;
+    const QDateTime day = QDateTime(QDate(2024, 3, 5), QTime(17, 0), Qt::UTC);
+    TeamDatabase db;
+    db.teams = {team};
+    db.athletes = {a, b};
+    db.attendance = {AttendanceRecord(QUuid::createUuid(), day, a.id, true, 0, std::nullopt, QString()),
+                     AttendanceRecord(QUuid::createUuid(), day, b.id, false, 0, std::nullopt, QString())};
+    TestStore store(db);
+    EXPECT_EQ(store.migrateLegacyAttendance(), 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Migrate Attendance"));
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_TRUE(store.db().attendance.isEmpty());
+    ASSERT_EQ(store.db().attendanceSessions.size(), 1);
+    EXPECT_EQ(store.db().attendanceSessions[0].records.size(), 2u);
+    store.undo();
+    EXPECT_EQ(store.db().attendance, db.attendance);
+    EXPECT_TRUE(store.db().attendanceSessions.isEmpty());
+}
+
 // ----- settings ----------------------------------------------------------------------------------
 
 TEST(SettingsEdits, DivisionAgeGroupSystemAndImportLog)
