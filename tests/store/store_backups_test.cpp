@@ -1,0 +1,487 @@
+// Manual and automatic backups: folders, names, content, pruning, failures.
+
+#include "store/store_files_support.h"
+
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace qvl::test {
+namespace {
+
+class StoreBackupsTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        store.setPresenter(&presenter);
+    }
+
+    QString openWith(const TeamDatabase& db, const QString& name)
+    {
+        const QString path = writeDatabase(db, name);
+        store.openDatabase(path);
+        return path;
+    }
+
+    // Runs one automatic backup to its end; false when none started.
+    bool autoBackup(bool force)
+    {
+        store.runAutoBackup(force);
+        if (!store.isAutoBackupInFlight())
+            return false;
+        return waitUntil([&] { return !store.isAutoBackupInFlight(); });
+    }
+
+    static QString autoFolder() { return defaultBackupsFolder() + QStringLiteral("/Auto"); }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+};
+
+const QRegularExpression manualName(QStringLiteral("^Lions-[0-9]{8}-[0-9]{6}\\.qvlbak$"));
+
+TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    ASSERT_FALSE(QFileInfo::exists(defaultBackupsFolder()));
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const std::optional<QString> path = store.backUpNow();
+    ASSERT_TRUE(path);
+
+    EXPECT_EQ(QFileInfo(*path).absolutePath(), defaultBackupsFolder());
+    EXPECT_TRUE(manualName.match(QFileInfo(*path).fileName()).hasMatch()) << path->toStdString();
+    EXPECT_TRUE(isOwnerOnly(defaultBackupsFolder()));
+    EXPECT_TRUE(isOwnerOnly(*path));
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Backup saved"));
+    EXPECT_EQ(store.lastMessage()->detail, QFileInfo(*path).fileName());
+    ASSERT_TRUE(store.db().preferences.lastBackup);
+    EXPECT_GE(*store.db().preferences.lastBackup, before);
+    EXPECT_FALSE(store.isDirty());
+
+    const QByteArray archive = readFile(*path);
+    const QStringList readme = QString::fromUtf8(member(archive, QStringLiteral("README.txt"))).split(QLatin1Char('\n'));
+    ASSERT_EQ(readme.size(), 5); // four lines, each ended by a line feed
+    EXPECT_EQ(readme[0], QStringLiteral("Quorvel backup of Lions"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Created [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\+0000$"))
+                    .match(readme[1])
+                    .hasMatch())
+        << readme[1].toStdString();
+    EXPECT_EQ(readme[2], QStringLiteral("1 teams \u00b7 1 athletes \u00b7 0 meets \u00b7 0 results"));
+    EXPECT_EQ(readme[3], QStringLiteral("Restore with File > Restore from Backup\u2026"));
+    EXPECT_EQ(readme[4], QString());
+    // The file name's local time and the README's UTC time are one moment.
+    const QDateTime named = QDateTime::fromString(QFileInfo(*path).completeBaseName().mid(6),
+                                                  QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDateTime created = QDateTime::fromString(readme[1].mid(8, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(named.toUTC(), QDateTime(created.date(), created.time(), QTimeZone::utc()));
+}
+
+TEST_F(StoreBackupsTest, BackupsWithinOneSecondGetNamesOfTheirOwn)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QString> path = store.backUpNow();
+        ASSERT_TRUE(path);
+        names << QFileInfo(*path).fileName();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 3);
+    for (const QString& name : names)
+        EXPECT_TRUE(manualName.match(name).hasMatch()) << name.toStdString();
+    EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 3);
+}
+
+TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    const QString folder = defaultBackupsFolder();
+    QDir().mkpath(folder + QStringLiteral("/Auto"));
+    const QDateTime base(QDate(2024, 1, 1), QTime(10, 0), QTimeZone::utc());
+
+    struct Item {
+        QString name;
+        int ageHours; // older the larger; -1: no date set (now)
+        bool survives;
+    };
+    std::vector<Item> items;
+    // Twelve backups of Lions: the two oldest go.
+    for (int i = 0; i < 12; ++i)
+        items.push_back({QStringLiteral("Lions-202401%1-100000.qvlbak").arg(10 + i), 100 - i, i >= 2});
+    // Not Lions's backups, however old.
+    const Item others[] = {
+        {QStringLiteral("Lions-Masters-20230101-100000.qvlbak"), 900, true},
+        {QStringLiteral("Lions Masters-20230101-100000.qvlbak"), 900, true},
+        {QStringLiteral("Lions-20230101-100000.QVLBAK"), 900, true},
+        {QStringLiteral("Lions-20230101-100000.qvlbak.part"), 900, true},
+        {QStringLiteral("Lions-2023010-100000.qvlbak"), 900, true},
+        {QStringLiteral("Lions-20230101-100000 copy.qvlbak"), 900, true},
+        {QStringLiteral("Lions (auto 20230101-100000).qvlbak"), 900, true},
+        {QStringLiteral("Tigers-20230101-100000.qvlbak"), 900, true},
+        {QStringLiteral("Auto/Lions-20230101-100000.qvlbak"), 900, true},
+    };
+    items.insert(items.end(), std::begin(others), std::end(others));
+    for (const Item& item : items) {
+        const QString path = folder + QLatin1Char('/') + item.name;
+        writeFile(path, "x");
+        setModified(path, base.addSecs(-3600 * item.ageHours));
+    }
+
+    store.pruneBackups(folder);
+
+    for (const Item& item : items)
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
+}
+
+TEST_F(StoreBackupsTest, TheBackupsFolderOfThePreferencesIsUsedOnlyWhenUsable)
+{
+    const QString own = pathIn(QStringLiteral("my backups"));
+    QDir().mkpath(own);
+    struct Case {
+        const char* name;
+        QString setting;
+        bool usesSetting;
+    };
+    const Case cases[] = {
+        {"an existing writable folder", own, true},
+        {"a missing folder", pathIn(QStringLiteral("missing")), false},
+        {"a relative path", QStringLiteral("my backups"), false},
+        {"a file", writeDatabase(databaseWithContent(), QStringLiteral("file.rurozu")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.warnings.clear();
+        TeamDatabase db = databaseWithContent();
+        db.preferences.backupDirectory = c.setting;
+        openWith(db, QStringLiteral("Lions.rurozu"));
+
+        const std::optional<QString> first = store.backUpNow();
+        const std::optional<QString> second = store.backUpNow();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(QFileInfo(*first).absolutePath(), c.usesSetting ? own : defaultBackupsFolder());
+        EXPECT_TRUE(store.db().preferences.lastBackup);
+        // A warning, once, when the setting is not used.
+        ASSERT_EQ(presenter.warnings.size(), c.usesSetting ? 0u : 1u);
+        if (!c.usesSetting) {
+            EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Backups folder not available"));
+            EXPECT_TRUE(presenter.warnings[0].detail.contains(c.setting));
+        }
+    }
+}
+
+TEST_F(StoreBackupsTest, AFailedBackupReportsAndStampsNothing)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    writeFile(defaultBackupsFolder(), "in the way");
+    EXPECT_FALSE(store.backUpNow());
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Backup failed"));
+    EXPECT_FALSE(store.db().preferences.lastBackup);
+
+    // Back Up To… to an impossible place fails the same way.
+    presenter.saveAnswers = {pathIn(QStringLiteral("no folder/x.qvlbak"))};
+    store.backUpToFile();
+    ASSERT_EQ(presenter.warnings.size(), 2u);
+    EXPECT_EQ(presenter.warnings[1].title, QStringLiteral("Backup failed"));
+    EXPECT_FALSE(store.isDirty());
+}
+
+TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); });
+    const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
+    presenter.saveAnswers = {chosen};
+    store.backUpToFile();
+    ASSERT_EQ(presenter.suggestedSaveNames.size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Lions-[0-9]{8}-[0-9]{6}\\.qvlbak$"))
+                    .match(presenter.suggestedSaveNames[0])
+                    .hasMatch());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Backup saved"));
+    const QByteArray archive = readFile(chosen);
+    EXPECT_EQ(memberNames(archive), QStringList{QStringLiteral("database.json")});
+    EXPECT_FALSE(store.db().preferences.lastBackup);
+
+    store.restoreBackup(chosen, true);
+    EXPECT_EQ(store.db().name, QStringLiteral("Unsaved state"));
+}
+
+// ----- automatic backups -------------------------------------------------------------------------
+
+TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); });
+    store.resetAutoBackupBaseline();
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_FALSE(autoBackup(false)); // within the interval
+    EXPECT_TRUE(autoBackup(true));   // forced: "after import"
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    presenter.answers = {1};
+    store.createNewDatabase(); // files the never-saved work: "unsaved"
+
+    const QStringList names = filesIn(autoFolder());
+    ASSERT_EQ(names.size(), 2) << names.join(QLatin1Char('|')).toStdString();
+    const QString stamp = QStringLiteral("[0-9]{8}-[0-9]{6}");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\(after import %1\\)\\.qvlbak$").arg(stamp))
+                    .match(names[0])
+                    .hasMatch())
+        << names[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\(unsaved %1\\)\\.qvlbak$").arg(stamp))
+                    .match(names[1])
+                    .hasMatch())
+        << names[1].toStdString();
+
+    const QByteArray archive = readFile(autoFolder() + QLatin1Char('/') + names[0]);
+    EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 1);
+    const QStringList readme = QString::fromUtf8(member(archive, QStringLiteral("README.txt"))).split(QLatin1Char('\n'));
+    ASSERT_EQ(readme.size(), 6); // five lines, each ended by a line feed
+    EXPECT_EQ(readme[0], QStringLiteral("Quorvel automatic backup of Sea: Lions/East"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Created [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\+0000$"))
+                    .match(readme[1])
+                    .hasMatch());
+    EXPECT_EQ(readme[2], QStringLiteral("1 teams \u00b7 1 athletes \u00b7 0 meets \u00b7 0 results"));
+    EXPECT_EQ(readme[3], QStringLiteral("This database had not been saved to a file yet."));
+    EXPECT_EQ(readme[4], QStringLiteral("Restore with File > Restore From Backup\u2026"));
+    EXPECT_EQ(readme[5], QString());
+    EXPECT_TRUE(isOwnerOnly(autoFolder()));
+    EXPECT_TRUE(isOwnerOnly(autoFolder() + QLatin1Char('/') + names[0]));
+
+    // A saved database's backup names its file.
+    const QString lions = openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(autoBackup(true));
+    const QStringList lionsBackups = QDir(autoFolder()).entryList({QStringLiteral("Lions (*")});
+    ASSERT_EQ(lionsBackups.size(), 1);
+    const QStringList lionsReadme =
+        QString::fromUtf8(member(readFile(autoFolder() + QLatin1Char('/') + lionsBackups[0]), QStringLiteral("README.txt")))
+            .split(QLatin1Char('\n'));
+    ASSERT_EQ(lionsReadme.size(), 6);
+    EXPECT_EQ(lionsReadme[3], QStringLiteral("Database file: ") + lions);
+}
+
+TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
+{
+    // A store whose last automatic backup lies far back (a new store's does).
+    DatabaseStore fresh;
+    fresh.setPresenter(&presenter);
+    auto run = [&](bool force) {
+        fresh.runAutoBackup(force);
+        if (!fresh.isAutoBackupInFlight())
+            return false;
+        return waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
+    };
+
+    // No content: never.
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_FALSE(run(false));
+    EXPECT_FALSE(run(true));
+
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), false);
+    EXPECT_FALSE(run(false));
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), QStringLiteral("yes please"));
+    EXPECT_TRUE(run(false));
+    const QStringList first = filesIn(autoFolder());
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lions \\(auto [0-9]{8}-[0-9]{6}\\)\\.qvlbak$"))
+                    .match(first[0])
+                    .hasMatch());
+
+    // Unchanged since: nothing, forced or not.
+    EXPECT_FALSE(run(true));
+    // Changed, but the interval (10 minutes, also for a setting below 1) has
+    // not passed: only a forced backup runs.
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), 0);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_FALSE(run(false));
+    // A forced backup while another is being written is dropped; the change
+    // it would have covered is covered by the next one.
+    fresh.runAutoBackup(true);
+    ASSERT_TRUE(fresh.isAutoBackupInFlight());
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); });
+    fresh.runAutoBackup(true);
+    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    EXPECT_EQ(filesIn(autoFolder()).size(), 2);
+    EXPECT_TRUE(run(true));
+    EXPECT_EQ(filesIn(autoFolder()).size(), 3);
+    // Automatic backups leave the database alone.
+    EXPECT_FALSE(fresh.db().preferences.lastBackup);
+}
+
+TEST_F(StoreBackupsTest, AutomaticPruningKeepsEachGroupOfTheTitle)
+{
+    const QString folder = autoFolder();
+    QDir().mkpath(folder);
+    const QDateTime base(QDate(2024, 1, 1), QTime(10, 0), QTimeZone::utc());
+    struct Item {
+        QString name;
+        int age;
+        bool survives;
+    };
+    const Item items[] = {
+        // auto and after import together: keep 3
+        {QStringLiteral("Lions (auto 20240105-100000).qvlbak"), 1, true},
+        {QStringLiteral("Lions (after import 20240104-100000).qvlbak"), 2, true},
+        {QStringLiteral("Lions (auto 20240103-100000).qvlbak"), 3, true},
+        {QStringLiteral("Lions (after import 20240102-100000).qvlbak"), 4, false},
+        {QStringLiteral("Lions (auto 20240101-100000).qvlbak"), 5, false},
+        // never-saved work among itself: keep 3
+        {QStringLiteral("Lions (unsaved 20230105-100000).qvlbak"), 10, true},
+        {QStringLiteral("Lions (unsaved 20230104-100000).qvlbak"), 11, true},
+        {QStringLiteral("Lions (unsaved 20230103-100000).qvlbak"), 12, true},
+        {QStringLiteral("Lions (unsaved 20230102-100000).qvlbak"), 13, false},
+        // never touched
+        {QStringLiteral("Lions (Masters) (auto 20220101-100000).qvlbak"), 50, true},
+        {QStringLiteral("Lions (auto 20220101-100000).QVLBAK"), 50, true},
+        {QStringLiteral(".Lions (auto 20220101-100000).qvlbak"), 50, true},
+        {QStringLiteral("Lions (manual 20220101-100000).qvlbak"), 50, true},
+        {QStringLiteral("Lions (auto 2022010-100000).qvlbak"), 50, true},
+        {QStringLiteral("Lions-20220101-100000.qvlbak"), 50, true},
+        {QStringLiteral("Tigers (auto 20220101-100000).qvlbak"), 50, true},
+    };
+    for (const Item& item : items) {
+        writeFile(folder + QLatin1Char('/') + item.name, "x");
+        setModified(folder + QLatin1Char('/') + item.name, base.addDays(-item.age));
+    }
+
+    DatabaseStore::pruneAutoBackups(folder, QStringLiteral("Lions"), 3);
+
+    for (const Item& item : items)
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
+}
+
+TEST_F(StoreBackupsTest, KeepSettingsBelowOneMeanTwenty)
+{
+    for (const QVariant& setting : {QVariant(0), QVariant(-3)}) {
+        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), setting);
+        EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
+        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), setting);
+        EXPECT_EQ(DatabaseStore::autoBackupIntervalMinutes(), 10);
+    }
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), 5);
+    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 5);
+    UserDefaults::standard().remove(QStringLiteral("qvl.autoBackup.keep"));
+    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
+}
+
+TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
+{
+    DatabaseStore fresh;
+    fresh.setPresenter(&presenter);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    // The Auto folder cannot be made: a file is in its place.
+    QDir().mkpath(defaultBackupsFolder());
+    writeFile(autoFolder(), "in the way");
+
+    QStringList toasts;
+    QObject::connect(&fresh, &DatabaseStore::lastMessageChanged, [&] {
+        if (fresh.lastMessage()->title == QLatin1String("Automatic backup failed"))
+            toasts << fresh.lastMessage()->detail;
+    });
+    auto failOnce = [&] {
+        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        fresh.runAutoBackup(true);
+        ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    };
+    failOnce();
+    failOnce();
+    failOnce();
+    EXPECT_EQ(toasts.size(), 3);
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not write an automatic backup"));
+    EXPECT_TRUE(presenter.warnings[0].detail.endsWith(
+        QStringLiteral("\n\nQuorvel keeps trying every minute. Check the backups folder in Preferences \u25b8 Folders & "
+                       "Fees, or save the database now to be safe.")));
+
+    // A success ends the run of failures; the same failure alerts again.
+    QFile::remove(autoFolder());
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    fresh.runAutoBackup(true);
+    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    EXPECT_EQ(filesIn(autoFolder()).size(), 1);
+    QDir(autoFolder()).removeRecursively();
+    writeFile(autoFolder(), "in the way");
+    failOnce();
+    EXPECT_EQ(presenter.warnings.size(), 2u);
+}
+
+TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
+{
+    DatabaseStore fresh;
+    fresh.setPresenter(&presenter);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    QDir().mkpath(defaultBackupsFolder());
+    writeFile(autoFolder(), "in the way");
+
+    // While the first alert is up, the timers go on failing with other causes.
+    int nested = 0;
+    presenter.whileWarningShown = [&] {
+        if (nested++ > 0)
+            return;
+        fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
+        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        fresh.runAutoBackup(true);
+        waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
+    };
+    fresh.runAutoBackup(true);
+    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    EXPECT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(nested, 1);
+    // The later failures were still published.
+    EXPECT_EQ(fresh.lastMessage()->title, QStringLiteral("Automatic backup failed"));
+}
+
+TEST_F(StoreBackupsTest, ACauseFirstSeenUnderAnotherAlertIsAlertedLater)
+{
+    DatabaseStore fresh;
+    fresh.setPresenter(&presenter);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    QDir().mkpath(defaultBackupsFolder());
+    writeFile(autoFolder(), "in the way");
+    auto fail = [&] {
+        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        fresh.runAutoBackup(true);
+        ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    };
+
+    // The backup fails while another alert is up: no second alert then...
+    presenter.whileWarningShown = [&] {
+        presenter.whileWarningShown = nullptr;
+        fail();
+    };
+    fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    // ...but at its next failure.
+    fail();
+    ASSERT_EQ(presenter.warnings.size(), 2u);
+    EXPECT_EQ(presenter.warnings[1].title, QStringLiteral("Could not write an automatic backup"));
+}
+
+TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
+{
+    DatabaseStore fresh;
+    StoreTimings timings;
+    timings.safetyMs = 30;
+    fresh.setTimings(timings);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    fresh.startSafetyTimer();
+    fresh.startSafetyTimer();
+    ASSERT_TRUE(waitUntil([&] { return filesIn(autoFolder()).size() == 1; }));
+    EXPECT_TRUE(filesIn(autoFolder())[0].contains(QLatin1String("(auto ")));
+}
+
+} // namespace
+} // namespace qvl::test

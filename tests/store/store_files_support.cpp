@@ -1,0 +1,187 @@
+#include "store/store_files_support.h"
+
+#include "common/test_support.h"
+#include "platform/user_defaults.h"
+#include "store/zip_archive_reader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace qvl::test {
+
+void ScriptedPresenter::showWarning(const QString& title, const QString& detail)
+{
+    warnings.push_back({title, detail});
+    if (whileWarningShown)
+        whileWarningShown();
+}
+
+int ScriptedPresenter::ask(const QString& title, const QString& detail, const QStringList& buttons)
+{
+    questions.push_back({title, detail, buttons});
+    if (answers.empty())
+        return int(buttons.size()) - 1;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPresenter::chooseSaveFile(const QString&, const QString& suggestedName, const QString&)
+{
+    suggestedSaveNames.push_back(suggestedName);
+    if (saveAnswers.empty())
+        return std::nullopt;
+    const std::optional<QString> answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPresenter::chooseOpenFile(const QString&, const QStringList& allowedSuffixes)
+{
+    openSuffixes.push_back(allowedSuffixes);
+    if (openAnswers.empty())
+        return std::nullopt;
+    const std::optional<QString> answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+void StoreFilesTest::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    DatabaseStore::writesQueue().waitUntilIdle();
+    QDir(defaultBackupsFolder()).removeRecursively();
+    QDir(unsavedWorkPath()).removeRecursively();
+    QFile::remove(defaultBackupsFolder()); // some tests put a file in its place
+    QFile::remove(unsavedWorkPath());
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const char* key : {"qvl.recentDatabases", "qvl.autoBackup.enabled", "qvl.autoBackup.intervalMin",
+                            "qvl.autoBackup.keep"})
+        defaults.remove(QString::fromLatin1(key));
+    defaults.setValue(QStringLiteral("qvl.lastClassAdvanceCheck"), QDateTime::currentDateTimeUtc());
+}
+
+void StoreFilesTest::TearDown()
+{
+    settle();
+}
+
+QString StoreFilesTest::defaultBackupsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvel Backups");
+}
+
+QString StoreFilesTest::unsavedWorkPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Unsaved Work");
+}
+
+QString StoreFilesTest::pathIn(const QString& name) const
+{
+    return m_folder.filePath(name);
+}
+
+QString StoreFilesTest::copyFixture(const QString& fixture, const QString& name) const
+{
+    const QString path = pathIn(name);
+    writeFile(path, readFixture(QStringLiteral("store/") + fixture));
+    return path;
+}
+
+QString StoreFilesTest::writeDatabase(const TeamDatabase& db, const QString& name) const
+{
+    const QString path = pathIn(name);
+    writeFile(path, DatabaseStore::encodeDatabase(db));
+    return path;
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        DatabaseStore::writesQueue().waitUntilIdle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        DatabaseStore::writesQueue().waitUntilIdle();
+        QCoreApplication::processEvents();
+    }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QStringList memberNames(const QByteArray& archive)
+{
+    QStringList names;
+    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive))
+        names << entry.name;
+    return names;
+}
+
+QByteArray member(const QByteArray& archive, const QString& name)
+{
+    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
+        if (entry.name == name)
+            return entry.data;
+    }
+    return {};
+}
+
+bool isOwnerOnly(const QString& path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFileInfo::exists(path) && (QFile::permissions(path) & others) == 0;
+}
+
+TeamDatabase databaseWithContent(const QString& name)
+{
+    TeamDatabase db = DatabaseStore::newDatabase();
+    db.name = name;
+    Team team;
+    team.name = name;
+    db.teams.append(team);
+    Athlete athlete;
+    athlete.firstName = QStringLiteral("Ada");
+    athlete.lastName = QStringLiteral("Lovell");
+    athlete.teamID = team.id;
+    db.athletes.append(athlete);
+    return db;
+}
+
+} // namespace qvl::test

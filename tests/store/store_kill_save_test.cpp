@@ -1,0 +1,110 @@
+// A process killed in the middle of a save leaves the old file or the new
+// one, never a part of one.
+//
+// The test starts this test program again as a child that saves a large
+// database over one file in a loop (two versions in turn), kills it with
+// SIGKILL at random moments, and reads the file after every kill.
+
+#include "store/database_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+const char* const targetVariable = "QVL_KILL_TEST_TARGET";
+
+// Big enough that one save takes a good many milliseconds.
+TeamDatabase largeDatabase(int athletes, const QString& name)
+{
+    TeamDatabase db = DatabaseStore::newDatabase();
+    db.name = name;
+    for (int i = 0; i < athletes; ++i) {
+        Athlete a;
+        a.firstName = QStringLiteral("Swimmer %1").arg(i);
+        a.lastName = name;
+        db.athletes.append(a);
+    }
+    return db;
+}
+
+// Run only as the child: writes the database over the target until killed.
+TEST(DISABLED_StoreKillDuringSave, ChildWriter)
+{
+    const QString target = qEnvironmentVariable(targetVariable);
+    ASSERT_FALSE(target.isEmpty());
+    // Encoded once, so that nearly all of the child's time goes into
+    // writing, where a kill can do harm; the write is the one `save` makes.
+    const QByteArray versions[] = {DatabaseStore::encodeDatabase(largeDatabase(1500, QStringLiteral("Even"))),
+                                   DatabaseStore::encodeDatabase(largeDatabase(2000, QStringLiteral("Odd")))};
+    for (quint64 i = 0;; ++i) {
+        const QByteArray& bytes = versions[i % 2];
+        DatabaseStore::writesQueue().sync([&] { DatabaseStore::writeFileAtomically(target, bytes); });
+    }
+}
+
+TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("Killed.rurozu"));
+    QRandomGenerator random(20240501);
+
+    int killsAfterFirstSave = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(targetVariable), target);
+        child.setProcessEnvironment(environment);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                            QStringLiteral("--gtest_filter=DISABLED_StoreKillDuringSave.ChildWriter")});
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        ASSERT_TRUE(child.waitForStarted());
+
+        // Kill it at a random moment after it has begun saving.
+        QElapsedTimer started;
+        started.start();
+        while (!QFileInfo::exists(target) && started.elapsed() < 60000 && child.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_EQ(child.state(), QProcess::Running) << "the writer stopped by itself";
+        QThread::msleep(random.bounded(10, 400));
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(10000));
+        ++killsAfterFirstSave;
+
+        const QFileInfo info(target);
+        ASSERT_TRUE(info.exists());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TeamDatabase read;
+        try {
+            read = DatabaseStore::decodeDatabase(file.readAll());
+        } catch (const Error& e) {
+            FAIL() << "the file does not decode: " << e.what();
+        }
+        EXPECT_TRUE(read.droppedOnDecode.empty());
+        if (read.name == QLatin1String("Even"))
+            EXPECT_EQ(read.athletes.size(), 1500);
+        else if (read.name == QLatin1String("Odd"))
+            EXPECT_EQ(read.athletes.size(), 2000);
+        else
+            ADD_FAILURE() << "unexpected content: " << read.name.toStdString();
+    }
+    EXPECT_EQ(killsAfterFirstSave, 12);
+}
+
+} // namespace
+} // namespace qvl

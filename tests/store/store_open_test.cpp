@@ -1,0 +1,301 @@
+// Opening database files: routing, the unsaved-changes prompt, unreadable
+// records and the copy of the original, age-up and the load-time upgrade.
+
+#include "store/store_files_support.h"
+
+#include "common/test_support.h"
+#include "model/dates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QElapsedTimer>
+
+namespace qvl::test {
+namespace {
+
+const QString unreadableDetail = QStringLiteral(
+    "2 athletes could not be read (possibly written by a newer version) and were left out; everything else "
+    "opened normally. Saving will remove them from this file.");
+
+class StoreOpenTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        store.setPresenter(&presenter);
+        StoreTimings timings;
+        timings.autosaveMs = 20;
+        store.setTimings(timings);
+    }
+
+    // Collects the title of every message published, in order.
+    void recordMessages()
+    {
+        QObject::connect(&store, &DatabaseStore::lastMessageChanged, [this] { titles << store.lastMessage()->title; });
+    }
+
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+    QStringList titles;
+};
+
+TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
+{
+    const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    int switched = 0;
+    QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
+
+    store.openDatabase(path);
+
+    EXPECT_EQ(store.currentPath(), path);
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.redoStack().isEmpty());
+    EXPECT_TRUE(store.lastOpenDroppedItems().empty());
+    EXPECT_EQ(store.db().athletes.size(), 2);
+    EXPECT_EQ(store.db().schemaVersion, 4);
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Opened Club.rurozu"));
+    EXPECT_EQ(store.lastMessage()->detail,
+              QStringLiteral("1 teams \u00b7 2 athletes \u00b7 1 meets \u00b7 1 results"));
+    EXPECT_FALSE(store.lastMessage()->isError);
+    EXPECT_EQ(switched, 1);
+    EXPECT_TRUE(presenter.warnings.empty());
+    EXPECT_EQ(DatabaseStore::recentDatabases(), QStringList{path});
+    // Nothing is written back to a file that needed nothing.
+    settle();
+    EXPECT_EQ(readFile(path), readFixture(QStringLiteral("store/current.rurozu")));
+}
+
+TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsCopied)
+{
+    recordMessages();
+    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
+
+    store.openDatabase(path);
+
+    EXPECT_EQ(store.currentPath(), path);
+    EXPECT_EQ(store.db().athletes.size(), 2);
+    EXPECT_EQ(store.lastOpenDroppedItems(), (std::map<QString, qint64>{{QStringLiteral("athletes"), 2}}));
+    EXPECT_TRUE(store.db().droppedOnDecode.empty());
+    // The warning follows the "Opened" message.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Opened Club.rurozu"), QStringLiteral("Some records couldn't be read")}));
+
+    const QStringList copies = QDir(defaultBackupsFolder())
+                                   .entryList({QStringLiteral("Club - original with unreadable items - *.rurozu")});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Club - original with unreadable items - [0-9]{8}-[0-9]{6}\\.rurozu$"))
+                    .match(copies.first())
+                    .hasMatch());
+    const QString copyPath = defaultBackupsFolder() + QLatin1Char('/') + copies.first();
+    EXPECT_EQ(readFile(copyPath), readFixture(QStringLiteral("store/unreadable_athletes.rurozu")));
+    EXPECT_TRUE(isOwnerOnly(copyPath));
+
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Some records couldn't be read"));
+    EXPECT_EQ(presenter.warnings[0].detail, unreadableDetail + QStringLiteral("\n\nThe original file was copied, unchanged, to ")
+                                                + copyPath + QLatin1Char('.'));
+    EXPECT_TRUE(store.lastMessage()->isError);
+    EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
+
+    // With the original kept, the autosave writes the file as usual.
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
+}
+
+TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedExplicitly)
+{
+    // A name so long that no copy name ("… - original with unreadable items -
+    // …") fits in a folder entry: the copy fails in every place it is tried.
+    const QString longBase(215, QLatin1Char('c'));
+    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), longBase + QStringLiteral(".rurozu"));
+    const QByteArray original = readFile(path);
+    ASSERT_FALSE(original.isEmpty());
+
+    store.openDatabase(path);
+
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].detail,
+              unreadableDetail
+                  + QStringLiteral("\n\nThe original file could not be copied, so Quorvel will not save over it "
+                                   "automatically until you save it yourself (File \u25b8 Save)."));
+    EXPECT_EQ(store.autosaveHeldPath(), path);
+
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    // Past the autosave's delay, twice over.
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() > 200; });
+    store.autosave();
+    settle();
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(readFile(path), original);
+
+    // The user's own save writes the file, and autosave resumes.
+    ASSERT_TRUE(store.save(path, false));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
+    EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); });
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
+}
+
+TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
+{
+    const QString openPath = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
+    store.openDatabase(openPath);
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); });
+    settle();
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"not json", "this is not JSON"},
+        {"array root", "[1, 2, 3]"},
+        {"object without database keys", R"({"foo": 1, "bar": [true]})"},
+        {"empty object", "{}"},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.warnings.clear();
+        const QString path = pathIn(QStringLiteral("other.json"));
+        writeFile(path, c.bytes);
+        store.openDatabase(path);
+        ASSERT_EQ(presenter.warnings.size(), 1u);
+        EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+        EXPECT_EQ(store.currentPath(), openPath);
+        EXPECT_EQ(store.db().name, QStringLiteral("Mine"));
+        EXPECT_EQ(store.undoStack().size(), 1);
+    }
+
+    presenter.warnings.clear();
+    store.openDatabase(pathIn(QStringLiteral("missing.rurozu")));
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+    EXPECT_EQ(store.currentPath(), openPath);
+}
+
+TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    for (const char* name : {"results.HY3", "meet.dsv8z", "roster.csv", "archive.ZIP"}) {
+        SCOPED_TRACE(name);
+        const QString path = pathIn(QString::fromLatin1(name));
+        store.open(path);
+        EXPECT_EQ(store.pendingImportPath(), path);
+        EXPECT_TRUE(presenter.questions.empty());
+        EXPECT_EQ(store.db().name, QStringLiteral("Unsaved"));
+        EXPECT_TRUE(store.isDirty());
+    }
+}
+
+TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
+{
+    const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
+
+    // Nothing unsaved: no prompt.
+    store.open(path);
+    EXPECT_TRUE(presenter.questions.empty());
+    EXPECT_EQ(store.currentPath(), path);
+
+    // Never saved and dirty: "Save" shows the save panel; cancelling it
+    // cancels the open.
+    store.createNewDatabase();
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    presenter.answers = {0};
+    store.open(path);
+    ASSERT_EQ(presenter.questions.size(), 1u);
+    EXPECT_EQ(presenter.questions[0].title, QStringLiteral("Save changes to this database?"));
+    EXPECT_EQ(presenter.questions[0].detail,
+              QStringLiteral("Your changes will be lost if you don't save them before opening another database."));
+    EXPECT_EQ(presenter.questions[0].buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(presenter.suggestedSaveNames.size(), 1u);
+    EXPECT_TRUE(store.currentPath().isEmpty());
+    EXPECT_EQ(store.db().name, QStringLiteral("Unsaved"));
+
+    // "Cancel" keeps everything.
+    presenter.answers = {2};
+    store.open(path);
+    EXPECT_TRUE(store.currentPath().isEmpty());
+
+    // "Don't Save" goes on.
+    presenter.answers = {1};
+    store.open(path);
+    EXPECT_EQ(store.currentPath(), path);
+    EXPECT_EQ(store.db().name, QStringLiteral("Club"));
+
+    // "Save" with a file saves to it, then opens.
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Saved first"); });
+    const QString other = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Other.rurozu"));
+    presenter.answers = {0};
+    store.open(other);
+    EXPECT_EQ(store.currentPath(), other);
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Saved first"));
+}
+
+TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
+{
+    TeamDatabase db = databaseWithContent(QStringLiteral("Ages"));
+    db.athletes[0].birthDate = QDateTime::currentDateTimeUtc().addYears(-12).addDays(-3);
+    db.athletes[0].age = 12;
+    const QString current = writeDatabase(db, QStringLiteral("current-ages.rurozu"));
+    db.athletes[0].age = 9;
+    const QString stale = writeDatabase(db, QStringLiteral("stale-ages.rurozu"));
+    db.preferences.autoAgeUpToToday = false;
+    const QString off = writeDatabase(db, QStringLiteral("no-age-up.rurozu"));
+
+    store.openDatabase(current);
+    EXPECT_FALSE(store.isDirty());
+
+    store.openDatabase(off);
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.db().athletes[0].age, 9);
+
+    store.openDatabase(stale);
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(store.db().athletes[0].age, 12);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    // The autosave writes the new ages a moment later.
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(stale)).athletes[0].age, 12);
+}
+
+TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
+{
+    TeamDatabase db = databaseWithContent();
+    db.attendance.append(AttendanceRecord(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), db.athletes[0].id,
+                                          true, 2000, std::nullopt, QString()));
+    store.openDatabase(writeDatabase(db, QStringLiteral("attendance.rurozu")));
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.db().attendance.isEmpty());
+    ASSERT_EQ(store.db().attendanceSessions.size(), 1);
+    EXPECT_EQ(store.db().attendanceSessions[0].records.size(), 1u);
+}
+
+TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
+{
+    const QString source = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
+    store.openDatabase(source);
+    const std::optional<QString> backup = store.backUpNow();
+    ASSERT_TRUE(backup);
+
+    store.open(*backup);
+    EXPECT_TRUE(store.currentPath().isEmpty());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(store.db().name, QStringLiteral("Club"));
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Restored"));
+    // Restoring is not opening a file: the recent list keeps only the source.
+    EXPECT_EQ(DatabaseStore::recentDatabases(), QStringList{source});
+}
+
+} // namespace
+} // namespace qvl::test

@@ -1,0 +1,449 @@
+// Saving under a new name, restoring backups, switching databases and the
+// recent-databases list.
+
+#include "store/store_files_support.h"
+
+#include "common/test_support.h"
+#include "platform/user_defaults.h"
+#include "store/zip_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace qvl::test {
+namespace {
+
+class StoreSwitchTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        store.setPresenter(&presenter);
+    }
+
+    // Opens a database with the given content from a file of the test.
+    QString openWith(const TeamDatabase& db, const QString& name)
+    {
+        const QString path = writeDatabase(db, name);
+        store.openDatabase(path);
+        return path;
+    }
+
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+};
+
+// ----- Save As ------------------------------------------------------------------------------
+
+TEST_F(StoreSwitchTest, SaveAsGivesASeparateFileANewDatabaseID)
+{
+    const QUuid firstID = QUuid::createUuid();
+    const QUuid otherID = QUuid::createUuid();
+    TeamDatabase withID = databaseWithContent();
+    withID.databaseID = firstID;
+    TeamDatabase other = databaseWithContent(QStringLiteral("Other"));
+    other.databaseID = otherID;
+
+    struct Case {
+        const char* name;
+        // Prepares the chosen file; returns its path.
+        std::function<QString()> target;
+        bool databaseHasID;
+        bool expectNewID;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", [&] { return pathIn(QStringLiteral("New.rurozu")); }, true, true},
+        {"the open file itself", [&] { return store.currentPath(); }, true, false},
+        {"the open file spelled differently",
+         [&] { return QFileInfo(store.currentPath()).absolutePath() + QStringLiteral("/./Open.rurozu"); }, true, false},
+        {"another copy of this database", [&] { return writeDatabase(withID, QStringLiteral("Copy.rurozu")); }, true,
+         false},
+        {"a file of another database", [&] { return writeDatabase(other, QStringLiteral("Other.rurozu")); }, true,
+         true},
+        {"an unreadable file",
+         [&] {
+             writeFile(pathIn(QStringLiteral("Junk.rurozu")), "junk");
+             return pathIn(QStringLiteral("Junk.rurozu"));
+         },
+         true, true},
+        {"a database without an ID", [&] { return pathIn(QStringLiteral("NoID.rurozu")); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db = withID;
+        if (!c.databaseHasID)
+            db.databaseID.reset();
+        openWith(db, QStringLiteral("Open.rurozu"));
+        store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+        store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited twice"); });
+        store.undo();
+        settle();
+        const QString target = c.target();
+        presenter.saveAnswers = {target};
+
+        ASSERT_TRUE(store.saveAs());
+
+        EXPECT_EQ(store.currentPath(), target);
+        EXPECT_FALSE(store.isDirty());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
+        const std::optional<QUuid> id = store.db().databaseID;
+        if (!c.databaseHasID) {
+            EXPECT_FALSE(id);
+        } else if (c.expectNewID) {
+            ASSERT_TRUE(id);
+            EXPECT_NE(*id, firstID);
+            EXPECT_NE(*id, otherID);
+        } else {
+            EXPECT_EQ(id, firstID);
+        }
+        EXPECT_EQ(DatabaseStore::databaseID(target), id);
+        // The history keeps its steps and takes the database's ID.
+        ASSERT_EQ(store.undoStack().size(), 1);
+        ASSERT_EQ(store.redoStack().size(), 1);
+        EXPECT_EQ(store.undoStack()[0].database.databaseID, id);
+        EXPECT_EQ(store.redoStack()[0].database.databaseID, id);
+        store.undo();
+        EXPECT_EQ(store.db().databaseID, id);
+        EXPECT_EQ(DatabaseStore::recentDatabases().value(0), QFileInfo(target).absoluteFilePath());
+    }
+}
+
+TEST_F(StoreSwitchTest, AFailedSaveAsChangesNothing)
+{
+    TeamDatabase db = databaseWithContent();
+    const QUuid id = QUuid::createUuid();
+    db.databaseID = id;
+    const QString open = openWith(db, QStringLiteral("Open.rurozu"));
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+
+    presenter.saveAnswers = {pathIn(QStringLiteral("no such folder/New.rurozu"))};
+    EXPECT_FALSE(store.saveAs());
+    EXPECT_EQ(store.db().databaseID, id);
+    EXPECT_EQ(store.currentPath(), open);
+    EXPECT_TRUE(store.isDirty());
+    ASSERT_FALSE(presenter.warnings.empty());
+    EXPECT_EQ(presenter.warnings.back().title, QStringLiteral("Could not save"));
+
+    // Cancelling the panel changes nothing either.
+    EXPECT_FALSE(store.saveAs());
+    EXPECT_EQ(store.currentPath(), open);
+}
+
+TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name.clear();
+    });
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    const QString recovery = store.recoveryPath();
+    ASSERT_TRUE(QFileInfo::exists(recovery));
+
+    presenter.saveAnswers = {pathIn(QStringLiteral("Named.rurozu"))};
+    ASSERT_TRUE(store.saveAs());
+    EXPECT_EQ(presenter.suggestedSaveNames, std::vector<QString>{QStringLiteral("Team Database.rurozu")});
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(recovery));
+    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions / Masters"); });
+    presenter.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(store.saveAs());
+    EXPECT_EQ(presenter.suggestedSaveNames.back(), QStringLiteral("Lions - Masters.rurozu"));
+}
+
+// ----- restoring -----------------------------------------------------------------------------
+
+TEST_F(StoreSwitchTest, ABackupIsAValidZipWithTwoMembersAndRestoresEqual)
+{
+    const QString open = openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    const TeamDatabase before = store.db();
+    const std::optional<QString> backup = store.backUpNow();
+    ASSERT_TRUE(backup);
+
+    // A common zip tool accepts the archive.
+    const int rc = std::system(
+        (QStringLiteral("unzip -tqq '") + *backup + QStringLiteral("' > /dev/null 2>&1")).toLocal8Bit().constData());
+    EXPECT_EQ(rc, 0);
+    const QByteArray archive = readFile(*backup);
+    EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
+    EXPECT_EQ(member(archive, QStringLiteral("database.json")), DatabaseStore::encodeDatabase(before));
+
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.clear(); });
+    store.restoreBackup(*backup, false);
+    TeamDatabase restored = store.db();
+    TeamDatabase expected = before;
+    // The backup itself is the only thing the backup changed.
+    expected.preferences.lastBackup = restored.preferences.lastBackup;
+    EXPECT_EQ(DatabaseStore::encodeDatabase(restored), DatabaseStore::encodeDatabase(expected));
+    EXPECT_EQ(store.currentPath(), open); // same database: its file stays the target
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Restored"));
+    EXPECT_EQ(store.lastMessage()->detail, QFileInfo(*backup).fileName() + QStringLiteral(" \u2014 save to keep it."));
+}
+
+TEST_F(StoreSwitchTest, RestoringABackupOfAnotherDatabaseLeavesTheOpenFileAlone)
+{
+    TeamDatabase mine = databaseWithContent(QStringLiteral("Mine"));
+    mine.databaseID = QUuid::createUuid();
+    TeamDatabase theirs = databaseWithContent(QStringLiteral("Theirs"));
+    theirs.databaseID = QUuid::createUuid();
+
+    openWith(theirs, QStringLiteral("Theirs.rurozu"));
+    const std::optional<QString> backup = store.backUpNow();
+    ASSERT_TRUE(backup);
+
+    struct Case {
+        const char* name;
+        std::optional<QUuid> openID;
+        std::optional<QUuid> backupID;
+        bool keepsFile;
+    };
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const Case cases[] = {
+        {"same ID", a, a, true},
+        {"different IDs", a, b, false},
+        {"open database without ID", std::nullopt, b, false},
+        {"backup without ID", a, std::nullopt, false},
+        {"neither has an ID", std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase backedUp = theirs;
+        backedUp.databaseID = c.backupID;
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(backedUp));
+        const QString path = pathIn(QStringLiteral("case.qvlbak"));
+        writeFile(path, zip.archiveData());
+
+        mine.databaseID = c.openID;
+        const QString open = openWith(mine, QStringLiteral("Mine.rurozu"));
+        const QByteArray onDisk = readFile(open);
+        store.restoreBackup(path, false);
+        EXPECT_EQ(store.db().name, QStringLiteral("Theirs"));
+        EXPECT_EQ(store.currentPath(), c.keepsFile ? open : QString());
+        if (!c.keepsFile) {
+            // Saving now cannot put the other database into the open file.
+            store.autosave();
+            settle();
+            EXPECT_EQ(readFile(open), onDisk);
+        }
+    }
+}
+
+TEST_F(StoreSwitchTest, RestoreFindsTheDocumentOrRefusesTheFile)
+{
+    const QString open = openWith(databaseWithContent(QStringLiteral("Open")), QStringLiteral("Open.rurozu"));
+    const QByteArray document = DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Nested")));
+    auto archiveOf = [](const std::vector<std::pair<QString, QByteArray>>& members) {
+        ZipWriter zip;
+        for (const auto& [name, data] : members)
+            zip.add(name, data);
+        return zip.archiveData();
+    };
+
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QString warning; // empty: restores
+    };
+    const Case cases[] = {
+        {"document inside a folder of the archive", QStringLiteral("nested.qvlbak"),
+         archiveOf({{QStringLiteral("README.txt"), "hello"}, {QStringLiteral("backup/database.json"), document}}), {}},
+        {"only a README", QStringLiteral("readme.qvlbak"), archiveOf({{QStringLiteral("README.txt"), "hello"}}),
+         QStringLiteral("Not a Quorvel backup")},
+        {"not a zip archive", QStringLiteral("junk.qvlbak"), "junk junk junk", QStringLiteral("Not a Quorvel backup")},
+        {"a document that is no database", QStringLiteral("bad.qvlbak"),
+         archiveOf({{QStringLiteral("database.json"), "{\"x\": 1}"}}), QStringLiteral("Could not restore")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.warnings.clear();
+        const QString path = pathIn(c.file);
+        writeFile(path, c.bytes);
+        store.openDatabase(open);
+        store.restoreBackup(path, false);
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(presenter.warnings.empty());
+            EXPECT_EQ(store.db().name, QStringLiteral("Nested"));
+        } else {
+            ASSERT_EQ(presenter.warnings.size(), 1u);
+            EXPECT_EQ(presenter.warnings[0].title, c.warning);
+            if (c.warning == QLatin1String("Not a Quorvel backup")) {
+                EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file doesn't contain database.json."));
+            }
+            EXPECT_EQ(store.db().name, QStringLiteral("Open"));
+            EXPECT_EQ(store.currentPath(), open);
+            EXPECT_FALSE(store.isDirty());
+        }
+    }
+
+    // A database document chosen in the restore panel is opened as itself.
+    const QString plain = writeDatabase(databaseWithContent(QStringLiteral("Plain")), QStringLiteral("Plain.rurozu"));
+    presenter.openAnswers = {plain};
+    store.restoreFromBackup();
+    EXPECT_EQ(presenter.openSuffixes.back(),
+              (QStringList{QStringLiteral("qvlbak"), QStringLiteral("zip"), QStringLiteral("rurozu")}));
+    EXPECT_EQ(store.currentPath(), plain);
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Opened Plain.rurozu"));
+}
+
+TEST_F(StoreSwitchTest, ARestoredBackupWithUnreadableRecordsIsReported)
+{
+    QByteArray document = readFixture(QStringLiteral("store/unreadable_athletes.rurozu"));
+    ZipWriter zip;
+    zip.add(QStringLiteral("database.json"), document);
+    const QString path = pathIn(QStringLiteral("Club.qvlbak"));
+    writeFile(path, zip.archiveData());
+
+    store.restoreBackup(path, true);
+    EXPECT_EQ(store.lastOpenDroppedItems(), (std::map<QString, qint64>{{QStringLiteral("athletes"), 2}}));
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].detail,
+              QStringLiteral("2 athletes could not be read (possibly written by a newer version) and were left out; "
+                             "everything else opened normally. Saving will remove them from this file."));
+    EXPECT_TRUE(store.currentPath().isEmpty());
+}
+
+// ----- switching -----------------------------------------------------------------------------
+
+TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBackup)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); });
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    const QString recovery = store.recoveryPath();
+    ASSERT_TRUE(QFileInfo::exists(recovery));
+    // A later edit not yet autosaved is brought into the copy first.
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+
+    int switched = 0;
+    QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
+    presenter.answers = {1}; // Don't Save
+    store.createNewDatabase();
+
+    EXPECT_EQ(switched, 1);
+    EXPECT_FALSE(QFileInfo::exists(recovery));
+    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.db().codes.size(), 10);
+    const QDir autoFolder(defaultBackupsFolder() + QStringLiteral("/Auto"));
+    const QStringList filed = autoFolder.entryList(QDir::Files);
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Draft- A-B \\(unsaved [0-9]{8}-[0-9]{6}\\)\\.qvlbak$"))
+                    .match(filed[0])
+                    .hasMatch())
+        << filed[0].toStdString();
+    const QByteArray archive = readFile(autoFolder.filePath(filed[0]));
+    EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 2);
+    EXPECT_TRUE(member(archive, QStringLiteral("README.txt"))
+                    .startsWith("Quorvel: a database that was never saved to a file, kept "));
+    EXPECT_TRUE(member(archive, QStringLiteral("README.txt")).endsWith(".\nRestore with File > Restore From Backup\u2026\n"));
+}
+
+TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    const QString first = store.recoveryPath();
+    // The backups folder cannot be made: a file is in its place.
+    writeFile(defaultBackupsFolder(), "in the way");
+
+    presenter.answers = {1};
+    store.createNewDatabase();
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(store.recoveryPath().isEmpty());
+
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); });
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    EXPECT_NE(store.recoveryPath(), first);
+    EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 2);
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));
+}
+
+// ----- recent databases ------------------------------------------------------------------------
+
+TEST_F(StoreSwitchTest, RecentDatabasesKeepTheTenNewestWithoutDuplicates)
+{
+    QStringList paths;
+    for (int i = 0; i < 11; ++i)
+        paths << writeDatabase(databaseWithContent(), QStringLiteral("Club %1.rurozu").arg(i));
+    for (const QString& path : paths)
+        store.recordRecentDatabase(path);
+    QStringList expected = paths.mid(1);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(DatabaseStore::recentDatabases(), expected);
+
+    store.recordRecentDatabase(paths[5]);
+    store.recordRecentDatabase(paths[5]);
+    QStringList stored = UserDefaults::standard().stringListValue(QStringLiteral("qvl.recentDatabases"));
+    EXPECT_EQ(stored.size(), 10);
+    EXPECT_EQ(stored.count(QUrl::fromLocalFile(paths[5]).toString(QUrl::FullyEncoded)), 1);
+    // Absolute file URLs, spaces percent-encoded.
+    EXPECT_EQ(stored.first(), QUrl::fromLocalFile(paths[5]).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(stored.first().startsWith(QLatin1String("file:///")));
+    EXPECT_TRUE(stored.first().endsWith(QLatin1String("/Club%205.rurozu")));
+
+    // A missing file is hidden but stays stored, and shows again when back.
+    const QByteArray bytes = readFile(paths[5]);
+    QFile::remove(paths[5]);
+    EXPECT_FALSE(DatabaseStore::recentDatabases().contains(paths[5]));
+    EXPECT_EQ(UserDefaults::standard().stringListValue(QStringLiteral("qvl.recentDatabases")).size(), 10);
+    writeFile(paths[5], bytes);
+    EXPECT_EQ(DatabaseStore::recentDatabases().first(), paths[5]);
+
+    // Anything that is no list of file URLs reads as nothing.
+    UserDefaults::standard().setValue(QStringLiteral("qvl.recentDatabases"), 42);
+    EXPECT_TRUE(DatabaseStore::recentDatabases().isEmpty());
+    UserDefaults::standard().setValue(QStringLiteral("qvl.recentDatabases"),
+                                      QStringList{QStringLiteral("not a url"), QStringLiteral("https://x.org/a.rurozu")});
+    EXPECT_TRUE(DatabaseStore::recentDatabases().isEmpty());
+}
+
+TEST_F(StoreSwitchTest, ReopeningAtLaunchSkipsBackupsTrashAndImportFiles)
+{
+    const QString wanted = writeDatabase(databaseWithContent(QStringLiteral("Wanted")), QStringLiteral("Wanted.rurozu"));
+    QDir(m_folder.path()).mkpath(QStringLiteral(".Trash/files"));
+    const QString trashed =
+        writeDatabase(databaseWithContent(QStringLiteral("Trashed")), QStringLiteral(".Trash/files/Old.rurozu"));
+    const QString backup = pathIn(QStringLiteral("Wanted-20240101-101010.qvlbak"));
+    writeFile(backup, "zip");
+    const QString import = pathIn(QStringLiteral("meet.hy3"));
+    writeFile(import, "hy3");
+    for (const QString& path : {wanted, trashed, backup, import})
+        store.recordRecentDatabase(path);
+
+    // Not while unsaved work is open.
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    store.reopenLastDatabase();
+    EXPECT_TRUE(store.currentPath().isEmpty());
+
+    DatabaseStore fresh;
+    fresh.reopenLastDatabase();
+    EXPECT_EQ(fresh.currentPath(), wanted);
+    EXPECT_EQ(fresh.db().name, QStringLiteral("Wanted"));
+    // Not when a file is open already.
+    fresh.recordRecentDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Newest.rurozu")));
+    fresh.reopenLastDatabase();
+    EXPECT_EQ(fresh.currentPath(), wanted);
+
+    UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
+    DatabaseStore empty;
+    empty.reopenLastDatabase();
+    EXPECT_TRUE(empty.currentPath().isEmpty());
+}
+
+} // namespace
+} // namespace qvl::test

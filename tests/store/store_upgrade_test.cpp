@@ -1,0 +1,87 @@
+// The load-time upgrade of opened files: which repair passes run for which
+// schema version, and that a repaired database opens dirty and is written.
+
+#include "store/store_files_support.h"
+
+#include "common/test_support.h"
+
+namespace qvl::test {
+namespace {
+
+const QUuid relaySwimID(QStringLiteral("{eeeeeeee-0000-0000-0000-000000000002}"));
+const QUuid medleySwimID(QStringLiteral("{eeeeeeee-0000-0000-0000-000000000003}"));
+
+const SwimResult* result(const TeamDatabase& db, const QUuid& id)
+{
+    for (const SwimResult& r : db.results) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+class StoreUpgradeTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        StoreTimings timings;
+        timings.autosaveMs = 20;
+        store.setTimings(timings);
+    }
+
+    DatabaseStore store;
+};
+
+// Both older fixtures hold an individual swim filed under a relay event (the
+// leg-swim pass of schema 2 turns it into a leg swim without an event) and a
+// lead-off medley leg swim that no relay claims (the medley pass of schemas 2
+// and 3 makes it backstroke).
+TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenBack)
+{
+    struct Case {
+        const char* fixture;
+        bool legSwimPass;
+    };
+    const Case cases[] = {{"schema2.rurozu", true}, {"schema3.rurozu", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = copyFixture(QString::fromLatin1(c.fixture), QStringLiteral("Old.rurozu"));
+        store.openDatabase(path);
+
+        EXPECT_EQ(store.db().schemaVersion, 4);
+        EXPECT_TRUE(store.isDirty());
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        const SwimResult* relaySwim = result(store.db(), relaySwimID);
+        const SwimResult* medleySwim = result(store.db(), medleySwimID);
+        ASSERT_TRUE(relaySwim && medleySwim);
+        EXPECT_EQ(relaySwim->eventID.has_value(), !c.legSwimPass);
+        EXPECT_EQ(relaySwim->legType != LegType::actual, c.legSwimPass);
+        EXPECT_EQ(medleySwim->stroke, Stroke::back);
+
+        // The autosave writes the upgraded database a moment later.
+        ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+        EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).schemaVersion, 4);
+    }
+}
+
+TEST_F(StoreUpgradeTest, ACurrentDatabaseRunsOnlyTheBlankEventPass)
+{
+    const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
+    store.openDatabase(path);
+    EXPECT_FALSE(store.isDirty());
+
+    // A blank event that nothing refers to is removed even at schema 4.
+    TeamDatabase db = DatabaseStore::decodeDatabase(readFile(path));
+    MeetEvent blank;
+    blank.number = 0;
+    blank.distance = 0;
+    db.meets[0].events.push_back(blank);
+    const std::size_t events = db.meets[0].events.size();
+    store.openDatabase(writeDatabase(db, QStringLiteral("Blank.rurozu")));
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(store.db().meets[0].events.size(), events - 1);
+}
+
+} // namespace
+} // namespace qvl::test
