@@ -1,0 +1,50 @@
+#include "app/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace qvl {
+
+namespace {
+
+constexpr const char* kHiddenProperty = "_qvl_hiddenFromAccessibility";
+
+class InvisibleAccessible : public QAccessibleWidget {
+public:
+    explicit InvisibleAccessible(QWidget* widget)
+        : QAccessibleWidget(widget)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property(kHiddenProperty).toBool())
+        return new InvisibleAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void hideFromAccessibility(QWidget* widget)
+{
+    static const bool installed = (QAccessible::installFactory(factory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(kHiddenProperty, true);
+}
+
+bool isHiddenFromAccessibility(const QWidget* widget)
+{
+    return widget && widget->property(kHiddenProperty).toBool();
+}
+
+} // namespace qvl

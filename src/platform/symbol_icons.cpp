@@ -1,0 +1,90 @@
+#include "platform/symbol_icons.h"
+
+#include <array>
+#include <string_view>
+
+namespace qvl {
+
+namespace {
+
+struct SymbolEntry {
+    std::string_view symbol;
+    std::string_view file; // under resources/icons/, without ".svg"
+};
+
+// The shipped files carry the symbol's own name; the table still lists the
+// file separately so that two symbols may share one picture.
+constexpr std::array kSymbols = {
+    SymbolEntry{"house", "house"},
+    SymbolEntry{"gearshape", "gearshape"},
+    SymbolEntry{"tag", "tag"},
+    SymbolEntry{"arrow.left.arrow.right", "arrow.left.arrow.right"},
+    SymbolEntry{"line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle"},
+    SymbolEntry{"person.2.crop.square.stack", "person.2.crop.square.stack"},
+    SymbolEntry{"building.2", "building.2"},
+    SymbolEntry{"icloud", "icloud"},
+    SymbolEntry{"person.3", "person.3"},
+    SymbolEntry{"person.crop.rectangle.stack", "person.crop.rectangle.stack"},
+    SymbolEntry{"checkmark.circle", "checkmark.circle"},
+    SymbolEntry{"calendar", "calendar"},
+    SymbolEntry{"list.bullet.clipboard", "list.bullet.clipboard"},
+    SymbolEntry{"tablecells", "tablecells"},
+    SymbolEntry{"stopwatch", "stopwatch"},
+    SymbolEntry{"number.square", "number.square"},
+    SymbolEntry{"chart.bar", "chart.bar"},
+    SymbolEntry{"trophy", "trophy"},
+    SymbolEntry{"flag.checkered", "flag.checkered"},
+    SymbolEntry{"graduationcap", "graduationcap"},
+    SymbolEntry{"wand.and.stars", "wand.and.stars"},
+    SymbolEntry{"person.2.gobackward", "person.2.gobackward"},
+    SymbolEntry{"figure.pool.swim", "figure.pool.swim"},
+    SymbolEntry{"calendar.badge.clock", "calendar.badge.clock"},
+    SymbolEntry{"square.split.2x2", "square.split.2x2"},
+    SymbolEntry{"book", "book"},
+    SymbolEntry{"list.bullet.rectangle", "list.bullet.rectangle"},
+    SymbolEntry{"timer", "timer"},
+    SymbolEntry{"clock.arrow.circlepath", "clock.arrow.circlepath"},
+    SymbolEntry{"speedometer", "speedometer"},
+    SymbolEntry{"arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath"},
+    SymbolEntry{"doc.text", "doc.text"},
+    SymbolEntry{"square.and.arrow.down", "square.and.arrow.down"},
+    SymbolEntry{"square.and.arrow.up", "square.and.arrow.up"},
+    SymbolEntry{"externaldrive", "externaldrive"},
+    SymbolEntry{"info.circle", "info.circle"},
+    SymbolEntry{"arrow.counterclockwise", "arrow.counterclockwise"},
+    SymbolEntry{"minus.magnifyingglass", "minus.magnifyingglass"},
+    SymbolEntry{"plus.magnifyingglass", "plus.magnifyingglass"},
+    SymbolEntry{"textformat.size", "textformat.size"},
+    SymbolEntry{"sidebar.left", "sidebar.left"},
+    SymbolEntry{"paintpalette", "paintpalette"},
+    SymbolEntry{"circle.lefthalf.filled", "circle.lefthalf.filled"},
+    SymbolEntry{"sun.max", "sun.max"},
+    SymbolEntry{"moon", "moon"},
+};
+
+QString fromView(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+QString symbolIconResource(QStringView symbolName)
+{
+    for (const auto& entry : kSymbols) {
+        if (symbolName == QLatin1StringView(entry.symbol.data(), qsizetype(entry.symbol.size())))
+            return QStringLiteral(":/icons/") + fromView(entry.file) + QStringLiteral(".svg");
+    }
+    return {};
+}
+
+QStringList knownSymbolNames()
+{
+    QStringList names;
+    names.reserve(qsizetype(kSymbols.size()));
+    for (const auto& entry : kSymbols)
+        names.append(fromView(entry.symbol));
+    return names;
+}
+
+} // namespace qvl

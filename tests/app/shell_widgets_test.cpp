@@ -1,0 +1,320 @@
+#include "app/accessibility.h"
+#include "app/appearance.h"
+#include "app/brand_palette.h"
+#include "app/magnifying_container.h"
+#include "app/navigation_state.h"
+#include "app/pinch_zoom_controller.h"
+#include "app/scale_controls.h"
+#include "app/sidebar_column.h"
+#include "app/sidebar_icon_rail.h"
+#include "app/sidebar_visibility.h"
+#include "app/ui_scale.h"
+#include "app/zoom_environment.h"
+#include "app/zoom_hud_badge.h"
+#include "app/zoom_hud_model.h"
+#include "app/zoom_live_model.h"
+#include "manual_scheduler.h"
+#include "platform/user_defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Screenshots for people to look at; the tests do not compare them.
+void saveShot(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    widget.grab().save(QStringLiteral("/tmp/shots/") + name + QStringLiteral(".png"));
+}
+
+// Runs the event loop until `done` holds or two seconds have passed.
+template <typename F>
+bool waitFor(F done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class ShellWidgetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
+        scale = std::make_unique<UIScale>(*defaults, &hud);
+        controller = std::make_unique<PinchZoomController>(scheduler, hud, live);
+        QApplication::setPalette(lightPalette());
+    }
+
+    void TearDown() override { QApplication::setPalette(lightPalette()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    test::ManualScheduler scheduler;
+    ZoomHUDModel hud{scheduler};
+    ZoomLiveModel live;
+    std::unique_ptr<UIScale> scale;
+    std::unique_ptr<PinchZoomController> controller;
+};
+
+TEST_F(ShellWidgetsTest, ScaleControlButtonsFollowTheFactor)
+{
+    UIScalePanel panel(*scale, hud);
+    panel.show();
+    UIScaleControl* content = panel.contentControl();
+
+    EXPECT_EQ(content->percentLabel()->text(), QStringLiteral("100%"));
+    EXPECT_FALSE(content->resetButton()->isEnabled());
+    EXPECT_EQ(content->percentLabel()->palette().color(QPalette::WindowText),
+              secondaryTextColor(content->palette()));
+
+    scale->setContentFactor(1.05);
+    EXPECT_EQ(content->percentLabel()->text(), QStringLiteral("105%"));
+    EXPECT_TRUE(content->resetButton()->isEnabled());
+    EXPECT_EQ(content->percentLabel()->palette().color(QPalette::WindowText),
+              brandAccent().resolved(content->palette()));
+
+    scale->setContentFactor(0.5);
+    EXPECT_FALSE(content->zoomOutButton()->isEnabled());
+    scale->setContentFactor(0.52);
+    EXPECT_TRUE(content->zoomOutButton()->isEnabled());
+    content->zoomOutButton()->click();
+    EXPECT_DOUBLE_EQ(scale->contentFactor(), 0.5);
+    scale->setContentFactor(1.5);
+    EXPECT_FALSE(content->zoomInButton()->isEnabled());
+
+    // After a pinch left the factor off the grid.
+    scale->setContentFactor(1.03);
+    content->zoomInButton()->click();
+    EXPECT_NEAR(scale->contentFactor(), 1.1, 1e-9);
+    scale->setContentFactor(1.03);
+    content->zoomOutButton()->click();
+    EXPECT_NEAR(scale->contentFactor(), 1.0, 1e-9);
+    EXPECT_FALSE(hud.contentText().has_value()); // zoom buttons show no badge
+
+    content->slider()->setValue(content->slider()->maximum());
+    EXPECT_DOUBLE_EQ(scale->contentFactor(), 1.5);
+    content->resetButton()->click();
+    EXPECT_DOUBLE_EQ(scale->contentFactor(), 1.0);
+    EXPECT_EQ(hud.contentText(), QStringLiteral("100%"));
+
+    scale->setSidebarFactor(1.2);
+    panel.sidebarControl()->resetButton()->click();
+    EXPECT_DOUBLE_EQ(scale->sidebarFactor(), 1.0);
+    EXPECT_FALSE(hud.sidebarText().has_value());
+    EXPECT_EQ(panel.contentControl()->zoomInButton()->toolTip(), QStringLiteral("Zoom in 5%"));
+}
+
+TEST_F(ShellWidgetsTest, AppearancePaneBindsSchemeSlidersAndResetBoth)
+{
+    AppearanceSettingsPane pane(*scale, hud);
+    pane.resize(460, 560);
+    pane.show();
+    EXPECT_FALSE(pane.resetBothButton()->isEnabled());
+    EXPECT_EQ(pane.schemePicker()->checkedTag(), QStringLiteral("system"));
+
+    scale->setSidebarFactor(1.1);
+    EXPECT_TRUE(pane.resetBothButton()->isEnabled());
+    EXPECT_EQ(pane.sidebarPercentLabel()->text(), QStringLiteral("110%"));
+    pane.resetBothButton()->click();
+    EXPECT_DOUBLE_EQ(scale->sidebarFactor(), 1.0);
+    EXPECT_EQ(hud.contentText(), QStringLiteral("100%"));
+    EXPECT_FALSE(pane.resetBothButton()->isEnabled());
+
+    pane.contentSlider()->setValue(pane.contentSlider()->value() + 2);
+    EXPECT_NEAR(scale->contentFactor(), 1.1, 1e-9);
+    EXPECT_EQ(pane.contentPercentLabel()->text(), QStringLiteral("110%"));
+    EXPECT_NEAR(defaults->doubleValue(QStringLiteral("ui_scale_factor")), 1.1, 1e-9);
+
+    // Dark Mode in the pane, then System in the panel.
+    UIScalePanel panel(*scale, hud);
+    pane.schemePicker()->choose(QStringLiteral("dark"));
+    EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("dark"));
+    EXPECT_EQ(panel.schemePicker()->checkedTag(), QStringLiteral("dark"));
+    panel.schemePicker()->choose(QStringLiteral("system"));
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("ui_color_scheme")), QStringLiteral("system"));
+    EXPECT_EQ(pane.schemePicker()->checkedTag(), QStringLiteral("system"));
+    QApplication::processEvents(); // the queued appearance change
+    EXPECT_FALSE(isDarkAppearance(QApplication::palette()));
+
+    // A stored text that is none of the options checks nothing.
+    scale->setPreferredColorScheme(QStringLiteral("sepia"));
+    EXPECT_TRUE(pane.schemePicker()->checkedTag().isEmpty());
+    scale->setPreferredColorScheme(QStringLiteral("light"));
+    QApplication::processEvents();
+
+    EXPECT_TRUE(AppearanceSettingsPane::zoomHelpText().contains(
+        QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText)));
+
+    scale->setContentFactor(1.0);
+    saveShot(pane, QStringLiteral("appearance-pane-light"));
+    scale->setPreferredColorScheme(QStringLiteral("dark"));
+    QApplication::processEvents();
+    EXPECT_TRUE(isDarkAppearance(QApplication::palette()));
+    // The palette reaches the widgets through posted events.
+    EXPECT_TRUE(waitFor([&] { return isDarkAppearance(pane.palette()); }));
+    saveShot(pane, QStringLiteral("appearance-pane-dark"));
+}
+
+TEST_F(ShellWidgetsTest, ZoomBadgeShowsTheModelsTextAndFadesOut)
+{
+    QWidget area;
+    area.resize(300, 200);
+    ZoomHUDBadge* badge = ZoomHUDBadge::attach(&area, ZoomTarget::content, hud);
+    area.show();
+    EXPECT_TRUE(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(isHiddenFromAccessibility(badge));
+    EXPECT_TRUE(badge->isHidden());
+
+    hud.show(ZoomTarget::sidebar, false, 1.2); // the other target's badge
+    EXPECT_TRUE(badge->isHidden());
+
+    hud.show(ZoomTarget::content, true, 1.25);
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(badge->text(), QStringLiteral("125%"));
+    EXPECT_NEAR(badge->geometry().center().x(), area.rect().center().x(), 1.5);
+    EXPECT_TRUE(waitFor([&] { return badge->opacity() > 0.99; }));
+    saveShot(area, QStringLiteral("zoom-badge"));
+
+    scheduler.advance(900ms);
+    EXPECT_FALSE(badge->isShowing());
+    EXPECT_EQ(badge->text(), QStringLiteral("125%")); // still drawn while fading
+    EXPECT_TRUE(waitFor([&] { return badge->isHidden(); }));
+
+    area.resize(500, 200);
+    hud.show(ZoomTarget::content, false, 0.9);
+    EXPECT_NEAR(badge->geometry().center().x(), 250, 1.5);
+}
+
+TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
+{
+    NavigationState nav;
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* column = new SidebarColumn(*scale, nav, hud, controller.get());
+    layout->addWidget(column);
+    window.resize(240, 900);
+    window.show();
+
+    SidebarListModel* model = column->pageList()->listModel();
+    EXPECT_EQ(model->rowCount(), 35 + 7); // pages and seven headers
+    EXPECT_EQ(column->pageList()->highlightedPage(), SidebarItem::home);
+
+    // Choosing a row selects its page.
+    column->pageList()->setCurrentIndex(model->indexOf(SidebarItem::results));
+    EXPECT_EQ(nav.selection(), SidebarItem::results);
+
+    // Everything hideable hidden: Home, Setup with Preferences, Data with
+    // Settings & About.
+    QStringList hidden;
+    for (SidebarItem page : allCases<SidebarItem>())
+        hidden.append(rawValue(page));
+    column->setHiddenPages(hidden);
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.append(model->index(i).data().toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Home"), QStringLiteral("Setup"),
+                                 QStringLiteral("Preferences"), QStringLiteral("Data"),
+                                 QStringLiteral("Settings & About")}));
+    // The hidden page stays selected, with no row highlighted.
+    EXPECT_EQ(nav.selection(), SidebarItem::results);
+    EXPECT_FALSE(column->pageList()->highlightedPage().has_value());
+    column->setHiddenPages({});
+
+    // Headers cannot be chosen.
+    EXPECT_FALSE(model->flags(model->index(1)) & Qt::ItemIsSelectable);
+
+    EXPECT_FALSE(column->isListHosted());
+    nav.setSelection(SidebarItem::entries);
+    saveShot(window, QStringLiteral("sidebar-column-light"));
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    saveShot(window, QStringLiteral("sidebar-column-dark"));
+    QApplication::setPalette(lightPalette());
+
+    // Moving the sidebar factor away from 1.0 hosts the list at that zoom.
+    scale->setSidebarFactor(1.2);
+    EXPECT_TRUE(column->isListHosted());
+    EXPECT_NEAR(ZoomEnvironment::zoom(column->pageList()), 1.2, 1e-9);
+    EXPECT_EQ(column->pageList()->highlightedPage(), SidebarItem::entries);
+    QApplication::processEvents();
+    saveShot(window, QStringLiteral("sidebar-column-120"));
+    scale->setSidebarFactor(1.0);
+    EXPECT_TRUE(column->isListHosted()); // stays hosted for the run
+    EXPECT_NEAR(ZoomEnvironment::zoom(column->pageList()), 1.0, 1e-9);
+
+    // The list is the sidebar's pinch region.
+    const QPoint inList = column->listArea()->mapTo(&window, column->listArea()->rect().center());
+    EXPECT_NE(controller->region(&window, inList), nullptr);
+}
+
+TEST_F(ShellWidgetsTest, IconRailShowsVisibleSectionsAndReportsPresses)
+{
+    std::optional<SidebarItem> selected;
+    int expanded = 0;
+    SidebarIconRail rail(visibleSidebarSections({}), SidebarItem::home,
+                         [&](SidebarItem p) { selected = p; }, [&] { ++expanded; });
+    rail.resize(56, 1300);
+    rail.show();
+    EXPECT_EQ(rail.width(), 56);
+    EXPECT_EQ(rail.pageButtons().size(), 35);
+    EXPECT_EQ(rail.sectionDividerCount(), 7);
+    EXPECT_EQ(rail.expandButton()->toolTip(),
+              QStringLiteral("Show Sidebar (%1)")
+                  .arg(sidebarToggleShortcut().toString(QKeySequence::NativeText)));
+    EXPECT_EQ(rail.expandButton()->accessibleName(), QStringLiteral("Show Sidebar"));
+
+    RailButton* entries = nullptr;
+    for (RailButton* b : rail.pageButtons()) {
+        if (b->page() == SidebarItem::entries)
+            entries = b;
+        EXPECT_EQ(b->isSelected(), b->page() == SidebarItem::home);
+    }
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries->toolTip(), QStringLiteral("Entries \u2014 Meets"));
+    EXPECT_EQ(entries->accessibleName(), QStringLiteral("Entries \u2014 Meets"));
+    entries->click();
+    EXPECT_EQ(selected, SidebarItem::entries);
+    EXPECT_TRUE(rail.pageButtons().front()->isSelected()); // the caller decides
+    rail.setSelection(SidebarItem::entries);
+    EXPECT_TRUE(entries->isSelected());
+    rail.expandButton()->click();
+    EXPECT_EQ(expanded, 1);
+
+    rail.resize(56, 1300);
+    saveShot(rail, QStringLiteral("icon-rail-light"));
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    saveShot(rail, QStringLiteral("icon-rail-dark"));
+    QApplication::setPalette(lightPalette());
+
+    // With everything hideable hidden: three buttons, dividers before Setup
+    // and Data only.
+    QStringList hidden;
+    for (SidebarItem page : allCases<SidebarItem>())
+        hidden.append(rawValue(page));
+    rail.setSections(visibleSidebarSections(hidden));
+    EXPECT_EQ(rail.pageButtons().size(), 3);
+    EXPECT_EQ(rail.sectionDividerCount(), 2);
+}
+
+} // namespace
+} // namespace qvl
