@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "ui/kit_style.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,11 +19,17 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
     kit::setTextColor(m_title, kit::secondaryText(palette()));
     if (!message.isEmpty()) {
+        // The row lets the layout work out the wrapped message's height for
+        // the width it really gets (at most 420 points).
+        auto* row = new QHBoxLayout;
         m_message = new QLabel(localized(message), this);
         m_message->setWordWrap(true);
         m_message->setAlignment(Qt::AlignHCenter);
         kit::setTextColor(m_message, kit::tertiaryText(palette()));
-        layout->addWidget(m_message, 0, Qt::AlignHCenter);
+        row->addStretch(1);
+        row->addWidget(m_message, 100);
+        row->addStretch(1);
+        layout->addLayout(row);
     }
     layout->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

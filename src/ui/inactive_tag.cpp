@@ -3,42 +3,62 @@
 #include "model/localization.h"
 #include "ui/kit_style.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace qvl {
 
 InactiveTag::InactiveTag(QWidget* parent) : QLabel(parent)
 {
-    setText(localized(QStringLiteral("Inactive")));
     setToolTip(localized(QStringLiteral("Inactive: kept with all history, left out of everyday pickers")));
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    kit::setTextColor(this, kit::warning(palette()));
     setZoom(1.0);
+}
+
+QString InactiveTag::text()
+{
+    return localized(QStringLiteral("Inactive"));
+}
+
+QFont InactiveTag::font(double zoom)
+{
+    return kit::font(kit::captionSize, zoom, QFont::Medium);
+}
+
+QSize InactiveTag::size(double zoom)
+{
+    const QFontMetrics metrics(font(zoom));
+    const int pad = kit::zoomedPixels(5, zoom);
+    return {metrics.horizontalAdvance(text()) + 2 * pad, metrics.height() + 2};
+}
+
+void InactiveTag::paint(QPainter& painter, const QRectF& rect, const QPalette& palette, double zoom)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor amber = kit::warning(palette);
+    QColor fill = amber;
+    fill.setAlphaF(0.14f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    painter.setPen(amber);
+    painter.setFont(font(zoom));
+    painter.drawText(rect, Qt::AlignCenter, text());
+    painter.restore();
 }
 
 void InactiveTag::setZoom(double zoom)
 {
-    setFont(kit::font(kit::captionSize, zoom, QFont::Medium));
-    const int pad = kit::zoomedPixels(5, zoom);
-    setContentsMargins(pad, 1, pad, 1);
-    setFixedSize(sizeHint());
+    m_zoom = zoom;
+    setFixedSize(size(zoom));
+    update();
 }
 
-void InactiveTag::paintEvent(QPaintEvent* event)
+void InactiveTag::paintEvent(QPaintEvent*)
 {
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = kit::warning(palette());
-        fill.setAlphaF(0.14f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        const QRectF r = rect();
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-    QLabel::paintEvent(event);
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), palette(), m_zoom);
 }
 
 } // namespace qvl

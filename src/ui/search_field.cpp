@@ -65,7 +65,6 @@ void SearchField::setZoom(double zoom)
     m_glass->setPixmap(kit::symbol(QStringLiteral("magnifyingglass"), secondary, glyph).pixmap(glyph, glyph));
     m_clear->setIcon(kit::symbol(QStringLiteral("xmark.circle.fill"), secondary, glyph));
     m_clear->setIconSize(QSize(glyph, glyph));
-    m_edit->setFont(kit::font(kit::bodySize, zoom));
     setMaximumWidth(kit::zoomedPixels(260, zoom));
 }
 
