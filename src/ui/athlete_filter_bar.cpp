@@ -28,6 +28,24 @@ int genderData(const std::optional<Gender>& gender)
     return gender ? int(*gender) : noGender;
 }
 
+// A pop-up picker with its label before it, in one box whose width is capped
+// as a whole.
+QWidget* labelledPicker(const QString& label, QComboBox* picker, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* caption = new QLabel(localized(label), box);
+    layout->addWidget(caption);
+    picker->setParent(box);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker->setMinimumContentsLength(3);
+    layout->addWidget(picker, 1);
+    caption->setBuddy(picker);
+    return box;
+}
+
 } // namespace
 
 AthleteFilterBar::AthleteFilterBar(DatabaseStore* store, const Options& options, QWidget* parent)
@@ -44,8 +62,7 @@ AthleteFilterBar::AthleteFilterBar(DatabaseStore* store, const Options& options,
 
     if (options.showTeam) {
         m_team = new QComboBox(this);
-        m_team->setToolTip(localized(QStringLiteral("Team")));
-        row->addWidget(m_team, 0, Qt::AlignVCenter);
+        row->addWidget(labelledPicker(QStringLiteral("Team"), m_team, this), 0, Qt::AlignVCenter);
         connect(m_team, &QComboBox::activated, this, [this](int index) {
             const QVariant data = m_team->itemData(index);
             edit([&](AthleteFilter& f) {
@@ -53,16 +70,14 @@ AthleteFilterBar::AthleteFilterBar(DatabaseStore* store, const Options& options,
             });
         });
     }
-    m_gender->setToolTip(localized(QStringLiteral("Gender")));
-    row->addWidget(m_gender, 0, Qt::AlignVCenter);
+    row->addWidget(labelledPicker(QStringLiteral("Gender"), m_gender, this), 0, Qt::AlignVCenter);
     connect(m_gender, &QComboBox::activated, this, [this](int index) {
         const int value = m_gender->itemData(index).toInt();
         edit([&](AthleteFilter& f) {
             f.gender = value == noGender ? std::nullopt : std::optional<Gender>(Gender(value));
         });
     });
-    m_group->setToolTip(localized(QStringLiteral("Group")));
-    row->addWidget(m_group, 0, Qt::AlignVCenter);
+    row->addWidget(labelledPicker(QStringLiteral("Group"), m_group, this), 0, Qt::AlignVCenter);
     connect(m_group, &QComboBox::activated, this, [this](int index) {
         const QString value = m_group->itemData(index).toString();
         edit([&](AthleteFilter& f) { f.group = value; });
@@ -175,9 +190,9 @@ void AthleteFilterBar::setZoom(double zoom)
     setFont(kit::font(kit::smallControlSize, zoom));
     const int pickerWidth = kit::zoomedPixels(150, zoom);
     if (m_team)
-        m_team->setMaximumWidth(pickerWidth);
-    m_gender->setMaximumWidth(pickerWidth);
-    m_group->setMaximumWidth(pickerWidth);
+        m_team->parentWidget()->setMaximumWidth(pickerWidth);
+    m_gender->parentWidget()->setMaximumWidth(pickerWidth);
+    m_group->parentWidget()->setMaximumWidth(pickerWidth);
     if (m_lowAge) {
         m_lowAge->setFixedWidth(kit::zoomedPixels(34, zoom));
         m_highAge->setFixedWidth(kit::zoomedPixels(40, zoom));
