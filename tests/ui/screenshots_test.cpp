@@ -115,7 +115,8 @@ TEST(Screenshots, FilterBarPickerAndDataWindowCard)
     auto* cardLayout = new QVBoxLayout(&cardPage);
     auto* card = new DataWindowSettingsCard(&windowStore, &store, &cardPage);
     cardLayout->addWidget(card);
-    cardLayout->addWidget(new DataWindowShowingLine(&windowStore, QStringLiteral("10 meets"), nullptr, &cardPage));
+    auto* line = new DataWindowShowingLine(&windowStore, QStringLiteral("10 meets"), nullptr, &cardPage);
+    cardLayout->addWidget(line);
     cardPage.resize(640, cardPage.sizeHint().height());
     shoot(&cardPage, QStringLiteral("data_window_card"));
     DataWindow custom = windowStore.window();
@@ -123,6 +124,10 @@ TEST(Screenshots, FilterBarPickerAndDataWindowCard)
     windowStore.setWindow(custom);
     cardPage.resize(640, cardPage.sizeHint().height());
     shoot(&cardPage, QStringLiteral("data_window_card_custom"));
+    line->editCustomDates();
+    ASSERT_TRUE(line->popover());
+    shoot(line->popover(), QStringLiteral("custom_dates_popover"));
+    line->popover()->close();
 
     QWidget kit;
     auto* kitLayout = new QVBoxLayout(&kit);
