@@ -200,7 +200,7 @@ TEST_F(FlowContextTest, FocusIsReassertedAtMostFourTimesUntilTheFieldHoldsIt)
     std::optional<FlowFocus> reallyFocused;
     context.setFocusedFieldQuery([&] { return reallyFocused; });
     context.move(cell, FlowCellKind::text);
-    spin(60);
+    spin(200);
     EXPECT_EQ(requests.size(), 5) << "once at once, then four re-assertions";
 
     // A field that takes the focus stops the re-assertions.
