@@ -69,6 +69,12 @@ bool UserDefaults::contains(const QString& key) const
     return m_settings->contains(key);
 }
 
+QStringList UserDefaults::allKeys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->allKeys();
+}
+
 QVariant UserDefaults::value(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);

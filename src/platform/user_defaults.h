@@ -32,6 +32,8 @@ public:
     explicit UserDefaults(const QString& iniPath, QObject* parent = nullptr);
 
     bool contains(const QString& key) const;
+    // Every key that holds a value.
+    QStringList allKeys() const;
     QVariant value(const QString& key) const;
 
     bool boolValue(const QString& key, bool fallback = false) const;

@@ -30,5 +30,16 @@ TEST(UserDefaults, TypedValuesSurviveAReopenAndEveryWriteIsAnnounced)
     EXPECT_EQ(reopened.stringValue(QStringLiteral("absent"), QStringLiteral("auto")), QStringLiteral("auto"));
 }
 
+TEST(UserDefaults, ListsEveryStoredKeyOnce)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    defaults.setValue(QStringLiteral("columns.width.athletes.table"), 500.0);
+    defaults.setValue(QStringLiteral("columns.lockedPages"), QStringList{QStringLiteral("athletes")});
+    defaults.setValue(QStringLiteral("columns.width.athletes.table"), 520.0);
+    defaults.remove(QStringLiteral("columns.lockedPages"));
+    EXPECT_EQ(defaults.allKeys(), QStringList{QStringLiteral("columns.width.athletes.table")});
+}
+
 } // namespace
 } // namespace qvl

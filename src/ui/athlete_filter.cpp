@@ -1,0 +1,89 @@
+#include "ui/athlete_filter.h"
+
+#include "model/database_index.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+bool isTrimmed(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString AthleteFilter::preparedQuery() const
+{
+    // Only blanks are trimmed: a line break typed into the search stays part
+    // of it.
+    const QString lowered = search.toLower();
+    qsizetype begin = 0;
+    qsizetype end = lowered.size();
+    while (begin < end && isTrimmed(lowered.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(lowered.at(end - 1)))
+        --end;
+    return lowered.mid(begin, end - begin);
+}
+
+bool AthleteFilter::matches(const Athlete& athlete, const QString& query, const DatabaseIndex& index) const
+{
+    bool statusPasses = true;
+    switch (status) {
+    case AthleteStatusFilter::active:
+        statusPasses = !athlete.isInactive;
+        break;
+    case AthleteStatusFilter::inactive:
+        statusPasses = athlete.isInactive;
+        break;
+    case AthleteStatusFilter::all:
+        break;
+    }
+    if (!statusPasses && !keeping.contains(athlete.id))
+        return false;
+    if (!isOnTeam(athlete, teamID))
+        return false;
+    if (gender && athlete.gender != *gender)
+        return false;
+    if (!group.isEmpty() && athlete.groupCode != group)
+        return false;
+    if (!subgroup.isEmpty() && athlete.subgroupCode != subgroup)
+        return false;
+    if (!schoolYear.isEmpty() && athlete.schoolYear != schoolYear)
+        return false;
+    const qint64 lower = lowAge >= 1 ? lowAge : 0;
+    const qint64 upper = highAge < 99 ? highAge : 999;
+    if (athlete.age < lower || athlete.age > upper)
+        return false;
+    if (query.isEmpty())
+        return true;
+    const QString teamCode = athlete.teamID ? index.teamCode(athlete.teamID) : QString();
+    const QString text = QStringList{athlete.lastName,       athlete.firstName, athlete.preferredName,
+                                     athlete.registrationID, teamCode,          athlete.groupCode}
+                             .join(QLatin1Char(' '))
+                             .toLower();
+    return text.contains(query);
+}
+
+QList<Athlete> AthleteFilter::apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const
+{
+    const QString query = preparedQuery();
+    QList<std::pair<QString, Athlete>> kept;
+    for (const Athlete& athlete : athletes) {
+        if (matches(athlete, query, index))
+            kept.append({athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower(), athlete});
+    }
+    // Plain character order, no collation: "|" sorts after letters and
+    // digits, so "smithe|al" comes before "smith|john".
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Athlete> sorted;
+    sorted.reserve(kept.size());
+    for (auto& entry : kept)
+        sorted.append(std::move(entry.second));
+    return sorted;
+}
+
+} // namespace qvl

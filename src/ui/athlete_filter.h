@@ -1,0 +1,69 @@
+#pragma once
+
+// The one definition of a matching athlete in the interface: every athlete
+// list (browsers, pickers, the entries grid, top times) filters the
+// database's athletes through an AthleteFilter. A plain value; it never
+// changes the database.
+
+#include "model/athlete.h"
+#include "model/enums.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+namespace qvl {
+
+class DatabaseIndex;
+
+// The status part of a filter.
+enum class AthleteStatusFilter { active, inactive, all };
+
+inline constexpr std::array<AthleteStatusFilter, 3> allAthleteStatusFilters{
+    AthleteStatusFilter::active, AthleteStatusFilter::inactive, AthleteStatusFilter::all};
+
+struct AthleteFilter {
+    std::optional<QUuid> teamID; // any of the athlete's three teams
+    std::optional<Gender> gender;
+    QString group;      // "" for any; else exactly the group code
+    QString subgroup;   // "" for any
+    QString schoolYear; // "" for any
+    qint64 lowAge = 0;    // below 1: no lower bound
+    qint64 highAge = 109; // 99 or more: no upper bound
+    AthleteStatusFilter status = AthleteStatusFilter::active;
+    QString search;
+    // Athletes that pass the status test whatever their inactive flag (and
+    // only that test).
+    QSet<QUuid> keeping;
+
+    bool operator==(const AthleteFilter&) const = default;
+
+    // True unless the status is active; setting it chooses all or active,
+    // never inactive.
+    bool includesInactive() const { return status != AthleteStatusFilter::active; }
+    void setIncludesInactive(bool include)
+    {
+        status = include ? AthleteStatusFilter::all : AthleteStatusFilter::active;
+    }
+
+    // The matching athletes, sorted by lower-cased last name, "|" and
+    // lower-cased first name in plain character order (stable: equal keys
+    // keep the input order). The index supplies the search's team codes.
+    QList<Athlete> apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const;
+
+    // The tests for one athlete, cheapest first: status (or kept), team,
+    // gender, group, subgroup, school year, stored age, then the search text
+    // (last, first and preferred name, registration ID, first team's code
+    // and group code joined by blanks) containing `query`, which is the
+    // prepared search (see `preparedQuery`).
+    bool matches(const Athlete& athlete, const QString& query, const DatabaseIndex& index) const;
+
+    // The search lower-cased, with spaces and tabs trimmed from both ends.
+    QString preparedQuery() const;
+};
+
+} // namespace qvl

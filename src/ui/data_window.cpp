@@ -1,0 +1,227 @@
+#include "ui/data_window.h"
+
+#include "model/database_index.h"
+#include "model/dates.h"
+#include "model/team_database.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+const GregorianCalendar& calendar()
+{
+    return sharedGregorianCalendar();
+}
+
+QDateTime startOfDay(const QDateTime& moment)
+{
+    return calendar().startOfDay(moment);
+}
+
+// The start of the day `days` days away from the moment's day.
+QDateTime daysAway(const QDateTime& moment, qint64 days)
+{
+    const QDateTime moved = startOfDay(moment).addDays(days);
+    return moved.isValid() ? startOfDay(moved) : QDateTime();
+}
+
+} // namespace
+
+QString dataWindowKindMenuText(DataWindowKind kind)
+{
+    switch (kind) {
+    case DataWindowKind::all:
+        return QStringLiteral("All time");
+    case DataWindowKind::pastYear:
+        return QStringLiteral("Past year");
+    case DataWindowKind::past3Years:
+        return QStringLiteral("Past 3 years");
+    case DataWindowKind::season:
+        return QStringLiteral("This season");
+    case DataWindowKind::custom:
+        return QStringLiteral("Custom…");
+    }
+    return {};
+}
+
+QDateTime endOfDay(const QDateTime& moment)
+{
+    const QDateTime start = startOfDay(moment);
+    const QDateTime next = daysAway(moment, 1);
+    return next.isValid() ? next.addSecs(-1) : start;
+}
+
+QDateTime seasonStart(const QDateTime& day, qint64 month, qint64 dayOfMonth)
+{
+    month = std::clamp<qint64>(month, 1, 12);
+    dayOfMonth = std::clamp<qint64>(dayOfMonth, 1, 31);
+    const QDateTime dayStart = startOfDay(day);
+    const qint64 year = calendar().day(day).year();
+    const std::optional<QDateTime> thisYear = calendar().date(year, month, dayOfMonth, 12);
+    const QDateTime candidate = thisYear ? startOfDay(*thisYear) : dayStart;
+    if (candidate <= dayStart)
+        return candidate;
+    const std::optional<QDateTime> lastYear = calendar().date(year - 1, month, dayOfMonth, 12);
+    return lastYear ? startOfDay(*lastYear) : candidate;
+}
+
+QString mediumDateText(const QDateTime& moment)
+{
+    const QDate day = calendar().day(moment);
+    if (!day.isValid())
+        return {};
+    const QLocale locale;
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d, yyyy"));
+    // Qt has no medium style: the locale's long form without the weekday,
+    // with abbreviated month names.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QStringLiteral("dddd, ")).remove(QStringLiteral("dddd "));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(day, format);
+}
+
+DataWindow DataWindow::makeDefault(const QDateTime& now)
+{
+    DataWindow window;
+    const QDateTime yearAgo = now.addYears(-1);
+    window.customStart = startOfDay(yearAgo.isValid() ? yearAgo : now);
+    window.customEnd = startOfDay(now);
+    return window;
+}
+
+std::optional<DateInterval> DataWindow::interval(const QDateTime& now,
+                                                 const std::optional<DateInterval>& teamSeason) const
+{
+    const QDateTime today = startOfDay(now);
+    auto daysBack = [&](qint64 days) {
+        const QDateTime start = daysAway(today, -days);
+        return DateInterval{start.isValid() ? start : today, endOfDay(today)};
+    };
+    switch (kind) {
+    case DataWindowKind::all:
+        return std::nullopt;
+    case DataWindowKind::pastYear:
+        // 365 days, not one calendar year.
+        return daysBack(365);
+    case DataWindowKind::past3Years:
+        return daysBack(1095);
+    case DataWindowKind::season: {
+        if (teamSeason && teamSeason->start <= teamSeason->end)
+            return DateInterval{startOfDay(teamSeason->start), endOfDay(teamSeason->end)};
+        const QDateTime start = seasonStart(today, seasonStartMonth, seasonStartDay);
+        QDateTime next = start.addYears(1);
+        if (!next.isValid())
+            next = start;
+        QDateTime lastDay = daysAway(next, -1);
+        if (!lastDay.isValid())
+            lastDay = next;
+        return DateInterval{start, endOfDay(lastDay)};
+    }
+    case DataWindowKind::custom: {
+        const QDateTime first = std::min(customStart, customEnd);
+        const QDateTime last = std::max(customStart, customEnd);
+        return DateInterval{startOfDay(first), endOfDay(last)};
+    }
+    }
+    return std::nullopt;
+}
+
+QString DataWindow::label(const QDateTime& now, const std::optional<DateInterval>& teamSeason) const
+{
+    switch (kind) {
+    case DataWindowKind::all:
+    case DataWindowKind::pastYear:
+    case DataWindowKind::past3Years:
+        return dataWindowKindMenuText(kind);
+    case DataWindowKind::season:
+    case DataWindowKind::custom:
+        break;
+    }
+    const std::optional<DateInterval> span = interval(now, teamSeason);
+    if (!span)
+        return dataWindowKindMenuText(kind);
+    return mediumDateText(span->start) + QStringLiteral(" – ") + mediumDateText(span->end);
+}
+
+std::optional<DateInterval> teamSeasonOf(const QList<Team>& teams, const QDateTime& now)
+{
+    QList<DateInterval> seasons;
+    for (const Team& team : teams) {
+        if (team.seasonStart && team.seasonEnd && *team.seasonStart <= *team.seasonEnd)
+            seasons.append(DateInterval{*team.seasonStart, *team.seasonEnd});
+    }
+    if (seasons.isEmpty())
+        return std::nullopt;
+    for (const DateInterval& season : std::as_const(seasons)) {
+        if (season.contains(now))
+            return season;
+    }
+    const DateInterval* latest = &seasons.front();
+    for (const DateInterval& season : std::as_const(seasons)) {
+        if (season.start > latest->start)
+            latest = &season;
+    }
+    return *latest;
+}
+
+qint64 seasonsOfSwims(const TeamDatabase& database, qint64 month, qint64 day)
+{
+    QSet<QUuid> swumMeets;
+    for (const SwimResult& result : database.results)
+        swumMeets.insert(result.meetID);
+    QSet<int> years;
+    for (const Meet& meet : database.meets) {
+        if (swumMeets.contains(meet.id))
+            years.insert(calendar().day(seasonStart(meet.startDate, month, day)).year());
+    }
+    return years.size();
+}
+
+QList<Meet> meetsInDataWindow(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+                              const QDateTime& now)
+{
+    if (!interval)
+        return meets;
+    const QDateTime today = startOfDay(now);
+    const bool reachesToday = interval->end >= today;
+    QList<Meet> shown;
+    for (const Meet& meet : meets) {
+        // `endDate` may lie before `startDate` in stored data: the later of
+        // the two is the meet's last day.
+        if (interval->contains(meet.startDate) || (reachesToday && std::max(meet.startDate, meet.endDate) >= today))
+            shown.append(meet);
+    }
+    return shown;
+}
+
+QList<SwimResult> resultsInDataWindow(const QList<SwimResult>& results, const std::optional<DateInterval>& interval,
+                                      const DatabaseIndex& index)
+{
+    if (!interval)
+        return results;
+    QList<SwimResult> shown;
+    for (const SwimResult& result : results) {
+        std::optional<QDateTime> date = result.swimDate;
+        if (!date) {
+            if (const Meet* meet = index.meet(result.meetID))
+                date = meet->startDate;
+        }
+        if (!date || interval->contains(*date))
+            shown.append(result);
+    }
+    return shown;
+}
+
+void sortMeetsNewestFirst(QList<Meet>& meets)
+{
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
+}
+
+} // namespace qvl

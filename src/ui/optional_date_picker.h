@@ -1,0 +1,40 @@
+#pragma once
+
+// A checkbox that switches an optional date on and off, with a date picker
+// beside it while the date is set. Switching on starts from the current
+// moment (also after switching off and on again).
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace qvl {
+
+class OptionalDatePicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionalDatePicker(const QString& label, QWidget* parent = nullptr);
+
+    const std::optional<QDateTime>& date() const { return m_date; }
+    void setDate(const std::optional<QDateTime>& date);
+
+    QCheckBox* checkBox() const { return m_check; }
+    QDateEdit* picker() const { return m_picker; }
+
+Q_SIGNALS:
+    // The user changed the date (none: switched off).
+    void dateEdited(const std::optional<QDateTime>& date);
+
+private:
+    void refresh();
+
+    QCheckBox* m_check;
+    QDateEdit* m_picker;
+    std::optional<QDateTime> m_date;
+};
+
+} // namespace qvl

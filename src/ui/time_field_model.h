@@ -1,0 +1,75 @@
+#pragma once
+
+// The editing rules of a swim-time field, apart from the widget.
+//
+// The field shows its bound time as time text and lets the user type freely;
+// the bound value is written only by `commit()`: on Return, when the field
+// loses the focus, when it goes away with typed text in it, or when the grid
+// it sits in commits its pending edits. A half-typed time never reaches the
+// model. Text that cannot be read as a time commits as no time (0).
+// Main thread only.
+
+#include "ui/flow_commits.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+namespace qvl {
+
+class TimeFieldModel {
+public:
+    using Getter = std::function<double()>;
+    using Setter = std::function<void(double)>;
+
+    TimeFieldModel(Getter seconds, Setter setSeconds);
+    ~TimeFieldModel();
+    TimeFieldModel(const TimeFieldModel&) = delete;
+    TimeFieldModel& operator=(const TimeFieldModel&) = delete;
+
+    // The text of a time as the field shows it: blank for no time, with the
+    // decimal comma when times use it.
+    static QString displayText(double seconds);
+
+    const QString& text() const { return m_text; }
+    bool isTyped() const { return m_typed; }
+    const QUuid& commitID() const { return m_commitID; }
+
+    // The grid's pending commits, when the field sits in a grid.
+    void setCommits(FlowCommits* commits) { m_commits = commits; }
+    // Told whenever the model sets the text itself.
+    void setTextSink(std::function<void(const QString&)> sink) { m_textSink = std::move(sink); }
+
+    // The field came on screen.
+    void appear();
+    // The bound value changed elsewhere: shown unless the field is focused.
+    void boundValueChanged(bool focusedNow);
+    // Losing the focus commits.
+    void focusChanged(bool focusedNow);
+    // The user changed the text; only typing into the focused field counts.
+    void textChanged(const QString& text, bool focusedNow);
+    // Return.
+    void submit() { commit(); }
+    // The field leaves the screen: typed text is committed, a clean field
+    // withdraws its pending commit.
+    void disappear();
+
+    // Withdraws the pending commit, reads the text (unreadable → 0), rounds
+    // to hundredths (halves away from zero), writes it when it differs from
+    // the bound value by more than 0.0001, and shows the bound value again.
+    void commit();
+
+private:
+    void setText(const QString& text);
+
+    Getter m_seconds;
+    Setter m_setSeconds;
+    QString m_text;
+    bool m_typed = false;
+    QUuid m_commitID = QUuid::createUuid();
+    FlowCommits* m_commits = nullptr;
+    std::function<void(const QString&)> m_textSink;
+};
+
+} // namespace qvl

@@ -1,0 +1,67 @@
+#include "ui/windowed_meet_picker_model.h"
+
+#include "model/dates.h"
+#include "model/localization.h"
+
+namespace qvl {
+
+const QUuid& WindowedMeetPickerModel::expansionID()
+{
+    static const QUuid id(QStringLiteral("00000000-0000-0000-0000-00000000E0E0"));
+    return id;
+}
+
+QList<Meet> WindowedMeetPickerModel::visibleMeets(const QList<Meet>& meets,
+                                                  const std::optional<DateInterval>& interval,
+                                                  const std::optional<QUuid>& selection, const QDateTime& now) const
+{
+    QList<Meet> all = meets;
+    sortMeetsNewestFirst(all);
+    if (!interval || m_showEarlier)
+        return all;
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    QList<Meet> visible;
+    for (const Meet& meet : std::as_const(all)) {
+        if (interval->contains(meet.startDate)
+            || (interval->end >= today && std::max(meet.startDate, meet.endDate) >= today)
+            || (selection && meet.id == *selection))
+            visible.append(meet);
+    }
+    return visible;
+}
+
+std::vector<WindowedMeetPickerModel::Entry>
+WindowedMeetPickerModel::entries(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+                                 const std::optional<QUuid>& selection, const QDateTime& now,
+                                 const QString& placeholder, bool showDates) const
+{
+    const QList<Meet> visible = visibleMeets(meets, interval, selection, now);
+    std::vector<Entry> list;
+    list.push_back({Entry::Kind::placeholder, placeholder, std::nullopt});
+    for (const Meet& meet : visible) {
+        QString text = meet.name;
+        if (showDates)
+            text += QStringLiteral(" (") + sharedSlashDateFormatter().string(meet.startDate) + QLatin1Char(')');
+        list.push_back({Entry::Kind::meet, text, meet.id});
+    }
+    const qsizetype hidden = meets.size() - visible.size();
+    if (hidden >= 1) {
+        list.push_back({Entry::Kind::divider, QString(), std::nullopt});
+        const QString text = hidden == 1 ? localized(QStringLiteral("Show 1 earlier meet…"))
+                                         : localized(QStringLiteral("Show %1 earlier meets…")).arg(hidden);
+        list.push_back({Entry::Kind::expansion, text, expansionID()});
+    }
+    return list;
+}
+
+std::optional<std::optional<QUuid>> WindowedMeetPickerModel::selectionChanged(const std::optional<QUuid>& value)
+{
+    if (value == expansionID()) {
+        m_showEarlier = true;
+        return std::optional<std::optional<QUuid>>(std::in_place, m_lastSelection);
+    }
+    m_lastSelection = value;
+    return std::nullopt;
+}
+
+} // namespace qvl

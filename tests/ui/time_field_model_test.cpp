@@ -1,0 +1,157 @@
+#include "ui/time_field_model.h"
+
+#include "platform/user_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qvl {
+namespace {
+
+// Times shown with a point or a comma for the length of one test.
+class DecimalMark {
+public:
+    explicit DecimalMark(const char* setting)
+    {
+        UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QString::fromLatin1(setting));
+    }
+    ~DecimalMark() { UserDefaults::standard().remove(QStringLiteral("timeDecimalSeparator")); }
+};
+
+struct BoundTime {
+    double seconds = 0;
+    int writes = 0;
+    TimeFieldModel model{[this] { return seconds; },
+                         [this](double v) {
+                             seconds = v;
+                             ++writes;
+                         }};
+};
+
+TEST(TimeFieldModel, ParsesAndShowsWithPointAndComma)
+{
+    const struct {
+        const char* mark;
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"point", "1:02.3", 62.3, "1:02.30"},
+        {"comma", "1:02.3", 62.3, "1:02,30"},
+        {"comma", "1:02,3", 62.3, "1:02,30"},
+        {"point", "59,99", 59.99, "59.99"},
+        {"point", "5923", 59.23, "59.23"},
+        {"point", "1:00:00.001", 3600, "1:00:00.00"},
+        {"point", "61.236", 61.24, "1:01.24"},
+        {"point", "", 0, ""},
+        {"point", "NT", 0, ""},
+        {"comma", "dq", 0, ""},
+        {"point", "fast", 0, ""},
+        {"point", "-5", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + " " + c.typed);
+        DecimalMark mark(c.mark);
+        BoundTime bound;
+        bound.seconds = 75;
+        bound.model.appear();
+        bound.model.textChanged(QString::fromUtf8(c.typed), true);
+        EXPECT_TRUE(bound.model.isTyped());
+        bound.model.submit();
+        EXPECT_NEAR(bound.seconds, c.stored, 1e-9);
+        EXPECT_EQ(bound.model.text(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(bound.model.isTyped());
+    }
+}
+
+TEST(TimeFieldModel, CommitsRoundToHundredthsAndWriteOnlyRealChanges)
+{
+    DecimalMark mark("point");
+    BoundTime bound;
+    bound.seconds = 61.237;
+    bound.model.appear();
+    EXPECT_EQ(bound.model.text(), QStringLiteral("1:01.24"));
+    bound.model.focusChanged(true);
+    bound.model.focusChanged(false);
+    EXPECT_DOUBLE_EQ(bound.seconds, 61.24) << "the shown text reads back as 61.24";
+    EXPECT_EQ(bound.writes, 1);
+    bound.model.focusChanged(false);
+    EXPECT_EQ(bound.writes, 1) << "61.24 is not rewritten";
+
+    // A negative bound value shows blank and leaving stores 0.
+    BoundTime negative;
+    negative.seconds = -3;
+    negative.model.appear();
+    EXPECT_EQ(negative.model.text(), QString());
+    negative.model.focusChanged(false);
+    EXPECT_EQ(negative.seconds, 0);
+
+    // Typing back exactly the shown text keeps the field typed; its commit
+    // writes nothing.
+    BoundTime same;
+    same.seconds = 30.5;
+    same.model.appear();
+    same.model.textChanged(QStringLiteral("30.6"), true);
+    same.model.textChanged(QStringLiteral("30.50"), true);
+    EXPECT_TRUE(same.model.isTyped());
+    same.model.commit();
+    EXPECT_EQ(same.writes, 0);
+}
+
+TEST(TimeFieldModel, TheBoundValueNeverOverwritesTextBeingEdited)
+{
+    DecimalMark mark("point");
+    BoundTime bound;
+    bound.seconds = 30;
+    bound.model.appear();
+    bound.model.textChanged(QStringLiteral("31"), true);
+    bound.seconds = 45; // undo elsewhere
+    bound.model.boundValueChanged(true);
+    EXPECT_EQ(bound.model.text(), QStringLiteral("31"));
+    bound.model.boundValueChanged(false);
+    EXPECT_EQ(bound.model.text(), QStringLiteral("45.00"));
+
+    // Text set while the field is not focused never counts as typing.
+    BoundTime unfocused;
+    unfocused.model.appear();
+    unfocused.model.textChanged(QStringLiteral("12"), false);
+    EXPECT_FALSE(unfocused.model.isTyped());
+}
+
+TEST(TimeFieldModel, PendingCommitsInAGrid)
+{
+    DecimalMark mark("point");
+    FlowCommits commits;
+    BoundTime bound;
+    bound.model.setCommits(&commits);
+    bound.model.appear();
+    bound.model.textChanged(QStringLiteral("1:05.1"), true);
+    EXPECT_TRUE(commits.contains(bound.model.commitID()));
+    commits.commitAll();
+    EXPECT_DOUBLE_EQ(bound.seconds, 65.1);
+    EXPECT_FALSE(commits.contains(bound.model.commitID()));
+
+    // A committed field withdraws its entry; a clean one that goes away too.
+    bound.model.textChanged(QStringLiteral("1:06"), true);
+    bound.model.submit();
+    EXPECT_EQ(commits.count(), 0);
+    EXPECT_DOUBLE_EQ(bound.seconds, 66);
+
+    // A typed field that goes away commits as it goes.
+    bound.model.textChanged(QStringLiteral("1:07"), true);
+    bound.model.disappear();
+    EXPECT_DOUBLE_EQ(bound.seconds, 67);
+    EXPECT_EQ(commits.count(), 0);
+
+    {
+        BoundTime dropped;
+        dropped.model.setCommits(&commits);
+        dropped.model.textChanged(QStringLiteral("20"), true);
+        EXPECT_EQ(commits.count(), 1);
+    }
+    EXPECT_EQ(commits.count(), 0) << "a field never leaves a commit behind";
+}
+
+} // namespace
+} // namespace qvl
