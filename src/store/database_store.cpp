@@ -283,8 +283,14 @@ void DatabaseStore::postMessage(const QString& title, const QString& detail, boo
 void DatabaseStore::showError(const QString& title, const QString& detail)
 {
     postMessage(title, detail, true);
-    if (m_presenter)
-        m_presenter->showWarning(m_lastMessage->title, m_lastMessage->detail);
+    // Timers keep running under a modal alert: an autosave or backup that
+    // fails meanwhile publishes its message but does not stack a second
+    // alert over the first.
+    if (!m_presenter || m_alertShowing)
+        return;
+    m_alertShowing = true;
+    m_presenter->showWarning(m_lastMessage->title, m_lastMessage->detail);
+    m_alertShowing = false;
 }
 
 // ----- status --------------------------------------------------------------------------------
@@ -366,7 +372,17 @@ TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
                                 .arg(error.offset));
     if (!doc.isObject())
         throw JsonReadError(QStringLiteral("The file does not hold a database."));
-    return TeamDatabase::fromJson(doc.object());
+    // Any JSON object would otherwise read as an empty database, which the
+    // next autosave would write over the file.
+    const QJsonObject root = doc.object();
+    static const QStringList databaseKeys = [] {
+        QStringList keys = TeamDatabase().toJson().keys();
+        keys << QStringLiteral("facilitySetup") << QStringLiteral("databaseID");
+        return keys;
+    }();
+    if (std::none_of(databaseKeys.cbegin(), databaseKeys.cend(), [&](const QString& key) { return root.contains(key); }))
+        throw JsonReadError(QStringLiteral("The file does not hold a database."));
+    return TeamDatabase::fromJson(root);
 }
 
 void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -399,6 +415,10 @@ void DatabaseStore::autosave()
     if (!m_isDirty)
         return;
     if (!m_currentPath.isEmpty()) {
+        // A file whose unreadable records could not be copied aside is
+        // written over only when the user saves it.
+        if (m_currentPath == m_autosaveHeldPath)
+            return;
         writeInBackground(m_currentPath, false);
         return;
     }
@@ -499,8 +519,11 @@ bool DatabaseStore::save(const QString& path, bool quietly)
         return false;
     }
     setDirty(false);
-    if (!quietly)
+    if (!quietly) {
+        if (path == m_autosaveHeldPath)
+            m_autosaveHeldPath.clear();
         postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
+    }
     return true;
 }
 

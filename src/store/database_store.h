@@ -21,6 +21,7 @@
 
 #include "model/database_index.h"
 #include "model/team_database.h"
+#include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "store/merge_summary.h"
 #include "store/store_message.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -60,6 +62,21 @@ struct StoreMergePlan {
 
     // The members other than the survivor, in order.
     QList<QUuid> duplicates() const;
+};
+
+// A failed automatic backup. `cause` tells failures of one kind apart from
+// others (the same kind of failure gives the same cause), so that a failure
+// repeated every minute is alerted once.
+class AutoBackupError : public Error {
+public:
+    AutoBackupError(QString cause, QString title, QString detail)
+        : Error(std::move(title), std::move(detail)), m_cause(std::move(cause))
+    {
+    }
+    const QString& cause() const noexcept { return m_cause; }
+
+private:
+    QString m_cause;
 };
 
 class DatabaseStore : public QObject {
@@ -184,6 +201,125 @@ public:
     // database changed since the last one).
     void runAutoBackup(bool force);
 
+    // ===== database files: opening, saving under a new name, restoring, =====
+    // ===== switching, recent databases (database_store_files.cpp)       =====
+
+    // A file the user opens from anywhere: importable files become
+    // `pendingImportPath`; anything else is opened after unsaved changes are
+    // protected.
+    void open(const QString& path);
+    // Asks whether unsaved changes are to be saved before `before` ("opening
+    // another database"). True when the caller may go on.
+    bool confirmDiscardChanges(const QString& before);
+    // Opens a database document (or restores a ".qvlbak" file as never-saved
+    // work) without asking; reports failures itself.
+    void openDatabase(const QString& path);
+    // Save As: the save panel, a new database ID when the database becomes a
+    // separate file, the save, the recent list. False when cancelled or failed.
+    bool saveAs();
+    // The File menu's Open…, New Database and Restore From Backup… flows.
+    void openAnotherDatabase();
+    void createNewDatabase();
+    void restoreFromBackup();
+    // Installs the database held in a backup archive as unsaved changes.
+    // `detached`: without a file. Otherwise the open file stays the save
+    // target, unless the backup holds another database (another database
+    // ID), which is then also installed without a file.
+    void restoreBackup(const QString& path, bool detached);
+    // Run before another database replaces the open one: stops the autosave
+    // and files never-saved work with a recovery copy into the automatic
+    // backups.
+    void prepareForSwitch();
+    // The load-time checks and repairs of an opened database; a database they
+    // change becomes dirty and is autosaved.
+    void upgradeSchemaIfNeeded();
+    // The warning about records left out while reading. `copyPath`: where the
+    // original bytes were copied; none when no copy could be made, in which
+    // case the warning says that the file is not saved over automatically.
+    void reportUnreadableRecords(const std::map<QString, qint64>& counts, const std::optional<QString>& copyPath);
+    // Copies the bytes of a file with unreadable records, unchanged, into the
+    // backups folder (else beside the file, else the application data
+    // folder). The copy's path, or none when it could be written nowhere.
+    std::optional<QString> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
+                                                  const QString& sourcePath);
+    // At launch: opens the most recent database unless a file or unsaved
+    // work is already open.
+    void reopenLastDatabase();
+    // The recent databases ("qvl.recentDatabases", file URLs, newest first,
+    // at most 10).
+    void recordRecentDatabase(const QString& path);
+    // The recent databases whose files exist, as paths, newest first.
+    static QStringList recentDatabases();
+    // The path autosave does not write over until the user saves explicitly
+    // (a file whose unreadable records could not be copied aside); empty when
+    // none.
+    const QString& autosaveHeldPath() const { return m_autosaveHeldPath; }
+
+    // ===== backups and unsaved work (database_store_backups.cpp) =====
+
+    // The title made safe for a file name: "/", ":" and control characters
+    // become "-".
+    static QString safeFileTitle(const QString& title);
+    // The backups folder: the preferences' folder when it is an absolute path
+    // to an existing, writable folder; otherwise "Quorvel Backups" in the
+    // Documents folder (owner-only, created when missing), with a warning
+    // once per unusable setting.
+    QString backupsFolder();
+    // Back Up Now: the path of the backup written, none on failure.
+    std::optional<QString> backUpNow();
+    // Back Up To…: a save panel, then `writeBackupFile`.
+    void backUpToFile();
+    void writeBackupFile(const QString& path);
+    // Keeps the 10 newest backups of the open database in the folder: files
+    // named exactly title, "-", 8 digits, "-", 6 digits, ".qvlbak".
+    void pruneBackups(const QString& folder);
+    // True when the first file's modification date is later than the second's.
+    static bool backupFileIsNewer(const QString& a, const QString& b);
+
+    // Makes the database just put in place count as backed up automatically.
+    void resetAutoBackupBaseline();
+    // "Auto" in the backups folder, owner-only, created when missing.
+    QString autoBackupFolder();
+    QString autoBackupReadme() const;
+    // "qvl.autoBackup.enabled" (on unless stored as false).
+    static bool autoBackupEnabled();
+    // "qvl.autoBackup.intervalMin" (10 when absent or below 1) and
+    // "qvl.autoBackup.keep" (20 when absent or below 1).
+    static qint64 autoBackupIntervalMinutes();
+    static qint64 autoBackupKeep();
+    // Moves a never-saved database file into an "unsaved" automatic backup
+    // (the file's bytes unchanged); the source is deleted once the archive is
+    // on disk. False when the file could not be read or the backup written.
+    static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);
+    // Keeps the `keep` newest automatic backups of the title: the timer-driven
+    // and after-import backups together, the backups of never-saved work
+    // among themselves. Other files are never touched.
+    static void pruneAutoBackups(const QString& folder, const QString& title, qint64 keep);
+    bool isAutoBackupInFlight() const { return m_autoBackupInFlight; }
+
+    // Everything one automatic backup needs, so that it can be written on the
+    // writes queue.
+    struct AutoBackupJob {
+        TeamDatabase db;
+        QString folder;
+        QString title; // already safe for a file name
+        QString label; // "auto" or "after import"
+        QString readme;
+        qint64 keep = 20;
+
+        // Writes and prunes; the path written. Throws AutoBackupError.
+        QString write() const;
+    };
+
+    // Writes the copy of never-saved work now (synchronously).
+    void keepUnsavedCopy();
+    // "Quit Without Saving": keeps never-saved changes for the next launch.
+    void keepUnsavedCopyBeforeQuit();
+    // The copies in the unsaved-work folder, newest first.
+    static QStringList unsavedWorkFiles();
+    // At launch: offers never-saved work back, newest first (once per store).
+    void offerUnsavedWorkRecovery();
+
 Q_SIGNALS:
     void databaseChanged();
     void currentPathChanged();
@@ -245,6 +381,26 @@ private:
 
     StorePresenter* m_presenter = nullptr;
     StoreTimings m_timings;
+
+    // ===== database files, backups and unsaved work =====
+    void setLastOpenDroppedItems(std::map<QString, qint64> items);
+    // Installs a decoded database (open, restore, recovery): the steps every
+    // switch shares.
+    void installDatabase(TeamDatabase database, const QString& path, bool dirty);
+    void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
+    void autoBackupFailed(const QString& description, const QString& cause);
+
+    QString m_autosaveHeldPath;
+    QString m_backupsFolderWarnedFor;
+    bool m_recoveryOffered = false;
+    bool m_alertShowing = false;
 };
+
+// The content modification date of a file; the distant past when it cannot
+// be read.
+QDateTime fileModificationDate(const QString& path);
+// Orders files newest first by modification date; stable, so files with equal
+// dates keep their order.
+void sortNewestModifiedFirst(QStringList& paths);
 
 } // namespace qvl

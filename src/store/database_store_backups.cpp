@@ -1,0 +1,554 @@
+// Manual and automatic backups, their pruning, and the keeping and recovery
+// of never-saved work.
+
+#include "store/database_store.h"
+
+#include "model/localization.h"
+#include "platform/user_defaults.h"
+#include "store/backup_file_io.h"
+#include "store/file_utils.h"
+#include "store/zip_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+namespace {
+
+const QString autoBackupEnabledKey = QStringLiteral("qvl.autoBackup.enabled");
+const QString autoBackupIntervalKey = QStringLiteral("qvl.autoBackup.intervalMin");
+const QString autoBackupKeepKey = QStringLiteral("qvl.autoBackup.keep");
+constexpr qsizetype manualBackupsKept = 10;
+
+QString errorText(const Error& e)
+{
+    return e.detail().isEmpty() ? e.title() : e.detail();
+}
+
+QDateTime distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+struct DatedFile {
+    QString path;
+    QDateTime modified;
+};
+
+// Newest first; stable, so equal dates keep the listing order.
+void sortNewestFirst(std::vector<DatedFile>& files)
+{
+    std::stable_sort(files.begin(), files.end(),
+                     [](const DatedFile& a, const DatedFile& b) { return a.modified > b.modified; });
+}
+
+QDateTime modificationDate(const QFileInfo& info)
+{
+    if (!info.exists())
+        return distantPast();
+    const QDateTime modified = info.lastModified();
+    return modified.isValid() ? modified : distantPast();
+}
+
+// Files of a folder whose whole name matches, with their dates, in listing
+// order. Empty when the folder cannot be listed.
+std::vector<DatedFile> matchingFiles(const QString& folder, const QRegularExpression& pattern, bool includeHidden)
+{
+    std::vector<DatedFile> files;
+    QDir::Filters filters = QDir::Files | QDir::System;
+    if (includeHidden)
+        filters |= QDir::Hidden;
+    const QFileInfoList items = QDir(folder).entryInfoList(filters, QDir::NoSort);
+    for (const QFileInfo& item : items) {
+        if (pattern.match(item.fileName()).hasMatch())
+            files.push_back(DatedFile{item.absoluteFilePath(), modificationDate(item)});
+    }
+    return files;
+}
+
+void deleteAllButNewest(std::vector<DatedFile> files, qint64 keep)
+{
+    sortNewestFirst(files);
+    for (size_t i = size_t(std::max<qint64>(keep, 0)); i < files.size(); ++i)
+        QFile::remove(files[i].path); // a file that cannot be removed stays
+}
+
+const QString stampPattern = QStringLiteral("[0-9]{8}-[0-9]{6}");
+
+QString summaryOf(const TeamDatabase& d)
+{
+    return QStringLiteral("%1 teams \u00b7 %2 athletes \u00b7 %3 meets \u00b7 %4 results")
+        .arg(d.teams.size())
+        .arg(d.athletes.size())
+        .arg(d.meets.size())
+        .arg(d.results.size());
+}
+
+// The cause of a failed write: its kind and the system's reason, without the
+// path (which differs between backups).
+QString writeCause(const QString& path, const Error& e)
+{
+    QString reason = e.detail();
+    const QString prefix = QDir::toNativeSeparators(path) + QStringLiteral(": ");
+    if (reason.startsWith(prefix))
+        reason = reason.mid(prefix.size());
+    return QStringLiteral("write#") + reason;
+}
+
+} // namespace
+
+QDateTime fileModificationDate(const QString& path)
+{
+    return modificationDate(QFileInfo(path));
+}
+
+void sortNewestModifiedFirst(QStringList& paths)
+{
+    std::vector<DatedFile> files;
+    files.reserve(size_t(paths.size()));
+    for (const QString& path : std::as_const(paths))
+        files.push_back(DatedFile{path, fileModificationDate(path)});
+    sortNewestFirst(files);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        paths[i] = files[size_t(i)].path;
+}
+
+// ----- the backups folder and names ----------------------------------------------------------
+
+QString DatabaseStore::safeFileTitle(const QString& title)
+{
+    QString safe = title;
+    for (QChar& c : safe) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
+    return safe;
+}
+
+QString DatabaseStore::backupsFolder()
+{
+    const QString configured = m_db.preferences.backupDirectory;
+    if (!configured.isEmpty()) {
+        const QFileInfo info(configured);
+        if (info.isAbsolute() && info.isDir() && info.isWritable())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/Quorvel Backups");
+    makePrivateFolder(folder); // a failure surfaces when something is written
+    if (!configured.isEmpty() && m_backupsFolderWarnedFor != configured) {
+        // Once per setting: automatic backups ask for the folder every minute.
+        m_backupsFolderWarnedFor = configured;
+        showError(QStringLiteral("Backups folder not available"),
+                  localized(QStringLiteral("The backups folder set in Preferences is not an existing folder that "
+                                           "Quorvel can write to:"))
+                      + QLatin1Char(' ') + QDir::toNativeSeparators(configured) + QStringLiteral("\n\n")
+                      + localized(QStringLiteral("Backups are kept in this folder instead:")) + QLatin1Char(' ')
+                      + QDir::toNativeSeparators(folder));
+    }
+    return folder;
+}
+
+// ----- manual backups -------------------------------------------------------------------------
+
+std::optional<QString> DatabaseStore::backUpNow()
+{
+    const QString folder = backupsFolder();
+    const QString title = displayTitle();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString path =
+        distinctStampedPath(folder, safeFileTitle(title) + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
+    try {
+        const QByteArray json = encodeDatabase(m_db);
+        const QString readme = QStringLiteral("Quorvel backup of ") + title + QLatin1Char('\n')
+            + QStringLiteral("Created ") + utcDescription(now) + QLatin1Char('\n') + summaryLine() + QLatin1Char('\n')
+            + QStringLiteral("Restore with File > Restore from Backup\u2026\n");
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), json);
+        zip.add(QStringLiteral("README.txt"), readme);
+        writePrivateFileAtomically(path, zip.archiveData());
+    } catch (const Error& e) {
+        showError(QStringLiteral("Backup failed"), errorText(e));
+        return std::nullopt;
+    }
+    // Not an edit: the stamp reaches the file with the next save.
+    m_db.preferences.lastBackup = nowWholeSeconds();
+    Q_EMIT databaseChanged();
+    pruneBackups(folder);
+    postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
+    return path;
+}
+
+void DatabaseStore::backUpToFile()
+{
+    if (!m_presenter)
+        return;
+    const QString suggested = backupsFolder() + QLatin1Char('/') + safeFileTitle(displayTitle()) + QLatin1Char('-')
+        + backupTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(".qvlbak");
+    const std::optional<QString> path = m_presenter->chooseSaveFile(QString(), suggested, QStringLiteral("qvlbak"));
+    if (path && !path->isEmpty())
+        writeBackupFile(*path);
+}
+
+void DatabaseStore::writeBackupFile(const QString& path)
+{
+    try {
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), encodeDatabase(m_db));
+        writePrivateFileAtomically(path, zip.archiveData());
+    } catch (const Error& e) {
+        showError(QStringLiteral("Backup failed"), errorText(e));
+        return;
+    }
+    postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
+}
+
+void DatabaseStore::pruneBackups(const QString& folder)
+{
+    // The whole name must have the backup form, so that the backups of a
+    // database whose title merely begins with this one are never counted.
+    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(safeFileTitle(displayTitle()))
+                                     + QLatin1Char('-') + stampPattern + QStringLiteral("\\.qvlbak$"));
+    deleteAllButNewest(matchingFiles(folder, pattern, true), manualBackupsKept);
+}
+
+bool DatabaseStore::backupFileIsNewer(const QString& a, const QString& b)
+{
+    return fileModificationDate(a) > fileModificationDate(b);
+}
+
+// ----- automatic backups ----------------------------------------------------------------------
+
+void DatabaseStore::resetAutoBackupBaseline()
+{
+    m_lastAutoBackupRevision = m_revision;
+    m_lastAutoBackupAt = QDateTime::currentDateTimeUtc();
+    m_importSnapshotTimer.stop();
+}
+
+QString DatabaseStore::autoBackupFolder()
+{
+    const QString folder = backupsFolder() + QStringLiteral("/Auto");
+    makePrivateFolder(folder); // a failure surfaces when the backup is written
+    return folder;
+}
+
+QString DatabaseStore::autoBackupReadme() const
+{
+    const QString file = m_currentPath.isEmpty()
+        ? QStringLiteral("This database had not been saved to a file yet.")
+        : QStringLiteral("Database file: ") + QDir::toNativeSeparators(m_currentPath);
+    return QStringLiteral("Quorvel automatic backup of ") + displayTitle() + QLatin1Char('\n')
+        + QStringLiteral("Created ") + utcDescription(QDateTime::currentDateTimeUtc()) + QLatin1Char('\n')
+        + summaryLine() + QLatin1Char('\n') + file + QLatin1Char('\n')
+        + QStringLiteral("Restore with File > Restore From Backup\u2026\n");
+}
+
+bool DatabaseStore::autoBackupEnabled()
+{
+    const QVariant v = UserDefaults::standard().value(autoBackupEnabledKey);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    // The settings file keeps no types: "true" and "false" are the stored
+    // Booleans; any other value is not a Boolean and leaves backups on.
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return true;
+}
+
+qint64 DatabaseStore::autoBackupIntervalMinutes()
+{
+    const qint64 minutes = UserDefaults::standard().integerValue(autoBackupIntervalKey, 10);
+    return minutes < 1 ? 10 : minutes;
+}
+
+qint64 DatabaseStore::autoBackupKeep()
+{
+    const qint64 keep = UserDefaults::standard().integerValue(autoBackupKeepKey, 20);
+    return keep < 1 ? 20 : keep;
+}
+
+void DatabaseStore::startSafetyTimer()
+{
+    if (m_safetyTimer.isActive())
+        return;
+    m_safetyTimer.setTimerType(Qt::CoarseTimer);
+    m_safetyTimer.start(m_timings.safetyMs);
+}
+
+void DatabaseStore::runAutoBackup(bool force)
+{
+    if (!autoBackupEnabled() || !hasContent() || m_lastAutoBackupRevision == m_revision)
+        return;
+    if (!force) {
+        const qint64 intervalMs = autoBackupIntervalMinutes() * 60 * 1000;
+        if (m_lastAutoBackupAt.msecsTo(QDateTime::currentDateTimeUtc()) < intervalMs)
+            return;
+    }
+    if (m_autoBackupInFlight)
+        return;
+    m_autoBackupInFlight = true;
+    const quint64 stamp = m_revision;
+    AutoBackupJob job;
+    job.db = m_db;
+    job.title = safeFileTitle(displayTitle());
+    job.label = force ? QStringLiteral("after import") : QStringLiteral("auto");
+    job.readme = autoBackupReadme();
+    job.keep = autoBackupKeep();
+    job.folder = autoBackupFolder();
+
+    QPointer<DatabaseStore> self(this);
+    writesQueue().async([self, job = std::move(job), stamp] {
+        std::optional<QString> error;
+        QString cause;
+        try {
+            job.write();
+        } catch (const AutoBackupError& e) {
+            error = errorText(e);
+            cause = e.cause();
+        } catch (const Error& e) {
+            error = errorText(e);
+            cause = QStringLiteral("error#") + e.title();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, error, cause, stamp] {
+                if (self)
+                    self->writeAutoBackupFinished(error, cause, stamp);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QString DatabaseStore::AutoBackupJob::write() const
+{
+    const QString path = distinctStampedPath(folder, title + QStringLiteral(" (") + label + QLatin1Char(' '),
+                                             QStringLiteral(").qvlbak"), QDateTime::currentDateTime());
+    QByteArray json;
+    try {
+        json = encodeDatabase(db);
+    } catch (const Error& e) {
+        throw AutoBackupError(QStringLiteral("encode"), e.title(), e.detail());
+    }
+    QByteArray archive;
+    try {
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), json);
+        zip.add(QStringLiteral("README.txt"), readme);
+        archive = zip.archiveData();
+    } catch (const ZipWriteError& e) {
+        throw AutoBackupError(QStringLiteral("zip#%1").arg(int(e.kind())), e.title(), e.detail());
+    }
+    try {
+        writePrivateFileAtomically(path, archive);
+    } catch (const Error& e) {
+        throw AutoBackupError(writeCause(path, e), e.title(), e.detail());
+    }
+    pruneAutoBackups(folder, title, keep);
+    return path;
+}
+
+void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause,
+                                            quint64 revision)
+{
+    m_autoBackupInFlight = false;
+    if (error) {
+        autoBackupFailed(*error, cause);
+        return;
+    }
+    // The revision the backup was taken at: edits made while it was written
+    // still count as changes for the next one.
+    m_lastAutoBackupRevision = revision;
+    m_lastAutoBackupAt = QDateTime::currentDateTimeUtc();
+    m_autoBackupAlertedCause.reset();
+}
+
+void DatabaseStore::autoBackupFailed(const QString& description, const QString& cause)
+{
+    postMessage(QStringLiteral("Automatic backup failed"), description, true);
+    if (m_autoBackupAlertedCause == cause)
+        return;
+    m_autoBackupAlertedCause = cause;
+    showError(QStringLiteral("Could not write an automatic backup"),
+              description
+                  + localized(QStringLiteral("\n\nQuorvel keeps trying every minute. Check the backups folder in "
+                                             "Preferences \u25b8 Folders & Fees, or save the database now to be safe.")));
+}
+
+bool DatabaseStore::fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder)
+{
+    try {
+        const QByteArray bytes = readFileBounded(path, maxDatabaseFileBytes);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString target =
+            distinctStampedPath(folder, title + QStringLiteral(" (unsaved "), QStringLiteral(").qvlbak"), now);
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), bytes);
+        zip.add(QStringLiteral("README.txt"),
+                QStringLiteral("Quorvel: a database that was never saved to a file, kept ") + utcDescription(now)
+                    + QStringLiteral(".\nRestore with File > Restore From Backup\u2026\n"));
+        writePrivateFileAtomically(target, zip.archiveData());
+    } catch (const Error&) {
+        return false;
+    }
+    QFile::remove(path);
+    return true;
+}
+
+void DatabaseStore::pruneAutoBackups(const QString& folder, const QString& title, qint64 keep)
+{
+    const QString head = QLatin1Char('^') + QRegularExpression::escape(title) + QStringLiteral(" \\(");
+    const QString tail = QLatin1Char(' ') + stampPattern + QStringLiteral("\\)\\.qvlbak$");
+    // Backups of never-saved work form a group of their own: every never-saved
+    // database is titled alike, and the timer's backups of one must not push
+    // out the filed work of others.
+    deleteAllButNewest(matchingFiles(folder, QRegularExpression(head + QStringLiteral("(auto|after import)") + tail), false),
+                       keep);
+    deleteAllButNewest(matchingFiles(folder, QRegularExpression(head + QStringLiteral("unsaved") + tail), false), keep);
+}
+
+// ----- unsaved work ---------------------------------------------------------------------------
+
+void DatabaseStore::keepUnsavedCopy()
+{
+    if (!m_currentPath.isEmpty())
+        return;
+    if (!hasContent()) {
+        discardRecoveryFile();
+        return;
+    }
+    const QString target = m_recoveryPath.isEmpty()
+        ? unsavedWorkFolder() + QStringLiteral("/Unsaved-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+            + QStringLiteral(".rurozu")
+        : m_recoveryPath;
+    std::optional<QString> error;
+    try {
+        const QByteArray bytes = encodeDatabase(m_db);
+        writesQueue().sync([&] {
+            try {
+                writePrivateFileAtomically(target, bytes);
+            } catch (const Error& e) {
+                error = errorText(e);
+            }
+        });
+    } catch (const Error& e) {
+        error = errorText(e);
+    }
+    if (!error) {
+        m_recoveryPath = target;
+        m_recoveryProblemShown = false;
+        return;
+    }
+    if (m_recoveryProblemShown)
+        return;
+    m_recoveryProblemShown = true;
+    postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
+                localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ') + *error,
+                true);
+}
+
+void DatabaseStore::keepUnsavedCopyBeforeQuit()
+{
+    m_autosaveTimer.stop();
+    if (m_currentPath.isEmpty() && m_isDirty)
+        keepUnsavedCopy();
+}
+
+QStringList DatabaseStore::unsavedWorkFiles()
+{
+    QStringList paths;
+    const QFileInfoList items = QDir(unsavedWorkFolder()).entryInfoList(QDir::Files | QDir::System, QDir::NoSort);
+    for (const QFileInfo& item : items) {
+        if (item.suffix() == QLatin1String("rurozu"))
+            paths << item.absoluteFilePath();
+    }
+    sortNewestModifiedFirst(paths);
+    return paths;
+}
+
+void DatabaseStore::offerUnsavedWorkRecovery()
+{
+    if (m_recoveryOffered)
+        return;
+    m_recoveryOffered = true;
+    // Headless, the question is not asked: the copies stay for a later run.
+    if (!m_presenter)
+        return;
+
+    for (const QString& path : unsavedWorkFiles()) {
+        if (!m_currentPath.isEmpty() || m_isDirty)
+            return;
+        QByteArray bytes;
+        TeamDatabase decoded;
+        try {
+            bytes = readFileBounded(path, maxDatabaseFileBytes);
+            decoded = decodeDatabase(bytes);
+        } catch (const Error&) {
+            // Never offered again, and never lost: set aside under a name the
+            // listing skips.
+            QFile::rename(path, path + QStringLiteral(".unreadable"));
+            continue;
+        }
+        std::map<QString, qint64> dropped;
+        std::swap(dropped, decoded.droppedOnDecode);
+
+        const QString name = decoded.name.isEmpty() ? localized(QStringLiteral("Untitled Database")) : decoded.name;
+        const QDateTime modified = fileModificationDate(path);
+        const QString date = modified == distantPast()
+            ? QString()
+            : QLocale().toString(modified.toLocalTime().date(), QLocale::ShortFormat);
+        const int choice = m_presenter->ask(
+            localized(QStringLiteral("Recover unsaved work?")),
+            localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
+                                     "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
+                                     "it to your automatic backups, so it can still be restored later."))
+                .arg(name, summaryOf(decoded), date),
+            {localized(QStringLiteral("Recover\u2026")), localized(QStringLiteral("Not Now")),
+             localized(QStringLiteral("Discard"))});
+
+        if (choice == 0) {
+            // Records left out while reading are reported as on opening, and
+            // the copy's bytes are kept aside before autosave rewrites it.
+            // When they cannot be kept aside, the copy is left alone (and
+            // offered again at the next start) and this work gets a copy
+            // file of its own.
+            std::optional<QString> originalCopy;
+            if (!dropped.empty())
+                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
+            setLastOpenDroppedItems(dropped);
+            installDatabase(std::move(decoded), QString(), true);
+            m_recoveryPath = dropped.empty() || originalCopy
+                ? path
+                : unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+                    + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+            resetAutoBackupBaseline();
+            Q_EMIT databaseSwitched();
+            postMessage(QStringLiteral("Recovered unsaved work"),
+                        QStringLiteral("It stays safe on this computer until you save it to a file (File \u25b8 Save)."));
+            if (!dropped.empty())
+                reportUnreadableRecords(dropped, originalCopy);
+            QTimer::singleShot(0, this, [this] { saveAs(); });
+            return;
+        }
+        if (choice == 2) {
+            fileUnsavedWorkAsAutoBackup(path, safeFileTitle(name), autoBackupFolder());
+            continue;
+        }
+        return; // "Not Now"
+    }
+}
+
+} // namespace qvl

@@ -1,0 +1,426 @@
+// Opening database files, saving under a new name, restoring backups,
+// switching databases and the recent-databases list.
+
+#include "store/database_store.h"
+
+#include "model/localization.h"
+#include "platform/user_defaults.h"
+#include "store/attendance_migration.h"
+#include "store/backup_file_io.h"
+#include "store/file_utils.h"
+#include "store/load_time_checks.h"
+#include "store/schema_repair.h"
+#include "store/zip_archive_reader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace qvl {
+
+namespace {
+
+const QString recentDatabasesKey = QStringLiteral("qvl.recentDatabases");
+constexpr qsizetype maxRecentDatabases = 10;
+
+QString errorText(const Error& e)
+{
+    return e.detail().isEmpty() ? e.title() : e.detail();
+}
+
+QString lowerSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+QString standardizedPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Trash folders: the desktop's trash in the data folder, and the per-volume
+// ".Trash" and ".Trash-<uid>" folders.
+bool isInTrash(const QString& path)
+{
+    const QString clean = standardizedPath(path);
+    const QString homeTrash =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    if (clean.startsWith(homeTrash + QLatin1Char('/')))
+        return true;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".Trash") || part.startsWith(QLatin1String(".Trash-")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ----- opening -------------------------------------------------------------------------------
+
+void DatabaseStore::open(const QString& path)
+{
+    if (importFileExtensions().contains(lowerSuffix(path))) {
+        setPendingImportPath(path);
+        return;
+    }
+    if (confirmDiscardChanges(QStringLiteral("opening another database")))
+        openDatabase(path);
+}
+
+bool DatabaseStore::confirmDiscardChanges(const QString& before)
+{
+    if (!m_isDirty)
+        return true;
+    // Without a presenter the question counts as cancelled.
+    if (!m_presenter)
+        return false;
+    const int choice = m_presenter->ask(
+        localized(QStringLiteral("Save changes to this database?")),
+        localized(QStringLiteral("Your changes will be lost if you don't save them before ")) + localized(before)
+            + QLatin1Char('.'),
+        {localized(QStringLiteral("Save")), localized(QStringLiteral("Don't Save")),
+         localized(QStringLiteral("Cancel"))});
+    switch (choice) {
+    case 0:
+        if (!m_currentPath.isEmpty())
+            return save(m_currentPath, false);
+        return saveAs();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DatabaseStore::openDatabase(const QString& path)
+{
+    const QString suffix = lowerSuffix(path);
+    if (importFileExtensions().contains(suffix)) {
+        setPendingImportPath(path);
+        return;
+    }
+    if (suffix == QLatin1String("qvlbak")) {
+        restoreBackup(path, true);
+        return;
+    }
+
+    QByteArray bytes;
+    TeamDatabase decoded;
+    try {
+        bytes = readFileBounded(path, maxDatabaseFileBytes);
+        decoded = decodeDatabase(bytes);
+    } catch (const Error& e) {
+        showError(QStringLiteral("Could not open database"), errorText(e));
+        return;
+    }
+
+    std::map<QString, qint64> dropped;
+    std::swap(dropped, decoded.droppedOnDecode);
+    // The original is copied aside before anything can write over the file:
+    // saving drops the unreadable records for good.
+    std::optional<QString> copyPath;
+    if (!dropped.empty())
+        copyPath = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
+    setLastOpenDroppedItems(dropped);
+
+    prepareForSwitch();
+    m_autosaveHeldPath.clear();
+    installDatabase(std::move(decoded), path, false);
+    if (!dropped.empty() && !copyPath)
+        m_autosaveHeldPath = path;
+    recordRecentDatabase(path);
+
+    if (m_db.preferences.autoAgeUpToToday) {
+        TeamDatabase working = m_db;
+        const QDateTime now = nowWholeSeconds();
+        if (ageUpAthletes(working, std::nullopt, now) > 0) {
+            working.updatedAt = now;
+            setDatabase(std::move(working));
+            setDirty(true);
+            scheduleAutosave();
+        }
+    }
+    upgradeSchemaIfNeeded();
+    resetAutoBackupBaseline();
+    postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), summaryLine());
+    Q_EMIT databaseSwitched();
+    if (!dropped.empty())
+        reportUnreadableRecords(dropped, copyPath);
+}
+
+void DatabaseStore::setLastOpenDroppedItems(std::map<QString, qint64> items)
+{
+    if (m_lastOpenDroppedItems == items)
+        return;
+    m_lastOpenDroppedItems = std::move(items);
+    Q_EMIT lastOpenDroppedItemsChanged();
+}
+
+void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, bool dirty)
+{
+    if (path != m_autosaveHeldPath)
+        m_autosaveHeldPath.clear();
+    setDatabase(std::move(database));
+    setCurrentPath(path);
+    setDirty(dirty);
+    setUndoStacks({}, {});
+}
+
+std::optional<QString> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
+                                                             const QString& sourcePath)
+{
+    QStringList folders{backupsFolder(), QFileInfo(sourcePath).absolutePath()};
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!appData.isEmpty())
+        folders << appData;
+    const QString prefix = baseName + QStringLiteral(" - original with unreadable items - ");
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& folder : std::as_const(folders)) {
+        if (folder == appData)
+            makePrivateFolder(folder);
+        const QString copy = distinctStampedPath(folder, prefix, QStringLiteral(".rurozu"), now);
+        try {
+            writePrivateFileAtomically(copy, bytes);
+            return copy;
+        } catch (const Error&) {
+            // The next place is tried.
+        }
+    }
+    return std::nullopt;
+}
+
+void DatabaseStore::reportUnreadableRecords(const std::map<QString, qint64>& counts,
+                                            const std::optional<QString>& copyPath)
+{
+    TeamDatabase summary;
+    summary.droppedOnDecode = counts;
+    QString detail = summary.droppedItemsSummary()
+        + QStringLiteral(" could not be read (possibly written by a newer version) and were left out; everything "
+                         "else opened normally. Saving will remove them from this file.");
+    if (copyPath) {
+        detail += QStringLiteral("\n\nThe original file was copied, unchanged, to ") + QDir::toNativeSeparators(*copyPath)
+            + QLatin1Char('.');
+    } else {
+        detail += QStringLiteral("\n\nThe original file could not be copied, so Quorvel will not save over it "
+                                 "automatically until you save it yourself (File \u25b8 Save).");
+    }
+    showError(QStringLiteral("Some records couldn't be read"), detail);
+}
+
+void DatabaseStore::upgradeSchemaIfNeeded()
+{
+    TeamDatabase d = m_db;
+    const QDateTime now = nowWholeSeconds();
+    bool changed = advanceClassYearsIfDue(d, now) > 0;
+    if (d.attendanceSessions.isEmpty() && !d.attendance.isEmpty())
+        changed = migrateLegacyAttendanceRecords(d) > 0 || changed;
+    if (removeBlankUnusedEvents(d) > 0)
+        changed = true;
+    if (d.schemaVersion <= 2) {
+        convertRelayEventSwimsToLegs(d);
+        repairRelayLegs(d, std::nullopt, true);
+    }
+    if (d.schemaVersion <= 3) {
+        fixMedleyLegStrokes(d);
+        d.schemaVersion = 4;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    d.updatedAt = now;
+    setDatabase(std::move(d));
+    setDirty(true);
+    scheduleAutosave();
+}
+
+// ----- saving under a new name --------------------------------------------------------------------
+
+bool DatabaseStore::saveAs()
+{
+    if (!m_presenter)
+        return false;
+    const QString base = m_db.name.isEmpty() ? QStringLiteral("Team Database") : safeFileTitle(m_db.name);
+    const std::optional<QString> chosen =
+        m_presenter->chooseSaveFile(QString(), base + QStringLiteral(".rurozu"), QStringLiteral("rurozu"));
+    if (!chosen || chosen->isEmpty())
+        return false;
+    const QString path = *chosen;
+
+    const bool isOpenFile = !m_currentPath.isEmpty() && standardizedPath(path) == standardizedPath(m_currentPath);
+    const bool needsNewID = m_db.databaseID && !isOpenFile && databaseID(path) != m_db.databaseID;
+    if (needsNewID) {
+        const std::optional<QUuid> oldID = m_db.databaseID;
+        const QUuid newID = QUuid::createUuid();
+        // Not an edit: neither the stamp nor the dirty flag changes.
+        m_db.databaseID = newID;
+        Q_EMIT databaseChanged();
+        if (!save(path, false)) {
+            m_db.databaseID = oldID;
+            Q_EMIT databaseChanged();
+            return false;
+        }
+        for (UndoEntry& entry : m_undoStack)
+            entry.database.databaseID = newID;
+        for (UndoEntry& entry : m_redoStack)
+            entry.database.databaseID = newID;
+        Q_EMIT undoStacksChanged();
+    } else if (!save(path, false)) {
+        return false;
+    }
+    setCurrentPath(path);
+    recordRecentDatabase(path);
+    discardRecoveryFile();
+    return true;
+}
+
+// ----- the File menu's flows ----------------------------------------------------------------------
+
+void DatabaseStore::openAnotherDatabase()
+{
+    if (!confirmDiscardChanges(QStringLiteral("opening another database")) || !m_presenter)
+        return;
+    const std::optional<QString> path =
+        m_presenter->chooseOpenFile(QString(), {QStringLiteral("rurozu"), QStringLiteral("qvlbak")});
+    if (path && !path->isEmpty())
+        openDatabase(*path);
+}
+
+void DatabaseStore::createNewDatabase()
+{
+    if (!confirmDiscardChanges(QStringLiteral("creating a new database")))
+        return;
+    prepareForSwitch();
+    setLastOpenDroppedItems({});
+    installDatabase(newDatabase(), QString(), false);
+    resetAutoBackupBaseline();
+    Q_EMIT databaseSwitched();
+}
+
+void DatabaseStore::restoreFromBackup()
+{
+    if (!confirmDiscardChanges(QStringLiteral("restoring a backup")) || !m_presenter)
+        return;
+    const std::optional<QString> path = m_presenter->chooseOpenFile(
+        QString(), {QStringLiteral("qvlbak"), QStringLiteral("zip"), QStringLiteral("rurozu")});
+    if (path && !path->isEmpty())
+        restoreBackup(*path, false);
+}
+
+// ----- restoring ------------------------------------------------------------------------------------
+
+void DatabaseStore::restoreBackup(const QString& path, bool detached)
+{
+    // A backup is untrusted input: the archive is read within the zip
+    // reader's ceilings, and a file larger than they allow is not read.
+    QByteArray archive;
+    try {
+        archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
+    } catch (const Error&) {
+        // Treated as an archive without members.
+    }
+    std::optional<QByteArray> document;
+    for (ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
+        if (entry.name.endsWith(QLatin1String("database.json"))) {
+            document = std::move(entry.data);
+            break;
+        }
+    }
+    if (!document) {
+        if (lowerSuffix(path) == QLatin1String("rurozu")) {
+            openDatabase(path);
+            return;
+        }
+        showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
+        return;
+    }
+
+    TeamDatabase decoded;
+    try {
+        decoded = decodeDatabase(*document);
+    } catch (const Error& e) {
+        showError(QStringLiteral("Could not restore"), errorText(e));
+        return;
+    }
+    std::map<QString, qint64> dropped;
+    std::swap(dropped, decoded.droppedOnDecode);
+    setLastOpenDroppedItems(dropped);
+
+    prepareForSwitch();
+    // A backup of another database must not become the content of the open
+    // file: the next save would replace that database with this one.
+    const bool keepFile = !detached && decoded.databaseID == m_db.databaseID;
+    const QString target = keepFile ? m_currentPath : QString();
+    installDatabase(std::move(decoded), target, true);
+    resetAutoBackupBaseline();
+    postMessage(QStringLiteral("Restored"), QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it."));
+    Q_EMIT databaseSwitched();
+    if (!dropped.empty()) {
+        TeamDatabase summary;
+        summary.droppedOnDecode = dropped;
+        showError(QStringLiteral("Some records couldn't be read"),
+                  summary.droppedItemsSummary()
+                      + QStringLiteral(" could not be read (possibly written by a newer version) and were left out; "
+                                       "everything else opened normally. Saving will remove them from this file."));
+    }
+}
+
+// ----- switching ------------------------------------------------------------------------------------
+
+void DatabaseStore::prepareForSwitch()
+{
+    m_autosaveTimer.stop();
+    if (m_recoveryPath.isEmpty())
+        return;
+    if (m_currentPath.isEmpty() && m_isDirty && hasContent())
+        keepUnsavedCopy();
+    // A background write of the copy may still be queued; the copy is filed
+    // after it, so the write cannot bring the file back afterwards.
+    writesQueue().waitUntilIdle();
+    fileUnsavedWorkAsAutoBackup(m_recoveryPath, safeFileTitle(displayTitle()), autoBackupFolder());
+    m_recoveryPath.clear();
+}
+
+void DatabaseStore::reopenLastDatabase()
+{
+    if (!m_currentPath.isEmpty() || m_isDirty)
+        return;
+    for (const QString& path : recentDatabases()) {
+        const QString suffix = lowerSuffix(path);
+        if (suffix == QLatin1String("qvlbak") || isInTrash(path) || importFileExtensions().contains(suffix))
+            continue;
+        openDatabase(path);
+        return;
+    }
+}
+
+// ----- recent databases ---------------------------------------------------------------------------
+
+void DatabaseStore::recordRecentDatabase(const QString& path)
+{
+    const QString text = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QStringList list = UserDefaults::standard().stringListValue(recentDatabasesKey);
+    list.removeAll(text);
+    list.prepend(text);
+    if (list.size() > maxRecentDatabases)
+        list.resize(maxRecentDatabases);
+    UserDefaults::standard().setValue(recentDatabasesKey, list);
+}
+
+QStringList DatabaseStore::recentDatabases()
+{
+    QStringList paths;
+    for (const QString& text : UserDefaults::standard().stringListValue(recentDatabasesKey)) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || !url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            paths << path;
+    }
+    return paths;
+}
+
+} // namespace qvl

@@ -1,0 +1,113 @@
+#include "store/load_time_checks.h"
+
+#include "model/dates.h"
+#include "platform/user_defaults.h"
+
+namespace qvl {
+
+namespace {
+
+const QString lastClassAdvanceCheckKey = QStringLiteral("qvl.lastClassAdvanceCheck");
+
+QString classCode(qint64 yearsLeft)
+{
+    if (yearsLeft < 0)
+        return QStringLiteral("PG");
+    switch (yearsLeft) {
+    case 0:
+        return QStringLiteral("SR");
+    case 1:
+        return QStringLiteral("JR");
+    case 2:
+        return QStringLiteral("SO");
+    default:
+        return QStringLiteral("FR");
+    }
+}
+
+} // namespace
+
+qint64 ageUpAthletes(TeamDatabase& db, const std::optional<QUuid>& teamID, const QDateTime& asOf)
+{
+    qint64 changed = 0;
+    for (Athlete& athlete : db.athletes) {
+        if (teamID && athlete.teamID != teamID)
+            continue;
+        if (!athlete.birthDate)
+            continue;
+        const qint64 age = wholeYears(*athlete.birthDate, asOf);
+        if (age != athlete.age) {
+            athlete.age = age;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+qint64 schoolSeasonYear(const QDateTime& date)
+{
+    const QDate day = sharedGregorianCalendar().day(date);
+    if (!day.isValid())
+        return 2025;
+    return day.year() + (day.month() >= 7 ? 1 : 0);
+}
+
+bool isClassAdvanceDue(const std::optional<QDateTime>& lastCheck, const QDateTime& now)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDate today = calendar.day(now);
+    if (!today.isValid())
+        return false;
+    int firstYear = today.year();
+    if (lastCheck) {
+        const QDate lastDay = calendar.day(*lastCheck);
+        if (!lastDay.isValid())
+            return false;
+        firstYear = lastDay.year();
+    }
+    for (int year = firstYear; year <= today.year(); ++year) {
+        const std::optional<QDateTime> boundary = calendar.date(year, 7, 1, 0);
+        if (!boundary || *boundary > now)
+            continue;
+        if (!lastCheck || *boundary > *lastCheck)
+            return true;
+    }
+    return false;
+}
+
+qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf)
+{
+    const qint64 season = schoolSeasonYear(asOf);
+    qint64 changed = 0;
+    for (Athlete& athlete : db.athletes) {
+        qint64 graduation = 0;
+        if (athlete.yearOfGraduation)
+            graduation = *athlete.yearOfGraduation;
+        else if (athlete.hsGradYear >= 1)
+            graduation = athlete.hsGradYear;
+        else
+            continue;
+        const QString code = classCode(graduation - season);
+        if (athlete.schoolYear != code) {
+            athlete.schoolYear = code;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    std::optional<QDateTime> lastCheck;
+    const QDateTime stored = defaults.value(lastClassAdvanceCheckKey).toDateTime();
+    if (stored.isValid())
+        lastCheck = stored;
+    // Stored before deciding, so that each boundary advances at most once.
+    defaults.setValue(lastClassAdvanceCheckKey, now.toUTC());
+    if (!isClassAdvanceDue(lastCheck, now))
+        return 0;
+    return advanceClassYears(db, now);
+}
+
+} // namespace qvl

@@ -1,0 +1,46 @@
+#pragma once
+
+// Checks the store runs on a database it opens, beside the repair passes:
+// the athletes' stored ages brought up to a day, and the school-year class
+// codes recomputed once per school season.
+//
+// All calendar work uses the shared Gregorian calendar in the local time zone.
+// The school season turns on 1 July: from then on a date belongs to the
+// season that ends in the next calendar year.
+
+#include "model/team_database.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <optional>
+
+namespace qvl {
+
+// Sets the stored `age` of every athlete with a birth date (of the team, when
+// one is given, by primary team only) to the whole years up to the day of
+// `asOf`. Returns how many ages changed; nothing else of an athlete changes.
+qint64 ageUpAthletes(TeamDatabase& db, const std::optional<QUuid>& teamID, const QDateTime& asOf);
+
+// The calendar year of the date, plus 1 from July on.
+qint64 schoolSeasonYear(const QDateTime& date);
+
+// True when a 1 July midnight lies after `lastCheck` (any, when there was no
+// check) and at or before `now`, looking at the years from the last check's
+// year (the current year alone without one) to the current year.
+bool isClassAdvanceDue(const std::optional<QDateTime>& lastCheck, const QDateTime& now);
+
+// Sets each athlete's `schoolYear` to the class code of its graduation year
+// (`yearOfGraduation`, else `hsGradYear` when 1 or more) in the season of
+// `asOf`: "PG" past graduation, "SR", "JR", "SO", "FR" (three or more years
+// left). Athletes without a graduation year are left alone. Returns how many
+// codes changed.
+qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf);
+
+// Once per season boundary and user of this computer: reads the moment of the
+// last check from the user default "qvl.lastClassAdvanceCheck", stores `now`
+// there, and advances the class codes when a boundary lies between. Returns
+// how many codes changed (0 when no check was due).
+qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now);
+
+} // namespace qvl
