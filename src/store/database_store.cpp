@@ -1,6 +1,7 @@
 #include "store/database_store.h"
 
 #include "model/localization.h"
+#include "model/pluralized_count.h"
 #include "store/file_utils.h"
 
 #include <QCoreApplication>
@@ -601,9 +602,8 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
                 ++groups;
             summary.addCounts(one);
         }
-        summary.headline = QStringLiteral("Merged %1 group%2 of duplicate athletes.")
-                               .arg(groups)
-                               .arg(groups == 1 ? QString() : QStringLiteral("s"));
+        summary.headline = QStringLiteral("Merged ") + pluralizedCount(groups, QStringLiteral("group"))
+            + QStringLiteral(" of duplicate athletes.");
     });
     return summary;
 }

@@ -20,9 +20,11 @@
 // would (warnings are only published as messages, questions are cancelled).
 
 #include "model/database_index.h"
+#include "model/ncaa_division.h"
 #include "model/team_database.h"
 #include "platform/error.h"
 #include "platform/serial_queue.h"
+#include "store/attendance_engine.h"
 #include "store/merge_summary.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
@@ -171,6 +173,8 @@ public:
     // (owner-only).
     static QString unsavedWorkFolder();
     bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
+    bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
+    bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
     // The synchronous save; waits for any background write first.
     bool save(const QString& path, bool quietly);
@@ -200,6 +204,77 @@ public:
     // Writes an automatic backup when one is due (always when forced and the
     // database changed since the last one).
     void runAutoBackup(bool force);
+
+    // ----- record operations -------------------------------------------------------------
+    // Each is one named, undoable edit of the open database.
+
+    // Saving one record: named "Add " or "Edit " followed by the noun
+    // ("Athlete", "Team", "Meet", "Entry", "Time Standard", "Record Set",
+    // "Facility"), "Edit" when the database already holds a record with the
+    // same id. A new record is appended; a known one is replaced as a whole
+    // at its place. A saved athlete's `lastUpdated` becomes now.
+    void saveAthlete(const Athlete& athlete);
+    void saveTeam(const Team& team);
+    void saveMeet(const Meet& meet);
+    void saveEntry(const MeetEntry& entry);
+    void saveStandardSet(const TimeStandardSet& set);
+    void saveRecordSet(const RecordSet& set);
+    void saveFacility(const Facility& facility);
+
+    // Operations several pages share. Each makes no edit at all when the set
+    // is empty; the deletes are named by `deleteActionName` of "Entry",
+    // "Time Standard", "Record Set" or "Facility" and the set's size.
+    void deleteEntries(const QSet<QUuid>& ids);
+    void updateEntries(const QSet<QUuid>& ids, const QString& actionName,
+                       const std::function<void(MeetEntry&)>& change);
+    void updateResults(const QSet<QUuid>& ids, const QString& actionName,
+                       const std::function<void(SwimResult&)>& change);
+    void deleteStandards(const QSet<QUuid>& ids);
+    void deleteRecordSets(const QSet<QUuid>& ids);
+    // Also clears the facility links of meets, teams and the pool setup.
+    void deleteFacilities(const QSet<QUuid>& ids);
+
+    // The deletes that settle what refers to the deleted records, under the
+    // caller's action name (see database_operations.h).
+    void deleteResults(const QString& actionName, const QSet<QUuid>& ids);
+    void deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
+    void deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
+    void deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
+
+    // The codes of one table ordered by their code text (character codes, so
+    // upper case before lower case; equal codes keep their stored order).
+    QList<Code> codes(CodeType type) const;
+    QStringList codeValues(CodeType type) const;
+    // The first favourite filter marked as the default.
+    std::optional<FavoriteFilter> defaultFavoriteFilter() const;
+
+    // The practice pool's lane edits ("Add Lane", "Remove Lane", "Assign
+    // Lanes", "Even Out Lanes", "Clear Lane Groups"). Each leaves the
+    // database with a pool setup, made with its defaults when there was none.
+    void addLane();
+    void removeLane(const QUuid& laneID);
+    void assignLanes();
+    void evenOutLanes();
+    void clearLaneGroups();
+
+    // Deletes attendance codes in the given order as one edit ("Delete
+    // Attendance Code", "Delete Attendance Codes"). The whole list is tried
+    // on a private copy first: at the first refusal that refusal is returned
+    // and nothing is changed (no edit, no undo step). An empty list makes no
+    // edit and returns ok.
+    AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
+    // "Reset Attendance Codes": the factory codes replace the database's.
+    void resetAttendanceCodes();
+    // "Migrate Attendance": moves the older daily attendance rows into
+    // sessions; the number of rows moved. No edit, and 0, when the database
+    // holds no such rows.
+    qint64 migrateLegacyAttendance();
+    // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
+    void setDefaultNCAADivision(NCAADivision division);
+    // "Default Age-Group System": the system's identifier, or none to clear it.
+    void setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
+    // "Clear Import Log".
+    void clearImportLog();
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -238,8 +313,9 @@ public:
     // case the warning says that the file is not saved over automatically.
     void reportUnreadableRecords(const std::map<QString, qint64>& counts, const std::optional<QString>& copyPath);
     // Copies the bytes of a file with unreadable records, unchanged, into the
-    // backups folder (else beside the file, else the application data
-    // folder). The copy's path, or none when it could be written nowhere.
+    // backups folder (else beside `sourcePath` when one is given, else the
+    // application data folder). The copy's path, or none when it could be
+    // written nowhere.
     std::optional<QString> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
                                                   const QString& sourcePath);
     // At launch: opens the most recent database unless a file or unsaved

@@ -379,7 +379,9 @@ void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error,
 void DatabaseStore::autoBackupFailed(const QString& description, const QString& cause)
 {
     postMessage(QStringLiteral("Automatic backup failed"), description, true);
-    if (m_autoBackupAlertedCause == cause)
+    // A cause whose alert could not be shown (another alert is up) is not
+    // counted as alerted, so its next failure alerts.
+    if (m_autoBackupAlertedCause == cause || m_alertShowing)
         return;
     m_autoBackupAlertedCause = cause;
     showError(QStringLiteral("Could not write an automatic backup"),
@@ -527,7 +529,9 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             // file of its own.
             std::optional<QString> originalCopy;
             if (!dropped.empty())
-                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
+                // Not beside the copy: the unsaved-work folder would offer it
+                // back as work of its own.
+                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), QString());
             setLastOpenDroppedItems(dropped);
             installDatabase(std::move(decoded), QString(), true);
             m_recoveryPath = dropped.empty() || originalCopy

@@ -172,7 +172,9 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
 std::optional<QString> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
                                                              const QString& sourcePath)
 {
-    QStringList folders{backupsFolder(), QFileInfo(sourcePath).absolutePath()};
+    QStringList folders{backupsFolder()};
+    if (!sourcePath.isEmpty())
+        folders << QFileInfo(sourcePath).absolutePath();
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!appData.isEmpty())
         folders << appData;

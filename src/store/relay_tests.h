@@ -1,0 +1,31 @@
+#pragma once
+
+// Small relay checks shared by the load-time relay repairs and the team
+// manager import, and the typed leg names of a relay entry.
+
+#include "model/meet_entry.h"
+#include "model/swim_result.h"
+
+#include <QString>
+
+namespace qvl {
+
+struct TeamDatabase;
+
+// Whether `result` may belong to the relay result stored at `relayIndex` in
+// `database.results` as far as teams go: true when either of the two has no
+// team, or both name the same team; false when both name different teams.
+// A position outside `results` names no relay and gives false.
+bool teamsCompatible(qsizetype relayIndex, const SwimResult& result, const TeamDatabase& database);
+
+// Whether any of the first four lineup slots of `result` (all of them when
+// there are fewer) names an athlete. An empty lineup gives false.
+bool hasLegAthletes(const SwimResult& result);
+
+// The name typed for leg `index` (counted from 0) in the entry's notes: the
+// rest of the first line that begins "Leg <index + 1>: ", with surrounding
+// spaces and tabs removed; "" when no line begins so. Lines are split at line
+// feeds only. Never fails.
+QString legName(const MeetEntry& entry, qsizetype index);
+
+} // namespace qvl

@@ -1,0 +1,457 @@
+#include "store/database_store.h"
+
+#include "store/fake_presenter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+// Runs the event loop until `done` holds or two seconds pass.
+template <typename Predicate>
+bool waitFor(Predicate done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+void processFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TeamDatabase readDatabase(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return TeamDatabase{};
+    try {
+        return DatabaseStore::decodeDatabase(f.readAll());
+    } catch (const Error&) {
+        return TeamDatabase{};
+    }
+}
+
+// The store, with a way to give it a file without the open flow.
+class TestStore : public DatabaseStore {
+public:
+    void giveFile(const QString& path) { setCurrentPath(path); }
+};
+
+Athlete athleteNamed(const QString& last)
+{
+    Athlete a;
+    a.lastName = last;
+    a.firstName = QStringLiteral("Sam");
+    return a;
+}
+
+void addAthlete(DatabaseStore& store, const QString& last)
+{
+    store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) { db.athletes.append(athleteNamed(last)); });
+}
+
+QStringList lastNames(const TeamDatabase& db)
+{
+    QStringList names;
+    for (const Athlete& a : db.athletes)
+        names << a.lastName;
+    return names;
+}
+
+class DatabaseStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        store.setPresenter(&presenter);
+        StoreTimings fast;
+        fast.autosaveMs = 40;
+        fast.importSnapshotMs = 60000; // automatic backups are not what these tests look at
+        store.setTimings(fast);
+    }
+    void TearDown() override { DatabaseStore::writesQueue().waitUntilIdle(); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    test::FakePresenter presenter;
+    TestStore store;
+};
+
+TEST_F(DatabaseStoreTest, ANewStoreHoldsTheStarterCodesAndIsClean)
+{
+    EXPECT_EQ(store.db().codes.size(), 10);
+    EXPECT_EQ(store.db().codes.first().code, QStringLiteral("FR"));
+    EXPECT_EQ(store.db().codes.last().description, QStringLiteral("Junior Varsity"));
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_FALSE(store.hasContent());
+    EXPECT_EQ(store.displayTitle(), QStringLiteral("New Team Database"));
+    EXPECT_EQ(store.summaryLine(), QStringLiteral("0 teams \u00b7 0 athletes \u00b7 0 meets \u00b7 0 results"));
+}
+
+TEST_F(DatabaseStoreTest, AnEditRecordsAStepEvenWhenItChangesNothing)
+{
+    int localChanges = 0;
+    QObject::connect(&store, &DatabaseStore::localChange, [&] { ++localChanges; });
+    const QDateTime before = store.db().updatedAt;
+    const quint64 revision = store.revision();
+    store.mutate(QStringLiteral("Nothing"), [](TeamDatabase&) {});
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Nothing"));
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_EQ(localChanges, 1);
+    EXPECT_GE(store.db().updatedAt, before);
+    EXPECT_GT(store.revision(), revision);
+}
+
+TEST_F(DatabaseStoreTest, UndoDepthFollowsTheSizeOfTheDatabaseBeforeTheEdit)
+{
+    struct Case {
+        int entriesAndResults;
+        int depth;
+    };
+    for (const Case c : {Case{0, 60}, Case{40000, 60}, Case{40001, 20}}) {
+        SCOPED_TRACE(c.entriesAndResults);
+        DatabaseStore s;
+        s.mutateWithoutUndo([&](TeamDatabase& db) {
+            db.entries.resize(c.entriesAndResults / 2);
+            db.results.resize(c.entriesAndResults - c.entriesAndResults / 2);
+        });
+        EXPECT_EQ(s.undoDepth(), c.depth);
+    }
+
+    for (int i = 0; i < 61; ++i)
+        store.mutate(QStringLiteral("Step %1").arg(i), [](TeamDatabase&) {});
+    ASSERT_EQ(store.undoStack().size(), 60);
+    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 1"));
+
+    // The edit that first crosses 40,000 still keeps 60 steps; the next one
+    // cuts the stack to its newest 20 in one go.
+    store.mutate(QStringLiteral("Grow"), [](TeamDatabase& db) { db.results.resize(40001); });
+    EXPECT_EQ(store.undoStack().size(), 60);
+    store.mutate(QStringLiteral("After"), [](TeamDatabase&) {});
+    ASSERT_EQ(store.undoStack().size(), 20);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("After"));
+    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 43"));
+}
+
+TEST_F(DatabaseStoreTest, UndoAndRedoExchangeWholeSnapshots)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    addAthlete(store, QStringLiteral("Baker"));
+    store.undo();
+    EXPECT_EQ(lastNames(store.db()), QStringList{QStringLiteral("Ames")});
+    EXPECT_EQ(store.redoActionName(), QStringLiteral("Add Athlete"));
+    store.redo();
+    EXPECT_EQ(lastNames(store.db()), (QStringList{QStringLiteral("Ames"), QStringLiteral("Baker")}));
+    EXPECT_TRUE(store.isDirty());
+
+    // A new edit clears what could be redone.
+    store.undo();
+    addAthlete(store, QStringLiteral("Cole"));
+    EXPECT_TRUE(store.redoStack().isEmpty());
+    store.redo();
+    EXPECT_EQ(presenter.beeps, 1);
+    EXPECT_EQ(lastNames(store.db()), (QStringList{QStringLiteral("Ames"), QStringLiteral("Cole")}));
+
+    store.undo();
+    store.undo();
+    store.undo();
+    EXPECT_EQ(presenter.beeps, 2);
+    EXPECT_TRUE(store.db().athletes.isEmpty());
+}
+
+TEST_F(DatabaseStoreTest, AChangeWithoutUndoDropsRedoSoRedoCannotDiscardIt)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    store.undo();
+    ASSERT_EQ(store.redoStack().size(), 1);
+    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Typed Name"); });
+    EXPECT_TRUE(store.redoStack().isEmpty());
+    store.redo();
+    EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
+}
+
+TEST_F(DatabaseStoreTest, UndoGoesBackToTheWholeSnapshotIncludingChangesWithoutUndo)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+    store.undo();
+    EXPECT_TRUE(store.db().athletes.isEmpty());
+    EXPECT_EQ(store.db().name, QStringLiteral("New Team Database"));
+}
+
+TEST_F(DatabaseStoreTest, ChangesFromSyncAreNotReportedAsLocal)
+{
+    int localChanges = 0;
+    QObject::connect(&store, &DatabaseStore::localChange, [&] { ++localChanges; });
+    addAthlete(store, QStringLiteral("Ames"));
+    EXPECT_EQ(localChanges, 1);
+    EXPECT_TRUE(store.applySyncChange([](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("Sync"))); }));
+    EXPECT_EQ(localChanges, 1);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.redoStack().isEmpty());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.currentPath().isEmpty());
+    EXPECT_FALSE(store.isApplyingSyncChange());
+}
+
+TEST_F(DatabaseStoreTest, ASyncChangeOfADatabaseWithAFileIsSavedAtOnceAndQuietly)
+{
+    const QString file = path(QStringLiteral("Club.rurozu"));
+    store.giveFile(file);
+    EXPECT_TRUE(store.applySyncChange([](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("Sync"))); }));
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_FALSE(store.lastMessage().has_value());
+    EXPECT_EQ(lastNames(readDatabase(file)), QStringList{QStringLiteral("Sync")});
+}
+
+TEST_F(DatabaseStoreTest, TheImportSnapshotStartsWhenTheNewestImportLogEntryChanges)
+{
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); });
+    EXPECT_FALSE(store.isImportSnapshotScheduled());
+    store.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.prepend(ImportLogEntry{}); });
+    EXPECT_TRUE(store.isImportSnapshotScheduled());
+
+    DatabaseStore other;
+    other.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.append(ImportLogEntry{}); });
+    other.setTimings(StoreTimings{});
+    other.mutate(QStringLiteral("Clear Log"), [](TeamDatabase& db) { db.importLog.clear(); });
+    EXPECT_TRUE(other.isImportSnapshotScheduled());
+}
+
+TEST_F(DatabaseStoreTest, ABurstOfEditsIsWrittenOnceAfterTheLast)
+{
+    const QString file = path(QStringLiteral("Team.rurozu"));
+    store.giveFile(file);
+    int cleanEvents = 0;
+    QObject::connect(&store, &DatabaseStore::dirtyChanged, [&](bool dirty) { cleanEvents += dirty ? 0 : 1; });
+    for (int i = 0; i < 3; ++i) {
+        addAthlete(store, QStringLiteral("Burst %1").arg(i));
+        processFor(10);
+    }
+    EXPECT_FALSE(QFile::exists(file)); // nothing written before the burst ends
+    ASSERT_TRUE(waitFor([&] { return !store.isDirty(); }));
+    processFor(100);
+    EXPECT_EQ(cleanEvents, 1);
+    EXPECT_EQ(lastNames(readDatabase(file)).size(), 3);
+}
+
+TEST_F(DatabaseStoreTest, AnEditMadeWhileAWriteRunsIsWrittenNext)
+{
+    const QString file = path(QStringLiteral("Team.rurozu"));
+    store.giveFile(file);
+    addAthlete(store, QStringLiteral("First"));
+    // Hold the writes queue so the first write is still running when the
+    // second edit comes.
+    std::atomic<bool> release{false};
+    DatabaseStore::writesQueue().async([&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    store.autosave();
+    EXPECT_TRUE(store.isBackgroundWriteInFlight());
+    addAthlete(store, QStringLiteral("Second"));
+    processFor(80); // the second edit's autosave finds the write running
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitFor([&] { return !store.isDirty(); }));
+    EXPECT_EQ(lastNames(readDatabase(file)), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+}
+
+TEST_F(DatabaseStoreTest, NeverSavedWorkIsKeptAsAPrivateRecoveryCopy)
+{
+    for (int i = 0; i < 3; ++i)
+        addAthlete(store, QStringLiteral("Unsaved %1").arg(i));
+    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !store.isBackgroundWriteInFlight()
+                                     && QFile::exists(store.recoveryPath()); }));
+    EXPECT_TRUE(store.recoveryPath().contains(QStringLiteral("/Unsaved Work/Unsaved-")));
+    EXPECT_TRUE(store.recoveryPath().endsWith(QStringLiteral(".rurozu")));
+    EXPECT_EQ(lastNames(readDatabase(store.recoveryPath())).size(), 3);
+    EXPECT_TRUE(store.isDirty()); // a recovery copy is not the database's own file
+    EXPECT_EQ(QFile::permissions(store.recoveryPath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    const QString first = store.recoveryPath();
+    addAthlete(store, QStringLiteral("More"));
+    ASSERT_TRUE(waitFor([&] { return lastNames(readDatabase(first)).size() == 4; }));
+    EXPECT_EQ(store.recoveryPath(), first);
+}
+
+TEST_F(DatabaseStoreTest, AnEmptyNeverSavedDatabaseLeavesNoRecoveryCopy)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && QFile::exists(store.recoveryPath()); }));
+    const QString copy = store.recoveryPath();
+    store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.clear(); });
+    ASSERT_TRUE(waitFor([&] { return store.recoveryPath().isEmpty(); }));
+    DatabaseStore::writesQueue().waitUntilIdle();
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(store.isDirty());
+}
+
+TEST_F(DatabaseStoreTest, AFailedSaveKeepsTheDatabaseDirtyAndSaysSo)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    EXPECT_FALSE(store.save(path(QStringLiteral("no such folder/Club.rurozu")), false));
+    EXPECT_TRUE(store.isDirty());
+    ASSERT_EQ(presenter.warnings.size(), 1);
+    EXPECT_EQ(presenter.warnings.first().title, QStringLiteral("Could not save"));
+    ASSERT_TRUE(store.lastMessage().has_value());
+    EXPECT_TRUE(store.lastMessage()->isError);
+
+    EXPECT_TRUE(store.save(path(QStringLiteral("Club.rurozu")), false));
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("Club.rurozu"));
+}
+
+TEST_F(DatabaseStoreTest, MessagesAreNewEachTimeTheyArePosted)
+{
+    store.postMessage(QStringLiteral("Saved"), QStringLiteral("x"));
+    const QUuid first = store.lastMessage()->id;
+    store.postMessage(QStringLiteral("Saved"), QStringLiteral("x"));
+    EXPECT_NE(store.lastMessage()->id, first);
+    store.showError(QStringLiteral("Backup failed"), QString());
+    ASSERT_EQ(presenter.warnings.size(), 1);
+    EXPECT_EQ(presenter.warnings.first().detail, QString());
+}
+
+TEST_F(DatabaseStoreTest, TheDatabaseIdIsReadFromAFileWithoutDecodingIt)
+{
+    struct Case {
+        const char* content;
+        bool found;
+    };
+    const Case cases[] = {
+        {R"({"databaseID":"5D7E9A0B-1C2D-4E3F-8A9B-0C1D2E3F4A5B","athletes":5})", true},
+        {R"({"databaseID":"not a uuid"})", false},
+        {R"({"name":"old file"})", false},
+        {R"([1,2])", false},
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const QString file = path(QStringLiteral("id.rurozu"));
+        DatabaseStore::writeFileAtomically(file, QByteArray(c.content));
+        EXPECT_EQ(DatabaseStore::databaseID(file).has_value(), c.found);
+    }
+    EXPECT_FALSE(DatabaseStore::databaseID(path(QStringLiteral("missing.rurozu"))).has_value());
+
+    const QUuid id = store.ensureDatabaseID();
+    EXPECT_EQ(store.ensureDatabaseID(), id);
+    EXPECT_FALSE(store.isDirty());
+}
+
+TEST_F(DatabaseStoreTest, TheIndexIsRebuiltOnlyAfterAChange)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    const DatabaseIndex* first = &store.index();
+    EXPECT_EQ(first->athletes.size(), 1);
+    EXPECT_EQ(&store.index(), first);
+    store.ensureDatabaseID();
+    EXPECT_EQ(store.index().athletes.size(), 1);
+    addAthlete(store, QStringLiteral("Baker"));
+    EXPECT_EQ(store.index().athletes.size(), 2);
+}
+
+TEST_F(DatabaseStoreTest, StatusQueries)
+{
+    EXPECT_FALSE(store.isBackupOverdue()); // never backed up, no athlete yet
+    addAthlete(store, QStringLiteral("Ames"));
+    EXPECT_TRUE(store.isBackupOverdue());
+    struct Case {
+        qint64 reminderDays;
+        qint64 secondsAgo;
+        bool overdue;
+    };
+    for (const Case c : {Case{7, 7 * 86400 - 5, false}, Case{7, 7 * 86400 + 5, true}, Case{0, 100 * 86400, false},
+                         Case{-1, 100 * 86400, false}}) {
+        SCOPED_TRACE(c.secondsAgo);
+        store.mutateWithoutUndo([&](TeamDatabase& db) {
+            db.preferences.backupReminderDays = c.reminderDays;
+            db.preferences.lastBackup = QDateTime::currentDateTimeUtc().addSecs(-c.secondsAgo);
+        });
+        EXPECT_EQ(store.isBackupOverdue(), c.overdue);
+    }
+
+    store.mutateWithoutUndo([](TeamDatabase& db) { db.name.clear(); });
+    EXPECT_EQ(store.displayTitle(), QStringLiteral("Untitled Database"));
+    EXPECT_TRUE(DatabaseStore::importFileExtensions().contains(QStringLiteral("dsv8z")));
+    EXPECT_EQ(DatabaseStore::importFileExtensions().size(), 22);
+    EXPECT_FALSE(DatabaseStore::importFileExtensions().contains(QStringLiteral("rurozu")));
+}
+
+TEST_F(DatabaseStoreTest, EveryUserListCountsAsContent)
+{
+    const std::function<void(TeamDatabase&)> fills[] = {
+        [](TeamDatabase& db) { db.pastSwims.append(StopwatchSwim{}); },
+        [](TeamDatabase& db) { db.facilities.append(Facility{}); },
+        [](TeamDatabase& db) { db.setTemplates.append(SetTemplateRecord{}); },
+        [](TeamDatabase& db) { db.favoriteFilters.append(FavoriteFilter{}); },
+        [](TeamDatabase& db) { db.customAgeGroups.append(CustomAgeGroup{}); },
+        [](TeamDatabase& db) { db.relayBestTimes.append(RelayBestTime{}); },
+        [](TeamDatabase& db) { db.practiceGroups.append(PracticeGroup{}); },
+        [](TeamDatabase& db) {
+            Code code;
+            code.code = QStringLiteral("A1");
+            db.codes.append(code);
+        },
+        [](TeamDatabase& db) { db.codes.first().description = QStringLiteral("First years"); },
+    };
+    int i = 0;
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(i++);
+        DatabaseStore s;
+        s.mutateWithoutUndo(fill);
+        EXPECT_TRUE(s.hasContent());
+    }
+}
+
+TEST_F(DatabaseStoreTest, MergesAreOneUndoStepAndSkipPlansWithNothingToDo)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    addAthlete(store, QStringLiteral("Ames"));
+    const QUuid survivor = store.db().athletes.at(0).id;
+    const QUuid duplicate = store.db().athletes.at(1).id;
+    const auto removeDuplicate = [duplicate](TeamDatabase& db) {
+        db.athletes.removeIf([&](const Athlete& a) { return a.id == duplicate; });
+        return MergeSummary{QStringLiteral("Merge"), QStringLiteral("Merged 1 athlete."), {{QStringLiteral("Swims"), QString(), 2}}};
+    };
+    const int steps = int(store.undoStack().size());
+    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
+    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{QUuid::createUuid(), {duplicate}, removeDuplicate}).has_value());
+    EXPECT_EQ(store.undoStack().size(), steps);
+
+    const auto summary = store.mergeDuplicateAthletes(
+        {StoreMergePlan{survivor, {survivor, duplicate}, removeDuplicate},
+         StoreMergePlan{QUuid::createUuid(), {QUuid::createUuid(), duplicate}, removeDuplicate}});
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->headline, QStringLiteral("Merged 1 group of duplicate athletes."));
+    ASSERT_EQ(summary->counts.size(), 1);
+    EXPECT_EQ(summary->counts.first().count, 2);
+    EXPECT_EQ(store.db().athletes.size(), 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge Duplicate Athletes"));
+    store.undo();
+    EXPECT_EQ(store.db().athletes.size(), 2);
+}
+
+} // namespace
+} // namespace qvl
