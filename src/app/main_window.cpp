@@ -276,6 +276,13 @@ void MainWindow::showEvent(QShowEvent* event)
     showImportPageIfPending(m_navigation, !m_store.pendingImportPath().isEmpty());
 }
 
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateToggleAction();
+}
+
 // ----- pages --------------------------------------------------------------------------------
 
 void MainWindow::selectPage(SidebarItem page)

@@ -211,6 +211,33 @@ TEST_F(MainWindowTest, ToolbarHoldsItsGroupInOrderAndNavigates)
     EXPECT_EQ(nav.selection(), S::icloudSync);
 }
 
+// The lightness of the most opaque pixel of an action's icon.
+int iconInkLightness(const QAction* action)
+{
+    const QImage image = action->icon().pixmap(QSize(18, 18)).toImage();
+    QColor ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!ink.isValid() || c.alpha() > ink.alpha())
+                ink = c;
+        }
+    }
+    return ink.lightness();
+}
+
+TEST_F(MainWindowTest, ToolbarIconsFollowTheAppearance)
+{
+    MainWindow& w = open();
+    EXPECT_LT(iconInkLightness(w.mainToolbar()->saveAction()), 100);
+    EXPECT_LT(iconInkLightness(w.toggleSidebarAction()), 100);
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    EXPECT_GT(iconInkLightness(w.mainToolbar()->saveAction()), 150);
+    EXPECT_GT(iconInkLightness(w.toggleSidebarAction()), 150);
+    QApplication::setPalette(lightPalette());
+}
+
 TEST_F(MainWindowTest, RouterMakesOnePageForEverySelection)
 {
     PageEnvironment environment{store, nav, *scale};
