@@ -1,17 +1,392 @@
 #include "app/main_window.h"
 
-#include <QLabel>
+#include "app/content_zoom_context_root.h"
+#include "app/main_toolbar.h"
+#include "app/message_toast.h"
+#include "app/navigation_state.h"
+#include "app/page_router.h"
+#include "app/pinch_zoom_controller.h"
+#include "app/sidebar_column.h"
+#include "app/sidebar_customize_sheet.h"
+#include "app/sidebar_icon_rail.h"
+#include "app/symbol_icon.h"
+#include "app/ui_scale.h"
+#include "app/zoom_hud_badge.h"
+#include "app/zoom_hud_model.h"
+#include "app/zoom_live_model.h"
+#include "app/zoom_roots.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+
+#include <QDialog>
+#include <QEasingCurve>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace qvl {
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+namespace {
+
+// The sidebar column's width: at least 210, ideally 240, at most 380 points.
+constexpr int kSidebarMinWidth = 210;
+constexpr int kSidebarIdealWidth = 240;
+constexpr int kSidebarMaxWidth = 380;
+constexpr int kSidebarSlideMs = 200;
+
+QStringList hiddenPagesOf(const DatabaseStore& store)
 {
-    setWindowTitle(QStringLiteral("Quorvel"));
-    auto* placeholder = new QLabel(tr("Quorvel"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    const auto& layout = store.db().preferences.sidebarLayout;
+    return layout ? layout->hidden : QStringList();
+}
+
+// Ease in and out, the curve (0.42, 0) – (0.58, 1).
+QEasingCurve easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScale& scale, QWidget* parent)
+    : MainWindow(store, navigation, scale, MainWindowServices{}, parent)
+{
+}
+
+MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScale& scale,
+                       const MainWindowServices& services, QWidget* parent)
+    : QMainWindow(parent), m_store(store), m_navigation(navigation), m_scale(scale),
+      m_defaults(services.defaults ? *services.defaults : UserDefaults::standard()),
+      m_hud(services.hud ? *services.hud : ZoomHUDModel::shared()),
+      m_live(services.live ? *services.live : ZoomLiveModel::shared()),
+      m_pinch(services.pinch ? *services.pinch : PinchZoomController::shared())
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_root = new QWidget(this);
+    auto* rootLayout = new QVBoxLayout(m_root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    rootLayout->setSpacing(0);
+    m_split = new QSplitter(Qt::Horizontal, m_root);
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    rootLayout->addWidget(m_split);
+    setCentralWidget(m_root);
+
+    buildSidebar();
+    buildDetail();
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({kSidebarIdealWidth, 1100 - kSidebarIdealWidth});
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        if (!isSidebarAnimating() && m_sidebar->isVisible())
+            m_sidebarWidth = m_split->sizes().value(0, m_sidebarWidth);
+    });
+
+    m_sidebarAnimation = new QVariantAnimation(this);
+    m_sidebarAnimation->setDuration(kSidebarSlideMs);
+    m_sidebarAnimation->setEasingCurve(easeInOut());
+    connect(m_sidebarAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const int width = value.toInt();
+        const int total = m_split->width();
+        m_split->setSizes({width, std::max(0, total - width)});
+    });
+    connect(m_sidebarAnimation, &QVariantAnimation::finished, this, [this] {
+        m_sidebar->setMinimumWidth(kSidebarMinWidth);
+        if (m_columnVisibility == ColumnVisibility::detailOnly)
+            m_sidebar->hide();
+        else
+            m_split->setSizes({m_sidebarWidth, std::max(0, m_split->width() - m_sidebarWidth)});
+    });
+
+    // The split view's own toggle, at the leading end of the toolbar.
+    m_toggleSidebar = new QAction(this);
+    m_toggleSidebar->setShortcut(sidebarToggleShortcut());
+    m_toggleSidebar->setShortcutContext(Qt::WindowShortcut);
+    connect(m_toggleSidebar, &QAction::triggered, this, [this] {
+        setColumnVisibility(m_columnVisibility == ColumnVisibility::all ? ColumnVisibility::detailOnly
+                                                                         : ColumnVisibility::all,
+                            true);
+    });
+    addAction(m_toggleSidebar);
+
+    m_toolbar = new MainToolbar(store, navigation, [this] { openCustomizeSheet(); }, this);
+    QAction* first = m_toolbar->actions().value(0);
+    m_toolbar->insertAction(first, m_toggleSidebar);
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->insertWidget(first, spacer);
+    if (auto* toggle = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(m_toggleSidebar)))
+        toggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    updateToggleAction();
+
+    m_toast = new MessageToast(store, scale,
+                               services.scheduler ? *services.scheduler : TaskScheduler::mainThread(), &m_live,
+                               m_root);
+
+    connect(&store, &DatabaseStore::currentPathChanged, this, &MainWindow::updateTitle);
+    connect(&store, &DatabaseStore::dirtyChanged, this, &MainWindow::updateTitle);
+    connect(&store, &DatabaseStore::databaseChanged, this, &MainWindow::updateTitle);
+    connect(&store, &DatabaseStore::databaseChanged, this, &MainWindow::updateHiddenPages);
+    connect(&store, &DatabaseStore::pendingImportPathChanged, this, &MainWindow::pendingImportChanged);
+    connect(&navigation, &NavigationState::selectionChanged, this, &MainWindow::selectionChanged);
+
+    updateHiddenPages();
+    updateTitle();
+    selectionChanged();
     resize(1100, 720);
+}
+
+MainWindow::~MainWindow()
+{
+    // The sheet goes before the window it belongs to.
+    delete m_customizeDialog;
+}
+
+void MainWindow::buildSidebar()
+{
+    m_sidebar = new SidebarColumn(m_scale, m_navigation, m_hud, &m_pinch, m_split);
+    m_sidebar->setMinimumWidth(kSidebarMinWidth);
+    m_sidebar->setMaximumWidth(kSidebarMaxWidth);
+    m_split->addWidget(m_sidebar);
+}
+
+void MainWindow::buildDetail()
+{
+    m_detail = new QWidget(m_split);
+    m_detailLayout = new QHBoxLayout(m_detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+
+    // The page column: the routed page at the content zoom. A pinch over it
+    // zooms the page content, and its zoom badge shows over its top.
+    m_pageColumn = new QWidget(m_detail);
+    m_pageColumn->setObjectName(QStringLiteral("pageColumn"));
+    auto* column = new QVBoxLayout(m_pageColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_zoomedPage = new AppContentZoomRoot(m_scale, nullptr, &m_live, m_pageColumn);
+    column->addWidget(m_zoomedPage);
+    new ZoomRegionMarker(m_pageColumn, ZoomTarget::content, &m_scale, &m_pinch);
+    m_contentBadge = ZoomHUDBadge::attach(m_pageColumn, ZoomTarget::content, m_hud);
+    m_detailLayout->addWidget(m_pageColumn, 1);
+    m_split->addWidget(m_detail);
+}
+
+// ----- the split view -----------------------------------------------------------------------
+
+void MainWindow::setColumnVisibility(ColumnVisibility visibility, bool animated)
+{
+    m_columnVisibility = visibility;
+    // Whatever changed it, the choice is remembered on this computer.
+    rememberSidebarVisibility(visibility, m_defaults);
+    applyColumnVisibility(animated);
+    updateToggleAction();
+}
+
+void MainWindow::expandSidebar()
+{
+    setColumnVisibility(ColumnVisibility::all, true);
+}
+
+bool MainWindow::isSidebarAnimating() const
+{
+    return m_sidebarAnimation && m_sidebarAnimation->state() == QAbstractAnimation::Running;
+}
+
+void MainWindow::applyColumnVisibility(bool animated)
+{
+    const bool wasAnimating = isSidebarAnimating();
+    m_sidebarAnimation->stop();
+    m_sidebar->setMinimumWidth(kSidebarMinWidth);
+    animated = animated && isVisible();
+
+    if (m_columnVisibility == ColumnVisibility::all) {
+        delete m_rail;
+        m_rail = nullptr;
+        delete m_railDivider;
+        m_railDivider = nullptr;
+        const bool wasHidden = m_sidebar->isHidden();
+        if (wasHidden || wasAnimating) {
+            const int from = wasHidden ? 0 : m_split->sizes().value(0);
+            m_sidebar->show();
+            if (animated) {
+                m_sidebar->setMinimumWidth(0);
+                m_split->setSizes({from, std::max(0, m_split->width() - from)});
+                m_sidebarAnimation->setStartValue(from);
+                m_sidebarAnimation->setEndValue(m_sidebarWidth);
+                m_sidebarAnimation->start();
+            } else {
+                m_split->setSizes({m_sidebarWidth, std::max(0, m_split->width() - m_sidebarWidth)});
+            }
+        }
+        return;
+    }
+
+    if (!m_rail) {
+        m_rail = new SidebarIconRail(visibleSidebarSections(hiddenPagesOf(m_store)),
+                                     m_navigation.selection().value_or(SidebarItem::home),
+                                     [this](SidebarItem page) { selectPage(page); },
+                                     [this] { expandSidebar(); }, m_detail);
+        auto* divider = new QFrame(m_detail);
+        divider->setFrameShape(QFrame::VLine);
+        divider->setFrameShadow(QFrame::Sunken);
+        m_railDivider = divider;
+        m_detailLayout->insertWidget(0, m_rail);
+        m_detailLayout->insertWidget(1, m_railDivider);
+    }
+    if (m_sidebar->isHidden())
+        return;
+    if (!wasAnimating && m_sidebar->width() > 0)
+        m_sidebarWidth = std::clamp(m_split->sizes().value(0), kSidebarMinWidth, kSidebarMaxWidth);
+    if (animated) {
+        m_sidebar->setMinimumWidth(0);
+        m_sidebarAnimation->setStartValue(m_split->sizes().value(0));
+        m_sidebarAnimation->setEndValue(0);
+        m_sidebarAnimation->start();
+    } else {
+        m_sidebar->hide();
+    }
+}
+
+void MainWindow::updateToggleAction()
+{
+    const bool shown = m_columnVisibility != ColumnVisibility::detailOnly;
+    m_toggleSidebar->setText(shown ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    m_toggleSidebar->setToolTip(QStringLiteral("%1 (%2)").arg(
+        m_toggleSidebar->text(), sidebarToggleShortcut().toString(QKeySequence::NativeText)));
+    m_toggleSidebar->setIcon(symbolIcon(QStringLiteral("sidebar.left"), palette()));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    setColumnVisibility(restoredColumnVisibility(m_defaults));
+    showImportPageIfPending(m_navigation, !m_store.pendingImportPath().isEmpty());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateToggleAction();
+}
+
+// ----- pages --------------------------------------------------------------------------------
+
+void MainWindow::selectPage(SidebarItem page)
+{
+    m_navigation.setSelection(page);
+}
+
+void MainWindow::selectionChanged()
+{
+    selectHomeIfNone(m_navigation);
+    routeSelection();
+    updateRail();
+}
+
+void MainWindow::routeSelection()
+{
+    const SidebarItem target = m_navigation.selection().value_or(SidebarItem::home);
+    if (m_page && target == m_pageItem)
+        return;
+    // Only the selected page exists: the page on show goes with its state.
+    m_page = makePage(m_navigation.selection(), PageEnvironment{m_store, m_navigation, m_scale});
+    m_pageItem = target;
+    m_zoomedPage->pageRoot()->setContent(m_page);
+}
+
+void MainWindow::pendingImportChanged()
+{
+    showImportPageIfPending(m_navigation, !m_store.pendingImportPath().isEmpty());
+}
+
+void MainWindow::updateHiddenPages()
+{
+    m_sidebar->setHiddenPages(hiddenPagesOf(m_store));
+    updateRail();
+}
+
+void MainWindow::updateRail()
+{
+    if (!m_rail)
+        return;
+    m_rail->setSections(visibleSidebarSections(hiddenPagesOf(m_store)));
+    m_rail->setSelection(m_navigation.selection().value_or(SidebarItem::home));
+}
+
+// ----- title --------------------------------------------------------------------------------
+
+QString MainWindow::windowSubtitle() const
+{
+    return m_store.isDirty() ? tr("Edited") : QString();
+}
+
+void MainWindow::updateTitle()
+{
+    // Qt windows have no subtitle line; it follows the title.
+    const QString subtitle = windowSubtitle();
+    const QString title = m_store.displayTitle();
+    setWindowTitle(subtitle.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + subtitle);
+}
+
+// ----- the customizing sheet ----------------------------------------------------------------
+
+void MainWindow::setShowCustomize(bool show)
+{
+    if (!show) {
+        if (m_customizeDialog)
+            m_customizeDialog->accept();
+        m_showCustomize = false;
+        return;
+    }
+    m_showCustomize = true;
+    if (m_customizeDialog)
+        return;
+
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("customizeSidebarSheet"));
+    dialog->setWindowTitle(tr("Customize Sidebar"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QPointer<QDialog> guard(dialog);
+    m_customizeSheet = new SidebarCustomizeSheet(m_store, [guard] {
+        if (guard)
+            guard->accept();
+    });
+    layout->addWidget(new ContentZoomContextRoot(m_scale, m_customizeSheet, &m_live, dialog));
+    connect(dialog, &QDialog::finished, this, [this] { m_showCustomize = false; });
+    m_customizeDialog = dialog;
+    dialog->open();
+}
+
+// ----- hooks --------------------------------------------------------------------------------
+
+void MainWindow::setCloudSyncAlerts(QObject* alerts)
+{
+    if (alerts)
+        alerts->setParent(this);
+}
+
+void MainWindow::setUpdatePresentationAnchor(QObject* anchor)
+{
+    if (anchor)
+        anchor->setParent(this);
 }
 
 } // namespace qvl

@@ -215,7 +215,11 @@ SidebarPageList::SidebarPageList(NavigationState& navigation, QWidget* parent)
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (m_syncing)
+                // Only a row the user chose counts: a list that takes the
+                // focus without a current row makes its first row current
+                // without selecting it, which must not move away from a
+                // page that has no row (a hidden page chosen elsewhere).
+                if (m_syncing || !selectionModel()->isSelected(current))
                     return;
                 if (const auto page = m_model->pageAt(current))
                     m_navigation.setSelection(*page);

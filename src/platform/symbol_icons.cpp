@@ -60,6 +60,13 @@ constexpr std::array kSymbols = {
     SymbolEntry{"circle.lefthalf.filled", "circle.lefthalf.filled"},
     SymbolEntry{"sun.max", "sun.max"},
     SymbolEntry{"moon", "moon"},
+    SymbolEntry{"square.and.arrow.down.on.square", "square.and.arrow.down.on.square"},
+    SymbolEntry{"externaldrive.badge.timemachine", "externaldrive.badge.timemachine"},
+    SymbolEntry{"doc.text.magnifyingglass", "doc.text.magnifyingglass"},
+    SymbolEntry{"square.grid.2x2", "square.grid.2x2"},
+    SymbolEntry{"exclamationmark.triangle.fill", "exclamationmark.triangle.fill"},
+    SymbolEntry{"checkmark.circle.fill", "checkmark.circle.fill"},
+    SymbolEntry{"xmark", "xmark"},
 };
 
 QString fromView(std::string_view s)

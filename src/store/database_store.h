@@ -396,6 +396,18 @@ public:
     // At launch: offers never-saved work back, newest first (once per store).
     void offerUnsavedWorkRecovery();
 
+    // ===== the main window's message toast =====
+
+    // Takes the message off the toast (its close button, the end of its
+    // wait). Emits `lastMessageChanged` only when a message was present.
+    void clearLastMessage()
+    {
+        if (!m_lastMessage)
+            return;
+        m_lastMessage.reset();
+        Q_EMIT lastMessageChanged();
+    }
+
 Q_SIGNALS:
     void databaseChanged();
     void currentPathChanged();

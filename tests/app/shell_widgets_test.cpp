@@ -203,6 +203,27 @@ TEST_F(ShellWidgetsTest, ZoomBadgeShowsTheModelsTextAndFadesOut)
     EXPECT_NEAR(badge->geometry().center().x(), 250, 1.5);
 }
 
+TEST_F(ShellWidgetsTest, AHiddenPageStaysSelectedWhenThePageListTakesTheFocus)
+{
+    NavigationState nav;
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* column = new SidebarColumn(*scale, nav, hud, controller.get());
+    layout->addWidget(column);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    column->setHiddenPages({QStringLiteral("teams")});
+    nav.setSelection(SidebarItem::teams);
+
+    // A list taking the focus without a current row makes its first row
+    // current; that is not the user choosing Home.
+    column->pageList()->clearFocus();
+    column->pageList()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(nav.selection(), SidebarItem::teams);
+    EXPECT_FALSE(column->pageList()->highlightedPage().has_value());
+}
+
 TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
 {
     NavigationState nav;

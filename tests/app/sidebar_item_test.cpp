@@ -62,7 +62,11 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("plus.magnifyingglass") << QStringLiteral("textformat.size")
           << QStringLiteral("sidebar.left") << QStringLiteral("paintpalette")
           << QStringLiteral("circle.lefthalf.filled") << QStringLiteral("sun.max")
-          << QStringLiteral("moon");
+          << QStringLiteral("moon") << QStringLiteral("square.and.arrow.down.on.square")
+          << QStringLiteral("externaldrive.badge.timemachine")
+          << QStringLiteral("doc.text.magnifyingglass") << QStringLiteral("square.grid.2x2")
+          << QStringLiteral("exclamationmark.triangle.fill")
+          << QStringLiteral("checkmark.circle.fill") << QStringLiteral("xmark");
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(symbolIconResource(name).isEmpty());
@@ -83,7 +87,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 45);
+    EXPECT_EQ(knownSymbolNames().size(), 52);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -1,0 +1,162 @@
+#include "app/dialog_presenter.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+namespace qvl {
+
+namespace {
+
+QString nameFilter(const QStringList& suffixes)
+{
+    QStringList patterns;
+    for (const QString& suffix : suffixes)
+        patterns.append(QStringLiteral("*.") + suffix);
+    return QApplication::translate("DialogPresenter", "Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Undoes or redoes in a line edit when it has a step for it.
+bool stepLineEdit(QLineEdit* edit, bool redo)
+{
+    if (!edit || edit->isReadOnly())
+        return false;
+    if (redo ? !edit->isRedoAvailable() : !edit->isUndoAvailable())
+        return false;
+    redo ? edit->redo() : edit->undo();
+    return true;
+}
+
+template <typename TextView>
+bool stepTextView(TextView* view, bool redo)
+{
+    if (!view || view->isReadOnly())
+        return false;
+    const QTextDocument* document = view->document();
+    if (redo ? !document->isRedoAvailable() : !document->isUndoAvailable())
+        return false;
+    redo ? view->redo() : view->undo();
+    return true;
+}
+
+} // namespace
+
+DialogPresenter::DialogPresenter(QWidget* window)
+    : m_window(window)
+{
+}
+
+QWidget* DialogPresenter::parentWindow() const
+{
+    if (m_window)
+        return m_window->window();
+    return QApplication::activeWindow();
+}
+
+void DialogPresenter::showWarning(const QString& title, const QString& detail)
+{
+    QMessageBox box(parentWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(title);
+    box.setInformativeText(detail);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+int DialogPresenter::ask(const QString& title, const QString& detail, const QStringList& buttons)
+{
+    QMessageBox box(parentWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(title);
+    box.setInformativeText(detail);
+    QList<QPushButton*> made;
+    const QStringList texts = buttons.isEmpty() ? QStringList{QApplication::translate("DialogPresenter", "OK")}
+                                                : buttons;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QMessageBox::ButtonRole role = QMessageBox::ActionRole;
+        if (i == 0)
+            role = QMessageBox::AcceptRole;
+        else if (i == texts.size() - 1)
+            role = QMessageBox::RejectRole;
+        made.append(box.addButton(texts[i], role));
+    }
+    box.setDefaultButton(made.first());
+    box.setEscapeButton(made.last());
+    box.exec();
+    const qsizetype chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return int(chosen >= 0 ? chosen : made.size() - 1);
+}
+
+std::optional<QString> DialogPresenter::chooseSaveFile(const QString& title, const QString& suggestedName,
+                                                       const QString& allowedSuffix)
+{
+    QFileDialog dialog(parentWindow(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(documentsFolder());
+    if (!allowedSuffix.isEmpty()) {
+        dialog.setNameFilter(nameFilter({allowedSuffix}));
+        dialog.setDefaultSuffix(allowedSuffix);
+    }
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString path = dialog.selectedFiles().first();
+    const QString ending = QStringLiteral(".") + allowedSuffix;
+    if (!allowedSuffix.isEmpty() && !path.endsWith(ending, Qt::CaseInsensitive))
+        path += ending;
+    return path;
+}
+
+std::optional<QString> DialogPresenter::chooseOpenFile(const QString& title, const QStringList& allowedSuffixes)
+{
+    QFileDialog dialog(parentWindow(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(documentsFolder());
+    if (!allowedSuffixes.isEmpty())
+        dialog.setNameFilter(nameFilter(allowedSuffixes));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void DialogPresenter::beep()
+{
+    QApplication::beep();
+}
+
+bool DialogPresenter::undoTextEditing(bool redo)
+{
+    QWidget* window = QApplication::activeWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus)
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(focus))
+        return stepLineEdit(edit, redo);
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return stepTextView(text, redo);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return stepTextView(plain, redo);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+        return stepLineEdit(spin->findChild<QLineEdit*>(), redo);
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable() && stepLineEdit(combo->lineEdit(), redo);
+    return false;
+}
+
+} // namespace qvl

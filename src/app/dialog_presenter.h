@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/store_presenter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace qvl {
+
+// The store's alerts, questions and file panels as Qt dialogs over the main
+// window: warnings and questions are modal message boxes of the warning
+// kind (the title as the main text, the detail as the informative text);
+// panels are Qt file dialogs. Main thread only.
+class DialogPresenter : public StorePresenter {
+public:
+    explicit DialogPresenter(QWidget* window = nullptr);
+
+    // The window the dialogs are shown over (held weakly; none: the active
+    // window).
+    void setWindow(QWidget* window) { m_window = window; }
+
+    void showWarning(const QString& title, const QString& detail) override;
+    // The first button is the default one; the last one is the cancel button
+    // (Escape, closing the box) when there are several.
+    int ask(const QString& title, const QString& detail, const QStringList& buttons) override;
+    // The suffix is added to a chosen name that lacks it.
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
+                                          const QString& allowedSuffix) override;
+    std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes) override;
+    void beep() override;
+    // The focused editable text field of the active window (line edits, text
+    // edits, the field of a spin box or editable combo box) undoes or redoes
+    // its own typing when it has a step for it.
+    bool undoTextEditing(bool redo) override;
+
+private:
+    QWidget* parentWindow() const;
+
+    QPointer<QWidget> m_window;
+};
+
+} // namespace qvl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/sidebar_item.h"
+
+#include <optional>
+
+class QWidget;
+
+namespace qvl {
+
+class DatabaseStore;
+class NavigationState;
+class UIScale;
+
+// What every page view may read: the open database, the selected page and
+// records, and the interface scale. The main window owns all three; a page
+// keeps references for its own lifetime, which ends before the window's.
+struct PageEnvironment {
+    DatabaseStore& store;
+    NavigationState& navigation;
+    UIScale& scale;
+};
+
+// The page router: the one page view for a selection, made afresh with its
+// own defaults (none selected makes the Home page, as Home does). The caller
+// takes ownership. Nothing is handed to a page by the router but its
+// environment; a page that needs the selected meet or team reads it from
+// the navigation state.
+QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& environment);
+
+} // namespace qvl

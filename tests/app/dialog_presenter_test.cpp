@@ -1,0 +1,79 @@
+#include "app/dialog_presenter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+// Answers the next message box once it is up: presses the button with the
+// given text, or Escape when the text is empty.
+void answerNextBox(const QString& button)
+{
+    QTimer::singleShot(0, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextBox(button);
+            return;
+        }
+        if (button.isEmpty()) {
+            box->reject();
+            return;
+        }
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == button)
+                b->click();
+        }
+    });
+}
+
+TEST(DialogPresenter, AskReturnsTheChosenButtonAndEscapeIsTheLast)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+
+    answerNextBox(QStringLiteral("Don't Save"));
+    EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 1);
+    answerNextBox(QStringLiteral("Save"));
+    EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 0);
+    answerNextBox(QString());
+    EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 2);
+}
+
+TEST(DialogPresenter, UndoOfTheFocusedTextFieldComesFirst)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* locked = new QLineEdit(QStringLiteral("fixed"), &window);
+    locked->setReadOnly(true);
+    layout->addWidget(field);
+    layout->addWidget(locked);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+
+    DialogPresenter presenter(&window);
+    EXPECT_FALSE(presenter.undoTextEditing(false)) << "nothing typed yet";
+    field->insert(QStringLiteral("Sharks"));
+    EXPECT_TRUE(presenter.undoTextEditing(false));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(presenter.undoTextEditing(true));
+    EXPECT_EQ(field->text(), QStringLiteral("Sharks"));
+
+    locked->setFocus();
+    EXPECT_FALSE(presenter.undoTextEditing(false));
+}
+
+} // namespace
+} // namespace qvl
