@@ -166,37 +166,30 @@ void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
 
 void DatabaseStore::undo()
 {
-    if (m_presenter && m_presenter->undoTextEditing(false))
-        return;
-    if (m_undoStack.isEmpty()) {
-        if (m_presenter)
-            m_presenter->beep();
-        return;
-    }
-    UndoEntry entry = m_undoStack.takeLast();
-    m_redoStack.append(UndoEntry{entry.actionName, m_db});
-    m_db = std::move(entry.database);
-    m_db.updatedAt = nowWholeSeconds();
-    ++m_revision;
-    Q_EMIT databaseChanged();
-    Q_EMIT undoStacksChanged();
-    setDirty(true);
-    scheduleAutosave();
-    if (!m_isApplyingSyncChange)
-        Q_EMIT localChange();
+    stepThroughHistory(false);
 }
 
 void DatabaseStore::redo()
 {
-    if (m_presenter && m_presenter->undoTextEditing(true))
+    stepThroughHistory(true);
+}
+
+// Undo and redo are the same exchange: the newest snapshot of one stack
+// replaces the database, and the database goes onto the other stack under
+// the same name (without trimming).
+void DatabaseStore::stepThroughHistory(bool forward)
+{
+    if (m_presenter && m_presenter->undoTextEditing(forward))
         return;
-    if (m_redoStack.isEmpty()) {
+    QList<UndoEntry>& from = forward ? m_redoStack : m_undoStack;
+    QList<UndoEntry>& to = forward ? m_undoStack : m_redoStack;
+    if (from.isEmpty()) {
         if (m_presenter)
             m_presenter->beep();
         return;
     }
-    UndoEntry entry = m_redoStack.takeLast();
-    m_undoStack.append(UndoEntry{entry.actionName, m_db});
+    UndoEntry entry = from.takeLast();
+    to.append(UndoEntry{entry.actionName, m_db});
     m_db = std::move(entry.database);
     m_db.updatedAt = nowWholeSeconds();
     ++m_revision;

@@ -431,6 +431,7 @@ protected:
 
 private:
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
+    void stepThroughHistory(bool forward);
     void writeInBackground(const QString& path, bool isRecovery);
     void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
                                  quint64 revision);
