@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,16 +35,25 @@ QString title(const char* key)
     return menuText(localized(QString::fromUtf8(key)));
 }
 
-// Runs the edit command on the focused widget when it has one (text fields,
-// text views, lists).
-void onFocusedWidget(const char* method)
+// The desktop's pasteboard items. Fields, text views and lists answer these
+// keys themselves, so the items bind no shortcut (one would take the key
+// away from a list that copies its rows); they show the key and, when
+// chosen from the menu, hand that key to the focused widget.
+QAction* addPasteboardItem(QMenu* menu, const char* key, QKeySequence::StandardKey standard)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return;
-    const QByteArray signature = QByteArray(method) + "()";
-    if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(focus, method);
+    const QKeySequence sequence(standard);
+    QAction* action = menu->addAction(title(key) + QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText));
+    QObject::connect(action, &QAction::triggered, action, [sequence] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || sequence.isEmpty())
+            return;
+        const QKeyCombination combination = sequence[0];
+        QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(focus, &release);
+    });
+    return action;
 }
 
 } // namespace
@@ -150,11 +160,10 @@ void MenuCommands::buildEdit()
 
     // The desktop's pasteboard group, acting on the focused field or list.
     m_edit->addSeparator();
-    m_edit->addAction(title("Cut"), this, [] { onFocusedWidget("cut"); })->setShortcut(QKeySequence::Cut);
-    m_edit->addAction(title("Copy"), this, [] { onFocusedWidget("copy"); })->setShortcut(QKeySequence::Copy);
-    m_edit->addAction(title("Paste"), this, [] { onFocusedWidget("paste"); })->setShortcut(QKeySequence::Paste);
-    m_edit->addAction(title("Select All"), this, [] { onFocusedWidget("selectAll"); })
-        ->setShortcut(QKeySequence::SelectAll);
+    addPasteboardItem(m_edit, "Cut", QKeySequence::Cut);
+    addPasteboardItem(m_edit, "Copy", QKeySequence::Copy);
+    addPasteboardItem(m_edit, "Paste", QKeySequence::Paste);
+    addPasteboardItem(m_edit, "Select All", QKeySequence::SelectAll);
 
     m_edit->addSeparator();
     const auto runMerge = [this](std::function<void()> RosterMergeActions::*which) {

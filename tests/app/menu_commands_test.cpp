@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace qvl {
 namespace {
@@ -393,6 +396,56 @@ TEST_F(MenuCommandsTest, MergeItemsFollowTheActionsOfThePageOnShow)
     RosterMergeActionsKey::publish(teams, std::nullopt);
     settle();
     EXPECT_EQ(states(), (std::array<bool, 3>{false, false, false}));
+}
+
+TEST_F(MenuCommandsTest, PasteboardItemsHandTheirKeyToTheFocusedWidget)
+{
+    MenuCommands& m = menus();
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    for (QAction* action : m.editMenu()->actions()) {
+        const QString name = action->text().section(QLatin1Char('\t'), 0, 0);
+        if (name == QLatin1String("Cut"))
+            cut = action;
+        else if (name == QLatin1String("Copy"))
+            copy = action;
+        else if (name == QLatin1String("Paste"))
+            paste = action;
+        // The widgets keep their own keys.
+        if (!action->isSeparator() && action->text().contains(QLatin1Char('\t'))) {
+            EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
+        }
+    }
+    ASSERT_TRUE(cut && copy && paste);
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy\t") + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+
+    MainWindow* window = app->mainWindow();
+    QWidget* page = window->currentPage();
+    auto* field = new QLineEdit(QStringLiteral("Harbor Sharks"), page);
+    auto* other = new QLineEdit(page);
+    auto* table = new QTableWidget(1, 1, page);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1:02.34")));
+    field->show();
+    other->show();
+    table->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+
+    field->setFocus();
+    field->setSelection(0, 6);
+    cut->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral(" Sharks"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Harbor"));
+    other->setFocus();
+    paste->trigger();
+    EXPECT_EQ(other->text(), QStringLiteral("Harbor"));
+
+    // A list copies its current cell itself; the menu item reaches it.
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1:02.34"));
 }
 
 // The toolbar's page buttons select their page from any page; pressing one
