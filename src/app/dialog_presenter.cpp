@@ -92,7 +92,11 @@ int DialogPresenter::ask(const QString& title, const QString& detail, const QStr
             role = QMessageBox::AcceptRole;
         else if (i == texts.size() - 1)
             role = QMessageBox::RejectRole;
-        made.append(box.addButton(texts[i], role));
+        // Button texts are plain: "Save & Quit" shows its ampersand rather
+        // than marking a mnemonic.
+        QString text = texts[i];
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        made.append(box.addButton(text, role));
     }
     box.setDefaultButton(made.first());
     box.setEscapeButton(made.last());

@@ -1,10 +1,10 @@
-#include "app/dialog_presenter.h"
-#include "app/main_window.h"
-#include "app/navigation_state.h"
-#include "app/ui_scale.h"
-#include "store/database_store.h"
+#include "app/quorvel_app.h"
+#include "app/single_instance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
@@ -13,23 +13,37 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.app"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // Quitting goes through the quit question, never around it.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    // The one store, navigation state and interface scale of the process;
-    // they outlive the window.
-    qvl::DatabaseStore store;
-    qvl::NavigationState navigation;
-    qvl::UIScale& scale = qvl::UIScale::shared();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QApplication::translate("main", "Databases, backups or files to import."),
+                                 QStringLiteral("[files...]"));
+    parser.process(app);
+    // Made absolute here: a running instance has a working folder of its own.
+    QStringList files;
+    for (const QString& argument : parser.positionalArguments())
+        files.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
 
-    qvl::DialogPresenter presenter;
-    store.setPresenter(&presenter);
-
-    int result = 0;
-    {
-        qvl::MainWindow window(store, navigation, scale);
-        presenter.setWindow(&window);
-        window.show();
-        result = QApplication::exec();
+    // One program per user: a later launch hands its files to the running
+    // one and ends.
+    qvl::SingleInstance instance(qvl::SingleInstance::defaultFolder());
+    if (!instance.becomePrimary()) {
+        if (instance.sendToPrimary(files))
+            return 0;
+        qCritical("Quorvel is already running but did not answer.");
+        return 1;
     }
-    store.setPresenter(nullptr);
-    return result;
+
+    qvl::QuorvelApp quorvel;
+    QObject::connect(&instance, &qvl::SingleInstance::filesReceived, &quorvel,
+                     [&quorvel](const QStringList& paths) {
+                         quorvel.bringMainWindowForward();
+                         quorvel.handOverFiles(paths);
+                     });
+    quorvel.handOverFiles(files);
+    quorvel.delegate().applicationDidFinishLaunching();
+    quorvel.showMainWindow();
+    return QApplication::exec();
 }

@@ -48,6 +48,25 @@ TEST(DialogPresenter, AskReturnsTheChosenButtonAndEscapeIsTheLast)
     EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 2);
 }
 
+TEST(DialogPresenter, ButtonTextsShowTheirAmpersands)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            shown.append(b->text());
+        box->reject();
+    });
+    presenter.ask(QStringLiteral("Save changes before quitting?"), QString(),
+                  {QStringLiteral("Save & Quit"), QStringLiteral("Quit Without Saving"), QStringLiteral("Cancel")});
+    // A single "&" would mark a mnemonic and vanish from the button.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Save && Quit"))) << shown.join(QLatin1Char('|')).toStdString();
+}
+
 TEST(DialogPresenter, UndoOfTheFocusedTextFieldComesFirst)
 {
     QWidget window;

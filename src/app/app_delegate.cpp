@@ -1,0 +1,139 @@
+#include "app/app_delegate.h"
+
+#include "app/task_scheduler.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/click_selects_all.h"
+
+#include <QMetaObject>
+
+namespace qvl {
+
+AppDelegate::AppDelegate(TaskScheduler* scheduler, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler ? *scheduler : TaskScheduler::mainThread())
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    ClickSelectsAll::install();
+}
+
+void AppDelegate::openFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.first();
+    if (!m_store) {
+        m_pendingOpen = path;
+        return;
+    }
+    // Not from inside the caller (a drop, a socket read): the store may ask
+    // about unsaved changes in a modal alert.
+    QPointer<DatabaseStore> store = m_store;
+    QMetaObject::invokeMethod(
+        this,
+        [store, path] {
+            if (store)
+                store->open(path);
+        },
+        Qt::QueuedConnection);
+}
+
+TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    if (!confirmQuit())
+        return TerminateReply::cancel;
+    const bool unsent = m_sync.hasUnsentChanges && m_sync.hasUnsentChanges();
+    if (!unsent) {
+        if (m_sync.saveStateNow)
+            m_sync.saveStateNow();
+        return TerminateReply::terminateNow;
+    }
+    m_quitReplied = false;
+    if (m_sync.drainPendingSends) {
+        QPointer<AppDelegate> self(this);
+        m_sync.drainPendingSends(drainTimeout, [self] {
+            if (self)
+                self->replyOnce();
+        });
+    }
+    m_fallback = m_scheduler.schedule(quitFallback, [this] { replyOnce(); });
+    return TerminateReply::terminateLater;
+}
+
+void AppDelegate::replyOnce()
+{
+    if (m_quitReplied)
+        return;
+    m_quitReplied = true;
+    // The engine may have sent more since the quit began; its state files
+    // have to say so, or the next launch sends those changes again.
+    if (m_sync.saveStateNow)
+        m_sync.saveStateNow();
+    if (m_terminationReply)
+        m_terminationReply();
+}
+
+QString AppDelegate::quitQuestionDetail(bool syncIsOn, bool updateWaits, bool neverSaved)
+{
+    QString detail;
+    if (neverSaved) {
+        detail = localized(QStringLiteral(
+            "This database has never been saved to a file. If you quit without saving, it's kept on this computer "
+            "and offered back the next time you open Quorvel."));
+    } else if (syncIsOn) {
+        detail = localized(QStringLiteral(
+            "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save "
+            "them here too to keep this computer's file the same as your other devices."));
+    } else {
+        detail = localized(QStringLiteral("The database has unsaved edits."));
+    }
+    if (updateWaits) {
+        detail += localized(
+            QStringLiteral(" Quorvel will then quit, install the update and open again. Cancel keeps working "
+                           "without installing."));
+    }
+    return detail;
+}
+
+bool AppDelegate::confirmQuit()
+{
+    if (!m_store)
+        return true;
+    DatabaseStore& store = *m_store;
+    if (!store.isDirty())
+        return true;
+
+    const bool syncIsOn = m_sync.isActiveForOpenDatabase && m_sync.isActiveForOpenDatabase();
+    const bool updateWaits = m_updater.hasPendingInstall && m_updater.hasPendingInstall();
+    const bool neverSaved = store.currentPath().isEmpty() && store.hasContent();
+
+    StorePresenter* presenter = store.presenter();
+    // Without anyone to ask, unsaved edits are not given up.
+    if (!presenter)
+        return false;
+    const int choice = presenter->ask(
+        localized(QStringLiteral("Save changes before quitting?")), quitQuestionDetail(syncIsOn, updateWaits, neverSaved),
+        {localized(QStringLiteral("Save & Quit")), localized(QStringLiteral("Quit Without Saving")),
+         localized(QStringLiteral("Cancel"))});
+    switch (choice) {
+    case 0:
+        // A failed save has been reported by the store; a cancelled panel
+        // simply keeps the program running.
+        if (!store.currentPath().isEmpty())
+            return store.save(store.currentPath(), false);
+        return store.saveAs();
+    case 1:
+        if (m_sync.setQuittingWithoutSaving)
+            m_sync.setQuittingWithoutSaving(true);
+        store.keepUnsavedCopyBeforeQuit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace qvl

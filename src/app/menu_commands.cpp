@@ -1,0 +1,368 @@
+#include "app/menu_commands.h"
+
+#include "app/main_window.h"
+#include "app/quorvel_app.h"
+#include "app/roster_merge_actions.h"
+#include "app/ui_scale.h"
+#include "app/zoom_hud_model.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace qvl {
+
+namespace {
+
+// A menu title shows an ampersand as such ("Pool & Groups"), not as the mark
+// of a mnemonic.
+QString menuText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped;
+}
+
+QString title(const char* key)
+{
+    return menuText(localized(QString::fromUtf8(key)));
+}
+
+// The desktop's pasteboard items. Fields, text views and lists answer these
+// keys themselves, so the items bind no shortcut (one would take the key
+// away from a list that copies its rows); they show the key and, when
+// chosen from the menu, hand that key to the focused widget.
+QAction* addPasteboardItem(QMenu* menu, const char* key, QKeySequence::StandardKey standard)
+{
+    const QKeySequence sequence(standard);
+    QAction* action = menu->addAction(title(key) + QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText));
+    QObject::connect(action, &QAction::triggered, action, [sequence] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || sequence.isEmpty())
+            return;
+        const QKeyCombination combination = sequence[0];
+        QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(focus, &release);
+    });
+    return action;
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(QuorvelApp& app, MainWindow& window)
+    : QObject(&window), m_app(app), m_mainWindow(&window)
+{
+    buildFile();
+    buildEdit();
+    buildView();
+    buildGo();
+    buildTools();
+    buildWindow();
+    buildHelp();
+
+    DatabaseStore& store = m_app.store();
+    connect(&store, &DatabaseStore::undoStacksChanged, this, &MenuCommands::refreshUndoTitles);
+    connect(&store, &DatabaseStore::databaseChanged, this, &MenuCommands::refreshUndoTitles);
+    connect(&store, &DatabaseStore::currentPathChanged, this, &MenuCommands::refreshOpenRecent);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &MenuCommands::refreshOpenRecent);
+    // A page publishes or withdraws its merge actions while it is built or
+    // torn down; the menu reads them once that is over.
+    connect(&RosterMergeActionsKey::shared(), &RosterMergeActionsKey::changed, this,
+            &MenuCommands::refreshRosterMerge, Qt::QueuedConnection);
+    connect(&m_app.navigation(), &NavigationState::selectionChanged, this, &MenuCommands::refreshRosterMerge,
+            Qt::QueuedConnection);
+    refresh();
+}
+
+void MenuCommands::refresh()
+{
+    refreshUndoTitles();
+    refreshOpenRecent();
+    refreshRosterMerge();
+}
+
+// ----- File ---------------------------------------------------------------------------------
+
+void MenuCommands::buildFile()
+{
+    DatabaseStore& store = m_app.store();
+    m_file = m_mainWindow->menuBar()->addMenu(title("File"));
+
+    QAction* newDatabase = m_file->addAction(title("New Database"), &store, &DatabaseStore::createNewDatabase);
+    newDatabase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* open = m_file->addAction(title("Open\u2026"), &store, &DatabaseStore::openAnotherDatabase);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_openRecent = m_file->addMenu(title("Open Recent"));
+    connect(m_openRecent, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
+
+    m_file->addSeparator();
+    QAction* save = m_file->addAction(title("Save"), this, &MenuCommands::save);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* saveAs = m_file->addAction(title("Save As\u2026"), &store, [&store] { store.saveAs(); });
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_file->addSeparator();
+    QAction* backUpNow = m_file->addAction(title("Back Up Now"), &store, [&store] { store.backUpNow(); });
+    backUpNow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    m_file->addAction(title("Back Up To\u2026"), &store, &DatabaseStore::backUpToFile);
+    m_file->addAction(title("Restore From Backup\u2026"), &store, &DatabaseStore::restoreFromBackup);
+
+    // The desktop has no application menu: quitting is the File menu's last
+    // item.
+    m_file->addSeparator();
+    QAction* quit = m_file->addAction(title("Quit"), &m_app, &QuorvelApp::requestQuit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+}
+
+void MenuCommands::save()
+{
+    DatabaseStore& store = m_app.store();
+    if (!store.currentPath().isEmpty())
+        store.save(store.currentPath(), false);
+    else
+        store.saveAs();
+}
+
+void MenuCommands::refreshOpenRecent()
+{
+    m_openRecent->clear();
+    DatabaseStore& store = m_app.store();
+    for (const QString& path : DatabaseStore::recentDatabases()) {
+        m_openRecent->addAction(menuText(QFileInfo(path).completeBaseName()), &store,
+                                [&store, path] { store.open(path); });
+    }
+}
+
+// ----- Edit ---------------------------------------------------------------------------------
+
+void MenuCommands::buildEdit()
+{
+    DatabaseStore& store = m_app.store();
+    m_edit = m_mainWindow->menuBar()->addMenu(title("Edit"));
+    connect(m_edit, &QMenu::aboutToShow, this, [this] {
+        refreshUndoTitles();
+        refreshRosterMerge();
+    });
+
+    m_undo = m_edit->addAction(title("Undo"), &store, &DatabaseStore::undo);
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo = m_edit->addAction(title("Redo"), &store, &DatabaseStore::redo);
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
+    // The desktop's pasteboard group, acting on the focused field or list.
+    m_edit->addSeparator();
+    addPasteboardItem(m_edit, "Cut", QKeySequence::Cut);
+    addPasteboardItem(m_edit, "Copy", QKeySequence::Copy);
+    addPasteboardItem(m_edit, "Paste", QKeySequence::Paste);
+    addPasteboardItem(m_edit, "Select All", QKeySequence::SelectAll);
+
+    m_edit->addSeparator();
+    const auto runMerge = [this](std::function<void()> RosterMergeActions::*which) {
+        const std::optional<RosterMergeActions> actions =
+            RosterMergeActionsKey::value(m_mainWindow ? m_mainWindow->currentPage() : nullptr);
+        if (actions && (*actions).*which)
+            ((*actions).*which)();
+    };
+    m_mergeAthletes = m_edit->addAction(title("Merge Athletes\u2026"), this,
+                                        [runMerge] { runMerge(&RosterMergeActions::mergeAthletes); });
+    m_findDuplicates = m_edit->addAction(title("Find Duplicate Athletes\u2026"), this,
+                                         [runMerge] { runMerge(&RosterMergeActions::findDuplicates); });
+    m_mergeTeams = m_edit->addAction(title("Merge Teams\u2026"), this,
+                                     [runMerge] { runMerge(&RosterMergeActions::mergeTeams); });
+
+    // The desktop has no application menu: the settings window opens from
+    // the Edit menu.
+    m_edit->addSeparator();
+    QAction* settings = m_edit->addAction(title("Settings\u2026"), &m_app, [this] {
+        if (m_app.showSettingsWindow)
+            m_app.showSettingsWindow();
+    });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::PreferencesRole);
+}
+
+void MenuCommands::refreshUndoTitles()
+{
+    const DatabaseStore& store = m_app.store();
+    const std::optional<QString> undoName = store.undoActionName();
+    const std::optional<QString> redoName = store.redoActionName();
+    m_undo->setText(undoName && !undoName->isEmpty()
+                        ? menuText(localized(QStringLiteral("Undo")) + QLatin1Char(' ') + *undoName)
+                        : title("Undo"));
+    m_redo->setText(redoName && !redoName->isEmpty()
+                        ? menuText(localized(QStringLiteral("Redo")) + QLatin1Char(' ') + *redoName)
+                        : title("Redo"));
+}
+
+void MenuCommands::refreshRosterMerge()
+{
+    const std::optional<RosterMergeActions> actions =
+        RosterMergeActionsKey::value(m_mainWindow ? m_mainWindow->currentPage() : nullptr);
+    m_mergeAthletes->setEnabled(actions && actions->mergeAthletes);
+    m_findDuplicates->setEnabled(actions && actions->findDuplicates);
+    m_mergeTeams->setEnabled(actions && actions->mergeTeams);
+}
+
+// ----- View ---------------------------------------------------------------------------------
+
+void MenuCommands::buildView()
+{
+    m_view = m_mainWindow->menuBar()->addMenu(title("View"));
+    // The split view's own show/hide command.
+    m_view->addAction(m_mainWindow->toggleSidebarAction());
+    m_view->addSeparator();
+
+    UIScale& scale = m_app.scale();
+    QAction* zoomIn = m_view->addAction(title("Zoom In"), &scale, &UIScale::zoomIn);
+    // Ctrl+= as well: "+" needs Shift on most keyboards.
+    QList<QKeySequence> zoomInKeys{QKeySequence(Qt::CTRL | Qt::Key_Plus)};
+    zoomInKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    zoomIn->setShortcuts(zoomInKeys);
+    QAction* zoomOut = m_view->addAction(title("Zoom Out"), &scale, &UIScale::zoomOut);
+    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* actual = m_view->addAction(title("Actual Size"), this, &MenuCommands::actualSize);
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+void MenuCommands::actualSize()
+{
+    UIScale& scale = m_app.scale();
+    scale.setContentFactor(1.0);
+    m_app.zoomHUD().show(ZoomTarget::content, true, scale.contentFactor());
+}
+
+// ----- Go and Tools ---------------------------------------------------------------------------
+
+QAction* MenuCommands::addPage(QMenu* menu, const QString& text, SidebarItem page)
+{
+    return menu->addAction(menuText(localized(text)), &m_app, [this, page] { m_app.go(page); });
+}
+
+void MenuCommands::buildGo()
+{
+    using S = SidebarItem;
+    m_go = m_mainWindow->menuBar()->addMenu(title("Go"));
+    const struct {
+        const char* title;
+        S page;
+    } numbered[] = {
+        {"Home", S::home},       {"Athletes", S::athletes}, {"Meets", S::meets},
+        {"Entries", S::entries}, {"Entries Grid", S::entriesGrid}, {"Results", S::results},
+        {"Top Times", S::topTimes}, {"Attendance", S::attendance}, {"Davavavo Duzeved", S::practice},
+    };
+    int digit = 1;
+    for (const auto& item : numbered) {
+        QAction* action = addPage(m_go, QString::fromUtf8(item.title), item.page);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit++)));
+    }
+    m_go->addSeparator();
+
+    QMenu* meets = m_go->addMenu(title("Meets"));
+    addPage(meets, QStringLiteral("Scoring"), S::scoring);
+    addPage(meets, QStringLiteral("Facilities"), S::facilities);
+    QMenu* performance = m_go->addMenu(title("Performance"));
+    addPage(performance, QStringLiteral("Records"), S::records);
+    addPage(performance, QStringLiteral("Time Standards"), S::standards);
+    addPage(performance, QStringLiteral("NCAA Standards"), S::ncaaStandards);
+    addPage(performance, QStringLiteral("Predict Results"), S::predict);
+    addPage(performance, QStringLiteral("Relay Builder"), S::relayBuilder);
+    QMenu* training = m_go->addMenu(title("Training"));
+    addPage(training, QStringLiteral("Season Planner"), S::seasonPlanner);
+    addPage(training, QStringLiteral("Pool & Groups"), S::practiceSetup);
+    addPage(training, QStringLiteral("Journal"), S::journal);
+    addPage(training, QStringLiteral("Workouts"), S::workouts);
+    m_go->addSeparator();
+
+    addPage(m_go, QStringLiteral("Reports"), S::reports)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    addPage(m_go, QStringLiteral("Import"), S::importData)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    addPage(m_go, QStringLiteral("Export"), S::exportData)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    addPage(m_go, QStringLiteral("Database"), S::database);
+    addPage(m_go, QStringLiteral("iCloud Sync"), S::icloudSync);
+    addPage(m_go, QStringLiteral("Settings & About"), S::about);
+}
+
+void MenuCommands::buildTools()
+{
+    using S = SidebarItem;
+    m_tools = m_mainWindow->menuBar()->addMenu(title("Tools"));
+    addPage(m_tools, QStringLiteral("Stopwatch"), S::stopwatch)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    addPage(m_tools, QStringLiteral("Leave Time Generator"), S::leaveTimes);
+    addPage(m_tools, QStringLiteral("Race Pace Calculator"), S::racePace);
+    addPage(m_tools, QStringLiteral("Course Converter"), S::converterTool);
+    m_tools->addSeparator();
+    addPage(m_tools, QStringLiteral("Age Groups"), S::ageGroups);
+    addPage(m_tools, QStringLiteral("Codes"), S::codes);
+}
+
+// ----- Window and Help ------------------------------------------------------------------------
+
+void MenuCommands::buildWindow()
+{
+    m_window = m_mainWindow->menuBar()->addMenu(title("Window"));
+    QAction* minimize = m_window->addAction(title("Minimize"), this, [this] {
+        if (m_mainWindow)
+            m_mainWindow->showMinimized();
+    });
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_window->addAction(title("Maximize"), this, [this] {
+        if (!m_mainWindow)
+            return;
+        if (m_mainWindow->isMaximized())
+            m_mainWindow->showNormal();
+        else
+            m_mainWindow->showMaximized();
+    });
+}
+
+void MenuCommands::buildHelp()
+{
+    m_help = m_mainWindow->menuBar()->addMenu(title("Help"));
+    m_help->addAction(title("Quorvel Help"), &m_app, [this] {
+        if (m_app.openUserGuide)
+            m_app.openUserGuide();
+    });
+    m_help->addSeparator();
+    const struct {
+        const char* title;
+        const char* page;
+    } pages[] = {
+        {"Privacy Policy", "privacy"},
+        {"License Agreement (EULA)", "license"},
+        {"Terms of Sale", "terms"},
+        {"Refund Policy", "refunds"},
+        {"Warranty & Liability Disclaimer", "disclaimer"},
+    };
+    for (const auto& page : pages) {
+        const QString name = QString::fromUtf8(page.page);
+        m_help->addAction(title(page.title), &m_app, [this, name] {
+            if (m_app.openWebsitePage)
+                m_app.openWebsitePage(name);
+        });
+    }
+    // The desktop has no application menu: About is the Help menu's last
+    // item.
+    m_help->addSeparator();
+    QAction* about = m_help->addAction(title("About Quorvel"), this, &MenuCommands::showAbout);
+    about->setMenuRole(QAction::AboutRole);
+}
+
+void MenuCommands::showAbout()
+{
+    QMessageBox::about(m_mainWindow, localized(QStringLiteral("About Quorvel")),
+                       QStringLiteral("Quorvel\n%1 %2")
+                           .arg(localized(QStringLiteral("Version")), QApplication::applicationVersion()));
+}
+
+} // namespace qvl

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/sidebar_item.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace qvl {
+
+class MainWindow;
+class QuorvelApp;
+
+// The main window's menu bar: File, Edit, View, Go, Tools, Window and Help.
+// Each item calls one operation of the application's store, navigation
+// state or interface scale; the items hold no state. Every item is enabled
+// except the three roster merge items, which follow the merge actions the
+// page on show publishes (RosterMergeActionsKey). The Undo and Redo titles
+// name the next edit to be undone or redone, and Open Recent lists the
+// recent databases, both brought up to date whenever they may have changed.
+// Shortcuts are Ctrl where the Command key was; the program's own menus add
+// no item that the desktop reserves.
+class MenuCommands : public QObject {
+    Q_OBJECT
+public:
+    // Fills the window's menu bar; the window owns the menus.
+    MenuCommands(QuorvelApp& app, MainWindow& window);
+
+    QMenu* fileMenu() const { return m_file; }
+    QMenu* openRecentMenu() const { return m_openRecent; }
+    QMenu* editMenu() const { return m_edit; }
+    QMenu* viewMenu() const { return m_view; }
+    QMenu* goMenu() const { return m_go; }
+    QMenu* toolsMenu() const { return m_tools; }
+    QMenu* windowMenu() const { return m_window; }
+    QMenu* helpMenu() const { return m_help; }
+
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
+    QAction* mergeAthletesAction() const { return m_mergeAthletes; }
+    QAction* findDuplicatesAction() const { return m_findDuplicates; }
+    QAction* mergeTeamsAction() const { return m_mergeTeams; }
+
+    // Re-reads the undo and redo names, the recent databases and the roster
+    // merge actions.
+    void refresh();
+    void refreshUndoTitles();
+    void refreshOpenRecent();
+    void refreshRosterMerge();
+
+    // The "Save" item: to the open file, or through Save As when there is
+    // none.
+    void save();
+    // "Actual Size": the page content back to 100 %, with the zoom
+    // indicator.
+    void actualSize();
+
+private:
+    void buildFile();
+    void buildEdit();
+    void buildView();
+    void buildGo();
+    void buildTools();
+    void buildWindow();
+    void buildHelp();
+    QAction* addPage(QMenu* menu, const QString& title, SidebarItem page);
+    void showAbout();
+
+    QuorvelApp& m_app;
+    QPointer<MainWindow> m_mainWindow;
+    QMenu* m_file = nullptr;
+    QMenu* m_openRecent = nullptr;
+    QMenu* m_edit = nullptr;
+    QMenu* m_view = nullptr;
+    QMenu* m_go = nullptr;
+    QMenu* m_tools = nullptr;
+    QMenu* m_window = nullptr;
+    QMenu* m_help = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_mergeAthletes = nullptr;
+    QAction* m_findDuplicates = nullptr;
+    QAction* m_mergeTeams = nullptr;
+};
+
+} // namespace qvl

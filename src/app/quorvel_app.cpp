@@ -1,0 +1,243 @@
+#include "app/quorvel_app.h"
+
+#include "app/dialog_presenter.h"
+#include "app/incoming_files.h"
+#include "app/menu_commands.h"
+#include "app/ui_scale.h"
+#include "app/zoom_hud_model.h"
+#include "platform/user_defaults.h"
+#include "ui/data_window_store.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace qvl {
+
+namespace {
+
+constexpr int kMinimumWidth = 1080;
+constexpr int kMinimumHeight = 700;
+
+QStringList localFilesOf(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
+    : QObject(parent), m_defaults(services.defaults ? *services.defaults : UserDefaults::standard()),
+      m_scale(services.scale ? *services.scale : UIScale::shared()), m_sync(services.sync),
+      m_updater(services.updater), m_windowServices(services.window), m_terminate(services.terminate),
+      m_delegate(services.window.scheduler)
+{
+    m_dataWindow = std::make_unique<DataWindowStore>(m_defaults);
+    if (services.presenter) {
+        m_presenter = services.presenter;
+    } else {
+        m_ownPresenter = std::make_unique<DialogPresenter>();
+        m_presenter = m_ownPresenter.get();
+    }
+    m_store.setPresenter(m_presenter);
+
+    m_delegate.setSyncEngine(m_sync);
+    m_delegate.setUpdater(m_updater);
+    m_delegate.setTerminationReply([this] { terminate(); });
+
+    connect(&m_store, &DatabaseStore::databaseSwitched, this, [this] { ++m_switches; });
+}
+
+QuorvelApp::~QuorvelApp()
+{
+    // The window and its menus go before the objects they show.
+    m_menus = nullptr;
+    m_window.reset();
+    m_dataWindow->attach(nullptr);
+    m_store.setPresenter(nullptr);
+}
+
+ZoomHUDModel& QuorvelApp::zoomHUD()
+{
+    return m_windowServices.hud ? *m_windowServices.hud : ZoomHUDModel::shared();
+}
+
+MainWindow& QuorvelApp::showMainWindow()
+{
+    if (!m_window) {
+        m_window = std::make_unique<MainWindow>(m_store, m_navigation, m_scale, m_windowServices);
+        m_window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+        m_window->setAcceptDrops(true);
+        m_window->installEventFilter(this);
+        if (m_ownPresenter)
+            m_ownPresenter->setWindow(m_window.get());
+        m_menus = new MenuCommands(*this, *m_window);
+    }
+    m_window->show();
+    return *m_window;
+}
+
+bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window.get())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // The start-up action follows the window's first appearance, once it
+        // is on screen.
+        if (!m_startUpQueued) {
+            m_startUpQueued = true;
+            QTimer::singleShot(0, this, &QuorvelApp::startUp);
+        }
+        break;
+    case QEvent::Close:
+        if (!m_quitting) {
+            // Closing the main window quits, through the quit question; the
+            // window stays until the quit is agreed.
+            event->ignore();
+            QTimer::singleShot(0, this, &QuorvelApp::requestQuit);
+            return true;
+        }
+        break;
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        if (!localFilesOf(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = localFilesOf(drop->mimeData());
+        if (!paths.isEmpty()) {
+            drop->acceptProposedAction();
+            handOverFiles(paths);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuorvelApp::startUp()
+{
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
+    m_startUpQueued = true;
+
+    Q_EMIT startUpStepRan(StartUpStep::linkDelegate);
+    m_delegate.setStore(&m_store);
+
+    Q_EMIT startUpStepRan(StartUpStep::clampZoom);
+    m_scale.clampToLimits();
+
+    Q_EMIT startUpStepRan(StartUpStep::applyAppearance);
+    m_scale.applyAppearance();
+
+    Q_EMIT startUpStepRan(StartUpStep::attachDataWindow);
+    m_dataWindow->attach(&m_store);
+
+    // Whether start-up puts another database in place (a file handed over,
+    // recovered work): the last database is then not reopened over it.
+    const int switchesBefore = m_switches;
+    const std::optional<QString> pending = m_delegate.pendingOpen();
+    if (pending) {
+        Q_EMIT startUpStepRan(StartUpStep::openPendingFile);
+        m_store.open(*pending);
+        m_delegate.setPendingOpen(std::nullopt);
+    }
+
+    Q_EMIT startUpStepRan(StartUpStep::startSafetyTimer);
+    m_store.startSafetyTimer();
+
+    if (!pending) {
+        Q_EMIT startUpStepRan(StartUpStep::offerRecovery);
+        m_store.offerUnsavedWorkRecovery();
+    }
+
+    Q_EMIT startUpStepRan(StartUpStep::startUpdater);
+    if (m_updater.linkAndCheckAutomatically)
+        m_updater.linkAndCheckAutomatically(m_store);
+
+    Q_EMIT startUpStepRan(StartUpStep::startSync);
+    if (m_sync.start)
+        m_sync.start(m_store);
+
+    if (m_switches == switchesBefore) {
+        Q_EMIT startUpStepRan(StartUpStep::reopenLastDatabase);
+        m_store.reopenLastDatabase();
+    }
+
+    Q_EMIT startUpStepRan(StartUpStep::backupReminder);
+    if (m_store.isBackupOverdue() && !m_store.db().athletes.isEmpty()) {
+        m_store.postMessage(QStringLiteral("Backup reminder"),
+                            QStringLiteral("It's been a while \u2014 Database \u25b8 Back Up Now takes a second."));
+    }
+}
+
+void QuorvelApp::handOverFiles(const QStringList& paths)
+{
+    m_delegate.openFiles(acceptedIncomingFiles(paths));
+}
+
+void QuorvelApp::bringMainWindowForward()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void QuorvelApp::go(SidebarItem page)
+{
+    m_navigation.setSelection(page);
+}
+
+void QuorvelApp::requestQuit()
+{
+    // While the sync engine finishes, the quit is already agreed.
+    if (m_quitPending || m_quitting)
+        return;
+    switch (m_delegate.applicationShouldTerminate()) {
+    case TerminateReply::terminateNow:
+        terminate();
+        break;
+    case TerminateReply::terminateLater:
+        m_quitPending = true;
+        break;
+    case TerminateReply::cancel:
+        break;
+    }
+}
+
+void QuorvelApp::terminate()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_quitPending = false;
+    if (m_terminate)
+        m_terminate();
+    else
+        QCoreApplication::quit();
+}
+
+} // namespace qvl

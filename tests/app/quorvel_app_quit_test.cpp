@@ -1,0 +1,288 @@
+#include "app_fixture.h"
+
+#include <QFileInfo>
+
+namespace qvl {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kSaveAndQuit = QStringLiteral("Save & Quit");
+const QString kQuestion = QStringLiteral("Save changes before quitting?");
+const QString kEditedText = QStringLiteral("The database has unsaved edits.");
+const QString kNeverSavedText = QStringLiteral(
+    "This database has never been saved to a file. If you quit without saving, it's kept on this computer and "
+    "offered back the next time you open Quorvel.");
+const QString kSyncText = QStringLiteral(
+    "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save them here "
+    "too to keep this computer's file the same as your other devices.");
+const QString kUpdateSentence =
+    QStringLiteral(" Quorvel will then quit, install the update and open again. Cancel keeps working without installing.");
+
+class QuitTest : public test::AppFixture {
+protected:
+    // Every launch starts on a new, empty database: the databases an earlier
+    // case opened or saved are taken off the recent list.
+    QuorvelApp& launch(SyncEngineHooks sync = {}, UpdaterHooks updater = {})
+    {
+        setRecentDatabases({});
+        return AppFixture::launch(std::move(sync), std::move(updater));
+    }
+
+    // A database with a file, then one unsaved edit when asked for.
+    QString openSavedDatabase(QuorvelApp& a, bool edit)
+    {
+        const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
+        a.store().openDatabase(path);
+        if (edit)
+            a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+        return path;
+    }
+
+    // A never-saved database with content and an unsaved edit.
+    static void makeNeverSavedWork(QuorvelApp& a)
+    {
+        a.store().mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
+            Athlete athlete;
+            athlete.lastName = QStringLiteral("Quill");
+            db.athletes.append(athlete);
+        });
+    }
+
+    static QString nameInFile(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return DatabaseStore::decodeDatabase(file.readAll()).name;
+    }
+};
+
+TEST_F(QuitTest, AnsweredQuestionsDoWhatTheyName)
+{
+    const struct {
+        const char* name;
+        bool edit;
+        int answer;
+        bool quits;
+        const char* nameOnDisk;
+        bool stillDirty;
+    } cases[] = {
+        {"clean: no question", false, -1, true, "Team", false},
+        {"Save & Quit", true, 0, true, "Renamed", false},
+        {"Quit Without Saving", true, 1, true, "Team", true},
+        {"Cancel", true, 2, false, "Team", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorvelApp& a = launch();
+        const QString path = openSavedDatabase(a, c.edit);
+        presenter.questions.clear();
+        presenter.details.clear();
+        terminations = 0;
+        if (c.answer >= 0)
+            presenter.answers = {c.answer};
+
+        a.requestQuit();
+
+        if (c.answer < 0) {
+            EXPECT_TRUE(presenter.questions.isEmpty());
+        } else {
+            EXPECT_EQ(presenter.questions, QStringList{kQuestion});
+            EXPECT_EQ(presenter.details, QStringList{kEditedText});
+            EXPECT_EQ(presenter.buttonSets.last(),
+                      (QStringList{kSaveAndQuit, QStringLiteral("Quit Without Saving"), QStringLiteral("Cancel")}));
+        }
+        EXPECT_EQ(terminations, c.quits ? 1 : 0);
+        EXPECT_EQ(a.isQuitting(), c.quits);
+        EXPECT_EQ(nameInFile(path), QString::fromUtf8(c.nameOnDisk));
+        EXPECT_EQ(a.store().isDirty(), c.stillDirty);
+        EXPECT_TRUE(a.mainWindow()->isVisible());
+        // No unsaved-work copy for a database that has a file.
+        EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+        app.reset();
+    }
+}
+
+TEST_F(QuitTest, NeverSavedWorkIsSavedThroughThePanelOrKeptForTheNextLaunch)
+{
+    // Save & Quit with the panel cancelled: the program keeps running with
+    // its edits.
+    {
+        QuorvelApp& a = launch();
+        makeNeverSavedWork(a);
+        presenter.answers = {0};
+        a.requestQuit();
+        EXPECT_EQ(presenter.details.last(), kNeverSavedText);
+        EXPECT_EQ(presenter.savePanels.size(), 1);
+        EXPECT_EQ(terminations, 0);
+        EXPECT_TRUE(a.store().isDirty());
+        app.reset();
+    }
+    // Save & Quit with a file chosen: saved there, then the program ends.
+    {
+        QuorvelApp& a = launch();
+        makeNeverSavedWork(a);
+        const QString chosen = dir.filePath(QStringLiteral("Chosen.rurozu"));
+        presenter.saveAnswer = chosen;
+        presenter.answers = {0};
+        a.requestQuit();
+        EXPECT_EQ(terminations, 1);
+        EXPECT_TRUE(QFileInfo::exists(chosen));
+        EXPECT_EQ(a.store().currentPath(), chosen);
+        presenter.saveAnswer.reset();
+        app.reset();
+    }
+    // Quit Without Saving: a copy waits in the unsaved-work folder and the
+    // next launch offers it back.
+    terminations = 0;
+    {
+        QuorvelApp& a = launch();
+        makeNeverSavedWork(a);
+        presenter.answers = {1};
+        a.requestQuit();
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 1);
+        app.reset();
+    }
+    presenter.questions.clear();
+    presenter.answers = {1}; // Not Now
+    launch();
+    EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("Recover unsaved work?")});
+}
+
+TEST_F(QuitTest, ClosingTheWindowAsksTheSameQuestionAndCancelKeepsItOpen)
+{
+    QuorvelApp& a = launch();
+    openSavedDatabase(a, true);
+    MainWindow* window = a.mainWindow();
+
+    presenter.answers = {2};
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(test::waitUntil([&] { return presenter.questions.size() == 1; }));
+    EXPECT_EQ(presenter.questions.first(), kQuestion);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(terminations, 0);
+
+    presenter.answers = {1};
+    window->close();
+    ASSERT_TRUE(test::waitUntil([&] { return terminations == 1; }));
+    EXPECT_EQ(presenter.questions.size(), 2);
+}
+
+TEST_F(QuitTest, TheQuestionNamesSyncAndAWaitingUpdate)
+{
+    const struct {
+        const char* name;
+        bool sync;
+        bool update;
+        bool neverSaved;
+        QString detail;
+    } cases[] = {
+        {"sync on", true, false, false, kSyncText},
+        {"sync on, update waiting", true, true, false, kSyncText + kUpdateSentence},
+        {"update waiting", false, true, false, kEditedText + kUpdateSentence},
+        {"never saved, sync on, update waiting", true, true, true, kNeverSavedText + kUpdateSentence},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncEngineHooks sync;
+        sync.isActiveForOpenDatabase = [on = c.sync] { return on; };
+        UpdaterHooks updater;
+        updater.hasPendingInstall = [waits = c.update] { return waits; };
+        QuorvelApp& a = launch(sync, updater);
+        if (c.neverSaved)
+            makeNeverSavedWork(a);
+        else
+            openSavedDatabase(a, true);
+        presenter.answers = {2};
+        a.requestQuit();
+        EXPECT_EQ(presenter.details.last(), c.detail);
+        app.reset();
+    }
+}
+
+TEST_F(QuitTest, UnsentSyncChangesHoldTheQuitUntilTheDrainOrTheFallbackAndEndItOnce)
+{
+    // The drain finishes first.
+    {
+        std::function<void()> finishDrain;
+        int stateSaves = 0;
+        bool quittingWithoutSaving = false;
+        SyncEngineHooks sync;
+        sync.hasUnsentChanges = [] { return true; };
+        sync.saveStateNow = [&] { ++stateSaves; };
+        sync.setQuittingWithoutSaving = [&](bool on) { quittingWithoutSaving = on; };
+        sync.drainPendingSends = [&](std::chrono::milliseconds timeout, std::function<void()> finished) {
+            EXPECT_EQ(timeout, 4000ms);
+            finishDrain = std::move(finished);
+        };
+        QuorvelApp& a = launch(sync);
+        openSavedDatabase(a, true);
+        presenter.answers = {1};
+        a.requestQuit();
+        EXPECT_TRUE(quittingWithoutSaving);
+        EXPECT_EQ(terminations, 0);
+        EXPECT_FALSE(a.delegate().quitReplied());
+        // A second request while waiting asks nothing.
+        a.requestQuit();
+        EXPECT_EQ(presenter.questions.size(), 1);
+
+        scheduler.advance(1000ms);
+        ASSERT_TRUE(finishDrain);
+        finishDrain();
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(stateSaves, 1) << "the engine's state is saved before the end";
+        scheduler.advance(7000ms);
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(stateSaves, 1);
+        app.reset();
+    }
+    // The drain never finishes: the quit goes on after 7 seconds.
+    terminations = 0;
+    {
+        std::function<void()> finishDrain;
+        SyncEngineHooks sync;
+        sync.hasUnsentChanges = [] { return true; };
+        sync.drainPendingSends = [&](std::chrono::milliseconds, std::function<void()> finished) {
+            finishDrain = std::move(finished);
+        };
+        QuorvelApp& a = launch(sync);
+        presenter.questions.clear();
+        a.requestQuit(); // nothing unsaved: no question
+        EXPECT_TRUE(presenter.questions.isEmpty());
+        scheduler.advance(6999ms);
+        EXPECT_EQ(terminations, 0);
+        scheduler.advance(1ms);
+        EXPECT_EQ(terminations, 1);
+        EXPECT_TRUE(a.delegate().quitReplied());
+        finishDrain();
+        EXPECT_EQ(terminations, 1);
+        app.reset();
+    }
+}
+
+TEST_F(QuitTest, IdleSyncSavesItsStateAndQuitsAtOnce)
+{
+    int stateSaves = 0;
+    SyncEngineHooks sync;
+    sync.hasUnsentChanges = [] { return false; };
+    sync.saveStateNow = [&] { ++stateSaves; };
+    QuorvelApp& a = launch(sync);
+    a.requestQuit();
+    EXPECT_TRUE(presenter.questions.isEmpty());
+    EXPECT_EQ(stateSaves, 1);
+    EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(QuitTest, BeforeStartUpTheProgramQuitsWithoutAQuestion)
+{
+    QuorvelApp& a = makeApp();
+    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); });
+    a.requestQuit();
+    EXPECT_TRUE(presenter.questions.isEmpty());
+    EXPECT_EQ(terminations, 1);
+}
+
+} // namespace
+} // namespace qvl

@@ -1,0 +1,267 @@
+#include "app_fixture.h"
+
+#include "app/navigation_state.h"
+#include "ui/data_window_store.h"
+
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace qvl {
+namespace {
+
+using test::waitUntil;
+
+QString stepName(StartUpStep step)
+{
+    switch (step) {
+    case StartUpStep::linkDelegate: return QStringLiteral("linkDelegate");
+    case StartUpStep::clampZoom: return QStringLiteral("clampZoom");
+    case StartUpStep::applyAppearance: return QStringLiteral("applyAppearance");
+    case StartUpStep::attachDataWindow: return QStringLiteral("attachDataWindow");
+    case StartUpStep::openPendingFile: return QStringLiteral("openPendingFile");
+    case StartUpStep::startSafetyTimer: return QStringLiteral("startSafetyTimer");
+    case StartUpStep::offerRecovery: return QStringLiteral("offerRecovery");
+    case StartUpStep::startUpdater: return QStringLiteral("startUpdater");
+    case StartUpStep::startSync: return QStringLiteral("startSync");
+    case StartUpStep::reopenLastDatabase: return QStringLiteral("reopenLastDatabase");
+    case StartUpStep::backupReminder: return QStringLiteral("backupReminder");
+    }
+    return {};
+}
+
+class StartUpTest : public test::AppFixture {
+protected:
+    // The application with every step, question, database switch and hook
+    // call written into one log.
+    QuorvelApp& makeRecordedApp()
+    {
+        SyncEngineHooks sync;
+        sync.start = [this](DatabaseStore& s) {
+            log.append(QStringLiteral("sync.start"));
+            EXPECT_EQ(&s, &app->store());
+        };
+        UpdaterHooks updater;
+        updater.linkAndCheckAutomatically = [this](DatabaseStore& s) {
+            log.append(QStringLiteral("updater.check"));
+            EXPECT_EQ(&s, &app->store());
+        };
+        QuorvelApp& a = makeApp(sync, updater);
+        QObject::connect(&a, &QuorvelApp::startUpStepRan, &a,
+                         [this](StartUpStep step) { log.append(stepName(step)); });
+        return a;
+    }
+
+    bool reminderShown() const
+    {
+        const auto& message = app->store().lastMessage();
+        return message && message->title == QStringLiteral("Backup reminder");
+    }
+};
+
+TEST_F(StartUpTest, RunsItsStepsInOrderWhenTheWindowFirstAppears)
+{
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 2));
+    setRecentDatabases({last});
+    defaults->setValue(QStringLiteral("ui_scale_factor"), 2.0);
+
+    QuorvelApp& a = makeRecordedApp();
+    EXPECT_EQ(a.delegate().store(), nullptr);
+    EXPECT_FALSE(a.hasStartedUp());
+    launch();
+
+    EXPECT_EQ(log, (QStringList{QStringLiteral("linkDelegate"), QStringLiteral("clampZoom"),
+                                QStringLiteral("applyAppearance"), QStringLiteral("attachDataWindow"),
+                                QStringLiteral("startSafetyTimer"), QStringLiteral("offerRecovery"),
+                                QStringLiteral("startUpdater"), QStringLiteral("updater.check"),
+                                QStringLiteral("startSync"), QStringLiteral("sync.start"),
+                                QStringLiteral("reopenLastDatabase"), QStringLiteral("switched"),
+                                QStringLiteral("backupReminder")}));
+    EXPECT_EQ(a.delegate().store(), &a.store());
+    EXPECT_EQ(a.dataWindow().database(), &a.store());
+    // The stored factor was out of range and is written back clamped.
+    EXPECT_DOUBLE_EQ(defaults->doubleValue(QStringLiteral("ui_scale_factor")), 1.0);
+    EXPECT_EQ(a.store().currentPath(), last);
+    // Two athletes and never backed up: the reminder.
+    ASSERT_TRUE(reminderShown());
+    EXPECT_EQ(a.store().lastMessage()->detail,
+              QStringLiteral("It's been a while \u2014 Database \u25b8 Back Up Now takes a second."));
+    EXPECT_FALSE(a.store().lastMessage()->isError);
+
+    // Showing the window again does not run start-up again.
+    log.clear();
+    a.mainWindow()->hide();
+    a.mainWindow()->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(StartUpTest, FirstLaunchKeepsTheNewEmptyDatabaseWithoutReminder)
+{
+    QuorvelApp& a = makeRecordedApp();
+    launch();
+    EXPECT_TRUE(a.store().currentPath().isEmpty());
+    EXPECT_FALSE(a.store().isDirty());
+    EXPECT_FALSE(a.store().lastMessage().has_value());
+    EXPECT_TRUE(presenter.questions.isEmpty());
+}
+
+TEST_F(StartUpTest, AFileHandedOverEarlyIsOpenedInsteadOfTheRecoveryOfferAndTheLastDatabase)
+{
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 1));
+    const QString given = writeDatabase(QStringLiteral("Given.rurozu"), database(QStringLiteral("Given"), 0));
+    const QString other = writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 0));
+    setRecentDatabases({last});
+    const QString unsaved = writeUnsavedWork(database(QStringLiteral("Kept"), 1));
+
+    QuorvelApp& a = makeRecordedApp();
+    // Three at once: only the first counts.
+    a.handOverFiles({given, other, last});
+    EXPECT_EQ(a.delegate().pendingOpen(), given);
+    launch();
+
+    EXPECT_EQ(log.mid(4), (QStringList{QStringLiteral("openPendingFile"), QStringLiteral("switched"),
+                                       QStringLiteral("startSafetyTimer"), QStringLiteral("startUpdater"),
+                                       QStringLiteral("updater.check"), QStringLiteral("startSync"),
+                                       QStringLiteral("sync.start"), QStringLiteral("backupReminder")}));
+    EXPECT_EQ(a.store().currentPath(), given);
+    EXPECT_FALSE(a.delegate().pendingOpen().has_value());
+    EXPECT_TRUE(presenter.questions.isEmpty()) << "the recovery is not offered";
+    EXPECT_TRUE(QFileInfo::exists(unsaved)) << "and the kept work stays for a later launch";
+    EXPECT_FALSE(reminderShown()) << "no athletes";
+}
+
+TEST_F(StartUpTest, RecoveredWorkIsNotReplacedByTheLastDatabase)
+{
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 1));
+    setRecentDatabases({last});
+    writeUnsavedWork(database(QStringLiteral("Kept Work"), 3));
+    presenter.answers = {0}; // Recover…
+
+    QuorvelApp& a = makeRecordedApp();
+    launch();
+
+    EXPECT_EQ(log.mid(5, 4), (QStringList{QStringLiteral("offerRecovery"), QStringLiteral("ask: Recover unsaved work?"),
+                                          QStringLiteral("switched"), QStringLiteral("startUpdater")}));
+    EXPECT_FALSE(log.contains(QStringLiteral("reopenLastDatabase")));
+    EXPECT_EQ(log.count(QStringLiteral("switched")), 1);
+    EXPECT_EQ(a.store().db().name, QStringLiteral("Kept Work"));
+    EXPECT_TRUE(a.store().currentPath().isEmpty());
+    // The recovered database has athletes and no backup: the reminder is
+    // about it.
+    EXPECT_TRUE(reminderShown());
+}
+
+TEST_F(StartUpTest, AnImportableFileBecomesThePendingImportAndTheLastDatabaseStillOpens)
+{
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 0));
+    setRecentDatabases({last});
+    writeUnsavedWork(database(QStringLiteral("Kept"), 1));
+    const QString meet = writeFile(QStringLiteral("Spring Meet.HY3"), "B1 not really a meet file\r\n");
+
+    QuorvelApp& a = makeRecordedApp();
+    a.handOverFiles({meet});
+    launch();
+
+    EXPECT_EQ(a.store().pendingImportPath(), meet);
+    EXPECT_EQ(a.navigation().selection(), SidebarItem::importData);
+    EXPECT_FALSE(log.contains(QStringLiteral("offerRecovery")));
+    EXPECT_TRUE(log.contains(QStringLiteral("reopenLastDatabase")));
+    EXPECT_EQ(a.store().currentPath(), last);
+}
+
+TEST_F(StartUpTest, AnUnreadableFileIsReportedAndTheLastDatabaseOpensInstead)
+{
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 0));
+    setRecentDatabases({last});
+    const QString broken = writeFile(QStringLiteral("Broken.rurozu"), "{ not json");
+
+    QuorvelApp& a = makeRecordedApp();
+    a.handOverFiles({broken});
+    launch();
+
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open database")});
+    EXPECT_EQ(a.store().currentPath(), last);
+}
+
+TEST_F(StartUpTest, BackupReminderNeedsAnOverdueBackupAndAthletes)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* name;
+        int athletes;
+        qint64 days;
+        std::optional<QDateTime> lastBackup;
+        bool reminder;
+    } cases[] = {
+        {"no backup yet", 1, 7, std::nullopt, true},
+        {"reminder off", 5, 0, std::nullopt, false},
+        {"backed up a day ago", 5, 7, now.addDays(-1), false},
+        {"backed up thirty days ago", 5, 7, now.addDays(-30), true},
+        {"overdue but no athletes", 0, 7, now.addDays(-30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db = database(QString::fromUtf8(c.name), c.athletes);
+        db.preferences.backupReminderDays = c.days;
+        db.preferences.lastBackup = c.lastBackup;
+        setRecentDatabases({writeDatabase(QStringLiteral("Case.rurozu"), db)});
+        makeRecordedApp();
+        launch();
+        EXPECT_EQ(app->store().db().name, QString::fromUtf8(c.name));
+        EXPECT_EQ(reminderShown(), c.reminder);
+        app.reset();
+    }
+}
+
+TEST_F(StartUpTest, FilesHandedOverLaterAreOpenedDirectly)
+{
+    const QString first = writeDatabase(QStringLiteral("First.rurozu"), database(QStringLiteral("First"), 0));
+    const QString second = writeDatabase(QStringLiteral("Second.rurozu"), database(QStringLiteral("Second"), 0));
+    QuorvelApp& a = makeRecordedApp();
+    launch();
+
+    a.handOverFiles({first});
+    EXPECT_FALSE(a.delegate().pendingOpen().has_value());
+    ASSERT_TRUE(waitUntil([&] { return a.store().currentPath() == first; }));
+
+    // With unsaved edits the store asks first; Cancel keeps the database.
+    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); });
+    presenter.answers = {2};
+    a.handOverFiles({second});
+    ASSERT_TRUE(waitUntil([&] { return presenter.questions.size() == 1; }));
+    EXPECT_EQ(presenter.questions.first(), QStringLiteral("Save changes to this database?"));
+    EXPECT_EQ(a.store().currentPath(), first);
+}
+
+TEST_F(StartUpTest, FilesDroppedOnTheWindowAreOpened)
+{
+    const QString dropped = writeDatabase(QStringLiteral("Dropped.rurozu"), database(QStringLiteral("Dropped"), 0));
+    QuorvelApp& a = makeRecordedApp();
+    launch();
+    MainWindow* window = a.mainWindow();
+    EXPECT_TRUE(window->acceptDrops());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("https://example.com/x.rurozu"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(waitUntil([&] { return a.store().currentPath() == dropped; }));
+
+    // Text without files is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent textEnter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    textEnter.ignore();
+    QApplication::sendEvent(window, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
+}
+
+} // namespace
+} // namespace qvl
