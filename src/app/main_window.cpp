@@ -68,6 +68,8 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
 {
     setObjectName(QStringLiteral("mainWindow"));
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The pages' kit widgets draw the application's symbols.
+    installKitSymbols();
 
     m_root = new QWidget(this);
     auto* rootLayout = new QVBoxLayout(m_root);
