@@ -4,6 +4,7 @@
 #include "app/main_toolbar.h"
 #include "app/message_toast.h"
 #include "app/navigation_state.h"
+#include "app/page_area.h"
 #include "app/page_router.h"
 #include "app/pinch_zoom_controller.h"
 #include "app/sidebar_column.h"
@@ -307,7 +308,7 @@ void MainWindow::routeSelection()
     // Only the selected page exists: the page on show goes with its state.
     m_page = makePage(m_navigation.selection(), PageEnvironment{m_store, m_navigation, m_scale});
     m_pageItem = target;
-    m_zoomedPage->pageRoot()->setContent(m_page);
+    m_zoomedPage->pageRoot()->setContent(new PageArea(m_page));
 }
 
 void MainWindow::pendingImportChanged()

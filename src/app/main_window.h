@@ -44,7 +44,8 @@ struct MainWindowServices {
 };
 
 // The application's one window: the sidebar of pages beside the detail
-// column with the selected page at the content zoom (or, while the sidebar
+// column with the selected page at the content zoom, inside the page area
+// that fits or grows it to the column's width (or, while the sidebar
 // is hidden, the icon rail beside the page), the toolbar, the store's
 // message toast over everything, and the sidebar customizing sheet.
 //
