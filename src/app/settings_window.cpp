@@ -41,7 +41,7 @@ SettingsBridge::SettingsBridge(NavigationState& navigation, QWidget* parent)
     auto* text = new QLabel(tr("Preferences live inside the main window."), this);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(text);
     m_open = new QPushButton(tr("Open Preferences"), this);
     m_open->setAutoDefault(false);
     column->addWidget(m_open, 0, Qt::AlignHCenter);
