@@ -274,6 +274,22 @@ void BrandHero::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The pill's symbol is as tall as its text's ascent and stands 5 points
+// (zoomed) before the text.
+int pillIconEdge(const QFontMetrics& fm)
+{
+    return fm.ascent();
+}
+
+int pillIconGap(double zoom)
+{
+    return int(std::lround(5 * zoom));
+}
+
+} // namespace
+
 BrandPillButton::BrandPillButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
 {
@@ -291,7 +307,9 @@ QSize BrandPillButton::sizeHint() const
 {
     const double zoom = ZoomEnvironment::zoom(this);
     const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(text()) + int(std::lround(2 * 12 * zoom));
+    int w = fm.horizontalAdvance(text()) + int(std::lround(2 * 12 * zoom));
+    if (!icon().isNull())
+        w += pillIconEdge(fm) + pillIconGap(zoom);
     const int h = fm.height() + int(std::lround(2 * 6 * zoom));
     return {w, h};
 }
@@ -317,7 +335,19 @@ void BrandPillButton::paintEvent(QPaintEvent*)
     p.fillPath(capsule(QRectF(rect())), faceColor());
     p.setPen(brandInkFixed());
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    if (icon().isNull()) {
+        p.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The symbol before the text, the pair centred on the capsule.
+    const QFontMetrics fm(font());
+    const int edge = pillIconEdge(fm);
+    const int gap = pillIconGap(ZoomEnvironment::zoom(this));
+    const int content = edge + gap + fm.horizontalAdvance(text());
+    const int left = (width() - content) / 2;
+    icon().paint(&p, QRect(left, (height() - edge) / 2, edge, edge));
+    p.drawText(QRect(left + edge + gap, 0, width() - left - edge - gap, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace qvl

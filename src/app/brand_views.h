@@ -107,7 +107,7 @@ private:
 
 // The brand's pill button: semibold 12-point callout text (zoomed) in navy
 // ink on a coral capsule, padded 12 × 6 (zoomed); the face dims to 80 %
-// while pressed.
+// while pressed. An icon, when set, is drawn before the text.
 class BrandPillButton : public QPushButton {
     Q_OBJECT
 public:

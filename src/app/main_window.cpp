@@ -4,6 +4,7 @@
 #include "app/main_toolbar.h"
 #include "app/message_toast.h"
 #include "app/navigation_state.h"
+#include "app/page_area.h"
 #include "app/page_router.h"
 #include "app/pinch_zoom_controller.h"
 #include "app/sidebar_column.h"
@@ -17,6 +18,7 @@
 #include "app/zoom_roots.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/data_window_store.h"
 
 #include <QDialog>
 #include <QEasingCurve>
@@ -64,10 +66,18 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
       m_defaults(services.defaults ? *services.defaults : UserDefaults::standard()),
       m_hud(services.hud ? *services.hud : ZoomHUDModel::shared()),
       m_live(services.live ? *services.live : ZoomLiveModel::shared()),
-      m_pinch(services.pinch ? *services.pinch : PinchZoomController::shared())
+      m_pinch(services.pinch ? *services.pinch : PinchZoomController::shared()),
+      m_dataWindow(services.dataWindow)
 {
+    if (!m_dataWindow) {
+        m_ownDataWindow = std::make_unique<DataWindowStore>(m_defaults);
+        m_ownDataWindow->attach(&store);
+        m_dataWindow = m_ownDataWindow.get();
+    }
     setObjectName(QStringLiteral("mainWindow"));
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The pages' kit widgets draw the application's symbols.
+    installKitSymbols();
 
     m_root = new QWidget(this);
     auto* rootLayout = new QVBoxLayout(m_root);
@@ -147,8 +157,10 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
 
 MainWindow::~MainWindow()
 {
-    // The sheet goes before the window it belongs to.
+    // The sheet goes before the window it belongs to, the page before the
+    // data window it reads.
     delete m_customizeDialog;
+    delete m_zoomedPage;
 }
 
 void MainWindow::buildSidebar()
@@ -303,9 +315,9 @@ void MainWindow::routeSelection()
     if (m_page && target == m_pageItem)
         return;
     // Only the selected page exists: the page on show goes with its state.
-    m_page = makePage(m_navigation.selection(), PageEnvironment{m_store, m_navigation, m_scale});
+    m_page = makePage(m_navigation.selection(), PageEnvironment{m_store, m_navigation, m_scale, *m_dataWindow});
     m_pageItem = target;
-    m_zoomedPage->pageRoot()->setContent(m_page);
+    m_zoomedPage->pageRoot()->setContent(new PageArea(m_page));
 }
 
 void MainWindow::pendingImportChanged()

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 #include <optional>
 
 class QSplitter;
@@ -17,6 +19,7 @@ class QHBoxLayout;
 namespace qvl {
 
 class AppContentZoomRoot;
+class DataWindowStore;
 class DatabaseStore;
 class MainToolbar;
 class MessageToast;
@@ -34,17 +37,20 @@ class ZoomLiveModel;
 // The process-wide services the window uses; each left empty takes the
 // process's own (the standard user defaults, the shared zoom indicator, live
 // model and pinch controller, the main-thread scheduler). Tests pass their
-// own.
+// own. Without a data window the window keeps one of its own over its user
+// defaults, attached to the store.
 struct MainWindowServices {
     UserDefaults* defaults = nullptr;
     ZoomHUDModel* hud = nullptr;
     ZoomLiveModel* live = nullptr;
     PinchZoomController* pinch = nullptr;
     TaskScheduler* scheduler = nullptr;
+    DataWindowStore* dataWindow = nullptr;
 };
 
 // The application's one window: the sidebar of pages beside the detail
-// column with the selected page at the content zoom (or, while the sidebar
+// column with the selected page at the content zoom, inside the page area
+// that fits or grows it to the column's width (or, while the sidebar
 // is hidden, the icon rail beside the page), the toolbar, the store's
 // message toast over everything, and the sidebar customizing sheet.
 //
@@ -106,6 +112,8 @@ public:
     SidebarIconRail* iconRail() const { return m_rail; }
     MessageToast* messageToast() const { return m_toast; }
     QSplitter* splitView() const { return m_split; }
+    // The data window the pages show.
+    DataWindowStore& dataWindow() const { return *m_dataWindow; }
     // The page column, the pinch-zoom region of the page content.
     QWidget* pageColumn() const { return m_pageColumn; }
     ZoomHUDBadge* contentZoomBadge() const { return m_contentBadge; }
@@ -143,6 +151,8 @@ private:
     ZoomHUDModel& m_hud;
     ZoomLiveModel& m_live;
     PinchZoomController& m_pinch;
+    std::unique_ptr<DataWindowStore> m_ownDataWindow;
+    DataWindowStore* m_dataWindow = nullptr;
 
     ColumnVisibility m_columnVisibility = ColumnVisibility::all;
     bool m_appeared = false;

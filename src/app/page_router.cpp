@@ -1,18 +1,19 @@
 #include "app/page_router.h"
 
+#include "app/about_view.h"
+#include "app/home_view.h"
 #include "app/page_placeholder.h"
 
 namespace qvl {
 
-QWidget* makePage(std::optional<SidebarItem> selection,
-                  [[maybe_unused]] const PageEnvironment& environment)
+QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& environment)
 {
     // One row per page: the page's own view once it is part of the program,
     // the placeholder until then. No selection shows Home.
     const SidebarItem page = selection.value_or(SidebarItem::home);
     switch (page) {
-    case SidebarItem::home: // HomeView
-        return new PagePlaceholder(page);
+    case SidebarItem::home:
+        return new HomeView(environment.store, environment.navigation, environment.dataWindow);
     case SidebarItem::preferences: // PreferencesView
         return new PagePlaceholder(page);
     case SidebarItem::codes: // CodesView
@@ -81,8 +82,8 @@ QWidget* makePage(std::optional<SidebarItem> selection,
         return new PagePlaceholder(page);
     case SidebarItem::database: // DatabaseView
         return new PagePlaceholder(page);
-    case SidebarItem::about: // AboutView
-        return new PagePlaceholder(page);
+    case SidebarItem::about:
+        return new AboutView(environment.store, environment.navigation, environment.scale);
     }
     return new PagePlaceholder(SidebarItem::home);
 }

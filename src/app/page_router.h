@@ -8,17 +8,20 @@ class QWidget;
 
 namespace qvl {
 
+class DataWindowStore;
 class DatabaseStore;
 class NavigationState;
 class UIScale;
 
 // What every page view may read: the open database, the selected page and
-// records, and the interface scale. The main window owns all three; a page
-// keeps references for its own lifetime, which ends before the window's.
+// records, the interface scale and the data window. They outlive the main
+// window; a page keeps references for its own lifetime, which ends before
+// the window's.
 struct PageEnvironment {
     DatabaseStore& store;
     NavigationState& navigation;
     UIScale& scale;
+    DataWindowStore& dataWindow;
 };
 
 // The page router: the one page view for a selection, made afresh with its

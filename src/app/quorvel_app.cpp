@@ -1,5 +1,7 @@
 #include "app/quorvel_app.h"
 
+#include "app/web_pages.h"
+
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"
@@ -44,6 +46,16 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
       m_delegate(services.window.scheduler)
 {
     m_dataWindow = std::make_unique<DataWindowStore>(m_defaults);
+    // The pages read the one data window the start-up attaches to the store.
+    if (!m_windowServices.dataWindow)
+        m_windowServices.dataWindow = m_dataWindow.get();
+    showSettingsWindow = [this] {
+        if (!m_settingsWindow)
+            m_settingsWindow = std::make_unique<SettingsWindow>(m_navigation, m_scale, zoomHUD());
+        m_settingsWindow->showTab(m_settingsWindow->currentTab());
+    };
+    openUserGuide = [] { qvl::openUserGuide(); };
+    openWebsitePage = [](const QString& page) { qvl::openWebsitePage(QStringView(page)); };
     if (services.presenter) {
         m_presenter = services.presenter;
     } else {
@@ -63,6 +75,7 @@ QuorvelApp::~QuorvelApp()
 {
     // The window and its menus go before the objects they show.
     m_menus = nullptr;
+    m_settingsWindow.reset();
     m_window.reset();
     m_dataWindow->attach(nullptr);
     m_store.setPresenter(nullptr);

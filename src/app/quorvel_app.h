@@ -2,6 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "app/main_window.h"
+#include "app/settings_window.h"
 #include "app/navigation_state.h"
 #include "app/sidebar_item.h"
 #include "app/subsystem_hooks.h"
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<DialogPresenter> m_ownPresenter;
     StorePresenter* m_presenter = nullptr;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
     MenuCommands* m_menus = nullptr;
 
     int m_switches = 0;

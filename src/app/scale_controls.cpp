@@ -30,6 +30,85 @@ namespace {
 constexpr int kCaptionSymbolSize = 12;
 constexpr int kButtonSymbolSize = 13;
 
+// Lays its items out left to right and starts a new line when the next
+// one would not fit the width, so that choices side by side in a narrow
+// column wrap instead of being cut off.
+class WrappingRowLayout : public QLayout {
+public:
+    WrappingRowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
+        : QLayout(parent), m_horizontal(horizontalSpacing), m_vertical(verticalSpacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~WrappingRowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override
+    {
+        // All on one line.
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            width += hint.width() + (width > 0 ? m_horizontal : 0);
+            height = std::max(height, hint.height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override
+    {
+        // One item per line.
+        QSize size;
+        for (QLayoutItem* item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+
+private:
+    // Places the items (when `apply`) and answers the height used.
+    int arrange(const QRect& rect, bool apply) const
+    {
+        int x = rect.x();
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + m_vertical;
+                lineHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + m_horizontal;
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_horizontal;
+    int m_vertical;
+};
+
 ZFont captionFont(std::optional<QFont::Weight> weight = std::nullopt)
 {
     ZFont f = ZFont::textStyle(TextStyle::caption);
@@ -232,11 +311,13 @@ ColorSchemePicker::ColorSchemePicker(UIScale& scale, const QString& lightText,
     : QWidget(parent), m_scale(scale), m_options(colorSchemeOptions(lightText, darkText)),
       m_group(new QButtonGroup(this))
 {
-    QBoxLayout* layout = orientation == Qt::Horizontal
-        ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
-        : static_cast<QBoxLayout*>(new QVBoxLayout(this));
+    // Side by side, the options wrap onto a second line where the column is
+    // too narrow for all three.
+    QLayout* layout = orientation == Qt::Horizontal ? static_cast<QLayout*>(new WrappingRowLayout(this, 10, 4))
+                                                    : static_cast<QLayout*>(new QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(orientation == Qt::Horizontal ? 10 : 4);
+    if (orientation == Qt::Vertical)
+        layout->setSpacing(4);
     int id = 0;
     for (const auto& option : m_options) {
         auto* radio = new QRadioButton(option.text, this);
@@ -244,8 +325,6 @@ ColorSchemePicker::ColorSchemePicker(UIScale& scale, const QString& lightText,
         m_group->addButton(radio, id++);
         layout->addWidget(radio);
     }
-    if (orientation == Qt::Horizontal)
-        layout->addStretch(1);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_options.size())
             m_scale.setPreferredColorScheme(m_options[size_t(index)].tag);

@@ -86,7 +86,9 @@ private:
 };
 
 // The colour-scheme choice as a radio group bound to the scale's preferred
-// scheme; a stored value that is none of the options checks no option.
+// scheme; a stored value that is none of the options checks no option. The
+// options stand one under another, or side by side, wrapping onto further
+// lines where the width does not hold them all.
 class ColorSchemePicker : public QWidget {
     Q_OBJECT
 public:

@@ -57,12 +57,12 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-void setSidebarPageShown(SidebarItem page, bool shown, TeamDatabase& db)
+void setSidebarItem(TeamDatabase& db, SidebarItem page, bool visible)
 {
     SidebarLayout layout = db.preferences.sidebarLayout.value_or(SidebarLayout{});
     const QString raw = rawValue(page);
     layout.hidden.removeAll(raw);
-    if (!shown)
+    if (!visible)
         layout.hidden.append(raw);
     db.preferences.sidebarLayout = layout;
 }
@@ -165,7 +165,7 @@ void SidebarCustomizeSheet::setShown(SidebarItem page, bool shown)
 {
     if (!m_store)
         return;
-    m_store->mutateWithoutUndo([page, shown](TeamDatabase& db) { setSidebarPageShown(page, shown, db); });
+    m_store->mutateWithoutUndo([page, shown](TeamDatabase& db) { setSidebarItem(db, page, shown); });
     // A change the store did not make must not stay ticked.
     refresh();
 }

@@ -18,12 +18,14 @@ namespace qvl {
 class DatabaseStore;
 struct TeamDatabase;
 
-// The body of the customizing sheet's edit for one page, run on the edit's
-// copy of the database: starts from the database's sidebar layout (or an
-// empty one), removes every entry of the page's raw value from `hidden`
-// and, when the page is to be hidden, appends it once at the end;
-// `collapsedSections` is kept. The layout is present afterwards.
-void setSidebarPageShown(SidebarItem page, bool shown, TeamDatabase& db);
+// Shows (`visible`) or hides one page in the database's sidebar layout; the
+// body of the customizing sheet's edit, run on the edit's copy of the
+// database. Starts from the database's layout (or an empty one), removes
+// every entry of the page's raw value from `hidden` (exact comparison; the
+// other entries keep their order, names of no page included) and, when the
+// page is to be hidden, appends it once at the end; `collapsedSections` is
+// kept. The layout is present afterwards, also when nothing is hidden.
+void setSidebarItem(TeamDatabase& db, SidebarItem page, bool visible);
 
 // The body of Show Everything: a present layout with nothing hidden and no
 // collapsed sections.

@@ -1,6 +1,7 @@
 #include "app/symbol_icon.h"
 
 #include "platform/symbol_icons.h"
+#include "ui/kit_style.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -118,6 +119,17 @@ QIcon symbolIcon(const QString& name, const QPalette& palette, QPalette::ColorRo
 {
     return symbolIcon(name, palette.color(QPalette::Active, role),
                       palette.color(QPalette::Disabled, role));
+}
+
+void installKitSymbols()
+{
+    kit::setSymbolPainter([](QPainter& painter, const QString& name, const QColor& color, int size) {
+        const QPixmap pixmap = symbolPixmap(name, QSize(size, size), color);
+        if (pixmap.isNull())
+            return false;
+        painter.drawPixmap(0, 0, pixmap);
+        return true;
+    });
 }
 
 } // namespace qvl

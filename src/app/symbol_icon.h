@@ -26,4 +26,8 @@ QIcon symbolIcon(const QString& name, const QPalette& palette,
 QPixmap symbolPixmap(const QString& name, QSize size, const QColor& color,
                      qreal devicePixelRatio = 1.0);
 
+// Lets the shared view kit draw these symbols for the names it has no glyph
+// of (kit::setSymbolPainter). Installing again changes nothing. Main thread.
+void installKitSymbols();
+
 } // namespace qvl

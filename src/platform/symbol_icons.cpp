@@ -67,6 +67,13 @@ constexpr std::array kSymbols = {
     SymbolEntry{"exclamationmark.triangle.fill", "exclamationmark.triangle.fill"},
     SymbolEntry{"checkmark.circle.fill", "checkmark.circle.fill"},
     SymbolEntry{"xmark", "xmark"},
+    SymbolEntry{"circle", "circle"},
+    SymbolEntry{"chevron.right", "chevron.right"},
+    SymbolEntry{"doc", "doc"},
+    SymbolEntry{"person.badge.plus", "person.badge.plus"},
+    SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},
+    SymbolEntry{"person.2.wave.2", "person.2.wave.2"},
+    SymbolEntry{"exclamationmark.arrow.triangle.2.circlepath", "exclamationmark.arrow.triangle.2.circlepath"},
 };
 
 QString fromView(std::string_view s)

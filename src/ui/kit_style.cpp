@@ -24,6 +24,12 @@ QColor blend(const QColor& a, const QColor& b, double t)
                             float(a.blueF() * (1 - t) + b.blueF() * t));
 }
 
+SymbolPainter& installedSymbolPainter()
+{
+    static SymbolPainter painter;
+    return painter;
+}
+
 void drawGlyph(QPainter& p, const QString& name, const QColor& color, double s)
 {
     QPen pen(color, std::max(1.0, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -113,7 +119,9 @@ void drawGlyph(QPainter& p, const QString& name, const QColor& color, double s)
         p.drawLine(QPointF(box.left(), c.y()), QPointF(c.x() - r * 0.35, c.y()));
         p.drawLine(QPointF(c.x() + r * 0.35, c.y()), QPointF(box.right(), c.y()));
     } else {
-        p.drawEllipse(c, r * 0.5, r * 0.5);
+        const SymbolPainter& painter = installedSymbolPainter();
+        if (!painter || !painter(p, name, color, int(std::lround(s))))
+            p.drawEllipse(c, r * 0.5, r * 0.5);
     }
 }
 
@@ -193,6 +201,11 @@ void setTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+void setSymbolPainter(SymbolPainter painter)
+{
+    installedSymbolPainter() = std::move(painter);
 }
 
 QIcon symbol(const QString& name, const QColor& color, int size)

@@ -16,8 +16,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QPainter;
 class QWidget;
 
 namespace qvl::kit {
@@ -59,8 +61,16 @@ void setTextColor(QWidget* widget, const QColor& color);
 // The kit's glyphs by symbol name, drawn in `color`: "magnifyingglass",
 // "xmark.circle.fill", "star", "checkmark", "trash", "pencil", "eraser",
 // "lock.fill", "rectangle.split.3x1", "line.3.horizontal.decrease.circle",
-// "line.3.horizontal.decrease.circle.fill", "tray". An unknown name draws a
-// small circle.
+// "line.3.horizontal.decrease.circle.fill", "tray". Any other name goes to
+// the symbol painter the application installed; a name neither knows draws
+// a small circle.
 QIcon symbol(const QString& name, const QColor& color, int size = 16);
+
+// Draws the symbol `name` in `color` into the square (0, 0, size, size) of
+// the painter; false when it has no picture of that name. The kit owns no
+// picture files, so the application hands in the painter of its own
+// symbols (main thread, before the kit draws symbols).
+using SymbolPainter = std::function<bool(QPainter& painter, const QString& name, const QColor& color, int size)>;
+void setSymbolPainter(SymbolPainter painter);
 
 } // namespace qvl::kit

@@ -79,6 +79,8 @@ StatTile::StatTile(const QString& title, const QString& value, const QString& ic
     texts->addWidget(m_value);
     texts->addWidget(m_title);
     row->addLayout(texts, 1);
+    // A tile in a tight row wraps its title rather than overflow it.
+    m_title->setWordWrap(true);
     kit::setTextColor(m_value, standout ? coral : QColor(Qt::white));
     QColor faded(Qt::white);
     faded.setAlphaF(0.78f);

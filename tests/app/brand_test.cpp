@@ -1,7 +1,9 @@
 #include "app/appearance.h"
 #include "app/brand_palette.h"
 #include "app/brand_views.h"
+#include "app/symbol_icon.h"
 #include "app/zoom_environment.h"
+#include "ui/kit_style.h"
 
 #include <QApplication>
 #include <QImage>
@@ -76,6 +78,45 @@ TEST(BrandPillButton, APressedButtonDimsItsFace)
     EXPECT_LT(pressed.pixelColor(inside).alpha() + 0, 256);
     EXPECT_NE(pressed.pixelColor(inside), released.pixelColor(inside));
     EXPECT_EQ(released.pixelColor(inside), QColor(255, 122, 77));
+}
+
+TEST(BrandPillButton, AnIconWidensThePillAndDrawsBeforeTheText)
+{
+    BrandPillButton plain(QStringLiteral("Backup is due"));
+    BrandPillButton withIcon(QStringLiteral("Backup is due"));
+    withIcon.setIcon(symbolIcon(QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), QColor(Qt::black)));
+    EXPECT_GT(withIcon.sizeHint().width(), plain.sizeHint().width());
+    EXPECT_EQ(withIcon.sizeHint().height(), plain.sizeHint().height());
+    plain.resize(withIcon.sizeHint());
+    withIcon.resize(withIcon.sizeHint());
+    // The text moves right to make room: the left part of the pill differs.
+    const QImage a = plain.grab().toImage();
+    const QImage b = withIcon.grab().toImage();
+    int differing = 0;
+    for (int x = 0; x < a.width() / 3; ++x)
+        for (int y = 0; y < a.height(); ++y)
+            differing += a.pixelColor(x, y) != b.pixelColor(x, y);
+    EXPECT_GT(differing, 20);
+}
+
+TEST(KitSymbols, TheKitDrawsTheApplicationsSymbolsOnceInstalled)
+{
+    const auto inked = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(24, 24).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).alpha() > 128;
+        return count;
+    };
+    kit::setSymbolPainter({});
+    const int circle = inked(kit::symbol(QStringLiteral("person.3"), Qt::red, 24));
+    EXPECT_EQ(inked(kit::symbol(QStringLiteral("no.such.symbol"), Qt::red, 24)), circle);
+    installKitSymbols();
+    const QIcon people = kit::symbol(QStringLiteral("person.3"), Qt::red, 24);
+    EXPECT_NE(inked(people), circle);
+    // Names the application lacks still fall back to the kit's circle.
+    EXPECT_EQ(inked(kit::symbol(QStringLiteral("no.such.symbol"), Qt::red, 24)), circle);
 }
 
 TEST(BrandSidebarHeader, ReadsAsQuorvelInBothForms)

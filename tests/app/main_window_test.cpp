@@ -1,4 +1,6 @@
+#include "app/about_view.h"
 #include "app/appearance.h"
+#include "app/home_view.h"
 #include "app/main_toolbar.h"
 #include "app/main_window.h"
 #include "app/message_toast.h"
@@ -17,6 +19,7 @@
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
 #include "store/database_store.h"
+#include "ui/data_window_store.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -240,17 +243,28 @@ TEST_F(MainWindowTest, ToolbarIconsFollowTheAppearance)
 
 TEST_F(MainWindowTest, RouterMakesOnePageForEverySelection)
 {
-    PageEnvironment environment{store, nav, *scale};
+    DataWindowStore dataWindow(*defaults);
+    PageEnvironment environment{store, nav, *scale, dataWindow};
     for (S item : allCases<S>()) {
         SCOPED_TRACE(rawValue(item).toStdString());
         std::unique_ptr<QWidget> page(makePage(item, environment));
+        if (item == S::home) {
+            EXPECT_NE(qobject_cast<HomeView*>(page.get()), nullptr);
+            continue;
+        }
+        if (item == S::about) {
+            auto* about = qobject_cast<AboutView*>(page.get());
+            ASSERT_NE(about, nullptr);
+            EXPECT_FALSE(about->showCustomize());
+            continue;
+        }
         auto* placeholder = qobject_cast<PagePlaceholder*>(page.get());
         ASSERT_NE(placeholder, nullptr);
         EXPECT_EQ(placeholder->page(), item);
         EXPECT_EQ(placeholder->titleLabel()->text(), sidebarItemTitle(item));
     }
     std::unique_ptr<QWidget> none(makePage(std::nullopt, environment));
-    EXPECT_EQ(qobject_cast<PagePlaceholder*>(none.get())->page(), S::home);
+    EXPECT_NE(qobject_cast<HomeView*>(none.get()), nullptr);
 }
 
 TEST_F(MainWindowTest, OnlyTheSelectedPageExistsAtTheContentZoom)

@@ -1,8 +1,10 @@
 #include "app_fixture.h"
 
 #include "app/navigation_state.h"
+#include "app/settings_window.h"
 #include "ui/data_window_store.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -261,6 +263,29 @@ TEST_F(StartUpTest, FilesDroppedOnTheWindowAreOpened)
     textEnter.ignore();
     QApplication::sendEvent(window, &textEnter);
     EXPECT_FALSE(textEnter.isAccepted());
+}
+
+} // namespace
+} // namespace qvl
+
+namespace qvl {
+namespace {
+
+using WiringTest = test::AppFixture;
+
+TEST_F(WiringTest, ThePagesShareTheApplicationsDataWindowAndSettingsOpensItsWindow)
+{
+    QuorvelApp& a = launch();
+    ASSERT_NE(a.mainWindow(), nullptr);
+    EXPECT_EQ(&a.mainWindow()->dataWindow(), &a.dataWindow());
+
+    ASSERT_TRUE(a.showSettingsWindow);
+    a.showSettingsWindow();
+    const auto windows = QApplication::topLevelWidgets();
+    const bool shown = std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+        return qobject_cast<SettingsWindow*>(w) && w->isVisible();
+    });
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

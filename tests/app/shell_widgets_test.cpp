@@ -287,6 +287,40 @@ TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
     EXPECT_NE(controller->region(&window, inList), nullptr);
 }
 
+TEST_F(ShellWidgetsTest, ColourSchemeChoicesWrapRatherThanBeCutInTheSidebarPanel)
+{
+    UIScalePanel panel(*scale, hud);
+    panel.show();
+    const auto radios = panel.schemePicker()->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    EXPECT_EQ(radios[0]->text(), QStringLiteral("System"));
+    EXPECT_EQ(radios[1]->text(), QStringLiteral("Light"));
+    EXPECT_EQ(radios[2]->text(), QStringLiteral("Dark"));
+    for (const int width : {210, 240, 300, 380}) {
+        SCOPED_TRACE(width);
+        panel.resize(width, panel.heightForWidth(width));
+        QApplication::processEvents();
+        QRect used;
+        for (QRadioButton* radio : radios) {
+            // Each option whole, inside the picker and the panel.
+            EXPECT_EQ(radio->size(), radio->sizeHint());
+            const QRect inPanel(radio->mapTo(&panel, QPoint(0, 0)), radio->size());
+            EXPECT_TRUE(panel.rect().contains(inPanel));
+            EXPECT_TRUE(panel.schemePicker()->rect().contains(radio->geometry()));
+            EXPECT_FALSE(used.intersects(radio->geometry()));
+            used = used.united(radio->geometry());
+        }
+    }
+    // Where there is room for all three they share one line.
+    panel.resize(600, panel.heightForWidth(600));
+    QApplication::processEvents();
+    EXPECT_EQ(radios[0]->y(), radios[2]->y());
+    panel.resize(240, panel.heightForWidth(240));
+    QApplication::processEvents();
+    EXPECT_GT(radios[2]->y(), radios[0]->y());
+    saveShot(panel, QStringLiteral("scale-panel-240"));
+}
+
 TEST_F(ShellWidgetsTest, IconRailShowsVisibleSectionsAndReportsPresses)
 {
     std::optional<SidebarItem> selected;

@@ -19,7 +19,7 @@ QStringList hiddenOf(const DatabaseStore& store)
     return layout ? layout->hidden : QStringList{QStringLiteral("<no layout>")};
 }
 
-TEST(SidebarPageShown, EditsTheHiddenListOfTheLayout)
+TEST(SidebarItemVisibility, EditsTheHiddenListOfTheLayout)
 {
     const auto hidden = [](std::initializer_list<const char*> names) {
         QStringList out;
@@ -55,7 +55,7 @@ TEST(SidebarPageShown, EditsTheHiddenListOfTheLayout)
         if (c.before)
             db.preferences.sidebarLayout = SidebarLayout{*c.before, {QStringLiteral("Meets")}};
         for (const Step& step : c.steps)
-            setSidebarPageShown(step.page, step.shown, db);
+            setSidebarItem(db, step.page, step.shown);
         ASSERT_TRUE(db.preferences.sidebarLayout.has_value());
         EXPECT_EQ(db.preferences.sidebarLayout->hidden, c.after);
         const QStringList collapsed = c.before ? QStringList{QStringLiteral("Meets")} : QStringList{};
@@ -114,6 +114,23 @@ TEST_F(SidebarCustomizeSheetTest, TurningAPageOffIsAnEditWithoutUndo)
     sheet.pageToggle(S::teams)->click();
     EXPECT_EQ(hiddenOf(store), QStringList());
     EXPECT_TRUE(sheet.pageToggle(S::teams)->isChecked());
+}
+
+TEST_F(SidebarCustomizeSheetTest, ShowingAPageWithoutALayoutStoresAnEmptyOneAndIsSavedLikeAnEdit)
+{
+    int localChanges = 0;
+    QObject::connect(&store, &DatabaseStore::localChange, [&] { ++localChanges; });
+    ASSERT_FALSE(store.db().preferences.sidebarLayout.has_value());
+    ASSERT_FALSE(store.isDirty());
+
+    sheet.setShown(S::teams, true);
+
+    ASSERT_TRUE(store.db().preferences.sidebarLayout.has_value());
+    EXPECT_EQ(*store.db().preferences.sidebarLayout, SidebarLayout{});
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_EQ(localChanges, 1);
+    EXPECT_FALSE(store.undoActionName().has_value());
 }
 
 TEST_F(SidebarCustomizeSheetTest, UndoBringsBackTheLayoutOfTheEarlierMomentAndRedoTheChange)

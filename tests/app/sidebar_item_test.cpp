@@ -66,7 +66,11 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("externaldrive.badge.timemachine")
           << QStringLiteral("doc.text.magnifyingglass") << QStringLiteral("square.grid.2x2")
           << QStringLiteral("exclamationmark.triangle.fill")
-          << QStringLiteral("checkmark.circle.fill") << QStringLiteral("xmark");
+          << QStringLiteral("checkmark.circle.fill") << QStringLiteral("xmark")
+          << QStringLiteral("circle") << QStringLiteral("chevron.right") << QStringLiteral("doc")
+          << QStringLiteral("person.badge.plus") << QStringLiteral("calendar.badge.plus")
+          << QStringLiteral("person.2.wave.2")
+          << QStringLiteral("exclamationmark.arrow.triangle.2.circlepath");
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(symbolIconResource(name).isEmpty());
@@ -87,7 +91,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 52);
+    EXPECT_EQ(knownSymbolNames().size(), 59);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -1,0 +1,150 @@
+#include "app/home_dashboard.h"
+
+#include "model/dates.h"
+#include "model/localization.h"
+#include "model/team_database.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString text(const char* key)
+{
+    return localized(QString::fromUtf8(key));
+}
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+HomeWindowCounts homeWindowCounts(const TeamDatabase& db, const std::optional<DateInterval>& interval,
+                                  const QDateTime& now)
+{
+    if (!interval) {
+        return {qint64(db.meets.size()), qint64(db.results.size()), qint64(db.practiceEntries.size()),
+                qint64(db.attendanceSessions.size())};
+    }
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    const bool reachesToday = interval->end >= today;
+    // Collected first, so that a result without a swim date costs one lookup.
+    QSet<QUuid> meetsInWindow;
+    for (const Meet& meet : db.meets) {
+        // A stored end before the start: the later of the two is the last day.
+        if (interval->contains(meet.startDate) || (reachesToday && std::max(meet.startDate, meet.endDate) >= today))
+            meetsInWindow.insert(meet.id);
+    }
+    HomeWindowCounts counts;
+    counts.meets = meetsInWindow.size();
+    for (const SwimResult& result : db.results) {
+        if (result.swimDate ? interval->contains(*result.swimDate) : meetsInWindow.contains(result.meetID))
+            ++counts.results;
+    }
+    for (const PracticeCalendarEntry& entry : db.practiceEntries)
+        counts.practices += interval->contains(entry.date);
+    for (const AttendanceSessionEntry& session : db.attendanceSessions)
+        counts.sessions += interval->contains(session.date);
+    return counts;
+}
+
+std::vector<HomeChecklistItem> homeChecklistItems(const TeamDatabase& db)
+{
+    const Preferences& prefs = db.preferences;
+    const bool hasEntryEvents
+        = std::any_of(db.meets.begin(), db.meets.end(), [](const Meet& meet) { return !meet.entryEvents().empty(); });
+    using S = SidebarItem;
+    return {
+        {text("Set preferences (gender designation, defaults, age-up, age-group system)"),
+         !prefs.reportHeader1.isEmpty() || !prefs.defaultCity.isEmpty() || prefs.defaultAgeGroupSystemID.has_value(),
+         S::preferences},
+        {text("Add your team"), !db.teams.isEmpty(), S::teams},
+        {text("Add athletes (or import a roster, TM database or Harnel backup)"), !db.athletes.isEmpty(), S::athletes},
+        {text("Set up a meet with entry events (or a preset template)"), hasEntryEvents, S::meets},
+        {text("Declare entries"), !db.entries.isEmpty(), S::entries},
+        {text("Import or key results"), !db.results.isEmpty(), S::results},
+        {text("Load time standards"), !db.standards.isEmpty(), S::standards},
+        {text("Take attendance"), !db.attendanceSessions.isEmpty() || !db.attendance.isEmpty(), S::attendance},
+        {text("Make a backup"), prefs.lastBackup.has_value(), S::database},
+    };
+}
+
+qint64 homeChecklistDoneCount(const std::vector<HomeChecklistItem>& items)
+{
+    return std::count_if(items.begin(), items.end(), [](const HomeChecklistItem& item) { return item.done; });
+}
+
+QString homeChecklistSubtitle(const std::vector<HomeChecklistItem>& items)
+{
+    return number(homeChecklistDoneCount(items)) + text(" of ") + number(qint64(items.size())) + text(" complete");
+}
+
+std::vector<HomeStatistic> homeStatistics(const TeamDatabase& db, const HomeWindowCounts& counts,
+                                          DataWindowKind kind)
+{
+    const QString suffix = kind == DataWindowKind::all ? QString() : text(" (in window)");
+    const qint64 active = std::count_if(db.athletes.begin(), db.athletes.end(),
+                                        [](const Athlete& athlete) { return !athlete.isInactive; });
+    const QString slash = QStringLiteral(" / ");
+    return {
+        {text("Teams"), number(db.teams.size()), QStringLiteral("person.3"), false},
+        {text("Active athletes"), number(active), QStringLiteral("person.crop.rectangle.stack"), false},
+        {text("Meets") + suffix, number(counts.meets), QStringLiteral("calendar"), false},
+        {text("Results") + suffix, number(counts.results), QStringLiteral("stopwatch"), true},
+        {text("Practices / Sessions") + suffix, number(counts.practices) + slash + number(counts.sessions),
+         QStringLiteral("figure.pool.swim"), false},
+        {text("Standards / Records"), number(db.standards.size()) + slash + number(db.recordSets.size()),
+         QStringLiteral("flag.checkered"), false},
+    };
+}
+
+QString homeDataWindowDetail(const TeamDatabase& db, DataWindowKind kind)
+{
+    if (kind == DataWindowKind::all)
+        return text("· everything in the database");
+    return text("· ") + number(db.meets.size()) + text(" meets and ") + number(db.results.size())
+        + text(" swims in the database");
+}
+
+const std::vector<HomeQuickAction>& homeQuickActions()
+{
+    using S = SidebarItem;
+    static const std::vector<HomeQuickAction> actions = [] {
+        const auto action = [](const char* title, const char* symbol, S page) {
+            return HomeQuickAction{text(title), QString::fromLatin1(symbol), page};
+        };
+        return std::vector<HomeQuickAction>{
+            action("Add athlete", "person.badge.plus", S::athletes),
+            action("New meet", "calendar.badge.plus", S::meets),
+            action("Declare entries", "list.bullet.clipboard", S::entries),
+            action("Entries grid (athletes × events)", "tablecells", S::entriesGrid),
+            action("Build relays (in Entries)", "person.2.wave.2", S::entries),
+            action("Key / import results", "stopwatch", S::results),
+            action("Score the meet", "number.square", S::scoring),
+            action("Take attendance", "checkmark.circle", S::attendance),
+            action("Plan a practice", "figure.pool.swim", S::practice),
+            action("Top times", "chart.bar", S::topTimes),
+            action("Import a TM database, Hy-Tek file or iPhone backup", "square.and.arrow.down", S::importData),
+            action("Export entries to a meet host", "square.and.arrow.up", S::exportData),
+            action("Run a report", "doc.text", S::reports),
+        };
+    }();
+    return actions;
+}
+
+QString homeUndoButtonTitle(const std::optional<QString>& undoActionName)
+{
+    return undoActionName ? text("Undo ") + *undoActionName : text("Nothing to undo");
+}
+
+QString homeFileLine(const QString& currentPath)
+{
+    return currentPath.isEmpty() ? text("Not saved yet — use File ▸ Save to choose a location.") : currentPath;
+}
+
+} // namespace qvl

@@ -1,0 +1,168 @@
+#include "app/home_list_panels.h"
+
+#include "model/dates.h"
+#include "model/localization.h"
+#include "model/team_database.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+constexpr qsizetype kUpcomingLimit = 6;
+constexpr qsizetype kRecentLimit = 5;
+constexpr qsizetype kSummaryLines = 3;
+
+QString text(const char* key)
+{
+    return localized(QString::fromUtf8(key));
+}
+
+// A swim that can be, or can beat, an athlete's best.
+bool isValidIndividualSwim(const SwimResult& result)
+{
+    return result.time > 0 && result.status == ResultStatus::ok && !result.isRelay
+        && result.legType != LegType::nonLeadOff;
+}
+
+} // namespace
+
+QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
+{
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    QList<Meet> meets;
+    for (const Meet& meet : db.meets) {
+        if (meet.endDate >= today)
+            meets.append(meet);
+    }
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
+    if (meets.size() > kUpcomingLimit)
+        meets.resize(kUpcomingLimit);
+    return meets;
+}
+
+QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& index,
+                                  const std::optional<DateInterval>& interval, const QDateTime& now)
+{
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    QList<Meet> meets;
+    for (const Meet& meet : db.meets) {
+        if (!(meet.endDate < today))
+            continue;
+        const bool inWindow = !interval || interval->contains(meet.startDate)
+            || (interval->end >= today && std::max(meet.startDate, meet.endDate) >= today);
+        if (!inWindow)
+            continue;
+        const auto results = index.resultsByMeet.constFind(meet.id);
+        if (results == index.resultsByMeet.cend() || results->isEmpty())
+            continue;
+        meets.append(meet);
+    }
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
+    if (meets.size() > kRecentLimit)
+        meets.resize(kRecentLimit);
+    return meets;
+}
+
+QList<PracticeCalendarEntry> homeTodaysPractices(const TeamDatabase& db, const QDateTime& now)
+{
+    QList<PracticeCalendarEntry> entries;
+    for (const PracticeCalendarEntry& entry : db.practiceEntries) {
+        if (sharedGregorianCalendar().isDateInSameDay(entry.date, now))
+            entries.append(entry);
+    }
+    return entries;
+}
+
+QString homeMeetDetailLine(const Meet& meet)
+{
+    const QString dot = QStringLiteral(" · ");
+    QString line = dateRangeText(meet.startDate, meet.endDate) + dot + meet.courseMode.raw + dot
+        + QString::number(qint64(meet.entryEvents().size())) + text(" events");
+    if (meet.entryDeadline)
+        line += text(" · entries due ") + sharedSlashDateFormatter().string(*meet.entryDeadline);
+    if (meet.bonusRule && meet.bonusRule->isOn)
+        line += text(" · bonus on");
+    return line;
+}
+
+QString homeMeetEntryCounts(const Meet& meet, const DatabaseIndex& index)
+{
+    qint64 individual = 0;
+    qint64 relays = 0;
+    const auto entries = index.entriesByMeet.constFind(meet.id);
+    if (entries != index.entriesByMeet.cend()) {
+        for (const MeetEntry& entry : *entries)
+            ++(entry.isRelay ? relays : individual);
+    }
+    return QString::number(individual) + text(" ind · ") + QString::number(relays) + text(" relays");
+}
+
+bool isAthleteBest(const SwimResult& result, const DatabaseIndex& index)
+{
+    if (!result.athleteID || result.time <= 0 || result.status != ResultStatus::ok || result.isRelay)
+        return false;
+    const auto swims = index.resultsByAthlete.constFind(*result.athleteID);
+    if (swims == index.resultsByAthlete.cend())
+        return false;
+    const SwimResult* best = nullptr;
+    for (const SwimResult& swim : *swims) {
+        if (!isValidIndividualSwim(swim) || swim.stroke != result.stroke || swim.distance != result.distance
+            || swim.course != result.course)
+            continue;
+        // Only a strictly faster swim replaces the pick: of equal times the
+        // one stored first stays the best.
+        if (!best || swim.time < best->time)
+            best = &swim;
+    }
+    return best && best->id == result.id;
+}
+
+HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
+{
+    HomeResultsLine line;
+    qint64 swims = 0;
+    const auto results = index.resultsByMeet.constFind(meet.id);
+    if (results != index.resultsByMeet.cend()) {
+        swims = results->size();
+        for (const SwimResult& result : *results)
+            line.lifetimeBests += isAthleteBest(result, index);
+    }
+    line.swims = dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ") + QString::number(swims)
+        + text(" swims · ");
+    line.bests = line.lifetimeBests == 1 ? text("1 lifetime best")
+                                         : QString::number(line.lifetimeBests) + text(" lifetime bests");
+    return line;
+}
+
+QString homePracticeTitle(const PracticeCalendarEntry& entry)
+{
+    return entry.title.isEmpty() ? text("Practice") : entry.title;
+}
+
+QString homePracticeSummary(const PracticeCalendarEntry& entry)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines;
+    for (const QString& line : entry.body.split(lineBreak)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        lines.append(line);
+        if (lines.size() == kSummaryLines)
+            break;
+    }
+    return lines.join(QStringLiteral(" · "));
+}
+
+QString homeRecentDatabaseTitle(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+} // namespace qvl

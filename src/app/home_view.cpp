@@ -1,0 +1,491 @@
+#include "app/home_view.h"
+
+#include "app/brand_palette.h"
+#include "app/brand_views.h"
+#include "app/home_dashboard.h"
+#include "app/home_list_panels.h"
+#include "app/navigation_state.h"
+#include "app/page_buttons.h"
+#include "app/page_scroll_area.h"
+#include "app/symbol_icon.h"
+#include "app/zoom_environment.h"
+#include "app/zoomed_modifiers.h"
+#include "store/database_store.h"
+#include "ui/data_window_showing_line.h"
+#include "ui/data_window_store.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/stat_tile.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qvl {
+
+namespace {
+
+constexpr int kRowSpacing = 16;
+constexpr int kTileSpacing = 12;
+constexpr double kPagePadding = 20;
+constexpr int kRuleWidth = 160;
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    pal.setColor(QPalette::ButtonText, color);
+    widget->setPalette(pal);
+}
+
+QLabel* coloredLabel(const QString& text, const ZFont& font, const QColor& color, QWidget* parent)
+{
+    QLabel* label = pageLabel(text, font, parent);
+    setTextColor(label, color);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    setTextColor(line, kit::separator(parent->palette()));
+    return line;
+}
+
+// A row of two cards, each as tall as its content, aligned to their top
+// edge and sharing the width.
+QHBoxLayout* cardRow(QWidget* holder, int spacing)
+{
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+void addToCardRow(QHBoxLayout* row, QWidget* card)
+{
+    row->addWidget(card, 1, Qt::AlignTop);
+}
+
+QLabel* symbolLabel(const QString& symbol, const QColor& color, double points, double zoom, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    const int edge = int(std::lround(points * zoom));
+    label->setFixedSize(edge, edge);
+    label->setPixmap(symbolPixmap(symbol, QSize(edge, edge), color, parent->devicePixelRatioF()));
+    return label;
+}
+
+} // namespace
+
+HomeView::HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow, QWidget* parent)
+    : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow)
+{
+    setObjectName(QStringLiteral("homeView"));
+    installKitSymbols();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new PageScrollArea(this);
+    layout->addWidget(m_scroll);
+
+    connect(&store, &DatabaseStore::databaseChanged, this, &HomeView::scheduleRebuild);
+    connect(&store, &DatabaseStore::undoStacksChanged, this, &HomeView::scheduleRebuild);
+    connect(&store, &DatabaseStore::currentPathChanged, this, &HomeView::scheduleRebuild);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &HomeView::scheduleRebuild);
+    connect(&dataWindow, &DataWindowStore::windowChanged, this, &HomeView::scheduleRebuild);
+    connect(&dataWindow, &DataWindowStore::teamSeasonChanged, this, &HomeView::scheduleRebuild);
+    rebuild();
+}
+
+void HomeView::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+bool HomeView::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType())
+        scheduleRebuild();
+    return QWidget::event(event);
+}
+
+void HomeView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        scheduleRebuild();
+}
+
+void HomeView::rebuild()
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_cards.clear();
+    m_cardTitles.clear();
+    m_tiles.clear();
+    m_backup = nullptr;
+
+    // Built inside the page, so that the zoomed parts read the page's zoom
+    // from the start, then put in place of the earlier body.
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("homeBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kRowSpacing);
+    ZoomedPadding::apply(body, kAllEdges, kPagePadding);
+    column->addWidget(buildHeader(body));
+    column->addWidget(buildTiles(body));
+    column->addWidget(buildDataWindowLine(body));
+    column->addWidget(buildSetupRow(body));
+    column->addWidget(buildMeetsRow(body));
+    column->addWidget(buildPracticeRow(body));
+    column->addStretch(1);
+    m_scroll->setContent(body);
+    m_body = body;
+    updateBackground();
+    QTimer::singleShot(0, this, [this, scrolled] { m_scroll->verticalScrollBar()->setValue(scrolled); });
+}
+
+void HomeView::updateBackground()
+{
+    const QColor background = brandBackground().resolved(this);
+    for (QWidget* widget : {static_cast<QWidget*>(m_scroll->viewport()), static_cast<QWidget*>(m_body.data())}) {
+        if (!widget)
+            continue;
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::Window, background);
+        widget->setPalette(pal);
+        widget->setAutoFillBackground(true);
+    }
+}
+
+FormCard* HomeView::addCard(const QString& title, const QString& subtitle, QWidget* parent)
+{
+    auto* card = new FormCard(title, subtitle, parent);
+    card->setZoom(ZoomEnvironment::zoom(this));
+    m_cards.append(card);
+    m_cardTitles.append(title);
+    return card;
+}
+
+FormCard* HomeView::card(const QString& title) const
+{
+    const qsizetype at = m_cardTitles.indexOf(title);
+    return at < 0 ? nullptr : m_cards.at(at);
+}
+
+QList<QAbstractButton*> HomeView::buttonsOf(const QString& cardTitle) const
+{
+    FormCard* found = card(cardTitle);
+    return found ? found->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+}
+
+// ----- 1. header ------------------------------------------------------------------------------
+
+QWidget* HomeView::buildHeader(QWidget* parent)
+{
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    auto* titles = new QWidget(content);
+    auto* lines = new QVBoxLayout(titles);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    m_title = coloredLabel(m_store.db().name, pageFont(TextStyle::largeTitle, 26, QFont::Bold), onNavyText(), titles);
+    m_title->setWordWrap(true);
+    lines->addWidget(m_title);
+    QColor faded = onNavyText();
+    faded.setAlphaF(0.78f);
+    m_file = coloredLabel(homeFileLine(m_store.currentPath()), pageFont(TextStyle::caption, 10), faded, titles);
+    m_file->setWordWrap(true);
+    m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lines->addWidget(m_file);
+    // The rule, 160 points wide with the rule centred in it, 6 points below
+    // the lines above.
+    auto* ruleFrame = new QWidget(titles);
+    auto* ruleLayout = new QHBoxLayout(ruleFrame);
+    ruleLayout->setContentsMargins(0, 0, 0, 0);
+    ruleLayout->addWidget(new BrandRule(true, 2, 8, ruleFrame));
+    ruleFrame->setFixedWidth(kRuleWidth);
+    ZoomedPadding::apply(ruleFrame, Edge::top, 6);
+    lines->addWidget(ruleFrame);
+    // The titles take the room up to the button, so that they wrap only
+    // when the banner is narrow.
+    row->addWidget(titles, 1, Qt::AlignVCenter);
+
+    if (m_store.isBackupOverdue()) {
+        m_backup = new BrandPillButton(tr("Backup is due"), content);
+        m_backup->setIcon(symbolIcon(QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), brandInkFixed()));
+        // The store reports how the backup went.
+        connect(m_backup, &QPushButton::clicked, this, [this] { m_store.backUpNow(); });
+        row->addWidget(m_backup, 0, Qt::AlignVCenter);
+    }
+
+    auto* hero = new BrandHero(content, parent);
+    // The header's row runs across the whole banner.
+    hero->layout()->setAlignment(content, Qt::AlignVCenter);
+    return hero;
+}
+
+// ----- 2. statistic tiles ---------------------------------------------------------------------
+
+QWidget* HomeView::buildTiles(QWidget* parent)
+{
+    const TeamDatabase& db = m_store.db();
+    const auto counts = homeWindowCounts(db, m_dataWindow.currentInterval(), m_dataWindow.now());
+    const double zoom = ZoomEnvironment::zoom(this);
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kTileSpacing);
+    for (const HomeStatistic& statistic : homeStatistics(db, counts, m_dataWindow.window().kind)) {
+        auto* tile
+            = new StatTile(statistic.title, statistic.value, statistic.symbol, StatTone::brand, statistic.standout, holder);
+        tile->setZoom(zoom);
+        tile->setAccessibleName(statistic.title);
+        row->addWidget(tile, 0, Qt::AlignVCenter);
+        m_tiles.push_back(tile);
+    }
+    row->addStretch(1);
+    return holder;
+}
+
+// ----- 3. data-window line --------------------------------------------------------------------
+
+QWidget* HomeView::buildDataWindowLine(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_line = new DataWindowShowingLine(&m_dataWindow, homeDataWindowDetail(m_store.db(), m_dataWindow.window().kind),
+                                       nullptr, holder);
+    m_line->setZoom(ZoomEnvironment::zoom(this));
+    connect(m_line, &DataWindowShowingLine::preferencesRequested, this,
+            [this] { m_navigation.setSelection(SidebarItem::preferences); });
+    row->addWidget(m_line);
+    row->addStretch(1);
+    return holder;
+}
+
+// ----- 4. setup checklist and quick actions ---------------------------------------------------
+
+QWidget* HomeView::buildSetupRow(QWidget* parent)
+{
+    const double zoom = ZoomEnvironment::zoom(this);
+    const QPalette& pal = palette();
+    auto* holder = new QWidget(parent);
+    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+
+    const auto items = homeChecklistItems(m_store.db());
+    FormCard* checklist = addCard(tr("Setup checklist"), homeChecklistSubtitle(items), holder);
+    m_progress = new QProgressBar(checklist);
+    m_progress->setRange(0, int(items.size()));
+    m_progress->setValue(int(homeChecklistDoneCount(items)));
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(int(std::lround(8 * zoom)));
+    checklist->contentLayout()->addWidget(m_progress);
+    for (const HomeChecklistItem& item : items) {
+        auto* button = new RowButton(checklist);
+        button->setAccessibleName(item.title);
+        button->addContent(item.done ? symbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                                   brandSuccess().resolved(this), 14, zoom, button)
+                                     : symbolLabel(QStringLiteral("circle"), secondaryTextColor(pal), 14, zoom, button),
+                           0, Qt::AlignVCenter);
+        QLabel* title = pageLabel(item.title, pageFont(TextStyle::body, 13), button);
+        title->setWordWrap(true);
+        button->addContent(title, 1, Qt::AlignVCenter);
+        button->addContent(symbolLabel(QStringLiteral("chevron.right"), kit::tertiaryText(pal), 11, zoom, button), 0,
+                           Qt::AlignVCenter);
+        const SidebarItem page = item.page;
+        connect(button, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
+        checklist->contentLayout()->addWidget(button);
+    }
+    addToCardRow(row, checklist);
+
+    FormCard* quick = addCard(tr("Quick actions"), QString(), holder);
+    auto* actions = new QVBoxLayout;
+    actions->setSpacing(6);
+    for (const HomeQuickAction& action : homeQuickActions()) {
+        auto* link = new LinkButton(action.title, action.symbol, quick);
+        const SidebarItem page = action.page;
+        connect(link, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
+        actions->addWidget(link);
+    }
+    quick->contentLayout()->addLayout(actions);
+    quick->contentLayout()->addWidget(divider(quick));
+
+    auto* undoRow = new QHBoxLayout;
+    undoRow->setSpacing(8);
+    QLabel* caption = coloredLabel(tr("Undo"), pageFont(TextStyle::caption, 10), secondaryTextColor(pal), quick);
+    undoRow->addWidget(caption);
+    const auto undoName = m_store.undoActionName();
+    m_undo = new QPushButton(homeUndoButtonTitle(undoName), quick);
+    m_undo->setEnabled(undoName.has_value());
+    m_undo->setAutoDefault(false);
+    ZoomedControlSize::apply(m_undo, ControlSize::small);
+    connect(m_undo, &QPushButton::clicked, this, [this] { m_store.undo(); });
+    undoRow->addWidget(m_undo);
+    m_redo = new QPushButton(tr("Redo"), quick);
+    m_redo->setEnabled(m_store.redoActionName().has_value());
+    m_redo->setAutoDefault(false);
+    ZoomedControlSize::apply(m_redo, ControlSize::small);
+    connect(m_redo, &QPushButton::clicked, this, [this] { m_store.redo(); });
+    undoRow->addWidget(m_redo);
+    undoRow->addStretch(1);
+    quick->contentLayout()->addLayout(undoRow);
+    addToCardRow(row, quick);
+    return holder;
+}
+
+// ----- 5. upcoming meets and recent results ---------------------------------------------------
+
+QWidget* HomeView::buildMeetsRow(QWidget* parent)
+{
+    const TeamDatabase& db = m_store.db();
+    const DatabaseIndex& index = m_store.index();
+    const QDateTime now = m_dataWindow.now();
+    const QColor secondary = secondaryTextColor(palette());
+    const ZFont nameFont = pageFont(TextStyle::body, 13, QFont::Medium);
+    const ZFont captionFont = pageFont(TextStyle::caption, 10);
+    auto* holder = new QWidget(parent);
+    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+
+    FormCard* upcoming = addCard(tr("Upcoming meets"), QString(), holder);
+    const QList<Meet> next = homeUpcomingMeets(db, now);
+    if (next.isEmpty()) {
+        QLabel* empty = coloredLabel(tr("No upcoming meets. Create one under Meets."), ZFont::textStyle(TextStyle::body),
+                                     secondary, upcoming);
+        empty->setWordWrap(true);
+        upcoming->contentLayout()->addWidget(empty);
+    }
+    for (const Meet& meet : next) {
+        auto* button = new RowButton(upcoming);
+        button->setAccessibleName(meet.name);
+        auto* texts = new QWidget(button);
+        auto* lines = new QVBoxLayout(texts);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        lines->addWidget(pageLabel(meet.name, nameFont, texts));
+        QLabel* detail = coloredLabel(homeMeetDetailLine(meet), captionFont, secondary, texts);
+        detail->setWordWrap(true);
+        lines->addWidget(detail);
+        button->addContent(texts, 1, Qt::AlignVCenter);
+        button->addContent(coloredLabel(homeMeetEntryCounts(meet, index), captionFont, secondary, button), 0,
+                           Qt::AlignVCenter);
+        const QUuid id = meet.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            m_navigation.setMeetID(id);
+            m_navigation.setSelection(SidebarItem::entries);
+        });
+        upcoming->contentLayout()->addWidget(button);
+        upcoming->contentLayout()->addWidget(divider(upcoming));
+    }
+    addToCardRow(row, upcoming);
+
+    FormCard* recent = addCard(tr("Recent results"), QString(), holder);
+    const QList<Meet> past = homeRecentResultMeets(db, index, m_dataWindow.currentInterval(), now);
+    if (past.isEmpty()) {
+        QLabel* empty = coloredLabel(tr("No results yet. Import a results file or key results under Results."),
+                                     ZFont::textStyle(TextStyle::body), secondary, recent);
+        empty->setWordWrap(true);
+        recent->contentLayout()->addWidget(empty);
+    }
+    for (const Meet& meet : past) {
+        auto* button = new RowButton(recent);
+        button->setAccessibleName(meet.name);
+        auto* texts = new QWidget(button);
+        auto* lines = new QVBoxLayout(texts);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        lines->addWidget(pageLabel(meet.name, nameFont, texts));
+        const HomeResultsLine summary = homeResultsLine(meet, index);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(0);
+        line->addWidget(coloredLabel(summary.swims, captionFont, secondary, texts));
+        const bool anyBest = summary.lifetimeBests > 0;
+        line->addWidget(coloredLabel(summary.bests, anyBest ? pageFont(TextStyle::caption, 10, QFont::DemiBold) : captionFont,
+                                     anyBest ? brandHighlight().resolved(this) : secondary, texts));
+        line->addStretch(1);
+        lines->addLayout(line);
+        button->addContent(texts, 1, Qt::AlignVCenter);
+        const QUuid id = meet.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            m_navigation.setMeetID(id);
+            m_navigation.setSelection(SidebarItem::results);
+        });
+        recent->contentLayout()->addWidget(button);
+        recent->contentLayout()->addWidget(divider(recent));
+    }
+    addToCardRow(row, recent);
+    return holder;
+}
+
+// ----- 6. today's practice and recent databases -----------------------------------------------
+
+QWidget* HomeView::buildPracticeRow(QWidget* parent)
+{
+    const QColor secondary = secondaryTextColor(palette());
+    const ZFont captionFont = pageFont(TextStyle::caption, 10);
+    auto* holder = new QWidget(parent);
+    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+
+    FormCard* practice = addCard(tr("Today's practice"), QString(), holder);
+    const QList<PracticeCalendarEntry> today = homeTodaysPractices(m_store.db(), m_dataWindow.now());
+    if (today.isEmpty()) {
+        QLabel* empty = coloredLabel(tr("Nothing on the practice calendar for today."),
+                                     ZFont::textStyle(TextStyle::body), secondary, practice);
+        empty->setWordWrap(true);
+        practice->contentLayout()->addWidget(empty);
+    }
+    for (const PracticeCalendarEntry& entry : today) {
+        auto* button = new RowButton(practice, Qt::Vertical);
+        button->contentLayout()->setSpacing(2);
+        const QString title = homePracticeTitle(entry);
+        button->setAccessibleName(title);
+        button->addContent(pageLabel(title, pageFont(TextStyle::body, 13, QFont::Medium), button));
+        QLabel* summary = coloredLabel(homePracticeSummary(entry), captionFont, secondary, button);
+        summary->setWordWrap(true);
+        // At most two lines high.
+        summary->setMaximumHeight(2 * summary->fontMetrics().lineSpacing());
+        button->addContent(summary);
+        connect(button, &QAbstractButton::clicked, this,
+                [this] { m_navigation.setSelection(SidebarItem::practice); });
+        practice->contentLayout()->addWidget(button);
+        practice->contentLayout()->addWidget(divider(practice));
+    }
+    addToCardRow(row, practice);
+
+    const QStringList recentFiles = DatabaseStore::recentDatabases();
+    if (!recentFiles.isEmpty()) {
+        FormCard* databases = addCard(tr("Recent databases"), QString(), holder);
+        for (const QString& path : recentFiles) {
+            auto* link = new LinkButton(homeRecentDatabaseTitle(path), QStringLiteral("doc"), databases);
+            link->setToolTip(path);
+            // The store asks about unsaved changes and reports failures.
+            connect(link, &QAbstractButton::clicked, this, [this, path] { m_store.open(path); });
+            databases->contentLayout()->addWidget(link);
+        }
+        addToCardRow(row, databases);
+    }
+    return holder;
+}
+
+} // namespace qvl

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qvl {
+
+class PageScrollArea;
+class BrandPillButton;
+class DataWindowShowingLine;
+class DataWindowStore;
+class DatabaseStore;
+class FormCard;
+class NavigationState;
+class StatTile;
+
+// The Home page: the open database at a glance and short ways into the other
+// pages. Top to bottom, in a vertical scroll view over the page background:
+// the hero header (name, file, brand rule, and "Backup is due" while a
+// backup is overdue), six statistic tiles, the data-window line, the setup
+// checklist beside the quick actions with undo and redo, upcoming meets
+// beside recent results, and today's practice beside the recent databases
+// (that card only while there are any).
+//
+// It keeps nothing of its own: everything is computed from the store's
+// database, the data window and the recent list whenever one of them
+// announces a change (rebuilt on the next turn of the event loop, so a
+// control may cause a change from its own signal). Its buttons only select
+// pages (a meet row sets the meet first, then the page) or call the store's
+// operations: backing up, undo, redo, opening a recent database. The store,
+// navigation state and data window outlive the page. Main thread only.
+class HomeView : public QWidget {
+    Q_OBJECT
+public:
+    HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+             QWidget* parent = nullptr);
+
+    // Builds the page again now (normally done after a change announcement).
+    void rebuild();
+
+    // ----- parts, for tests -----
+    PageScrollArea* scrollArea() const { return m_scroll; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* fileLabel() const { return m_file; }
+    // Null while no backup is due.
+    BrandPillButton* backupButton() const { return m_backup; }
+    const std::vector<StatTile*>& statTiles() const { return m_tiles; }
+    DataWindowShowingLine* dataWindowLine() const { return m_line; }
+    QProgressBar* checklistProgress() const { return m_progress; }
+    QPushButton* undoButton() const { return m_undo; }
+    QPushButton* redoButton() const { return m_redo; }
+    // The cards by title; null when the page does not show that card.
+    FormCard* card(const QString& title) const;
+    // The buttons of a card in order (rows, links, undo and redo).
+    QList<QAbstractButton*> buttonsOf(const QString& cardTitle) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    QWidget* buildHeader(QWidget* parent);
+    QWidget* buildTiles(QWidget* parent);
+    QWidget* buildDataWindowLine(QWidget* parent);
+    QWidget* buildSetupRow(QWidget* parent);
+    QWidget* buildMeetsRow(QWidget* parent);
+    QWidget* buildPracticeRow(QWidget* parent);
+    FormCard* addCard(const QString& title, const QString& subtitle, QWidget* parent);
+    void updateBackground();
+
+    DatabaseStore& m_store;
+    NavigationState& m_navigation;
+    DataWindowStore& m_dataWindow;
+    bool m_rebuildPending = false;
+
+    PageScrollArea* m_scroll = nullptr;
+    QPointer<QWidget> m_body;
+    QLabel* m_title = nullptr;
+    QLabel* m_file = nullptr;
+    BrandPillButton* m_backup = nullptr;
+    std::vector<StatTile*> m_tiles;
+    DataWindowShowingLine* m_line = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_undo = nullptr;
+    QPushButton* m_redo = nullptr;
+    QList<FormCard*> m_cards;
+    QStringList m_cardTitles;
+};
+
+} // namespace qvl

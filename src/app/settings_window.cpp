@@ -1,0 +1,123 @@
+#include "app/settings_window.h"
+
+#include "app/navigation_state.h"
+#include "app/scale_controls.h"
+#include "app/symbol_icon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+constexpr int kMinimumWidth = 680;
+constexpr int kMinimumHeight = 560;
+
+struct TabInfo {
+    SettingsTab tab;
+    const char* symbol;
+};
+
+// The tabs in their order, with their symbols.
+constexpr TabInfo kTabs[] = {
+    {SettingsTab::preferences, "gearshape"},
+    {SettingsTab::appearance, "paintpalette"},
+};
+
+} // namespace
+
+SettingsBridge::SettingsBridge(NavigationState& navigation, QWidget* parent)
+    : QWidget(parent), m_navigation(navigation)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(10);
+    column->addStretch(1);
+    auto* text = new QLabel(tr("Preferences live inside the main window."), this);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    m_open = new QPushButton(tr("Open Preferences"), this);
+    m_open->setAutoDefault(false);
+    column->addWidget(m_open, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_open, &QPushButton::clicked, this, [this] { openPreferences(m_navigation, window()); });
+}
+
+void SettingsBridge::openPreferences(NavigationState& navigation, QWidget* keyWindow)
+{
+    navigation.setSelection(SidebarItem::preferences);
+    if (keyWindow)
+        keyWindow->close();
+    // The first window that hosts pages is the main window.
+    for (QWidget* candidate : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(candidate);
+        if (!main || main == keyWindow)
+            continue;
+        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        main->show();
+        main->raise();
+        main->activateWindow();
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("settingsWindow"));
+    setWindowTitle(tr("Settings"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kMinimumWidth, kMinimumHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_bridge = new SettingsBridge(navigation, m_tabs);
+    m_appearance = new AppearanceSettingsPane(scale, hud, m_tabs);
+    m_tabs->addTab(m_bridge, tr("Preferences"));
+    m_tabs->addTab(m_appearance, tr("Appearance"));
+    layout->addWidget(m_tabs);
+    updateIcons();
+}
+
+void SettingsWindow::showTab(SettingsTab tab)
+{
+    for (int i = 0; i < int(std::size(kTabs)); ++i) {
+        if (kTabs[i].tab == tab)
+            m_tabs->setCurrentIndex(i);
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+SettingsTab SettingsWindow::currentTab() const
+{
+    const int index = m_tabs->currentIndex();
+    return index >= 0 && index < int(std::size(kTabs)) ? kTabs[index].tab : SettingsTab::preferences;
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateIcons();
+    QWidget::changeEvent(event);
+}
+
+void SettingsWindow::updateIcons()
+{
+    for (int i = 0; i < int(std::size(kTabs)); ++i)
+        m_tabs->setTabIcon(i, symbolIcon(QString::fromLatin1(kTabs[i].symbol), palette()));
+}
+
+} // namespace qvl

@@ -1,0 +1,80 @@
+#include "app/web_pages.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifndef QVL_WEBSITE_BASE_URL
+#define QVL_WEBSITE_BASE_URL "https://quorvel.app/"
+#endif
+
+namespace qvl {
+
+namespace {
+
+UrlOpener& currentOpener()
+{
+    static UrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+void open(const QUrl& url)
+{
+    if (const UrlOpener& opener = currentOpener())
+        opener(url);
+}
+
+} // namespace
+
+std::optional<WebsitePage> websitePageFromKey(QStringView key)
+{
+    return enumFromRaw<WebsitePage>(key);
+}
+
+QString websiteBaseAddress()
+{
+    return QStringLiteral(QVL_WEBSITE_BASE_URL);
+}
+
+std::optional<QUrl> websitePageUrl(const QString& baseAddress, WebsitePage page)
+{
+    const QUrl url(baseAddress + rawValue(page), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void openWebsitePage(WebsitePage page)
+{
+    if (const auto url = websitePageUrl(websiteBaseAddress(), page))
+        open(*url);
+}
+
+void openWebsitePage(QStringView key)
+{
+    if (const auto page = websitePageFromKey(key))
+        openWebsitePage(*page);
+}
+
+std::optional<QString> userGuidePath()
+{
+    const QString path = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("UserGuide.html"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+void openUserGuide()
+{
+    if (const auto path = userGuidePath())
+        open(QUrl::fromLocalFile(*path));
+}
+
+UrlOpener setUrlOpener(UrlOpener opener)
+{
+    UrlOpener previous = std::move(currentOpener());
+    currentOpener() = std::move(opener);
+    return previous;
+}
+
+} // namespace qvl

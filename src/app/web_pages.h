@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/json_coding.h"
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+// The maker's web pages the program links to. Each page's raw value is the
+// path appended to the site's base address; no other text ever becomes
+// part of an address the program opens.
+enum class WebsitePage {
+    privacy,
+    license,
+    terms,
+    refunds,
+    disclaimer,
+};
+
+template <>
+struct EnumTraits<WebsitePage> {
+    static constexpr const char* typeName = "WebsitePage";
+    static constexpr std::array<EnumCase<WebsitePage>, 5> cases = {{
+        {WebsitePage::privacy, "privacy"},
+        {WebsitePage::license, "license"},
+        {WebsitePage::terms, "terms"},
+        {WebsitePage::refunds, "refunds"},
+        {WebsitePage::disclaimer, "disclaimer"},
+    }};
+};
+
+// The page whose key equals the text exactly; none otherwise.
+std::optional<WebsitePage> websitePageFromKey(QStringView key);
+
+// The base address of the maker's web site, a setting of the build
+// (QVL_WEBSITE_BASE_URL), ending with "/".
+QString websiteBaseAddress();
+
+// The base address followed by the page's key, unchanged (no extension, no
+// added separator), when that text is an absolute https address with a
+// host; none otherwise.
+std::optional<QUrl> websitePageUrl(const QString& baseAddress, WebsitePage page);
+
+// Shows the page in the default browser. Nothing happens, and nothing is
+// reported, when the address cannot be formed.
+void openWebsitePage(WebsitePage page);
+// The same for a key; a text that is not one of the page keys opens
+// nothing.
+void openWebsitePage(QStringView key);
+
+// The installed user guide: "UserGuide.html" in the application's data
+// folders (QStandardPaths::AppDataLocation); none when it is not installed.
+std::optional<QString> userGuidePath();
+
+// Opens the installed user guide in the user's default application for
+// HTML files. Nothing happens, and no message is shown, without one.
+void openUserGuide();
+
+// What hands an address to the desktop (QDesktopServices::openUrl by
+// default). Setting one returns the one it replaces; tests record the
+// addresses instead of starting a browser. Main thread.
+using UrlOpener = std::function<void(const QUrl&)>;
+UrlOpener setUrlOpener(UrlOpener opener);
+
+} // namespace qvl

@@ -1,0 +1,195 @@
+#include "app/about_view.h"
+#include "app/navigation_state.h"
+#include "app/page_buttons.h"
+#include "app/sidebar_customize_sheet.h"
+#include "app/ui_scale.h"
+#include "app/web_pages.h"
+#include "app/zoom_environment.h"
+#include "app/zoom_hud_model.h"
+#include "app/zoomed_font.h"
+#include "manual_scheduler.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using S = SidebarItem;
+
+TEST(AppVersionText, ShortVersionAndBuildWithTheirStandIns)
+{
+    EXPECT_EQ(appVersionText(QStringLiteral("2.4"), QStringLiteral("118")), QStringLiteral("2.4 (118)"));
+    EXPECT_EQ(appVersionText(std::nullopt, QStringLiteral("118")), QStringLiteral("0.0 (118)"));
+    EXPECT_EQ(appVersionText(QStringLiteral("2.4"), std::nullopt), QStringLiteral("2.4 (1)"));
+    EXPECT_EQ(appVersionText(std::nullopt, std::nullopt), QStringLiteral("0.0 (1)"));
+}
+
+class AboutViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
+        scale = std::make_unique<UIScale>(*defaults, &hud);
+        previousOpener = setUrlOpener([this](const QUrl& url) { opened.append(url); });
+    }
+    void TearDown() override
+    {
+        about.reset();
+        setUrlOpener(std::move(previousOpener));
+    }
+
+    AboutView& open()
+    {
+        about = std::make_unique<AboutView>(store, nav, *scale);
+        about->resize(900, 700);
+        about->show();
+        QApplication::processEvents();
+        return *about;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    test::ManualScheduler scheduler;
+    ZoomHUDModel hud{scheduler};
+    std::unique_ptr<UIScale> scale;
+    DatabaseStore store;
+    NavigationState nav;
+    QList<QUrl> opened;
+    UrlOpener previousOpener;
+    std::unique_ptr<AboutView> about;
+};
+
+TEST_F(AboutViewTest, SettingsRowsSelectTheirPagesAndNothingElse)
+{
+    AboutView& view = open();
+    nav.setMeetID(QUuid::createUuid());
+    nav.setTeamID(QUuid::createUuid());
+    const auto meet = nav.meetID();
+    const auto team = nav.teamID();
+    const struct {
+        const char* text;
+        S page;
+    } rows[] = {
+        {"Preferences (gender designation, defaults, age-up, age groups, scoring, diving, attendance, practice)",
+         S::preferences},
+        {"Backups, auto-backup and the Harnel exchange folder", S::database},
+        {"Codes (groups, subgroups, school years, meet types)", S::codes},
+        {"iCloud Sync with Harnel on iPhone and iPad", S::icloudSync},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        nav.setSelection(S::about);
+        LinkButton* link = view.link(QString::fromUtf8(row.text));
+        ASSERT_NE(link, nullptr);
+        link->click();
+        EXPECT_EQ(nav.selection(), row.page);
+    }
+    EXPECT_EQ(nav.meetID(), meet);
+    EXPECT_EQ(nav.teamID(), team);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(store.isDirty());
+}
+
+TEST_F(AboutViewTest, CustomizingTheSidebarOpensTheSheetOverThePage)
+{
+    nav.setSelection(S::about);
+    AboutView& view = open();
+    EXPECT_FALSE(view.showCustomize());
+    view.link(QStringLiteral("Customize the sidebar (show or hide programs)"))->click();
+    EXPECT_TRUE(view.showCustomize());
+    ASSERT_NE(view.customizeDialog(), nullptr);
+    EXPECT_TRUE(view.customizeDialog()->isVisible());
+    EXPECT_EQ(view.customizeDialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(nav.selection(), S::about);
+
+    // The sheet edits the open database's layout.
+    ASSERT_NE(view.customizeSheet(), nullptr);
+    view.customizeSheet()->setShown(S::journal, false);
+    EXPECT_EQ(store.db().preferences.sidebarLayout->hidden, QStringList{QStringLiteral("journal")});
+
+    view.customizeSheet()->doneButton()->click();
+    EXPECT_FALSE(view.showCustomize());
+    EXPECT_EQ(nav.selection(), S::about);
+    EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(AboutViewTest, LegalLinksOpenOnePageEachAndTheMissingGuideNothing)
+{
+    AboutView& view = open();
+    const struct {
+        const char* text;
+        const char* key;
+    } links[] = {
+        {"Privacy Policy", "privacy"}, {"License Agreement", "license"}, {"Terms of Sale", "terms"},
+        {"Refunds", "refunds"},        {"Disclaimer", "disclaimer"},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.text);
+        opened.clear();
+        LinkButton* button = view.link(QString::fromUtf8(link.text));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.front().toString(), websiteBaseAddress() + QString::fromLatin1(link.key));
+    }
+
+    opened.clear();
+    ASSERT_FALSE(userGuidePath().has_value());
+    view.userGuideButton()->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(view.userGuideButton()->text(), QStringLiteral("Open the user guide"));
+}
+
+TEST_F(AboutViewTest, HeaderAndTextsOfThisPlatform)
+{
+    AboutView& view = open();
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(view.versionLabel()->text(),
+              QStringLiteral("A Swimming & Diving Team Manager for Mac · version ") + appVersionText());
+    ASSERT_NE(view.paragraph(QStringLiteral("Everything stays in your .rurozu file")), nullptr);
+    EXPECT_TRUE(view.paragraph(QStringLiteral("Everything stays"))->text().contains(QStringLiteral("on this computer")));
+    // Shortcuts are written the way this platform writes them.
+    QLabel* keyboard = view.paragraph(QStringLiteral("Keyboard: "));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(keyboard->text().startsWith(
+        QStringLiteral("Keyboard: ") + QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)
+        + QStringLiteral(" save · ")));
+    QLabel* thanks = view.paragraph(QStringLiteral("Quorvel is an independent product of "));
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_TRUE(thanks->text().contains(QStringLiteral("SDIF is published by USA Swimming. Lenex is published by ")));
+    EXPECT_TRUE(thanks->text().endsWith(QStringLiteral("follow the World Aquatics and NFHS DD tables.")));
+}
+
+TEST_F(AboutViewTest, FontsAndPaddingFollowTheZoom)
+{
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    about = std::make_unique<AboutView>(store, nav, *scale);
+    layout->addWidget(about.get());
+    ZoomEnvironment::setZoom(&root, 1.5);
+    ZoomEnvironment::notifyChanged(&root);
+    root.resize(1200, 800);
+    root.show();
+    QApplication::processEvents();
+
+    EXPECT_DOUBLE_EQ(fontPixelSize(about->titleLabel()->font()), 39.0);
+    EXPECT_DOUBLE_EQ(fontPixelSize(about->paragraph(QStringLiteral("Both apps keep"))->font()), 18.0);
+    EXPECT_DOUBLE_EQ(fontPixelSize(about->paragraph(QStringLiteral("Diving dive sheets"))->font()), 15.0);
+    EXPECT_EQ(about->column()->contentsMargins(), QMargins(30, 30, 30, 30));
+    layout->removeWidget(about.get());
+    about->setParent(nullptr);
+}
+
+} // namespace
+} // namespace qvl

@@ -1,0 +1,255 @@
+#include "app/brand_views.h"
+#include "app/home_view.h"
+#include "app/navigation_state.h"
+#include "app/page_buttons.h"
+#include "home_fixture.h"
+#include "platform/user_defaults.h"
+#include "scripted_presenter.h"
+#include "store/database_store.h"
+#include "ui/data_window_showing_line.h"
+#include "ui/data_window_store.h"
+#include "ui/form_card.h"
+#include "ui/stat_tile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using S = SidebarItem;
+
+const QDateTime kNow(QDate(2025, 6, 15), QTime(14, 30));
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 50)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QStringList labelTexts(const QWidget* widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        texts.append(label->text());
+    return texts;
+}
+
+class HomeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
+        dataWindow = std::make_unique<DataWindowStore>(*defaults);
+        dataWindow->setClock([] { return kNow; });
+        store.setPresenter(&presenter);
+    }
+
+    void TearDown() override
+    {
+        home.reset();
+        UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
+    }
+
+    HomeView& open()
+    {
+        home = std::make_unique<HomeView>(store, nav, *dataWindow);
+        home->resize(1000, 900);
+        home->show();
+        settle();
+        return *home;
+    }
+
+    void load(const TeamDatabase& db)
+    {
+        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+    }
+
+    QAbstractButton* button(const QString& card, const QString& name)
+    {
+        for (QAbstractButton* b : home->buttonsOf(card)) {
+            if (b->accessibleName() == name || b->text() == name)
+                return b;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<DataWindowStore> dataWindow;
+    test::ScriptedPresenter presenter;
+    DatabaseStore store;
+    NavigationState nav;
+    std::unique_ptr<HomeView> home;
+};
+
+TEST_F(HomeViewTest, ANewEmptyNeverSavedDatabase)
+{
+    HomeView& view = open();
+    EXPECT_EQ(view.titleLabel()->text(), store.db().name);
+    EXPECT_EQ(view.fileLabel()->text(), QStringLiteral("Not saved yet — use File ▸ Save to choose a location."));
+    EXPECT_EQ(view.backupButton(), nullptr);
+    ASSERT_EQ(view.statTiles().size(), 6u);
+    const QStringList tileTexts = labelTexts(view.statTiles()[4]);
+    EXPECT_TRUE(tileTexts.contains(QStringLiteral("0 / 0"))) << tileTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(view.checklistProgress()->value(), 0);
+    EXPECT_EQ(view.checklistProgress()->maximum(), 9);
+    EXPECT_TRUE(labelTexts(view.card(QStringLiteral("Setup checklist"))).contains(QStringLiteral("0 of 9 complete")));
+    EXPECT_TRUE(labelTexts(view.card(QStringLiteral("Upcoming meets")))
+                    .contains(QStringLiteral("No upcoming meets. Create one under Meets.")));
+    EXPECT_TRUE(labelTexts(view.card(QStringLiteral("Recent results")))
+                    .contains(QStringLiteral("No results yet. Import a results file or key results under Results.")));
+    EXPECT_TRUE(labelTexts(view.card(QStringLiteral("Today's practice")))
+                    .contains(QStringLiteral("Nothing on the practice calendar for today.")));
+    EXPECT_EQ(view.card(QStringLiteral("Recent databases")), nullptr);
+    EXPECT_EQ(view.undoButton()->text(), QStringLiteral("Nothing to undo"));
+    EXPECT_FALSE(view.undoButton()->isEnabled());
+    EXPECT_FALSE(view.redoButton()->isEnabled());
+    EXPECT_TRUE(labelTexts(view.dataWindowLine()).contains(QStringLiteral("· everything in the database")));
+}
+
+TEST_F(HomeViewTest, RowsAndQuickActionsOnlySelectPages)
+{
+    const test::HomeFixture f = test::makeHomeFixture(kNow);
+    load(f.db);
+    open();
+    const int undoDepth = int(store.undoStack().size());
+
+    button(QStringLiteral("Setup checklist"), QStringLiteral("Make a backup"))->click();
+    EXPECT_EQ(nav.selection(), S::database);
+    // A done item still leads to its page.
+    button(QStringLiteral("Setup checklist"), QStringLiteral("Add your team"))->click();
+    EXPECT_EQ(nav.selection(), S::teams);
+    button(QStringLiteral("Quick actions"), QStringLiteral("Score the meet"))->click();
+    EXPECT_EQ(nav.selection(), S::scoring);
+    button(QStringLiteral("Quick actions"), QStringLiteral("Build relays (in Entries)"))->click();
+    EXPECT_EQ(nav.selection(), S::entries);
+    button(QStringLiteral("Today's practice"), QStringLiteral("Dryland"))->click();
+    EXPECT_EQ(nav.selection(), S::practice);
+    EXPECT_FALSE(nav.meetID().has_value());
+
+    // A meet row sets the meet first, then the page.
+    QStringList order;
+    QObject::connect(&nav, &NavigationState::meetIDChanged, [&] { order.append(QStringLiteral("meet")); });
+    QObject::connect(&nav, &NavigationState::selectionChanged, [&] { order.append(QStringLiteral("page")); });
+    button(QStringLiteral("Upcoming meets"), QStringLiteral("Spring Invitational"))->click();
+    EXPECT_EQ(nav.meetID(), f.spring);
+    EXPECT_EQ(nav.selection(), S::entries);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("meet"), QStringLiteral("page")}));
+    button(QStringLiteral("Recent results"), QStringLiteral("Holiday Open"))->click();
+    EXPECT_EQ(nav.meetID(), f.holiday);
+    EXPECT_EQ(nav.selection(), S::results);
+
+    EXPECT_EQ(int(store.undoStack().size()), undoDepth);
+}
+
+TEST_F(HomeViewTest, ShowsTheListsOfTheDatabase)
+{
+    const test::HomeFixture f = test::makeHomeFixture(kNow);
+    load(f.db);
+    HomeView& view = open();
+    QStringList upcoming;
+    for (QAbstractButton* b : view.buttonsOf(QStringLiteral("Upcoming meets")))
+        upcoming.append(b->accessibleName());
+    EXPECT_EQ(upcoming, (QStringList{QStringLiteral("Dual Meet vs Lakeside"), QStringLiteral("Spring Invitational"),
+                                     QStringLiteral("Summer Championships")}));
+    const QStringList recent = labelTexts(view.card(QStringLiteral("Recent results")));
+    EXPECT_TRUE(recent.contains(QStringLiteral("2 lifetime bests")));
+    EXPECT_TRUE(recent.contains(QStringLiteral("1 lifetime best")));
+    EXPECT_FALSE(recent.contains(QStringLiteral("Snowed-Out Relays")));
+    EXPECT_TRUE(labelTexts(view.card(QStringLiteral("Upcoming meets"))).contains(QStringLiteral("8 ind · 2 relays")));
+    EXPECT_EQ(view.checklistProgress()->value(), 8);
+}
+
+TEST_F(HomeViewTest, FollowsTheDataWindow)
+{
+    load(test::makeHomeFixture(kNow).db);
+    HomeView& view = open();
+    EXPECT_TRUE(labelTexts(view.statTiles()[2]).contains(QStringLiteral("Meets")));
+
+    DataWindow window = dataWindow->window();
+    window.kind = DataWindowKind::pastYear;
+    dataWindow->setWindow(window);
+    settle();
+    EXPECT_TRUE(labelTexts(view.statTiles()[2]).contains(QStringLiteral("Meets (in window)")));
+    EXPECT_TRUE(labelTexts(view.dataWindowLine()).contains(QStringLiteral("· 6 meets and 7 swims in the database")));
+}
+
+TEST_F(HomeViewTest, UndoAndRedoFollowTheStacks)
+{
+    HomeView& view = open();
+    store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); });
+    settle();
+    EXPECT_EQ(view.undoButton()->text(), QStringLiteral("Undo Add Team"));
+    EXPECT_TRUE(view.undoButton()->isEnabled());
+    EXPECT_FALSE(view.redoButton()->isEnabled());
+
+    view.undoButton()->click();
+    settle();
+    EXPECT_TRUE(store.db().teams.isEmpty());
+    EXPECT_EQ(view.undoButton()->text(), QStringLiteral("Nothing to undo"));
+    EXPECT_TRUE(view.redoButton()->isEnabled());
+    view.redoButton()->click();
+    settle();
+    EXPECT_EQ(store.db().teams.size(), 1);
+}
+
+TEST_F(HomeViewTest, TheBackupButtonShowsWhileABackupIsDueAndBacksUp)
+{
+    TeamDatabase db = test::makeHomeFixture(kNow).db;
+    db.preferences.backupReminderDays = 0;
+    load(db);
+    HomeView& view = open();
+    EXPECT_EQ(view.backupButton(), nullptr) << "reminders are off";
+
+    store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.backupReminderDays = 1; });
+    settle();
+    ASSERT_NE(view.backupButton(), nullptr) << "athletes and no backup yet";
+    EXPECT_EQ(view.backupButton()->text(), QStringLiteral("Backup is due"));
+    EXPECT_FALSE(view.backupButton()->icon().isNull());
+
+    view.backupButton()->click();
+    settle();
+    EXPECT_TRUE(store.db().preferences.lastBackup.has_value());
+    EXPECT_EQ(view.backupButton(), nullptr);
+    ASSERT_TRUE(store.lastMessage().has_value());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Backup saved"));
+}
+
+TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
+{
+    const QString path = dir.filePath(QStringLiteral("Lakeside Masters.rurozu"));
+    {
+        DatabaseStore other;
+        other.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lakeside Masters"); });
+        ASSERT_TRUE(other.save(path, true));
+    }
+    store.recordRecentDatabase(path);
+    store.recordRecentDatabase(dir.filePath(QStringLiteral("Gone.rurozu"))); // no such file
+    HomeView& view = open();
+    ASSERT_NE(view.card(QStringLiteral("Recent databases")), nullptr);
+    const auto links = view.buttonsOf(QStringLiteral("Recent databases"));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(qobject_cast<LinkButton*>(links.front())->linkText(), QStringLiteral("Lakeside Masters"));
+
+    links.front()->click();
+    settle();
+    EXPECT_EQ(store.currentPath(), path);
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Lakeside Masters"));
+    EXPECT_EQ(view.fileLabel()->text(), path);
+}
+
+} // namespace
+} // namespace qvl

@@ -1,0 +1,206 @@
+#include "app/appearance.h"
+#include "app/brand_palette.h"
+#include "app/navigation_state.h"
+#include "app/scale_controls.h"
+#include "app/settings_window.h"
+#include "app/ui_scale.h"
+#include "app/web_pages.h"
+#include "app/zoom_environment.h"
+#include "app/zoom_hud_model.h"
+#include "manual_scheduler.h"
+#include "platform/user_defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+template <typename F>
+bool waitFor(F done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Records the addresses handed to the desktop instead of opening them.
+class RecordedOpens {
+public:
+    RecordedOpens()
+    {
+        m_previous = setUrlOpener([this](const QUrl& url) { urls.append(url); });
+    }
+    ~RecordedOpens() { setUrlOpener(std::move(m_previous)); }
+
+    QList<QUrl> urls;
+
+private:
+    UrlOpener m_previous;
+};
+
+TEST(WebPages, EachKeyIsAppendedToTheBaseAddressUnchanged)
+{
+    const QString base = QStringLiteral("https://example.org/legal/");
+    for (WebsitePage page : allCases<WebsitePage>()) {
+        SCOPED_TRACE(rawValue(page).toStdString());
+        const auto url = websitePageUrl(base, page);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(url->toString(), base + rawValue(page));
+    }
+    EXPECT_EQ(rawValue(WebsitePage::license), QStringLiteral("license"));
+
+    // Only absolute https addresses with a host are opened.
+    for (const char* bad : {"http://example.org/", "", "example.org/", "https:///", "ftp://example.org/",
+                            "https://exa mple.org/"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(websitePageUrl(QString::fromLatin1(bad), WebsitePage::terms).has_value());
+    }
+}
+
+TEST(WebPages, OpeningAPageOpensExactlyOneAddressAndOnlyForThePageKeys)
+{
+    RecordedOpens opens;
+    ASSERT_TRUE(websiteBaseAddress().startsWith(QLatin1String("https://")));
+    ASSERT_TRUE(websiteBaseAddress().endsWith(QLatin1Char('/')));
+    for (const QString& key : {QStringLiteral("privacy"), QStringLiteral("license"), QStringLiteral("terms"),
+                              QStringLiteral("refunds"), QStringLiteral("disclaimer")}) {
+        opens.urls.clear();
+        openWebsitePage(key);
+        ASSERT_EQ(opens.urls.size(), 1);
+        EXPECT_EQ(opens.urls.front().toString(), websiteBaseAddress() + key);
+    }
+    opens.urls.clear();
+    for (const QString& key : {QStringLiteral("Privacy"), QStringLiteral("privacy.html"), QStringLiteral("../admin"),
+                              QStringLiteral("")})
+        openWebsitePage(key);
+    EXPECT_TRUE(opens.urls.isEmpty());
+}
+
+TEST(WebPages, TheUserGuideOpensOnlyWhenInstalled)
+{
+    RecordedOpens opens;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString path = QDir(folder).filePath(QStringLiteral("UserGuide.html"));
+    QFile::remove(path);
+    EXPECT_FALSE(userGuidePath().has_value());
+    openUserGuide();
+    EXPECT_TRUE(opens.urls.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>Guide</body></html>");
+    file.close();
+    openUserGuide();
+    ASSERT_EQ(opens.urls.size(), 1);
+    EXPECT_EQ(opens.urls.front(), QUrl::fromLocalFile(path));
+    QFile::remove(path);
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
+        scale = std::make_unique<UIScale>(*defaults, &hud);
+        QApplication::setPalette(lightPalette());
+    }
+    void TearDown() override { applyAppearanceScheme(QStringLiteral("light")); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    test::ManualScheduler scheduler;
+    ZoomHUDModel hud{scheduler};
+    std::unique_ptr<UIScale> scale;
+    NavigationState nav;
+};
+
+TEST_F(SettingsWindowTest, HoldsThePreferencesAndAppearanceTabsAtLeast680By560)
+{
+    SettingsWindow window(nav, *scale, hud);
+    ASSERT_EQ(window.tabs()->count(), 2);
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("Preferences"));
+    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Appearance"));
+    EXPECT_FALSE(window.tabs()->tabIcon(0).isNull());
+    EXPECT_FALSE(window.tabs()->tabIcon(1).isNull());
+    EXPECT_EQ(window.tabs()->widget(1), window.appearancePane());
+    EXPECT_EQ(window.minimumSize(), QSize(680, 560));
+    EXPECT_TRUE(window.isWindow());
+
+    window.showTab(SettingsTab::appearance);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.currentTab(), SettingsTab::appearance);
+    window.showTab(SettingsTab::preferences);
+    EXPECT_EQ(window.tabs()->currentWidget(), window.bridge());
+
+    const auto labels = window.bridge()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front()->text(), QStringLiteral("Preferences live inside the main window."));
+    EXPECT_EQ(window.bridge()->openButton()->text(), QStringLiteral("Open Preferences"));
+}
+
+TEST_F(SettingsWindowTest, OpenPreferencesClosesTheWindowSelectsThePageAndBringsTheMainWindowForward)
+{
+    QMainWindow main;
+    main.show();
+    nav.setSelection(SidebarItem::meets);
+    nav.setMeetID(QUuid::createUuid());
+    const auto meet = nav.meetID();
+    SettingsWindow window(nav, *scale, hud);
+    window.showTab(SettingsTab::preferences);
+    main.showMinimized();
+    ASSERT_TRUE(window.isVisible());
+
+    window.bridge()->openButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(nav.selection(), SidebarItem::preferences);
+    EXPECT_EQ(nav.meetID(), meet);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+}
+
+TEST_F(SettingsWindowTest, OpenPreferencesWithoutAMainWindowOnlySelectsAndCloses)
+{
+    SettingsWindow window(nav, *scale, hud);
+    window.showTab(SettingsTab::preferences);
+    window.bridge()->openButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(nav.selection(), SidebarItem::preferences);
+}
+
+TEST_F(SettingsWindowTest, TheColourSchemeChangesEveryWindowAndTheContentZoomNone)
+{
+    QMainWindow main;
+    main.show();
+    SettingsWindow window(nav, *scale, hud);
+    window.showTab(SettingsTab::appearance);
+    scale->setContentFactor(1.5);
+
+    window.appearancePane()->schemePicker()->choose(QStringLiteral("dark"));
+    EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("dark"));
+    ASSERT_TRUE(waitFor([&] { return isDarkAppearance(window.palette()) && isDarkAppearance(main.palette()); }));
+    window.appearancePane()->schemePicker()->choose(QStringLiteral("light"));
+    ASSERT_TRUE(waitFor([&] { return !isDarkAppearance(window.palette()) && !isDarkAppearance(main.palette()); }));
+
+    // The settings window sets no page zoom of its own: its views read the
+    // defaults, whatever the main window's content zoom.
+    EXPECT_DOUBLE_EQ(ZoomEnvironment::uiScaleFactor(window.appearancePane()), 1.0);
+    EXPECT_DOUBLE_EQ(ZoomEnvironment::zoom(window.appearancePane()), 1.0);
+}
+
+} // namespace
+} // namespace qvl
