@@ -321,23 +321,8 @@ void AboutView::setShowCustomize(bool show)
     m_showCustomize = true;
     if (m_customizeDialog)
         return;
-    auto* dialog = new QDialog(window());
-    dialog->setObjectName(QStringLiteral("customizeSidebarSheet"));
-    dialog->setWindowTitle(tr("Customize Sidebar"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    QPointer<QDialog> guard(dialog);
-    m_customizeSheet = new SidebarCustomizeSheet(m_store, [guard] {
-        if (guard)
-            guard->accept();
-    });
-    layout->addWidget(new ContentZoomContextRoot(m_scale, m_customizeSheet, nullptr, dialog));
-    connect(dialog, &QDialog::finished, this, [this] { m_showCustomize = false; });
-    m_customizeDialog = dialog;
-    dialog->open();
+    m_customizeDialog = presentSidebarCustomizeSheet(window(), m_store, m_scale, nullptr, m_customizeSheet);
+    connect(m_customizeDialog, &QDialog::finished, this, [this] { m_showCustomize = false; });
 }
 
 // ----- zoom and colours -----------------------------------------------------------------------

@@ -368,23 +368,8 @@ void MainWindow::setShowCustomize(bool show)
     if (m_customizeDialog)
         return;
 
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("customizeSidebarSheet"));
-    dialog->setWindowTitle(tr("Customize Sidebar"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    QPointer<QDialog> guard(dialog);
-    m_customizeSheet = new SidebarCustomizeSheet(m_store, [guard] {
-        if (guard)
-            guard->accept();
-    });
-    layout->addWidget(new ContentZoomContextRoot(m_scale, m_customizeSheet, &m_live, dialog));
-    connect(dialog, &QDialog::finished, this, [this] { m_showCustomize = false; });
-    m_customizeDialog = dialog;
-    dialog->open();
+    m_customizeDialog = presentSidebarCustomizeSheet(this, m_store, m_scale, &m_live, m_customizeSheet);
+    connect(m_customizeDialog, &QDialog::finished, this, [this] { m_showCustomize = false; });
 }
 
 // ----- hooks --------------------------------------------------------------------------------

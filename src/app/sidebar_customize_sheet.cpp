@@ -1,5 +1,9 @@
 #include "app/sidebar_customize_sheet.h"
 
+#include "app/content_zoom_context_root.h"
+
+#include <QDialog>
+
 #include "app/brand_palette.h"
 #include "app/symbol_icon.h"
 #include "app/zoom_environment.h"
@@ -214,6 +218,27 @@ void SidebarCustomizeSheet::updateIcons()
         toggle->updateGeometry();
         toggle->setIcon(symbolIcon(sidebarItemSystemImage(page), palette()));
     }
+}
+
+QDialog* presentSidebarCustomizeSheet(QWidget* parent, DatabaseStore& store, UIScale& scale, ZoomLiveModel* live,
+                                      QPointer<SidebarCustomizeSheet>& sheet)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("customizeSidebarSheet"));
+    dialog->setWindowTitle(SidebarCustomizeSheet::tr("Customize Sidebar"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QPointer<QDialog> guard(dialog);
+    sheet = new SidebarCustomizeSheet(store, [guard] {
+        if (guard)
+            guard->accept();
+    });
+    layout->addWidget(new ContentZoomContextRoot(scale, sheet, live, dialog));
+    dialog->open();
+    return dialog;
 }
 
 } // namespace qvl

@@ -9,6 +9,7 @@
 #include <map>
 
 class QCheckBox;
+class QDialog;
 class QPushButton;
 class QScrollArea;
 class QStyle;
@@ -16,6 +17,8 @@ class QStyle;
 namespace qvl {
 
 class DatabaseStore;
+class UIScale;
+class ZoomLiveModel;
 struct TeamDatabase;
 
 // Shows (`visible`) or hides one page in the database's sidebar layout; the
@@ -71,5 +74,11 @@ private:
     QPushButton* m_showEverything = nullptr;
     QPushButton* m_done = nullptr;
 };
+
+// Presents the sheet as a window-modal dialog over `parent`, at the content
+// zoom, and returns the dialog (deleted when closed); `sheet` receives the
+// sheet inside it.
+QDialog* presentSidebarCustomizeSheet(QWidget* parent, DatabaseStore& store, UIScale& scale, ZoomLiveModel* live,
+                                      QPointer<SidebarCustomizeSheet>& sheet);
 
 } // namespace qvl
