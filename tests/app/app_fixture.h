@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/gui_test_support.h"
 #include "app/pinch_zoom_controller.h"
 #include "app/quorvel_app.h"
 #include "app/ui_scale.h"
@@ -23,16 +24,6 @@
 #include <memory>
 
 namespace qvl::test {
-
-template <typename F>
-bool waitUntil(F done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // Answers questions from a list (then as the scripted presenter does) and
 // keeps their texts; each question also goes into the shared log.

@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "common/gui_test_support.h"
 #include "app/brand_palette.h"
 #include "app/brand_views.h"
 #include "app/symbol_icon.h"
@@ -154,8 +155,7 @@ TEST(BrandHero, DrawsItsContentWhiteOnNavy)
     const QImage image = hero->grab().toImage();
     const QColor corner = image.pixelColor(image.width() / 2, 3);
     EXPECT_LT(corner.lightness(), 90); // the navy face
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    page.grab().save(QStringLiteral("/tmp/shots/brand-hero.png"));
+    test::saveScreenshot(page, QStringLiteral("brand-hero"));
 }
 
 } // namespace

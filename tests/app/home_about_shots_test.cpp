@@ -1,4 +1,5 @@
 #include "app/about_view.h"
+#include "common/gui_test_support.h"
 #include "app/appearance.h"
 #include "app/home_view.h"
 #include "app/main_window.h"
@@ -29,7 +30,7 @@ namespace {
 
 // Screenshots of the Home page, the Settings & About page and the settings
 // window for people to look at; nothing here is compared. Each is written
-// to /tmp/shots/app2b/.
+// under $QVL_SHOTS_DIR/app2b/ when that is set.
 class HomeAboutShots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,22 +75,12 @@ protected:
         window->setPalette(palette);
         window->resize(size);
         window->show();
-        settle();
-    }
-
-    static void settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        test::settle();
     }
 
     static void save(QWidget& widget, const QString& name)
     {
-        const QString folder = QStringLiteral("/tmp/shots/app2b");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        test::saveScreenshot(widget, QStringLiteral("app2b/") + name);
     }
 
     // The whole scrolling column of a page, not only what the window shows.
@@ -98,7 +89,7 @@ protected:
         ASSERT_NE(scroll, nullptr);
         QWidget* column = scroll->widget();
         column->resize(scroll->viewport()->width(), column->sizeHint().height());
-        settle();
+        test::settle();
         save(*column, name);
     }
 
@@ -159,10 +150,10 @@ TEST_F(HomeAboutShots, SettingsWindowTabs)
         SettingsWindow settings(nav, *scale, hud);
         settings.setPalette(palette);
         settings.showTab(SettingsTab::preferences);
-        settle();
+        test::settle();
         save(settings, QStringLiteral("settings-preferences-") + QLatin1String(suffix));
         settings.showTab(SettingsTab::appearance);
-        settle();
+        test::settle();
         save(settings, QStringLiteral("settings-appearance-") + QLatin1String(suffix));
     }
 }

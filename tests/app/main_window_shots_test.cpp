@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "common/gui_test_support.h"
 #include "app/main_window.h"
 #include "app/navigation_state.h"
 #include "app/pinch_zoom_controller.h"
@@ -21,7 +22,7 @@ namespace qvl {
 namespace {
 
 // Screenshots of the main window for people to look at; nothing here is
-// compared. Each is written to /tmp/shots/shell2/.
+// compared. Each is written under $QVL_SHOTS_DIR/shell2/ when that is set.
 class MainWindowShots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,22 +53,12 @@ protected:
         window->setPalette(palette);
         window->resize(1100, 720);
         window->show();
-        settle();
-    }
-
-    static void settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        test::settle();
     }
 
     static void save(QWidget& widget, const QString& name)
     {
-        const QString folder = QStringLiteral("/tmp/shots/shell2");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        test::saveScreenshot(widget, QStringLiteral("shell2/") + name);
     }
 
     QTemporaryDir dir;
@@ -86,7 +77,7 @@ TEST_F(MainWindowShots, LightAndDark)
 {
     open(lightPalette());
     store.postMessage(QStringLiteral("Saved"), QStringLiteral("Riverside Aquatics.rurozu"));
-    settle();
+    test::settle();
     save(*window, QStringLiteral("main-light"));
 
     window.reset();
@@ -95,7 +86,7 @@ TEST_F(MainWindowShots, LightAndDark)
                     QStringLiteral("The folder is not writable. Choose another place with Save As and try again; "
                                    "your changes are kept until then, and the copy of never-saved work stays "
                                    "in the unsaved work folder of this computer."));
-    settle();
+    test::settle();
     save(*window, QStringLiteral("main-dark"));
 }
 
@@ -104,7 +95,7 @@ TEST_F(MainWindowShots, ZoomedIn)
     scale->setContentFactor(1.5);
     open(lightPalette());
     store.postMessage(QStringLiteral("Backup saved"), QStringLiteral("Riverside Aquatics-20260301-101500.qvlbak"));
-    settle();
+    test::settle();
     save(*window, QStringLiteral("main-zoomed-150"));
 }
 
@@ -119,7 +110,7 @@ TEST_F(MainWindowShots, CustomizingSheet)
 {
     open(lightPalette());
     window->openCustomizeSheet();
-    settle();
+    test::settle();
     ASSERT_NE(window->customizeDialog(), nullptr);
     save(*window->customizeDialog(), QStringLiteral("customize-sheet"));
 
@@ -128,7 +119,7 @@ TEST_F(MainWindowShots, CustomizingSheet)
     open(darkPalette());
     scale->setContentFactor(1.25);
     window->openCustomizeSheet();
-    settle();
+    test::settle();
     save(*window->customizeDialog(), QStringLiteral("customize-sheet-dark-125"));
 }
 

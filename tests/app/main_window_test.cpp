@@ -1,4 +1,5 @@
 #include "app/about_view.h"
+#include "common/gui_test_support.h"
 #include "app/appearance.h"
 #include "app/home_view.h"
 #include "app/main_toolbar.h"
@@ -41,15 +42,7 @@ namespace {
 using S = SidebarItem;
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::waitUntil;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -328,7 +321,7 @@ TEST_F(MainWindowTest, HiddenSidebarIsRememberedAndTheRailExpandsIt)
     EXPECT_TRUE(defaults->boolValue(QString::fromLatin1(kSidebarVisibleKey), false));
     EXPECT_EQ(w.iconRail(), nullptr);
     EXPECT_TRUE(w.isSidebarAnimating());
-    ASSERT_TRUE(waitFor([&] { return !w.isSidebarAnimating(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.isSidebarAnimating(); }));
     EXPECT_FALSE(w.sidebarColumn()->isHidden());
     EXPECT_EQ(w.splitView()->sizes().value(0), 240);
 
@@ -338,7 +331,7 @@ TEST_F(MainWindowTest, HiddenSidebarIsRememberedAndTheRailExpandsIt)
     EXPECT_EQ(w.columnVisibility(), ColumnVisibility::detailOnly);
     EXPECT_FALSE(defaults->boolValue(QString::fromLatin1(kSidebarVisibleKey), true));
     EXPECT_NE(w.iconRail(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return w.sidebarColumn()->isHidden(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.sidebarColumn()->isHidden(); }));
 }
 
 TEST_F(MainWindowTest, StoredVisibleSidebarIsWrittenBackOnAppearance)
@@ -373,7 +366,7 @@ TEST_F(MainWindowTest, SidebarAndRailFollowTheCustomizingSheet)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(sheet->pageToggle(S::teams), &enter);
     EXPECT_FALSE(w.showCustomize());
-    EXPECT_TRUE(waitFor([&] { return w.customizeDialog() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return w.customizeDialog() == nullptr; }));
 
     // The rail still receives the Meets entry, with no pages, and draws nothing for it.
     w.setColumnVisibility(ColumnVisibility::detailOnly);
@@ -410,7 +403,7 @@ TEST_F(MainWindowTest, SheetFollowsTheContentZoomAndClosesWithTheFlag)
     EXPECT_EQ(w.customizeSheet(), sheet);
     w.setShowCustomize(false);
     EXPECT_FALSE(w.showCustomize());
-    EXPECT_TRUE(waitFor([&] { return w.customizeDialog() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return w.customizeDialog() == nullptr; }));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "common/gui_test_support.h"
 #include "app/brand_palette.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
@@ -26,15 +27,7 @@
 namespace qvl {
 namespace {
 
-template <typename F>
-bool waitFor(F done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::waitUntil;
 
 // Records the addresses handed to the desktop instead of opening them.
 class RecordedOpens {
@@ -192,9 +185,9 @@ TEST_F(SettingsWindowTest, TheColourSchemeChangesEveryWindowAndTheContentZoomNon
 
     window.appearancePane()->schemePicker()->choose(QStringLiteral("dark"));
     EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("dark"));
-    ASSERT_TRUE(waitFor([&] { return isDarkAppearance(window.palette()) && isDarkAppearance(main.palette()); }));
+    ASSERT_TRUE(waitUntil([&] { return isDarkAppearance(window.palette()) && isDarkAppearance(main.palette()); }));
     window.appearancePane()->schemePicker()->choose(QStringLiteral("light"));
-    ASSERT_TRUE(waitFor([&] { return !isDarkAppearance(window.palette()) && !isDarkAppearance(main.palette()); }));
+    ASSERT_TRUE(waitUntil([&] { return !isDarkAppearance(window.palette()) && !isDarkAppearance(main.palette()); }));
 
     // The settings window sets no page zoom of its own: its views read the
     // defaults, whatever the main window's content zoom.

@@ -1,4 +1,5 @@
 #include "app/accessibility.h"
+#include "common/gui_test_support.h"
 #include "app/appearance.h"
 #include "app/brand_palette.h"
 #include "app/magnifying_container.h"
@@ -34,23 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Screenshots for people to look at; the tests do not compare them.
-void saveShot(QWidget& widget, const QString& name)
-{
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    widget.grab().save(QStringLiteral("/tmp/shots/") + name + QStringLiteral(".png"));
-}
-
-// Runs the event loop until `done` holds or two seconds have passed.
-template <typename F>
-bool waitFor(F done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::waitUntil;
 
 class ShellWidgetsTest : public ::testing::Test {
 protected:
@@ -164,13 +149,13 @@ TEST_F(ShellWidgetsTest, AppearancePaneBindsSchemeSlidersAndResetBoth)
         QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText)));
 
     scale->setContentFactor(1.0);
-    saveShot(pane, QStringLiteral("appearance-pane-light"));
+    test::saveScreenshot(pane, QStringLiteral("appearance-pane-light"));
     scale->setPreferredColorScheme(QStringLiteral("dark"));
     QApplication::processEvents();
     EXPECT_TRUE(isDarkAppearance(QApplication::palette()));
     // The palette reaches the widgets through posted events.
-    EXPECT_TRUE(waitFor([&] { return isDarkAppearance(pane.palette()); }));
-    saveShot(pane, QStringLiteral("appearance-pane-dark"));
+    EXPECT_TRUE(waitUntil([&] { return isDarkAppearance(pane.palette()); }));
+    test::saveScreenshot(pane, QStringLiteral("appearance-pane-dark"));
 }
 
 TEST_F(ShellWidgetsTest, ZoomBadgeShowsTheModelsTextAndFadesOut)
@@ -190,13 +175,13 @@ TEST_F(ShellWidgetsTest, ZoomBadgeShowsTheModelsTextAndFadesOut)
     EXPECT_FALSE(badge->isHidden());
     EXPECT_EQ(badge->text(), QStringLiteral("125%"));
     EXPECT_NEAR(badge->geometry().center().x(), area.rect().center().x(), 1.5);
-    EXPECT_TRUE(waitFor([&] { return badge->opacity() > 0.99; }));
-    saveShot(area, QStringLiteral("zoom-badge"));
+    EXPECT_TRUE(waitUntil([&] { return badge->opacity() > 0.99; }));
+    test::saveScreenshot(area, QStringLiteral("zoom-badge"));
 
     scheduler.advance(900ms);
     EXPECT_FALSE(badge->isShowing());
     EXPECT_EQ(badge->text(), QStringLiteral("125%")); // still drawn while fading
-    EXPECT_TRUE(waitFor([&] { return badge->isHidden(); }));
+    EXPECT_TRUE(waitUntil([&] { return badge->isHidden(); }));
 
     area.resize(500, 200);
     hud.show(ZoomTarget::content, false, 0.9);
@@ -265,10 +250,10 @@ TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
 
     EXPECT_FALSE(column->isListHosted());
     nav.setSelection(SidebarItem::entries);
-    saveShot(window, QStringLiteral("sidebar-column-light"));
+    test::saveScreenshot(window, QStringLiteral("sidebar-column-light"));
     QApplication::setPalette(darkPalette());
     QApplication::processEvents();
-    saveShot(window, QStringLiteral("sidebar-column-dark"));
+    test::saveScreenshot(window, QStringLiteral("sidebar-column-dark"));
     QApplication::setPalette(lightPalette());
 
     // Moving the sidebar factor away from 1.0 hosts the list at that zoom.
@@ -277,7 +262,7 @@ TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
     EXPECT_NEAR(ZoomEnvironment::zoom(column->pageList()), 1.2, 1e-9);
     EXPECT_EQ(column->pageList()->highlightedPage(), SidebarItem::entries);
     QApplication::processEvents();
-    saveShot(window, QStringLiteral("sidebar-column-120"));
+    test::saveScreenshot(window, QStringLiteral("sidebar-column-120"));
     scale->setSidebarFactor(1.0);
     EXPECT_TRUE(column->isListHosted()); // stays hosted for the run
     EXPECT_NEAR(ZoomEnvironment::zoom(column->pageList()), 1.0, 1e-9);
@@ -318,7 +303,7 @@ TEST_F(ShellWidgetsTest, ColourSchemeChoicesWrapRatherThanBeCutInTheSidebarPanel
     panel.resize(240, panel.heightForWidth(240));
     QApplication::processEvents();
     EXPECT_GT(radios[2]->y(), radios[0]->y());
-    saveShot(panel, QStringLiteral("scale-panel-240"));
+    test::saveScreenshot(panel, QStringLiteral("scale-panel-240"));
 }
 
 TEST_F(ShellWidgetsTest, IconRailShowsVisibleSectionsAndReportsPresses)
@@ -355,10 +340,10 @@ TEST_F(ShellWidgetsTest, IconRailShowsVisibleSectionsAndReportsPresses)
     EXPECT_EQ(expanded, 1);
 
     rail.resize(56, 1300);
-    saveShot(rail, QStringLiteral("icon-rail-light"));
+    test::saveScreenshot(rail, QStringLiteral("icon-rail-light"));
     QApplication::setPalette(darkPalette());
     QApplication::processEvents();
-    saveShot(rail, QStringLiteral("icon-rail-dark"));
+    test::saveScreenshot(rail, QStringLiteral("icon-rail-dark"));
     QApplication::setPalette(lightPalette());
 
     // With everything hideable hidden: three buttons, dividers before Setup

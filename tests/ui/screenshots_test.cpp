@@ -3,6 +3,7 @@
 // QVL_SHOTS_DIR names a folder.
 
 #include "store_test_support.h"
+#include "common/gui_test_support.h"
 #include "widget_test_support.h"
 
 #include "platform/user_defaults.h"
@@ -32,14 +33,8 @@ void shoot(QWidget* widget, const QString& name)
 {
     widget->show();
     test::processFor(20);
-    const QPixmap picture = widget->grab();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 0);
-    const QString folder = qEnvironmentVariable("QVL_SHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    EXPECT_GT(widget->grab().width(), 0);
+    test::saveScreenshot(*widget, name);
 }
 
 TeamDatabase sampleDatabase()
