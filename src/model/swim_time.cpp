@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -404,6 +405,46 @@ std::vector<double> denseSplitArray(const std::vector<std::pair<int, double>>& p
             out[size_t(index)] = time;
     }
     return out;
+}
+
+qint64 gcd(qint64 a, qint64 b)
+{
+    // Magnitudes as unsigned values, so that INT64_MIN has one.
+    quint64 x = a < 0 ? quint64(0) - quint64(a) : quint64(a);
+    quint64 y = b < 0 ? quint64(0) - quint64(b) : quint64(b);
+    while (y != 0) {
+        const quint64 r = x % y;
+        x = y;
+        y = r;
+    }
+    return x > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(x);
+}
+
+std::vector<double> splitsFromDistanceTimes(const std::vector<std::pair<qint64, double>>& pairs)
+{
+    if (pairs.empty())
+        return {};
+    const bool placeable = std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first >= 1; });
+    if (!placeable) {
+        std::vector<double> out;
+        out.reserve(pairs.size());
+        for (const auto& [distance, time] : pairs)
+            out.push_back(isValidSwimTime(time) ? time : 0);
+        return out;
+    }
+    qint64 g = 0;
+    for (const auto& [distance, time] : pairs)
+        g = gcd(g, distance);
+    g = std::max<qint64>(g, 1);
+    std::vector<std::pair<int, double>> placed;
+    placed.reserve(pairs.size());
+    for (const auto& [distance, time] : pairs) {
+        const qint64 index = distance / g - 1;
+        // Only indexes the dense list can hold are narrowed to int.
+        if (index < 1000)
+            placed.emplace_back(int(index), time);
+    }
+    return denseSplitArray(placed);
 }
 
 std::vector<double> trimmedSplits(const std::vector<double>& splits)

@@ -6,6 +6,7 @@
 // split.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -74,6 +75,17 @@ std::vector<std::optional<double>> lapTimes(const std::vector<double>& splits, i
 // A split list from (index, time) pairs: indexes outside 0 to 999 are ignored,
 // invalid times leave 0, a later pair overwrites an earlier one.
 std::vector<double> denseSplitArray(const std::vector<std::pair<int, double>>& pairs);
+
+// The greatest common divisor, never negative; gcd(a, 0) is |a| and gcd(0, 0)
+// is 0. A result beyond the 64-bit range (only |INT64_MIN|) stops at its end.
+qint64 gcd(qint64 a, qint64 b);
+
+// A split list from (distance, cumulative time) pairs. When every distance is
+// positive, a pair lands at index distance / g - 1, g being the greatest
+// common divisor of all distances, as denseSplitArray places it (indexes of
+// 1000 or more are dropped, gaps hold 0, a later pair wins). Otherwise the
+// times are taken in their order. Invalid times become 0 either way.
+std::vector<double> splitsFromDistanceTimes(const std::vector<std::pair<qint64, double>>& pairs);
 
 // Invalid entries become 0 and unknown entries at the end are removed.
 std::vector<double> trimmedSplits(const std::vector<double>& splits);

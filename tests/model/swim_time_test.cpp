@@ -268,4 +268,42 @@ TEST(Splits, DenseTrimmedAndRounded)
 }
 
 } // namespace
+TEST(Splits, FromDistanceTimes)
+{
+    using V = std::vector<double>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<qint64, double>> pairs;
+        V expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, V{}},
+        {"a distance below 1 keeps the order", {{0, 25.1}, {50, 55.3}}, V{25.1, 55.3}},
+        {"ordered path cleans times", {{-50, 0}, {0, -1}, {50, 1e6}, {0, kNaN}, {0, 30.0}}, V{0, 0, 0, 0, 30.0}},
+        {"one slot, the later pair wins", {{50, 30.0}, {50, 29.5}}, V{29.5}},
+        {"gaps hold 0", {{50, 30.0}, {200, 130.0}}, V{30.0, 0, 0, 130.0}},
+        {"common divisor 100", {{200, 120.0}, {100, 58.0}}, V{58.0, 120.0}},
+        {"invalid times leave 0", {{50, -1}, {100, 1e6}, {150, 90.0}}, V{0, 0, 90.0}},
+        {"index 1000 dropped", {{1, 10.0}, {1001, 99.0}}, V{10.0}},
+        {"index 999 kept", {{1, 10.0}, {1000, 99.0}}, [] { V v(1000, 0); v[0] = 10.0; v[999] = 99.0; return v; }()},
+        {"huge distances stay bounded", {{1, 1.0}, {std::numeric_limits<qint64>::max(), 2.0}}, V{1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(splitsFromDistanceTimes(c.pairs), c.expected);
+    }
+}
+
+TEST(Splits, GreatestCommonDivisor)
+{
+    EXPECT_EQ(gcd(0, 0), 0);
+    EXPECT_EQ(gcd(-50, 100), 50);
+    EXPECT_EQ(gcd(100, -50), 50);
+    EXPECT_EQ(gcd(-7, 0), 7);
+    EXPECT_EQ(gcd(0, 25), 25);
+    EXPECT_EQ(gcd(150, 200), 50);
+    EXPECT_EQ(gcd(std::numeric_limits<qint64>::min(), 0), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(gcd(std::numeric_limits<qint64>::min(), 6), 2);
+}
+
 } // namespace qvl
