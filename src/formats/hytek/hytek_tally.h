@@ -1,0 +1,21 @@
+#pragma once
+
+// A count of the lines (or records) a reader used and ignored, per record
+// code. Readers fill it only when asked; it never changes what they return.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <map>
+
+namespace qvl {
+
+struct HytekTally {
+    std::map<QString, qint64> used;
+    std::map<QString, qint64> ignored;
+
+    void use(const QString& code) { ++used[code]; }
+    void ignore(const QString& code) { ++ignored[code]; }
+};
+
+} // namespace qvl

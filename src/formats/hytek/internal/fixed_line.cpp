@@ -1,0 +1,103 @@
+#include "formats/hytek/internal/fixed_line.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <limits>
+
+namespace qvl::hytek {
+
+namespace {
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+const QString& oneSpace()
+{
+    static const QString space(1, u' ');
+    return space;
+}
+
+} // namespace
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+FixedLine::FixedLine(const QString& line)
+    : line_(line)
+{
+    bool simple = true;
+    for (qsizetype i = 0; i < line_.size() && simple; ++i) {
+        const char16_t c = line_[i].unicode();
+        simple = c < 0x80 && c != u'\r';
+    }
+    // Lines longer than an int can count are cut: no fixed-column field lies
+    // that far out.
+    constexpr qsizetype kMaxColumns = std::numeric_limits<int>::max() - 1;
+    if (simple) {
+        count_ = int(std::min(line_.size(), kMaxColumns));
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line_);
+    bounds_.push_back(0);
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        bounds_.push_back(b);
+    if (bounds_.back() != line_.size())
+        bounds_.push_back(line_.size());
+    count_ = int(std::min(qsizetype(bounds_.size()) - 1, kMaxColumns));
+}
+
+QStringView FixedLine::slice(int from, int to) const
+{
+    if (from < 0 || to <= from || from >= count_)
+        return {};
+    const int end = std::min(to, count_);
+    if (bounds_.empty())
+        return QStringView(line_).mid(from, end - from);
+    return QStringView(line_).mid(bounds_[size_t(from)], bounds_[size_t(end)] - bounds_[size_t(from)]);
+}
+
+QString FixedLine::text(int from, int to) const
+{
+    return trimmedView(slice(from, to)).toString();
+}
+
+QString FixedLine::raw(int from, int to) const
+{
+    return slice(from, to).toString();
+}
+
+QStringView FixedLine::at(int column) const
+{
+    if (column < 1 || column > count_)
+        return QStringView(oneSpace());
+    return slice(column - 1, column);
+}
+
+bool FixedLine::is(int column, char c) const
+{
+    const QStringView v = at(column);
+    return v.size() == 1 && v[0] == QLatin1Char(c);
+}
+
+char32_t FixedLine::firstCodePoint(int index) const
+{
+    const QStringView v = slice(index, index + 1);
+    if (v.isEmpty())
+        return U' ';
+    if (v.size() >= 2 && v[0].isHighSurrogate() && v[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(v[0], v[1]);
+    return v[0].unicode();
+}
+
+} // namespace qvl::hytek

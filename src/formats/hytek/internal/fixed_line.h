@@ -1,0 +1,49 @@
+#pragma once
+
+// One line of a fixed-column text file, cut into characters once so that
+// every field read from it is a slice, not a new pass over the line.
+// Columns count characters as a reader sees them (an accented letter written
+// with a combining mark is one column).
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace qvl::hytek {
+
+class FixedLine {
+public:
+    explicit FixedLine(const QString& line);
+
+    // The number of characters.
+    int length() const { return count_; }
+
+    // The characters from `from` up to `to` (0-based, `to` exclusive, cut at
+    // the end of the line), trimmed of spaces and tabs; "" when `from` lies
+    // outside the line. The same cut as columnText.
+    QString text(int from, int to) const;
+    // The same characters untrimmed.
+    QString raw(int from, int to) const;
+
+    // The character of 1-based column `column`, or a space beyond the line.
+    QStringView at(int column) const;
+    // Whether column `column` (1-based) holds exactly the ASCII character `c`.
+    bool is(int column, char c) const;
+    // The first code point of each character, for the checksum.
+    char32_t firstCodePoint(int index) const;
+
+private:
+    QStringView slice(int from, int to) const;
+
+    QString line_;
+    // UTF-16 offsets at which characters begin, followed by the line's
+    // length; empty when every character is one UTF-16 unit.
+    std::vector<qsizetype> bounds_;
+    int count_ = 0;
+};
+
+// Spaces and tabs trimmed from both ends, as columnText trims.
+QStringView trimmedView(QStringView text);
+
+} // namespace qvl::hytek
