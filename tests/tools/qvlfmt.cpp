@@ -1,0 +1,119 @@
+// The format tool of the test build:
+//   qvlfmt dump hy3|ev3|std|rec FILE   canonical JSON on stdout, the lines
+//                                       used and ignored per code on stderr
+//   qvlfmt hy3-verify FILE             the lines whose checksum does not match
+// Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
+// is refused or a checksum differs, 2 for a usage or file error.
+
+#include "formats/hytek/ev3_meet.h"
+#include "formats/hytek/hy3_checksum.h"
+#include "formats/hytek/hy3_file.h"
+#include "formats/hytek/hytek_records.h"
+#include "formats/hytek/hytek_standards.h"
+#include "store/text_decoding.h"
+#include "tools/hytek_dump.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+using namespace qvl;
+
+void write(FILE* stream, const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int usage()
+{
+    write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec FILE\n       qvlfmt hy3-verify FILE\n");
+    return 2;
+}
+
+int dump(const QString& kind, const QString& path, const QByteArray& bytes)
+{
+    HytekTally tally;
+    const QString name = QFileInfo(path).fileName();
+    QJsonObject json;
+    if (kind == QLatin1String("hy3")) {
+        json = tools::hy3Json(HY3File::parse(decodeTextFile(bytes), &tally));
+    } else if (kind == QLatin1String("ev3")) {
+        const auto meet = EV3Meet::parse(decodeTextFile(bytes), &tally);
+        if (!meet) {
+            write(stderr, "not an event file\n");
+            return 1;
+        }
+        json = tools::ev3Json(*meet);
+    } else if (kind == QLatin1String("std")) {
+        const auto set = parseHytekStandards(bytes, name, &tally);
+        if (!set) {
+            write(stderr, "not a standards file\n");
+            return 1;
+        }
+        json = tools::standardsJson(*set);
+    } else if (kind == QLatin1String("rec")) {
+        const auto set = parseHytekRecords(bytes, name, &tally);
+        if (!set) {
+            write(stderr, "not a records file\n");
+            return 1;
+        }
+        json = tools::recordsJson(*set);
+    } else {
+        return usage();
+    }
+    write(stdout, tools::canonicalJson(json));
+    write(stderr, tools::tallyText(tally));
+    return 0;
+}
+
+int verify(const QByteArray& bytes)
+{
+    QString text = decodeTextFile(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
+    int bad = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() && i == lines.size() - 1)
+            break;
+        const QString expected = hy3LineChecksum(line.left(128));
+        const QString found = line.mid(128, 2);
+        if (line.size() < 130 || found != expected) {
+            ++bad;
+            write(stdout, QStringLiteral("line %1: %2 expected %3, found \"%4\"\n")
+                              .arg(i + 1)
+                              .arg(line.left(2), expected, found)
+                              .toUtf8());
+        }
+    }
+    return bad == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return usage();
+    const QString command = args[1];
+    const QString path = args.last();
+    if (!((command == QLatin1String("dump") && args.size() == 4) || (command == QLatin1String("hy3-verify") && args.size() == 3)))
+        return usage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        write(stderr, "cannot read " + path.toUtf8() + '\n');
+        return 2;
+    }
+    const QByteArray bytes = file.readAll();
+    if (command == QLatin1String("dump"))
+        return dump(args[2], path, bytes);
+    return verify(bytes);
+}
