@@ -1,9 +1,11 @@
 #include "tools/hytek_dump.h"
 
+#include "formats/hytek/hy3_checksum.h"
 #include "model/dates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
 
 #include <set>
 
@@ -312,6 +314,24 @@ QByteArray canonicalJson(const QJsonObject& object)
 {
     // QJsonObject keeps its keys sorted, so the text is canonical.
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+std::vector<qsizetype> hy3ChecksumMismatches(const QString& input)
+{
+    QString text = input;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
+    std::vector<qsizetype> bad;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        // The text after the last line end is no line.
+        if (line.isEmpty() && i == lines.size() - 1)
+            break;
+        if (line.size() < 130 || line.mid(128, 2) != hy3LineChecksum(line.left(128)))
+            bad.push_back(i + 1);
+    }
+    return bad;
 }
 
 QByteArray tallyText(const HytekTally& tally)

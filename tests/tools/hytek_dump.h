@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <vector>
+
 namespace qvl::tools {
 
 QJsonObject hy3Json(const HY3File& file);
@@ -22,6 +24,11 @@ QJsonObject recordsJson(const RecordSet& set);
 
 // Indented JSON text ending in a line end.
 QByteArray canonicalJson(const QJsonObject& object);
+
+// The 1-based numbers of the lines of an HY3 text whose columns 129-130 do
+// not hold the checksum of columns 1-128 (a line shorter than 130 characters
+// never does). Line ends as the reader takes them.
+std::vector<qsizetype> hy3ChecksumMismatches(const QString& text);
 
 // "A1 used 1 ignored 0" lines, one per code, in code order.
 QByteArray tallyText(const HytekTally& tally);

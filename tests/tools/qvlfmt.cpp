@@ -73,26 +73,22 @@ int dump(const QString& kind, const QString& path, const QByteArray& bytes)
 
 int verify(const QByteArray& bytes)
 {
-    QString text = decodeTextFile(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
-    int bad = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.isEmpty() && i == lines.size() - 1)
-            break;
-        const QString expected = hy3LineChecksum(line.left(128));
-        const QString found = line.mid(128, 2);
-        if (line.size() < 130 || found != expected) {
-            ++bad;
-            write(stdout, QStringLiteral("line %1: %2 expected %3, found \"%4\"\n")
-                              .arg(i + 1)
-                              .arg(line.left(2), expected, found)
-                              .toUtf8());
-        }
+    const QString text = decodeTextFile(bytes);
+    const std::vector<qsizetype> bad = tools::hy3ChecksumMismatches(text);
+    if (bad.empty())
+        return 0;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    const QStringList lines = normalized.split(u'\n');
+    for (const qsizetype n : bad) {
+        const QString& line = lines[n - 1];
+        write(stdout, QStringLiteral("line %1 (%2): expected %3, found \"%4\"\n")
+                          .arg(n)
+                          .arg(line.left(2), hy3LineChecksum(line.left(128)), line.mid(128, 2))
+                          .toUtf8());
     }
-    return bad == 0 ? 0 : 1;
+    return 1;
 }
 
 } // namespace
