@@ -1,0 +1,65 @@
+#include "fuzz/fuzz_target.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define QVL_HAVE_SANITIZER_INTERFACE 1
+#endif
+#endif
+
+namespace qvl::fuzz {
+
+namespace {
+
+QByteArray& inputLabel()
+{
+    static QByteArray label;
+    return label;
+}
+
+void printInputLabel()
+{
+    if (!inputLabel().isEmpty())
+        std::fprintf(stderr, "fuzz input: %s\n", inputLabel().constData());
+}
+
+} // namespace
+
+void checkFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", condition, file, line);
+    printInputLabel();
+    std::fflush(stderr);
+    std::abort();
+}
+
+void setInputLabel(const QByteArray& label)
+{
+    inputLabel() = label;
+#ifdef QVL_HAVE_SANITIZER_INTERFACE
+    // A sanitizer report ends the process; say which input caused it.
+    static const bool installed = [] {
+        __sanitizer_set_death_callback(&printInputLabel);
+        return true;
+    }();
+    (void)installed;
+#endif
+}
+
+} // namespace qvl::fuzz
+
+#ifdef QVL_FUZZ_BUILD
+// Dates are read and written in local time: fuzz in the zone the tests use,
+// so that a finding replays the same way in the test build.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("TZ", "America/New_York", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    tzset();
+    return 0;
+}
+#endif
