@@ -103,6 +103,7 @@ private:
     std::optional<HY3Athlete> athlete_;
     std::optional<HY3Relay> relay_;
     Marker marker_ = Marker::none;
+    hytek::DateCache dates_;
 };
 
 HY3File Hy3Reader::read(const QString& input)
@@ -179,9 +180,9 @@ bool Hy3Reader::readB1(const FixedLine& line)
 {
     file_.meetName = line.text(2, 47);
     file_.facility = line.text(47, 92);
-    file_.startDate = parseLenientDate(line.text(92, 100));
-    file_.endDate = parseLenientDate(line.text(100, 108));
-    file_.ageUpDate = parseLenientDate(line.text(108, 116));
+    file_.startDate = dates_.lenient(line.text(92, 100));
+    file_.endDate = dates_.lenient(line.text(100, 108));
+    file_.ageUpDate = dates_.lenient(line.text(108, 116));
     return true;
 }
 
@@ -237,7 +238,7 @@ bool Hy3Reader::readD1(const FixedLine& line)
     const QString d = line.text(88, 96);
     const QString ageText = line.text(96, 99);
     const QString year = line.text(99, 101);
-    const std::optional<QDateTime> birth = hy3StrictDate(d);
+    const std::optional<QDateTime> birth = dates_.strict(d);
     const std::optional<qint64> age = fileInteger(ageText);
     const bool lettersOnly = std::all_of(year.begin(), year.end(), isAsciiLetter);
     if ((d.isEmpty() || birth) && (ageText.isEmpty() || age) && lettersOnly
@@ -256,7 +257,7 @@ bool Hy3Reader::readD1(const FixedLine& line)
             const qint64 y = digits.right(4).toLongLong();
             if (y < 1901 || y > 2099)
                 continue;
-            const std::optional<QDateTime> date = parseLenientDate(digits);
+            const std::optional<QDateTime> date = dates_.lenient(digits);
             if (!date)
                 continue;
             a.birthDate = date;
@@ -352,7 +353,7 @@ bool Hy3Reader::readResultLine(const FixedLine& line, T& target, bool relay)
         target.lane = lane;
         return true;
     }
-    std::optional<HY3RoundResult> r = hytek::roundResult(line, relay);
+    std::optional<HY3RoundResult> r = hytek::roundResult(line, relay, &dates_);
     bool used = false;
     if (r) {
         if (target.specialRound)

@@ -70,6 +70,24 @@ std::optional<Placing> placingLayout2(const FixedLine& line)
 
 } // namespace
 
+std::optional<QDateTime> DateCache::strict(const QString& text)
+{
+    const auto it = strict_.constFind(text);
+    if (it != strict_.constEnd())
+        return *it;
+    return *strict_.insert(text, hy3StrictDate(text));
+}
+
+std::optional<QDateTime> DateCache::lenient(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto it = lenient_.constFind(text);
+    if (it != lenient_.constEnd())
+        return *it;
+    return *lenient_.insert(text, parseLenientDate(text));
+}
+
 std::optional<qint64> digitField(const FixedLine& line, int from, int to)
 {
     const QString text = line.text(from, to);
@@ -104,8 +122,10 @@ std::pair<qint64, qint64> seedingHeatLane(const FixedLine& line)
     return second.value_or(std::pair<qint64, qint64>{0, 0});
 }
 
-std::optional<HY3RoundResult> roundResult(const FixedLine& line, bool relay)
+std::optional<HY3RoundResult> roundResult(const FixedLine& line, bool relay, DateCache* dates)
 {
+    DateCache local;
+    DateCache& cache = dates ? *dates : local;
     if (line.length() < 12)
         return std::nullopt;
     HY3RoundResult r;
@@ -134,13 +154,13 @@ std::optional<HY3RoundResult> roundResult(const FixedLine& line, bool relay)
     }
 
     if (relay)
-        r.swimDate = hy3StrictDate(line.text(102, 110));
+        r.swimDate = cache.strict(line.text(102, 110));
     if (!r.swimDate && line.length() >= 95)
-        r.swimDate = parseLenientDate(line.text(87, 95));
+        r.swimDate = cache.lenient(line.text(87, 95));
 
     r.reaction = hy3ReactionValue(line.text(82, 87), false);
     if (relay) {
-        const bool dateAt88 = hy3StrictDate(line.text(87, 95)).has_value();
+        const bool dateAt88 = cache.strict(line.text(87, 95)).has_value();
         std::vector<double> all{r.reaction, 0, 0, 0};
         if (!dateAt88) {
             all[1] = hy3ReactionValue(line.text(87, 92), true);
