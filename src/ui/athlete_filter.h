@@ -5,6 +5,7 @@
 // database's athletes through an AthleteFilter. A plain value; it never
 // changes the database.
 
+#include "analysis/eligibility_engine.h"
 #include "model/athlete.h"
 #include "model/enums.h"
 
@@ -19,12 +20,6 @@
 namespace qvl {
 
 class DatabaseIndex;
-
-// The status part of a filter.
-enum class AthleteStatusFilter { active, inactive, all };
-
-inline constexpr std::array<AthleteStatusFilter, 3> allAthleteStatusFilters{
-    AthleteStatusFilter::active, AthleteStatusFilter::inactive, AthleteStatusFilter::all};
 
 struct AthleteFilter {
     std::optional<QUuid> teamID; // any of the athlete's three teams
