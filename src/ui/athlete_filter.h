@@ -45,9 +45,9 @@ struct AthleteFilter {
         status = include ? AthleteStatusFilter::all : AthleteStatusFilter::active;
     }
 
-    // The matching athletes, sorted by lower-cased last name, "|" and
-    // lower-cased first name in plain character order (stable: equal keys
-    // keep the input order). The index supplies the search's team codes.
+    // The matching athletes, sorted by `sortAthletesByLastFirst` (stable:
+    // equal keys keep the input order). The index supplies the search's team
+    // codes.
     QList<Athlete> apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const;
 
     // The tests for one athlete, cheapest first: status (or kept), team,
