@@ -1,5 +1,6 @@
 #include "app/home_list_panels.h"
 
+#include "analysis/personal_bests.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
@@ -20,13 +21,6 @@ constexpr qsizetype kSummaryLines = 3;
 QString text(const char* key)
 {
     return localized(QString::fromUtf8(key));
-}
-
-// A swim that can be, or can beat, an athlete's best.
-bool isValidIndividualSwim(const SwimResult& result)
-{
-    return result.time > 0 && result.status == ResultStatus::ok && !result.isRelay
-        && result.legType != LegType::nonLeadOff;
 }
 
 } // namespace
@@ -102,26 +96,6 @@ QString homeMeetEntryCounts(const Meet& meet, const DatabaseIndex& index)
             ++(entry.isRelay ? relays : individual);
     }
     return QString::number(individual) + text(" ind · ") + QString::number(relays) + text(" relays");
-}
-
-bool isAthleteBest(const SwimResult& result, const DatabaseIndex& index)
-{
-    if (!result.athleteID || result.time <= 0 || result.status != ResultStatus::ok || result.isRelay)
-        return false;
-    const auto swims = index.resultsByAthlete.constFind(*result.athleteID);
-    if (swims == index.resultsByAthlete.cend())
-        return false;
-    const SwimResult* best = nullptr;
-    for (const SwimResult& swim : *swims) {
-        if (!isValidIndividualSwim(swim) || swim.stroke != result.stroke || swim.distance != result.distance
-            || swim.course != result.course)
-            continue;
-        // Only a strictly faster swim replaces the pick: of equal times the
-        // one stored first stays the best.
-        if (!best || swim.time < best->time)
-            best = &swim;
-    }
-    return best && best->id == result.id;
 }
 
 HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)

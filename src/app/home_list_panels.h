@@ -41,12 +41,6 @@ QString homeMeetDetailLine(const Meet& meet);
 // "8 ind · 2 relays": the meet's individual and relay entries.
 QString homeMeetEntryCounts(const Meet& meet, const DatabaseIndex& index);
 
-// Whether the result is its athlete's fastest valid individual swim in its
-// stroke, distance and course: time above 0, status ok, not a relay, not a
-// later relay leg; of equal times the one stored first is the best. False
-// for a result without an athlete or that is not itself such a swim.
-bool isAthleteBest(const SwimResult& result, const DatabaseIndex& index);
-
 // The two texts of a recent-results row: "6/1/2025 · 14 swims · " and
 // "1 lifetime best" / "3 lifetime bests" (also "0 lifetime bests").
 struct HomeResultsLine {

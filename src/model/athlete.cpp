@@ -4,6 +4,10 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace qvl {
 
 namespace {
@@ -134,6 +138,26 @@ QJsonValue Athlete::toJson() const
     w.writeOptional("trainingGroup", trainingGroup);
     w.writeOptional("dsvGenderD", dsvGenderD);
     return w;
+}
+
+void sortAthletesByLastFirst(QList<Athlete>& athletes)
+{
+    std::vector<std::pair<QList<uint>, qsizetype>> keys;
+    keys.reserve(size_t(athletes.size()));
+    for (qsizetype i = 0; i < athletes.size(); ++i) {
+        const Athlete& a = athletes.at(i);
+        const QString key = (a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower())
+                                .normalized(QString::NormalizationForm_C);
+        keys.emplace_back(key.toUcs4(), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());
+    });
+    QList<Athlete> sorted;
+    sorted.reserve(athletes.size());
+    for (const auto& key : keys)
+        sorted.append(std::move(athletes[key.second]));
+    athletes = std::move(sorted);
 }
 
 } // namespace qvl

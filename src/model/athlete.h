@@ -5,6 +5,7 @@
 #include "model/json_coding.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -86,5 +87,12 @@ struct Athlete {
     // Throws JsonWriteError when a goal holds a time that is not finite.
     QJsonValue toJson() const;
 };
+
+// Sorts athletes in place by lower-cased last name, "|", lower-cased first
+// name, ascending. The keys are compared by Unicode code point after
+// canonical composition, so a name written with a combining accent sorts with
+// the same name written precomposed, and an accented initial sorts after "z".
+// Stable: athletes with equal keys keep their order.
+void sortAthletesByLastFirst(QList<Athlete>& athletes);
 
 } // namespace qvl

@@ -29,6 +29,21 @@ DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
         for (const MeetEvent& e : m.events)
             events.insert(e.id, e);
     }
+    // Sizing every group first spares the large result records from being
+    // moved again and again while their groups grow.
+    QHash<QUuid, qsizetype> athleteGroupSizes;
+    QHash<QUuid, qsizetype> meetGroupSizes;
+    for (const SwimResult& r : database.results) {
+        if (r.athleteID)
+            ++athleteGroupSizes[*r.athleteID];
+        ++meetGroupSizes[r.meetID];
+    }
+    resultsByAthlete.reserve(athleteGroupSizes.size());
+    for (auto it = athleteGroupSizes.cbegin(); it != athleteGroupSizes.cend(); ++it)
+        resultsByAthlete[it.key()].reserve(it.value());
+    resultsByMeet.reserve(meetGroupSizes.size());
+    for (auto it = meetGroupSizes.cbegin(); it != meetGroupSizes.cend(); ++it)
+        resultsByMeet[it.key()].reserve(it.value());
     for (const SwimResult& r : database.results) {
         if (r.athleteID)
             resultsByAthlete[*r.athleteID].append(r);

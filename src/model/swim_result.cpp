@@ -1,5 +1,7 @@
 #include "model/swim_result.h"
 
+#include "model/swim_time.h"
+
 namespace qvl {
 
 bool SwimResult::hasValidMark() const
@@ -104,6 +106,30 @@ QJsonValue SwimResult::toJson() const
     w.writeOptional("relayLegSplits", relayLegSplits);
     w.writeOptional("diveBoard", diveBoard);
     return w;
+}
+
+std::optional<double> SwimResult::leadOffTimeFromSplits() const
+{
+    if (!isRelay || splits.empty() || distance < 100)
+        return std::nullopt;
+    const qint64 d = distance;
+    const qint64 n = qint64(splits.size());
+    const qint64 q = d / 4;
+    std::optional<qint64> splitNumber;
+    for (const qint64 k : {25, 50, 100, 200}) {
+        if (d % k == 0 && q % k == 0 && (n == d / k || n == d / k - 1)) {
+            splitNumber = q / k;
+            break;
+        }
+    }
+    if (!splitNumber && (n == 3 || n == 4))
+        splitNumber = 1;
+    if (!splitNumber || *splitNumber < 1 || *splitNumber > n)
+        return std::nullopt;
+    const double time = splits[size_t(*splitNumber - 1)];
+    if (!isValidSwimTime(time))
+        return std::nullopt;
+    return time;
 }
 
 } // namespace qvl

@@ -84,6 +84,15 @@ struct SwimResult {
     // is not valid.
     bool hasValidMark() const;
 
+    // The first leg's time of a relay, read from its cumulative splits: the
+    // split at the end of the first quarter of the distance, found through
+    // the first split interval (25, 50, 100 or 200) that divides both the
+    // distance and its quarter and matches the number of splits (with or
+    // without the finish); failing that, the first split of a list of 3 or 4.
+    // None for an individual swim, a relay under 100 or without splits, or
+    // when the split found is not a valid time.
+    std::optional<double> leadOffTimeFromSplits() const;
+
     static SwimResult fromJson(const QJsonValue& v);
     QJsonValue toJson() const;
 };

@@ -108,6 +108,26 @@ QString trimmedSpacesAndTabs(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QStringList splitIntoWords(const QString& text)
+{
+    QStringList words;
+    QString word;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        const bool isMark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing;
+        if (QChar::isLetterOrNumber(c) || (isMark && !word.isEmpty())) {
+            word.append(QString::fromUcs4(&c, 1));
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 QString sanitizedFileName(const QString& title)
 {
     QString name;

@@ -19,6 +19,11 @@ namespace qvl {
 // ends; line breaks stay.
 QString trimmedSpacesAndTabs(const QString& text);
 
+// The words of a text: the longest runs of letters and digits (a combining
+// mark stays with the letter it follows); every other character separates.
+// No empty words.
+QStringList splitIntoWords(const QString& text);
+
 // A file name made from a title: each of / \ : * ? " < > | becomes "-",
 // control characters are removed, spaces and tabs are trimmed from both ends,
 // and the name is cut (on a character boundary) to at most 255 UTF-8 bytes.

@@ -1,5 +1,7 @@
 #include "model/time_standard_set.h"
 
+#include "model/text_fields.h"
+
 namespace qvl {
 
 namespace {
@@ -107,6 +109,22 @@ QJsonValue TimeStandardSet::toJson() const
     w.write("notes", notes);
     w.write("createdAt", createdAt);
     return w;
+}
+
+QStringList TimeStandardSet::designatorLabels() const
+{
+    QStringList labels;
+    labels.reserve(qsizetype(designators.size()));
+    for (size_t i = 0; i < designators.size(); ++i) {
+        const QString column = QString::number(i + 1);
+        QString label = trimmedSpacesAndTabs(designators[i].code);
+        if (label.isEmpty())
+            label = QLatin1Char('L') + column;
+        if (labels.contains(label))
+            label += column;
+        labels.append(label);
+    }
+    return labels;
 }
 
 } // namespace qvl

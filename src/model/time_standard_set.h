@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <vector>
@@ -68,6 +69,12 @@ struct TimeStandardSet {
     QDateTime createdAt = nowWholeSeconds();
 
     bool operator==(const TimeStandardSet&) const = default;
+
+    // One label per designator column, in column order: the code trimmed of
+    // spaces and tabs; "L" and the column number (from 1) when that is
+    // empty; and the label followed by its column number when the same label
+    // already stands at an earlier column.
+    QStringList designatorLabels() const;
 
     static TimeStandardSet fromJson(const QJsonValue& v);
     QJsonValue toJson() const;

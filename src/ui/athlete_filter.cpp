@@ -71,19 +71,13 @@ bool AthleteFilter::matches(const Athlete& athlete, const QString& query, const 
 QList<Athlete> AthleteFilter::apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const
 {
     const QString query = preparedQuery();
-    QList<std::pair<QString, Athlete>> kept;
+    QList<Athlete> kept;
     for (const Athlete& athlete : athletes) {
         if (matches(athlete, query, index))
-            kept.append({athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower(), athlete});
+            kept.append(athlete);
     }
-    // Plain character order, no collation: "|" sorts after letters and
-    // digits, so "smithe|al" comes before "smith|john".
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<Athlete> sorted;
-    sorted.reserve(kept.size());
-    for (auto& entry : kept)
-        sorted.append(std::move(entry.second));
-    return sorted;
+    sortAthletesByLastFirst(kept);
+    return kept;
 }
 
 } // namespace qvl

@@ -5,6 +5,7 @@
 // database's athletes through an AthleteFilter. A plain value; it never
 // changes the database.
 
+#include "analysis/eligibility_engine.h"
 #include "model/athlete.h"
 #include "model/enums.h"
 
@@ -19,12 +20,6 @@
 namespace qvl {
 
 class DatabaseIndex;
-
-// The status part of a filter.
-enum class AthleteStatusFilter { active, inactive, all };
-
-inline constexpr std::array<AthleteStatusFilter, 3> allAthleteStatusFilters{
-    AthleteStatusFilter::active, AthleteStatusFilter::inactive, AthleteStatusFilter::all};
 
 struct AthleteFilter {
     std::optional<QUuid> teamID; // any of the athlete's three teams
@@ -50,9 +45,9 @@ struct AthleteFilter {
         status = include ? AthleteStatusFilter::all : AthleteStatusFilter::active;
     }
 
-    // The matching athletes, sorted by lower-cased last name, "|" and
-    // lower-cased first name in plain character order (stable: equal keys
-    // keep the input order). The index supplies the search's team codes.
+    // The matching athletes, sorted by `sortAthletesByLastFirst` (stable:
+    // equal keys keep the input order). The index supplies the search's team
+    // codes.
     QList<Athlete> apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const;
 
     // The tests for one athlete, cheapest first: status (or kept), team,

@@ -1,3 +1,4 @@
+#include "analysis/personal_bests.h"
 #include "app/home_list_panels.h"
 #include "home_fixture.h"
 

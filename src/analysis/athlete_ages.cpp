@@ -1,0 +1,46 @@
+#include "analysis/athlete_ages.h"
+
+#include "model/database_index.h"
+#include "model/dates.h"
+#include "model/team_database.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+QDateTime meetReferenceDay(const Meet& meet)
+{
+    return meet.ageUpDate.value_or(meet.startDate);
+}
+
+qint64 ageAtMeet(const Athlete& athlete, const Meet& meet)
+{
+    return athlete.ageOn(meetReferenceDay(meet));
+}
+
+qint64 recomputeAgesAtMeet(TeamDatabase& database, const QUuid& meetID, bool onlyMissing)
+{
+    const auto meet = std::find_if(database.meets.cbegin(), database.meets.cend(),
+                                   [&](const Meet& m) { return m.id == meetID; });
+    if (meet == database.meets.cend())
+        return 0;
+    const QDateTime referenceDay = meetReferenceDay(*meet);
+    const DatabaseIndex index(database);
+    qint64 written = 0;
+    for (SwimResult& result : database.results) {
+        if (result.meetID != meetID)
+            continue;
+        if (onlyMissing && result.ageAtMeet > 0)
+            continue;
+        const Athlete* athlete = index.athlete(result.athleteID);
+        // Manual and stored ages are not facts about the meet day: only a
+        // birth date gives an age worth writing into a result.
+        if (!athlete || !athlete->birthDate)
+            continue;
+        result.ageAtMeet = wholeYears(*athlete->birthDate, referenceDay);
+        ++written;
+    }
+    return written;
+}
+
+} // namespace qvl

@@ -1,0 +1,32 @@
+#pragma once
+
+// Ages on a meet's reference day, and rewriting the ages stored with a meet's
+// results. The stored athlete ages are brought up to a day by the store's
+// `ageUpAthletes` (store/load_time_checks.h).
+
+#include <QDateTime>
+#include <QUuid>
+#include <QtGlobal>
+
+namespace qvl {
+
+struct Athlete;
+struct Meet;
+struct TeamDatabase;
+
+// The day ages are counted on for the meet: its age-up date, else its start.
+QDateTime meetReferenceDay(const Meet& meet);
+
+// The athlete's age on the meet's reference day: whole years from the birth
+// date when there is one (0 for a birth after that day), else the manual age
+// whatever its value, else the stored age.
+qint64 ageAtMeet(const Athlete& athlete, const Meet& meet);
+
+// Writes, into every result of the meet whose athlete has a birth date, the
+// whole years from that birth date to the meet's reference day; with
+// `onlyMissing`, only into results whose stored age is 0 or less. Returns the
+// number of results written, a write that changes nothing included. An
+// unknown meet changes nothing and gives 0.
+qint64 recomputeAgesAtMeet(TeamDatabase& database, const QUuid& meetID, bool onlyMissing);
+
+} // namespace qvl

@@ -1,0 +1,204 @@
+#include "analysis/eligibility_engine.h"
+
+#include "analysis/athlete_ages.h"
+#include "model/age_group_system.h"
+#include "model/database_index.h"
+#include "model/dates.h"
+#include "model/team_database.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString limitStatus(qint64 count, qint64 limit)
+{
+    if (limit <= 0)
+        return {};
+    if (count > limit)
+        return QStringLiteral("over");
+    if (count == limit)
+        return QStringLiteral("max");
+    return {};
+}
+
+const MeetEvent* eventOfMeet(const Meet& meet, const QUuid& eventID)
+{
+    const auto it = std::find_if(meet.events.cbegin(), meet.events.cend(),
+                                 [&](const MeetEvent& e) { return e.id == eventID; });
+    return it == meet.events.cend() ? nullptr : &*it;
+}
+
+bool isOpenEvent(const MeetEvent& event)
+{
+    return event.lowAge <= 0 && event.highAge >= 99;
+}
+
+bool isTenAndUnderEvent(const MeetEvent& event)
+{
+    return event.lowAge <= 0 && event.highAge == 10;
+}
+
+} // namespace
+
+bool isEligible(AgeGroupCheck check)
+{
+    return check != AgeGroupCheck::tooYoung && check != AgeGroupCheck::tooOld;
+}
+
+EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const QUuid& meetID,
+                                                              std::optional<qint64> session,
+                                                              const DatabaseIndex& index)
+{
+    EntryCounts counts;
+    const Meet* meet = index.meet(meetID);
+    const auto entries = index.entriesByMeet.constFind(meetID);
+    if (!meet || entries == index.entriesByMeet.cend())
+        return counts;
+    const bool bonusCounts = !meet->bonusRule || !meet->bonusRule->isOn || meet->bonusRule->countsTowardMax;
+    for (const MeetEntry& entry : *entries) {
+        if (entry.isScratched.value_or(false) || !entry.eventID)
+            continue;
+        const MeetEvent* event = eventOfMeet(*meet, *entry.eventID);
+        if (!event || (session && event->session != *session))
+            continue;
+        if (entry.isRelay) {
+            // Slots after the fourth are alternates, who swim nothing yet.
+            const size_t swimmers = std::min<size_t>(entry.relayLegs.size(), 4);
+            if (std::any_of(entry.relayLegs.cbegin(), entry.relayLegs.cbegin() + qsizetype(swimmers),
+                            [&](const std::optional<QUuid>& leg) { return leg == athleteID; }))
+                ++counts.relay;
+        } else if (entry.athleteID == athleteID && (bonusCounts || !entry.isBonus)) {
+            ++counts.individual;
+        }
+    }
+    return counts;
+}
+
+QString EligibilityEngine::entryLimitStatus(qint64 individual, qint64 relay, const Meet& meet,
+                                            const Session* session)
+{
+    QStringList statuses{limitStatus(individual, meet.eligibility.maxIndividualEntries),
+                         limitStatus(relay, meet.eligibility.maxRelayEntries),
+                         limitStatus(individual + relay, meet.eligibility.maxCombinedEntries)};
+    if (session) {
+        statuses << limitStatus(individual, session->maxIndividual) << limitStatus(relay, session->maxRelay)
+                 << limitStatus(individual + relay, session->maxCombined);
+    }
+    if (statuses.contains(QStringLiteral("over")))
+        return QStringLiteral("over");
+    if (statuses.contains(QStringLiteral("max")))
+        return QStringLiteral("max");
+    return {};
+}
+
+QList<Athlete> EligibilityEngine::rosterAthletes(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID,
+                                                 bool includeInactive, const QSet<QUuid>& alwaysInclude)
+{
+    QList<Athlete> kept;
+    for (const Athlete& athlete : athletes) {
+        if (alwaysInclude.contains(athlete.id)
+            || ((!athlete.isInactive || includeInactive) && isOnTeam(athlete, teamID)))
+            kept.append(athlete);
+    }
+    sortAthletesByLastFirst(kept);
+    return kept;
+}
+
+QList<Athlete> EligibilityEngine::eligibleAthletes(const MeetEvent& event, const Meet& meet,
+                                                   const std::optional<QUuid>& teamID, const TeamDatabase& database,
+                                                   bool swimUp, bool includeInactive,
+                                                   const QSet<QUuid>& alwaysInclude)
+{
+    QList<Athlete> kept;
+    for (const Athlete& athlete : database.athletes) {
+        if (!isOnTeam(athlete, teamID))
+            continue;
+        if (alwaysInclude.contains(athlete.id)) {
+            kept.append(athlete);
+            continue;
+        }
+        if ((athlete.isInactive && !includeInactive) || !genderMatches(athlete, event)
+            || !isAgeEligible(athlete, event, meet, swimUp))
+            continue;
+        kept.append(athlete);
+    }
+    sortAthletesByLastFirst(kept);
+    return kept;
+}
+
+bool EligibilityEngine::isAgeEligible(const Athlete& athlete, const MeetEvent& event, const Meet& meet, bool swimUp)
+{
+    const qint64 age = ageAtMeet(athlete, meet);
+    if (isOpenEvent(event))
+        return meet.eligibility.minAgeOpen <= 0 || age >= meet.eligibility.minAgeOpen;
+    if (isTenAndUnderEvent(event) && meet.eligibility.minAge10U >= 1 && age < meet.eligibility.minAge10U)
+        return false;
+    if (meet.ageSettings)
+        return isEligible(ageGroupCheck(athlete, event, meet, swimUp));
+    if (swimUp)
+        return event.highAge >= 99 || age <= event.highAge;
+    const qint64 lowest = event.lowAge <= 0 ? 0 : event.lowAge;
+    const qint64 highest = event.highAge >= 99 ? 999 : event.highAge;
+    return age >= lowest && age <= highest;
+}
+
+AgeGroupCheck EligibilityEngine::ageGroupCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet,
+                                               bool swimUp)
+{
+    if (!meet.ageSettings || !meet.ageSettings->filterEntries)
+        return AgeGroupCheck::notChecked;
+    const AgeRange band = AgeRange::forEvent(event.lowAge, event.highAge);
+    if (!band.min && !band.max)
+        return AgeGroupCheck::notChecked;
+    // Masters relays are banded by the swimmers' combined age, which says
+    // nothing about any one swimmer.
+    if (event.isRelay && band.min && band.max && *band.min >= 72)
+        return AgeGroupCheck::notChecked;
+
+    // Unlike `ageAtMeet`, a manual age of 0 is no age here, and a stored age
+    // below 1 means the age is not known.
+    qint64 age = 0;
+    if (athlete.birthDate) {
+        age = wholeYears(*athlete.birthDate, meetReferenceDay(meet));
+    } else if (athlete.manualAge && *athlete.manualAge >= 1) {
+        age = *athlete.manualAge;
+    } else {
+        if (athlete.age < 1)
+            return AgeGroupCheck::ageUnknown;
+        age = athlete.age;
+    }
+
+    if ((!band.min || age >= *band.min) && (!band.max || age <= *band.max))
+        return AgeGroupCheck::inBand;
+    if (band.max && age > *band.max)
+        return AgeGroupCheck::tooOld;
+    const bool meetAllowsSwimUp = event.isRelay ? meet.ageSettings->swimUpRelays : meet.ageSettings->swimUpIndividual;
+    return swimUp || meetAllowsSwimUp ? AgeGroupCheck::swimsUp : AgeGroupCheck::tooYoung;
+}
+
+bool EligibilityEngine::genderMatches(const Athlete& athlete, const MeetEvent& event)
+{
+    return event.gender == Gender::mixed || athlete.gender == event.gender;
+}
+
+AthleteStatusCounts EligibilityEngine::athleteStatusCounts(const QList<Athlete>& athletes,
+                                                           const std::optional<QUuid>& teamID)
+{
+    AthleteStatusCounts counts;
+    for (const Athlete& athlete : athletes) {
+        if (isOnTeam(athlete, teamID))
+            ++(athlete.isInactive ? counts.inactive : counts.active);
+    }
+    return counts;
+}
+
+QString EligibilityEngine::athleteStatusSummary(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID)
+{
+    const AthleteStatusCounts counts = athleteStatusCounts(athletes, teamID);
+    return QString::number(counts.active) + QStringLiteral(" active \u00B7 ") + QString::number(counts.inactive)
+        + QStringLiteral(" inactive");
+}
+
+} // namespace qvl

@@ -1,0 +1,124 @@
+#pragma once
+
+// Who may be entered where: an athlete's entry counts in a meet and how they
+// stand against the meet's and a session's limits, the team rosters and the
+// athletes eligible for an event (team, status, gender, age on the meet's
+// age-up day with its minimum ages and swim-up rules), and the active and
+// inactive counts of a team. Pure functions of the values given.
+
+#include "model/athlete.h"
+#include "model/json_coding.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+namespace qvl {
+
+class DatabaseIndex;
+struct Meet;
+struct MeetEvent;
+struct Session;
+struct TeamDatabase;
+
+// Which athletes a list shows by their inactive flag. Stored and exchanged as
+// "active", "inactive" and "all"; any other text reads as none
+// (`enumFromRaw`).
+enum class AthleteStatusFilter { active, inactive, all };
+
+template <>
+struct EnumTraits<AthleteStatusFilter> {
+    static constexpr const char* typeName = "AthleteStatusFilter";
+    static constexpr std::array<EnumCase<AthleteStatusFilter>, 3> cases{{
+        {AthleteStatusFilter::active, "active"},
+        {AthleteStatusFilter::inactive, "inactive"},
+        {AthleteStatusFilter::all, "all"},
+    }};
+};
+
+inline constexpr std::array<AthleteStatusFilter, 3> allAthleteStatusFilters{
+    AthleteStatusFilter::active, AthleteStatusFilter::inactive, AthleteStatusFilter::all};
+
+// The answer of the check of an athlete's age against an event's band in a
+// meet with age settings.
+enum class AgeGroupCheck {
+    notChecked, // no age filter, an open band, or a combined-age relay band
+    inBand,
+    swimsUp, // younger than the band, swimming up allowed
+    tooYoung,
+    tooOld,
+    ageUnknown,
+};
+
+// Every answer but `tooYoung` and `tooOld` lets the athlete swim.
+bool isEligible(AgeGroupCheck check);
+
+struct AthleteStatusCounts {
+    qint64 active = 0;
+    qint64 inactive = 0;
+
+    bool operator==(const AthleteStatusCounts&) const = default;
+};
+
+class EligibilityEngine {
+public:
+    EligibilityEngine() = delete;
+
+    struct EntryCounts {
+        qint64 individual = 0;
+        qint64 relay = 0;
+
+        bool operator==(const EntryCounts&) const = default;
+    };
+
+    // The athlete's unscratched entries in events of the meet (of one session
+    // when given): individual entries (bonus entries only when they count
+    // toward the limits) and relays in which the athlete swims one of the
+    // first four legs. Entries of events the meet no longer has never count.
+    static EntryCounts entryCounts(const QUuid& athleteID, const QUuid& meetID, std::optional<qint64> session,
+                                   const DatabaseIndex& index);
+
+    // "over" when any count (individual, relay, their sum) is above its limit
+    // in the meet's rules or the session's, else "max" when any equals its
+    // limit, else "". A limit of 0 or less is off.
+    static QString entryLimitStatus(qint64 individual, qint64 relay, const Meet& meet, const Session* session);
+
+    // The athletes on the team (active ones unless `includeInactive`), and
+    // those named in `alwaysInclude` whatever their team or status, sorted by
+    // last and first name.
+    static QList<Athlete> rosterAthletes(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID,
+                                         bool includeInactive, const QSet<QUuid>& alwaysInclude);
+
+    // The database's athletes on the team who may swim the event: those named
+    // in `alwaysInclude`, and the others that are active (or
+    // `includeInactive`), of the event's gender and of an eligible age;
+    // sorted by last and first name.
+    static QList<Athlete> eligibleAthletes(const MeetEvent& event, const Meet& meet,
+                                           const std::optional<QUuid>& teamID, const TeamDatabase& database,
+                                           bool swimUp, bool includeInactive, const QSet<QUuid>& alwaysInclude);
+
+    // Whether the athlete's age at the meet admits it to the event: the
+    // minimum ages of open and 10-and-under events first, then the meet's age
+    // settings when it has them, else the event's band (without a lower end
+    // when `swimUp`).
+    static bool isAgeEligible(const Athlete& athlete, const MeetEvent& event, const Meet& meet, bool swimUp);
+
+    // The check of the meet's age settings; `notChecked` for a meet without.
+    static AgeGroupCheck ageGroupCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet,
+                                       bool swimUp);
+
+    // A mixed event admits every gender; any other only its own.
+    static bool genderMatches(const Athlete& athlete, const MeetEvent& event);
+
+    static AthleteStatusCounts athleteStatusCounts(const QList<Athlete>& athletes,
+                                                   const std::optional<QUuid>& teamID);
+
+    // "12 active · 3 inactive".
+    static QString athleteStatusSummary(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID);
+};
+
+} // namespace qvl
