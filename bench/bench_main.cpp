@@ -3,6 +3,7 @@
 // Runs every registered benchmark on each document, then prints one table:
 // per document the time of each figure in milliseconds and its ratio to the
 // plain QJsonDocument parse of the same bytes, followed by the counters.
+// Times are wall-clock unless noted.
 
 #include "bench/bench_support.h"
 
@@ -36,6 +37,7 @@ std::vector<Registered>& registry()
 
 struct Figure {
     double milliseconds = 0;
+    double cpuMilliseconds = 0; // of the thread that ran the benchmark
     std::map<std::string, double> counters;
 };
 
@@ -55,6 +57,7 @@ public:
                 label.resize(extra); // the manual_time / real_time suffix
             Figure figure;
             figure.milliseconds = run.GetAdjustedRealTime();
+            figure.cpuMilliseconds = run.GetAdjustedCPUTime();
             for (const auto& [counter, value] : run.counters)
                 figure.counters[counter] = value.value;
             m_figures[name][label] = figure;
@@ -66,11 +69,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Per document: wall-clock milliseconds and their ratio to the parse,
+    // then the calling thread's CPU milliseconds and their ratio (steadier on
+    // a busy machine, but blind to work done on other threads).
     void printTable() const
     {
-        std::printf("\n%-28s", "figure (ms, x parse)");
+        std::printf("\n%-28s", "figure");
         for (const std::string& label : m_labels)
-            std::printf(" | %10s %7s", label.c_str(), "x parse");
+            std::printf(" | %9s %6s %9s %6s", (label + " ms").c_str(), "x", "cpu ms", "x");
         std::printf("\n");
         for (const std::string& name : m_names) {
             std::printf("%-28s", name.c_str());
@@ -78,12 +84,13 @@ public:
                 const auto figure = find(name, label);
                 const auto base = find(baselineName, label);
                 if (!figure) {
-                    std::printf(" | %10s %7s", "-", "");
-                } else if (base && base->milliseconds > 0) {
-                    std::printf(" | %10.2f %7.2f", figure->milliseconds, figure->milliseconds / base->milliseconds);
-                } else {
-                    std::printf(" | %10.2f %7s", figure->milliseconds, "");
+                    std::printf(" | %9s %6s %9s %6s", "-", "", "-", "");
+                    continue;
                 }
+                std::printf(" | %9.2f %6s %9.2f %6s", figure->milliseconds,
+                            ratio(figure->milliseconds, base ? base->milliseconds : 0).c_str(),
+                            figure->cpuMilliseconds,
+                            ratio(figure->cpuMilliseconds, base ? base->cpuMilliseconds : 0).c_str());
             }
             std::printf("\n");
         }
@@ -103,9 +110,9 @@ public:
                 for (const std::string& label : m_labels) {
                     const auto figure = find(name, label);
                     if (figure && figure->counters.count(counter))
-                        std::printf(" | %10.2f %7s", figure->counters.at(counter), "");
+                        std::printf(" | %9.2f %6s %9s %6s", figure->counters.at(counter), "", "", "");
                     else
-                        std::printf(" | %10s %7s", "-", "");
+                        std::printf(" | %9s %6s %9s %6s", "-", "", "", "");
                 }
                 std::printf("\n");
             }
@@ -113,6 +120,15 @@ public:
     }
 
 private:
+    static std::string ratio(double value, double base)
+    {
+        if (base <= 0)
+            return std::string();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", value / base);
+        return text;
+    }
+
     std::optional<Figure> find(const std::string& name, const std::string& label) const
     {
         const auto byName = m_figures.find(name);
