@@ -4,14 +4,11 @@
 #include "store/database_store.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <malloc.h>
 
-#include <chrono>
 
 namespace qvl::bench {
 

@@ -6,8 +6,8 @@
 #include "store/database_store.h"
 
 #include <QJsonDocument>
-#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 using qvl::DatabaseStore;
@@ -37,7 +37,9 @@ void editOneResult(DatabaseStore& store, qint64 step)
 }
 
 // The background write of the store's autosave: the time until `autosave`
-// returns on the calling thread, or until the write has finished.
+// returns on the calling thread, or until the write has finished. Each
+// iteration waits for its write, so the counts are fixed: a short calling
+// thread time would otherwise ask for hundreds of whole writes.
 void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
 {
     DatabaseStore& store = file.openedStore();
@@ -113,12 +115,12 @@ QVL_FILE_BENCHMARK(save_sync)
     }
 }
 
-QVL_FILE_BENCHMARK(autosave_calling_thread, {.manualTime = true})
+QVL_FILE_BENCHMARK(autosave_calling_thread, {.manualTime = true, .iterations = 5})
 {
     autosave(state, file, false);
 }
 
-QVL_FILE_BENCHMARK(autosave_total, {.manualTime = true})
+QVL_FILE_BENCHMARK(autosave_total, {.manualTime = true, .iterations = 3})
 {
     autosave(state, file, true);
 }
