@@ -54,7 +54,10 @@ function(qvl_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE QVL_GUI_TEST=1)
   endif()
+  # Listing the tests of a sanitizer build can take longer than CMake's 5 s
+  # default on a busy two-core machine.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8")
 endfunction()

@@ -48,8 +48,12 @@ void checkDates(const QString& text)
         QVL_FUZZ_CHECK(day->isValid());
         const QDate date = qvl::sharedGregorianCalendar().day(*day);
         QVL_FUZZ_CHECK(date.year() >= 1 && date.year() <= 9999);
-        const std::optional<QDateTime> again = qvl::parseLenientDate(qvl::isoDayString(day));
-        QVL_FUZZ_CHECK(again.has_value() && qvl::sharedGregorianCalendar().day(*again) == date);
+        // The year-first form with dashes is read for years after 1000 only
+        // (slashes take any year); within that, a day written reads back.
+        if (date.year() > 1000) {
+            const std::optional<QDateTime> again = qvl::parseLenientDate(qvl::isoDayString(day));
+            QVL_FUZZ_CHECK(again.has_value() && qvl::sharedGregorianCalendar().day(*again) == date);
+        }
     }
     if (const std::optional<QDateTime> moment = qvl::parseIsoDate(text)) {
         QVL_FUZZ_CHECK(moment->isValid());

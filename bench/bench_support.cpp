@@ -1,0 +1,135 @@
+#include "bench/bench_support.h"
+
+#include "store/backup_file_io.h"
+#include "store/database_store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+
+namespace qvl::bench {
+
+struct BenchFile::Cache {
+    std::optional<QByteArray> bytes;
+    std::optional<TeamDatabase> database;
+    qint64 databaseHeap = 0;
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString copyPath;
+    std::unique_ptr<DatabaseStore> store;
+};
+
+namespace {
+
+BenchFile* activeFile = nullptr;
+
+} // namespace
+
+BenchFile::BenchFile(QString path, QString label) : m_path(std::move(path)), m_label(std::move(label)) {}
+
+BenchFile::~BenchFile()
+{
+    release();
+}
+
+void BenchFile::release()
+{
+    if (m_cache && m_cache->store)
+        m_cache->store.reset();
+    m_cache.reset();
+    if (activeFile == this)
+        activeFile = nullptr;
+}
+
+namespace {
+
+// Only one document's cache at a time: 100 MB documents decode to gigabytes.
+void activate(BenchFile* file)
+{
+    if (activeFile && activeFile != file)
+        activeFile->release();
+    activeFile = file;
+}
+
+} // namespace
+
+const QByteArray& BenchFile::bytes()
+{
+    activate(this);
+    if (!m_cache)
+        m_cache = std::make_unique<Cache>();
+    if (!m_cache->bytes)
+        m_cache->bytes = readFileBounded(m_path, maxDatabaseFileBytes);
+    return *m_cache->bytes;
+}
+
+const TeamDatabase& BenchFile::database()
+{
+    const QByteArray& input = bytes();
+    if (!m_cache->database) {
+        const qint64 before = heapInUse();
+        m_cache->database = DatabaseStore::decodeDatabase(input);
+        m_cache->databaseHeap = heapInUse() - before;
+    }
+    return *m_cache->database;
+}
+
+qint64 BenchFile::databaseHeapBytes()
+{
+    database();
+    return m_cache->databaseHeap;
+}
+
+QString BenchFile::scratchFolder()
+{
+    bytes();
+    if (!m_cache->scratch) {
+        m_cache->scratch = std::make_unique<QTemporaryDir>();
+        if (!m_cache->scratch->isValid())
+            throw Error(QStringLiteral("No scratch folder"), m_cache->scratch->errorString());
+    }
+    return m_cache->scratch->path();
+}
+
+std::unique_ptr<DatabaseStore> BenchFile::openStore()
+{
+    const QString folder = scratchFolder();
+    if (m_cache->copyPath.isEmpty()) {
+        m_cache->copyPath = folder + QStringLiteral("/") + QFileInfo(m_path).fileName();
+        DatabaseStore::writeFileAtomically(m_cache->copyPath, bytes());
+    }
+    auto store = std::make_unique<DatabaseStore>();
+    StoreTimings timings;
+    timings.autosaveMs = 24 * 3600 * 1000;
+    timings.importSnapshotMs = 24 * 3600 * 1000;
+    timings.safetyMs = 24 * 3600 * 1000;
+    store->setTimings(timings);
+    store->openDatabase(m_cache->copyPath);
+    if (store->currentPath() != m_cache->copyPath)
+        throw Error(QStringLiteral("Could not open"), m_cache->copyPath);
+    return store;
+}
+
+DatabaseStore& BenchFile::openedStore()
+{
+    scratchFolder();
+    if (!m_cache->store)
+        m_cache->store = openStore();
+    return *m_cache->store;
+}
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+void processEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+} // namespace qvl::bench

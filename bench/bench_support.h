@@ -1,0 +1,90 @@
+#pragma once
+
+// What the benchmarks of qvl_bench share. Each benchmark runs once per
+// database document given on the command line and is shown in one table with
+// its ratio to the plain QJsonDocument parse of the same bytes. To add one:
+//
+//     QVL_FILE_BENCHMARK(my_figure)
+//     {
+//         const TeamDatabase& db = file.database();   // decoded once per file
+//         for (auto _ : state)
+//             benchmark::DoNotOptimize(work(db));
+//     }
+//
+// in any source of bench/ (listed in bench/CMakeLists.txt). Options go in a
+// second argument: QVL_FILE_BENCHMARK(x, {.manualTime = true, .iterations = 1}).
+
+#include "model/team_database.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace qvl {
+class DatabaseStore;
+}
+
+namespace qvl::bench {
+
+// One document under measurement and what is made from it once (read,
+// decoded, opened in a store). Only one document's cache is held at a time.
+class BenchFile {
+public:
+    BenchFile(QString path, QString label);
+    ~BenchFile();
+
+    const QString& path() const { return m_path; }
+    // The figure's column: the file's base name ("10MB").
+    const QString& label() const { return m_label; }
+
+    const QByteArray& bytes();
+    const TeamDatabase& database();
+    // The heap the decoded database holds.
+    qint64 databaseHeapBytes();
+    // A store that opened a copy of the file (its own path, so saves do not
+    // touch the input), with timers long enough never to fire during a run.
+    DatabaseStore& openedStore();
+    // A new store that opened the copy; the caller owns it.
+    std::unique_ptr<DatabaseStore> openStore();
+    // A folder for files the benchmarks write; removed with the cache.
+    QString scratchFolder();
+
+    // Frees what was made from the file.
+    void release();
+
+private:
+    struct Cache;
+    QString m_path;
+    QString m_label;
+    std::unique_ptr<Cache> m_cache;
+};
+
+struct BenchmarkOptions {
+    // The benchmark reports times with state.SetIterationTime.
+    bool manualTime = false;
+    // A fixed iteration count (0: Google Benchmark decides).
+    int iterations = 0;
+};
+
+using FileBenchmark = void (*)(benchmark::State&, BenchFile&);
+bool registerFileBenchmark(const char* name, FileBenchmark run, BenchmarkOptions options = {});
+
+// Bytes in use on the heap now (glibc's count of allocated blocks, mapped
+// ones included).
+qint64 heapInUse();
+
+// Stores made on the calling thread start background work; this runs the
+// main thread's events until `done` holds.
+void processEventsUntil(const std::function<bool()>& done);
+
+} // namespace qvl::bench
+
+#define QVL_FILE_BENCHMARK(name, ...)                                                                       \
+    static void name(benchmark::State& state, ::qvl::bench::BenchFile& file);                              \
+    [[maybe_unused]] static const bool name##_registered =                                                  \
+        ::qvl::bench::registerFileBenchmark(#name, &name __VA_OPT__(, ::qvl::bench::BenchmarkOptions __VA_ARGS__)); \
+    static void name([[maybe_unused]] benchmark::State& state, [[maybe_unused]] ::qvl::bench::BenchFile& file)

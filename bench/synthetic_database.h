@@ -1,0 +1,25 @@
+#pragma once
+
+// A deterministic synthetic team database for measurements: the same sizes
+// and seed always give the same records, ids and dates, so the same bytes.
+
+#include "model/team_database.h"
+
+namespace qvl::bench {
+
+struct SyntheticSizes {
+    qint64 athletes = 450;
+    qint64 meets = 180;
+    qint64 results = 7650;
+    quint64 seed = 1;
+};
+
+// Teams, athletes with contact, medical and registration details, meets with
+// sessions and events, an entry per result, results with splits, time
+// standards, records, practices and attendance sessions.
+TeamDatabase syntheticDatabase(const SyntheticSizes& sizes);
+
+// The sizes that give a document of about `megabytes` MB.
+SyntheticSizes sizesForMegabytes(double megabytes, quint64 seed = 1);
+
+} // namespace qvl::bench
