@@ -66,7 +66,10 @@ TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
     EXPECT_EQ(store.lastMessage()->detail, QFileInfo(*path).fileName());
     ASSERT_TRUE(store.db().preferences.lastBackup);
     EXPECT_GE(*store.db().preferences.lastBackup, before);
-    EXPECT_FALSE(store.isDirty());
+    // The stamp is a change without an undo step, written by the autosave.
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(store.undoStack().isEmpty());
 
     const QByteArray archive = readFile(*path);
     const QStringList readme = QString::fromUtf8(member(archive, QStringLiteral("README.txt"))).split(QLatin1Char('\n'));

@@ -155,32 +155,54 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
     struct Case {
         const char* name;
         QByteArray bytes;
+        QString technicalDetails; // the parser's words, apart from the plain detail
     };
     const Case cases[] = {
-        {"not json", "this is not JSON"},
-        {"array root", "[1, 2, 3]"},
-        {"object without database keys", R"({"foo": 1, "bar": [true]})"},
-        {"empty object", "{}"},
-        {"empty file", ""},
+        {"not json", "this is not JSON", QStringLiteral("The file is not valid JSON (illegal value at byte 1).")},
+        {"cut short", R"({"athletes": [)", QStringLiteral("The file is not valid JSON (unterminated array at byte 14).")},
+        {"array root", "[1, 2, 3]", QStringLiteral("The file does not hold a database.")},
+        {"object without database keys", R"({"foo": 1, "bar": [true]})",
+         QStringLiteral("The file does not hold a database.")},
+        {"empty object", "{}", QStringLiteral("The file does not hold a database.")},
+        {"empty file", "", QStringLiteral("The file is not valid JSON (illegal value at byte 0).")},
     };
+    const std::optional<StoreMessage> toastBefore = store.lastMessage();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         presenter.warnings.clear();
-        const QString path = pathIn(QStringLiteral("other.json"));
+        const QString path = pathIn(QStringLiteral("Riverside.rurozu"));
         writeFile(path, c.bytes);
         store.openDatabase(path);
         ASSERT_EQ(presenter.warnings.size(), 1u);
-        EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+        EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
+        EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
+        EXPECT_EQ(presenter.warnings[0].technicalDetails, c.technicalDetails)
+            << presenter.warnings[0].technicalDetails.toStdString();
+        // Said once, by the alert: no toast repeats it.
+        EXPECT_EQ(store.lastMessage()->id, toastBefore->id);
         EXPECT_EQ(store.currentPath(), openPath);
         EXPECT_EQ(store.db().name, QStringLiteral("Mine"));
         EXPECT_EQ(store.undoStack().size(), 1);
     }
 
     presenter.warnings.clear();
-    store.openDatabase(pathIn(QStringLiteral("missing.rurozu")));
+    const QString missing = pathIn(QStringLiteral("missing.rurozu"));
+    store.openDatabase(missing);
     ASSERT_EQ(presenter.warnings.size(), 1u);
-    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cmissing.rurozu\u201d"));
+    EXPECT_TRUE(presenter.warnings[0].detail.contains(QStringLiteral("No such file or directory")))
+        << presenter.warnings[0].detail.toStdString();
     EXPECT_EQ(store.currentPath(), openPath);
+
+    // Headless, the message is all there is.
+    DatabaseStore headless;
+    headless.openDatabase(pathIn(QStringLiteral("Riverside.rurozu")));
+    ASSERT_TRUE(headless.lastMessage());
+    EXPECT_EQ(headless.lastMessage()->title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
+    EXPECT_TRUE(headless.lastMessage()->isError);
+    EXPECT_EQ(headless.lastMessage()->detail,
+              QStringLiteral("The file is damaged or is not a Quorvel database.\n\nThe file is not valid JSON "
+                             "(illegal value at byte 0)."));
 }
 
 TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
@@ -287,6 +309,8 @@ TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
     store.openDatabase(source);
     const std::optional<QString> backup = store.backUpNow();
     ASSERT_TRUE(backup);
+    // The backup's stamp is a change of its own; the autosave writes it.
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
 
     store.open(*backup);
     EXPECT_TRUE(store.currentPath().isEmpty());
