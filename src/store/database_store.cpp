@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <new>
+
 namespace qvl {
 
 namespace {
@@ -550,10 +552,15 @@ bool DatabaseStore::save(const QString& path, bool quietly)
 
 std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = readFileBounded(path, maxDatabaseFileBytes);
+    } catch (const Error&) {
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));

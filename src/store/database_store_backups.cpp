@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 

@@ -211,7 +211,8 @@ TEST_F(StoreFileSafetyTest, OwnFoldersAreMadePrivateAndChosenOnesOpenToOthersAre
     ::chmod(QFile::encodeName(chosen).constData(), 0775);
     TeamDatabase db = databaseWithContent();
     db.preferences.backupDirectory = chosen;
-    openWith(db, QStringLiteral("Lions.rurozu"));
+    // Not over the file the autosave may still be writing.
+    openWith(db, QStringLiteral("Tigers.rurozu"));
     const std::optional<QString> backup = store.backUpNow();
     ASSERT_TRUE(backup);
     EXPECT_EQ(QFileInfo(*backup).absolutePath(), defaultBackupsFolder());
