@@ -67,11 +67,18 @@ QWidget* DialogPresenter::parentWindow() const
 
 void DialogPresenter::showWarning(const QString& title, const QString& detail)
 {
+    showDetailedWarning(title, detail, QString());
+}
+
+void DialogPresenter::showDetailedWarning(const QString& title, const QString& detail, const QString& technicalDetails)
+{
     QMessageBox box(parentWindow());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(title);
     box.setInformativeText(detail);
+    if (!technicalDetails.isEmpty())
+        box.setDetailedText(technicalDetails);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -126,12 +133,13 @@ std::optional<QString> DialogPresenter::chooseSaveFile(const QString& title, con
     return path;
 }
 
-std::optional<QString> DialogPresenter::chooseOpenFile(const QString& title, const QStringList& allowedSuffixes)
+std::optional<QString> DialogPresenter::chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
+                                                       const QString& startFolder)
 {
     QFileDialog dialog(parentWindow(), title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(documentsFolder());
+    dialog.setDirectory(startFolder.isEmpty() ? documentsFolder() : startFolder);
     if (!allowedSuffixes.isEmpty())
         dialog.setNameFilter(nameFilter(allowedSuffixes));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -20,13 +20,17 @@ public:
     void setWindow(QWidget* window) { m_window = window; }
 
     void showWarning(const QString& title, const QString& detail) override;
+    // The technical details are the box's expandable details.
+    void showDetailedWarning(const QString& title, const QString& detail, const QString& technicalDetails) override;
     // The first button is the default one; the last one is the cancel button
     // (Escape, closing the box) when there are several.
     int ask(const QString& title, const QString& detail, const QStringList& buttons) override;
     // The suffix is added to a chosen name that lacks it.
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;
-    std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes) override;
+    // An empty start folder is the Documents folder.
+    std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
+                                          const QString& startFolder) override;
     void beep() override;
     // The focused editable text field of the active window (line edits, text
     // edits, the field of a spin box or editable combo box) undoes or redoes

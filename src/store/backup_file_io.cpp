@@ -1,42 +1,108 @@
 #include "store/backup_file_io.h"
 
 #include "platform/error.h"
-#include "store/database_store.h"
 #include "store/file_utils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace qvl {
+
+namespace {
+
+Error readError(const QString& path, const QString& reason)
+{
+    return Error(QStringLiteral("Could not read the file."),
+                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+Error tooLarge(const QString& path)
+{
+    return readError(path, QStringLiteral("the file is too large."));
+}
+
+} // namespace
 
 QByteArray readFileBounded(const QString& path, qint64 maxBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Could not read the file."),
-                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.size() > maxBytes)
-        throw Error(QStringLiteral("Could not read the file."),
-                    QStringLiteral("%1: the file is too large (%2 bytes).")
-                        .arg(QDir::toNativeSeparators(path))
-                        .arg(file.size()));
-    // Read at most one byte past the limit, so a file that grows while it is
-    // read is still refused rather than read without bound.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Could not read the file."),
-                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (bytes.size() > maxBytes)
-        throw Error(QStringLiteral("Could not read the file."),
-                    QStringLiteral("%1: the file is too large.").arg(QDir::toNativeSeparators(path)));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw readError(path, file.errorString());
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        throw readError(path, QStringLiteral("the file is too large (%1 bytes).").arg(size));
+
+    // The size the file has now is read in chunks into memory of exactly that
+    // size; what a growing file adds later is read in small pieces and
+    // refused past the limit.
+    constexpr qint64 chunkBytes = qint64(1) << 20;
+    QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < size) {
+        const qint64 got = file.read(bytes.data() + filled, std::min(chunkBytes, size - filled));
+        if (got < 0)
+            throw readError(path, file.errorString());
+        if (got == 0)
+            break; // the file shrank while it was read
+        filled += got;
+    }
+    bytes.truncate(qsizetype(filled));
+    char extra[16 * 1024];
+    for (;;) {
+        const qint64 got = file.read(extra, qint64(sizeof extra));
+        if (got < 0)
+            throw readError(path, file.errorString());
+        if (got == 0)
+            break;
+        if (got > maxBytes - qint64(bytes.size()))
+            throw tooLarge(path);
+        bytes.append(extra, qsizetype(got));
+    }
     return bytes;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
+{
+    const auto failure = [&](const QString& reason) {
+        return Error(QStringLiteral("Could not write the file."),
+                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (access == FileAccess::ownerOnly && isSymbolicLink(path))
+        throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
+                                     "through links."));
+    // A file that is replaced keeps its permissions; Qt gives the temporary
+    // file those of the file it replaces.
+    const bool replacing = isPlainFile(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+    if (access == FileAccess::ownerOnly || !replacing) {
+        if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            file.cancelWriting();
+            throw failure(reason);
+        }
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw failure(file.errorString());
 }
 
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    DatabaseStore::writeFileAtomically(path, bytes);
-    makePrivateFile(path);
+    writeFileAtomically(path, bytes, FileAccess::ownerOnly);
+}
+
+void writeIntoStoreFolder(const QString& path, const QByteArray& bytes)
+{
+    requireUsableFolder(QFileInfo(path).absolutePath());
+    writePrivateFileAtomically(path, bytes);
 }
 
 QString backupTimeStamp(const QDateTime& moment)
@@ -57,7 +123,7 @@ QString distinctStampedPath(const QString& folder, const QString& prefix, const 
     // waiting on; the last candidate is then used as it is.
     for (int i = 0; i < 3600; ++i) {
         const QString path = folder + QLatin1Char('/') + prefix + backupTimeStamp(when) + suffix;
-        if (!QFileInfo::exists(path))
+        if (!entryExists(path))
             return path;
         when = when.addSecs(1);
     }

@@ -11,12 +11,34 @@
 namespace qvl {
 
 // Reads a whole file of at most `maxBytes`. Throws Error (with the system's
-// description) when it cannot be opened or read, or is larger.
+// description) when it cannot be opened or read, or is larger. Memory is
+// taken for the bytes the file holds, never for the limit.
 QByteArray readFileBounded(const QString& path, qint64 maxBytes);
 
-// Writes atomically and leaves the file readable by its owner only. Throws
+// How a file written atomically gets its permissions. Either way they are
+// set on the temporary file, before it takes the final name, so the data is
+// never readable by others, not even for a moment.
+enum class FileAccess {
+    // A new file is readable by its owner only; a file that is replaced
+    // keeps its permissions (the user may have shared it on purpose).
+    keepExisting,
+    // Readable by its owner only, always; a symbolic link in the file's place
+    // is refused rather than written through.
+    ownerOnly,
+};
+
+// Writes atomically: the file is replaced as a whole or not at all. Throws
 // Error.
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access);
+
+// Writes atomically, readable by its owner only (backups, copies, unsaved
+// work). Throws Error.
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The same into a folder of the store's (backups, unsaved work, copies of
+// originals): refused, with the reason, when the folder is a symbolic link
+// or can be changed by other users. Throws Error.
+void writeIntoStoreFolder(const QString& path, const QByteArray& bytes);
 
 // "yyyyMMdd-HHmmss" in local time.
 QString backupTimeStamp(const QDateTime& moment);
@@ -24,7 +46,7 @@ QString backupTimeStamp(const QDateTime& moment);
 QString utcDescription(const QDateTime& moment);
 
 // A path in `folder` for `prefix` + time stamp + `suffix` that names no
-// existing file: the stamp of `moment`, moved on by a second at a time while
+// existing directory entry (a dangling symbolic link counts as taken): the stamp of `moment`, moved on by a second at a time while
 // the name is taken, so that two files written within one second never
 // replace each other and every name keeps the stamp's form.
 QString distinctStampedPath(const QString& folder, const QString& prefix, const QString& suffix,

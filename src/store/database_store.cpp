@@ -2,16 +2,19 @@
 
 #include "model/localization.h"
 #include "model/pluralized_count.h"
+#include "store/backup_file_io.h"
 #include "store/file_utils.h"
+#include "store/json_duplicate_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include <new>
 
 namespace qvl {
 
@@ -368,7 +371,7 @@ TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
         throw JsonReadError(QStringLiteral("The file does not hold a database."));
     // Any JSON object would otherwise read as an empty database, which the
     // next autosave would write over the file.
-    const QJsonObject root = doc.object();
+    QJsonObject root = doc.object();
     static const QStringList databaseKeys = [] {
         QStringList keys = TeamDatabase().toJson().keys();
         keys << QStringLiteral("facilitySetup") << QStringLiteral("databaseID");
@@ -376,18 +379,43 @@ TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
     }();
     if (std::none_of(databaseKeys.cbegin(), databaseKeys.cend(), [&](const QString& key) { return root.contains(key); }))
         throw JsonReadError(QStringLiteral("The file does not hold a database."));
-    return TeamDatabase::fromJson(root);
+
+    // A name given twice in one object is unreadable content: the parser kept
+    // one value and dropped the others. The values that lost are counted as
+    // left out; a record holding a repeated name is left out as a whole, like
+    // any record that cannot be read, so the report and the copy of the
+    // original follow as for those.
+    std::map<QString, qint64> repeated;
+    const DuplicateMemberNames duplicates = findDuplicateMemberNames(bytes);
+    for (const auto& [name, count] : duplicates.repeatedAtRoot) {
+        if (databaseKeys.contains(name))
+            repeated[name] += count;
+    }
+    for (const auto& [name, positions] : duplicates.damagedItems) {
+        if (!databaseKeys.contains(name) || positions.empty())
+            continue;
+        const QJsonValue value = root.value(name);
+        if (value.isArray() && !positions.contains(-1)) {
+            QJsonArray array = value.toArray();
+            for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+                if (*it < array.size())
+                    array.removeAt(qsizetype(*it));
+            }
+            root.insert(name, array);
+        } else {
+            root.remove(name);
+        }
+        repeated[name] += qint64(positions.size());
+    }
+    TeamDatabase db = TeamDatabase::fromJson(root);
+    for (const auto& [name, count] : repeated)
+        db.droppedOnDecode[name] += count;
+    return db;
 }
 
 void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Could not write the file."),
-                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Could not write the file."),
-                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    qvl::writeFileAtomically(path, bytes, FileAccess::keepExisting);
 }
 
 SerialQueue& DatabaseStore::writesQueue()
@@ -398,8 +426,7 @@ SerialQueue& DatabaseStore::writesQueue()
 
 QString DatabaseStore::unsavedWorkFolder()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString folder = base + QStringLiteral("/Unsaved Work");
+    const QString folder = applicationDataFolder() + QStringLiteral("/Unsaved Work");
     makePrivateFolder(folder);
     return folder;
 }
@@ -441,9 +468,11 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
         std::optional<QString> error;
         try {
             const QByteArray bytes = encodeDatabase(snapshot);
-            writeFileAtomically(path, bytes);
-            if (isRecovery)
-                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (isRecovery) {
+                writeIntoStoreFolder(path, bytes);
+            } else {
+                writeFileAtomically(path, bytes);
+            }
         } catch (const Error& e) {
             error = describe(e);
         }
@@ -523,10 +552,15 @@ bool DatabaseStore::save(const QString& path, bool quietly)
 
 std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = readFileBounded(path, maxDatabaseFileBytes);
+    } catch (const Error&) {
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));

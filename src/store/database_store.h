@@ -66,6 +66,13 @@ struct StoreMergePlan {
     QList<QUuid> duplicates() const;
 };
 
+// Where the bytes of a file with unreadable records are kept: a copy made
+// now, or one of the same bytes made before (`alreadyKept`).
+struct UnreadableOriginalCopy {
+    QString path;
+    bool alreadyKept = false;
+};
+
 // A failed automatic backup. `cause` tells failures of one kind apart from
 // others (the same kind of failure gives the same cause), so that a failure
 // repeated every minute is alerted once.
@@ -169,8 +176,8 @@ public:
     // The recovery copy of a never-saved database, when there is one.
     const QString& recoveryPath() const { return m_recoveryPath; }
     void discardRecoveryFile();
-    // "Unsaved Work" in the application data folder, created when missing
-    // (owner-only).
+    // "Unsaved Work" in the application data folder (`applicationDataFolder`),
+    // created when missing (owner-only).
     static QString unsavedWorkFolder();
     bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
@@ -308,16 +315,18 @@ public:
     // The load-time checks and repairs of an opened database; a database they
     // change becomes dirty and is autosaved.
     void upgradeSchemaIfNeeded();
-    // The warning about records left out while reading. `copyPath`: where the
-    // original bytes were copied; none when no copy could be made, in which
-    // case the warning says that the file is not saved over automatically.
-    void reportUnreadableRecords(const std::map<QString, qint64>& counts, const std::optional<QString>& copyPath);
+    // The warning about records left out while reading. `copy`: where the
+    // original bytes are kept; none when no copy could be made, in which case
+    // the warning says that the file is not saved over automatically.
+    void reportUnreadableRecords(const std::map<QString, qint64>& counts,
+                                 const std::optional<UnreadableOriginalCopy>& copy);
     // Copies the bytes of a file with unreadable records, unchanged, into the
     // backups folder (else beside `sourcePath` when one is given, else the
-    // application data folder). The copy's path, or none when it could be
-    // written nowhere.
-    std::optional<QString> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
-                                                  const QString& sourcePath);
+    // application data folder). When one of those folders already holds a
+    // copy of the same bytes, that copy is the answer and nothing is written.
+    // None when the bytes could be kept nowhere.
+    std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
+                                                                 const QString& sourcePath);
     // At launch: opens the most recent database unless a file or unsaved
     // work is already open.
     void reopenLastDatabase();
@@ -473,6 +482,9 @@ private:
 
     // ===== database files, backups and unsaved work =====
     void setLastOpenDroppedItems(std::map<QString, qint64> items);
+    // "Could not open “name”": the alert alone (the toast when there is no
+    // presenter), with technical details kept apart.
+    void showOpenError(const QString& path, const QString& detail, const QString& technicalDetails);
     // Installs a decoded database (open, restore, recovery): the steps every
     // switch shares.
     void installDatabase(TeamDatabase database, const QString& path, bool dirty);

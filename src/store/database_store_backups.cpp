@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -60,17 +61,19 @@ QDateTime modificationDate(const QFileInfo& info)
     return modified.isValid() ? modified : distantPast();
 }
 
-// Files of a folder whose whole name matches, with their dates, in listing
-// order. Empty when the folder cannot be listed.
+// Regular files of a folder whose whole name matches, with their dates, in
+// listing order. Symbolic links are never counted, so neither pruning nor
+// anything else reaches through them. Empty when the folder cannot be
+// listed.
 std::vector<DatedFile> matchingFiles(const QString& folder, const QRegularExpression& pattern, bool includeHidden)
 {
     std::vector<DatedFile> files;
-    QDir::Filters filters = QDir::Files | QDir::System;
+    QDir::Filters filters = QDir::Files | QDir::NoSymLinks;
     if (includeHidden)
         filters |= QDir::Hidden;
     const QFileInfoList items = QDir(folder).entryInfoList(filters, QDir::NoSort);
     for (const QFileInfo& item : items) {
-        if (pattern.match(item.fileName()).hasMatch())
+        if (pattern.match(item.fileName()).hasMatch() && isPlainFile(item.absoluteFilePath()))
             files.push_back(DatedFile{item.absoluteFilePath(), modificationDate(item)});
     }
     return files;
@@ -138,9 +141,17 @@ QString DatabaseStore::safeFileTitle(const QString& title)
 QString DatabaseStore::backupsFolder()
 {
     const QString configured = m_db.preferences.backupDirectory;
+    // The folder the user chose is used as it is, never changed: one that
+    // others could write to (or a link) is not used at all, and the warning
+    // says why.
+    QString problem;
     if (!configured.isEmpty()) {
         const QFileInfo info(configured);
-        if (info.isAbsolute() && info.isDir() && info.isWritable())
+        if (!info.isAbsolute())
+            problem = localized(QStringLiteral("It is not a full path to a folder."));
+        else
+            problem = folderWriteProblem(configured);
+        if (problem.isEmpty())
             return QDir::cleanPath(info.absoluteFilePath());
     }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -152,9 +163,9 @@ QString DatabaseStore::backupsFolder()
         showError(QStringLiteral("Backups folder not available"),
                   localized(QStringLiteral("The backups folder set in Preferences is not an existing folder that "
                                            "Quorvel can write to:"))
-                      + QLatin1Char(' ') + QDir::toNativeSeparators(configured) + QStringLiteral("\n\n")
-                      + localized(QStringLiteral("Backups are kept in this folder instead:")) + QLatin1Char(' ')
-                      + QDir::toNativeSeparators(folder));
+                      + QLatin1Char(' ') + QDir::toNativeSeparators(configured) + QStringLiteral("\n\n") + problem
+                      + QStringLiteral("\n\n") + localized(QStringLiteral("Backups are kept in this folder instead:"))
+                      + QLatin1Char(' ') + QDir::toNativeSeparators(folder));
     }
     return folder;
 }
@@ -176,14 +187,15 @@ std::optional<QString> DatabaseStore::backUpNow()
         ZipWriter zip;
         zip.add(QStringLiteral("database.json"), json);
         zip.add(QStringLiteral("README.txt"), readme);
-        writePrivateFileAtomically(path, zip.archiveData());
+        writeIntoStoreFolder(path, zip.archiveData());
     } catch (const Error& e) {
         showError(QStringLiteral("Backup failed"), errorText(e));
         return std::nullopt;
     }
-    // Not an edit: the stamp reaches the file with the next save.
-    m_db.preferences.lastBackup = nowWholeSeconds();
-    Q_EMIT databaseChanged();
+    // A change without an undo step: the database counts as changed, so the
+    // autosave writes the stamp and the reminder stays away after a relaunch.
+    const QDateTime stamp = nowWholeSeconds();
+    mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
     pruneBackups(folder);
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
     return path;
@@ -335,6 +347,13 @@ void DatabaseStore::runAutoBackup(bool force)
 
 QString DatabaseStore::AutoBackupJob::write() const
 {
+    try {
+        // "Auto" is the store's own folder, even inside a folder the user
+        // chose: made private when it is not, refused when it is a link.
+        preparePrivateFolder(folder);
+    } catch (const Error& e) {
+        throw AutoBackupError(QStringLiteral("folder"), e.title(), e.detail());
+    }
     const QString path = distinctStampedPath(folder, title + QStringLiteral(" (") + label + QLatin1Char(' '),
                                              QStringLiteral(").qvlbak"), QDateTime::currentDateTime());
     QByteArray json;
@@ -353,7 +372,7 @@ QString DatabaseStore::AutoBackupJob::write() const
         throw AutoBackupError(QStringLiteral("zip#%1").arg(int(e.kind())), e.title(), e.detail());
     }
     try {
-        writePrivateFileAtomically(path, archive);
+        writeIntoStoreFolder(path, archive);
     } catch (const Error& e) {
         throw AutoBackupError(writeCause(path, e), e.title(), e.detail());
     }
@@ -402,7 +421,8 @@ bool DatabaseStore::fileUnsavedWorkAsAutoBackup(const QString& path, const QStri
         zip.add(QStringLiteral("README.txt"),
                 QStringLiteral("Quorvel: a database that was never saved to a file, kept ") + utcDescription(now)
                     + QStringLiteral(".\nRestore with File > Restore From Backup\u2026\n"));
-        writePrivateFileAtomically(target, zip.archiveData());
+        preparePrivateFolder(folder);
+        writeIntoStoreFolder(target, zip.archiveData());
     } catch (const Error&) {
         return false;
     }
@@ -441,7 +461,7 @@ void DatabaseStore::keepUnsavedCopy()
         const QByteArray bytes = encodeDatabase(m_db);
         writesQueue().sync([&] {
             try {
-                writePrivateFileAtomically(target, bytes);
+                writeIntoStoreFolder(target, bytes);
             } catch (const Error& e) {
                 error = errorText(e);
             }
@@ -472,9 +492,14 @@ void DatabaseStore::keepUnsavedCopyBeforeQuit()
 QStringList DatabaseStore::unsavedWorkFiles()
 {
     QStringList paths;
-    const QFileInfoList items = QDir(unsavedWorkFolder()).entryInfoList(QDir::Files | QDir::System, QDir::NoSort);
+    const QString folder = unsavedWorkFolder();
+    // A folder that is a link (or open to others) is not the store's own.
+    if (!folderWriteProblem(folder).isEmpty())
+        return paths;
+    const QFileInfoList items =
+        QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort);
     for (const QFileInfo& item : items) {
-        if (item.suffix() == QLatin1String("rurozu"))
+        if (item.suffix() == QLatin1String("rurozu") && isPlainFile(item.absoluteFilePath()))
             paths << item.absoluteFilePath();
     }
     sortNewestModifiedFirst(paths);
@@ -503,6 +528,8 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             // listing skips.
             QFile::rename(path, path + QStringLiteral(".unreadable"));
             continue;
+        } catch (const std::bad_alloc&) {
+            continue; // not damaged: offered again at the next start
         }
         std::map<QString, qint64> dropped;
         std::swap(dropped, decoded.droppedOnDecode);
@@ -527,7 +554,7 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             // When they cannot be kept aside, the copy is left alone (and
             // offered again at the next start) and this work gets a copy
             // file of its own.
-            std::optional<QString> originalCopy;
+            std::optional<UnreadableOriginalCopy> originalCopy;
             if (!dropped.empty())
                 // Not beside the copy: the unsaved-work folder would offer it
                 // back as work of its own.

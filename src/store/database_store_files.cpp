@@ -12,10 +12,15 @@
 #include "store/schema_repair.h"
 #include "store/zip_archive_reader.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <new>
 
 namespace qvl {
 
@@ -112,8 +117,17 @@ void DatabaseStore::openDatabase(const QString& path)
     try {
         bytes = readFileBounded(path, maxDatabaseFileBytes);
         decoded = decodeDatabase(bytes);
+    } catch (const JsonReadError& e) {
+        // The parser's words and the byte offset help someone mending the
+        // file, not the coach: they go to the alert's details.
+        showOpenError(path, localized(QStringLiteral("The file is damaged or is not a Quorvel database.")),
+                      errorText(e));
+        return;
     } catch (const Error& e) {
-        showError(QStringLiteral("Could not open database"), errorText(e));
+        showOpenError(path, errorText(e), QString());
+        return;
+    } catch (const std::bad_alloc&) {
+        showOpenError(path, localized(QStringLiteral("There is not enough memory to open the file.")), QString());
         return;
     }
 
@@ -121,7 +135,7 @@ void DatabaseStore::openDatabase(const QString& path)
     std::swap(dropped, decoded.droppedOnDecode);
     // The original is copied aside before anything can write over the file:
     // saving drops the unreadable records for good.
-    std::optional<QString> copyPath;
+    std::optional<UnreadableOriginalCopy> copyPath;
     if (!dropped.empty())
         copyPath = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
     setLastOpenDroppedItems(dropped);
@@ -151,6 +165,22 @@ void DatabaseStore::openDatabase(const QString& path)
         reportUnreadableRecords(dropped, copyPath);
 }
 
+void DatabaseStore::showOpenError(const QString& path, const QString& detail, const QString& technicalDetails)
+{
+    const QString title =
+        localized(QStringLiteral("Could not open \u201c%1\u201d")).arg(QFileInfo(path).fileName());
+    // One report, the alert; the toast would only repeat it. Without a
+    // presenter the message is all there is.
+    if (!m_presenter || m_alertShowing) {
+        postMessage(title, technicalDetails.isEmpty() ? detail : detail + QStringLiteral("\n\n") + technicalDetails,
+                    true);
+        return;
+    }
+    m_alertShowing = true;
+    m_presenter->showDetailedWarning(title, detail, technicalDetails);
+    m_alertShowing = false;
+}
+
 void DatabaseStore::setLastOpenDroppedItems(std::map<QString, qint64> items)
 {
     if (m_lastOpenDroppedItems == items)
@@ -169,24 +199,70 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     setUndoStacks({}, {});
 }
 
-std::optional<QString> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
-                                                             const QString& sourcePath)
+namespace {
+
+const QString unreadableCopyMark = QStringLiteral(" - original with unreadable items - ");
+
+QByteArray sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// A copy of these very bytes already kept in the folder under a copy's name
+// (whatever the base name: the file may have been renamed since).
+std::optional<QString> keptCopyOf(const QString& folder, const QByteArray& bytes, const QByteArray& digest)
+{
+    static const QRegularExpression copyName(QRegularExpression::escape(unreadableCopyMark)
+                                             + QStringLiteral("[0-9]{8}-[0-9]{6}\\.rurozu$"));
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (item.size() != bytes.size() || !copyName.match(item.fileName()).hasMatch()
+            || !isPlainFile(item.absoluteFilePath()))
+            continue;
+        if (sha256OfFile(item.absoluteFilePath()) == digest)
+            return item.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes,
+                                                                            const QString& baseName,
+                                                                            const QString& sourcePath)
 {
     QStringList folders{backupsFolder()};
     if (!sourcePath.isEmpty())
         folders << QFileInfo(sourcePath).absolutePath();
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString appData = applicationDataFolder();
     if (!appData.isEmpty())
         folders << appData;
-    const QString prefix = baseName + QStringLiteral(" - original with unreadable items - ");
+
+    // A file reopened at every launch is copied once: the copy of the same
+    // bytes made before is where the original stays.
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    for (const QString& folder : std::as_const(folders)) {
+        if (folderWriteProblem(folder).isEmpty()) {
+            if (const std::optional<QString> kept = keptCopyOf(folder, bytes, digest))
+                return UnreadableOriginalCopy{*kept, true};
+        }
+    }
+
+    const QString prefix = baseName + unreadableCopyMark;
     const QDateTime now = QDateTime::currentDateTime();
     for (const QString& folder : std::as_const(folders)) {
-        if (folder == appData)
-            makePrivateFolder(folder);
-        const QString copy = distinctStampedPath(folder, prefix, QStringLiteral(".rurozu"), now);
         try {
-            writePrivateFileAtomically(copy, bytes);
-            return copy;
+            if (folder == appData)
+                preparePrivateFolder(folder);
+            const QString copy = distinctStampedPath(folder, prefix, QStringLiteral(".rurozu"), now);
+            writeIntoStoreFolder(copy, bytes);
+            return UnreadableOriginalCopy{copy, false};
         } catch (const Error&) {
             // The next place is tried.
         }
@@ -195,15 +271,18 @@ std::optional<QString> DatabaseStore::copyUnreadableOriginal(const QByteArray& b
 }
 
 void DatabaseStore::reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                            const std::optional<QString>& copyPath)
+                                            const std::optional<UnreadableOriginalCopy>& copy)
 {
     TeamDatabase summary;
     summary.droppedOnDecode = counts;
     QString detail = summary.droppedItemsSummary()
         + QStringLiteral(" could not be read (possibly written by a newer version) and were left out; everything "
                          "else opened normally. Saving will remove them from this file.");
-    if (copyPath) {
-        detail += QStringLiteral("\n\nThe original file was copied, unchanged, to ") + QDir::toNativeSeparators(*copyPath)
+    if (copy && copy->alreadyKept) {
+        detail += QStringLiteral("\n\nAn unchanged copy of the original file is already kept at ")
+            + QDir::toNativeSeparators(copy->path) + QLatin1Char('.');
+    } else if (copy) {
+        detail += QStringLiteral("\n\nThe original file was copied, unchanged, to ") + QDir::toNativeSeparators(copy->path)
             + QLatin1Char('.');
     } else {
         detail += QStringLiteral("\n\nThe original file could not be copied, so Quorvel will not save over it "
@@ -285,7 +364,7 @@ void DatabaseStore::openAnotherDatabase()
     if (!confirmDiscardChanges(QStringLiteral("opening another database")) || !m_presenter)
         return;
     const std::optional<QString> path =
-        m_presenter->chooseOpenFile(QString(), {QStringLiteral("rurozu"), QStringLiteral("qvlbak")});
+        m_presenter->chooseOpenFile(QString(), {QStringLiteral("rurozu"), QStringLiteral("qvlbak")}, QString());
     if (path && !path->isEmpty())
         openDatabase(*path);
 }
@@ -306,7 +385,7 @@ void DatabaseStore::restoreFromBackup()
     if (!confirmDiscardChanges(QStringLiteral("restoring a backup")) || !m_presenter)
         return;
     const std::optional<QString> path = m_presenter->chooseOpenFile(
-        QString(), {QStringLiteral("qvlbak"), QStringLiteral("zip"), QStringLiteral("rurozu")});
+        QString(), {QStringLiteral("qvlbak"), QStringLiteral("zip"), QStringLiteral("rurozu")}, backupsFolder());
     if (path && !path->isEmpty())
         restoreBackup(*path, false);
 }
@@ -322,6 +401,8 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
     } catch (const Error&) {
         // Treated as an archive without members.
+    } catch (const std::bad_alloc&) {
+        // The same.
     }
     std::optional<QByteArray> document;
     for (ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
@@ -344,6 +425,10 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         decoded = decodeDatabase(*document);
     } catch (const Error& e) {
         showError(QStringLiteral("Could not restore"), errorText(e));
+        return;
+    } catch (const std::bad_alloc&) {
+        showError(QStringLiteral("Could not restore"),
+                  localized(QStringLiteral("There is not enough memory to open the file.")));
         return;
     }
     std::map<QString, qint64> dropped;

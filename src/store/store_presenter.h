@@ -18,6 +18,14 @@ public:
     // user dismissed it.
     virtual void showWarning(const QString& title, const QString& detail) = 0;
 
+    // The same with technical details (a parser's message, a byte offset)
+    // that the alert keeps out of the way, for the user who wants them. A
+    // presenter without such a place shows them after the detail.
+    virtual void showDetailedWarning(const QString& title, const QString& detail, const QString& technicalDetails)
+    {
+        showWarning(title, technicalDetails.isEmpty() ? detail : detail + QStringLiteral("\n\n") + technicalDetails);
+    }
+
     // A modal warning alert with the given buttons, the first being the
     // default; returns the index of the button chosen (the last one counts
     // as the cancel button when the user closes the alert).
@@ -29,8 +37,10 @@ public:
                                                   const QString& allowedSuffix) = 0;
 
     // An open panel for one file of the given extensions (without dots; empty:
-    // any file). None when the user cancelled.
-    virtual std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes) = 0;
+    // any file), showing `startFolder` first (empty: the presenter's usual
+    // folder). None when the user cancelled.
+    virtual std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
+                                                  const QString& startFolder) = 0;
 
     // The system's alert sound (nothing to undo, and the like).
     virtual void beep() {}

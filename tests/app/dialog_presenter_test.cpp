@@ -48,6 +48,28 @@ TEST(DialogPresenter, AskReturnsTheChosenButtonAndEscapeIsTheLast)
     EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 2);
 }
 
+TEST(DialogPresenter, TechnicalDetailsAreTheAlertsDetails)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    QString text, informative, details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        informative = box->informativeText();
+        details = box->detailedText();
+        box->accept();
+    });
+    presenter.showDetailedWarning(QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"),
+                                  QStringLiteral("The file is damaged or is not a Quorvel database."),
+                                  QStringLiteral("The file is not valid JSON (unterminated object at byte 120)."));
+    EXPECT_EQ(text, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
+    EXPECT_EQ(informative, QStringLiteral("The file is damaged or is not a Quorvel database."));
+    EXPECT_EQ(details, QStringLiteral("The file is not valid JSON (unterminated object at byte 120)."));
+}
+
 TEST(DialogPresenter, ButtonTextsShowTheirAmpersands)
 {
     QWidget window;

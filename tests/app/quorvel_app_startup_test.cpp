@@ -184,7 +184,7 @@ TEST_F(StartUpTest, AnUnreadableFileIsReportedAndTheLastDatabaseOpensInstead)
     a.handOverFiles({broken});
     launch();
 
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open database")});
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open \u201cBroken.rurozu\u201d")});
     EXPECT_EQ(a.store().currentPath(), last);
 }
 

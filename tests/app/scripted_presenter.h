@@ -24,9 +24,10 @@ public:
         savePanels.append(suggestedName);
         return saveAnswer;
     }
-    std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override
+    std::optional<QString> chooseOpenFile(const QString&, const QStringList&, const QString& startFolder) override
     {
         ++openPanels;
+        openStartFolders.append(startFolder);
         return openAnswer;
     }
 
@@ -37,6 +38,7 @@ public:
     QStringList questions;
     QStringList savePanels;
     int openPanels = 0;
+    QStringList openStartFolders;
 };
 
 } // namespace qvl::test

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -451,6 +453,37 @@ TEST_F(DatabaseStoreTest, MergesAreOneUndoStepAndSkipPlansWithNothingToDo)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge Duplicate Athletes"));
     store.undo();
     EXPECT_EQ(store.db().athletes.size(), 2);
+}
+
+TEST_F(DatabaseStoreTest, ANumberJsonCannotHoldFailsTheSaveAndLeavesTheFileAlone)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    const QString file = path(QStringLiteral("Club.rurozu"));
+    ASSERT_TRUE(store.save(file, false));
+    const auto contents = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray saved = contents();
+    ASSERT_FALSE(saved.isEmpty());
+
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        presenter.warnings.clear();
+        store.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& db) {
+            SwimResult result;
+            result.time = bad;
+            db.results = {result};
+        });
+        EXPECT_FALSE(store.save(file, false));
+        EXPECT_TRUE(store.isDirty());
+        ASSERT_EQ(presenter.warnings.size(), 1);
+        EXPECT_EQ(presenter.warnings.first().title, QStringLiteral("Could not save"));
+        EXPECT_EQ(contents(), saved);
+        // No temporary file is left beside it either.
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Club.rurozu")});
+    }
 }
 
 } // namespace

@@ -45,7 +45,7 @@ public:
         return path;
     }
 
-    std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override
+    std::optional<QString> chooseOpenFile(const QString&, const QStringList&, const QString&) override
     {
         if (openPaths.empty())
             return std::nullopt;

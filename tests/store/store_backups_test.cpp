@@ -66,7 +66,10 @@ TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
     EXPECT_EQ(store.lastMessage()->detail, QFileInfo(*path).fileName());
     ASSERT_TRUE(store.db().preferences.lastBackup);
     EXPECT_GE(*store.db().preferences.lastBackup, before);
-    EXPECT_FALSE(store.isDirty());
+    // The stamp is a change without an undo step, written by the autosave.
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(store.undoStack().isEmpty());
 
     const QByteArray archive = readFile(*path);
     const QStringList readme = QString::fromUtf8(member(archive, QStringLiteral("README.txt"))).split(QLatin1Char('\n'));
@@ -481,6 +484,69 @@ TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
     fresh.startSafetyTimer();
     ASSERT_TRUE(waitUntil([&] { return filesIn(autoFolder()).size() == 1; }));
     EXPECT_TRUE(filesIn(autoFolder())[0].contains(QLatin1String("(auto ")));
+}
+
+TEST_F(StoreBackupsTest, TheBackupStampReachesTheFileAndSurvivesARelaunch)
+{
+    TeamDatabase db = databaseWithContent();
+    db.preferences.backupReminderDays = 7;
+    const QString path = openWith(db, QStringLiteral("Lions.rurozu"));
+    StoreTimings timings;
+    timings.autosaveMs = 20;
+    store.setTimings(timings);
+    ASSERT_TRUE(store.isBackupOverdue());
+
+    ASSERT_TRUE(store.backUpNow());
+    const QDateTime stamp = *store.db().preferences.lastBackup;
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+
+    // The next launch reads the stamp from the file: no backup is due.
+    DatabaseStore relaunched;
+    relaunched.openDatabase(path);
+    ASSERT_EQ(relaunched.currentPath(), path);
+    EXPECT_EQ(relaunched.db().preferences.lastBackup, stamp);
+    EXPECT_FALSE(relaunched.isBackupOverdue());
+}
+
+TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
+{
+    struct Case {
+        const char* name;
+        QString title;
+        QString safe;
+    };
+    const Case cases[] = {
+        {"tab", QStringLiteral("Li\tons"), QStringLiteral("Li-ons")},
+        {"line feed and carriage return", QStringLiteral("Li\nons\r"), QStringLiteral("Li-ons-")},
+        {"escape and delete", QStringLiteral("Li\x1bons\x7f"), QStringLiteral("Li-ons-")},
+        {"C1 control", QStringLiteral("Li\u0085ons"), QStringLiteral("Li-ons")},
+        {"slash and colon", QStringLiteral("A/B:C"), QStringLiteral("A-B-C")},
+        {"plain", QStringLiteral("Lions \u00e9t\u00e9"), QStringLiteral("Lions \u00e9t\u00e9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DatabaseStore::safeFileTitle(c.title), c.safe);
+    }
+
+    // A never-saved database named with control characters backs up under
+    // the safe title, and the pruning finds its backups again.
+    DatabaseStore fresh;
+    fresh.setPresenter(&presenter);
+    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name = QStringLiteral("Li\nons\t2024");
+    });
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        const std::optional<QString> path = fresh.backUpNow();
+        ASSERT_TRUE(path);
+        names << QFileInfo(*path).fileName();
+    }
+    for (const QString& name : std::as_const(names)) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Li-ons-2024-[0-9]{8}-[0-9]{6}\\.qvlbak$")).match(name).hasMatch())
+            << name.toStdString();
+    }
+    EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 10);
 }
 
 } // namespace

@@ -16,7 +16,13 @@ namespace qvl::test {
 
 void ScriptedPresenter::showWarning(const QString& title, const QString& detail)
 {
-    warnings.push_back({title, detail});
+    showDetailedWarning(title, detail, QString());
+}
+
+void ScriptedPresenter::showDetailedWarning(const QString& title, const QString& detail,
+                                            const QString& technicalDetails)
+{
+    warnings.push_back({title, detail, technicalDetails});
     if (whileWarningShown)
         whileWarningShown();
 }
@@ -41,9 +47,11 @@ std::optional<QString> ScriptedPresenter::chooseSaveFile(const QString&, const Q
     return answer;
 }
 
-std::optional<QString> ScriptedPresenter::chooseOpenFile(const QString&, const QStringList& allowedSuffixes)
+std::optional<QString> ScriptedPresenter::chooseOpenFile(const QString&, const QStringList& allowedSuffixes,
+                                                         const QString& startFolder)
 {
     openSuffixes.push_back(allowedSuffixes);
+    openStartFolders.push_back(startFolder);
     if (openAnswers.empty())
         return std::nullopt;
     const std::optional<QString> answer = openAnswers.front();
@@ -78,7 +86,8 @@ QString StoreFilesTest::defaultBackupsFolder()
 
 QString StoreFilesTest::unsavedWorkPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Unsaved Work");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + QCoreApplication::applicationName() + QStringLiteral("/Unsaved Work");
 }
 
 QString StoreFilesTest::pathIn(const QString& name) const

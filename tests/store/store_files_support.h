@@ -31,6 +31,7 @@ public:
     struct Warning {
         QString title;
         QString detail;
+        QString technicalDetails;
     };
 
     // Answers, taken from the front; an empty queue answers the last button
@@ -46,12 +47,15 @@ public:
     std::vector<Warning> warnings;
     std::vector<QString> suggestedSaveNames;
     std::vector<QStringList> openSuffixes;
+    std::vector<QString> openStartFolders;
 
     void showWarning(const QString& title, const QString& detail) override;
+    void showDetailedWarning(const QString& title, const QString& detail, const QString& technicalDetails) override;
     int ask(const QString& title, const QString& detail, const QStringList& buttons) override;
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;
-    std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes) override;
+    std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
+                                          const QString& startFolder) override;
 };
 
 // Each test starts with no backups, no unsaved work, no recent databases and

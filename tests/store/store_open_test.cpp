@@ -5,11 +5,15 @@
 
 #include "common/test_support.h"
 #include "model/dates.h"
+#include "model/athlete.h"
+#include "model/preferences.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QElapsedTimer>
 
@@ -155,32 +159,54 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
     struct Case {
         const char* name;
         QByteArray bytes;
+        QString technicalDetails; // the parser's words, apart from the plain detail
     };
     const Case cases[] = {
-        {"not json", "this is not JSON"},
-        {"array root", "[1, 2, 3]"},
-        {"object without database keys", R"({"foo": 1, "bar": [true]})"},
-        {"empty object", "{}"},
-        {"empty file", ""},
+        {"not json", "this is not JSON", QStringLiteral("The file is not valid JSON (illegal value at byte 1).")},
+        {"cut short", R"({"athletes": [)", QStringLiteral("The file is not valid JSON (unterminated array at byte 14).")},
+        {"array root", "[1, 2, 3]", QStringLiteral("The file does not hold a database.")},
+        {"object without database keys", R"({"foo": 1, "bar": [true]})",
+         QStringLiteral("The file does not hold a database.")},
+        {"empty object", "{}", QStringLiteral("The file does not hold a database.")},
+        {"empty file", "", QStringLiteral("The file is not valid JSON (illegal value at byte 0).")},
     };
+    const std::optional<StoreMessage> toastBefore = store.lastMessage();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         presenter.warnings.clear();
-        const QString path = pathIn(QStringLiteral("other.json"));
+        const QString path = pathIn(QStringLiteral("Riverside.rurozu"));
         writeFile(path, c.bytes);
         store.openDatabase(path);
         ASSERT_EQ(presenter.warnings.size(), 1u);
-        EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+        EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
+        EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
+        EXPECT_EQ(presenter.warnings[0].technicalDetails, c.technicalDetails)
+            << presenter.warnings[0].technicalDetails.toStdString();
+        // Said once, by the alert: no toast repeats it.
+        EXPECT_EQ(store.lastMessage()->id, toastBefore->id);
         EXPECT_EQ(store.currentPath(), openPath);
         EXPECT_EQ(store.db().name, QStringLiteral("Mine"));
         EXPECT_EQ(store.undoStack().size(), 1);
     }
 
     presenter.warnings.clear();
-    store.openDatabase(pathIn(QStringLiteral("missing.rurozu")));
+    const QString missing = pathIn(QStringLiteral("missing.rurozu"));
+    store.openDatabase(missing);
     ASSERT_EQ(presenter.warnings.size(), 1u);
-    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open database"));
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cmissing.rurozu\u201d"));
+    EXPECT_TRUE(presenter.warnings[0].detail.contains(QStringLiteral("No such file or directory")))
+        << presenter.warnings[0].detail.toStdString();
     EXPECT_EQ(store.currentPath(), openPath);
+
+    // Headless, the message is all there is.
+    DatabaseStore headless;
+    headless.openDatabase(pathIn(QStringLiteral("Riverside.rurozu")));
+    ASSERT_TRUE(headless.lastMessage());
+    EXPECT_EQ(headless.lastMessage()->title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
+    EXPECT_TRUE(headless.lastMessage()->isError);
+    EXPECT_EQ(headless.lastMessage()->detail,
+              QStringLiteral("The file is damaged or is not a Quorvel database.\n\nThe file is not valid JSON "
+                             "(illegal value at byte 0)."));
 }
 
 TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
@@ -287,6 +313,8 @@ TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
     store.openDatabase(source);
     const std::optional<QString> backup = store.backUpNow();
     ASSERT_TRUE(backup);
+    // The backup's stamp is a change of its own; the autosave writes it.
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
 
     store.open(*backup);
     EXPECT_TRUE(store.currentPath().isEmpty());
@@ -295,6 +323,137 @@ TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Restored"));
     // Restoring is not opening a file: the recent list keeps only the source.
     EXPECT_EQ(DatabaseStore::recentDatabases(), QStringList{source});
+}
+
+// ----- names given twice in one object ------------------------------------------------------------
+
+QByteArray compact(const QJsonValue& value)
+{
+    return value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                            : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+}
+
+QByteArray athleteJson(const QString& firstName, const QByteArray& extraMembers = {})
+{
+    Athlete athlete;
+    athlete.firstName = firstName;
+    athlete.lastName = QStringLiteral("Lovell");
+    QByteArray text = compact(athlete.toJson());
+    if (!extraMembers.isEmpty())
+        text.insert(1, extraMembers + ',');
+    return text;
+}
+
+TEST(DuplicateMemberNames, ANameGivenTwiceIsUnreadableContent)
+{
+    const QByteArray ada = athleteJson(QStringLiteral("Ada"));
+    const QByteArray bea = athleteJson(QStringLiteral("Bea"));
+    const QByteArray cy = athleteJson(QStringLiteral("Cy"));
+    struct Case {
+        const char* name;
+        QByteArray document;
+        QStringList athletes;                 // first names read, in order
+        std::map<QString, qint64> unreadable; // counted as left out
+    };
+    const Case cases[] = {
+        {"no name repeated; names shared between objects", "{\"athletes\":[" + ada + "," + bea + "]}",
+         {QStringLiteral("Ada"), QStringLiteral("Bea")}, {}},
+        {"the root list twice", "{\"athletes\":[" + ada + "," + bea + "],\"name\":\"Club\",\"athletes\":[" + cy + "]}",
+         {QStringLiteral("Cy")}, {{QStringLiteral("athletes"), 2}}},
+        {"the root list twice, once spelled with an escape",
+         "{\"athletes\":[" + ada + "],\"ath\\u006cetes\":[" + cy + "]}", {QStringLiteral("Cy")},
+         {{QStringLiteral("athletes"), 1}}},
+        {"the root list twice, the first empty", "{\"athletes\":[],\"athletes\":[" + cy + "]}",
+         {QStringLiteral("Cy")}, {{QStringLiteral("athletes"), 1}}},
+        {"a field twice in a record", "{\"athletes\":[" + athleteJson(QStringLiteral("Ada"), "\"firstName\":\"Eve\"")
+                                          + "," + bea + "]}",
+         {QStringLiteral("Bea")}, {{QStringLiteral("athletes"), 1}}},
+        {"a name twice deep inside a record",
+         "{\"athletes\":[" + ada + "," + athleteJson(QStringLiteral("Bea"), "\"notes\":{\"x\":[{\"a\":1,\"b\":2,\"a\":3}]}")
+             + "," + cy + "]}",
+         {QStringLiteral("Ada"), QStringLiteral("Cy")}, {{QStringLiteral("athletes"), 1}}},
+        {"a name twice in the preferences",
+         "{\"athletes\":[" + ada + "],\"preferences\":{\"backupReminderDays\":3,\"backupReminderDays\":9}}",
+         {QStringLiteral("Ada")}, {{QStringLiteral("preferences"), 1}}},
+        {"a name twice in a root member the database does not read",
+         "{\"athletes\":[" + ada + "],\"laterVersion\":{\"a\":1,\"a\":2},\"laterVersion\":1}", {QStringLiteral("Ada")}, {}},
+        {"a text holding quotes and braces is no name", "{\"name\":\"{\\\"a\\\":1,\\\"a\\\":2}\",\"athletes\":[" + ada + "]}",
+         {QStringLiteral("Ada")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(QJsonDocument::fromJson(c.document).isNull()) << c.document.toStdString();
+        const TeamDatabase db = DatabaseStore::decodeDatabase(c.document);
+        QStringList names;
+        for (const Athlete& a : db.athletes)
+            names << a.firstName;
+        EXPECT_EQ(names, c.athletes);
+        EXPECT_EQ(db.droppedOnDecode, c.unreadable);
+    }
+    // Preferences with a repeated name are read as none were given.
+    const TeamDatabase db = DatabaseStore::decodeDatabase(
+        "{\"athletes\":[],\"preferences\":{\"backupReminderDays\":3,\"backupReminderDays\":9}}");
+    EXPECT_EQ(db.preferences.backupReminderDays, Preferences{}.backupReminderDays);
+}
+
+TEST_F(StoreOpenTest, ADocumentWithTheRootListTwiceKeepsTheOriginalAsideAndSaysSo)
+{
+    const QByteArray document = "{\"name\":\"Club\",\"athletes\":[" + athleteJson(QStringLiteral("Ada")) + ","
+        + athleteJson(QStringLiteral("Bea")) + "],\"athletes\":[" + athleteJson(QStringLiteral("Cy")) + "]}";
+    const QString path = pathIn(QStringLiteral("Club.rurozu"));
+    writeFile(path, document);
+
+    store.openDatabase(path);
+
+    EXPECT_EQ(store.currentPath(), path);
+    EXPECT_EQ(store.db().athletes.size(), 1);
+    EXPECT_EQ(store.lastOpenDroppedItems(), (std::map<QString, qint64>{{QStringLiteral("athletes"), 2}}));
+    const QStringList copies = QDir(defaultBackupsFolder())
+                                   .entryList({QStringLiteral("Club - original with unreadable items - *.rurozu")});
+    ASSERT_EQ(copies.size(), 1);
+    const QString copyPath = defaultBackupsFolder() + QLatin1Char('/') + copies.first();
+    EXPECT_EQ(readFile(copyPath), document);
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Some records couldn't be read"));
+    EXPECT_TRUE(presenter.warnings[0].detail.startsWith(QStringLiteral("2 athletes could not be read")));
+    EXPECT_TRUE(presenter.warnings[0].detail.endsWith(copyPath + QLatin1Char('.')));
+}
+
+TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsOpened)
+{
+    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
+    const auto copies = [] {
+        return QDir(defaultBackupsFolder())
+            .entryList({QStringLiteral("* - original with unreadable items - *.rurozu")}, QDir::Files);
+    };
+
+    store.openDatabase(path);
+    ASSERT_EQ(copies().size(), 1);
+    const QString copyPath = defaultBackupsFolder() + QLatin1Char('/') + copies().first();
+
+    // The next launches open the same bytes again, under another name too.
+    for (const QString& name : {QStringLiteral("Club.rurozu"), QStringLiteral("Renamed.rurozu")}) {
+        SCOPED_TRACE(name.toStdString());
+        presenter.warnings.clear();
+        DatabaseStore relaunched;
+        relaunched.setPresenter(&presenter);
+        const QString again = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), name);
+        relaunched.openDatabase(again);
+        EXPECT_EQ(copies().size(), 1);
+        ASSERT_EQ(presenter.warnings.size(), 1u);
+        EXPECT_EQ(presenter.warnings[0].detail,
+                  unreadableDetail + QStringLiteral("\n\nAn unchanged copy of the original file is already kept at ")
+                      + copyPath + QLatin1Char('.'));
+        EXPECT_TRUE(relaunched.autosaveHeldPath().isEmpty());
+    }
+
+    // Other bytes get a copy of their own.
+    QByteArray changed = readFixture(QStringLiteral("store/unreadable_athletes.rurozu"));
+    changed.append('\n');
+    const QString other = pathIn(QStringLiteral("Club.rurozu"));
+    writeFile(other, changed);
+    store.openDatabase(other);
+    EXPECT_EQ(copies().size(), 2);
 }
 
 } // namespace

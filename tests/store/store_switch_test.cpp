@@ -445,5 +445,30 @@ TEST_F(StoreSwitchTest, ReopeningAtLaunchSkipsBackupsTrashAndImportFiles)
     EXPECT_TRUE(empty.currentPath().isEmpty());
 }
 
+// ----- the restore panel ------------------------------------------------------------------------
+
+TEST_F(StoreSwitchTest, TheRestorePanelStartsInTheBackupsFolder)
+{
+    openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    store.restoreFromBackup();
+    ASSERT_EQ(presenter.openStartFolders.size(), 1u);
+    EXPECT_EQ(presenter.openStartFolders[0], defaultBackupsFolder());
+
+    // The folder set in Preferences, when it is used.
+    const QString own = pathIn(QStringLiteral("my backups"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    TeamDatabase db = databaseWithContent();
+    db.preferences.backupDirectory = own;
+    openWith(db, QStringLiteral("Tigers.rurozu"));
+    store.restoreFromBackup();
+    ASSERT_EQ(presenter.openStartFolders.size(), 2u);
+    EXPECT_EQ(presenter.openStartFolders[1], own);
+
+    // Open… keeps the presenter's usual folder.
+    store.openAnotherDatabase();
+    ASSERT_EQ(presenter.openStartFolders.size(), 3u);
+    EXPECT_EQ(presenter.openStartFolders[2], QString());
+}
+
 } // namespace
 } // namespace qvl::test

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimeZone>
 
 namespace qvl::test {
@@ -259,6 +261,22 @@ TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
     store.keepUnsavedCopy();
     EXPECT_EQ(problems.size(), 2);
     QFile::remove(unsavedFolder());
+}
+
+TEST_F(StoreUnsavedTest, TheUnsavedWorkFolderSitsOneLevelBelowTheDataFolder)
+{
+    // Qt's application data location repeats the name (organization, then
+    // application); the store's folder names it once.
+    const QString name = QCoreApplication::applicationName();
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + name + QStringLiteral("/Unsaved Work");
+    EXPECT_EQ(DatabaseStore::unsavedWorkFolder(), expected);
+    EXPECT_FALSE(DatabaseStore::unsavedWorkFolder().contains(name + QLatin1Char('/') + name));
+
+    DatabaseStore store;
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    store.keepUnsavedCopyBeforeQuit();
+    EXPECT_EQ(QFileInfo(store.recoveryPath()).absolutePath(), expected);
 }
 
 } // namespace
