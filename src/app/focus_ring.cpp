@@ -1,9 +1,9 @@
 #include "app/focus_ring.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
-#include <QSplitter>
 
 namespace qvl {
 
@@ -64,27 +64,40 @@ QColor FocusRing::ringColor(const QPalette& palette)
 
 void FocusRing::follow(QWidget* focus)
 {
-    if (m_target)
-        m_target->removeEventFilter(this);
+    for (const QPointer<QWidget>& watched : std::as_const(m_watched)) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_watched.clear();
     m_target = wantsRing(focus) ? focus : nullptr;
     if (!m_target) {
         hide();
         return;
     }
-    // A splitter takes every child for a pane of its own: the ring then
-    // goes one level further out.
+    // The ring lives in the window, above everything in it, so that no
+    // box around the control cuts it; only a scrolled view, which shows
+    // part of what it holds, cuts it as it cuts the control. Every widget
+    // between the control and that host is watched, as any of them moving
+    // moves the control.
     QWidget* host = m_target->parentWidget();
-    while (qobject_cast<QSplitter*>(host) && host->parentWidget())
+    while (!host->isWindow()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(host->parentWidget());
+        if (area && area->viewport() == host)
+            break;
         host = host->parentWidget();
+    }
     if (parentWidget() != host)
         setParent(host);
-    m_target->installEventFilter(this);
+    for (QWidget* w = m_target; w && w != host; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
     place();
 }
 
 void FocusRing::place()
 {
-    if (!m_target || !m_target->isVisible()) {
+    if (!m_target || !m_target->isVisible() || !parentWidget()) {
         hide();
         return;
     }
@@ -98,21 +111,18 @@ void FocusRing::place()
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange:
-            place();
-            break;
-        case QEvent::ParentChange:
-            follow(m_target);
-            break;
-        default:
-            break;
-        }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        place();
+        break;
+    case QEvent::ParentChange:
+        follow(m_target);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

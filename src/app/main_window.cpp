@@ -44,6 +44,10 @@ constexpr int kSidebarIdealWidth = 240;
 constexpr int kSidebarMaxWidth = 380;
 constexpr int kSidebarSlideMs = 200;
 
+// Room left on a first launch for the frame the desktop draws around the
+// window (title bar, borders).
+constexpr int kFrameAllowance = 32;
+
 // Where the window's size, place and maximised state are kept.
 const QString kGeometryKey = QStringLiteral("mainWindow.geometry");
 
@@ -162,9 +166,14 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
     updateHiddenPages();
     updateTitle();
     selectionChanged();
-    // As the user left it; the first time, a size that suits the pages.
-    if (!restoreGeometry(m_defaults.value(kGeometryKey).toByteArray()))
-        resize(1100, 720);
+    // As the user left it; the first time, a size that suits the pages,
+    // as far as the screen has room for it and the window's frame.
+    if (!restoreGeometry(m_defaults.value(kGeometryKey).toByteArray())) {
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1100, 720);
+        const QSize size = QSize(1100, 720).boundedTo(room.size() - QSize(kFrameAllowance, 2 * kFrameAllowance));
+        resize(size);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
 }
 
 MainWindow::~MainWindow()
@@ -303,6 +312,13 @@ void MainWindow::showEvent(QShowEvent* event)
     showImportPageIfPending(m_navigation, !m_store.pendingImportPath().isEmpty());
 }
 
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The desktop's frame is known from the first placement on.
+    fitMinimumSizeToScreen();
+}
+
 void MainWindow::hideEvent(QHideEvent* event)
 {
     rememberGeometry();
@@ -338,9 +354,33 @@ void MainWindow::fitMinimumSizeToScreen()
     if (!m_preferredMinimum.isValid())
         return;
     // Sizes here and the screen's area are both in device-independent
-    // pixels, so the cut holds at every scale.
-    const QSize room = screen ? screen->availableGeometry().size() : m_preferredMinimum;
+    // pixels, so the cut holds at every scale; the frame the desktop draws
+    // around the window (known once it is on screen) needs room too.
+    QSize room = screen ? screen->availableGeometry().size() : m_preferredMinimum;
+    if (windowHandle()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        room -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    }
     setMinimumSize(m_preferredMinimum.boundedTo(room));
+
+    // A window that grew to its minimum (or was left so) past the edge of
+    // the area is brought back inside it, frame and all.
+    if (!screen || !isVisible() || isMaximized() || isFullScreen() || m_keepingInside)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint shift;
+    if (frame.bottom() > area.bottom())
+        shift.ry() = area.bottom() - frame.bottom();
+    if (frame.right() > area.right())
+        shift.rx() = area.right() - frame.right();
+    shift.ry() = std::max(shift.y(), area.top() - frame.top());
+    shift.rx() = std::max(shift.x(), area.left() - frame.left());
+    if (shift.isNull())
+        return;
+    m_keepingInside = true;
+    move(pos() + shift);
+    m_keepingInside = false;
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -110,8 +110,9 @@ public:
 
     // The smallest size the window's content is laid out for. The window's
     // minimum is that size, cut to the available area of the screen it is
-    // on (and kept so when it moves to another screen or the area changes),
-    // so the window always fits the screen whatever its scale.
+    // on less the desktop's frame around the window (and kept so when it
+    // moves to another screen or the area changes), so the window always
+    // fits the screen whatever its scale.
     void setPreferredMinimumSize(const QSize& size);
     QSize preferredMinimumSize() const { return m_preferredMinimum; }
     MainToolbar* mainToolbar() const { return m_toolbar; }
@@ -139,6 +140,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -170,6 +172,7 @@ private:
     bool m_showCustomize = false;
     int m_sidebarWidth = 240;
     QSize m_preferredMinimum;
+    bool m_keepingInside = false;
     QMetaObject::Connection m_screenArea;
 
     QWidget* m_root = nullptr;

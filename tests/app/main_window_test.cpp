@@ -194,7 +194,11 @@ TEST_F(MainWindowTest, SizePlaceAndMaximisedStateAreRememberedAcrossLaunches)
 TEST_F(MainWindowTest, TheMinimumSizeNeverExceedsTheScreensAvailableArea)
 {
     MainWindow& w = open();
-    const QSize room = w.screen()->availableGeometry().size();
+    ASSERT_TRUE(waitUntil([&] { return w.isVisible(); }));
+    // The screen's area, less the frame the desktop draws around the window.
+    const QMargins frame = w.windowHandle()->frameMargins();
+    const QSize room = w.screen()->availableGeometry().size()
+        - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     // Larger than the screen in one direction, then in both, then smaller.
     const QSize cases[] = {QSize(1080, room.height() + 200), QSize(room.width() + 1, room.height() + 1),
                            QSize(1080, 700).boundedTo(room)};

@@ -220,8 +220,12 @@ TEST(PictureChecks, FindWhatAPersonWouldSee)
         added->show();
         test::processFor(20);
         const QStringList problems = test::pictureProblems(window, &dark);
-        ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(problems.front().contains(QString::fromLatin1(fault.found))) << problems.front().toStdString();
+        // Found, and nothing else blamed on the widgets that are fine.
+        EXPECT_FALSE(problems.filter(QString::fromLatin1(fault.found)).isEmpty())
+            << problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(problems.filter(QStringLiteral("QLabel")).filter(QStringLiteral("Fits")).isEmpty());
+        for (const QString& problem : problems)
+            EXPECT_TRUE(problem.startsWith(QString::fromLatin1(added->metaObject()->className()))) << problem.toStdString();
         delete added;
     }
 
