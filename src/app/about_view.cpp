@@ -11,6 +11,7 @@
 #include "app/web_pages.h"
 #include "app/zoom_environment.h"
 #include "app/zoomed_modifiers.h"
+#include "model/localization.h"
 #include "ui/form_card.h"
 
 #include <QCoreApplication>
@@ -47,14 +48,14 @@ QString shortcutText(const QKeySequence& keys)
 // The keyboard line with this platform's shortcut texts.
 QString keyboardHelpText()
 {
-    return AboutView::tr("Keyboard: %1 save · %2 back up · %3 undo · %4…%5 go to a program · %6 / %7 / %8 zoom "
-                         "(or pinch on the trackpad; also the sliders under the sidebar).")
+    return localized(
+               QStringLiteral("Keyboard: %1 save · %2 back up · %3 undo · %4…%5 go to a program · %6 / %7 / %8 zoom "
+                              "(or pinch on the trackpad; also the sliders under the sidebar)."))
         .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_S)),
              shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)),
              shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)), shortcutText(QKeySequence(Qt::CTRL | Qt::Key_1)),
              shortcutText(QKeySequence(Qt::CTRL | Qt::Key_9)), shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Plus)),
-             shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Minus)),
-             shortcutText(QKeySequence(Qt::CTRL | Qt::Key_0)));
+             shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Minus)), shortcutText(QKeySequence(Qt::CTRL | Qt::Key_0)));
 }
 
 void setTextColor(QWidget* widget, const QColor& color)
@@ -172,12 +173,16 @@ QWidget* AboutView::buildHeader(QWidget* parent)
     QVBoxLayout* column = stack(lines, 2);
     m_title = pageLabel(QStringLiteral("Quorvel"), pageFont(TextStyle::largeTitle, 26, QFont::Bold), lines);
     column->addWidget(m_title);
-    m_version = addParagraph(new QLabel(tr("A Swimming & Diving Team Manager for Mac · version %1").arg(appVersionText()),
-                                        lines),
-                             true);
+    m_version = addParagraph(
+        new QLabel(
+            localized(QStringLiteral("A Swimming & Diving Team Manager for Linux · version %1")).arg(appVersionText()),
+            lines),
+        true);
     column->addWidget(m_version);
-    column->addWidget(addParagraph(
-        pageLabel(tr("The Mac companion to Harnel for iPhone and iPad."), pageFont(TextStyle::caption, 10), lines), true));
+    column->addWidget(
+        addParagraph(pageLabel(localized(QStringLiteral("The Mac companion to Harnel for iPhone and iPad.")),
+                               pageFont(TextStyle::caption, 10), lines),
+                     true));
     row->addWidget(lines, 1, Qt::AlignVCenter);
     return header;
 }
@@ -186,22 +191,27 @@ QWidget* AboutView::buildHeader(QWidget* parent)
 
 QWidget* AboutView::buildSettingsCard(QWidget* parent)
 {
-    FormCard* card = addCard(tr("Settings"), parent);
+    FormCard* card = addCard(localized(QStringLiteral("Settings")), parent);
     const auto selecting = [this, card](const QString& text, const char* symbol, SidebarItem page) {
         LinkButton* row = addLink(new LinkButton(text, QString::fromLatin1(symbol), card));
         connect(row, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
         card->contentLayout()->addWidget(row);
     };
-    selecting(tr("Preferences (gender designation, defaults, age-up, age groups, scoring, diving, attendance, "
-                 "practice)"),
+    selecting(localized(QStringLiteral(
+                  "Preferences (gender designation, defaults, age-up, age groups, scoring, diving, attendance, "
+                  "practice)")),
               "gearshape", SidebarItem::preferences);
     LinkButton* customize
-        = addLink(new LinkButton(tr("Customize the sidebar (show or hide programs)"), QStringLiteral("square.grid.2x2"), card));
+        = addLink(new LinkButton(localized(QStringLiteral("Customize the sidebar (show or hide programs)")),
+                                 QStringLiteral("square.grid.2x2"), card));
     connect(customize, &QAbstractButton::clicked, this, [this] { setShowCustomize(true); });
     card->contentLayout()->addWidget(customize);
-    selecting(tr("Backups, auto-backup and the Harnel exchange folder"), "externaldrive", SidebarItem::database);
-    selecting(tr("Codes (groups, subgroups, school years, meet types)"), "tag", SidebarItem::codes);
-    selecting(tr("iCloud Sync with Harnel on iPhone and iPad"), "icloud", SidebarItem::icloudSync);
+    selecting(localized(QStringLiteral("Backups, auto-backup and the Harnel exchange folder")), "externaldrive",
+              SidebarItem::database);
+    selecting(localized(QStringLiteral("Codes (groups, subgroups, school years, meet types)")), "tag",
+              SidebarItem::codes);
+    selecting(localized(QStringLiteral("iCloud Sync with Harnel on iPhone and iPad")), "icloud",
+              SidebarItem::icloudSync);
     return card;
 }
 
@@ -209,19 +219,21 @@ QWidget* AboutView::buildSettingsCard(QWidget* parent)
 
 QWidget* AboutView::buildHarnelCard(QWidget* parent)
 {
-    FormCard* card = addCard(tr("Working with Harnel (iPhone / iPad)"), parent);
+    FormCard* card = addCard(localized(QStringLiteral("Working with Harnel (iPhone / iPad)")), parent);
     card->contentLayout()->addWidget(addParagraph(
-        pageLabel(tr("Both apps keep the same roster, meets, entries, results, records, standards, attendance and "
-                     "practice data. With iCloud Sync on (Setup ▸ iCloud Sync) the newest edit made in either app "
-                     "appears in the other automatically. Without it, export a Harnel backup from Export (or write "
-                     "it to the exchange folder under Database) and restore it on the phone from Backup & Restore; a "
-                     "backup made on the phone imports here from Import ▸ Harnel backup."),
+        pageLabel(localized(QStringLiteral(
+                      "Both apps keep the same roster, meets, entries, results, records, standards, attendance and "
+                      "practice data. With iCloud Sync on (Setup ▸ iCloud Sync) the newest edit made in either app "
+                      "appears in the other automatically. Without it, export a Harnel backup from Export (or write "
+                      "it to the exchange folder under Database) and restore it on the phone from Backup & Restore; a "
+                      "backup made on the phone imports here from Import ▸ Harnel backup.")),
                   pageFont(TextStyle::callout, 12), card),
         false));
     card->contentLayout()->addWidget(addParagraph(
-        pageLabel(tr("Diving dive sheets, bonus entries, relay best times, age-group systems, scoring formats, lane "
-                     "configuration, the Zephane setup (.zkx), attendance codes and practice calendars round-trip "
-                     "in both directions."),
+        pageLabel(localized(QStringLiteral(
+                      "Diving dive sheets, bonus entries, relay best times, age-group systems, scoring formats, lane "
+                      "configuration, the Zephane setup (.zkx), attendance codes and practice calendars round-trip "
+                      "in both directions.")),
                   pageFont(TextStyle::caption, 10), card),
         true));
     return card;
@@ -231,8 +243,8 @@ QWidget* AboutView::buildHarnelCard(QWidget* parent)
 
 QWidget* AboutView::buildHelpCard(QWidget* parent)
 {
-    FormCard* card = addCard(tr("Help"), parent);
-    m_userGuide = new QPushButton(tr("Open the user guide"), card);
+    FormCard* card = addCard(localized(QStringLiteral("Help")), parent);
+    m_userGuide = new QPushButton(localized(QStringLiteral("Open the user guide")), card);
     m_userGuide->setAutoDefault(false);
     // Without an installed guide nothing happens and nothing is shown.
     connect(m_userGuide, &QPushButton::clicked, this, [] { openUserGuide(); });
@@ -246,12 +258,13 @@ QWidget* AboutView::buildHelpCard(QWidget* parent)
 
 QWidget* AboutView::buildPrivacyCard(QWidget* parent)
 {
-    FormCard* card = addCard(tr("Privacy"), parent);
+    FormCard* card = addCard(localized(QStringLiteral("Privacy")), parent);
     card->contentLayout()->addWidget(addParagraph(
-        pageLabel(tr("Everything stays in your .rurozu file and your backup folders. Nothing is sent anywhere unless "
-                     "you turn on iCloud Sync, which keeps a copy in your own private iCloud storage (never the "
-                     "developer's) so Harnel on your iPhone and iPad sees the same data. Handwritten-practice photos "
-                     "are read on this computer with Apple's Vision framework and are not kept."),
+        pageLabel(localized(QStringLiteral(
+                      "Everything stays in your .rurozu file and your backup folders. Nothing is sent anywhere unless "
+                      "you turn on iCloud Sync, which keeps a copy in your own private iCloud storage (never the "
+                      "developer's) so Harnel on your iPhone and iPad sees the same data. Handwritten-practice photos "
+                      "are read on this computer with Tesseract text recognition and are not kept.")),
                   pageFont(TextStyle::callout, 12), card),
         false));
     auto* links = new QHBoxLayout;
@@ -260,9 +273,11 @@ QWidget* AboutView::buildPrivacyCard(QWidget* parent)
         QString text;
         WebsitePage page;
     } legal[] = {
-        {tr("Privacy Policy"), WebsitePage::privacy},   {tr("License Agreement"), WebsitePage::license},
-        {tr("Terms of Sale"), WebsitePage::terms},      {tr("Refunds"), WebsitePage::refunds},
-        {tr("Disclaimer"), WebsitePage::disclaimer},
+        {localized(QStringLiteral("Privacy Policy")), WebsitePage::privacy},
+        {localized(QStringLiteral("License Agreement")), WebsitePage::license},
+        {localized(QStringLiteral("Terms of Sale")), WebsitePage::terms},
+        {localized(QStringLiteral("Refunds")), WebsitePage::refunds},
+        {localized(QStringLiteral("Disclaimer")), WebsitePage::disclaimer},
     };
     for (const auto& entry : legal) {
         LinkButton* button = addLink(new LinkButton(entry.text, QString(), pageFont(TextStyle::caption, 10), card));
@@ -280,29 +295,35 @@ QWidget* AboutView::buildPrivacyCard(QWidget* parent)
 
 QWidget* AboutView::buildAcknowledgementsCard(QWidget* parent)
 {
-    FormCard* card = addCard(tr("Acknowledgements"), parent);
+    FormCard* card = addCard(localized(QStringLiteral("Acknowledgements")), parent);
     const QStringList sentences = {
-        tr("Quorvel is an independent product of %1, not affiliated with or endorsed by any company or "
-           "organization named here.")
+        localized(
+            QStringLiteral("Quorvel is an independent product of %1, not affiliated with or endorsed by any company or "
+                           "organization named here."))
             .arg(QStringLiteral(QVL_MAKER_NAME)),
-        tr("Hy-Tek, TEAM MANAGER, MEET MANAGER, HY3, CL2, EV3, HYV, STD and REC are, or may be, trademarks or file "
-           "formats of their respective owners and are named for interoperability only."),
-        tr("SDIF is published by USA Swimming."),
-        tr("Lenex is published by %1.").arg(QStringLiteral("GeoLogix AG")),
-        tr("The DSV-Standard is published by the Deutscher Schwimm-Verband (DSV); SPLASH, EasyWk and TeamUnify are "
-           "named only to describe file compatibility."),
-        tr("NFHS and NCAA scoring tables, NISCA power points and FINA/World Aquatics points are reproduced for the "
-           "coach's convenience."),
-        tr("Ambrel Points are the Ambrel's own formula, built from World Aquatics' published base times and USA "
-           "Swimming's published motivational standards."),
-        tr("Dive degree-of-difficulty tables follow the World Aquatics and NFHS DD tables."),
+        localized(QStringLiteral(
+            "Hy-Tek, TEAM MANAGER, MEET MANAGER, HY3, CL2, EV3, HYV, STD and REC are, or may be, trademarks or file "
+            "formats of their respective owners and are named for interoperability only.")),
+        localized(QStringLiteral("SDIF is published by USA Swimming.")),
+        localized(QStringLiteral("Lenex is published by %1.")).arg(QStringLiteral("GeoLogix AG")),
+        localized(QStringLiteral(
+            "The DSV-Standard is published by the Deutscher Schwimm-Verband (DSV); SPLASH, EasyWk and TeamUnify are "
+            "named only to describe file compatibility.")),
+        localized(QStringLiteral(
+            "NFHS and NCAA scoring tables, NISCA power points and FINA/World Aquatics points are reproduced for the "
+            "coach's convenience.")),
+        localized(QStringLiteral(
+            "Ambrel Points are the Ambrel's own formula, built from World Aquatics' published base times and USA "
+            "Swimming's published motivational standards.")),
+        localized(QStringLiteral("Dive degree-of-difficulty tables follow the World Aquatics and NFHS DD tables.")),
     };
     card->contentLayout()->addWidget(addParagraph(
         pageLabel(sentences.join(QLatin1Char(' ')), pageFont(TextStyle::caption, 10), card), true));
     card->contentLayout()->addWidget(addParagraph(
-        pageLabel(tr("NISCA power points use the NISCA Power Point Tables (2023 revision) published by the National "
-                     "Interscholastic Swim Coaches Association. World Aquatics points use the World Aquatics points "
-                     "base times (2026)."),
+        pageLabel(localized(QStringLiteral(
+                      "NISCA power points use the NISCA Power Point Tables (2023 revision) published by the National "
+                      "Interscholastic Swim Coaches Association. World Aquatics points use the World Aquatics points "
+                      "base times (2026).")),
                   pageFont(TextStyle::caption, 10), card),
         true));
     return card;

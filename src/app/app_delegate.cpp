@@ -5,6 +5,7 @@
 #include "store/database_store.h"
 #include "ui/click_selects_all.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 namespace qvl {
@@ -23,11 +24,36 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::openFiles(const QStringList& paths)
 {
-    if (paths.isEmpty())
+    const auto isImport = [](const QString& path) {
+        return DatabaseStore::importFileExtensions().contains(QFileInfo(path).suffix().toLower());
+    };
+    // One database at a time: the first is opened and any further one is
+    // left alone; files to import are all handed on, in their order.
+    QStringList taken;
+    bool haveDatabase = false;
+    for (const QString& path : paths) {
+        const bool database = !isImport(path);
+        if (database && haveDatabase)
+            continue;
+        haveDatabase = haveDatabase || database;
+        taken.append(path);
+    }
+    if (taken.isEmpty())
         return;
-    const QString path = paths.first();
     if (!m_store) {
-        m_pendingOpen = path;
+        for (const QString& path : taken) {
+            if (!isImport(path)) {
+                // A newer database replaces a waiting one; a file to import
+                // that waited there keeps its turn.
+                if (m_pendingOpen && isImport(*m_pendingOpen))
+                    m_pendingImports.prepend(*m_pendingOpen);
+                m_pendingOpen = path;
+            } else if (!m_pendingOpen) {
+                m_pendingOpen = path;
+            } else {
+                m_pendingImports.append(path);
+            }
+        }
         return;
     }
     // Not from inside the caller (a drop, a socket read): the store may ask
@@ -35,9 +61,11 @@ void AppDelegate::openFiles(const QStringList& paths)
     QPointer<DatabaseStore> store = m_store;
     QMetaObject::invokeMethod(
         this,
-        [store, path] {
-            if (store)
-                store->open(path);
+        [store, taken] {
+            for (const QString& path : taken) {
+                if (store)
+                    store->open(path);
+            }
         },
         Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qvl {
 
@@ -29,8 +30,9 @@ enum class TerminateReply {
 // whether the program may quit, asks to save unsaved edits first, and lets
 // the sync engine finish sending before the process ends.
 //
-// Until the start-up action links it to the store, a file handed over waits
-// in `pendingOpen` (the newest one replaces an older one). Main thread only.
+// Until the start-up action links it to the store, the database handed over
+// waits in `pendingOpen` (the newest one replaces an older one) and files to
+// import wait in `pendingImports`. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,10 @@ public:
     void setStore(DatabaseStore* store) { m_store = store; }
     const std::optional<QString>& pendingOpen() const { return m_pendingOpen; }
     void setPendingOpen(std::optional<QString> path) { m_pendingOpen = std::move(path); }
+    // Files to import handed over before the store was linked, besides the
+    // one in `pendingOpen`; taking them empties the list.
+    const QStringList& pendingImports() const { return m_pendingImports; }
+    QStringList takePendingImports() { return std::exchange(m_pendingImports, {}); }
     bool quitReplied() const { return m_quitReplied; }
 
     void setSyncEngine(SyncEngineHooks hooks) { m_sync = std::move(hooks); }
@@ -59,10 +65,12 @@ public:
     // clicked into.
     void applicationDidFinishLaunching();
 
-    // Files handed to the program: only the first is used. With the store
-    // linked it is opened by a task on the main thread (the store decides
-    // between import, database and backup); before that it waits in
-    // `pendingOpen`.
+    // Files handed to the program (the desktop passes every file chosen):
+    // each file to import goes to the store, which keeps it for the Import
+    // page, and of the others (databases, backups) the first is opened. With
+    // the store linked that is done by a task on the main thread; before,
+    // the first database (or, without one, the first file to import) waits
+    // in `pendingOpen` and the other files to import in `pendingImports`.
     void openFiles(const QStringList& paths);
 
     // The quit request: the quit question, then the sync engine's unsent
@@ -83,6 +91,7 @@ private:
 
     QPointer<DatabaseStore> m_store;
     std::optional<QString> m_pendingOpen;
+    QStringList m_pendingImports;
     bool m_quitReplied = false;
     TaskScheduler& m_scheduler;
     std::unique_ptr<ScheduledTask> m_fallback;

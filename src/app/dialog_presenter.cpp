@@ -1,5 +1,7 @@
 #include "app/dialog_presenter.h"
 
+#include "model/localization.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +22,7 @@ QString nameFilter(const QStringList& suffixes)
     QStringList patterns;
     for (const QString& suffix : suffixes)
         patterns.append(QStringLiteral("*.") + suffix);
-    return QApplication::translate("DialogPresenter", "Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return localized(QStringLiteral("Files (%1)")).arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString documentsFolder()
@@ -91,8 +93,7 @@ int DialogPresenter::ask(const QString& title, const QString& detail, const QStr
     box.setText(title);
     box.setInformativeText(detail);
     QList<QPushButton*> made;
-    const QStringList texts = buttons.isEmpty() ? QStringList{QApplication::translate("DialogPresenter", "OK")}
-                                                : buttons;
+    const QStringList texts = buttons.isEmpty() ? QStringList{localized(QStringLiteral("OK"))} : buttons;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         QMessageBox::ButtonRole role = QMessageBox::ActionRole;
         if (i == 0)

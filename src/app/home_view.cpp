@@ -10,6 +10,7 @@
 #include "app/symbol_icon.h"
 #include "app/zoom_environment.h"
 #include "app/zoomed_modifiers.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
@@ -232,7 +233,7 @@ QWidget* HomeView::buildHeader(QWidget* parent)
     row->addWidget(titles, 1, Qt::AlignVCenter);
 
     if (m_store.isBackupOverdue()) {
-        m_backup = new BrandPillButton(tr("Backup is due"), content);
+        m_backup = new BrandPillButton(localized(QStringLiteral("Backup is due")), content);
         m_backup->setIcon(symbolIcon(QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), brandInkFixed()));
         // The store reports how the backup went.
         connect(m_backup, &QPushButton::clicked, this, [this] { m_store.backUpNow(); });
@@ -261,7 +262,9 @@ QWidget* HomeView::buildTiles(QWidget* parent)
             = new StatTile(statistic.title, statistic.value, statistic.symbol, StatTone::brand, statistic.standout, holder);
         tile->setZoom(zoom);
         tile->setAccessibleName(statistic.title);
-        row->addWidget(tile, 0, Qt::AlignVCenter);
+        // Filling the row's height: a tile whose title takes two lines makes
+        // the whole row taller, not only itself.
+        row->addWidget(tile);
         m_tiles.push_back(tile);
     }
     row->addStretch(1);
@@ -295,7 +298,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     QHBoxLayout* row = cardRow(holder, kRowSpacing);
 
     const auto items = homeChecklistItems(m_store.db());
-    FormCard* checklist = addCard(tr("Setup checklist"), homeChecklistSubtitle(items), holder);
+    FormCard* checklist = addCard(localized(QStringLiteral("Setup checklist")), homeChecklistSubtitle(items), holder);
     m_progress = new QProgressBar(checklist);
     m_progress->setRange(0, int(items.size()));
     m_progress->setValue(int(homeChecklistDoneCount(items)));
@@ -320,7 +323,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     }
     addToCardRow(row, checklist);
 
-    FormCard* quick = addCard(tr("Quick actions"), QString(), holder);
+    FormCard* quick = addCard(localized(QStringLiteral("Quick actions")), QString(), holder);
     auto* actions = new QVBoxLayout;
     actions->setSpacing(6);
     for (const HomeQuickAction& action : homeQuickActions()) {
@@ -334,7 +337,8 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
 
     auto* undoRow = new QHBoxLayout;
     undoRow->setSpacing(8);
-    QLabel* caption = coloredLabel(tr("Undo"), pageFont(TextStyle::caption, 10), secondaryTextColor(pal), quick);
+    QLabel* caption = coloredLabel(localized(QStringLiteral("Undo")), pageFont(TextStyle::caption, 10),
+                                   secondaryTextColor(pal), quick);
     undoRow->addWidget(caption);
     const auto undoName = m_store.undoActionName();
     m_undo = new QPushButton(homeUndoButtonTitle(undoName), quick);
@@ -343,7 +347,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     ZoomedControlSize::apply(m_undo, ControlSize::small);
     connect(m_undo, &QPushButton::clicked, this, [this] { m_store.undo(); });
     undoRow->addWidget(m_undo);
-    m_redo = new QPushButton(tr("Redo"), quick);
+    m_redo = new QPushButton(localized(QStringLiteral("Redo")), quick);
     m_redo->setEnabled(m_store.redoActionName().has_value());
     m_redo->setAutoDefault(false);
     ZoomedControlSize::apply(m_redo, ControlSize::small);
@@ -368,11 +372,11 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
     auto* holder = new QWidget(parent);
     QHBoxLayout* row = cardRow(holder, kRowSpacing);
 
-    FormCard* upcoming = addCard(tr("Upcoming meets"), QString(), holder);
+    FormCard* upcoming = addCard(localized(QStringLiteral("Upcoming meets")), QString(), holder);
     const QList<Meet> next = homeUpcomingMeets(db, now);
     if (next.isEmpty()) {
-        QLabel* empty = coloredLabel(tr("No upcoming meets. Create one under Meets."), ZFont::textStyle(TextStyle::body),
-                                     secondary, upcoming);
+        QLabel* empty = coloredLabel(localized(QStringLiteral("No upcoming meets. Create one under Meets.")),
+                                     ZFont::textStyle(TextStyle::body), secondary, upcoming);
         empty->setWordWrap(true);
         upcoming->contentLayout()->addWidget(empty);
     }
@@ -400,11 +404,12 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
     }
     addToCardRow(row, upcoming);
 
-    FormCard* recent = addCard(tr("Recent results"), QString(), holder);
+    FormCard* recent = addCard(localized(QStringLiteral("Recent results")), QString(), holder);
     const QList<Meet> past = homeRecentResultMeets(db, index, m_dataWindow.currentInterval(), now);
     if (past.isEmpty()) {
-        QLabel* empty = coloredLabel(tr("No results yet. Import a results file or key results under Results."),
-                                     ZFont::textStyle(TextStyle::body), secondary, recent);
+        QLabel* empty = coloredLabel(
+            localized(QStringLiteral("No results yet. Import a results file or key results under Results.")),
+            ZFont::textStyle(TextStyle::body), secondary, recent);
         empty->setWordWrap(true);
         recent->contentLayout()->addWidget(empty);
     }
@@ -447,10 +452,10 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
     auto* holder = new QWidget(parent);
     QHBoxLayout* row = cardRow(holder, kRowSpacing);
 
-    FormCard* practice = addCard(tr("Today's practice"), QString(), holder);
+    FormCard* practice = addCard(localized(QStringLiteral("Today's practice")), QString(), holder);
     const QList<PracticeCalendarEntry> today = homeTodaysPractices(m_store.db(), m_dataWindow.now());
     if (today.isEmpty()) {
-        QLabel* empty = coloredLabel(tr("Nothing on the practice calendar for today."),
+        QLabel* empty = coloredLabel(localized(QStringLiteral("Nothing on the practice calendar for today.")),
                                      ZFont::textStyle(TextStyle::body), secondary, practice);
         empty->setWordWrap(true);
         practice->contentLayout()->addWidget(empty);
@@ -475,7 +480,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
 
     const QStringList recentFiles = DatabaseStore::recentDatabases();
     if (!recentFiles.isEmpty()) {
-        FormCard* databases = addCard(tr("Recent databases"), QString(), holder);
+        FormCard* databases = addCard(localized(QStringLiteral("Recent databases")), QString(), holder);
         for (const QString& path : recentFiles) {
             auto* link = new LinkButton(homeRecentDatabaseTitle(path), QStringLiteral("doc"), databases);
             link->setToolTip(path);

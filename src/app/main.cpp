@@ -1,5 +1,7 @@
+#include "app/app_icon.h"
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
+#include "model/localization.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,12 +15,15 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.app"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // The desktop entry the windows belong to, and the icon of every window.
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QApplication::setWindowIcon(qvl::applicationIcon());
     // Quitting goes through the quit question, never around it.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QApplication::translate("main", "Databases, backups or files to import."),
+                                 qvl::localized(QStringLiteral("Databases, backups or files to import.")),
                                  QStringLiteral("[files...]"));
     parser.process(app);
     // Made absolute here: a running instance has a working folder of its own.

@@ -3,6 +3,7 @@
 #include "app/brand_palette.h"
 #include "app/navigation_state.h"
 #include "app/symbol_icon.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 
 #include <QAbstractButton>
@@ -22,8 +23,8 @@ public:
     explicit UnsavedChangesDot(QWidget* parent)
         : QWidget(parent)
     {
-        setToolTip(QObject::tr("Unsaved changes"));
-        setAccessibleName(QObject::tr("Unsaved changes"));
+        setToolTip(localized(QStringLiteral("Unsaved changes")));
+        setAccessibleName(localized(QStringLiteral("Unsaved changes")));
         setFixedWidth(16);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
@@ -49,7 +50,7 @@ MainToolbar::MainToolbar(DatabaseStore& store, NavigationState& navigation,
     : QToolBar(parent), m_store(store), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("mainToolbar"));
-    setWindowTitle(tr("Toolbar"));
+    setWindowTitle(localized(QStringLiteral("Toolbar")));
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -57,22 +58,25 @@ MainToolbar::MainToolbar(DatabaseStore& store, NavigationState& navigation,
 
     m_dot = addWidget(new UnsavedChangesDot(this));
 
-    m_save = addAction(tr("Save"), this, &MainToolbar::saveFromToolbar);
+    m_save = addAction(localized(QStringLiteral("Save")), this, &MainToolbar::saveFromToolbar);
     m_save->setProperty(kSymbolProperty, QStringLiteral("square.and.arrow.down.on.square"));
-    m_save->setToolTip(tr("Save (%1)").arg(saveShortcut().toString(QKeySequence::NativeText)));
+    m_save->setToolTip(localized(QStringLiteral("Save (%1)")).arg(saveShortcut().toString(QKeySequence::NativeText)));
 
-    m_backup = addAction(tr("Backup"), this, &MainToolbar::backUpFromToolbar);
+    m_backup = addAction(localized(QStringLiteral("Backup")), this, &MainToolbar::backUpFromToolbar);
     m_backup->setProperty(kSymbolProperty, QStringLiteral("externaldrive.badge.timemachine"));
-    m_backup->setToolTip(tr("Quick backup to the backups folder"));
+    m_backup->setToolTip(localized(QStringLiteral("Quick backup to the backups folder")));
 
-    m_import = addPageButton(tr("Import"), QStringLiteral("square.and.arrow.down"), SidebarItem::importData);
-    m_export = addPageButton(tr("Export"), QStringLiteral("square.and.arrow.up"), SidebarItem::exportData);
-    m_reports = addPageButton(tr("Reports"), QStringLiteral("doc.text.magnifyingglass"), SidebarItem::reports);
+    m_import = addPageButton(localized(QStringLiteral("Import")), QStringLiteral("square.and.arrow.down"),
+                             SidebarItem::importData);
+    m_export = addPageButton(localized(QStringLiteral("Export")), QStringLiteral("square.and.arrow.up"),
+                             SidebarItem::exportData);
+    m_reports = addPageButton(localized(QStringLiteral("Reports")), QStringLiteral("doc.text.magnifyingglass"),
+                              SidebarItem::reports);
 
-    m_customize = addAction(tr("Customize Sidebar"), this,
+    m_customize = addAction(localized(QStringLiteral("Customize Sidebar")), this,
                             [open = std::move(openCustomizeSheet)] { open(); });
     m_customize->setProperty(kSymbolProperty, QStringLiteral("square.grid.2x2"));
-    m_customize->setToolTip(tr("Choose which programs appear in the sidebar"));
+    m_customize->setToolTip(localized(QStringLiteral("Choose which programs appear in the sidebar")));
 
     connect(&m_store, &DatabaseStore::dirtyChanged, this, &MainToolbar::updateDot);
     updateDot();

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/app_icon.h"
 #include "app/content_zoom_context_root.h"
+#include "app/focus_ring.h"
 #include "app/main_toolbar.h"
 #include "app/message_toast.h"
 #include "app/navigation_state.h"
@@ -16,6 +18,7 @@
 #include "app/zoom_hud_model.h"
 #include "app/zoom_live_model.h"
 #include "app/zoom_roots.h"
+#include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/data_window_store.h"
@@ -24,10 +27,12 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace qvl {
 
@@ -38,6 +43,13 @@ constexpr int kSidebarMinWidth = 210;
 constexpr int kSidebarIdealWidth = 240;
 constexpr int kSidebarMaxWidth = 380;
 constexpr int kSidebarSlideMs = 200;
+
+// Room left on a first launch for the frame the desktop draws around the
+// window (title bar, borders).
+constexpr int kFrameAllowance = 32;
+
+// Where the window's size, place and maximised state are kept.
+const QString kGeometryKey = QStringLiteral("mainWindow.geometry");
 
 QStringList hiddenPagesOf(const DatabaseStore& store)
 {
@@ -75,6 +87,8 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
         m_dataWindow = m_ownDataWindow.get();
     }
     setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(applicationIcon());
+    FocusRing::install();
     setContextMenuPolicy(Qt::PreventContextMenu);
     // The pages' kit widgets draw the application's symbols.
     installKitSymbols();
@@ -152,11 +166,19 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
     updateHiddenPages();
     updateTitle();
     selectionChanged();
-    resize(1100, 720);
+    // As the user left it; the first time, a size that suits the pages,
+    // as far as the screen has room for it and the window's frame.
+    if (!restoreGeometry(m_defaults.value(kGeometryKey).toByteArray())) {
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1100, 720);
+        const QSize size = QSize(1100, 720).boundedTo(room.size() - QSize(kFrameAllowance, 2 * kFrameAllowance));
+        resize(size);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    rememberGeometry();
     // The sheet goes before the window it belongs to, the page before the
     // data window it reads.
     delete m_customizeDialog;
@@ -272,7 +294,8 @@ void MainWindow::applyColumnVisibility(bool animated)
 void MainWindow::updateToggleAction()
 {
     const bool shown = m_columnVisibility != ColumnVisibility::detailOnly;
-    m_toggleSidebar->setText(shown ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    m_toggleSidebar->setText(shown ? localized(QStringLiteral("Hide Sidebar"))
+                                   : localized(QStringLiteral("Show Sidebar")));
     m_toggleSidebar->setToolTip(QStringLiteral("%1 (%2)").arg(
         m_toggleSidebar->text(), sidebarToggleShortcut().toString(QKeySequence::NativeText)));
     m_toggleSidebar->setIcon(symbolIcon(QStringLiteral("sidebar.left"), palette()));
@@ -281,11 +304,83 @@ void MainWindow::updateToggleAction()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    fitMinimumSizeToScreen();
     if (m_appeared)
         return;
     m_appeared = true;
     setColumnVisibility(restoredColumnVisibility(m_defaults));
     showImportPageIfPending(m_navigation, !m_store.pendingImportPath().isEmpty());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The desktop's frame is known from the first placement on.
+    fitMinimumSizeToScreen();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    rememberGeometry();
+    QMainWindow::hideEvent(event);
+}
+
+void MainWindow::rememberGeometry()
+{
+    // Only a window that was on screen has a place worth keeping.
+    if (m_appeared)
+        m_defaults.setValue(kGeometryKey, saveGeometry());
+}
+
+void MainWindow::setPreferredMinimumSize(const QSize& size)
+{
+    m_preferredMinimum = size;
+    fitMinimumSizeToScreen();
+}
+
+void MainWindow::fitMinimumSizeToScreen()
+{
+    QScreen* screen = windowHandle() ? windowHandle()->screen() : this->screen();
+    if (windowHandle() && !m_screenArea) {
+        // Moving to another screen, or a panel taking room, fits it again.
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            disconnect(m_screenArea);
+            m_screenArea = {};
+            fitMinimumSizeToScreen();
+        });
+    }
+    if (screen && !m_screenArea)
+        m_screenArea = connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitMinimumSizeToScreen);
+    if (!m_preferredMinimum.isValid())
+        return;
+    // Sizes here and the screen's area are both in device-independent
+    // pixels, so the cut holds at every scale; the frame the desktop draws
+    // around the window (known once it is on screen) needs room too.
+    QSize room = screen ? screen->availableGeometry().size() : m_preferredMinimum;
+    if (windowHandle()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        room -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    }
+    setMinimumSize(m_preferredMinimum.boundedTo(room));
+
+    // A window that grew to its minimum (or was left so) past the edge of
+    // the area is brought back inside it, frame and all.
+    if (!screen || !isVisible() || isMaximized() || isFullScreen() || m_keepingInside)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint shift;
+    if (frame.bottom() > area.bottom())
+        shift.ry() = area.bottom() - frame.bottom();
+    if (frame.right() > area.right())
+        shift.rx() = area.right() - frame.right();
+    shift.ry() = std::max(shift.y(), area.top() - frame.top());
+    shift.rx() = std::max(shift.x(), area.left() - frame.left());
+    if (shift.isNull())
+        return;
+    m_keepingInside = true;
+    move(pos() + shift);
+    m_keepingInside = false;
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -343,15 +438,17 @@ void MainWindow::updateRail()
 
 QString MainWindow::windowSubtitle() const
 {
-    return m_store.isDirty() ? tr("Edited") : QString();
+    return m_store.isDirty() ? localized(QStringLiteral("Edited")) : QString();
 }
 
 void MainWindow::updateTitle()
 {
-    // Qt windows have no subtitle line; it follows the title.
-    const QString subtitle = windowSubtitle();
-    const QString title = m_store.displayTitle();
-    setWindowTitle(subtitle.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + subtitle);
+    // The desktop marks unsaved changes itself ("[*]"); a "[*]" in a file's
+    // own name is doubled so that it shows as written.
+    QString title = m_store.displayTitle();
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title + QStringLiteral("[*] \u2014 Quorvel"));
+    setWindowModified(m_store.isDirty());
 }
 
 // ----- the customizing sheet ----------------------------------------------------------------

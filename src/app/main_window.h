@@ -58,9 +58,10 @@ struct MainWindowServices {
 // is remembered on this computer ("sidebar.visible") and restored when the
 // window is first shown; a selection that becomes none turns into Home; a
 // file handed over for import selects the Import page. The title is the
-// store's display title, followed by " — Edited" while there are unsaved
-// changes. The store, the navigation state and the scale outlive the
-// window. Main thread only.
+// store's display title and the program's name, with the desktop's mark of
+// unsaved changes while there are some. Its size, place and maximised state
+// are remembered on this computer ("mainWindow.geometry"). The store, the
+// navigation state and the scale outlive the window. Main thread only.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -106,6 +107,14 @@ public:
 
     // "Edited" while the database has unsaved changes, else empty.
     QString windowSubtitle() const;
+
+    // The smallest size the window's content is laid out for. The window's
+    // minimum is that size, cut to the available area of the screen it is
+    // on less the desktop's frame around the window (and kept so when it
+    // moves to another screen or the area changes), so the window always
+    // fits the screen whatever its scale.
+    void setPreferredMinimumSize(const QSize& size);
+    QSize preferredMinimumSize() const { return m_preferredMinimum; }
     MainToolbar* mainToolbar() const { return m_toolbar; }
     SidebarColumn* sidebarColumn() const { return m_sidebar; }
     // Exists only while the sidebar is hidden.
@@ -130,6 +139,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -143,6 +154,8 @@ private:
     void pendingImportChanged();
     void applyColumnVisibility(bool animated);
     void updateToggleAction();
+    void rememberGeometry();
+    void fitMinimumSizeToScreen();
 
     DatabaseStore& m_store;
     NavigationState& m_navigation;
@@ -158,6 +171,9 @@ private:
     bool m_appeared = false;
     bool m_showCustomize = false;
     int m_sidebarWidth = 240;
+    QSize m_preferredMinimum;
+    bool m_keepingInside = false;
+    QMetaObject::Connection m_screenArea;
 
     QWidget* m_root = nullptr;
     QSplitter* m_split = nullptr;

@@ -35,6 +35,13 @@ QString title(const char* key)
     return menuText(localized(QString::fromUtf8(key)));
 }
 
+// A menu of the menu bar, opened with Alt and its title's first letter
+// (each menu of the bar begins with a different one).
+QMenu* addBarMenu(QMenuBar* bar, const char* key)
+{
+    return bar->addMenu(QLatin1Char('&') + title(key));
+}
+
 // The desktop's pasteboard items. Fields, text views and lists answer these
 // keys themselves, so the items bind no shortcut (one would take the key
 // away from a list that copies its rows); they show the key and, when
@@ -69,6 +76,17 @@ MenuCommands::MenuCommands(QuorvelApp& app, MainWindow& window)
     buildWindow();
     buildHelp();
 
+    // F10 opens the menu bar at its first menu, as on the rest of the
+    // desktop.
+    m_menuBarKey = new QAction(m_mainWindow);
+    m_menuBarKey->setShortcut(QKeySequence(Qt::Key_F10));
+    m_menuBarKey->setShortcutContext(Qt::WindowShortcut);
+    connect(m_menuBarKey, &QAction::triggered, this, [this] {
+        if (m_mainWindow)
+            m_mainWindow->menuBar()->setActiveAction(m_file->menuAction());
+    });
+    m_mainWindow->addAction(m_menuBarKey);
+
     DatabaseStore& store = m_app.store();
     connect(&store, &DatabaseStore::undoStacksChanged, this, &MenuCommands::refreshUndoTitles);
     connect(&store, &DatabaseStore::databaseChanged, this, &MenuCommands::refreshUndoTitles);
@@ -95,7 +113,7 @@ void MenuCommands::refresh()
 void MenuCommands::buildFile()
 {
     DatabaseStore& store = m_app.store();
-    m_file = m_mainWindow->menuBar()->addMenu(title("File"));
+    m_file = addBarMenu(m_mainWindow->menuBar(), "File");
 
     QAction* newDatabase = m_file->addAction(title("New Database"), &store, &DatabaseStore::createNewDatabase);
     newDatabase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -103,6 +121,9 @@ void MenuCommands::buildFile()
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_openRecent = m_file->addMenu(title("Open Recent"));
     connect(m_openRecent, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
+    // The submenu is disabled while it would be empty, so the list is read
+    // again whenever the File menu opens.
+    connect(m_file, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
 
     m_file->addSeparator();
     QAction* save = m_file->addAction(title("Save"), this, &MenuCommands::save);
@@ -140,6 +161,7 @@ void MenuCommands::refreshOpenRecent()
         m_openRecent->addAction(menuText(QFileInfo(path).completeBaseName()), &store,
                                 [&store, path] { store.open(path); });
     }
+    m_openRecent->menuAction()->setEnabled(!m_openRecent->isEmpty());
 }
 
 // ----- Edit ---------------------------------------------------------------------------------
@@ -147,7 +169,7 @@ void MenuCommands::refreshOpenRecent()
 void MenuCommands::buildEdit()
 {
     DatabaseStore& store = m_app.store();
-    m_edit = m_mainWindow->menuBar()->addMenu(title("Edit"));
+    m_edit = addBarMenu(m_mainWindow->menuBar(), "Edit");
     connect(m_edit, &QMenu::aboutToShow, this, [this] {
         refreshUndoTitles();
         refreshRosterMerge();
@@ -201,6 +223,9 @@ void MenuCommands::refreshUndoTitles()
     m_redo->setText(redoName && !redoName->isEmpty()
                         ? menuText(localized(QStringLiteral("Redo")) + QLatin1Char(' ') + *redoName)
                         : title("Redo"));
+    // With nothing to undo or redo the items say so by being disabled.
+    m_undo->setEnabled(!store.undoStack().isEmpty());
+    m_redo->setEnabled(!store.redoStack().isEmpty());
 }
 
 void MenuCommands::refreshRosterMerge()
@@ -216,7 +241,7 @@ void MenuCommands::refreshRosterMerge()
 
 void MenuCommands::buildView()
 {
-    m_view = m_mainWindow->menuBar()->addMenu(title("View"));
+    m_view = addBarMenu(m_mainWindow->menuBar(), "View");
     // The split view's own show/hide command.
     m_view->addAction(m_mainWindow->toggleSidebarAction());
     m_view->addSeparator();
@@ -250,7 +275,7 @@ QAction* MenuCommands::addPage(QMenu* menu, const QString& text, SidebarItem pag
 void MenuCommands::buildGo()
 {
     using S = SidebarItem;
-    m_go = m_mainWindow->menuBar()->addMenu(title("Go"));
+    m_go = addBarMenu(m_mainWindow->menuBar(), "Go");
     const struct {
         const char* title;
         S page;
@@ -295,7 +320,7 @@ void MenuCommands::buildGo()
 void MenuCommands::buildTools()
 {
     using S = SidebarItem;
-    m_tools = m_mainWindow->menuBar()->addMenu(title("Tools"));
+    m_tools = addBarMenu(m_mainWindow->menuBar(), "Tools");
     addPage(m_tools, QStringLiteral("Stopwatch"), S::stopwatch)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     addPage(m_tools, QStringLiteral("Leave Time Generator"), S::leaveTimes);
@@ -310,7 +335,7 @@ void MenuCommands::buildTools()
 
 void MenuCommands::buildWindow()
 {
-    m_window = m_mainWindow->menuBar()->addMenu(title("Window"));
+    m_window = addBarMenu(m_mainWindow->menuBar(), "Window");
     QAction* minimize = m_window->addAction(title("Minimize"), this, [this] {
         if (m_mainWindow)
             m_mainWindow->showMinimized();
@@ -328,7 +353,7 @@ void MenuCommands::buildWindow()
 
 void MenuCommands::buildHelp()
 {
-    m_help = m_mainWindow->menuBar()->addMenu(title("Help"));
+    m_help = addBarMenu(m_mainWindow->menuBar(), "Help");
     m_help->addAction(title("Quorvel Help"), &m_app, [this] {
         if (m_app.openUserGuide)
             m_app.openUserGuide();

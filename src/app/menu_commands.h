@@ -13,15 +13,17 @@ namespace qvl {
 class MainWindow;
 class QuorvelApp;
 
-// The main window's menu bar: File, Edit, View, Go, Tools, Window and Help.
-// Each item calls one operation of the application's store, navigation
-// state or interface scale; the items hold no state. Every item is enabled
-// except the three roster merge items, which follow the merge actions the
-// page on show publishes (RosterMergeActionsKey). The Undo and Redo titles
-// name the next edit to be undone or redone, and Open Recent lists the
-// recent databases, both brought up to date whenever they may have changed.
-// Shortcuts are Ctrl where the Command key was; the program's own menus add
-// no item that the desktop reserves.
+// The main window's menu bar: File, Edit, View, Go, Tools, Window and Help,
+// each opened with Alt and its underlined first letter; F10 opens the bar at
+// File. Each item calls one operation of the application's store,
+// navigation state or interface scale; the items hold no state. Every item
+// is enabled except Undo and Redo with nothing to undo or redo, Open Recent
+// with no recent databases, and the three roster merge items, which follow
+// the merge actions the page on show publishes (RosterMergeActionsKey). The
+// Undo and Redo titles name the next edit to be undone or redone, and Open
+// Recent lists the recent databases, both brought up to date whenever they
+// may have changed. Shortcuts are Ctrl where the Command key was; the
+// program's own menus add no item that the desktop reserves.
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     QAction* mergeAthletesAction() const { return m_mergeAthletes; }
     QAction* findDuplicatesAction() const { return m_findDuplicates; }
     QAction* mergeTeamsAction() const { return m_mergeTeams; }
+    // F10: opens the menu bar.
+    QAction* menuBarAction() const { return m_menuBarKey; }
 
     // Re-reads the undo and redo names, the recent databases and the roster
     // merge actions.
@@ -83,6 +87,7 @@ private:
     QAction* m_mergeAthletes = nullptr;
     QAction* m_findDuplicates = nullptr;
     QAction* m_mergeTeams = nullptr;
+    QAction* m_menuBarKey = nullptr;
 };
 
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include "app/zoom_environment.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 
 #include <QEvent>
@@ -44,8 +45,7 @@ ZFont weightedFont(TextStyle style, QFont::Weight weight)
     return font;
 }
 
-// A rounded card face on the window's colour, nearly opaque like the
-// platform's regular material, with a faint edge.
+// A rounded card face in the window's colour, with a faint edge.
 void paintCardFace(QPainter& p, const QRectF& card, const QPalette& palette)
 {
     p.setPen(Qt::NoPen);
@@ -56,9 +56,8 @@ void paintCardFace(QPainter& p, const QRectF& card, const QPalette& palette)
         p.setBrush(shade);
         p.drawRoundedRect(card.adjusted(-i, -i, i, i), kCornerRadius + i, kCornerRadius + i);
     }
-    QColor material = palette.color(QPalette::Window);
-    material.setAlphaF(0.96f);
-    p.setBrush(material);
+    // Opaque, so that the page under it never shows through its texts.
+    p.setBrush(palette.color(QPalette::Window));
     p.drawRoundedRect(card, kCornerRadius, kCornerRadius);
     QColor edge = palette.color(QPalette::WindowText);
     edge.setAlphaF(0.10f);
@@ -126,8 +125,8 @@ MessageToast::MessageToast(DatabaseStore& store, UIScale& scale, TaskScheduler& 
     m_close = new QToolButton(m_card);
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setToolTip(tr("Close"));
-    m_close->setAccessibleName(tr("Close"));
+    m_close->setToolTip(localized(QStringLiteral("Close")));
+    m_close->setAccessibleName(localized(QStringLiteral("Close")));
     row->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (m_store)
@@ -142,6 +141,7 @@ MessageToast::MessageToast(DatabaseStore& store, UIScale& scale, TaskScheduler& 
     // with the zoom; the icon and the detail's lines follow them.
     m_icon->installEventFilter(this);
     m_detail->installEventFilter(this);
+    m_title->installEventFilter(this);
     m_card->installEventFilter(this);
     if (parent)
         parent->installEventFilter(this);
@@ -185,8 +185,13 @@ void MessageToast::updateFromStore()
     }
 
     m_isError = message->isError;
-    m_title->setText(message->title);
+    m_fullTitle = message->title;
     m_fullDetail = message->detail;
+    // The full texts, whatever the card's width lets it show.
+    QString tip = QStringLiteral("<p>") + m_fullTitle.toHtmlEscaped();
+    if (!m_fullDetail.isEmpty())
+        tip += QStringLiteral("<br>") + m_fullDetail.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    m_card->setToolTip(tip + QStringLiteral("</p>"));
     m_detail->setVisible(!m_fullDetail.isEmpty());
     updateIcon();
     fitDetail();
@@ -242,13 +247,8 @@ void MessageToast::updateColors()
 
 void MessageToast::fitDetail()
 {
-    if (m_fullDetail.isEmpty()) {
-        m_detail->clear();
-        m_detailLines = 0;
-        return;
-    }
-    // The card has no width limit of its own; the detail is cut to two
-    // lines only where the window's width ends.
+    // The card has no width limit of its own; the texts are cut only where
+    // the window's width ends.
     double room = 1e6;
     if (const QWidget* over = parentWidget()) {
         const QMargins outer = m_frame->contentsMargins();
@@ -256,6 +256,12 @@ void MessageToast::fitDetail()
         room = over->width() - outer.left() - outer.right() - inner.left() - inner.right()
             - m_icon->width() - m_close->sizeHint().width() - 2 * kRowSpacing;
         room = std::max(room, 80.0);
+    }
+    m_title->setText(QFontMetricsF(m_title->font()).elidedText(m_fullTitle, Qt::ElideRight, room));
+    if (m_fullDetail.isEmpty()) {
+        m_detail->clear();
+        m_detailLines = 0;
+        return;
     }
     const QFont font = m_detail->font();
     const QFontMetricsF metrics(font);
@@ -307,6 +313,16 @@ void MessageToast::updateMask()
     setMask(QRegion(card.adjusted(-shadow, -shadow, shadow, shadow)));
 }
 
+bool MessageToast::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The card's texts changed size (a new message, the zoom's fonts): the
+    // toast is no layout's child, so it takes its new size itself.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return handled;
+}
+
 bool MessageToast::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -316,7 +332,7 @@ bool MessageToast::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_icon && type == QEvent::FontChange) {
         updateIcon();
         place();
-    } else if (watched == m_detail && type == QEvent::FontChange) {
+    } else if ((watched == m_detail || watched == m_title) && type == QEvent::FontChange) {
         fitDetail();
         place();
     } else if (watched == m_card && (type == QEvent::Resize || type == QEvent::Move)) {

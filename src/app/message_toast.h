@@ -23,7 +23,9 @@ class ZoomLiveModel;
 // store's newest message: a check mark (or, for an error, a red warning
 // triangle), the title, the detail cut to two lines, and a close button.
 // It sizes itself to its texts and keeps 16 points (zoomed) from the
-// window's edges; its fonts and paddings follow the content zoom.
+// window's edges; where the window is too narrow, the title and the second
+// line of the detail end in "…" and the card's tooltip holds the full
+// texts. Its fonts and paddings follow the content zoom.
 //
 // Place it as a child of the widget it floats over (not in a layout): it
 // follows that widget's size. A message goes away 6 seconds after it was
@@ -58,6 +60,7 @@ public:
     int detailLineCount() const { return m_detailLines; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,6 +81,7 @@ private:
     QUuid m_waitID;
     std::optional<QUuid> m_shownID;
     bool m_isError = false;
+    QString m_fullTitle;
     QString m_fullDetail;
     int m_detailLines = 0;
 

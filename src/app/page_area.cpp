@@ -1,10 +1,10 @@
 #include "app/page_area.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +34,16 @@ std::optional<FitOrGrowLayout::Placement> FitOrGrowLayout::placeSubviews(const Q
 // ---------------------------------------------------------------------------
 
 PageArea::PageArea(QWidget* content, QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_content(content)
+    : QWidget(parent), m_scroll(new QScrollArea(this)), m_columnBar(new QScrollBar(Qt::Vertical, this)),
+      m_content(content)
 {
     setObjectName(QStringLiteral("pageArea"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->setSpacing(0);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_columnBar);
+    m_columnBar->hide();
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -98,7 +102,51 @@ void PageArea::layoutPage()
         pageHeight = std::max(0.0, pageHeight - m_scroll->horizontalScrollBar()->sizeHint().height());
     if (const auto placement = layout.placeSubviews(QRectF(0, 0, size.width(), pageHeight), 1))
         page->resize(int(std::lround(*placement->proposal.width)), int(std::lround(*placement->proposal.height)));
+    // The page's own vertical scroll view: the first one, outermost first.
+    QAbstractScrollArea* inner = nullptr;
+    if (page) {
+        const auto views = page->findChildren<QAbstractScrollArea*>();
+        inner = views.isEmpty() ? nullptr : views.front();
+    }
+    mirrorVerticalScrolling(size.width() > width() ? inner : nullptr);
     m_laying = false;
+}
+
+void PageArea::mirrorVerticalScrolling(QAbstractScrollArea* inner)
+{
+    if (inner != m_mirrored) {
+        for (const QMetaObject::Connection& connection : std::as_const(m_mirroring))
+            disconnect(connection);
+        m_mirroring.clear();
+        if (m_mirrored)
+            m_mirrored->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_mirrored = inner;
+        if (inner) {
+            inner->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            QScrollBar* bar = inner->verticalScrollBar();
+            m_mirroring << connect(bar, &QScrollBar::rangeChanged, this, &PageArea::syncColumnBar)
+                        << connect(bar, &QScrollBar::valueChanged, m_columnBar, &QScrollBar::setValue)
+                        << connect(m_columnBar, &QScrollBar::valueChanged, bar, &QScrollBar::setValue)
+                        // The page step follows the range; it is read once both are set.
+                        << connect(bar, &QScrollBar::rangeChanged, this, &PageArea::syncColumnBar,
+                                   Qt::QueuedConnection);
+        }
+    }
+    syncColumnBar();
+}
+
+void PageArea::syncColumnBar()
+{
+    if (!m_mirrored) {
+        m_columnBar->hide();
+        return;
+    }
+    const QScrollBar* bar = m_mirrored->verticalScrollBar();
+    m_columnBar->setRange(bar->minimum(), bar->maximum());
+    m_columnBar->setPageStep(bar->pageStep());
+    m_columnBar->setSingleStep(bar->singleStep());
+    m_columnBar->setValue(bar->value());
+    m_columnBar->setVisible(bar->maximum() > bar->minimum());
 }
 
 } // namespace qvl

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
 class QScrollArea;
+class QScrollBar;
 
 namespace qvl {
 
@@ -57,9 +59,12 @@ struct FitOrGrowLayout {
 // the column's full height and the fit-or-grow width for the column's
 // width. A column narrower than the page's minimum width shows the page's
 // left part with a horizontal scroll bar; beyond it the page stretches with
-// the column. Vertical scrolling stays the page's own business. The page is
-// clipped to the column. Lays the page out again whenever the column's size
-// or the page's minimum width changes. Takes ownership of the page.
+// the column. Vertical scrolling stays the page's own business; while the
+// page is wider than the column, though, the page's vertical scroll bar
+// would sit beyond the column's edge, so the column shows a bar of its own
+// at its edge that moves the page's scrolling. The page is clipped to the
+// column. Lays the page out again whenever the column's size or the page's
+// minimum width changes. Takes ownership of the page.
 class PageArea : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +72,9 @@ public:
 
     QWidget* content() const { return m_content; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The column's own vertical bar (shown only while it stands in for the
+    // page's).
+    QScrollBar* columnScrollBar() const { return m_columnBar; }
 
     // What a widget answers as a fit-or-grow child: at width 0 its minimum
     // width (for that height), otherwise the width proposed; the height
@@ -79,9 +87,16 @@ protected:
 
 private:
     void layoutPage();
+    // Lets the column's bar stand in for the vertical bar of `inner` (the
+    // page's scroll view), or gives `inner`'s bar back when null.
+    void mirrorVerticalScrolling(QAbstractScrollArea* inner);
+    void syncColumnBar();
 
     QScrollArea* m_scroll;
+    QScrollBar* m_columnBar;
     QPointer<QWidget> m_content;
+    QPointer<QAbstractScrollArea> m_mirrored;
+    QList<QMetaObject::Connection> m_mirroring;
     bool m_laying = false;
 };
 

@@ -90,7 +90,7 @@ MainWindow& QuorvelApp::showMainWindow()
 {
     if (!m_window) {
         m_window = std::make_unique<MainWindow>(m_store, m_navigation, m_scale, m_windowServices);
-        m_window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+        m_window->setPreferredMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
         m_window->setAcceptDrops(true);
         m_window->installEventFilter(this);
         if (m_ownPresenter)
@@ -174,6 +174,8 @@ void QuorvelApp::startUp()
         Q_EMIT startUpStepRan(StartUpStep::openPendingFile);
         m_store.open(*pending);
         m_delegate.setPendingOpen(std::nullopt);
+        for (const QString& path : m_delegate.takePendingImports())
+            m_store.open(path);
     }
 
     Q_EMIT startUpStepRan(StartUpStep::startSafetyTimer);
@@ -200,7 +202,7 @@ void QuorvelApp::startUp()
     Q_EMIT startUpStepRan(StartUpStep::backupReminder);
     if (m_store.isBackupOverdue() && !m_store.db().athletes.isEmpty()) {
         m_store.postMessage(QStringLiteral("Backup reminder"),
-                            QStringLiteral("It's been a while \u2014 Database \u25b8 Back Up Now takes a second."));
+                            QStringLiteral("It's been a while \u2014 File \u25b8 Back Up Now takes a second."));
     }
 }
 

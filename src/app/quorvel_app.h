@@ -78,7 +78,8 @@ public:
     ZoomHUDModel& zoomHUD();
 
     // The main window, made on first call; shown, with the start-up action
-    // to follow once it is on screen. At least 1080 × 700.
+    // to follow once it is on screen. At least 1080 × 700, or the
+    // screen's available area where that is smaller.
     MainWindow& showMainWindow();
     MainWindow* mainWindow() const { return m_window.get(); }
     MenuCommands* menus() const { return m_menus; }

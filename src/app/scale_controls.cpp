@@ -7,6 +7,7 @@
 #include "app/zoom_hud_model.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
+#include "model/localization.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -200,7 +201,6 @@ double factorForSliderPosition(int position)
 std::vector<ColorSchemeOption> colorSchemeOptions(const QString& lightText, const QString& darkText)
 {
     return {
-        {QObject::tr("System"), QStringLiteral("circle.lefthalf.filled"), QStringLiteral("system")},
         {lightText, QStringLiteral("sun.max"), QStringLiteral("light")},
         {darkText, QStringLiteral("moon"), QStringLiteral("dark")},
     };
@@ -235,9 +235,9 @@ UIScaleControl::UIScaleControl(const QString& title, const QString& resetLabel,
 
     auto* adjust = new QHBoxLayout;
     adjust->setSpacing(8);
-    m_zoomOut = symbolButton(tr("Zoom out 5%"), this);
+    m_zoomOut = symbolButton(localized(QStringLiteral("Zoom out 5%")), this);
     m_slider = factorSlider(this);
-    m_zoomIn = symbolButton(tr("Zoom in 5%"), this);
+    m_zoomIn = symbolButton(localized(QStringLiteral("Zoom in 5%")), this);
     adjust->addWidget(m_zoomOut);
     adjust->addWidget(m_slider, 1);
     adjust->addWidget(m_zoomIn);
@@ -382,7 +382,8 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
     UIScale* s = &scale;
     ZoomHUDModel* h = &hud;
     m_content = new UIScaleControl(
-        tr("Content Size"), tr("Reset content size to 100%"), QStringLiteral("textformat.size"),
+        localized(QStringLiteral("Content Size")), localized(QStringLiteral("Reset content size to 100%")),
+        QStringLiteral("textformat.size"),
         {[s] { return s->contentFactor(); }, [s](double v) { s->setContentFactor(v); }},
         [s, h] {
             s->setContentFactor(1.0);
@@ -390,8 +391,8 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
         },
         this);
     m_sidebar = new UIScaleControl(
-        tr("Sidebar Size"), tr("Reset sidebar size to 100%"), QStringLiteral("sidebar.left"),
-        {[s] { return s->sidebarFactor(); }, [s](double v) { s->setSidebarFactor(v); }},
+        localized(QStringLiteral("Sidebar Size")), localized(QStringLiteral("Reset sidebar size to 100%")),
+        QStringLiteral("sidebar.left"), {[s] { return s->sidebarFactor(); }, [s](double v) { s->setSidebarFactor(v); }},
         [s] { s->setSidebarFactor(1.0); }, this);
     column->addWidget(m_content);
     column->addWidget(m_sidebar);
@@ -408,13 +409,14 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     m_appearanceSymbol = new QLabel(this);
-    m_appearanceTitle = new QLabel(tr("Appearance"), this);
+    m_appearanceTitle = new QLabel(localized(QStringLiteral("Appearance")), this);
     ZoomedFont::apply(m_appearanceTitle, captionFont(QFont::Medium));
     line->addWidget(m_appearanceSymbol);
     line->addWidget(m_appearanceTitle);
     line->addStretch(1);
     appearance->addLayout(line);
-    m_picker = new ColorSchemePicker(scale, tr("Light"), tr("Dark"), Qt::Horizontal, this);
+    m_picker = new ColorSchemePicker(scale, localized(QStringLiteral("Light")), localized(QStringLiteral("Dark")),
+                                     Qt::Horizontal, this);
     appearance->addWidget(m_picker);
     column->addLayout(appearance);
 
@@ -448,25 +450,25 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
 
-    auto* appearance = new QGroupBox(tr("Appearance"), this);
+    auto* appearance = new QGroupBox(localized(QStringLiteral("Appearance")), this);
     auto* appearanceForm = new QVBoxLayout(appearance);
     appearanceForm->setSpacing(8);
     auto* schemeRow = new QHBoxLayout;
-    auto* schemeLabel = new QLabel(tr("Color Scheme"), appearance);
+    auto* schemeLabel = new QLabel(localized(QStringLiteral("Color Scheme")), appearance);
     schemeRow->addWidget(schemeLabel, 0, Qt::AlignTop);
     schemeRow->addSpacing(12);
-    m_picker = new ColorSchemePicker(scale, tr("Light Mode"), tr("Dark Mode"), Qt::Vertical, appearance);
+    m_picker = new ColorSchemePicker(scale, localized(QStringLiteral("Light Mode")),
+                                     localized(QStringLiteral("Dark Mode")), Qt::Vertical, appearance);
     schemeRow->addWidget(m_picker, 1);
     appearanceForm->addLayout(schemeRow);
     m_secondaryLabels.append(captionText(
-        tr("System follows your computer's appearance setting when the app starts. Light mode "
-           "displays dark text on white backgrounds. Dark mode displays light text on dark "
-           "backgrounds, which can reduce eye strain in low-light environments."),
+        localized(QStringLiteral("Light mode displays dark text on white backgrounds. Dark mode displays light text "
+                                 "on dark backgrounds, which can reduce eye strain in low-light environments.")),
         appearance));
     appearanceForm->addWidget(m_secondaryLabels.back());
     column->addWidget(appearance);
 
-    auto* display = new QGroupBox(tr("Display Size"), this);
+    auto* display = new QGroupBox(localized(QStringLiteral("Display Size")), this);
     auto* displayForm = new QVBoxLayout(display);
     displayForm->setSpacing(8);
 
@@ -479,21 +481,21 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
         row->addWidget(percent);
         displayForm->addLayout(row);
     };
-    percentRow(tr("Content Zoom"), m_contentPercent);
+    percentRow(localized(QStringLiteral("Content Zoom")), m_contentPercent);
     m_contentSlider = factorSlider(display);
     displayForm->addWidget(m_contentSlider);
-    percentRow(tr("Sidebar Zoom"), m_sidebarPercent);
+    percentRow(localized(QStringLiteral("Sidebar Zoom")), m_sidebarPercent);
     m_sidebarSlider = factorSlider(display);
     displayForm->addWidget(m_sidebarSlider);
 
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
-    m_resetBoth = new QPushButton(tr("Reset Both to 100%"), display);
+    m_resetBoth = new QPushButton(localized(QStringLiteral("Reset Both to 100%")), display);
     resetRow->addWidget(m_resetBoth);
     displayForm->addLayout(resetRow);
     m_secondaryLabels.append(captionText(
-        tr("Adjust the size of text and controls throughout the app. These settings are also "
-           "available in the panel under the sidebar."),
+        localized(QStringLiteral("Adjust the size of text and controls throughout the app. These settings are also "
+                                 "available in the panel under the sidebar.")),
         display));
     displayForm->addWidget(m_secondaryLabels.back());
     m_secondaryLabels.append(captionText(zoomHelpText(), display));
@@ -537,9 +539,9 @@ void AppearanceSettingsPane::updateColors()
 
 QString AppearanceSettingsPane::zoomHelpText()
 {
-    return tr("You can also pinch with two fingers on the touchpad, or hold %1 and turn the "
-              "mouse wheel, over a page or the sidebar, or use View \u25B8 Zoom In and Zoom Out "
-              "(%2 and %3).")
+    return localized(QStringLiteral("You can also pinch with two fingers on the touchpad, or hold %1 and turn the "
+                                    "mouse wheel, over a page or the sidebar, or use View \u25B8 Zoom In and Zoom Out "
+                                    "(%2 and %3)."))
         .arg(QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText).remove(QLatin1Char('+')),
              QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText),
              QKeySequence(QKeySequence::ZoomOut).toString(QKeySequence::NativeText));

@@ -37,7 +37,7 @@ struct ColorSchemeOption {
     QString symbol;
     QString tag;
 };
-// "System", then the light and dark options with the texts given.
+// The light and dark options, with the texts given.
 std::vector<ColorSchemeOption> colorSchemeOptions(const QString& lightText, const QString& darkText);
 
 // A two-way binding to a size factor.
@@ -87,8 +87,8 @@ private:
 
 // The colour-scheme choice as a radio group bound to the scale's preferred
 // scheme; a stored value that is none of the options checks no option. The
-// options stand one under another, or side by side, wrapping onto further
-// lines where the width does not hold them all.
+// options stand one under another, or side by side, wrapping onto a further
+// line where the width does not hold both.
 class ColorSchemePicker : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,13 @@
 #include "app/settings_window.h"
 
+#include "app/app_icon.h"
+#include "app/focus_ring.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "app/symbol_icon.h"
+#include "model/localization.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -38,11 +42,11 @@ SettingsBridge::SettingsBridge(NavigationState& navigation, QWidget* parent)
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(10);
     column->addStretch(1);
-    auto* text = new QLabel(tr("Preferences live inside the main window."), this);
+    auto* text = new QLabel(localized(QStringLiteral("Preferences live inside the main window.")), this);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
-    m_open = new QPushButton(tr("Open Preferences"), this);
+    m_open = new QPushButton(localized(QStringLiteral("Open Preferences")), this);
     m_open->setAutoDefault(false);
     column->addWidget(m_open, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -73,7 +77,9 @@ SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, Zoom
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settingsWindow"));
-    setWindowTitle(tr("Settings"));
+    setWindowTitle(localized(QStringLiteral("Settings")));
+    setWindowIcon(applicationIcon());
+    FocusRing::install();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kMinimumWidth, kMinimumHeight);
 
@@ -83,10 +89,23 @@ SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, Zoom
     m_tabs->setDocumentMode(true);
     m_bridge = new SettingsBridge(navigation, m_tabs);
     m_appearance = new AppearanceSettingsPane(scale, hud, m_tabs);
-    m_tabs->addTab(m_bridge, tr("Preferences"));
-    m_tabs->addTab(m_appearance, tr("Appearance"));
+    m_tabs->addTab(m_bridge, localized(QStringLiteral("Preferences")));
+    m_tabs->addTab(m_appearance, localized(QStringLiteral("Appearance")));
     layout->addWidget(m_tabs);
     updateIcons();
+
+    // Escape and the desktop's close-window keys close it, as they close
+    // other settings windows.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!closeKeys.contains(standard))
+            closeKeys.append(standard);
+    }
+    auto* closing = new QAction(this);
+    closing->setShortcuts(closeKeys);
+    closing->setShortcutContext(Qt::WindowShortcut);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
 }
 
 void SettingsWindow::showTab(SettingsTab tab)

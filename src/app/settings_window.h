@@ -43,10 +43,11 @@ private:
 
 // The settings window: what belongs to this computer rather than to a
 // database. Its tabs, in order: "Preferences" (SettingsBridge) and
-// "Appearance" (AppearanceSettingsPane). At least 680 × 560 points; it
-// draws at actual size whatever the main window's content zoom, and takes
-// the colour scheme with the application's other windows. The navigation
-// state, scale and zoom indicator outlive it. Main thread only.
+// "Appearance" (AppearanceSettingsPane). Escape and Ctrl+W close it. At
+// least 680 × 560 points; it draws at actual size whatever the main
+// window's content zoom, and takes the colour scheme with the application's
+// other windows. The navigation state, scale and zoom indicator outlive it.
+// Main thread only.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:

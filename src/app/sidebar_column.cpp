@@ -12,6 +12,7 @@
 #include "app/zoom_hud_badge.h"
 #include "app/zoom_hud_model.h"
 #include "app/zoomed_font.h"
+#include "model/localization.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -138,7 +139,7 @@ void SidebarListModel::rebuild()
         if (pages.empty())
             continue;
         if (!section.title.isEmpty())
-            m_rows.push_back({true, tr(section.title.toUtf8().constData()), std::nullopt});
+            m_rows.push_back({true, localized(section.title), std::nullopt});
         for (SidebarItem page : pages)
             m_rows.push_back({false, sidebarItemTitle(page), page});
     }

@@ -9,6 +9,7 @@
 #include "app/zoom_environment.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
+#include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 
@@ -85,14 +86,14 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto* title = new QLabel(tr("Customize Sidebar"), this);
+    auto* title = new QLabel(localized(QStringLiteral("Customize Sidebar")), this);
     ZoomedFont::apply(title, weightedFont(TextStyle::headline, 13, QFont::Bold));
     column->addWidget(title);
 
-    auto* explanation = secondaryLabel(
-        tr("Turn off the programs you don't use.") + QLatin1Char(' ')
-            + tr("Home, Preferences and Settings & About always stay."),
-        this);
+    auto* explanation
+        = secondaryLabel(localized(QStringLiteral("Turn off the programs you don't use.")) + QLatin1Char(' ')
+                             + localized(QStringLiteral("Home, Preferences and Settings & About always stay.")),
+                         this);
     explanation->setWordWrap(true);
     ZoomedFont::apply(explanation, ZFont::textStyle(TextStyle::caption));
     column->addWidget(explanation);
@@ -114,7 +115,7 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     pages->setSpacing(4);
     for (const SidebarSection& section : sidebarSections()) {
         if (!section.title.isEmpty()) {
-            auto* header = secondaryLabel(tr(section.title.toUtf8().constData()), list);
+            auto* header = secondaryLabel(localized(section.title), list);
             ZoomedFont::apply(header, weightedFont(TextStyle::caption, 10, QFont::DemiBold));
             ZoomedPadding::apply(header, Edge::top, 6);
             pages->addWidget(header);
@@ -133,12 +134,12 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     column->addWidget(m_scroll, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_showEverything = new QPushButton(tr("Show Everything"), this);
+    m_showEverything = new QPushButton(localized(QStringLiteral("Show Everything")), this);
     m_showEverything->setAutoDefault(false);
     connect(m_showEverything, &QPushButton::clicked, this, &SidebarCustomizeSheet::showEverything);
     buttons->addWidget(m_showEverything);
     buttons->addStretch(1);
-    m_done = new QPushButton(tr("Done"), this);
+    m_done = new QPushButton(localized(QStringLiteral("Done")), this);
     m_done->setDefault(true);
     connect(m_done, &QPushButton::clicked, this, &SidebarCustomizeSheet::done);
     buttons->addWidget(m_done);
@@ -225,7 +226,7 @@ QDialog* presentSidebarCustomizeSheet(QWidget* parent, DatabaseStore& store, UIS
 {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("customizeSidebarSheet"));
-    dialog->setWindowTitle(SidebarCustomizeSheet::tr("Customize Sidebar"));
+    dialog->setWindowTitle(localized(QStringLiteral("Customize Sidebar")));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);

@@ -4,6 +4,7 @@
 #include "app/brand_views.h"
 #include "app/sidebar_visibility.h"
 #include "app/symbol_icon.h"
+#include "model/localization.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -155,7 +156,7 @@ SidebarIconRail::SidebarIconRail(std::vector<SidebarSection> sections, SidebarIt
     m_expand->setFixedSize(40, 40);
     m_expand->setFocusPolicy(Qt::TabFocus);
     m_expand->setToolTip(expandHelpText());
-    m_expand->setAccessibleName(tr("Show Sidebar"));
+    m_expand->setAccessibleName(localized(QStringLiteral("Show Sidebar")));
     m_expand->setCursor(Qt::PointingHandCursor);
     auto* mark = new BrandMark(28, m_expand);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -190,7 +191,8 @@ SidebarIconRail::SidebarIconRail(std::vector<SidebarSection> sections, SidebarIt
 
 QString SidebarIconRail::expandHelpText()
 {
-    return tr("Show Sidebar (%1)").arg(sidebarToggleShortcut().toString(QKeySequence::NativeText));
+    return localized(QStringLiteral("Show Sidebar (%1)"))
+        .arg(sidebarToggleShortcut().toString(QKeySequence::NativeText));
 }
 
 void SidebarIconRail::setSections(std::vector<SidebarSection> sections)

@@ -1,6 +1,7 @@
 #include "app/sidebar_item.h"
 
-#include <QCoreApplication>
+#include "model/localization.h"
+
 #include <QSet>
 
 namespace qvl {
@@ -64,7 +65,7 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
 
 QString sidebarItemTitle(SidebarItem item)
 {
-    return QCoreApplication::translate("SidebarItem", info(item).title);
+    return localized(QString::fromUtf8(info(item).title));
 }
 
 QString sidebarItemSystemImage(SidebarItem item)

@@ -1,6 +1,8 @@
 #include "app/web_pages.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -56,12 +58,25 @@ void openWebsitePage(QStringView key)
         openWebsitePage(*page);
 }
 
+std::optional<QString> userGuidePath(const QString& programFolder)
+{
+    const QString name = QStringLiteral("UserGuide.html");
+    QStringList candidates{QStandardPaths::locate(QStandardPaths::AppDataLocation, name)};
+    if (!programFolder.isEmpty()) {
+        const QDir folder(programFolder);
+        candidates << QDir::cleanPath(folder.filePath(QStringLiteral("../share/quorvel/") + name))
+                   << folder.filePath(name);
+    }
+    for (const QString& path : candidates) {
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> userGuidePath()
 {
-    const QString path = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("UserGuide.html"));
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return std::nullopt;
-    return path;
+    return userGuidePath(QCoreApplication::applicationDirPath());
 }
 
 void openUserGuide()

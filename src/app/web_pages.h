@@ -54,9 +54,14 @@ void openWebsitePage(WebsitePage page);
 // nothing.
 void openWebsitePage(QStringView key);
 
-// The installed user guide: "UserGuide.html" in the application's data
-// folders (QStandardPaths::AppDataLocation); none when it is not installed.
+// The installed user guide, "UserGuide.html": the first found in the
+// application's data folders (QStandardPaths::AppDataLocation), in
+// "../share/quorvel" from the program's folder (where the program installs
+// it) and in the program's folder itself (a program run from its build
+// folder); none when there is none.
 std::optional<QString> userGuidePath();
+// The same search, with `programFolder` standing for the program's folder.
+std::optional<QString> userGuidePath(const QString& programFolder);
 
 // Opens the installed user guide in the user's default application for
 // HTML files. Nothing happens, and no message is shown, without one.

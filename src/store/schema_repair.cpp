@@ -343,14 +343,14 @@ int SchemaRepair::repairMedleyLegSwims(TeamDatabase& db)
         // A leg distance too large to be multiplied by four matches no relay
         // by the four-times rule.
         const qint64 limit = std::numeric_limits<qint64>::max() / 4;
-        const std::optional<qint64> fourLegs =
-            swim.distance >= -limit && swim.distance <= limit ? std::optional<qint64>(swim.distance * 4) : std::nullopt;
+        const bool fourLegsFit = swim.distance >= -limit && swim.distance <= limit;
+        const qint64 fourLegs = fourLegsFit ? swim.distance * 4 : 0;
 
         std::vector<Placement> matches;
         for (qsizetype c : groups.value(RoundKey{swim.meetID, swim.round})) {
             const SwimResult& relay = db.results.at(c);
-            const bool qualifies =
-                swim.distance == 0 || relay.distance == swim.distance || (fourLegs && relay.distance == *fourLegs);
+            const bool qualifies
+                = swim.distance == 0 || relay.distance == swim.distance || (fourLegsFit && relay.distance == fourLegs);
             if (!qualifies)
                 continue;
             const qsizetype j = firstFourSlotOf(relay.relayLegs, *swim.athleteID);

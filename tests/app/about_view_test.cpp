@@ -155,9 +155,12 @@ TEST_F(AboutViewTest, HeaderAndTextsOfThisPlatform)
     AboutView& view = open();
     EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Quorvel"));
     EXPECT_EQ(view.versionLabel()->text(),
-              QStringLiteral("A Swimming & Diving Team Manager for Mac · version ") + appVersionText());
+              QStringLiteral("A Swimming & Diving Team Manager for Linux · version ") + appVersionText());
     ASSERT_NE(view.paragraph(QStringLiteral("Everything stays in your .rurozu file")), nullptr);
     EXPECT_TRUE(view.paragraph(QStringLiteral("Everything stays"))->text().contains(QStringLiteral("on this computer")));
+    EXPECT_TRUE(view.paragraph(QStringLiteral("Everything stays"))
+                    ->text()
+                    .contains(QStringLiteral("with Tesseract text recognition")));
     // Shortcuts are written the way this platform writes them.
     QLabel* keyboard = view.paragraph(QStringLiteral("Keyboard: "));
     ASSERT_NE(keyboard, nullptr);

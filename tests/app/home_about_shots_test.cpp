@@ -29,8 +29,10 @@ namespace qvl {
 namespace {
 
 // Screenshots of the Home page, the Settings & About page and the settings
-// window for people to look at; nothing here is compared. Each is written
-// under $QVL_SHOTS_DIR/app2b/ when that is set.
+// window for people to look at, written under $QVL_SHOTS_DIR/app2b/ when
+// that is set. Each is also checked for what a person would see at once:
+// nothing outside the window or cut off, no text that does not fit, the
+// colours of the scheme it was opened in.
 class HomeAboutShots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,6 +64,7 @@ protected:
 
     void open(const QPalette& palette, SidebarItem page, QSize size = QSize(1100, 820))
     {
+        scheme = palette;
         QApplication::setPalette(palette);
         MainWindowServices services;
         services.defaults = defaults.get();
@@ -78,13 +81,13 @@ protected:
         test::settle();
     }
 
-    static void save(QWidget& widget, const QString& name)
+    void save(QWidget& widget, const QString& name)
     {
-        test::saveScreenshot(widget, QStringLiteral("app2b/") + name);
+        test::checkScreenshot(widget, QStringLiteral("app2b/") + name, &scheme);
     }
 
     // The whole scrolling column of a page, not only what the window shows.
-    static void saveColumn(QScrollArea* scroll, const QString& name)
+    void saveColumn(QScrollArea* scroll, const QString& name)
     {
         ASSERT_NE(scroll, nullptr);
         QWidget* column = scroll->widget();
@@ -104,6 +107,7 @@ protected:
     DatabaseStore store;
     NavigationState nav;
     std::unique_ptr<MainWindow> window;
+    QPalette scheme;
 };
 
 TEST_F(HomeAboutShots, HomeLightAndDark)
@@ -146,6 +150,7 @@ TEST_F(HomeAboutShots, SettingsAndAboutLightAndDark)
 TEST_F(HomeAboutShots, SettingsWindowTabs)
 {
     for (const auto& [palette, suffix] : {std::pair{lightPalette(), "light"}, std::pair{darkPalette(), "dark"}}) {
+        scheme = palette;
         QApplication::setPalette(palette);
         SettingsWindow settings(nav, *scale, hud);
         settings.setPalette(palette);

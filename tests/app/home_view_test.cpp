@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -118,6 +119,24 @@ TEST_F(HomeViewTest, ANewEmptyNeverSavedDatabase)
     EXPECT_FALSE(view.undoButton()->isEnabled());
     EXPECT_FALSE(view.redoButton()->isEnabled());
     EXPECT_TRUE(labelTexts(view.dataWindowLine()).contains(QStringLiteral("· everything in the database")));
+}
+
+TEST_F(HomeViewTest, StatTilesKeepOneHeightWhenATitleWraps)
+{
+    HomeView& view = open();
+    // Narrow enough that the longer titles take two lines.
+    for (const int width : {1000, 700}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 900);
+        settle();
+        const int first = view.statTiles().front()->height();
+        for (StatTile* tile : view.statTiles()) {
+            EXPECT_EQ(tile->height(), first) << tile->accessibleName().toStdString();
+            // And none is shorter than its texts need at its width.
+            EXPECT_GE(tile->height(), tile->layout()->totalHeightForWidth(tile->width()))
+                << tile->accessibleName().toStdString();
+        }
+    }
 }
 
 TEST_F(HomeViewTest, RowsAndQuickActionsOnlySelectPages)

@@ -21,8 +21,10 @@
 namespace qvl {
 namespace {
 
-// Screenshots of the main window for people to look at; nothing here is
-// compared. Each is written under $QVL_SHOTS_DIR/shell2/ when that is set.
+// Screenshots of the main window for people to look at, written under
+// $QVL_SHOTS_DIR/shell2/ when that is set. Each is also checked for what a
+// person would see at once: nothing outside the window or cut off, no text
+// that does not fit, the colours of the scheme it was opened in.
 class MainWindowShots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,6 +44,7 @@ protected:
 
     void open(const QPalette& palette)
     {
+        scheme = palette;
         QApplication::setPalette(palette);
         MainWindowServices services;
         services.defaults = defaults.get();
@@ -56,9 +59,9 @@ protected:
         test::settle();
     }
 
-    static void save(QWidget& widget, const QString& name)
+    void save(QWidget& widget, const QString& name)
     {
-        test::saveScreenshot(widget, QStringLiteral("shell2/") + name);
+        test::checkScreenshot(widget, QStringLiteral("shell2/") + name, &scheme);
     }
 
     QTemporaryDir dir;
@@ -71,6 +74,7 @@ protected:
     DatabaseStore store;
     NavigationState nav;
     std::unique_ptr<MainWindow> window;
+    QPalette scheme;
 };
 
 TEST_F(MainWindowShots, LightAndDark)

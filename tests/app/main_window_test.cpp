@@ -1,4 +1,5 @@
 #include "app/about_view.h"
+#include "app/app_icon.h"
 #include "common/gui_test_support.h"
 #include "app/appearance.h"
 #include "app/home_view.h"
@@ -103,12 +104,17 @@ TEST_F(MainWindowTest, TitleAndEditedMarkerFollowTheStore)
 {
     MainWindow& w = open();
     MainToolbar* toolbar = w.mainToolbar();
-    EXPECT_EQ(w.windowTitle(), store.displayTitle());
+    // What the desktop shows: the desktop's own mark of unsaved changes.
+    const auto shown = [&w] { return w.windowHandle()->title(); };
+    EXPECT_EQ(w.windowTitle(), store.displayTitle() + QStringLiteral("[*] \u2014 Quorvel"));
+    EXPECT_EQ(shown(), store.displayTitle() + QStringLiteral(" \u2014 Quorvel"));
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_EQ(w.windowSubtitle(), QString());
     EXPECT_FALSE(toolbar->dirtyDotAction()->isVisible());
 
     store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name.clear(); });
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled Database \u2014 Edited"));
+    EXPECT_EQ(shown(), QStringLiteral("Untitled Database* \u2014 Quorvel"));
+    EXPECT_TRUE(w.isWindowModified());
     EXPECT_EQ(w.windowSubtitle(), QStringLiteral("Edited"));
     EXPECT_TRUE(toolbar->dirtyDotAction()->isVisible());
     EXPECT_EQ(toolbar->widgetForAction(toolbar->dirtyDotAction())->toolTip(), QStringLiteral("Unsaved changes"));
@@ -119,7 +125,8 @@ TEST_F(MainWindowTest, TitleAndEditedMarkerFollowTheStore)
     toolbar->saveAction()->trigger();
     EXPECT_EQ(presenter.savePanels.size(), 1);
     EXPECT_EQ(store.currentPath(), path);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Spring Team.v2"));
+    EXPECT_EQ(shown(), QStringLiteral("Spring Team.v2 \u2014 Quorvel"));
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_FALSE(toolbar->dirtyDotAction()->isVisible());
 
     // Later presses save to that file without asking, and report success.
@@ -129,7 +136,78 @@ TEST_F(MainWindowTest, TitleAndEditedMarkerFollowTheStore)
     ASSERT_TRUE(store.lastMessage().has_value());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
     EXPECT_FALSE(toolbar->dirtyDotAction()->isVisible());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Spring Team.v2"));
+    EXPECT_EQ(shown(), QStringLiteral("Spring Team.v2 \u2014 Quorvel"));
+
+    // A file whose name holds the mark itself shows it as written.
+    store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); });
+    presenter.saveAnswer = dir.filePath(QStringLiteral("Team [*] A.rurozu"));
+    ASSERT_TRUE(store.saveAs());
+    EXPECT_EQ(shown(), QStringLiteral("Team [*] A \u2014 Quorvel"));
+    store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("C"); });
+    EXPECT_EQ(shown(), QStringLiteral("Team [*] A* \u2014 Quorvel"));
+}
+
+TEST_F(MainWindowTest, TheWindowIconIsTheBrandMarkAtEverySize)
+{
+    MainWindow& w = open();
+    const QIcon icon = w.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int edge : applicationIconSizes()) {
+        SCOPED_TRACE(edge);
+        const QImage picture = icon.pixmap(QSize(edge, edge)).toImage();
+        ASSERT_EQ(picture.size(), QSize(edge, edge)) << "drawn at that size, not scaled from another";
+        // The mark's navy face fills the middle; the corners stay clear.
+        const QColor middle = picture.pixelColor(edge / 2, edge * 3 / 4);
+        EXPECT_EQ(middle.alpha(), 255);
+        EXPECT_LT(middle.lightness(), 128);
+        EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+    }
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+}
+
+TEST_F(MainWindowTest, SizePlaceAndMaximisedStateAreRememberedAcrossLaunches)
+{
+    {
+        MainWindow& w = open();
+        ASSERT_TRUE(waitUntil([&] { return w.isVisible(); }));
+        w.setGeometry(QRect(QPoint(40, 30), QSize(720, 540)));
+        test::settle(50);
+        window.reset();
+    }
+    ASSERT_TRUE(defaults->contains(QStringLiteral("mainWindow.geometry")));
+    {
+        MainWindow& w = open();
+        test::settle(50);
+        EXPECT_EQ(w.size(), QSize(720, 540));
+        EXPECT_EQ(w.geometry().topLeft(), QPoint(40, 30));
+        w.showMaximized();
+        ASSERT_TRUE(waitUntil([&] { return w.isMaximized(); }));
+        window.reset();
+    }
+    MainWindow& w = open();
+    EXPECT_TRUE(waitUntil([&] { return w.isMaximized(); }));
+    w.showNormal();
+    EXPECT_TRUE(waitUntil([&] { return w.size() == QSize(720, 540); })) << "the size under the maximised one";
+}
+
+TEST_F(MainWindowTest, TheMinimumSizeNeverExceedsTheScreensAvailableArea)
+{
+    MainWindow& w = open();
+    ASSERT_TRUE(waitUntil([&] { return w.isVisible(); }));
+    // The screen's area, less the frame the desktop draws around the window.
+    const QMargins frame = w.windowHandle()->frameMargins();
+    const QSize room = w.screen()->availableGeometry().size()
+        - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // Larger than the screen in one direction, then in both, then smaller.
+    const QSize cases[] = {QSize(1080, room.height() + 200), QSize(room.width() + 1, room.height() + 1),
+                           QSize(1080, 700).boundedTo(room)};
+    for (const QSize& wanted : cases) {
+        SCOPED_TRACE(wanted.height());
+        w.setPreferredMinimumSize(wanted);
+        EXPECT_EQ(w.minimumSize(), wanted.boundedTo(room));
+        EXPECT_LE(w.minimumSizeHint().height(), room.height()) << "nor does the content's own minimum";
+    }
 }
 
 TEST_F(MainWindowTest, SaveOnANeverSavedDatabaseCanBeCancelled)

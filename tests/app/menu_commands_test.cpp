@@ -6,6 +6,7 @@
 #include "app/roster_merge_actions.h"
 
 #include <QAction>
+#include <QTest>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,15 @@ namespace qvl {
 namespace {
 
 using S = SidebarItem;
+
+// A menu bar title without its mnemonic mark.
+QString barTitle(const QAction* top)
+{
+    QString text = top->text();
+    if (text.startsWith(QLatin1Char('&')))
+        text.remove(0, 1);
+    return text;
+}
 
 // The items of a menu and its submenus, as "Menu/Submenu/Item" → action.
 void collect(QMenu* menu, const QString& prefix, std::vector<std::pair<QString, QAction*>>& out)
@@ -45,7 +55,7 @@ protected:
     {
         std::vector<std::pair<QString, QAction*>> out;
         for (QAction* top : app->mainWindow()->menuBar()->actions())
-            collect(top->menu(), top->text(), out);
+            collect(top->menu(), barTitle(top), out);
         return out;
     }
 
@@ -66,9 +76,11 @@ TEST_F(MenuCommandsTest, TheMenuBarHoldsItsMenusInOrder)
     QStringList titles;
     for (QAction* top : app->mainWindow()->menuBar()->actions())
         titles.append(top->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
-                                   QStringLiteral("Go"), QStringLiteral("Tools"), QStringLiteral("Window"),
-                                   QStringLiteral("Help")}));
+    // Each opens with Alt and its first letter, and no two share one.
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"), QStringLiteral("&Go"),
+                     QStringLiteral("&Tools"), QStringLiteral("&Window"), QStringLiteral("&Help")}));
     // The sidebar's own show/hide command is the View menu's first item.
     EXPECT_EQ(menus().viewMenu()->actions().value(0), app->mainWindow()->toggleSidebarAction());
 }
@@ -125,26 +137,66 @@ TEST_F(MenuCommandsTest, ShortcutsOfTheItems)
     EXPECT_TRUE(item(QStringLiteral("View/Zoom In"))->shortcuts().contains(ctrl(Qt::Key_Equal)));
 }
 
-TEST_F(MenuCommandsTest, EveryItemIsEnabledButTheMergeItemsWithoutTheirPage)
+TEST_F(MenuCommandsTest, EveryItemIsEnabledButThoseWithNothingToDo)
 {
     MenuCommands& m = menus();
-    const auto check = [&](const char* state) {
+    // Which of Undo, Redo and Open Recent have something to act on.
+    const auto check = [&](const char* state, bool undo, bool redo, bool recent) {
         SCOPED_TRACE(state);
-        m.refresh();
         for (const auto& [path, action] : allItems()) {
-            const bool merge = action == m.mergeAthletesAction() || action == m.findDuplicatesAction()
-                || action == m.mergeTeamsAction();
-            EXPECT_EQ(action->isEnabled(), !merge) << path.toStdString();
+            bool enabled = true;
+            if (action == m.mergeAthletesAction() || action == m.findDuplicatesAction()
+                || action == m.mergeTeamsAction())
+                enabled = false;
+            if (action == m.undoAction())
+                enabled = undo;
+            if (action == m.redoAction())
+                enabled = redo;
+            EXPECT_EQ(action->isEnabled(), enabled) << path.toStdString();
         }
+        // The File menu reads the recent list again each time it opens.
+        Q_EMIT m.fileMenu()->aboutToShow();
+        EXPECT_EQ(m.openRecentMenu()->menuAction()->isEnabled(), recent);
     };
-    check("new database, nothing to undo");
+    check("new database, nothing to undo", false, false, false);
     app->store().mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.name = QStringLiteral("A"); });
-    check("an edit to undo");
+    check("an edit to undo", true, false, false);
     app->store().undo();
-    check("an edit to redo");
+    check("an edit to redo", false, true, false);
+    app->store().redo();
+    check("redone", true, false, false);
     const QString path = writeDatabase(QStringLiteral("Opened.rurozu"), database(QStringLiteral("Opened"), 2));
     app->store().openDatabase(path);
-    check("an opened database");
+    check("an opened database", false, false, true);
+    // A recent file that has gone leaves the submenu empty again.
+    QFile::remove(path);
+    check("its file removed", false, false, false);
+}
+
+TEST_F(MenuCommandsTest, AltAndALetterOrF10OpenTheMenus)
+{
+    MenuCommands& m = menus();
+    MainWindow* window = app->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }));
+
+    QTest::keyClick(window, Qt::Key_F10);
+    ASSERT_TRUE(test::waitUntil([&] { return m.fileMenu()->isVisible(); }));
+    EXPECT_EQ(window->menuBar()->activeAction(), m.fileMenu()->menuAction());
+    m.fileMenu()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return !m.fileMenu()->isVisible() && window->isActiveWindow(); }));
+
+    const std::pair<Qt::Key, QMenu*> letters[] = {
+        {Qt::Key_F, m.fileMenu()},  {Qt::Key_E, m.editMenu()},   {Qt::Key_V, m.viewMenu()}, {Qt::Key_G, m.goMenu()},
+        {Qt::Key_T, m.toolsMenu()}, {Qt::Key_W, m.windowMenu()}, {Qt::Key_H, m.helpMenu()},
+    };
+    for (const auto& [key, menu] : letters) {
+        SCOPED_TRACE(menu->title().toStdString());
+        QTest::keyClick(window, key, Qt::AltModifier);
+        EXPECT_TRUE(test::waitUntil([&] { return menu->isVisible(); }));
+        menu->close();
+        ASSERT_TRUE(test::waitUntil([&] { return !menu->isVisible() && window->isActiveWindow(); }));
+    }
 }
 
 TEST_F(MenuCommandsTest, UndoAndRedoNameTheNextEdit)

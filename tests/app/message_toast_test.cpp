@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "common/gui_test_support.h"
 #include "app/message_toast.h"
 #include "app/ui_scale.h"
 #include "app/zoom_hud_model.h"
@@ -145,6 +146,58 @@ TEST_F(MessageToastTest, IconAndTextsFollowTheMessage)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
     EXPECT_LE(toast->width(), host.width());
+}
+
+TEST_F(MessageToastTest, LongTextsAreShortenedWholeOnAnOpaqueCard)
+{
+    QString longTitle = QStringLiteral("Imported");
+    QString longDetail;
+    for (int i = 0; i < 60; ++i) {
+        longTitle += QStringLiteral(" Lakeside%1").arg(i);
+        longDetail += QStringLiteral("record%1 ").arg(i);
+    }
+    for (const double zoom : {1.0, 1.5}) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("zoom %1%2").arg(zoom).arg(dark ? " dark" : "").toStdString());
+            const QPalette scheme = dark ? darkPalette() : lightPalette();
+            QApplication::setPalette(scheme);
+            host.setPalette(scheme);
+            scale->setContentFactor(zoom);
+            store.postMessage(longTitle, longDetail.trimmed());
+            test::settle(50);
+
+            // Within the window, the title on one line ending in "…", the
+            // detail on two whole lines, and every text in the tooltip.
+            EXPECT_LE(toast->width(), host.width());
+            QLabel* title = toast->titleLabel();
+            EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width() + 1);
+            QLabel* detail = toast->detailLabel();
+            EXPECT_EQ(toast->detailLineCount(), 2);
+            EXPECT_GE(detail->height(), 2 * detail->fontMetrics().lineSpacing());
+            EXPECT_TRUE(toast->rect().contains(QRect(detail->mapTo(toast, QPoint(0, 0)), detail->size())));
+            const QStringList problems = test::pictureProblems(*toast);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(toast->card()->toolTip().contains(longTitle));
+            EXPECT_TRUE(toast->card()->toolTip().contains(longDetail.trimmed()));
+
+            // The card hides the page under it: a black page shows nowhere
+            // through a light card, nor a white page through a dark one.
+            QWidget page(&host);
+            QPalette under = scheme;
+            under.setColor(QPalette::Window, dark ? Qt::white : Qt::black);
+            page.setPalette(under);
+            page.setAutoFillBackground(true);
+            page.setGeometry(host.rect());
+            page.show();
+            page.lower();
+            test::settle(20);
+            const QImage picture = host.grab().toImage();
+            const QPoint inCard = toast->card()->mapTo(&host, QPoint(2, toast->card()->height() / 2));
+            EXPECT_EQ(picture.pixelColor(inCard).rgb(), scheme.color(QPalette::Window).rgb());
+        }
+    }
+    QApplication::setPalette(lightPalette());
 }
 
 TEST_F(MessageToastTest, PaddingsAndFontsFollowTheContentZoom)

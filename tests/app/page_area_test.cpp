@@ -1,4 +1,6 @@
 #include "app/page_area.h"
+#include "app/page_scroll_area.h"
+#include "common/gui_test_support.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -139,6 +141,49 @@ TEST(PageArea, APageThatGrowsWiderIsLaidOutAgain)
     QApplication::processEvents();
     EXPECT_EQ(page->width(), 800 + 300 + page->layout()->spacing());
     EXPECT_TRUE(area.scrollArea()->horizontalScrollBar()->isVisible());
+}
+
+TEST(PageArea, AWidePagesVerticalScrollBarStaysAtTheColumnsEdge)
+{
+    // A page with its own vertical scroll view (as every page has), wider
+    // than the column and taller than it.
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new PageScrollArea(page);
+    auto* column = new QWidget;
+    column->setMinimumSize(800, 2000);
+    scroll->setContent(column);
+    layout->addWidget(scroll);
+
+    PageArea area(page);
+    area.resize(500, 400);
+    area.show();
+    ASSERT_TRUE(test::waitUntil([&] { return area.columnScrollBar()->isVisible(); }));
+    test::settle(50);
+    QScrollBar* columnBar = area.columnScrollBar();
+    QScrollBar* pageBar = scroll->verticalScrollBar();
+    // At the column's right edge, inside what is on screen; the page's own
+    // bar, beyond that edge, is not shown.
+    EXPECT_EQ(columnBar->geometry().right(), area.rect().right());
+    EXPECT_TRUE(area.rect().contains(columnBar->geometry()));
+    EXPECT_FALSE(pageBar->isVisible());
+    EXPECT_EQ(columnBar->maximum(), pageBar->maximum());
+    EXPECT_GT(columnBar->maximum(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return columnBar->pageStep() == pageBar->pageStep(); }));
+
+    // Both ways: the column's bar scrolls the page, and the page's
+    // scrolling (a wheel over it) moves the column's bar.
+    columnBar->setValue(300);
+    EXPECT_EQ(pageBar->value(), 300);
+    pageBar->setValue(120);
+    EXPECT_EQ(columnBar->value(), 120);
+
+    // A column wide enough for the page gives the page its own bar back.
+    area.resize(1000, 400);
+    ASSERT_TRUE(test::waitUntil([&] { return pageBar->isVisible(); }));
+    EXPECT_FALSE(columnBar->isVisible());
+    EXPECT_EQ(pageBar->value(), 120);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderWhenTheWindowFirstAppears)
     // Two athletes and never backed up: the reminder.
     ASSERT_TRUE(reminderShown());
     EXPECT_EQ(a.store().lastMessage()->detail,
-              QStringLiteral("It's been a while \u2014 Database \u25b8 Back Up Now takes a second."));
+              QStringLiteral("It's been a while \u2014 File \u25b8 Back Up Now takes a second."));
     EXPECT_FALSE(a.store().lastMessage()->isError);
 
     // Showing the window again does not run start-up again.
@@ -133,6 +133,38 @@ TEST_F(StartUpTest, AFileHandedOverEarlyIsOpenedInsteadOfTheRecoveryOfferAndTheL
     EXPECT_TRUE(presenter.questions.isEmpty()) << "the recovery is not offered";
     EXPECT_TRUE(QFileInfo::exists(unsaved)) << "and the kept work stays for a later launch";
     EXPECT_FALSE(reminderShown()) << "no athletes";
+}
+
+TEST_F(StartUpTest, EveryFileGivenIsHandedOnBeforeAndAfterStartUp)
+{
+    // The desktop passes every file chosen (Exec=quorvel %F): the first
+    // database opens, the files to import all reach the store in their
+    // order, and a second database is left alone.
+    const QString meet = writeFile(QStringLiteral("Meet.hy3"), "A0");
+    const QString first = writeDatabase(QStringLiteral("First.rurozu"), database(QStringLiteral("First"), 0));
+    const QString second = writeDatabase(QStringLiteral("Second.rurozu"), database(QStringLiteral("Second"), 0));
+    const QString results = writeFile(QStringLiteral("Results.cl2"), "A0");
+
+    QuorvelApp& a = makeRecordedApp();
+    QStringList imported;
+    QObject::connect(&a.store(), &DatabaseStore::pendingImportPathChanged, &a.store(),
+                     [&] { imported.append(a.store().pendingImportPath()); });
+    a.handOverFiles({meet, first, second, results});
+    EXPECT_EQ(a.delegate().pendingOpen(), first);
+    EXPECT_EQ(a.delegate().pendingImports(), (QStringList{meet, results}));
+    launch();
+    EXPECT_EQ(a.store().currentPath(), first);
+    EXPECT_EQ(imported, (QStringList{meet, results}));
+    EXPECT_TRUE(a.delegate().pendingImports().isEmpty());
+
+    // A later launch hands its files over the same way.
+    imported.clear();
+    a.store().setPendingImportPath(QString());
+    imported.clear();
+    a.handOverFiles({results, second, first, meet});
+    EXPECT_TRUE(waitUntil([&] { return imported.size() == 2; }));
+    EXPECT_EQ(imported, (QStringList{results, meet}));
+    EXPECT_EQ(a.store().currentPath(), second);
 }
 
 TEST_F(StartUpTest, RecoveredWorkIsNotReplacedByTheLastDatabase)

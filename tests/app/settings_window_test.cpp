@@ -1,6 +1,7 @@
 #include "app/appearance.h"
 #include "common/gui_test_support.h"
 #include "app/brand_palette.h"
+#include "app/focus_ring.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "app/settings_window.h"
@@ -21,8 +22,12 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qvl {
 namespace {
@@ -103,6 +108,32 @@ TEST(WebPages, TheUserGuideOpensOnlyWhenInstalled)
     QFile::remove(path);
 }
 
+TEST(WebPages, TheUserGuideIsFoundWhereTheProgramInstallsItAndBesideABuiltProgram)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    const QString program = root.filePath(QStringLiteral("bin"));
+    EXPECT_FALSE(userGuidePath(program).has_value());
+
+    const auto write = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+    };
+    // A folder of that name is not the guide.
+    ASSERT_TRUE(root.mkpath(QStringLiteral("share/quorvel/UserGuide.html")));
+    EXPECT_FALSE(userGuidePath(program).has_value());
+    ASSERT_TRUE(QDir(root.filePath(QStringLiteral("share/quorvel/UserGuide.html"))).removeRecursively());
+
+    write(QDir(program).filePath(QStringLiteral("UserGuide.html")));
+    EXPECT_EQ(userGuidePath(program), QDir(program).filePath(QStringLiteral("UserGuide.html")));
+    // The installed guide comes before one beside the program.
+    write(root.filePath(QStringLiteral("share/quorvel/UserGuide.html")));
+    EXPECT_EQ(userGuidePath(program), root.filePath(QStringLiteral("share/quorvel/UserGuide.html")));
+}
+
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,6 +175,84 @@ TEST_F(SettingsWindowTest, HoldsThePreferencesAndAppearanceTabsAtLeast680By560)
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels.front()->text(), QStringLiteral("Preferences live inside the main window."));
     EXPECT_EQ(window.bridge()->openButton()->text(), QStringLiteral("Open Preferences"));
+}
+
+TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseIt)
+{
+    SettingsWindow window(nav, *scale, hud);
+    EXPECT_FALSE(window.windowIcon().isNull());
+    const std::pair<const char*, QKeyCombination> keys[] = {
+        {"Escape", QKeyCombination(Qt::Key_Escape)},
+        {"Ctrl+W", QKeyCombination(Qt::ControlModifier, Qt::Key_W)},
+    };
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        for (SettingsTab tab : {SettingsTab::preferences, SettingsTab::appearance}) {
+            window.showTab(tab);
+            ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+            // Whichever control has the focus.
+            if (QWidget* focus = QApplication::focusWidget())
+                QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+            else
+                QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+        }
+    }
+}
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+TEST_F(SettingsWindowTest, EveryControlReachedWithTabShowsTheFocusRing)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette scheme = dark ? darkPalette() : lightPalette();
+        QApplication::setPalette(scheme);
+        // Seen against the window, in both schemes.
+        EXPECT_GE(contrast(FocusRing::ringColor(scheme), scheme.color(QPalette::Window)), 3.0);
+
+        SettingsWindow window(nav, *scale, hud);
+        window.setPalette(scheme);
+        window.showTab(SettingsTab::appearance);
+        ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+        QSet<QWidget*> seen;
+        for (int press = 0; press < 24; ++press) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            test::settle(20);
+            SCOPED_TRACE(focus->metaObject()->className());
+            seen.insert(focus);
+            FocusRing* ring = FocusRing::instance();
+            ASSERT_NE(ring, nullptr);
+            EXPECT_EQ(ring->target(), focus);
+            EXPECT_TRUE(ring->isVisible());
+            const QRect around(ring->mapTo(&window, QPoint(0, 0)), ring->size());
+            const QRect control(focus->mapTo(&window, QPoint(0, 0)), focus->size());
+            EXPECT_TRUE(around.contains(
+                control.adjusted(-FocusRing::kGap, -FocusRing::kGap, FocusRing::kGap, FocusRing::kGap)));
+            // Drawn: the ring's colour on its line beside the control.
+            const QImage picture = window.grab().toImage();
+            const QPoint onLine(control.center().x(), control.top() - FocusRing::kGap - 1);
+            // (Where the control's own box leaves room for the ring.)
+            if (ring->parentWidget()->rect().contains(ring->geometry())) {
+                const QColor drawn = picture.pixelColor(onLine);
+                EXPECT_GE(contrast(drawn, scheme.color(QPalette::Window)), 2.0) << drawn.name().toStdString();
+            }
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        // The Appearance tab's radio buttons, sliders and button all took part.
+        EXPECT_GE(seen.size(), 4);
+    }
 }
 
 TEST_F(SettingsWindowTest, OpenPreferencesClosesTheWindowSelectsThePageAndBringsTheMainWindowForward)

@@ -113,7 +113,14 @@ TEST_F(ShellWidgetsTest, AppearancePaneBindsSchemeSlidersAndResetBoth)
     pane.resize(460, 560);
     pane.show();
     EXPECT_FALSE(pane.resetBothButton()->isEnabled());
-    EXPECT_EQ(pane.schemePicker()->checkedTag(), QStringLiteral("system"));
+    // Light and Dark only: the stored "system" of a first launch checks
+    // neither.
+    EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("system"));
+    EXPECT_TRUE(pane.schemePicker()->checkedTag().isEmpty());
+    QStringList options;
+    for (QRadioButton* radio : pane.schemePicker()->findChildren<QRadioButton*>())
+        options.append(radio->text());
+    EXPECT_EQ(options, (QStringList{QStringLiteral("Light Mode"), QStringLiteral("Dark Mode")}));
 
     scale->setSidebarFactor(1.1);
     EXPECT_TRUE(pane.resetBothButton()->isEnabled());
@@ -128,16 +135,21 @@ TEST_F(ShellWidgetsTest, AppearancePaneBindsSchemeSlidersAndResetBoth)
     EXPECT_EQ(pane.contentPercentLabel()->text(), QStringLiteral("110%"));
     EXPECT_NEAR(defaults->doubleValue(QStringLiteral("ui_scale_factor")), 1.1, 1e-9);
 
-    // Dark Mode in the pane, then System in the panel.
+    // Dark Mode in the pane, then Light in the panel.
     UIScalePanel panel(*scale, hud);
     pane.schemePicker()->choose(QStringLiteral("dark"));
     EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("dark"));
     EXPECT_EQ(panel.schemePicker()->checkedTag(), QStringLiteral("dark"));
-    panel.schemePicker()->choose(QStringLiteral("system"));
-    EXPECT_EQ(defaults->stringValue(QStringLiteral("ui_color_scheme")), QStringLiteral("system"));
-    EXPECT_EQ(pane.schemePicker()->checkedTag(), QStringLiteral("system"));
     QApplication::processEvents(); // the queued appearance change
+    EXPECT_TRUE(isDarkAppearance(QApplication::palette()));
+    panel.schemePicker()->choose(QStringLiteral("light"));
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("ui_color_scheme")), QStringLiteral("light"));
+    EXPECT_EQ(pane.schemePicker()->checkedTag(), QStringLiteral("light"));
+    QApplication::processEvents();
     EXPECT_FALSE(isDarkAppearance(QApplication::palette()));
+    // There is no "system" choice to make.
+    pane.schemePicker()->choose(QStringLiteral("system"));
+    EXPECT_EQ(scale->preferredColorScheme(), QStringLiteral("light"));
 
     // A stored text that is none of the options checks nothing.
     scale->setPreferredColorScheme(QStringLiteral("sepia"));
@@ -277,10 +289,9 @@ TEST_F(ShellWidgetsTest, ColourSchemeChoicesWrapRatherThanBeCutInTheSidebarPanel
     UIScalePanel panel(*scale, hud);
     panel.show();
     const auto radios = panel.schemePicker()->findChildren<QRadioButton*>();
-    ASSERT_EQ(radios.size(), 3);
-    EXPECT_EQ(radios[0]->text(), QStringLiteral("System"));
-    EXPECT_EQ(radios[1]->text(), QStringLiteral("Light"));
-    EXPECT_EQ(radios[2]->text(), QStringLiteral("Dark"));
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_EQ(radios[0]->text(), QStringLiteral("Light"));
+    EXPECT_EQ(radios[1]->text(), QStringLiteral("Dark"));
     for (const int width : {210, 240, 300, 380}) {
         SCOPED_TRACE(width);
         panel.resize(width, panel.heightForWidth(width));
@@ -296,13 +307,12 @@ TEST_F(ShellWidgetsTest, ColourSchemeChoicesWrapRatherThanBeCutInTheSidebarPanel
             used = used.united(radio->geometry());
         }
     }
-    // Where there is room for all three they share one line.
+    // Where there is room for both they share one line.
     panel.resize(600, panel.heightForWidth(600));
     QApplication::processEvents();
-    EXPECT_EQ(radios[0]->y(), radios[2]->y());
+    EXPECT_EQ(radios[0]->y(), radios[1]->y());
     panel.resize(240, panel.heightForWidth(240));
     QApplication::processEvents();
-    EXPECT_GT(radios[2]->y(), radios[0]->y());
     test::saveScreenshot(panel, QStringLiteral("scale-panel-240"));
 }
 

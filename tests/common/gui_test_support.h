@@ -1,12 +1,21 @@
 #pragma once
 
-// Helpers for the widget tests: running the event loop, and pictures of
-// widgets for people to look at (the tests never compare them).
+// Helpers for the widget tests: running the event loop, pictures of widgets
+// for people to look at, and the checks a person would make of a picture.
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,6 +54,126 @@ inline void saveScreenshot(QWidget& widget, const QString& name)
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+// What a person would find wrong in a window or panel on screen, one line
+// each (empty when nothing):
+// - a shown widget that reaches outside its window, or outside the widget
+//   it sits in (its edge cut off); contents scrolled inside a scroll area
+//   are left out;
+// - a label whose text does not fit its box (cut off at the side or the
+//   bottom), or that ends with "…" without the full text in its tooltip;
+// - a push button, check box or radio button narrower than its text needs;
+// - with `scheme` given: a palette colour of a window that is not the
+//   scheme's, or a shown surface (a widget that fills its own background,
+//   a scroll area's viewport) in a colour far from the scheme's lightness
+//   (a white pane in dark mode, a dark one in light mode).
+// The program's focus ring sits just outside the control it surrounds and
+// is left out.
+inline QStringList pictureProblems(QWidget& window, const QPalette* scheme = nullptr)
+{
+    QStringList problems;
+    const auto name = [](const QWidget* w) {
+        QString text = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty())
+            text += QLatin1Char('#') + w->objectName();
+        return text;
+    };
+    const auto inScrolledContent = [&window](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+                return true;
+        }
+        return false;
+    };
+    const QRect windowRect = window.rect();
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->isWindow() || w->objectName() == QLatin1String("focusRing"))
+            continue;
+        const bool scrolled = inScrolledContent(w);
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        if (!scrolled && !windowRect.contains(inWindow))
+            problems << name(w) + QStringLiteral(" reaches outside the window");
+        if (QWidget* parent = w->parentWidget(); !scrolled && parent && !parent->rect().contains(w->geometry())
+            && !qobject_cast<QAbstractScrollArea*>(parent))
+            problems << name(w) + QStringLiteral(" is cut off by ") + name(parent);
+
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            const QRect box = label->contentsRect();
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            if (label->wordWrap() || rich) {
+                if (label->heightForWidth(label->width()) > label->height() + 1)
+                    problems << name(w) + QStringLiteral(" is cut off at the bottom: ") + label->text().left(40);
+            } else {
+                const QFontMetrics metrics(label->font());
+                const QStringList lines = label->text().split(QLatin1Char('\n'));
+                for (const QString& line : lines) {
+                    if (metrics.horizontalAdvance(line) > box.width() + 1)
+                        problems << name(w) + QStringLiteral(" is cut off at the side: ") + line.left(40);
+                }
+                if (int(lines.size()) * metrics.lineSpacing() > box.height() + metrics.leading() + 2)
+                    problems << name(w) + QStringLiteral(" is cut off at the bottom: ") + label->text().left(40);
+            }
+            // The tooltip shown over a label is its own, else the nearest
+            // one of the widgets it sits in.
+            QString tip;
+            for (const QWidget* t = label; t && t != window.parentWidget() && tip.isEmpty(); t = t->parentWidget())
+                tip = t->toolTip();
+            if (label->text().endsWith(QChar(0x2026)) && tip.isEmpty())
+                problems << name(w) + QStringLiteral(" is shortened with no full text: ") + label->text().left(40);
+        }
+        const bool textButton
+            = qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        if (auto* button = qobject_cast<QAbstractButton*>(w);
+            textButton && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+            problems << name(w) + QStringLiteral(" is too narrow for its text: ") + button->text().left(40);
+    }
+
+    // The scheme's colours are the window's own; a part of a window shown
+    // alone may have its own background.
+    if (scheme && window.isWindow()) {
+        const QPalette& shown = window.palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                               QPalette::Button, QPalette::ButtonText, QPalette::Highlight}) {
+            if (shown.color(QPalette::Active, role) != scheme->color(QPalette::Active, role))
+                problems << QStringLiteral("palette colour %1 is %2, not the scheme's %3")
+                                .arg(int(role))
+                                .arg(shown.color(QPalette::Active, role).name(),
+                                     scheme->color(QPalette::Active, role).name());
+        }
+    }
+    if (scheme) {
+        const bool dark = scheme->color(QPalette::Window).lightness() < 128;
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&window))
+                continue;
+            auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+            const bool surface = w->autoFillBackground() || (area && area->viewport() == w);
+            if (!surface || w->width() < 24 || w->height() < 24)
+                continue;
+            const QColor fill = w->palette().color(w->backgroundRole());
+            const int lightness = fill.lightness();
+            // A see-through fill draws nothing.
+            if (fill.alpha() == 0)
+                continue;
+            if (dark ? lightness > 150 : lightness < 105)
+                problems << name(w) + QStringLiteral(" is drawn in ") + w->palette().color(w->backgroundRole()).name()
+                        + (dark ? QStringLiteral(" in the dark scheme") : QStringLiteral(" in the light scheme"));
+        }
+    }
+    problems.removeDuplicates();
+    return problems;
+}
+
+// The picture of `widget` (saved as `saveScreenshot` does), with an expected
+// failure for each of `pictureProblems`.
+inline void checkScreenshot(QWidget& widget, const QString& name, const QPalette* scheme = nullptr)
+{
+    saveScreenshot(widget, name);
+    const QStringList problems = pictureProblems(widget, scheme);
+    EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ":\n  "
+                                    << problems.join(QStringLiteral("\n  ")).toStdString();
 }
 
 } // namespace qvl::test

@@ -1,6 +1,7 @@
 // Pictures of the kit's larger views with sample data, for looking at them.
-// Each view is always drawn; the pictures are written only when
-// QVL_SHOTS_DIR names a folder.
+// Each view is always drawn and checked for what a person would see at once
+// (nothing cut off, no text that does not fit); the pictures are written
+// only when QVL_SHOTS_DIR names a folder.
 
 #include "store_test_support.h"
 #include "common/gui_test_support.h"
@@ -21,10 +22,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qvl {
 namespace {
@@ -33,8 +37,7 @@ void shoot(QWidget* widget, const QString& name)
 {
     widget->show();
     test::processFor(20);
-    EXPECT_GT(widget->grab().width(), 0);
-    test::saveScreenshot(*widget, name);
+    test::checkScreenshot(*widget, name);
 }
 
 TeamDatabase sampleDatabase()
@@ -139,6 +142,97 @@ TEST(Screenshots, FilterBarPickerAndDataWindowCard)
                                         QStringLiteral("Meets you add or import appear here."), &kit));
     kit.resize(520, 420);
     shoot(&kit, QStringLiteral("form_controls"));
+}
+
+TEST(PictureChecks, FindWhatAPersonWouldSee)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(32, 35, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 233, 236));
+    dark.setColor(QPalette::Base, QColor(44, 48, 54));
+
+    QWidget window;
+    window.setPalette(dark);
+    window.resize(300, 200);
+    auto* fine = new QLabel(QStringLiteral("Fits"), &window);
+    fine->setGeometry(10, 10, 120, 30);
+    window.show();
+    test::processFor(20);
+    EXPECT_TRUE(test::pictureProblems(window, &dark).isEmpty())
+        << test::pictureProblems(window, &dark).join(QLatin1Char('\n')).toStdString();
+
+    const struct {
+        const char* what;
+        std::function<QWidget*(QWidget*)> make;
+        const char* found;
+    } faults[] = {
+        {"a label too narrow",
+         [](QWidget* w) {
+             auto* l = new QLabel(QStringLiteral("A text far wider than its box"), w);
+             l->setGeometry(10, 50, 60, 30);
+             return l;
+         },
+         "cut off at the side"},
+        {"a wrapped label too short",
+         [](QWidget* w) {
+             auto* l = new QLabel(QStringLiteral("Many words that wrap onto several lines in a narrow box"), w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 50, 80, 16);
+             return l;
+         },
+         "cut off at the bottom"},
+        {"a shortened label without its full text",
+         [](QWidget* w) {
+             auto* l = new QLabel(QStringLiteral("Riverside Aqu\u2026"), w);
+             l->setGeometry(10, 50, 200, 30);
+             return l;
+         },
+         "shortened with no full text"},
+        {"a widget past the window's edge",
+         [](QWidget* w) {
+             auto* c = new QWidget(w);
+             c->setGeometry(280, 50, 60, 30);
+             return c;
+         },
+         "reaches outside the window"},
+        {"a button narrower than its text",
+         [](QWidget* w) {
+             auto* b = new QPushButton(QStringLiteral("Restore From Backup"), w);
+             b->setGeometry(10, 50, 40, 30);
+             return b;
+         },
+         "too narrow for its text"},
+        {"a white pane in the dark scheme",
+         [](QWidget* w) {
+             auto* pane = new QWidget(w);
+             QPalette white = pane->palette();
+             white.setColor(QPalette::Window, Qt::white);
+             pane->setPalette(white);
+             pane->setAutoFillBackground(true);
+             pane->setGeometry(10, 50, 100, 100);
+             return pane;
+         },
+         "in the dark scheme"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        QWidget* added = fault.make(&window);
+        added->show();
+        test::processFor(20);
+        const QStringList problems = test::pictureProblems(window, &dark);
+        // Found, and nothing else blamed on the widgets that are fine.
+        EXPECT_FALSE(problems.filter(QString::fromLatin1(fault.found)).isEmpty())
+            << problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(problems.filter(QStringLiteral("QLabel")).filter(QStringLiteral("Fits")).isEmpty());
+        for (const QString& problem : problems)
+            EXPECT_TRUE(problem.startsWith(QString::fromLatin1(added->metaObject()->className()))) << problem.toStdString();
+        delete added;
+    }
+
+    // A window in another scheme's colours.
+    QPalette light = dark;
+    light.setColor(QPalette::Window, QColor(239, 241, 243));
+    EXPECT_FALSE(test::pictureProblems(window, &light).isEmpty());
 }
 
 } // namespace
