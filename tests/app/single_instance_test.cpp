@@ -161,5 +161,35 @@ TEST_F(SingleInstanceTest, HandedOverFilesMustBeReadableRegularFilesOutsideTheTr
     EXPECT_EQ(a.delegate().pendingOpen(), good) << "nothing taken, nothing replaced";
 }
 
+TEST_F(SingleInstanceTest, APathThatDoesNotExistIsReportedNotDropped)
+{
+    const QString missing = dir.filePath(QStringLiteral("Riverside.rurozu"));
+    const QString good = writeFile(QStringLiteral("Team.rurozu"), "{}");
+    EXPECT_EQ(missingIncomingFiles({missing, good, QStringLiteral("relative.rurozu")}), QStringList{missing});
+
+    // On the command line: told once the window is up; the file that exists
+    // still opens.
+    QuorvelApp& a = makeApp();
+    a.handOverFiles({missing, good});
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << "not before the window is on screen";
+    launch();
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open “Riverside.rurozu”")});
+    ASSERT_TRUE(a.store().lastMessage());
+    EXPECT_TRUE(a.store().lastMessage()->detail.contains(missing));
+    EXPECT_EQ(a.store().currentPath(), good);
+
+    // From a later launch, with several missing paths in one message: one
+    // alert names the first and lists the others.
+    SingleInstance first(folder());
+    ASSERT_TRUE(first.becomePrimary());
+    QObject::connect(&first, &SingleInstance::filesReceived, &a,
+                     [&a](const QStringList& paths) { a.handOverFiles(paths); });
+    SingleInstance second(folder());
+    ASSERT_TRUE(second.sendToPrimary({dir.filePath(QStringLiteral("Gone.rurozu")), dir.filePath(QStringLiteral("Lost.hy3"))}));
+    ASSERT_TRUE(waitUntil([&] { return presenter.warnings.size() == 2; }));
+    EXPECT_EQ(presenter.warnings.last(), QStringLiteral("Could not open “Gone.rurozu”"));
+    EXPECT_TRUE(a.store().lastMessage()->detail.contains(QStringLiteral("Lost.hy3")));
+}
+
 } // namespace
 } // namespace qvl
