@@ -66,6 +66,23 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsFileToTheFirstWhichImportsIt)
     EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::importData);
 }
 
+TEST_F(SingleInstanceTest, TheFolderLockAndSocketAreTheOwnersOnlyWhateverTheUmask)
+{
+    SingleInstance first(folder());
+    const mode_t saved = ::umask(0);
+    const bool primary = first.becomePrimary();
+    ::umask(saved);
+    ASSERT_TRUE(primary);
+    ASSERT_TRUE(first.isListening());
+    for (const QString& path : {folder(), first.lockPath(), first.socketPath()}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+}
+
 TEST_F(SingleInstanceTest, OnlyWellFormedMessagesOfAbsolutePathsAreTaken)
 {
     SingleInstance first(folder());
