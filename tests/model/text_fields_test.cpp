@@ -79,7 +79,8 @@ TEST(TextFields, SanitizedFileNamesKeepAt255BytesOnACharacterBoundary)
         const QString cutTail = sanitizedFileName(QString(t.as, u'a') + supplementary);
         EXPECT_EQ(cutTail, t.name);
         EXPECT_LE(cutTail.toUtf8().size(), 255);
-        EXPECT_FALSE(cutTail.back().isSurrogate());
+        // No half pair: the name survives a trip through UTF-8 unchanged.
+        EXPECT_EQ(QString::fromUtf8(cutTail.toUtf8()), cutTail);
     }
 }
 
