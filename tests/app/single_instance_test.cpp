@@ -181,18 +181,23 @@ TEST_F(SingleInstanceTest, HandedOverFilesMustBeReadableRegularFilesOutsideTheTr
 TEST_F(SingleInstanceTest, APathThatDoesNotExistIsReportedNotDropped)
 {
     const QString missing = dir.filePath(QStringLiteral("Riverside.rurozu"));
-    const QString good = writeFile(QStringLiteral("Team.rurozu"), "{}");
+    const QString good = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
     EXPECT_EQ(missingIncomingFiles({missing, good, QStringLiteral("relative.rurozu")}), QStringList{missing});
 
     // On the command line: told once the window is up; the file that exists
     // still opens.
     QuorvelApp& a = makeApp();
+    QStringList errorDetails;
+    QObject::connect(&a.store(), &DatabaseStore::lastMessageChanged, &a, [&] {
+        if (a.store().lastMessage() && a.store().lastMessage()->isError)
+            errorDetails.append(a.store().lastMessage()->detail);
+    });
     a.handOverFiles({missing, good});
     EXPECT_TRUE(presenter.warnings.isEmpty()) << "not before the window is on screen";
     launch();
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open “Riverside.rurozu”")});
-    ASSERT_TRUE(a.store().lastMessage());
-    EXPECT_TRUE(a.store().lastMessage()->detail.contains(missing));
+    ASSERT_EQ(errorDetails.size(), 1);
+    EXPECT_TRUE(errorDetails.first().contains(missing));
     EXPECT_EQ(a.store().currentPath(), good);
 
     // From a later launch, with several missing paths in one message: one
@@ -205,7 +210,8 @@ TEST_F(SingleInstanceTest, APathThatDoesNotExistIsReportedNotDropped)
     ASSERT_TRUE(second.sendToPrimary({dir.filePath(QStringLiteral("Gone.rurozu")), dir.filePath(QStringLiteral("Lost.hy3"))}));
     ASSERT_TRUE(waitUntil([&] { return presenter.warnings.size() == 2; }));
     EXPECT_EQ(presenter.warnings.last(), QStringLiteral("Could not open “Gone.rurozu”"));
-    EXPECT_TRUE(a.store().lastMessage()->detail.contains(QStringLiteral("Lost.hy3")));
+    ASSERT_EQ(errorDetails.size(), 2);
+    EXPECT_TRUE(errorDetails.last().contains(QStringLiteral("Lost.hy3")));
 }
 
 } // namespace
