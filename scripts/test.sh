@@ -14,7 +14,9 @@ cmake --build "$build" --parallel "$QVL_JOBS"
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=America/New_York
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+# Leaks inside Qt, fontconfig and the like are theirs; ours are not suppressed.
+export LSAN_OPTIONS="suppressions=$QVL_ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests get their own home, settings and data folders.
 scratch="$(mktemp -d)"

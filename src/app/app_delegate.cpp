@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 
-#include "app/task_scheduler.h"
+#include "platform/task_scheduler.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/click_selects_all.h"
@@ -143,25 +143,34 @@ bool AppDelegate::confirmQuit()
     // Without anyone to ask, unsaved edits are not given up.
     if (!presenter)
         return false;
+    // The autosave timer keeps running under the modal question; a write it
+    // started would decide the outcome behind the user's back ("Quit Without
+    // Saving" would discard nothing). It waits for the answer instead.
+    const bool wasHeld = store.isAutosaveHeld();
+    store.setAutosaveHeld(true);
     const int choice = presenter->ask(
         localized(QStringLiteral("Save changes before quitting?")), quitQuestionDetail(syncIsOn, updateWaits, neverSaved),
         {localized(QStringLiteral("Save & Quit")), localized(QStringLiteral("Quit Without Saving")),
          localized(QStringLiteral("Cancel"))});
+    bool quits = false;
     switch (choice) {
     case 0:
         // A failed save has been reported by the store; a cancelled panel
         // simply keeps the program running.
-        if (!store.currentPath().isEmpty())
-            return store.save(store.currentPath(), false);
-        return store.saveAs();
+        quits = !store.currentPath().isEmpty() ? store.save(store.currentPath(), false) : store.saveAs();
+        break;
     case 1:
         if (m_sync.setQuittingWithoutSaving)
             m_sync.setQuittingWithoutSaving(true);
         store.keepUnsavedCopyBeforeQuit();
+        // Held for good: nothing is written between this answer and the end.
         return true;
     default:
-        return false;
+        break;
     }
+    if (!quits)
+        store.setAutosaveHeld(wasHeld);
+    return quits;
 }
 
 } // namespace qvl

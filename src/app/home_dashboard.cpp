@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "model/pluralized_count.h"
 #include "model/team_database.h"
 
 #include <QSet>
@@ -107,8 +108,8 @@ QString homeDataWindowDetail(const TeamDatabase& db, DataWindowKind kind)
 {
     if (kind == DataWindowKind::all)
         return text("· everything in the database");
-    return text("· ") + number(db.meets.size()) + text(" meets and ") + number(db.results.size())
-        + text(" swims in the database");
+    return text("· ") + pluralizedCount(db.meets.size(), text("meet"), text("meets")) + text(" and ")
+        + pluralizedCount(db.results.size(), text("swim"), text("swims")) + text(" in the database");
 }
 
 const std::vector<HomeQuickAction>& homeQuickActions()

@@ -3,6 +3,7 @@
 #include "analysis/personal_bests.h"
 #include "model/dates.h"
 #include "model/localization.h"
+#include "model/pluralized_count.h"
 #include "model/team_database.h"
 
 #include <QFileInfo>
@@ -78,7 +79,7 @@ QString homeMeetDetailLine(const Meet& meet)
 {
     const QString dot = QStringLiteral(" · ");
     QString line = dateRangeText(meet.startDate, meet.endDate) + dot + meet.courseMode.raw + dot
-        + QString::number(qint64(meet.entryEvents().size())) + text(" events");
+        + pluralizedCount(qint64(meet.entryEvents().size()), text("event"), text("events"));
     if (meet.entryDeadline)
         line += text(" · entries due ") + sharedSlashDateFormatter().string(*meet.entryDeadline);
     if (meet.bonusRule && meet.bonusRule->isOn)
@@ -95,7 +96,7 @@ QString homeMeetEntryCounts(const Meet& meet, const DatabaseIndex& index)
         for (const MeetEntry& entry : *entries)
             ++(entry.isRelay ? relays : individual);
     }
-    return QString::number(individual) + text(" ind · ") + QString::number(relays) + text(" relays");
+    return QString::number(individual) + text(" ind · ") + pluralizedCount(relays, text("relay"), text("relays"));
 }
 
 HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
@@ -108,10 +109,9 @@ HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
         for (const SwimResult& result : *results)
             line.lifetimeBests += isAthleteBest(result, index);
     }
-    line.swims = dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ") + QString::number(swims)
-        + text(" swims · ");
-    line.bests = line.lifetimeBests == 1 ? text("1 lifetime best")
-                                         : QString::number(line.lifetimeBests) + text(" lifetime bests");
+    line.swims = dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ")
+        + pluralizedCount(swims, text("swim"), text("swims")) + QStringLiteral(" · ");
+    line.bests = pluralizedCount(line.lifetimeBests, text("lifetime best"), text("lifetime bests"));
     return line;
 }
 

@@ -21,11 +21,31 @@ bool isInTrashFolder(const QString& path)
     return false;
 }
 
+namespace {
+
+bool isUsablePath(const QString& path)
+{
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0));
+}
+
+} // namespace
+
+QStringList missingIncomingFiles(const QStringList& paths)
+{
+    QStringList missing;
+    for (const QString& path : paths) {
+        // A dangling link counts as missing too: there is no file to open.
+        if (isUsablePath(path) && !QFileInfo::exists(path))
+            missing.append(QDir::cleanPath(path));
+    }
+    return missing;
+}
+
 QStringList acceptedIncomingFiles(const QStringList& paths)
 {
     QStringList accepted;
     for (const QString& path : paths) {
-        if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+        if (!isUsablePath(path))
             continue;
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable() || isInTrashFolder(path))

@@ -12,6 +12,11 @@ namespace qvl {
 // others are dropped; the order of the rest is kept.
 QStringList acceptedIncomingFiles(const QStringList& paths);
 
+// The absolute paths among `paths` at which nothing exists (in their order):
+// the user named a file that is not there and is told so, where the other
+// refusals above are left silent.
+QStringList missingIncomingFiles(const QStringList& paths);
+
 // Whether the path lies in a trash folder.
 bool isInTrashFolder(const QString& path);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/task_scheduler.h"
+#include "platform/task_scheduler.h"
 
 #include <QPointer>
 #include <QUuid>

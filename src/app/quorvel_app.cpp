@@ -7,6 +7,7 @@
 #include "app/menu_commands.h"
 #include "app/ui_scale.h"
 #include "app/zoom_hud_model.h"
+#include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "ui/data_window_store.h"
 
@@ -14,9 +15,12 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace qvl {
 
@@ -63,6 +67,8 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
         m_presenter = m_ownPresenter.get();
     }
     m_store.setPresenter(m_presenter);
+    // The autosave runs on the window's clock (a test's manual one).
+    m_store.setScheduler(services.window.scheduler);
 
     m_delegate.setSyncEngine(m_sync);
     m_delegate.setUpdater(m_updater);
@@ -177,6 +183,7 @@ void QuorvelApp::startUp()
         for (const QString& path : m_delegate.takePendingImports())
             m_store.open(path);
     }
+    reportMissingFiles();
 
     Q_EMIT startUpStepRan(StartUpStep::startSafetyTimer);
     m_store.startSafetyTimer();
@@ -208,7 +215,37 @@ void QuorvelApp::startUp()
 
 void QuorvelApp::handOverFiles(const QStringList& paths)
 {
+    const QStringList missing = missingIncomingFiles(paths);
+    if (!missing.isEmpty()) {
+        m_missingFiles += missing;
+        // Not from inside the caller (a drop, a socket read), and before
+        // start-up only once the window is on screen.
+        if (m_startedUp)
+            QTimer::singleShot(0, this, &QuorvelApp::reportMissingFiles);
+    }
     m_delegate.openFiles(acceptedIncomingFiles(paths));
+}
+
+void QuorvelApp::reportMissingFiles()
+{
+    if (m_missingFiles.isEmpty())
+        return;
+    const QStringList missing = std::exchange(m_missingFiles, {});
+    QString detail = localized(QStringLiteral("“%1” does not exist. It may have been moved, renamed or deleted."))
+                         .arg(missing.first());
+    if (missing.size() > 1) {
+        // A later launch may hand over many paths: name a few, count the rest.
+        constexpr qsizetype kNamed = 5;
+        QStringList names;
+        for (qsizetype i = 1; i < missing.size() && i <= kNamed; ++i)
+            names.append(QFileInfo(missing[i]).fileName());
+        detail += QStringLiteral("\n\n") + localized(QStringLiteral("Also not found: %1")).arg(names.join(QStringLiteral(", ")));
+        if (missing.size() - 1 > kNamed)
+            detail += localized(QStringLiteral(" and %1 more")).arg(missing.size() - 1 - kNamed);
+        detail += QLatin1Char('.');
+    }
+    m_store.showError(localized(QStringLiteral("Could not open “%1”")).arg(QFileInfo(missing.first()).fileName()),
+                      detail);
 }
 
 void QuorvelApp::bringMainWindowForward()

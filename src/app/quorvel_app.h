@@ -90,7 +90,8 @@ public:
 
     // Files handed to the program (command line, a drop on the main window,
     // a later launch): those the program takes (see incoming_files.h) go to
-    // the delegate, which opens the first.
+    // the delegate, which opens the first. Paths at which nothing exists are
+    // reported as "Could not open …" once the start-up action has run.
     void handOverFiles(const QStringList& paths);
     // Brings the main window to the front (a later launch was started).
     void bringMainWindowForward();
@@ -117,6 +118,7 @@ protected:
 
 private:
     void terminate();
+    void reportMissingFiles();
 
     UserDefaults& m_defaults;
     UIScale& m_scale;
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     MenuCommands* m_menus = nullptr;
 
+    QStringList m_missingFiles;
     int m_switches = 0;
     bool m_startUpQueued = false;
     bool m_startedUp = false;

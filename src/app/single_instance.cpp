@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -64,6 +65,9 @@ bool SingleInstance::becomePrimary()
         return false;
     }
     m_primary = true;
+    // Qt creates the lock file as the umask allows; it names this user's
+    // running process and is nobody else's to read or replace.
+    QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     // A socket file left by an instance that ended would block listening.
     QLocalServer::removeServer(socketPath());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/task_scheduler.h"
+#include "platform/task_scheduler.h"
 #include "app/zoom_factor.h"
 
 #include <QObject>

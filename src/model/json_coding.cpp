@@ -240,10 +240,13 @@ std::optional<QDateTime> parseIsoDate(QStringView text)
             return std::nullopt;
         offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
-    QDateTime result(day, time, QTimeZone(offsetSeconds));
-    if (!result.isValid())
+    const QDateTime result = QDateTime(day, time, QTimeZone(offsetSeconds)).toUTC();
+    // An offset can carry the instant out of the four-digit years that the
+    // writer's form holds; such a date would be written in a form this
+    // reader refuses, and its record lost at the next open.
+    if (!result.isValid() || result.date().year() < 1 || result.date().year() > 9999)
         return std::nullopt;
-    return result.toUTC();
+    return result;
 }
 
 QDateTime nowWholeSeconds()

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/json_set_coding.h"
+#include "model/pluralized_count.h"
 
 namespace qvl {
 
@@ -79,7 +80,7 @@ QString TwoADaySchedule::summary() const
 {
     if (const auto* chosen = std::get_if<SpecificDates>(&value)) {
         const qsizetype count = qsizetype(chosen->dates.size());
-        return count == 1 ? QStringLiteral("1 date") : QString::number(count) + QStringLiteral(" dates");
+        return pluralizedCount(count, QStringLiteral("date"));
     }
     if (const auto* recurring = std::get_if<Recurring>(&value))
         return recurring->weekdays.empty() ? QStringLiteral("No days") : weekdayText(recurring->weekdays);

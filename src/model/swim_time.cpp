@@ -1,8 +1,8 @@
 #include "model/swim_time.h"
 
+#include "model/localization.h"
 #include "platform/user_defaults.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -163,15 +163,12 @@ void ensureObserver()
     g_observedDefaults.store(defaults);
 }
 
-// The interface language stands in for the application's preferred
-// localization: the first UI language of the application's locale (the
-// system's unless the application chose another), e.g. "de-CH".
+// The application's own first preferred localization: the language the
+// interface is shown in, chosen among the string tables that ship (English
+// while no other does), not the system's first language.
 std::optional<QString> interfaceLocalization()
 {
-    const QStringList languages = QLocale().uiLanguages();
-    if (languages.isEmpty())
-        return std::nullopt;
-    return languages.first();
+    return sharedLocalizer().localization();
 }
 
 } // namespace

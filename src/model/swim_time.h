@@ -42,8 +42,9 @@ QString displaySwimTime(double seconds, bool blankWhenNone = false);
 std::optional<double> parseSwimTime(const QString& text);
 
 // Whether shown times use a decimal comma. Decided once from the user
-// defaults ("timeDecimalSeparator", "dsvFilesUsed") and the interface
-// language, then cached until the user defaults change. Any thread.
+// defaults ("timeDecimalSeparator", "dsvFilesUsed") and the localization the
+// interface is shown in (`sharedLocalizer()`), then cached until the user
+// defaults change. Any thread.
 bool usesDecimalComma();
 
 // The decision itself: "comma" gives true, "point" false; any other setting

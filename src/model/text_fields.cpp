@@ -34,8 +34,13 @@ std::vector<qsizetype> characterBoundaries(const QString& text)
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     bounds.push_back(0);
-    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) {
+        // Qt's finder reports a boundary inside the surrogate pair of some
+        // supplementary code points; a cut there leaves half a character.
+        if (b < text.size() && text[b - 1].isHighSurrogate() && text[b].isLowSurrogate())
+            continue;
         bounds.push_back(b);
+    }
     if (bounds.back() != text.size())
         bounds.push_back(text.size());
     return bounds;

@@ -16,6 +16,8 @@
 
 #include <new>
 
+#include <utility>
+
 namespace qvl {
 
 namespace {
@@ -65,9 +67,7 @@ DatabaseStore::DatabaseStore(QObject* parent)
     m_lastAutoBackupRevision = m_revision;
     m_lastAutoBackupAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
 
-    m_autosaveTimer.setSingleShot(true);
     m_importSnapshotTimer.setSingleShot(true);
-    connect(&m_autosaveTimer, &QTimer::timeout, this, &DatabaseStore::autosave);
     connect(&m_importSnapshotTimer, &QTimer::timeout, this, [this] { runAutoBackup(true); });
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { runAutoBackup(false); });
 }
@@ -431,10 +431,23 @@ QString DatabaseStore::unsavedWorkFolder()
     return folder;
 }
 
+void DatabaseStore::setAutosaveHeld(bool held)
+{
+    if (m_autosaveHeld == held)
+        return;
+    m_autosaveHeld = held;
+    if (!held && std::exchange(m_autosaveCameDue, false))
+        autosave();
+}
+
 void DatabaseStore::autosave()
 {
     if (!m_isDirty)
         return;
+    if (m_autosaveHeld) {
+        m_autosaveCameDue = true;
+        return;
+    }
     if (!m_currentPath.isEmpty()) {
         // A file whose unreadable records could not be copied aside is
         // written over only when the user saves it.

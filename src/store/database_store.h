@@ -24,6 +24,7 @@
 #include "model/team_database.h"
 #include "platform/error.h"
 #include "platform/serial_queue.h"
+#include "platform/task_scheduler.h"
 #include "store/attendance_engine.h"
 #include "store/merge_summary.h"
 #include "store/store_message.h"
@@ -113,6 +114,8 @@ public:
     void setPresenter(StorePresenter* presenter) { m_presenter = presenter; }
     StorePresenter* presenter() const { return m_presenter; }
     void setTimings(const StoreTimings& timings) { m_timings = timings; }
+    // The clock of the autosave timer; none is the main thread's.
+    void setScheduler(TaskScheduler* scheduler) { m_autosaveTimer.setScheduler(scheduler); }
     const StoreTimings& timings() const { return m_timings; }
 
     // The database a new store and a new database start with: an empty
@@ -171,6 +174,11 @@ public:
 
     // Called by the autosave timer; writes in the background when dirty.
     void autosave();
+    // While held, no autosave starts a write (the quit question holds it, so
+    // that the answer decides what reaches the file); an autosave that came
+    // due meanwhile runs when the hold ends.
+    void setAutosaveHeld(bool held);
+    bool isAutosaveHeld() const { return m_autosaveHeld; }
     void scheduleAutosave();
     void scheduleImportSnapshot();
     // The recovery copy of a never-saved database, when there is one.
@@ -456,7 +464,9 @@ private:
     std::map<QString, qint64> m_lastOpenDroppedItems;
     QString m_pendingImportPath;
 
-    QTimer m_autosaveTimer;
+    OneShotTimer m_autosaveTimer{[this] { autosave(); }};
+    bool m_autosaveHeld = false;
+    bool m_autosaveCameDue = false;
     QTimer m_importSnapshotTimer;
     QTimer m_safetyTimer;
 

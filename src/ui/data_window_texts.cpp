@@ -1,6 +1,7 @@
 #include "ui/data_window_texts.h"
 
 #include "model/localization.h"
+#include "model/pluralized_count.h"
 
 namespace qvl {
 
@@ -15,10 +16,9 @@ QString dataWindowSummaryLine(const DataWindow& window, const QString& label,
 {
     QString line = QStringLiteral("Now showing: ") + label + QStringLiteral(" · ");
     if (window.kind == DataWindowKind::all)
-        return line + QString::number(meets.size()) + QStringLiteral(" meets");
+        return line + pluralizedCount(meets.size(), QStringLiteral("meet"));
     const qsizetype shown = meetsInDataWindow(meets, interval, now).size();
-    return line + QString::number(shown) + QStringLiteral(" of ") + QString::number(meets.size())
-           + QStringLiteral(" meets");
+    return line + QString::number(shown) + QStringLiteral(" of ") + pluralizedCount(meets.size(), QStringLiteral("meet"));
 }
 
 QString dataWindowSeasonExplanation(const std::optional<DateInterval>& teamSeason)

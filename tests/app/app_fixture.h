@@ -33,6 +33,9 @@ public:
     {
         details.append(detail);
         buttonSets.append(buttons);
+        // The time the user takes to answer.
+        if (whileAsking)
+            whileAsking();
         if (log)
             log->append(QStringLiteral("ask: ") + title);
         if (!answers.isEmpty()) {
@@ -43,6 +46,7 @@ public:
     }
 
     QList<int> answers;
+    std::function<void()> whileAsking;
     QStringList details;
     QList<QStringList> buttonSets;
     QStringList* log = nullptr;

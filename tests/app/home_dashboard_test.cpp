@@ -224,6 +224,10 @@ TEST(HomeDashboardTexts, DataWindowDetailUndoTitleAndFileLine)
               QStringLiteral("· 6 meets and 7 swims in the database"));
     EXPECT_EQ(homeDataWindowDetail(TeamDatabase{}, DataWindowKind::custom),
               QStringLiteral("· 0 meets and 0 swims in the database"));
+    TeamDatabase one;
+    one.meets.append(db.meets.front());
+    one.results.append(db.results.front());
+    EXPECT_EQ(homeDataWindowDetail(one, DataWindowKind::season), QStringLiteral("· 1 meet and 1 swim in the database"));
 
     EXPECT_EQ(homeUndoButtonTitle(std::nullopt), QStringLiteral("Nothing to undo"));
     EXPECT_EQ(homeUndoButtonTitle(QStringLiteral("Delete Entries")), QStringLiteral("Undo Delete Entries"));

@@ -126,6 +126,24 @@ TEST(HomeMeetRows, DetailLineAndEntryCounts)
 
     EXPECT_EQ(homeMeetEntryCounts(meet(f.spring), index), QStringLiteral("8 ind · 2 relays"));
     EXPECT_EQ(homeMeetEntryCounts(meet(f.running), index), QStringLiteral("0 ind · 0 relays"));
+
+    // Counts of one take the singular.
+    TeamDatabase one = f.db;
+    for (Meet& m : one.meets) {
+        if (m.id == f.running)
+            m.events.resize(1);
+    }
+    bool relayKept = false;
+    one.entries.removeIf([&](const MeetEntry& e) {
+        if (e.meetID != f.spring || !e.isRelay)
+            return false;
+        const bool drop = relayKept;
+        relayKept = true;
+        return drop;
+    });
+    const DatabaseIndex oneIndex(one);
+    EXPECT_EQ(homeMeetDetailLine(*oneIndex.meet(f.running)), QStringLiteral("6/15/2025 · Y · 1 event"));
+    EXPECT_EQ(homeMeetEntryCounts(*oneIndex.meet(f.spring), oneIndex), QStringLiteral("8 ind · 1 relay"));
 }
 
 TEST(HomeResultsLine, SwimsAndLifetimeBests)
@@ -142,6 +160,19 @@ TEST(HomeResultsLine, SwimsAndLifetimeBests)
     const HomeResultsLine none = homeResultsLine(*index.meet(f.cancelled), index);
     EXPECT_EQ(none.swims, QStringLiteral("5/26/2025 · 0 swims · "));
     EXPECT_EQ(none.bests, QStringLiteral("0 lifetime bests"));
+
+    // One swim is counted in the singular.
+    TeamDatabase one = f.db;
+    bool kept = false;
+    one.results.removeIf([&](const SwimResult& r) {
+        if (r.meetID != f.winter)
+            return false;
+        const bool drop = kept;
+        kept = true;
+        return drop;
+    });
+    const DatabaseIndex oneIndex(one);
+    EXPECT_EQ(homeResultsLine(*oneIndex.meet(f.winter), oneIndex).swims, QStringLiteral("6/5/2025 – 6/6/2025 · 1 swim · "));
 }
 
 TEST(IsAthleteBest, TheFirstFastestValidIndividualSwimOfTheEventAndCourse)

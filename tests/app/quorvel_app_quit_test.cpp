@@ -103,6 +103,56 @@ TEST_F(QuitTest, AnsweredQuestionsDoWhatTheyName)
     }
 }
 
+TEST_F(QuitTest, TheOutcomeDependsOnTheAnswerAndTheClockNotOnWhenTheAutosaveFires)
+{
+    // An edit, then a quit 0, 1 or 5 seconds later (the autosave comes due
+    // after 3). The user takes 10 seconds to answer.
+    const struct {
+        int quitAfterMs;
+        int answer;
+        bool asks;
+        bool quits;
+        const char* nameOnDisk; // once everything has settled
+    } cases[] = {
+        {0, 0, true, true, "Renamed"},    {0, 1, true, true, "Team"},    {0, 2, true, false, "Renamed"},
+        {1000, 0, true, true, "Renamed"}, {1000, 1, true, true, "Team"}, {1000, 2, true, false, "Renamed"},
+        // The autosave wrote the edit: nothing is unsaved, nothing asked.
+        {5000, 0, false, true, "Renamed"}, {5000, 1, false, true, "Renamed"}, {5000, 2, false, true, "Renamed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quitAfterMs << " ms, answer " << c.answer);
+        QuorvelApp& a = launch();
+        const QString path = openSavedDatabase(a, true);
+        const auto settle = [&] {
+            EXPECT_TRUE(test::waitUntil([&] { return !a.store().isBackgroundWriteInFlight(); }));
+        };
+        scheduler.advance(std::chrono::milliseconds(c.quitAfterMs));
+        settle();
+        presenter.questions.clear();
+        presenter.answers = {c.answer};
+        terminations = 0;
+        bool wroteWhileAsking = false;
+        presenter.whileAsking = [&] {
+            scheduler.advance(10s);
+            QApplication::processEvents();
+            wroteWhileAsking = a.store().isBackgroundWriteInFlight() || nameInFile(path) != QLatin1String("Team");
+        };
+
+        a.requestQuit();
+
+        EXPECT_EQ(presenter.questions.size(), c.asks ? 1 : 0);
+        EXPECT_FALSE(wroteWhileAsking);
+        EXPECT_EQ(terminations, c.quits ? 1 : 0);
+        // Later ticks of the clock change nothing more once quitting.
+        scheduler.advance(10s);
+        settle();
+        EXPECT_EQ(nameInFile(path), QString::fromUtf8(c.nameOnDisk));
+        EXPECT_EQ(a.store().isDirty(), c.asks && c.answer == 1);
+        presenter.whileAsking = nullptr;
+        app.reset();
+    }
+}
+
 TEST_F(QuitTest, NeverSavedWorkIsSavedThroughThePanelOrKeptForTheNextLaunch)
 {
     // Save & Quit with the panel cancelled: the program keeps running with

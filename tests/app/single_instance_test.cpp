@@ -66,6 +66,23 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsFileToTheFirstWhichImportsIt)
     EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::importData);
 }
 
+TEST_F(SingleInstanceTest, TheFolderLockAndSocketAreTheOwnersOnlyWhateverTheUmask)
+{
+    SingleInstance first(folder());
+    const mode_t saved = ::umask(0);
+    const bool primary = first.becomePrimary();
+    ::umask(saved);
+    ASSERT_TRUE(primary);
+    ASSERT_TRUE(first.isListening());
+    for (const QString& path : {folder(), first.lockPath(), first.socketPath()}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+}
+
 TEST_F(SingleInstanceTest, OnlyWellFormedMessagesOfAbsolutePathsAreTaken)
 {
     SingleInstance first(folder());
@@ -159,6 +176,42 @@ TEST_F(SingleInstanceTest, HandedOverFilesMustBeReadableRegularFilesOutsideTheTr
     EXPECT_EQ(a.delegate().pendingOpen(), good);
     a.handOverFiles({folderPath});
     EXPECT_EQ(a.delegate().pendingOpen(), good) << "nothing taken, nothing replaced";
+}
+
+TEST_F(SingleInstanceTest, APathThatDoesNotExistIsReportedNotDropped)
+{
+    const QString missing = dir.filePath(QStringLiteral("Riverside.rurozu"));
+    const QString good = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
+    EXPECT_EQ(missingIncomingFiles({missing, good, QStringLiteral("relative.rurozu")}), QStringList{missing});
+
+    // On the command line: told once the window is up; the file that exists
+    // still opens.
+    QuorvelApp& a = makeApp();
+    QStringList errorDetails;
+    QObject::connect(&a.store(), &DatabaseStore::lastMessageChanged, &a, [&] {
+        if (a.store().lastMessage() && a.store().lastMessage()->isError)
+            errorDetails.append(a.store().lastMessage()->detail);
+    });
+    a.handOverFiles({missing, good});
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << "not before the window is on screen";
+    launch();
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Could not open “Riverside.rurozu”")});
+    ASSERT_EQ(errorDetails.size(), 1);
+    EXPECT_TRUE(errorDetails.first().contains(missing));
+    EXPECT_EQ(a.store().currentPath(), good);
+
+    // From a later launch, with several missing paths in one message: one
+    // alert names the first and lists the others.
+    SingleInstance first(folder());
+    ASSERT_TRUE(first.becomePrimary());
+    QObject::connect(&first, &SingleInstance::filesReceived, &a,
+                     [&a](const QStringList& paths) { a.handOverFiles(paths); });
+    SingleInstance second(folder());
+    ASSERT_TRUE(second.sendToPrimary({dir.filePath(QStringLiteral("Gone.rurozu")), dir.filePath(QStringLiteral("Lost.hy3"))}));
+    ASSERT_TRUE(waitUntil([&] { return presenter.warnings.size() == 2; }));
+    EXPECT_EQ(presenter.warnings.last(), QStringLiteral("Could not open “Gone.rurozu”"));
+    ASSERT_EQ(errorDetails.size(), 2);
+    EXPECT_TRUE(errorDetails.last().contains(QStringLiteral("Lost.hy3")));
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "model/age_group_system.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
 namespace qvl {
 namespace {
 
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
+using test::fixtureJson;
+using test::jsonText;
 
 QString labels(const std::vector<AgeRange>& bands)
 {
@@ -53,15 +53,15 @@ TEST(AgeRange, FixtureReadsWritesAndReadsBack)
     ASSERT_EQ(stored.size(), 5);
     for (const QJsonValue& value : stored) {
         const AgeRange range = AgeRange::fromJson(value);
-        EXPECT_EQ(storedText(range.toJson()), storedText(value));
+        EXPECT_EQ(jsonText(range.toJson()), jsonText(value));
         EXPECT_EQ(AgeRange::fromJson(range.toJson()), range);
     }
     EXPECT_EQ(AgeRange::fromJson(stored.at(0)), (AgeRange{std::nullopt, 8}));
     EXPECT_EQ(AgeRange::fromJson(stored.at(4)), AgeRange{});
-    EXPECT_EQ(AgeRange::fromJson(test::meetrec::parseJson(R"({"min":null,"max":null})")), AgeRange{});
-    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson(R"({"min":"8"})")), JsonReadError);
-    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson(R"({"max":8.5})")), JsonReadError);
-    EXPECT_THROW(AgeRange::fromJson(test::meetrec::parseJson("[8]")), JsonReadError);
+    EXPECT_EQ(AgeRange::fromJson(test::parseJson(R"({"min":null,"max":null})")), AgeRange{});
+    EXPECT_THROW(AgeRange::fromJson(test::parseJson(R"({"min":"8"})")), JsonReadError);
+    EXPECT_THROW(AgeRange::fromJson(test::parseJson(R"({"max":8.5})")), JsonReadError);
+    EXPECT_THROW(AgeRange::fromJson(test::parseJson("[8]")), JsonReadError);
 }
 
 TEST(AgeGroupSystem, BuiltInTable)

@@ -1,7 +1,7 @@
 #include "model/athlete.h"
 #include "model/dates.h"
 
-#include "model/record_test_support.h"
+#include "model/record_checks.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -13,7 +13,7 @@ using namespace qvl::test;
 
 QJsonObject fullAthlete()
 {
-    return modelFixture("athletes.json").value(QStringLiteral("athletes")).toArray().at(0).toObject();
+    return fixtureObject(QStringLiteral("model/athletes.json")).value(QStringLiteral("athletes")).toArray().at(0).toObject();
 }
 
 QJsonObject block(const char* key)
@@ -35,20 +35,20 @@ const QStringList kAthleteOptional = {
 
 TEST(Athlete, KeysAreStrictExceptTheElevenOptionalOnes)
 {
-    expectStrictKeys<Athlete>(fullAthlete(), "Athlete", kAthleteRequired, kAthleteOptional);
+    expectRecordContract<Athlete>(fullAthlete(), kAthleteRequired, kAthleteOptional);
 }
 
 TEST(Athlete, StoredValuesMustBeOfTheirKind)
 {
     const QJsonObject goal = fullAthlete().value(QStringLiteral("goals")).toArray().at(0).toObject();
-    // arrayJsonText wraps its value in an array, which is the goals list wanted here.
+    // Wrapped in an array, which is the goals list wanted here.
     const auto goalsWith = [&](const char* key, const char* value) {
-        return arrayJsonText(with(goal, key, json(value))).toUtf8();
+        return QByteArray::fromStdString(jsonText(QJsonArray{with(goal, key, parseJson(value))}));
     };
     const QByteArray badStrokeGoals = goalsWith("stroke", R"("G")");
     const QByteArray goodStrokeGoals = goalsWith("stroke", R"("F")");
-    const QByteArray noFax = arrayJsonText(without(block("primary"), QStringLiteral("fax"))).mid(1).chopped(1).toUtf8();
-    const QByteArray nullExport = arrayJsonText(with(block("secondary"), "includeEmailInExport", QJsonValue::Null)).mid(1).chopped(1).toUtf8();
+    const QByteArray noFax = QByteArray::fromStdString(jsonText(without(block("primary"), QStringLiteral("fax"))));
+    const QByteArray nullExport = QByteArray::fromStdString(jsonText(with(block("secondary"), "includeEmailInExport", QJsonValue::Null)));
 
     expectValueCases<Athlete>(fullAthlete(), {
         {"gender", R"("M")", true},
@@ -90,14 +90,14 @@ TEST(Athlete, ReadsGendersAndTheFirstFailingKeyIsNamed)
 
     EXPECT_EQ(failureWhere<Athlete>(with(fullAthlete(), "primary", without(block("primary"), QStringLiteral("fax")))),
               QStringLiteral("ContactInfo.fax"));
-    QJsonObject twoFaults = with(fullAthlete(), "gender", json(R"("m")"));
+    QJsonObject twoFaults = with(fullAthlete(), "gender", parseJson(R"("m")"));
     twoFaults.remove(QStringLiteral("paraClasses"));
     EXPECT_EQ(failureWhere<Athlete>(twoFaults), QStringLiteral("Athlete.gender"));
 }
 
 TEST(Athlete, FixtureReadsWritesAndReadsAgain)
 {
-    const auto athletes = expectFixtureRoundTrip<Athlete>(modelFixture("athletes.json"), "athletes");
+    const auto athletes = expectFixtureRoundTrip<Athlete>(fixtureObject(QStringLiteral("model/athletes.json")), "athletes");
     ASSERT_EQ(athletes.size(), 2u);
     const Athlete& a = athletes[0];
     EXPECT_EQ(a.gender, Gender::female);
@@ -133,7 +133,7 @@ TEST(Athlete, NewAthleteWritesItsRequiredKeysWithDefaults)
     EXPECT_EQ(shape.take(QStringLiteral("medical")), MedicalInfo{}.toJson());
     EXPECT_EQ(shape.take(QStringLiteral("registration")), RegistrationInfo{}.toJson());
     EXPECT_EQ(shape.take(QStringLiteral("recruiting")), RecruitingInfo{}.toJson());
-    EXPECT_EQ(shape, json(R"({"id":"<id>","lastName":"","firstName":"","middleName":"","preferredName":"",
+    EXPECT_EQ(shape, parseJson(R"({"id":"<id>","lastName":"","firstName":"","middleName":"","preferredName":"",
         "gender":"M","age":0,"registrationID":"","groupCode":"","subgroupCode":"","wmGroupCode":"",
         "wmSubgroupCode":"","schoolYear":"","hsGradYear":0,"isInactive":false,"isForeign":false,
         "isDiveCertified":false,"isHidden":false,"athleteCell":"","athleteEmail":"","includeAthleteEmail":true,
@@ -230,20 +230,20 @@ const QStringList kContactKeys = {
 
 TEST(AthleteDetails, KeysOfEachBlockAreStrict)
 {
-    expectStrictKeys<ContactInfo>(block("primary"), "ContactInfo", kContactKeys, {});
-    expectStrictKeys<MedicalInfo>(block("medical"), "MedicalInfo",
+    expectRecordContract<ContactInfo>(block("primary"), kContactKeys, {});
+    expectRecordContract<MedicalInfo>(block("medical"),
                                   {"condition", "medication", "doctorName", "doctorPhone", "emergencyContact",
                                    "emergencyPhone", "allergies", "notes"},
                                   {});
-    expectStrictKeys<RegistrationInfo>(block("registration"), "RegistrationInfo",
+    expectRecordContract<RegistrationInfo>(block("registration"),
                                        {"status", "year", "isSeasonal", "citizenship", "ethnicity", "isMember",
                                         "sourceCode", "flags"},
                                        {"date", "seasonalUntil"});
-    expectStrictKeys<RecruitingInfo>(block("recruiting"), "RecruitingInfo",
+    expectRecordContract<RecruitingInfo>(block("recruiting"),
                                      {"gpa", "classRank", "sat", "act", "height", "weight", "intendedMajor",
                                       "honors", "otherSports", "references", "notes"},
                                      {"photoData"});
-    expectStrictKeys<GoalTime>(fullAthlete().value(QStringLiteral("goals")).toArray().at(0).toObject(), "GoalTime",
+    expectRecordContract<GoalTime>(fullAthlete().value(QStringLiteral("goals")).toArray().at(0).toObject(),
                                {"id", "course", "stroke", "distance", "time", "splits"}, {});
 }
 
@@ -283,20 +283,20 @@ TEST(AthleteDetails, StoredValuesMustBeOfTheirKind)
 
 TEST(AthleteDetails, NewBlocksHoldTheirDefaults)
 {
-    EXPECT_EQ(ContactInfo{}.toJson(), json(R"({"mailTo":"","address":"","address2":"","city":"","state":"",
+    EXPECT_EQ(ContactInfo{}.toJson(), parseJson(R"({"mailTo":"","address":"","address2":"","city":"","state":"",
         "zip":"","country":"","dayPhone":"","evePhone":"","cell":"","fax":"","email":"","email2":"",
         "includeEmailInExport":true})"));
-    EXPECT_EQ(MedicalInfo{}.toJson(), json(R"({"condition":"","medication":"","doctorName":"","doctorPhone":"",
+    EXPECT_EQ(MedicalInfo{}.toJson(), parseJson(R"({"condition":"","medication":"","doctorName":"","doctorPhone":"",
         "emergencyContact":"","emergencyPhone":"","allergies":"","notes":""})"));
-    EXPECT_EQ(RegistrationInfo{}.toJson(), json(R"({"status":"","year":0,"isSeasonal":false,"citizenship":"USA",
+    EXPECT_EQ(RegistrationInfo{}.toJson(), parseJson(R"({"status":"","year":0,"isSeasonal":false,"citizenship":"USA",
         "ethnicity":"","isMember":false,"sourceCode":"K","flags":{}})"));
-    EXPECT_EQ(RecruitingInfo{}.toJson(), json(R"({"gpa":"","classRank":"","sat":"","act":"","height":"",
+    EXPECT_EQ(RecruitingInfo{}.toJson(), parseJson(R"({"gpa":"","classRank":"","sat":"","act":"","height":"",
         "weight":"","intendedMajor":"","honors":"","otherSports":"","references":"","notes":""})"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const GoalTime goal;
     EXPECT_EQ(newRecordShape(goal.toJson(), now, now),
-              json(R"({"id":"<id>","course":"Y","stroke":"A","distance":100,"time":0,"splits":[]})").toObject());
+              parseJson(R"({"id":"<id>","course":"Y","stroke":"A","distance":100,"time":0,"splits":[]})").toObject());
     EXPECT_NE(GoalTime{}.id, goal.id);
 }
 

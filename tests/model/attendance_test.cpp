@@ -1,6 +1,6 @@
 #include "model/attendance.h"
 
-#include "record_json_checks.h"
+#include "record_checks.h"
 
 #include <QJsonDocument>
 
@@ -50,7 +50,7 @@ TEST(Attendance, FixtureSessionsAndCodesRoundTripExactly)
     const QJsonObject doc = attendanceFixture();
     const QJsonArray sessions = doc.value(QStringLiteral("attendanceSessions")).toArray();
     ASSERT_EQ(sessions.size(), 2);
-    const auto first = test::expectExactRoundTrip<AttendanceSessionEntry>(sessions.at(0));
+    const auto first = test::expectRoundTrip<AttendanceSessionEntry>(sessions.at(0));
     EXPECT_EQ(first.session, AttendanceSession::am);
     ASSERT_EQ(first.records.size(), 2u);
     EXPECT_EQ(first.records[0].yardage, 4200);
@@ -58,16 +58,16 @@ TEST(Attendance, FixtureSessionsAndCodesRoundTripExactly)
     EXPECT_EQ(first.records[1].codeToken, "p1/3");
     EXPECT_EQ(first.groupCode, QStringLiteral("SR"));
     EXPECT_EQ(first.updatedAt, QDateTime(QDate(2024, 2, 12), QTime(13, 40, 5), Qt::UTC));
-    const auto second = test::expectExactRoundTrip<AttendanceSessionEntry>(sessions.at(1));
+    const auto second = test::expectRoundTrip<AttendanceSessionEntry>(sessions.at(1));
     EXPECT_EQ(second.session, AttendanceSession::pm);
     EXPECT_FALSE(second.groupCode || second.workoutID);
 
     const QJsonArray codes = doc.value(QStringLiteral("attendanceCodes")).toArray();
     ASSERT_EQ(codes.size(), 2);
-    const auto third = test::expectExactRoundTrip<AttendanceCode>(codes.at(0));
+    const auto third = test::expectRoundTrip<AttendanceCode>(codes.at(0));
     EXPECT_EQ(third.label, QString::fromUtf8("Present \u2153"));
     EXPECT_EQ(third.points, 1.0 / 3.0);
-    EXPECT_TRUE(test::expectExactRoundTrip<AttendanceCode>(codes.at(1)).isHidden);
+    EXPECT_TRUE(test::expectRoundTrip<AttendanceCode>(codes.at(1)).isHidden);
 }
 
 TEST(Attendance, RequiredAndOptionalKeys)

@@ -1,6 +1,6 @@
 #include "model/bonus_entry_rule.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 namespace qvl {
 namespace {
 
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
-using test::meetrec::withValue;
-using test::meetrec::withoutKey;
+using test::fixtureJson;
+using test::jsonText;
+using test::with;
+using test::without;
 
 // Tier IDs are made anew at every read, so rules are compared without them.
 struct TierCounts {
@@ -73,7 +73,7 @@ TEST(BonusEntryRule, FixtureReadsWritesAndReadsBack)
     for (const QJsonValue& value : stored) {
         const BonusEntryRule rule = BonusEntryRule::fromJson(value);
         const QJsonValue written = rule.toJson();
-        EXPECT_EQ(storedText(written), storedText(value));
+        EXPECT_EQ(jsonText(written), jsonText(value));
         const BonusEntryRule again = BonusEntryRule::fromJson(written);
         expectEqualApartFromTierIds(again, rule);
     }
@@ -108,10 +108,10 @@ TEST(BonusEntryRule, MissingOrNullKeysTakeTheirDefaults)
         const QString key = QString::fromLatin1(c.key);
         BonusEntryRule expected = full;
         c.takeDefault(expected);
-        expectEqualApartFromTierIds(BonusEntryRule::fromJson(withoutKey(good, key)), expected);
-        expectEqualApartFromTierIds(BonusEntryRule::fromJson(withValue(good, key, QJsonValue())), expected);
+        expectEqualApartFromTierIds(BonusEntryRule::fromJson(without(good, key)), expected);
+        expectEqualApartFromTierIds(BonusEntryRule::fromJson(with(good, key, QJsonValue())), expected);
         // A present value of the wrong type is no default: it fails.
-        EXPECT_THROW(BonusEntryRule::fromJson(withValue(good, key, test::meetrec::wrongTypeFor(good.value(key)))), JsonReadError);
+        EXPECT_THROW(BonusEntryRule::fromJson(with(good, key, test::otherJsonType(good.value(key)))), JsonReadError);
     }
     expectEqualApartFromTierIds(BonusEntryRule::fromJson(QJsonObject{}), defaults);
     EXPECT_THROW(BonusEntryRule::fromJson(QJsonValue(QStringLiteral("on"))), JsonReadError);
@@ -134,7 +134,7 @@ TEST(BonusEntryRule, TierKeysDefaultWhenMissingAndFailOnOtherTypes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const QJsonValue json = test::meetrec::parseJson(c.json);
+        const QJsonValue json = test::parseJson(c.json);
         if (!c.tier) {
             EXPECT_THROW(BonusEntryRule::fromJson(json), JsonReadError);
             continue;

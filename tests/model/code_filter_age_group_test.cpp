@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/favorite_filter.h"
 
-#include "model/record_test_support.h"
+#include "model/record_checks.h"
 
 namespace qvl {
 namespace {
@@ -12,12 +12,12 @@ using namespace qvl::test;
 
 QJsonObject first(const char* list)
 {
-    return modelFixture("codes_filters_age_groups.json").value(QLatin1String(list)).toArray().at(0).toObject();
+    return fixtureObject(QStringLiteral("model/codes_filters_age_groups.json")).value(QLatin1String(list)).toArray().at(0).toObject();
 }
 
 TEST(Code, EveryKeyIsRequiredAndTheTypeIsAnExactRawValue)
 {
-    expectStrictKeys<Code>(first("codes"), "Code", {"id", "type", "code", "description"}, {});
+    expectRecordContract<Code>(first("codes"), {"id", "type", "code", "description"}, {});
     expectValueCases<Code>(first("codes"), {
         {"type", R"("YR")", true},
         {"type", R"("WMS")", true},
@@ -29,7 +29,7 @@ TEST(Code, EveryKeyIsRequiredAndTheTypeIsAnExactRawValue)
 
 TEST(Code, FixtureReadsWritesAndReadsAgain)
 {
-    const auto codes = expectFixtureRoundTrip<Code>(modelFixture("codes_filters_age_groups.json"), "codes");
+    const auto codes = expectFixtureRoundTrip<Code>(fixtureObject(QStringLiteral("model/codes_filters_age_groups.json")), "codes");
     ASSERT_EQ(codes.size(), 2u);
     EXPECT_EQ(codes[0].type, CodeType::schoolYear);
     EXPECT_EQ(codes[1].type, CodeType::meetDivision);
@@ -39,7 +39,7 @@ TEST(Code, NewAndMadeWithAllFields)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(newRecordShape(Code{}.toJson(), now, now),
-              json(R"({"id":"<id>","type":"GRP","code":"","description":""})").toObject());
+              parseJson(R"({"id":"<id>","type":"GRP","code":"","description":""})").toObject());
     const QUuid id = QUuid::createUuid();
     const Code made{id, CodeType::teamDivision, QStringLiteral("D1"), QStringLiteral("Division 1")};
     EXPECT_TRUE(Code::fromJson(made.toJson()) == made);
@@ -48,7 +48,7 @@ TEST(Code, NewAndMadeWithAllFields)
 
 TEST(FavoriteFilter, KeysAreStrictExceptTeamCourseAndDates)
 {
-    expectStrictKeys<FavoriteFilter>(first("favoriteFilters"), "FavoriteFilter",
+    expectRecordContract<FavoriteFilter>(first("favoriteFilters"),
                                      {"id", "name", "teamDivision", "group", "subgroup", "wmGroup", "wmSubgroup",
                                       "schoolYear", "isDefault"},
                                      {"teamID", "course", "sinceDate", "untilDate"});
@@ -65,7 +65,7 @@ TEST(FavoriteFilter, KeysAreStrictExceptTeamCourseAndDates)
 
 TEST(FavoriteFilter, FixtureReadsWritesAndReadsAgain)
 {
-    const auto filters = expectFixtureRoundTrip<FavoriteFilter>(modelFixture("codes_filters_age_groups.json"),
+    const auto filters = expectFixtureRoundTrip<FavoriteFilter>(fixtureObject(QStringLiteral("model/codes_filters_age_groups.json")),
                                                                 "favoriteFilters");
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0].course, Course::scm);
@@ -79,7 +79,7 @@ TEST(FavoriteFilter, NewFilterWritesItsNineRequiredKeys)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const FavoriteFilter filter;
     EXPECT_EQ(newRecordShape(filter.toJson(), now, now),
-              json(R"({"id":"<id>","name":"","teamDivision":"","group":"","subgroup":"","wmGroup":"",
+              parseJson(R"({"id":"<id>","name":"","teamDivision":"","group":"","subgroup":"","wmGroup":"",
                   "wmSubgroup":"","schoolYear":"","isDefault":false})").toObject());
     FavoriteFilter dated = filter;
     dated.sinceDate = QDateTime(QDate(2024, 9, 1), QTime(16, 0), Qt::UTC);
@@ -88,7 +88,7 @@ TEST(FavoriteFilter, NewFilterWritesItsNineRequiredKeys)
 
 TEST(CustomAgeGroup, EveryKeyIsRequiredAndOneBadEventFailsTheBand)
 {
-    expectStrictKeys<CustomAgeGroup>(first("customAgeGroups"), "CustomAgeGroup",
+    expectRecordContract<CustomAgeGroup>(first("customAgeGroups"),
                                      {"id", "lowAge", "highAge", "events", "order"}, {});
     expectValueCases<CustomAgeGroup>(first("customAgeGroups"), {
         {"events", "[]", true},
@@ -100,13 +100,13 @@ TEST(CustomAgeGroup, EveryKeyIsRequiredAndOneBadEventFailsTheBand)
         {"order", "-4", true},
     });
     const QJsonObject bad = with(first("customAgeGroups"), "events",
-                                 json(R"([{"stroke":"A","distance":50,"isRelay":"no"}])"));
+                                 parseJson(R"([{"stroke":"A","distance":50,"isRelay":"no"}])"));
     EXPECT_EQ(failureWhere<CustomAgeGroup>(bad), QStringLiteral("EventKey.isRelay"));
 }
 
 TEST(CustomAgeGroup, FixtureReadsWritesAndReadsAgainKeepingEventOrder)
 {
-    const auto bands = expectFixtureRoundTrip<CustomAgeGroup>(modelFixture("codes_filters_age_groups.json"),
+    const auto bands = expectFixtureRoundTrip<CustomAgeGroup>(fixtureObject(QStringLiteral("model/codes_filters_age_groups.json")),
                                                               "customAgeGroups");
     ASSERT_EQ(bands.size(), 2u);
     ASSERT_EQ(bands[0].events.size(), 3u);
@@ -125,7 +125,7 @@ TEST(CustomAgeGroup, NewBandIsOpen)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const CustomAgeGroup band;
     EXPECT_EQ(newRecordShape(band.toJson(), now, now),
-              json(R"({"id":"<id>","lowAge":0,"highAge":109,"events":[],"order":0})").toObject());
+              parseJson(R"({"id":"<id>","lowAge":0,"highAge":109,"events":[],"order":0})").toObject());
     EXPECT_EQ(ageRangeLabel(band.lowAge, band.highAge), QStringLiteral("Open"));
 }
 

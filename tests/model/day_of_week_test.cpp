@@ -2,7 +2,7 @@
 #include "model/json_set_coding.h"
 #include "model/practice.h"
 #include "model/training_level.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(SetJson, RepeatsCollapseAndTheWriterSorts)
     const auto days = readJson<SetJson<DayOfWeek>>(parseJson("[2, 2, 4]")).values;
     EXPECT_EQ(days, (std::set<DayOfWeek>{DayOfWeek::monday, DayOfWeek::wednesday}));
     const auto reordered = readJson<SetJson<DayOfWeek>>(parseJson("[6, 2]"));
-    EXPECT_EQ(test::jsonText(reordered.toJson()), "[[2,6]]");
+    EXPECT_EQ(test::jsonText(reordered.toJson()), "[2,6]");
     EXPECT_FALSE(reads<SetJson<DayOfWeek>>(parseJson("{}")));
     EXPECT_FALSE(reads<SetJson<DayOfWeek>>(parseJson("[2, 9]")));
 }
@@ -81,7 +81,7 @@ TEST(EnumTableJson, AlternatingKeysAndValues)
     const auto table = readJson<Table>(parseJson(R"(["Sprint", 1, "IM", 2, "Sprint", 3])")).values;
     // The later pair of a repeated key wins.
     EXPECT_EQ(table, (std::map<TrainingGroup, qint64>{{TrainingGroup::sprint, 3}, {TrainingGroup::im, 2}}));
-    EXPECT_EQ(test::jsonText(Table{table}.toJson()), R"([["Sprint",3,"IM",2]])");
+    EXPECT_EQ(test::jsonText(Table{table}.toJson()), R"(["Sprint",3,"IM",2])");
     const char* bad[] = {
         R"(["Sprint", 1, "IM"])", // odd length
         R"({"Sprint": 1})",       // an object is not the table's form

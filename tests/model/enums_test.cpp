@@ -105,7 +105,20 @@ TEST(Enums, NamesAndLabels)
     EXPECT_EQ(courseListFromCodes(QString()), std::vector<Course>{Course::scy});
     EXPECT_TRUE(isSchool(TeamType::college));
     EXPECT_FALSE(isSchool(TeamType::masters));
-    EXPECT_EQ(MeetCourseMode::allCodes().size(), 12);
+    // The pickers' codes, in their order; each names its own course order:
+    // a letter alone or with "O" one course, three letters three courses.
+    EXPECT_EQ(MeetCourseMode::allCodes(),
+              (QStringList{QStringLiteral("Y"), QStringLiteral("YO"), QStringLiteral("S"), QStringLiteral("SO"),
+                           QStringLiteral("L"), QStringLiteral("LO"), QStringLiteral("YSL"), QStringLiteral("YLS"),
+                           QStringLiteral("SLY"), QStringLiteral("LSY"), QStringLiteral("SYL"), QStringLiteral("LYS")}));
+    const auto letter = [](Course c) { return c == Course::scy ? u'Y' : c == Course::scm ? u'S' : u'L'; };
+    for (const QString& code : MeetCourseMode::allCodes()) {
+        SCOPED_TRACE(code.toStdString());
+        const std::vector<Course> courses = courseListFromCodes(code);
+        ASSERT_EQ(courses.size(), code.size() == 3 ? 3u : 1u);
+        for (size_t i = 0; i < courses.size(); ++i)
+            EXPECT_EQ(QChar(letter(courses[i])), code.at(qsizetype(i)));
+    }
 }
 
 TEST(Enums, EventKeyIdAndJson)

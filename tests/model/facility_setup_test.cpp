@@ -1,6 +1,6 @@
 #include "model/facility_setup.h"
 #include "model/practice_group.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using test::fixtureObject;
 using test::jsonText;
 using test::parseJson;
 using test::reads;
-using test::with;
+using test::withJson;
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 
@@ -58,7 +58,7 @@ TEST(FacilitySetup, EmptyObjectReadsAsDefaultAndWritesFiveKeys)
 
 TEST(FacilitySetup, FixtureRoundTrips)
 {
-    const QJsonObject doc = fixtureObject(QStringLiteral("facility_setup.json"));
+    const QJsonObject doc = fixtureObject(QStringLiteral("model/facility_setup.json"));
     test::expectRoundTrip<FacilitySetup>(doc.value(QLatin1String("facilitySetup")));
     const QJsonArray groups = doc.value(QLatin1String("practiceGroups")).toArray();
     ASSERT_EQ(groups.size(), 2);
@@ -76,7 +76,7 @@ TEST(FacilitySetup, FixtureRoundTrips)
 
 TEST(FacilitySetup, MissingKeysTakeDefaults)
 {
-    const QJsonObject doc = fixtureObject(QStringLiteral("facility_setup.json"));
+    const QJsonObject doc = fixtureObject(QStringLiteral("model/facility_setup.json"));
     test::expectMissingKeysTakeDefaults<FacilitySetup>(doc.value(QLatin1String("facilitySetup")).toObject());
     test::expectMissingKeysTakeDefaults<PoolSetup>(
         QJsonObject{{"totalLanes", 8}, {"defaultSwimmerCount", 30},
@@ -93,13 +93,13 @@ TEST(FacilitySetup, MissingKeysTakeDefaults)
 
 TEST(FacilitySetup, LaneAssignmentNeedsEveryKey)
 {
-    const QJsonObject doc = fixtureObject(QStringLiteral("facility_setup.json"));
-    test::expectEveryKeyRequired<LaneAssignment>(doc.value(QLatin1String("facilitySetup"))[QLatin1String("laneAssignments")][0].toObject());
+    const QJsonObject doc = fixtureObject(QStringLiteral("model/facility_setup.json"));
+    test::expectKeysRequired<LaneAssignment>(doc.value(QLatin1String("facilitySetup"))[QLatin1String("laneAssignments")][0].toObject());
 }
 
 TEST(FacilitySetup, UnreadableValuesFailTheRecord)
 {
-    const QJsonObject doc = fixtureObject(QStringLiteral("facility_setup.json"));
+    const QJsonObject doc = fixtureObject(QStringLiteral("model/facility_setup.json"));
     const QJsonObject setup = doc.value(QLatin1String("facilitySetup")).toObject();
     const QJsonObject group = doc.value(QLatin1String("practiceGroups"))[0].toObject();
     struct Case {
@@ -108,31 +108,31 @@ TEST(FacilitySetup, UnreadableValuesFailTheRecord)
         bool facility; // else a practice group
     };
     const Case cases[] = {
-        {"course without its pool length", with(setup, "course", R"("SCY")"), true},
-        {"course in lower case", with(setup, "course", R"j("scy (25 yd)")j"), true},
-        {"lane count as text", with(setup, "totalLanes", R"("6")"), true},
-        {"lane count with a fraction", with(setup, "totalLanes", "6.5"), true},
+        {"course without its pool length", withJson(setup, "course", R"("SCY")"), true},
+        {"course in lower case", withJson(setup, "course", R"j("scy (25 yd)")j"), true},
+        {"lane count as text", withJson(setup, "totalLanes", R"("6")"), true},
+        {"lane count with a fraction", withJson(setup, "totalLanes", "6.5"), true},
         {"lane without a swimmer count",
-         with(setup, "laneAssignments", R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","laneNumber":1,"group":"IM"}])"), true},
+         withJson(setup, "laneAssignments", R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","laneNumber":1,"group":"IM"}])"), true},
         {"lane group in lower case",
-         with(setup, "laneAssignments",
+         withJson(setup, "laneAssignments",
               R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","laneNumber":1,"group":"sprint","swimmerCount":4}])"), true},
-        {"lanes as an object", with(setup, "laneAssignments", "{}"), true},
-        {"facility ID not a UUID", with(setup, "facilityID", R"("pool")"), true},
-        {"facility name as a number", with(setup, "facilityName", "5"), true},
-        {"group name as a number", with(group, "name", "3"), false},
-        {"canonical group in lower case", with(group, "canonicalGroup", R"("mixed")"), false},
-        {"split day 8", with(group, "splitDays", "[2, 8]"), false},
-        {"split day as text", with(group, "splitDays", R"(["Mon"])"), false},
-        {"athlete ID not a UUID", with(group, "athleteIDs", R"(["x"])"), false},
-        {"team ID as a number", with(group, "teamID", "1"), false},
+        {"lanes as an object", withJson(setup, "laneAssignments", "{}"), true},
+        {"facility ID not a UUID", withJson(setup, "facilityID", R"("pool")"), true},
+        {"facility name as a number", withJson(setup, "facilityName", "5"), true},
+        {"group name as a number", withJson(group, "name", "3"), false},
+        {"canonical group in lower case", withJson(group, "canonicalGroup", R"("mixed")"), false},
+        {"split day 8", withJson(group, "splitDays", "[2, 8]"), false},
+        {"split day as text", withJson(group, "splitDays", R"(["Mon"])"), false},
+        {"athlete ID not a UUID", withJson(group, "athleteIDs", R"(["x"])"), false},
+        {"team ID as a number", withJson(group, "teamID", "1"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.facility ? reads<FacilitySetup>(c.object) : reads<PracticeGroup>(c.object));
     }
     // Repeated split days read back as one.
-    EXPECT_EQ(PracticeGroup::fromJson(with(group, "splitDays", "[3, 3, 5]")).splitDays,
+    EXPECT_EQ(PracticeGroup::fromJson(withJson(group, "splitDays", "[3, 3, 5]")).splitDays,
               (std::set<DayOfWeek>{DayOfWeek::tuesday, DayOfWeek::thursday}));
 }
 

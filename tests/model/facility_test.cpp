@@ -1,7 +1,7 @@
 #include "model/facility.h"
 #include "model/relay_best_time.h"
 
-#include "record_json_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,14 @@ TEST(Facility, FixtureRoundTripsExactly)
 {
     const QJsonArray facilities = fixtureArray("facilities");
     ASSERT_EQ(facilities.size(), 2);
-    const Facility full = test::expectExactRoundTrip<Facility>(facilities.at(0));
+    const Facility full = test::expectRoundTrip<Facility>(facilities.at(0));
     EXPECT_EQ(full.lanes, 8);
     EXPECT_EQ(full.course, Course::scm);
     EXPECT_EQ(full.zip, QStringLiteral("97477"));
     EXPECT_EQ(full.altitude, 140);
     // Only the four required keys: every optional field none, and only those
     // four written back.
-    const Facility bare = test::expectExactRoundTrip<Facility>(facilities.at(1));
+    const Facility bare = test::expectRoundTrip<Facility>(facilities.at(1));
     EXPECT_FALSE(bare.lanes || bare.course || bare.address || bare.city || bare.state || bare.zip || bare.altitude);
 }
 
@@ -72,14 +72,14 @@ TEST(RelayBestTime, FixtureRoundTripsWithUnlinkedLegsInPlace)
 {
     const QJsonArray times = fixtureArray("relayBestTimes");
     ASSERT_EQ(times.size(), 2);
-    const RelayBestTime medley = test::expectExactRoundTrip<RelayBestTime>(times.at(0));
+    const RelayBestTime medley = test::expectRoundTrip<RelayBestTime>(times.at(0));
     ASSERT_EQ(medley.legIDs.size(), 4u);
     EXPECT_FALSE(medley.legIDs[0]);
     EXPECT_EQ(medley.legIDs[1], QUuid::fromString(QStringLiteral("C4D5E6F7-A8B9-4C0D-8E1F-2A3B4C5D6E7F")));
     EXPECT_FALSE(medley.legIDs[2] || medley.legIDs[3]);
     EXPECT_EQ(medley.stroke, Stroke::im);
     EXPECT_EQ(medley.time, 108.42);
-    const RelayBestTime free = test::expectExactRoundTrip<RelayBestTime>(times.at(1));
+    const RelayBestTime free = test::expectRoundTrip<RelayBestTime>(times.at(1));
     EXPECT_FALSE(free.teamID || free.date);
     EXPECT_EQ(free.gender, Gender::mixed);
     EXPECT_EQ(free.course, Course::lcm);

@@ -3,7 +3,7 @@
 #include "model/journal_entry.h"
 #include "model/workout.h"
 
-#include "model/record_test_support.h"
+#include "model/record_checks.h"
 
 #include <limits>
 
@@ -14,7 +14,7 @@ using namespace qvl::test;
 
 QJsonObject fixture()
 {
-    return modelFixture("journal_attendance_workouts.json");
+    return fixtureObject(QStringLiteral("model/journal_attendance_workouts.json"));
 }
 
 QJsonObject first(const char* list)
@@ -24,7 +24,7 @@ QJsonObject first(const char* list)
 
 TEST(JournalEntry, KeysAreStrictExceptTheAthlete)
 {
-    expectStrictKeys<JournalEntry>(first("journal"), "JournalEntry", {"id", "date", "title", "category", "text"},
+    expectRecordContract<JournalEntry>(first("journal"), {"id", "date", "title", "category", "text"},
                                    {"athleteID"});
     expectValueCases<JournalEntry>(first("journal"), {
         {"date", R"("2025-02-03")", false},
@@ -43,13 +43,13 @@ TEST(JournalEntry, FixtureAndNewEntry)
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const JournalEntry entry;
     EXPECT_EQ(newRecordShape(entry.toJson(), before, QDateTime::currentDateTimeUtc(), {"date"}),
-              json(R"({"id":"<id>","date":"<now>","title":"","category":"","text":""})").toObject());
+              parseJson(R"({"id":"<id>","date":"<now>","title":"","category":"","text":""})").toObject());
     EXPECT_TRUE(JournalEntry::fromJson(entry.toJson()) == entry) << "dated in whole seconds";
 }
 
 TEST(AttendanceRecord, KeysAreStrictExceptTheWorkout)
 {
-    expectStrictKeys<AttendanceRecord>(first("attendance"), "AttendanceRecord",
+    expectRecordContract<AttendanceRecord>(first("attendance"),
                                        {"id", "date", "athleteID", "present", "yardage", "notes"}, {"workoutID"});
     expectValueCases<AttendanceRecord>(first("attendance"), {
         {"yardage", "4200.5", false},
@@ -80,9 +80,9 @@ const QStringList kSetKeys = {"id", "reps", "distance", "stroke", "interval", "d
 TEST(Workout, EveryKeyIsRequiredAndOneBadSetFailsTheWorkout)
 {
     const QJsonObject workout = first("workouts");
-    expectStrictKeys<Workout>(workout, "Workout",
+    expectRecordContract<Workout>(workout,
                               {"id", "date", "title", "course", "group", "subgroup", "coach", "notes", "sets"}, {});
-    expectStrictKeys<WorkoutSet>(workout.value(QStringLiteral("sets")).toArray().at(0).toObject(), "WorkoutSet",
+    expectRecordContract<WorkoutSet>(workout.value(QStringLiteral("sets")).toArray().at(0).toObject(),
                                  kSetKeys, {});
 
     const QJsonObject set = workout.value(QStringLiteral("sets")).toArray().at(1).toObject();
@@ -120,13 +120,13 @@ TEST(Workout, NewWorkoutAndNewSet)
     const QDateTime before = QDateTime::currentDateTimeUtc();
     Workout workout;
     EXPECT_EQ(newRecordShape(workout.toJson(), before, QDateTime::currentDateTimeUtc(), {"date"}),
-              json(R"({"id":"<id>","date":"<now>","title":"","course":"Y","group":"","subgroup":"","coach":"",
+              parseJson(R"({"id":"<id>","date":"<now>","title":"","course":"Y","group":"","subgroup":"","coach":"",
                   "notes":"","sets":[]})").toObject());
     EXPECT_TRUE(Workout::fromJson(workout.toJson()) == workout) << "dated in whole seconds";
 
     const WorkoutSet set;
     EXPECT_EQ(newRecordShape(set.toJson(), before, before),
-              json(R"({"id":"<id>","reps":1,"distance":100,"stroke":"Free","interval":"","description":"",
+              parseJson(R"({"id":"<id>","reps":1,"distance":100,"stroke":"Free","interval":"","description":"",
                   "energyLevel":"","workType":""})").toObject());
     workout.sets = {set, WorkoutSet{}};
     EXPECT_NE(workout.sets[0].id, workout.sets[1].id);
@@ -174,7 +174,7 @@ const QStringList kConversionKeys = {
 TEST(AgeGroupConversion, EveryKeyIsRequiredAndStoredNumbersReadExactly)
 {
     const QJsonObject stored = fixture().value(QStringLiteral("ageGroupConversion")).toObject();
-    expectStrictKeys<AgeGroupConversion>(stored, "AgeGroupConversion", kConversionKeys, {});
+    expectRecordContract<AgeGroupConversion>(stored, kConversionKeys, {});
     expectValueCases<AgeGroupConversion>(stored, {
         {"turnFree", "1", true},
         {"turnFree", "-0.5", true},
@@ -190,7 +190,7 @@ TEST(AgeGroupConversion, EveryKeyIsRequiredAndStoredNumbersReadExactly)
 TEST(AgeGroupConversion, ValuesOfNewPreferences)
 {
     EXPECT_EQ(AgeGroupConversion{}.toJson(),
-              json(R"({"yardsToSCM":1.11,"useTurnValues":true,"turnFree":0.8,"turnBack":0.6,"turnBreast":1.0,
+              parseJson(R"({"yardsToSCM":1.11,"useTurnValues":true,"turnFree":0.8,"turnBack":0.6,"turnBreast":1.0,
                   "turnFly":0.7,"turnIM":0.8,"straightFactor":0.02,"ld500to400":0.875,"ld1000to800":0.875,
                   "ld1650to1500":0.997})"));
     AgeGroupConversion bad;

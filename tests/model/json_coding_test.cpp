@@ -103,6 +103,31 @@ TEST(JsonCoding, StoredFormsOfUuidsDatesAndBytes)
     EXPECT_EQ(readJson<QDateTime>(parse("\"2024-03-09T18:05:00+01:00\"")),
               QDateTime::fromSecsSinceEpoch(1710003900, Qt::UTC));
 
+    // The first and last instants the stored form holds go round; an offset
+    // that moves the instant past either end is refused on reading.
+    const struct {
+        const char* json;
+        const char* written; // empty: refused
+    } dates[] = {
+        {"\"0001-01-01T00:00:00Z\"", "0001-01-01T00:00:00Z"},
+        {"\"0001-01-01T00:30:00+00:30\"", "0001-01-01T00:00:00Z"},
+        {"\"0001-01-01T00:30:00+01:00\"", ""},
+        {"\"9999-12-31T23:59:59Z\"", "9999-12-31T23:59:59Z"},
+        {"\"9999-12-31T23:00:00-00:59\"", "9999-12-31T23:59:00Z"},
+        {"\"9999-12-31T23:30:00-01:00\"", ""},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.json);
+        const QString written = QString::fromLatin1(d.written);
+        if (written.isEmpty()) {
+            EXPECT_THROW(readJson<QDateTime>(parse(d.json)), JsonReadError);
+            continue;
+        }
+        const QDateTime date = readJson<QDateTime>(parse(d.json));
+        EXPECT_EQ(writeJson(date).toString(), written);
+        EXPECT_EQ(readJson<QDateTime>(QJsonValue(written)), date);
+    }
+
     EXPECT_EQ(writeJson(QByteArray("ab")).toString(), QStringLiteral("YWI="));
     EXPECT_EQ(readJson<QByteArray>(parse("\"YWI=\"")), QByteArray("ab"));
     EXPECT_THROW(readJson<QByteArray>(parse("\"YWI\"")), JsonReadError);

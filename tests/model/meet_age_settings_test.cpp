@@ -1,7 +1,7 @@
 #include "model/lane_config.h"
 #include "model/meet_age_settings.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 namespace qvl {
 namespace {
 
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
-using test::meetrec::withValue;
-using test::meetrec::withoutKey;
+using test::fixtureJson;
+using test::jsonText;
+using test::with;
+using test::without;
 
 // Sets the process time zone for one test and restores it afterwards.
 class TimeZoneScope {
@@ -89,13 +89,13 @@ TEST(LaneConfig, FixtureReadsWritesAndReadsBackAndEveryKeyIsRequired)
     ASSERT_EQ(stored.size(), 3);
     for (const QJsonValue& value : stored) {
         const LaneConfig config = LaneConfig::fromJson(value);
-        EXPECT_EQ(storedText(config.toJson()), storedText(value));
+        EXPECT_EQ(jsonText(config.toJson()), jsonText(value));
         EXPECT_EQ(LaneConfig::fromJson(config.toJson()), config);
     }
     EXPECT_EQ(LaneConfig::fromJson(stored.at(1)), (LaneConfig{LaneAssignmentMode::evens, 10, 4}));
     const QJsonObject good = stored.at(0).toObject();
-    test::meetrec::expectEachKeyRequired<LaneConfig>(good, {QStringLiteral("mode"), QStringLiteral("laneCount"), QStringLiteral("entriesPerEvent")});
-    EXPECT_THROW(LaneConfig::fromJson(withValue(good, QStringLiteral("mode"), QStringLiteral("Odds"))), JsonReadError);
+    test::expectKeysRequired<LaneConfig>(good, {QStringLiteral("mode"), QStringLiteral("laneCount"), QStringLiteral("entriesPerEvent")});
+    EXPECT_THROW(LaneConfig::fromJson(with(good, QStringLiteral("mode"), QStringLiteral("Odds"))), JsonReadError);
 }
 
 TEST(AgeUpRule, RawValuesAreTheCaseNames)
@@ -172,7 +172,7 @@ TEST(MeetAgeSettings, NewSettingsAndFixtureRoundTrip)
     ASSERT_EQ(stored.size(), 2);
     for (const QJsonValue& value : stored) {
         const MeetAgeSettings s = MeetAgeSettings::fromJson(value);
-        EXPECT_EQ(storedText(s.toJson()), storedText(value));
+        EXPECT_EQ(jsonText(s.toJson()), jsonText(value));
         EXPECT_EQ(MeetAgeSettings::fromJson(s.toJson()), s);
     }
     EXPECT_EQ(MeetAgeSettings::fromJson(stored.at(0)),
@@ -200,11 +200,11 @@ TEST(MeetAgeSettings, EachUnreadableKeyTakesItsDefaultAndTheOthersStay)
         const QString key = QString::fromLatin1(c.key);
         MeetAgeSettings expected = full;
         c.takeDefault(expected);
-        EXPECT_EQ(MeetAgeSettings::fromJson(withoutKey(good, key)), expected);
-        EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, key, QJsonValue())), expected);
-        EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, key, test::meetrec::wrongTypeFor(good.value(key)))), expected);
+        EXPECT_EQ(MeetAgeSettings::fromJson(without(good, key)), expected);
+        EXPECT_EQ(MeetAgeSettings::fromJson(with(good, key, QJsonValue())), expected);
+        EXPECT_EQ(MeetAgeSettings::fromJson(with(good, key, test::otherJsonType(good.value(key)))), expected);
     }
-    EXPECT_EQ(MeetAgeSettings::fromJson(withValue(good, QStringLiteral("ageUpRule"), QStringLiteral("meetstart"))).ageUpRule,
+    EXPECT_EQ(MeetAgeSettings::fromJson(with(good, QStringLiteral("ageUpRule"), QStringLiteral("meetstart"))).ageUpRule,
               AgeUpRule::specificDate);
     EXPECT_EQ(MeetAgeSettings::fromJson(QJsonObject{}), defaults);
     EXPECT_THROW(MeetAgeSettings::fromJson(QJsonArray{}), JsonReadError);

@@ -1,17 +1,17 @@
 #include "model/meet_event.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
 namespace qvl {
 namespace {
 
-using test::meetrec::expectEachKeyOptional;
-using test::meetrec::expectEachKeyRequired;
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
-using test::meetrec::withValue;
+using test::expectKeysOptional;
+using test::expectKeysRequired;
+using test::fixtureJson;
+using test::jsonText;
+using test::with;
 
 QJsonArray storedEvents()
 {
@@ -52,7 +52,7 @@ TEST(MeetEvent, FixtureReadsWritesAndReadsBack)
     ASSERT_EQ(stored.size(), 4);
     for (const QJsonValue& value : stored) {
         const MeetEvent e = MeetEvent::fromJson(value);
-        EXPECT_EQ(storedText(e.toJson()), storedText(value));
+        EXPECT_EQ(jsonText(e.toJson()), jsonText(value));
         EXPECT_EQ(MeetEvent::fromJson(e.toJson()), e);
     }
     const MeetEvent diving = MeetEvent::fromJson(stored.at(3));
@@ -67,22 +67,22 @@ TEST(MeetEvent, RequiredAndOptionalKeys)
     QStringList required = diving.keys();
     required.removeAll(QStringLiteral("diveBoard"));
     ASSERT_EQ(required.size(), 17);
-    expectEachKeyRequired<MeetEvent>(diving, required);
-    expectEachKeyOptional<MeetEvent>(diving, {QStringLiteral("diveBoard")});
-    EXPECT_THROW(MeetEvent::fromJson(withValue(diving, QStringLiteral("diveBoard"), 7.5)), JsonReadError);
+    expectKeysRequired<MeetEvent>(diving, required);
+    expectKeysOptional<MeetEvent>(diving, {QStringLiteral("diveBoard")});
+    EXPECT_THROW(MeetEvent::fromJson(with(diving, QStringLiteral("diveBoard"), 7.5)), JsonReadError);
     for (const char* key : {"kind", "gender", "stroke"}) {
         SCOPED_TRACE(key);
         // Only the exact raw values: "W" is no gender, "G" no stroke.
-        EXPECT_THROW(MeetEvent::fromJson(withValue(diving, QString::fromLatin1(key), QStringLiteral("W"))), JsonReadError);
-        EXPECT_THROW(MeetEvent::fromJson(withValue(diving, QString::fromLatin1(key), QStringLiteral("G"))), JsonReadError);
+        EXPECT_THROW(MeetEvent::fromJson(with(diving, QString::fromLatin1(key), QStringLiteral("W"))), JsonReadError);
+        EXPECT_THROW(MeetEvent::fromJson(with(diving, QString::fromLatin1(key), QStringLiteral("G"))), JsonReadError);
     }
 
     const QJsonObject qualifying = diving.value(QStringLiteral("qualifying")).toObject();
     ASSERT_EQ(qualifying.size(), 7);
-    expectEachKeyRequired<QualifyingTimes>(qualifying, qualifying.keys());
+    expectKeysRequired<QualifyingTimes>(qualifying, qualifying.keys());
     // A qualifying object that lacks a key fails the event.
-    EXPECT_THROW(MeetEvent::fromJson(withValue(diving, QStringLiteral("qualifying"),
-                                               test::meetrec::withoutKey(qualifying, QStringLiteral("divePoints")))),
+    EXPECT_THROW(MeetEvent::fromJson(with(diving, QStringLiteral("qualifying"),
+                                               test::without(qualifying, QStringLiteral("divePoints")))),
                  JsonReadError);
 }
 

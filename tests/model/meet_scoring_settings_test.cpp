@@ -1,6 +1,6 @@
 #include "model/meet_scoring_settings.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace qvl {
 namespace {
 
-using test::meetrec::expectEachKeyRequired;
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
+using test::expectKeysRequired;
+using test::fixtureJson;
+using test::jsonText;
 
 const std::vector<double> individual16{20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
 const std::vector<double> relay16{40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
@@ -92,7 +92,7 @@ TEST(MeetScoringSettings, FixtureReadsWritesAndReadsBackUnchanged)
     for (const QJsonValue& value : stored) {
         const MeetScoringSettings s = MeetScoringSettings::fromJson(value);
         const QJsonValue written = s.toJson();
-        EXPECT_EQ(storedText(written), storedText(value));
+        EXPECT_EQ(jsonText(written), jsonText(value));
         EXPECT_EQ(MeetScoringSettings::fromJson(written), s);
     }
     const MeetScoringSettings dual = MeetScoringSettings::fromJson(stored.at(0));
@@ -104,13 +104,13 @@ TEST(MeetScoringSettings, FixtureReadsWritesAndReadsBackUnchanged)
 TEST(MeetScoringSettings, EveryKeyIsRequired)
 {
     const QJsonObject good = fixtureJson(QStringLiteral("model/meet_scoring_settings.json")).toArray().at(0).toObject();
-    expectEachKeyRequired<MeetScoringSettings>(good, good.keys());
+    expectKeysRequired<MeetScoringSettings>(good, good.keys());
     EXPECT_EQ(good.keys().size(), 9);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("format"), QStringLiteral("NFHS Dual"))),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::with(good, QStringLiteral("format"), QStringLiteral("NFHS Dual"))),
                  JsonReadError);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("customRelay"), QJsonArray{1, QStringLiteral("2")})),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::with(good, QStringLiteral("customRelay"), QJsonArray{1, QStringLiteral("2")})),
                  JsonReadError);
-    EXPECT_THROW(MeetScoringSettings::fromJson(test::meetrec::withValue(good, QStringLiteral("teamIDs"), QJsonArray{QStringLiteral("team")})),
+    EXPECT_THROW(MeetScoringSettings::fromJson(test::with(good, QStringLiteral("teamIDs"), QJsonArray{QStringLiteral("team")})),
                  JsonReadError);
     EXPECT_THROW(MeetScoringSettings::fromJson(QJsonArray{}), JsonReadError);
 }

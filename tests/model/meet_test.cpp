@@ -1,18 +1,18 @@
 #include "model/meet.h"
 
-#include "record_json_support.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
 namespace qvl {
 namespace {
 
-using test::meetrec::expectEachKeyOptional;
-using test::meetrec::expectEachKeyRequired;
-using test::meetrec::fixtureJson;
-using test::meetrec::storedText;
-using test::meetrec::withValue;
-using test::meetrec::withoutKey;
+using test::expectKeysOptional;
+using test::expectKeysRequired;
+using test::fixtureJson;
+using test::jsonText;
+using test::with;
+using test::without;
 
 QJsonArray storedMeets()
 {
@@ -36,7 +36,7 @@ Meet withoutTierIds(Meet meet)
 
 QJsonObject withMember(const QJsonObject& meet, const char* key, const QJsonValue& member)
 {
-    return withValue(meet, QString::fromLatin1(key), member);
+    return with(meet, QString::fromLatin1(key), member);
 }
 
 QJsonObject memberOf(const QJsonObject& meet, const char* key)
@@ -106,7 +106,7 @@ TEST(Meet, FixtureReadsWritesAndReadsBack)
     for (const QJsonValue& value : stored) {
         const Meet m = Meet::fromJson(value);
         const QJsonValue written = m.toJson();
-        EXPECT_EQ(storedText(written), storedText(value));
+        EXPECT_EQ(jsonText(written), jsonText(value));
         EXPECT_EQ(withoutTierIds(Meet::fromJson(written)), withoutTierIds(m));
     }
     const Meet full = Meet::fromJson(stored.at(0));
@@ -131,8 +131,8 @@ TEST(Meet, RequiredAndOptionalKeys)
     for (const QString& key : optionalMeetKeys)
         required.removeAll(key);
     ASSERT_EQ(required.size(), 30);
-    expectEachKeyRequired<Meet>(full, required);
-    expectEachKeyOptional<Meet>(full, optionalMeetKeys);
+    expectKeysRequired<Meet>(full, required);
+    expectKeysOptional<Meet>(full, optionalMeetKeys);
     EXPECT_THROW(Meet::fromJson(QJsonArray{}), JsonReadError);
 }
 
@@ -141,21 +141,21 @@ TEST(Meet, NestedRecordKeys)
     const QJsonObject full = fullMeet();
     const QJsonObject fees = memberOf(full, "fees");
     ASSERT_EQ(fees.size(), 12);
-    expectEachKeyRequired<MeetFees>(fees, fees.keys());
+    expectKeysRequired<MeetFees>(fees, fees.keys());
 
     const QJsonObject eligibility = memberOf(full, "eligibility");
     QStringList eligibilityRequired = eligibility.keys();
     eligibilityRequired.removeAll(QStringLiteral("useTimesSince"));
     ASSERT_EQ(eligibilityRequired.size(), 11);
-    expectEachKeyRequired<EligibilityRules>(eligibility, eligibilityRequired);
-    expectEachKeyOptional<EligibilityRules>(eligibility, {QStringLiteral("useTimesSince")});
+    expectKeysRequired<EligibilityRules>(eligibility, eligibilityRequired);
+    expectKeysOptional<EligibilityRules>(eligibility, {QStringLiteral("useTimesSince")});
 
     const QJsonObject session = full.value(QStringLiteral("sessions")).toArray().at(0).toObject();
     QStringList sessionRequired = session.keys();
     sessionRequired.removeAll(QStringLiteral("date"));
     ASSERT_EQ(sessionRequired.size(), 9);
-    expectEachKeyRequired<Session>(session, sessionRequired);
-    expectEachKeyOptional<Session>(session, {QStringLiteral("date")});
+    expectKeysRequired<Session>(session, sessionRequired);
+    expectKeysOptional<Session>(session, {QStringLiteral("date")});
 }
 
 TEST(Meet, OneUnreadablePartFailsTheWholeMeet)
@@ -173,26 +173,26 @@ TEST(Meet, OneUnreadablePartFailsTheWholeMeet)
         QJsonObject meet;
     };
     const Case cases[] = {
-        {"no preEnteredSessions", withoutKey(full, QStringLiteral("preEnteredSessions"))},
+        {"no preEnteredSessions", without(full, QStringLiteral("preEnteredSessions"))},
         {"null notes", withMember(full, "notes", QJsonValue())},
         {"an event without maxEntriesPerTeam",
-         withArrayElement("events", 1, withoutKey(event, QStringLiteral("maxEntriesPerTeam")))},
-        {"an event of gender W", withArrayElement("events", 1, withValue(event, QStringLiteral("gender"), QStringLiteral("W")))},
-        {"a session without warmupTime", withArrayElement("sessions", 1, withoutKey(session, QStringLiteral("warmupTime")))},
+         withArrayElement("events", 1, without(event, QStringLiteral("maxEntriesPerTeam")))},
+        {"an event of gender W", withArrayElement("events", 1, with(event, QStringLiteral("gender"), QStringLiteral("W")))},
+        {"a session without warmupTime", withArrayElement("sessions", 1, without(session, QStringLiteral("warmupTime")))},
         {"fees without surchargeMode",
-         withMember(full, "fees", withoutKey(memberOf(full, "fees"), QStringLiteral("surchargeMode")))},
-        {"the fee mode free", withMember(full, "fees", withValue(memberOf(full, "fees"), QStringLiteral("relayMode"), QStringLiteral("free")))},
+         withMember(full, "fees", without(memberOf(full, "fees"), QStringLiteral("surchargeMode")))},
+        {"the fee mode free", withMember(full, "fees", with(memberOf(full, "fees"), QStringLiteral("relayMode"), QStringLiteral("free")))},
         {"a plain-text course mode", withMember(full, "courseMode", QStringLiteral("Y"))},
         {"a course mode without raw", withMember(full, "courseMode", QJsonObject{})},
         {"scoring without combineGenders",
-         withMember(full, "scoring", withoutKey(memberOf(full, "scoring"), QStringLiteral("combineGenders")))},
+         withMember(full, "scoring", without(memberOf(full, "scoring"), QStringLiteral("combineGenders")))},
         {"a lane config without entriesPerEvent",
-         withMember(full, "laneConfig", withoutKey(memberOf(full, "laneConfig"), QStringLiteral("entriesPerEvent")))},
+         withMember(full, "laneConfig", without(memberOf(full, "laneConfig"), QStringLiteral("entriesPerEvent")))},
         {"a bonus rule whose isOn is text",
-         withMember(full, "bonusRule", withValue(memberOf(full, "bonusRule"), QStringLiteral("isOn"), QStringLiteral("yes")))},
-        {"a bonus tier that is no object", withMember(full, "bonusRule", withValue(memberOf(full, "bonusRule"), QStringLiteral("tiers"), QJsonArray{1}))},
+         withMember(full, "bonusRule", with(memberOf(full, "bonusRule"), QStringLiteral("isOn"), QStringLiteral("yes")))},
+        {"a bonus tier that is no object", withMember(full, "bonusRule", with(memberOf(full, "bonusRule"), QStringLiteral("tiers"), QJsonArray{1}))},
         {"age settings that are no object", withMember(full, "ageSettings", QJsonArray{})},
-        {"a setup without city", withMember(full, "ambrelSetup", withoutKey(memberOf(full, "ambrelSetup"), QStringLiteral("city")))},
+        {"a setup without city", withMember(full, "ambrelSetup", without(memberOf(full, "ambrelSetup"), QStringLiteral("city")))},
         {"a pre-entered session that is no integer",
          withMember(full, "preEnteredSessions", QJsonObject{{QStringLiteral("C0FFEE00-1234-4567-89AB-CDEF01234567"), QJsonArray{1.5}}})},
     };

@@ -1,6 +1,6 @@
 #include "model/practice.h"
 #include "model/practice_calendar_entry.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@ using test::fixtureObject;
 using test::jsonText;
 using test::parseJson;
 using test::reads;
-using test::with;
+using test::withJson;
 
 QJsonArray fixtureEntries()
 {
-    return fixtureObject(QStringLiteral("practice_entries.json")).value(QLatin1String("practiceEntries")).toArray();
+    return fixtureObject(QStringLiteral("model/practice_entries.json")).value(QLatin1String("practiceEntries")).toArray();
 }
 
 TEST(Practice, NewRecordsHaveTheirDefaults)
@@ -106,20 +106,20 @@ TEST(PracticeCalendarEntry, UnreadableValuesFailTheRecord)
     const QJsonObject entry = fixtureEntries().at(0).toObject();
     const QJsonObject practice = entry.value(QLatin1String("structuredPractice")).toObject();
     auto practiceWith = [&](const char* key, const char* value) {
-        return QJsonObject(with(entry, "structuredPractice", jsonText(with(practice, key, value)).c_str()));
+        return QJsonObject(withJson(entry, "structuredPractice", jsonText(withJson(practice, key, value)).c_str()));
     };
     struct Case {
         const char* name;
         QJsonObject object;
     };
     const Case cases[] = {
-        {"source without \"ner\"", with(entry, "source", R"("Season plan")")},
-        {"session in capitals", with(entry, "session", R"("AM")")},
-        {"team ID as a number", with(entry, "teamID", "7")},
-        {"leave-time block as a number", with(entry, "leaveTimeBlocks", "[1]")},
-        {"title as an array", with(entry, "title", "[]")},
-        {"date without a time", with(entry, "date", R"("2025-09-03")")},
-        {"structured practice as text", with(entry, "structuredPractice", R"("practice")")},
+        {"source without \"ner\"", withJson(entry, "source", R"("Season plan")")},
+        {"session in capitals", withJson(entry, "session", R"("AM")")},
+        {"team ID as a number", withJson(entry, "teamID", "7")},
+        {"leave-time block as a number", withJson(entry, "leaveTimeBlocks", "[1]")},
+        {"title as an array", withJson(entry, "title", "[]")},
+        {"date without a time", withJson(entry, "date", R"("2025-09-03")")},
+        {"structured practice as text", withJson(entry, "structuredPractice", R"("practice")")},
         {"practice level not a raw value", practiceWith("level", R"("Elite")")},
         {"practice level in lower case", practiceWith("level", R"("college")")},
         {"practice focus not a raw value", practiceWith("focus", R"("Auto")")},

@@ -1,7 +1,7 @@
 #include "model/record_set.h"
 
 #include "common/test_support.h"
-#include "model/record_contract.h"
+#include "model/record_checks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,7 +146,7 @@ TEST(RecordSet, FixtureSurvivesReadWriteRead)
     EXPECT_EQ(sets[0].rows[2].eventName(), "3 m Diving");
     EXPECT_TRUE(sets[1].rows.empty());
     const QJsonValue written = writeJson(sets);
-    EXPECT_EQ(test::compact(written), test::compact(doc.array()));
+    EXPECT_EQ(test::jsonText(written), test::jsonText(doc.array()));
     EXPECT_EQ(readJson<std::vector<RecordSet>>(written), sets);
 }
 

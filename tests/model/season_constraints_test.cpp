@@ -1,5 +1,5 @@
 #include "model/season_constraints.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@ using test::fixtureObject;
 using test::jsonText;
 using test::parseJson;
 using test::reads;
-using test::with;
+using test::withJson;
 
 QJsonObject fixtureConstraints()
 {
-    return fixtureObject(QStringLiteral("season_plans.json"))
+    return fixtureObject(QStringLiteral("model/season_plans.json"))
         .value(QLatin1String("seasonPlans"))[0][QLatin1String("setup")][QLatin1String("constraints")]
         .toObject();
 }
@@ -107,9 +107,9 @@ TEST(SeasonConstraints, ReadingRules)
 {
     const QJsonObject full = fixtureConstraints();
     test::expectMissingKeysTakeDefaults<SeasonConstraints>(full);
-    test::expectEveryKeyRequired<PhaseBounds>(full.value(QLatin1String("phaseBounds"))[QLatin1String("Taper")].toObject());
-    test::expectEveryKeyRequired<DateBlackout>(full.value(QLatin1String("dateBlackouts"))[0].toObject());
-    test::expectEveryKeyRequired<EquipmentBlackout>(full.value(QLatin1String("equipmentBlackouts"))[0].toObject());
+    test::expectKeysRequired<PhaseBounds>(full.value(QLatin1String("phaseBounds"))[QLatin1String("Taper")].toObject());
+    test::expectKeysRequired<DateBlackout>(full.value(QLatin1String("dateBlackouts"))[0].toObject());
+    test::expectKeysRequired<EquipmentBlackout>(full.value(QLatin1String("equipmentBlackouts"))[0].toObject());
 
     struct Case {
         const char* name;
@@ -117,24 +117,24 @@ TEST(SeasonConstraints, ReadingRules)
         bool readable;
     };
     const Case cases[] = {
-        {"rest spacing by its text", with(full, "restSpacing", R"("No requirement")"), true},
-        {"rest spacing in lower case", with(full, "restSpacing", R"("no requirement")"), false},
-        {"rest spacing with >= for the sign", with(full, "restSpacing", R"(">=1 rest day per week")"), false},
+        {"rest spacing by its text", withJson(full, "restSpacing", R"("No requirement")"), true},
+        {"rest spacing in lower case", withJson(full, "restSpacing", R"("no requirement")"), false},
+        {"rest spacing with >= for the sign", withJson(full, "restSpacing", R"(">=1 rest day per week")"), false},
         {"date blackout without a reason",
-         with(full, "dateBlackouts",
+         withJson(full, "dateBlackouts",
               R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","startDate":"2025-11-26T05:00:00Z","endDate":"2025-11-27T05:00:00Z"}])"), false},
         {"equipment item in lower case",
-         with(full, "equipmentBlackouts",
+         withJson(full, "equipmentBlackouts",
               R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","items":["fins"],"startDate":"2025-11-26T05:00:00Z","endDate":"2025-11-27T05:00:00Z","reason":""}])"), false},
         {"repeated equipment items",
-         with(full, "equipmentBlackouts",
+         withJson(full, "equipmentBlackouts",
               R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","items":["Fins","Fins"],"startDate":"2025-11-26T05:00:00Z","endDate":"2025-11-27T05:00:00Z","reason":""}])"), true},
-        {"bounds row with a missing key", with(full, "phaseBounds", R"({"Taper":{"minPracticeMinutes":1}})"), false},
+        {"bounds row with a missing key", withJson(full, "phaseBounds", R"({"Taper":{"minPracticeMinutes":1}})"), false},
         {"bounds row with a fraction",
-         with(full, "phaseBounds",
+         withJson(full, "phaseBounds",
               R"({"Taper":{"minPracticeMinutes":1.5,"maxPracticeMinutes":2,"minDailyYards":3,"maxDailyYards":4,"minWeeklyYards":5,"maxWeeklyYards":6}})"), false},
-        {"bounds as an array", with(full, "phaseBounds", "[]"), false},
-        {"blackouts as an object", with(full, "dateBlackouts", "{}"), false},
+        {"bounds as an array", withJson(full, "phaseBounds", "[]"), false},
+        {"blackouts as an object", withJson(full, "dateBlackouts", "{}"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 #include "model/season_plan_record.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <QLocale>
 
@@ -12,11 +12,11 @@ using test::fixtureObject;
 using test::jsonText;
 using test::parseJson;
 using test::reads;
-using test::with;
+using test::withJson;
 
 QJsonArray fixturePlans()
 {
-    return fixtureObject(QStringLiteral("season_plans.json")).value(QLatin1String("seasonPlans")).toArray();
+    return fixtureObject(QStringLiteral("model/season_plans.json")).value(QLatin1String("seasonPlans")).toArray();
 }
 
 QJsonObject fixtureWeek(int index)
@@ -204,33 +204,33 @@ TEST(SeasonPlanRecord, AnUnreadablePartFailsTheWholePlan)
         QJsonObject object;
     };
     const Case cases[] = {
-        {"a phase that is no phase", planWithWeek(with(week, "phase", R"("Peak")"))},
-        {"a week number as text", planWithWeek(with(week, "weekNumber", R"("1")"))},
-        {"a volume as text", planWithWeek(with(week, "volumeMultiplier", R"("1.0")"))},
-        {"a zone without its dash", planWithDay(with(day, "zone", R"("EN2")"))},
-        {"a session in capitals", planWithDay(with(day, "session", R"("PM")"))},
-        {"weekday 0", planWithDay(with(day, "dayOfWeek", "0"))},
-        {"weekday as a name", planWithDay(with(day, "dayOfWeek", R"("Wed")"))},
-        {"grouped practices of odd length", planWithDay(with(day, "groupedPractices", R"(["Sprint"])"))},
-        {"grouped practices keyed by an object", planWithDay(with(day, "groupedPractices", R"({"Sprint": {}})"))},
-        {"a practice where a group belongs", planWithDay(with(day, "groupedPractices", "[{}, {}]"))},
-        {"a group in lower case", planWithDay(with(day, "groupedPractices", R"(["sprint", {}])"))},
+        {"a phase that is no phase", planWithWeek(withJson(week, "phase", R"("Peak")"))},
+        {"a week number as text", planWithWeek(withJson(week, "weekNumber", R"("1")"))},
+        {"a volume as text", planWithWeek(withJson(week, "volumeMultiplier", R"("1.0")"))},
+        {"a zone without its dash", planWithDay(withJson(day, "zone", R"("EN2")"))},
+        {"a session in capitals", planWithDay(withJson(day, "session", R"("PM")"))},
+        {"weekday 0", planWithDay(withJson(day, "dayOfWeek", "0"))},
+        {"weekday as a name", planWithDay(withJson(day, "dayOfWeek", R"("Wed")"))},
+        {"grouped practices of odd length", planWithDay(withJson(day, "groupedPractices", R"(["Sprint"])"))},
+        {"grouped practices keyed by an object", planWithDay(withJson(day, "groupedPractices", R"({"Sprint": {}})"))},
+        {"a practice where a group belongs", planWithDay(withJson(day, "groupedPractices", "[{}, {}]"))},
+        {"a group in lower case", planWithDay(withJson(day, "groupedPractices", R"(["sprint", {}])"))},
         {"a grouped practice with an unknown level",
-         planWithDay(with(day, "groupedPractices", R"(["Sprint", {"level": "Elite"}])"))},
-        {"a practice with equipment in lower case", planWithDay(with(day, "practice", R"({"requiredEquipment": ["fins"]})"))},
-        {"a meet's date as a number", planWithDay(with(day, "meet", R"({"date": 5})"))},
-        {"a blackout reason as a number", planWithDay(with(day, "blackoutReason", "1"))},
-        {"a link that is no UUID", planWithDay(with(day, "linkedDayID", R"("next")"))},
-        {"a setup with an unknown level", with(plan, "setup", R"({"level": "Elite"})")},
-        {"a team that is no UUID", with(plan, "teamID", R"("Riverside")")},
-        {"weeks as an object", with(plan, "weeks", "{}")},
+         planWithDay(withJson(day, "groupedPractices", R"(["Sprint", {"level": "Elite"}])"))},
+        {"a practice with equipment in lower case", planWithDay(withJson(day, "practice", R"({"requiredEquipment": ["fins"]})"))},
+        {"a meet's date as a number", planWithDay(withJson(day, "meet", R"({"date": 5})"))},
+        {"a blackout reason as a number", planWithDay(withJson(day, "blackoutReason", "1"))},
+        {"a link that is no UUID", planWithDay(withJson(day, "linkedDayID", R"("next")"))},
+        {"a setup with an unknown level", withJson(plan, "setup", R"({"level": "Elite"})")},
+        {"a team that is no UUID", withJson(plan, "teamID", R"("Riverside")")},
+        {"weeks as an object", withJson(plan, "weeks", "{}")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(reads<SeasonPlanRecord>(c.object));
     }
     // Grouped practices repeat a group: the later pair wins.
-    const QJsonObject repeated = with(day, "groupedPractices",
+    const QJsonObject repeated = withJson(day, "groupedPractices",
                                       ("[\"Sprint\", {\"totalYards\": 1}, \"Sprint\", " + gp.toStdString() + "]").c_str());
     EXPECT_EQ(PlannedDay::fromJson(repeated).groupedPractices->at(TrainingGroup::sprint).totalYards, 3000);
 }

@@ -1,5 +1,5 @@
 #include "model/season_setup.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@ using test::fixtureObject;
 using test::jsonText;
 using test::parseJson;
 using test::reads;
-using test::with;
+using test::withJson;
 
 QJsonObject fixtureSetup(int plan = 0)
 {
-    return fixtureObject(QStringLiteral("season_plans.json"))
+    return fixtureObject(QStringLiteral("model/season_plans.json"))
         .value(QLatin1String("seasonPlans"))[plan][QLatin1String("setup")]
         .toObject();
 }
@@ -59,7 +59,7 @@ TEST(SeasonSetup, FixtureRoundTrips)
     EXPECT_TRUE(setup.meets[0].isChampionshipMeet);
     EXPECT_EQ(setup.twoADaySchedule.kind(), TwoADaySchedule::Kind::range);
     // Weekdays in any order read back as the same set.
-    EXPECT_TRUE(SeasonSetup::fromJson(with(fixtureSetup(), "practiceDays", "[6, 2, 4, 3, 5, 5]")) == setup);
+    EXPECT_TRUE(SeasonSetup::fromJson(withJson(fixtureSetup(), "practiceDays", "[6, 2, 4, 3, 5, 5]")) == setup);
 }
 
 TEST(SeasonSetup, MissingKeysTakeDefaults)
@@ -113,21 +113,21 @@ TEST(SeasonSetup, UnreadableValuesFailTheSetup)
         QJsonObject object;
     };
     const Case cases[] = {
-        {"level in lower case", with(full, "level", R"("college")")},
-        {"a practice day that is no weekday", with(full, "practiceDays", "[2, 9]")},
-        {"group split days as names", with(full, "groupSplitDays", R"(["Wed"])")},
-        {"peak as text", with(full, "peakWeeklyYards", R"("55000")")},
-        {"minutes with a fraction", with(full, "defaultPracticeMinutes", "90.5")},
-        {"a meet's name as a number", with(full, "meets", R"([{"name": 5}])")},
-        {"a championship flag as text", with(full, "meets", R"([{"isChampionshipMeet": "yes"}])")},
-        {"constraints with an unknown rest rule", with(full, "constraints", R"({"restSpacing": "Never"})")},
-        {"a lane without a swimmer count", with(full, "poolSetup", laneWithoutCount)},
-        {"a schedule kind in capitals", with(full, "twoADaySchedule", R"({"kind": "Off"})")},
-        {"a range without a start", with(full, "twoADaySchedule", R"({"kind": "range", "end": "2025-09-30T04:00:00Z"})")},
+        {"level in lower case", withJson(full, "level", R"("college")")},
+        {"a practice day that is no weekday", withJson(full, "practiceDays", "[2, 9]")},
+        {"group split days as names", withJson(full, "groupSplitDays", R"(["Wed"])")},
+        {"peak as text", withJson(full, "peakWeeklyYards", R"("55000")")},
+        {"minutes with a fraction", withJson(full, "defaultPracticeMinutes", "90.5")},
+        {"a meet's name as a number", withJson(full, "meets", R"([{"name": 5}])")},
+        {"a championship flag as text", withJson(full, "meets", R"([{"isChampionshipMeet": "yes"}])")},
+        {"constraints with an unknown rest rule", withJson(full, "constraints", R"({"restSpacing": "Never"})")},
+        {"a lane without a swimmer count", withJson(full, "poolSetup", laneWithoutCount)},
+        {"a schedule kind in capitals", withJson(full, "twoADaySchedule", R"({"kind": "Off"})")},
+        {"a range without a start", withJson(full, "twoADaySchedule", R"({"kind": "range", "end": "2025-09-30T04:00:00Z"})")},
         {"a range with a null end",
-         with(full, "twoADaySchedule", R"({"kind": "range", "start": "2025-09-01T04:00:00Z", "end": null})")},
-        {"a recurring weekday 0", with(full, "twoADaySchedule", R"({"kind": "recurring", "weekdays": [0]})")},
-        {"schedule dates without a time", with(full, "twoADaySchedule", R"({"kind": "specificDates", "dates": ["2025-09-01"]})")},
+         withJson(full, "twoADaySchedule", R"({"kind": "range", "start": "2025-09-01T04:00:00Z", "end": null})")},
+        {"a recurring weekday 0", withJson(full, "twoADaySchedule", R"({"kind": "recurring", "weekdays": [0]})")},
+        {"schedule dates without a time", withJson(full, "twoADaySchedule", R"({"kind": "specificDates", "dates": ["2025-09-01"]})")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 #include "model/set_template.h"
 #include "model/set_template_record.h"
-#include "training_record_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@ namespace {
 using test::fixtureObject;
 using test::jsonText;
 using test::reads;
-using test::with;
+using test::withJson;
 
 QJsonArray fixtureTemplates()
 {
-    return fixtureObject(QStringLiteral("set_templates.json")).value(QLatin1String("setTemplates")).toArray();
+    return fixtureObject(QStringLiteral("model/set_templates.json")).value(QLatin1String("setTemplates")).toArray();
 }
 
 SetLineRecord lineOf(qint64 reps, qint64 distance)
@@ -117,16 +117,16 @@ TEST(SetTemplateRecord, OnlyValuesOfTheWrongFormFail)
         bool readable;
     };
     const Case cases[] = {
-        {"rounds as text", with(record, "rounds", R"("2")"), false},
-        {"focuses as one text", with(record, "focuses", R"("Distance")"), false},
-        {"equipment as a number", with(record, "requiresEquipment", "3"), false},
-        {"a zone as a number", with(record, "zones", "[1]"), false},
-        {"a line's reps as text", with(record, "lines", R"([{"reps":"4"}])"), false},
-        {"a line's stroke as a number", with(record, "lines", R"([{"stroke":1}])"), false},
-        {"dates without a time", with(record, "createdAt", R"("2025-01-10")"), false},
-        {"unknown focus texts", with(record, "focuses", R"(["Speed", "sprint"])"), true},
-        {"unknown zone texts", with(record, "zones", R"(["Fast"])"), true},
-        {"empty zones", with(record, "zones", "[]"), true},
+        {"rounds as text", withJson(record, "rounds", R"("2")"), false},
+        {"focuses as one text", withJson(record, "focuses", R"("Distance")"), false},
+        {"equipment as a number", withJson(record, "requiresEquipment", "3"), false},
+        {"a zone as a number", withJson(record, "zones", "[1]"), false},
+        {"a line's reps as text", withJson(record, "lines", R"([{"reps":"4"}])"), false},
+        {"a line's stroke as a number", withJson(record, "lines", R"([{"stroke":1}])"), false},
+        {"dates without a time", withJson(record, "createdAt", R"("2025-01-10")"), false},
+        {"unknown focus texts", withJson(record, "focuses", R"(["Speed", "sprint"])"), true},
+        {"unknown zone texts", withJson(record, "zones", R"(["Fast"])"), true},
+        {"empty zones", withJson(record, "zones", "[]"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +227,7 @@ TEST(SetTemplateRecord, MadeFromATemplate)
     EXPECT_EQ(record.minYards, 1500);
     EXPECT_EQ(record.maxYards, 4500);
     EXPECT_GE(record.createdAt, before);
-    EXPECT_EQ(jsonText(record.toJson()[QLatin1String("requiresEquipment")]), R"([["Paddles","Pull Buoy"]])");
+    EXPECT_EQ(jsonText(record.toJson()[QLatin1String("requiresEquipment")]), R"(["Paddles","Pull Buoy"])");
 
     main.zones = std::set<EnergyZone>{EnergyZone::sprint, EnergyZone::en3};
     EXPECT_EQ(SetTemplateRecord::fromTemplate(main).zones, (QStringList{QStringLiteral("EN-3"), QStringLiteral("Sprint")}));

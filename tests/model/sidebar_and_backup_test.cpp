@@ -2,7 +2,7 @@
 #include "model/auto_backup_settings.h"
 #include "model/sidebar_layout.h"
 
-#include "record_json_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ QJsonObject preferencesFixture()
 TEST(SidebarLayout, FixtureRoundTripAndRequiredKeys)
 {
     const QJsonValue json = preferencesFixture().value(QStringLiteral("sidebarLayout"));
-    const SidebarLayout layout = test::expectExactRoundTrip<SidebarLayout>(json);
+    const SidebarLayout layout = test::expectRoundTrip<SidebarLayout>(json);
     EXPECT_EQ(layout.hidden, (QStringList{"stopwatch", "diving"}));
     EXPECT_EQ(layout.collapsedSections, QStringList{"Training"});
     test::expectMemberRules<SidebarLayout>(json, {}, {});
@@ -26,7 +26,7 @@ TEST(SidebarLayout, FixtureRoundTripAndRequiredKeys)
 TEST(SidebarLayout, ReadsTheSmallestLayoutAndRefusesOtherShapes)
 {
     const QJsonObject oneHidden{{"hidden", QJsonArray{"stopwatch"}}, {"collapsedSections", QJsonArray{}}};
-    const SidebarLayout layout = test::expectExactRoundTrip<SidebarLayout>(oneHidden);
+    const SidebarLayout layout = test::expectRoundTrip<SidebarLayout>(oneHidden);
     EXPECT_EQ(layout.hidden, QStringList{"stopwatch"});
     EXPECT_TRUE(layout.collapsedSections.isEmpty());
     EXPECT_TRUE(SidebarLayout{}.hidden.isEmpty() && SidebarLayout{}.collapsedSections.isEmpty());
@@ -51,7 +51,7 @@ TEST(AutoBackupSettings, NewRecordValuesAndTheKeysItWrites)
 TEST(AutoBackupSettings, FixtureRoundTripAndRequiredKeys)
 {
     const QJsonValue json = preferencesFixture().value(QStringLiteral("autoBackup"));
-    const AutoBackupSettings s = test::expectExactRoundTrip<AutoBackupSettings>(json);
+    const AutoBackupSettings s = test::expectRoundTrip<AutoBackupSettings>(json);
     EXPECT_EQ(s.keepCount, 14);
     EXPECT_EQ(s.lastSuccess, QDateTime(QDate(2024, 3, 8), QTime(23, 15, 2), Qt::UTC));
     EXPECT_EQ(s.lastError, QStringLiteral("The folder could not be written."));

@@ -1,7 +1,7 @@
 #include "model/stopwatch_swim.h"
 
 #include "common/test_support.h"
-#include "model/record_contract.h"
+#include "model/record_checks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "model/swim_result.h"
 
 #include "common/test_support.h"
-#include "model/record_contract.h"
+#include "model/record_checks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -238,7 +238,7 @@ TEST(SwimResult, FixtureSurvivesReadWriteRead)
     EXPECT_DOUBLE_EQ(results[2].diveSheet->at(0).points() + results[2].diveSheet->at(1).points(), results[2].divePointsTotal);
     EXPECT_DOUBLE_EQ(results[2].divePointsTotal, 58.3);
     const QJsonValue written = writeJson(results);
-    EXPECT_EQ(test::compact(written), test::compact(doc.array()));
+    EXPECT_EQ(test::jsonText(written), test::jsonText(doc.array()));
     EXPECT_EQ(readJson<std::vector<SwimResult>>(written), results);
 }
 

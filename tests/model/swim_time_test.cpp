@@ -1,5 +1,6 @@
 #include "model/swim_time.h"
 
+#include "model/localization.h"
 #include "platform/user_defaults.h"
 
 #include <QLocale>
@@ -168,12 +169,14 @@ TEST_F(DecimalMarkTest, DecisionFollowsEveryChangeOfTheDefaults)
     defaults().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
     EXPECT_FALSE(usesDecimalComma());
 
-    // A German interface with "auto" (here: the key missing) takes the comma;
-    // the language is read afresh after any key of the defaults changes.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
-    EXPECT_FALSE(usesDecimalComma());
+    // "auto" (here: the key missing) follows the language the interface is
+    // shown in, not the system's: under a German system locale the interface
+    // stays English while no German strings ship, and so does the point.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     defaults().remove(QStringLiteral("timeDecimalSeparator"));
-    EXPECT_TRUE(usesDecimalComma());
+    EXPECT_EQ(sharedLocalizer().localization(), QStringLiteral("en"));
+    EXPECT_FALSE(usesDecimalComma());
+    EXPECT_EQ(displaySwimTime(62.3), QStringLiteral("1:02.30"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     defaults().setValue(QStringLiteral("unrelated"), 1);
     EXPECT_FALSE(usesDecimalComma());

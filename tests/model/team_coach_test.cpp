@@ -1,7 +1,7 @@
 #include "model/coach.h"
 #include "model/team.h"
 
-#include "model/record_test_support.h"
+#include "model/record_checks.h"
 
 namespace qvl {
 namespace {
@@ -18,17 +18,17 @@ const QStringList kTeamOptional = {
 
 QJsonObject fullTeam()
 {
-    return modelFixture("teams_and_coaches.json").value(QStringLiteral("teams")).toArray().at(0).toObject();
+    return fixtureObject(QStringLiteral("model/teams_and_coaches.json")).value(QStringLiteral("teams")).toArray().at(0).toObject();
 }
 
 QJsonObject fullCoach()
 {
-    return modelFixture("teams_and_coaches.json").value(QStringLiteral("coaches")).toArray().at(0).toObject();
+    return fixtureObject(QStringLiteral("model/teams_and_coaches.json")).value(QStringLiteral("coaches")).toArray().at(0).toObject();
 }
 
 TEST(Team, KeysAreStrictExceptTheSixOptionalOnes)
 {
-    expectStrictKeys<Team>(fullTeam(), "Team", kTeamRequired, kTeamOptional);
+    expectRecordContract<Team>(fullTeam(), kTeamRequired, kTeamOptional);
 }
 
 TEST(Team, StoredValuesMustBeOfTheirKind)
@@ -58,7 +58,7 @@ TEST(Team, StoredValuesMustBeOfTheirKind)
 
 TEST(Team, FixtureReadsWritesAndReadsAgain)
 {
-    const auto teams = expectFixtureRoundTrip<Team>(modelFixture("teams_and_coaches.json"), "teams");
+    const auto teams = expectFixtureRoundTrip<Team>(fixtureObject(QStringLiteral("model/teams_and_coaches.json")), "teams");
     ASSERT_EQ(teams.size(), 2u);
     const Team& t = teams[0];
     EXPECT_EQ(t.teamType, TeamType::ageGroup);
@@ -78,7 +78,7 @@ TEST(Team, NewTeamWritesItsTwentyRequiredKeysWithDefaults)
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const Team team;
     const QJsonObject shape = newRecordShape(team.toJson(), before, QDateTime::currentDateTimeUtc());
-    EXPECT_EQ(shape, json(R"({"id":"<id>","code":"","name":"","shortName":"","lsc":"","teamType":"HS",
+    EXPECT_EQ(shape, parseJson(R"({"id":"<id>","code":"","name":"","shortName":"","lsc":"","teamType":"HS",
         "registration":"OTH","divisionCode":"","mailTo":"","address":"","city":"","state":"","zip":"",
         "country":"USA","dayPhone":"","evePhone":"","fax":"","email":"","minAge":0,"notes":""})").toObject());
     EXPECT_NE(Team{}.id, Team{}.id);
@@ -102,13 +102,13 @@ const QStringList kCoachRequired = {
 
 TEST(Coach, EveryKeyIsRequired)
 {
-    expectStrictKeys<Coach>(fullCoach(), "Coach", kCoachRequired, {});
+    expectRecordContract<Coach>(fullCoach(), kCoachRequired, {});
 }
 
 TEST(Coach, CertificationKeysAndItsFailureFailsTheCoach)
 {
     const QJsonArray certifications = fullCoach().value(QStringLiteral("certifications")).toArray();
-    expectStrictKeys<Certification>(certifications.at(0).toObject(), "Certification", {"id", "name"}, {"expires"});
+    expectRecordContract<Certification>(certifications.at(0).toObject(), {"id", "name"}, {"expires"});
 
     // One bad certification takes the whole coach with it.
     QJsonArray onlyBad{without(certifications.at(0).toObject(), QStringLiteral("name"))};
@@ -120,7 +120,7 @@ TEST(Coach, CertificationKeysAndItsFailureFailsTheCoach)
 
 TEST(Coach, FixtureReadsWritesAndReadsAgain)
 {
-    const auto coaches = expectFixtureRoundTrip<Coach>(modelFixture("teams_and_coaches.json"), "coaches");
+    const auto coaches = expectFixtureRoundTrip<Coach>(fixtureObject(QStringLiteral("model/teams_and_coaches.json")), "coaches");
     ASSERT_EQ(coaches.size(), 2u);
     ASSERT_EQ(coaches[0].certifications.size(), 2u);
     EXPECT_EQ(coaches[0].certifications[0].name, QStringLiteral("Safety Training"));
@@ -140,7 +140,7 @@ TEST(Coach, NewCoachAndCertificationHoldOnlyTheirIdsAsValues)
     ASSERT_EQ(certs.size(), 1);
     certs[0] = newRecordShape(certs[0], before, QDateTime::currentDateTimeUtc());
     shape.insert(QStringLiteral("certifications"), certs);
-    EXPECT_EQ(shape, json(R"({"id":"<id>","teamID":"00000000-0000-0000-0000-000000000000","firstName":"",
+    EXPECT_EQ(shape, parseJson(R"({"id":"<id>","teamID":"00000000-0000-0000-0000-000000000000","firstName":"",
         "lastName":"","title":"","phone":"","cell":"","email":"","isHead":false,"exportWithEntries":false,
         "certifications":[{"id":"<id>","name":""}]})").toObject());
     EXPECT_TRUE(Coach::fromJson(coach.toJson()) == coach);

@@ -63,6 +63,25 @@ TEST(TextFields, SanitizedFileNamesKeepAt255BytesOnACharacterBoundary)
     const QString cutZalgo = sanitizedFileName(zalgo);
     EXPECT_FALSE(cutZalgo.isEmpty());
     EXPECT_LE(cutZalgo.toUtf8().size(), 255);
+    // A four-byte character that Qt's grapheme finder splits in two is kept
+    // whole or left out whole.
+    const QString supplementary = QString::fromUcs4(U"\U00011FDF", 1);
+    const struct {
+        int as;
+        QString name;
+    } tails[] = {
+        {251, QString(251, u'a') + supplementary},
+        {253, QString(253, u'a')},
+        {254, QString(254, u'a')},
+    };
+    for (const auto& t : tails) {
+        SCOPED_TRACE(t.as);
+        const QString cutTail = sanitizedFileName(QString(t.as, u'a') + supplementary);
+        EXPECT_EQ(cutTail, t.name);
+        EXPECT_LE(cutTail.toUtf8().size(), 255);
+        // No half pair: the name survives a trip through UTF-8 unchanged.
+        EXPECT_EQ(QString::fromUtf8(cutTail.toUtf8()), cutTail);
+    }
 }
 
 TEST(TextFields, CsvLinesQuoteOnlyWhatNeedsIt)

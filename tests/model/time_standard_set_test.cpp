@@ -1,7 +1,7 @@
 #include "model/time_standard_set.h"
 
 #include "common/test_support.h"
-#include "model/record_contract.h"
+#include "model/record_checks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,12 +104,12 @@ TEST(TimeStandardSet, CourseListsAreTakenAsTheyStand)
 {
     for (const QJsonArray& faster : {QJsonArray{QJsonArray{61.09}}, QJsonArray{},
                                      QJsonArray{QJsonArray{}, QJsonArray{}, QJsonArray{}, QJsonArray{1.0}}}) {
-        SCOPED_TRACE(test::compact(faster));
+        SCOPED_TRACE(test::jsonText(faster));
         QJsonObject o = rowJson();
         o.insert("faster", faster);
         const StandardRow row = StandardRow::fromJson(o);
         EXPECT_EQ(row.faster.size(), size_t(faster.size()));
-        EXPECT_EQ(test::compact(row.toJson()), test::compact(o));
+        EXPECT_EQ(test::jsonText(row.toJson()), test::jsonText(o));
     }
 }
 
@@ -164,7 +164,7 @@ TEST(TimeStandardSet, FixtureSurvivesReadWriteRead)
     // The second row's list for long course is shorter than the columns.
     EXPECT_EQ(sets[0].rows[1].faster.at(2), std::vector<double>{78.99});
     const QJsonValue written = writeJson(sets);
-    EXPECT_EQ(test::compact(written), test::compact(doc.array()));
+    EXPECT_EQ(test::jsonText(written), test::jsonText(doc.array()));
     EXPECT_EQ(readJson<std::vector<TimeStandardSet>>(written), sets);
 }
 

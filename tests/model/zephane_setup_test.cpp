@@ -1,6 +1,6 @@
 #include "model/zephane_setup.h"
 
-#include "record_json_checks.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST(ZephaneSetup, NewOfficialsScoringCategoriesAndRows)
 
 TEST(ZephaneSetup, FixtureReadsWritesBackExactlyAndReadsAgainEqual)
 {
-    const ZephaneSetup s = test::expectExactRoundTrip<ZephaneSetup>(setupFixture());
+    const ZephaneSetup s = test::expectRoundTrip<ZephaneSetup>(setupFixture());
     ASSERT_EQ(s.eventConfigs.size(), 2u);
     const ZPEventConfig& twelve = s.eventConfigs.at(12);
     EXPECT_EQ(twelve.numFinalists, 16);

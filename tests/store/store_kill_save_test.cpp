@@ -60,7 +60,6 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
     const QString target = folder.filePath(QStringLiteral("Killed.rurozu"));
     QRandomGenerator random(20240501);
 
-    int killsAfterFirstSave = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
@@ -83,7 +82,6 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
         QThread::msleep(random.bounded(10, 400));
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(10000));
-        ++killsAfterFirstSave;
 
         const QFileInfo info(target);
         ASSERT_TRUE(info.exists());
@@ -103,7 +101,6 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
         else
             ADD_FAILURE() << "unexpected content: " << read.name.toStdString();
     }
-    EXPECT_EQ(killsAfterFirstSave, 12);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST(DataWindowTexts, SummaryAndSeasonExplanation)
               QStringLiteral("Now showing: Past 3 years · 0 of 0 meets"));
     window.kind = DataWindowKind::all;
     EXPECT_EQ(dataWindowSummaryLine(window, QStringLiteral("All time"), std::nullopt, meets.mid(0, 1), now),
-              QStringLiteral("Now showing: All time · 1 meets"));
+              QStringLiteral("Now showing: All time · 1 meet"));
 
     EXPECT_TRUE(dataWindowSeasonExplanation(std::nullopt).startsWith(QStringLiteral("\"This season\" runs from")));
     EXPECT_EQ(dataWindowSeasonExplanation(DateInterval{local(2024, 9, 3), local(2025, 6, 1)}),

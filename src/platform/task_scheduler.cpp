@@ -1,4 +1,4 @@
-#include "app/task_scheduler.h"
+#include "platform/task_scheduler.h"
 
 #include <QPointer>
 #include <QTimer>
