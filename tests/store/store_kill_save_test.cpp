@@ -73,12 +73,16 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
         child.start();
         ASSERT_TRUE(child.waitForStarted());
 
-        // Kill it at a random moment after it has begun saving.
+        // Kill it at a random moment after it has begun saving. The child
+        // encodes two large databases first, which under the sanitizers on a
+        // busy machine can take well over a minute: the wait is generous, and
+        // a writer that never began is told apart from a torn file.
         QElapsedTimer started;
         started.start();
-        while (!QFileInfo::exists(target) && started.elapsed() < 60000 && child.state() == QProcess::Running)
+        while (!QFileInfo::exists(target) && started.elapsed() < 300000 && child.state() == QProcess::Running)
             QThread::msleep(5);
         ASSERT_EQ(child.state(), QProcess::Running) << "the writer stopped by itself";
+        ASSERT_TRUE(QFileInfo::exists(target)) << "the writer wrote nothing within five minutes";
         QThread::msleep(random.bounded(10, 400));
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(10000));
