@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +61,22 @@ DialogPresenter::DialogPresenter(QWidget* window)
 {
 }
 
+namespace {
+
+// Alert texts carry file names and texts read from other programs' files; a
+// message box would take a "<b>" among them for markup, so both texts are
+// shown exactly as written.
+void setPlainTexts(QMessageBox& box, const QString& title, const QString& detail)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(detail);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
 QWidget* DialogPresenter::parentWindow() const
 {
     if (m_window)
@@ -77,8 +94,7 @@ void DialogPresenter::showDetailedWarning(const QString& title, const QString& d
     QMessageBox box(parentWindow());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(title);
-    box.setInformativeText(detail);
+    setPlainTexts(box, title, detail);
     if (!technicalDetails.isEmpty())
         box.setDetailedText(technicalDetails);
     box.setStandardButtons(QMessageBox::Ok);
@@ -90,8 +106,7 @@ int DialogPresenter::ask(const QString& title, const QString& detail, const QStr
     QMessageBox box(parentWindow());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(title);
-    box.setInformativeText(detail);
+    setPlainTexts(box, title, detail);
     QList<QPushButton*> made;
     const QStringList texts = buttons.isEmpty() ? QStringList{localized(QStringLiteral("OK"))} : buttons;
     for (qsizetype i = 0; i < texts.size(); ++i) {

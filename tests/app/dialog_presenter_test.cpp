@@ -1,6 +1,7 @@
 #include "app/dialog_presenter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +69,27 @@ TEST(DialogPresenter, TechnicalDetailsAreTheAlertsDetails)
     EXPECT_EQ(text, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
     EXPECT_EQ(informative, QStringLiteral("The file is damaged or is not a Quorvel database."));
     EXPECT_EQ(details, QStringLiteral("The file is not valid JSON (unterminated object at byte 120)."));
+}
+
+TEST(DialogPresenter, AlertTextsAreShownAsWrittenNotAsMarkup)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    const QString name = QStringLiteral("Could not open \u201c<b>Relay</b> & <i>Co</i>.rurozu\u201d");
+    const QString detail = QStringLiteral("<a href=\"x\">damaged</a>\nsecond line");
+    QStringList shownFormats;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == name || label->text() == detail)
+                shownFormats.append(label->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("other"));
+        }
+        box->accept();
+    });
+    presenter.showWarning(name, detail);
+    EXPECT_EQ(shownFormats, (QStringList{QStringLiteral("plain"), QStringLiteral("plain")}));
 }
 
 TEST(DialogPresenter, ButtonTextsShowTheirAmpersands)
