@@ -1,5 +1,7 @@
 #include "model/dates.h"
 
+#include "model/text_fields.h"
+
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QTime>
@@ -51,35 +53,6 @@ constexpr CivilDate civilFromDays(qint64 z)
     return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
 
-// An optional sign and ASCII digits, nothing else, within 64 bits.
-std::optional<qint64> plainInteger(QStringView text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    quint64 value = 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const quint64 digit = quint64(c - u'0');
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (negative)
-        return value == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
-                                                                       : -qint64(value);
-    return qint64(value);
-}
-
 // Three plain integers, or none.
 std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
 {
@@ -87,7 +60,7 @@ std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
         return std::nullopt;
     std::array<qint64, 3> out{};
     for (int i = 0; i < 3; ++i) {
-        const auto n = plainInteger(pieces[i]);
+        const auto n = parsePlainInteger(pieces[i]);
         if (!n)
             return std::nullopt;
         out[size_t(i)] = *n;
@@ -128,7 +101,7 @@ QString numeralsOf(const QString& text)
 // it no integer.
 std::optional<qint64> digitGroup(const QString& digits, qsizetype from, qsizetype length)
 {
-    return plainInteger(QStringView(digits).mid(from, length));
+    return parsePlainInteger(QStringView(digits).mid(from, length));
 }
 
 // Two-digit years: 00 to 29 are this century, 30 to 99 the last one.

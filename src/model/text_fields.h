@@ -9,11 +9,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace qvl {
+
+// An optional "+" or "-" and one or more ASCII digits, nothing else, within
+// the 64-bit range; none otherwise (no blanks, exponents or other digits).
+std::optional<qint64> parsePlainInteger(QStringView text);
 
 // Removes spaces and tabs (every Unicode space separator, and tab) from both
 // ends; line breaks stay.

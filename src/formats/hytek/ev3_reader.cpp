@@ -14,7 +14,6 @@ namespace {
 
 using hytek::digitsInteger;
 using hytek::fileDecimal;
-using hytek::fileInteger;
 
 const QString kMeetCode = QStringLiteral("meet");
 const QString kEventCode = QStringLiteral("event");
@@ -60,7 +59,7 @@ bool isDivingCode(qint64 distance)
 // A dive count outside 0-20 is no count: the caller takes its default.
 std::optional<qint64> diveCount(const QString& field)
 {
-    const auto value = fileInteger(field);
+    const auto value = parsePlainInteger(field);
     if (value && (*value < 0 || *value > 20))
         return std::nullopt;
     return value;
@@ -84,9 +83,9 @@ std::optional<MeetEvent> fullLayoutEvent(const QString& line, std::map<qint64, S
     e.rounds = f[3] == QLatin1String("P") ? QStringLiteral("PF") : QStringLiteral("F");
     e.isRelay = f[5].toUpper() == QLatin1String("R");
     e.gender = genderFromCode(f[6]);
-    e.lowAge = fileInteger(f[7]).value_or(0);
-    e.highAge = fileInteger(f[8]).value_or(109);
-    e.distance = fileInteger(f[9]).value_or(0);
+    e.lowAge = parsePlainInteger(f[7]).value_or(0);
+    e.highAge = parsePlainInteger(f[8]).value_or(109);
+    e.distance = parsePlainInteger(f[9]).value_or(0);
 
     const QString strokeChar = f[10].isEmpty() ? QStringLiteral("A") : f[10].left(1).toUpper();
     e.stroke = isDivingCode(e.distance) ? Stroke::diving : strokeFromCode(strokeChar);
@@ -118,10 +117,10 @@ std::optional<MeetEvent> fullLayoutEvent(const QString& line, std::map<qint64, S
         if (sessionAt != 0) {
             const qsizetype dayAt = sessionAt + 2;
             const qsizetype startAt = sessionAt + 3;
-            if (const auto s = fileInteger(f[sessionAt]))
+            if (const auto s = parsePlainInteger(f[sessionAt]))
                 e.session = *s;
             if (e.session > 0) {
-                const auto day = dayAt <= f.count() ? fileInteger(f[dayAt]) : std::nullopt;
+                const auto day = dayAt <= f.count() ? parsePlainInteger(f[dayAt]) : std::nullopt;
                 if (day && sessions.find(e.session) == sessions.end()) {
                     Session session;
                     session.number = e.session;
@@ -175,11 +174,11 @@ std::optional<MeetEvent> shortLayoutEvent(const QString& line)
     e.rounds = f[2].toUpper() == QLatin1String("P") ? QStringLiteral("PF") : QStringLiteral("F");
     e.gender = genderFromCode(f[3]);
     e.isRelay = f[4].toUpper() == QLatin1String("R");
-    e.lowAge = fileInteger(f[5]).value_or(0);
-    const auto high = fileInteger(f[6]);
+    e.lowAge = parsePlainInteger(f[5]).value_or(0);
+    const auto high = parsePlainInteger(f[6]);
     e.highAge = (high && *high >= 1 && *high <= 98) ? *high : 109;
-    e.distance = fileInteger(f[7]).value_or(0);
-    const qint64 strokeNumber = fileInteger(f[8]).value_or(1);
+    e.distance = parsePlainInteger(f[7]).value_or(0);
+    const qint64 strokeNumber = parsePlainInteger(f[8]).value_or(1);
     e.stroke = strokeFromNumber(strokeNumber);
     if (e.stroke == Stroke::diving || isDivingCode(e.distance)) {
         e.stroke = Stroke::diving;
@@ -237,9 +236,9 @@ std::optional<EV3Meet> EV3Meet::parse(const QString& input, HytekTally* tally)
     meet.endDate = parseLenientDate(head[4]);
     meet.ageUpDate = parseLenientDate(head[5]);
     meet.courseMode = courseModeOf(head[6]);
-    meet.maxCombined = fileInteger(head[19]).value_or(0);
-    meet.maxIndividual = fileInteger(head[20]).value_or(0);
-    meet.maxRelay = fileInteger(head[21]).value_or(0);
+    meet.maxCombined = parsePlainInteger(head[19]).value_or(0);
+    meet.maxIndividual = parsePlainInteger(head[20]).value_or(0);
+    meet.maxRelay = parsePlainInteger(head[21]).value_or(0);
 
     std::map<qint64, Session> sessions;
     for (qsizetype i = 1; i < lines.size(); ++i) {

@@ -17,7 +17,6 @@ namespace {
 
 using hytek::FixedLine;
 using hytek::fileDecimal;
-using hytek::fileInteger;
 
 bool isAsciiDigit(QChar c)
 {
@@ -41,8 +40,8 @@ enum class Marker { none, athlete, relay };
 template <typename T>
 void readEntryColumns(const FixedLine& line, T& target)
 {
-    target.lowAge = fileInteger(line.text(22, 25)).value_or(0);
-    target.highAge = fileInteger(line.text(25, 28)).value_or(109);
+    target.lowAge = parsePlainInteger(line.text(22, 25)).value_or(0);
+    target.highAge = parsePlainInteger(line.text(25, 28)).value_or(109);
     target.eventNumber = hytek::digitsInteger(line.text(38, 41)).value_or(0);
 
     const QStringView seedCourse = isCourseLetter(line.at(60)) ? line.at(60) : line.at(51);
@@ -220,7 +219,7 @@ bool Hy3Reader::readD1(const FixedLine& line)
     closeRelay();
     HY3Athlete a;
     a.gender = genderFromCode(line.at(3).toString());
-    a.number = fileInteger(line.text(3, 8)).value_or(0);
+    a.number = parsePlainInteger(line.text(3, 8)).value_or(0);
     a.lastName = line.text(8, 28);
     a.firstName = line.text(28, 48);
     a.preferredName = line.text(48, 68);
@@ -239,7 +238,7 @@ bool Hy3Reader::readD1(const FixedLine& line)
     const QString ageText = line.text(96, 99);
     const QString year = line.text(99, 101);
     const std::optional<QDateTime> birth = dates_.strict(d);
-    const std::optional<qint64> age = fileInteger(ageText);
+    const std::optional<qint64> age = parsePlainInteger(ageText);
     const bool lettersOnly = std::all_of(year.begin(), year.end(), isAsciiLetter);
     if ((d.isEmpty() || birth) && (ageText.isEmpty() || age) && lettersOnly
         && !(d.isEmpty() && ageText.isEmpty() && year.isEmpty())) {
@@ -265,7 +264,7 @@ bool Hy3Reader::readD1(const FixedLine& line)
             qsizetype n = 0;
             while (n < rest.size() && isAsciiDigit(rest[n]))
                 ++n;
-            a.age = n > 0 ? fileInteger(QStringView(rest).left(n)).value_or(0) : 0;
+            a.age = n > 0 ? parsePlainInteger(QStringView(rest).left(n)).value_or(0) : 0;
             a.schoolYear = trimmedSpacesAndTabs(rest.mid(n)).left(2).toUpper();
             break;
         }
@@ -281,7 +280,7 @@ bool Hy3Reader::readE1(const FixedLine& line)
         return false;
     HY3Entry e;
     e.gender = genderFromCode(line.at(15).toString());
-    e.distance = fileInteger(line.text(15, 21)).value_or(0);
+    e.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     const QString k = line.at(22).toString();
     const bool divingCode = e.distance >= 9900 && e.distance <= 9999;
     e.stroke = divingCode ? Stroke::diving : strokeFromCode(k);
@@ -310,7 +309,7 @@ bool Hy3Reader::readF1(const FixedLine& line)
     if (r.letter.isEmpty())
         r.letter = QStringLiteral("A");
     r.gender = genderFromCode(line.text(12, 15));
-    r.distance = fileInteger(line.text(15, 21)).value_or(0);
+    r.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     r.stroke = strokeFromCode(line.at(22).toString());
     readEntryColumns(line, r);
     relay_ = std::move(r);
@@ -328,7 +327,7 @@ bool Hy3Reader::readF3(const FixedLine& line)
         // Writers put "X" in the slot of a swimmer of mixed sex.
         if (sex == QLatin1String("M") || sex == QLatin1String("F") || sex == QLatin1String("X")) {
             HY3RelayLeg leg;
-            leg.athleteNumber = fileInteger(line.text(p, p + 5)).value_or(0);
+            leg.athleteNumber = parsePlainInteger(line.text(p, p + 5)).value_or(0);
             leg.last5 = line.text(p + 5, p + 10);
             const QStringView orderChar = line.at(p + 12);
             leg.order = (orderChar.size() == 1 && isAsciiDigit(orderChar[0])) ? orderChar[0].unicode() - u'0' : 0;

@@ -95,7 +95,7 @@ std::optional<qint64> digitField(const FixedLine& line, int from, int to)
         return 0;
     if (text[0] == u'+' || text[0] == u'-')
         return std::nullopt;
-    return fileInteger(text);
+    return parsePlainInteger(text);
 }
 
 std::pair<qint64, qint64> seedingHeatLane(const FixedLine& line)
@@ -186,7 +186,7 @@ std::vector<std::pair<qint64, double>> splitGroups(const FixedLine& line)
         if (line.text(start, start + 11).isEmpty())
             break;
         const QStringView first = line.at(start + 1);
-        const auto no = fileInteger(line.text(start + 1, start + 3));
+        const auto no = parsePlainInteger(line.text(start + 1, start + 3));
         const auto time = fileDecimal(line.text(start + 3, start + 11));
         if (first.size() != 1 || !isAsciiLetter(first[0]) || !no || !time || *time < 0) {
             abandoned = true;
@@ -213,7 +213,7 @@ std::vector<std::pair<qint64, double>> splitGroups(const FixedLine& line)
                 pairs.emplace_back(pending, cappedSplit(*time));
             pending = 0;
         } else {
-            pending = fileInteger(piece).value_or(0);
+            pending = parsePlainInteger(piece).value_or(0);
         }
     }
     return pairs;

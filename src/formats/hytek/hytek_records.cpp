@@ -14,7 +14,6 @@ namespace qvl {
 namespace {
 
 using hytek::byteAt;
-using hytek::fileInteger;
 using hytek::latin1Field;
 using hytek::leftField;
 
@@ -72,13 +71,13 @@ RecordRow readRow(QByteArrayView bytes, qsizetype o)
     const char g = bytes[o];
     row.gender = g == '3' ? Gender::mixed : g == '2' ? Gender::female : Gender::male;
     row.stroke = strokeFromNumber(qint64(byteAt(bytes, o + 1)) - '0');
-    row.distance = fileInteger(latin1Field(bytes, o + 2, 4)).value_or(0);
+    row.distance = parsePlainInteger(latin1Field(bytes, o + 2, 4)).value_or(0);
     if (row.stroke == Stroke::diving || (row.distance >= 9900 && row.distance <= 9999)) {
         row.stroke = Stroke::diving;
         row.distance = divingBoardFromEventDistance(row.distance).value_or(0);
     }
-    row.lowAge = fileInteger(latin1Field(bytes, o + 6, 2)).value_or(0);
-    const qint64 high = fileInteger(latin1Field(bytes, o + 8, 2)).value_or(0);
+    row.lowAge = parsePlainInteger(latin1Field(bytes, o + 6, 2)).value_or(0);
+    const qint64 high = parsePlainInteger(latin1Field(bytes, o + 8, 2)).value_or(0);
     row.highAge = high == 0 ? 109 : high;
     row.isRelay = bytes[o + 10] == 'R';
     row.holder = latin1Field(bytes, o + 11, 30);
@@ -101,10 +100,10 @@ RecordRow readRow(QByteArrayView bytes, qsizetype o)
 
     const QString dateText = latin1Field(bytes, o + 91, 6);
     if (dateText.size() == 6) {
-        const qint64 month = fileInteger(QStringView(dateText).mid(0, 2)).value_or(1);
-        const qint64 day = fileInteger(QStringView(dateText).mid(2, 2)).value_or(1);
-        const qint64 yy = fileInteger(QStringView(dateText).mid(4, 2)).value_or(0);
-        const qint64 century = fileInteger(centuryText).value_or(0);
+        const qint64 month = parsePlainInteger(QStringView(dateText).mid(0, 2)).value_or(1);
+        const qint64 day = parsePlainInteger(QStringView(dateText).mid(2, 2)).value_or(1);
+        const qint64 yy = parsePlainInteger(QStringView(dateText).mid(4, 2)).value_or(0);
+        const qint64 century = parsePlainInteger(centuryText).value_or(0);
         const qint64 c = (century >= 19 && century <= 21) ? century : yy < 30 ? 20 : 19;
         row.date = sharedGregorianCalendar().date(c * 100 + yy, month, day, 12);
     }

@@ -14,7 +14,6 @@ namespace qvl {
 namespace {
 
 using hytek::byteAt;
-using hytek::fileInteger;
 using hytek::latin1Field;
 using hytek::leftField;
 
@@ -105,7 +104,7 @@ std::optional<TimeStandardSet> parseHytekStandards(QByteArrayView bytes, const Q
     set.notes.clear();
 
     const QString dateText = latin1Field(bytes, 7, 6);
-    const auto yy = dateText.size() == 6 ? fileInteger(QStringView(dateText).right(2)) : std::nullopt;
+    const auto yy = dateText.size() == 6 ? parsePlainInteger(QStringView(dateText).right(2)) : std::nullopt;
     set.year = yy ? QString::number(*yy < 70 ? 2000 + *yy : 1900 + *yy) : dateText;
 
     std::vector<qsizetype> fileColumns;
@@ -134,13 +133,13 @@ std::optional<TimeStandardSet> parseHytekStandards(QByteArrayView bytes, const Q
         StandardRow row;
         row.gender = bytes[o] == '3' ? Gender::mixed : bytes[o] == '2' ? Gender::female : Gender::male;
         row.stroke = strokeFromNumber(qint64(byteAt(bytes, o + 1)) - '0');
-        row.distance = fileInteger(latin1Field(bytes, o + 2, 4)).value_or(0);
+        row.distance = parsePlainInteger(latin1Field(bytes, o + 2, 4)).value_or(0);
         if (row.stroke == Stroke::diving || (row.distance >= 9900 && row.distance <= 9999)) {
             row.stroke = Stroke::diving;
             row.distance = 0;
         }
-        row.lowAge = fileInteger(latin1Field(bytes, o + 6, 2)).value_or(0);
-        const qint64 high = fileInteger(latin1Field(bytes, o + 8, 2)).value_or(0);
+        row.lowAge = parsePlainInteger(latin1Field(bytes, o + 6, 2)).value_or(0);
+        const qint64 high = parsePlainInteger(latin1Field(bytes, o + 8, 2)).value_or(0);
         row.highAge = high == 0 ? 109 : high;
         row.isRelay = kind == 'R';
         for (qsizetype g = 0; g < 3; ++g) {

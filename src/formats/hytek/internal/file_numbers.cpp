@@ -17,33 +17,6 @@ bool isDigit(QChar c)
 
 } // namespace
 
-std::optional<qint64> fileInteger(QStringView text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    // Accumulated as a negative number so that INT64_MIN fits.
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
-            return std::nullopt;
-        const int digit = text[i].unicode() - u'0';
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, digit, &value))
-            return std::nullopt;
-    }
-    if (!negative) {
-        if (value == std::numeric_limits<qint64>::min())
-            return std::nullopt;
-        value = -value;
-    }
-    return value;
-}
-
 std::optional<double> fileDecimal(QStringView text)
 {
     qsizetype i = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
 // The number forms of the Hy-Tek files. Only plain decimal numerals count:
-// no exponent, no "inf" or "nan", no hexadecimal, no blanks inside.
+// no exponent, no "inf" or "nan", no hexadecimal, no blanks inside. Integers
+// are the model's `parsePlainInteger`.
+
+#include "model/text_fields.h"
 
 #include <QStringView>
 #include <QtGlobal>
@@ -9,10 +12,6 @@
 #include <optional>
 
 namespace qvl::hytek {
-
-// An optional "+" or "-" and one or more ASCII digits, nothing else, within
-// the 64-bit range.
-std::optional<qint64> fileInteger(QStringView text);
 
 // An optional "+" or "-", ASCII digits with at most one ".", at least one
 // digit, nothing else. Always finite.
