@@ -103,7 +103,7 @@ QString columnSlice(const QString& line, int from, int to)
 
 } // namespace
 
-QString trimmedSpacesAndTabs(const QString& text)
+QStringView trimmedSpacesAndTabsView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -112,6 +112,11 @@ QString trimmedSpacesAndTabs(const QString& text)
     while (end > begin && isSpaceOrTab(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+QString trimmedSpacesAndTabs(const QString& text)
+{
+    return trimmedSpacesAndTabsView(text).toString();
 }
 
 QStringList splitIntoWords(const QString& text)

@@ -24,6 +24,8 @@ std::optional<qint64> parsePlainInteger(QStringView text);
 // Removes spaces and tabs (every Unicode space separator, and tab) from both
 // ends; line breaks stay.
 QString trimmedSpacesAndTabs(const QString& text);
+// The same without a copy, for readers that slice lines into fields.
+QStringView trimmedSpacesAndTabsView(QStringView text);
 
 // The words of a text: the longest runs of letters and digits (a combining
 // mark stays with the letter it follows); every other character separates.

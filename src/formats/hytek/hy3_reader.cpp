@@ -453,7 +453,7 @@ bool HY3File::isEntriesFile() const
 
 std::optional<QDateTime> hy3StrictDate(const QString& text)
 {
-    const QStringView t = hytek::trimmedView(text);
+    const QStringView t = trimmedSpacesAndTabsView(text);
     if (t.size() != 8 || !std::all_of(t.begin(), t.end(), isAsciiDigit))
         return std::nullopt;
     const int month = t.mid(0, 2).toInt();

@@ -4,6 +4,7 @@
 #include "formats/hytek/internal/hy3_lines.h"
 #include "model/dates.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
 
 #include <QRegularExpression>
 
@@ -261,7 +262,7 @@ QString hy3TimeCode(const QString& text)
 
 double hy3ReactionValue(const QString& text, bool allowNegative)
 {
-    const QString t = hytek::trimmedView(text).toString();
+    const QString t = trimmedSpacesAndTabsView(text).toString();
     if (t.isEmpty() || t.compare(QLatin1String("NRT"), Qt::CaseInsensitive) == 0)
         return 0;
     const auto value = hytek::fileDecimal(t);

@@ -1,5 +1,7 @@
 #include "formats/hytek/internal/fixed_line.h"
 
+#include "model/text_fields.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -9,11 +11,6 @@ namespace qvl::hytek {
 
 namespace {
 
-bool isSpaceOrTab(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 const QString& oneSpace()
 {
     static const QString space(1, u' ');
@@ -21,17 +18,6 @@ const QString& oneSpace()
 }
 
 } // namespace
-
-QStringView trimmedView(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text[begin]))
-        ++begin;
-    while (end > begin && isSpaceOrTab(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 FixedLine::FixedLine(const QString& line)
     : line_(line)
@@ -69,7 +55,7 @@ QStringView FixedLine::slice(int from, int to) const
 
 QString FixedLine::text(int from, int to) const
 {
-    return trimmedView(slice(from, to)).toString();
+    return trimmedSpacesAndTabsView(slice(from, to)).toString();
 }
 
 QString FixedLine::raw(int from, int to) const

@@ -43,7 +43,4 @@ private:
     int count_ = 0;
 };
 
-// Spaces and tabs trimmed from both ends, as columnText trims.
-QStringView trimmedView(QStringView text);
-
 } // namespace qvl::hytek
