@@ -1,0 +1,92 @@
+#pragma once
+
+// The builders of HY3 lines: each takes model records or plain values, places
+// every field at its columns, completes the 128-column body and appends the
+// line checksum, giving a 130-character line of printable ASCII without a line
+// end (the writers join lines with CR LF). Texts are folded to ASCII and cut
+// to their fields; numbers are right-aligned and keep their last digits when
+// too wide. All are pure functions and none fails; the clock is read only
+// through the `now` a caller passes.
+
+#include "model/athlete.h"
+#include "model/coach.h"
+#include "model/enums.h"
+#include "model/swim_result.h"
+#include "model/team.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+// "MMddyyyy hh:mm AM" of the moment in local time, 17 characters, English
+// AM/PM whatever the locale.
+QString hy3TimestampText(const QDateTime& now = QDateTime::currentDateTime());
+
+// Letters of the HY3 code tables.
+QString hy3SexLetter(Gender gender);      // "M", "F", "X"
+QString hy3EventSexLetter(Gender gender); // "M", "W", "X"
+QString hy3CourseLetter(Course course);   // "Y", "S", "L"
+QString hy3RoundLetter(std::optional<Round> round); // "P", "S", else "F"
+// "A" free to "E" medley, "F" diving: the stroke's position.
+QString hy3StrokeOrdinalLetter(Stroke stroke);
+// The stroke letter of a diving event by board: "F" for 1 m or none, "G" for
+// 3 m, "H" for any other board.
+QString hy3DivingStrokeLetter(std::optional<qint64> board);
+
+// A text field: folded to printable ASCII, then blank-filled or cut to
+// `width`.
+QString hy3TextField(const QString& text, int width);
+// A finished line: the body blank-filled or cut to 128 columns, then its
+// checksum.
+QString hy3FinishedLine(const QString& body);
+
+QString hy3A1Line(const QString& fileType, const QString& description, const QString& databaseName,
+                  const QDateTime& now = QDateTime::currentDateTime());
+// The age-up column takes the start date when `ageUpDate` is none.
+QString hy3B1Line(const QString& meetName, const QString& facility, const std::optional<QDateTime>& startDate,
+                  const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate);
+QString hy3B2Line(Course course, const QString& courseMode, double surcharge);
+// The short name column takes the code when the short name is empty.
+QString hy3C1Line(const Team& team);
+QString hy3C2Line(const Team& team);
+// Without a coach: a blank name and cell, the team's day phone and e-mail.
+// A coach's empty phone or e-mail still wins over the team's.
+QString hy3C3Line(const Team& team, const Coach* coach);
+QString hy3D1Line(const Athlete& athlete, qint64 number, qint64 age);
+// The 45 characters of E1 and F1 columns 84-128 (no checksum): "X" for an
+// exhibition, "S" in column 96 for a swim-off, "T" for a time trial.
+QString hy3E1EntryFlags(bool exhibition, std::optional<Round> round);
+// `code` is "E2P" or "F2P"; heat and lane follow 17 blanks.
+QString hy3SeedLine(qint64 heat, qint64 lane, const QString& code);
+
+// One leg of an F3 line: the athlete and its number in the file.
+using HY3Leg = std::optional<std::pair<Athlete, qint64>>;
+// Four 13-column slots; a missing leg keeps its slot blank so later legs keep
+// their slot numbers; legs after the fourth are ignored.
+QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round);
+
+// The text behind the record code of an E2 or F2 result line (no checksum):
+// 93 characters, or 108 for a relay.
+QString hy3ResultFields(const SwimResult& result, bool relay);
+QString hy3ResultLine(const SwimResult& result, bool relay, const QString& code);
+// G1 lines of eleven splits each; none for fewer than two splits. The length
+// count is the split's number in a long-course pool and twice it otherwise.
+QStringList hy3G1Lines(const std::vector<double>& splits, Round round, Course course);
+QString hy3H1Line(const QString& code, const QString& description);
+// The disqualification line of a disqualified, did-not-finish or
+// declared-false-start swim; none for any other status, whatever its code (a
+// reader takes an H1 line as a disqualification). A did-not-finish swim
+// without a code gets none; a declared false start without one gets "7B" and
+// "Declared false start" when `description` is empty.
+std::optional<QString> hy3DQLine(const SwimResult& result, const QString& description);
+
+// The lines joined with CR LF, one more CR LF after the last.
+QString hy3FileText(const QStringList& lines);
+
+} // namespace qvl

@@ -1,0 +1,380 @@
+#include "formats/hytek/hy3_results_writer.h"
+
+#include "analysis/athlete_ages.h"
+#include "formats/hytek/hy3_builders.h"
+#include "formats/hytek/internal/hy3_event_columns.h"
+#include "model/swim_time.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace qvl {
+
+namespace {
+
+using hytek::HY3EventColumns;
+
+// The order rounds are written in within an event: by their stored letters
+// ("F", "O", "P", "S", "T"), so a final comes before its prelim.
+int roundRank(Round round)
+{
+    switch (round) {
+    case Round::final: return 0;
+    case Round::swimOff: return 1;
+    case Round::prelim: return 2;
+    case Round::semi: return 3;
+    case Round::timeTrial: return 4;
+    }
+    return 0;
+}
+
+void sortByRound(QList<SwimResult>& swims)
+{
+    std::stable_sort(swims.begin(), swims.end(),
+                     [](const SwimResult& a, const SwimResult& b) { return roundRank(a.round) < roundRank(b.round); });
+}
+
+// The event a group of swims is written under, made from its first swim.
+struct WrittenEvent {
+    qint64 number = 0;
+    Gender gender = Gender::male;
+    Stroke stroke = Stroke::free;
+    qint64 distance = 0;
+    qint64 lowAge = 0;
+    qint64 highAge = 0;
+    qint64 numDives = 0;
+    std::optional<qint64> diveBoard;
+};
+
+WrittenEvent writtenEvent(const SwimResult& first)
+{
+    WrittenEvent event;
+    event.number = first.eventNumber;
+    event.gender = first.gender;
+    event.stroke = first.stroke;
+    event.distance = first.distance;
+    event.lowAge = first.lowAge;
+    event.highAge = first.highAge;
+    return event;
+}
+
+struct GroupFlags {
+    bool anyExhibition = false;
+    double finalPoints = 0;
+};
+
+GroupFlags groupFlags(const QList<SwimResult>& swims)
+{
+    GroupFlags flags;
+    bool finalSeen = false;
+    for (const SwimResult& swim : swims) {
+        flags.anyExhibition = flags.anyExhibition || swim.isExhibition;
+        if (!finalSeen && swim.round == Round::final) {
+            flags.finalPoints = swim.points;
+            finalSeen = true;
+        }
+    }
+    return flags;
+}
+
+class ResultsWriter {
+public:
+    ResultsWriter(const Meet* meet, const QList<SwimResult>& results, const DatabaseIndex& index, bool includeSplits)
+        : meet_(meet)
+        , results_(results)
+        , index_(index)
+        , includeSplits_(includeSplits)
+        , swimOffNumbers_(swimOffEventNumbers(results, meet))
+    {
+    }
+
+    void writeTeams(QStringList& lines);
+
+private:
+    std::optional<QUuid> teamOf(const SwimResult& swim) const;
+    void writeTeam(const Team& team, const QList<SwimResult>& swims, QStringList& lines);
+    void writeIndividualSwims(const Athlete& athlete, qint64 number, const QList<SwimResult>& swims,
+                              QStringList& lines) const;
+    void writeRelaySwims(const Team& team, const QList<SwimResult>& swims, const QHash<QUuid, qint64>& numbers,
+                         QStringList& lines) const;
+    // The swim as its E2 or F2 line writes it.
+    SwimResult writtenSwim(const SwimResult& swim, const GroupFlags& flags) const;
+    HY3EventColumns eventColumns(const WrittenEvent& event, const SwimResult& swim, const GroupFlags& flags) const;
+    void writeSplits(const SwimResult& swim, QStringList& lines) const;
+
+    const Meet* meet_;
+    const QList<SwimResult>& results_;
+    const DatabaseIndex& index_;
+    bool includeSplits_;
+    std::map<QString, qint64> swimOffNumbers_;
+};
+
+std::optional<QUuid> ResultsWriter::teamOf(const SwimResult& swim) const
+{
+    if (swim.teamID)
+        return swim.teamID;
+    if (const Athlete* athlete = index_.athlete(swim.athleteID))
+        return athlete->teamID;
+    return std::nullopt;
+}
+
+void ResultsWriter::writeTeams(QStringList& lines)
+{
+    QList<Team> teams;
+    QHash<QUuid, QList<SwimResult>> swimsByTeam;
+    for (const SwimResult& swim : results_) {
+        const std::optional<QUuid> teamID = teamOf(swim);
+        if (!teamID)
+            continue;
+        const Team* team = index_.team(teamID);
+        if (!team)
+            continue;
+        auto it = swimsByTeam.find(*teamID);
+        if (it == swimsByTeam.end()) {
+            teams.append(*team);
+            it = swimsByTeam.insert(*teamID, {});
+        }
+        it->append(swim);
+    }
+    // Stable: teams of equal codes keep the order of their first swim.
+    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
+    for (const Team& team : std::as_const(teams))
+        writeTeam(team, swimsByTeam.value(team.id), lines);
+}
+
+void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, QStringList& lines)
+{
+    lines << hy3C1Line(team) << hy3C2Line(team) << hy3C3Line(team, nullptr);
+
+    QList<QUuid> athleteIDs;
+    QSet<QUuid> seen;
+    const auto take = [&](const std::optional<QUuid>& id) {
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            athleteIDs.append(*id);
+        }
+    };
+    QHash<QUuid, QList<SwimResult>> individualSwims;
+    QList<SwimResult> relaySwims;
+    for (const SwimResult& swim : swims) {
+        take(swim.athleteID);
+        for (const auto& leg : swim.relayLegs)
+            take(leg);
+        if (swim.isRelay)
+            relaySwims.append(swim);
+        else if (swim.athleteID)
+            individualSwims[*swim.athleteID].append(swim);
+    }
+    QList<Athlete> athletes;
+    for (const QUuid& id : std::as_const(athleteIDs)) {
+        if (const Athlete* athlete = index_.athlete(id))
+            athletes.append(*athlete);
+    }
+    sortAthletesByLastFirst(athletes);
+    QHash<QUuid, qint64> numbers;
+    for (qsizetype i = 0; i < athletes.size(); ++i)
+        numbers.insert(athletes[i].id, qint64(i) + 1);
+
+    for (const Athlete& athlete : std::as_const(athletes)) {
+        const qint64 number = numbers.value(athlete.id);
+        lines << hy3D1Line(athlete, number, meet_ ? ageAtMeet(athlete, *meet_) : athlete.age);
+        writeIndividualSwims(athlete, number, individualSwims.value(athlete.id), lines);
+    }
+    writeRelaySwims(team, relaySwims, numbers, lines);
+}
+
+SwimResult ResultsWriter::writtenSwim(const SwimResult& swim, const GroupFlags& flags) const
+{
+    SwimResult written = swim;
+    if (!written.swimDate && meet_)
+        written.swimDate = meet_->startDate;
+    written.isExhibition = flags.anyExhibition;
+    return written;
+}
+
+HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const SwimResult& swim,
+                                            const GroupFlags& flags) const
+{
+    HY3EventColumns columns;
+    columns.distance = event.distance;
+    columns.strokeLetter = hy3StrokeOrdinalLetter(event.stroke);
+    columns.lowAge = event.lowAge;
+    columns.highAge = event.highAge;
+    const bool swimOff = swim.round == Round::swimOff;
+    columns.kindLetter = swimOff || swim.round == Round::timeTrial ? QStringLiteral("A") : QStringLiteral("S");
+    columns.eventNumber = event.number;
+    if (swimOff) {
+        const auto it = swimOffNumbers_.find(swimOffKey(swim));
+        if (it != swimOffNumbers_.end())
+            columns.eventNumber = it->second;
+    }
+    columns.seedCourse = swim.course;
+    columns.points = swimOff ? 0.0 : flags.finalPoints;
+    return columns;
+}
+
+void ResultsWriter::writeSplits(const SwimResult& swim, QStringList& lines) const
+{
+    if (includeSplits_)
+        lines << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, swim.course);
+}
+
+void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, const QList<SwimResult>& swims,
+                                         QStringList& lines) const
+{
+    std::map<QString, QList<SwimResult>> groups;
+    for (const SwimResult& swim : swims) {
+        const QString key = QString::number(swim.eventNumber) + QLatin1Char('|') + hy3StrokeOrdinalLetter(swim.stroke)
+                            + QLatin1Char('|') + QString::number(swim.distance);
+        groups[key].append(swim);
+    }
+    for (auto& [key, group] : groups) {
+        sortByRound(group);
+        const SwimResult& first = group.first();
+        WrittenEvent event = writtenEvent(first);
+        if (event.stroke == Stroke::diving) {
+            const MeetEvent* matching = nullptr;
+            if (meet_) {
+                for (const MeetEvent& e : meet_->events) {
+                    if (e.stroke == Stroke::diving && e.number == first.eventNumber && e.gender == first.gender) {
+                        matching = &e;
+                        break;
+                    }
+                }
+            }
+            event.numDives = matching && matching->numDives >= 1 ? matching->numDives : 6;
+            event.diveBoard = first.diveBoard ? first.diveBoard : (matching ? matching->diveBoard : std::nullopt);
+        }
+        const GroupFlags flags = groupFlags(group);
+        for (const SwimResult& swim : std::as_const(group)) {
+            HY3EventColumns columns = eventColumns(event, swim, flags);
+            if (event.stroke == Stroke::diving) {
+                columns.distance = event.numDives;
+                columns.strokeLetter = hy3DivingStrokeLetter(event.diveBoard);
+            }
+            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender)
+                                     + columns.text() + hy3E1EntryFlags(flags.anyExhibition, swim.round));
+            const SwimResult written = writtenSwim(swim, flags);
+            lines << hy3ResultLine(written, false, QStringLiteral("E2"));
+            writeSplits(swim, lines);
+            if (const auto h1 = hy3DQLine(written, swim.judgesDecision))
+                lines << *h1;
+        }
+    }
+}
+
+void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& swims,
+                                    const QHash<QUuid, qint64>& numbers, QStringList& lines) const
+{
+    for (auto& [key, group] : groupSwimsByEntry(swims)) {
+        sortByRound(group);
+        const WrittenEvent event = writtenEvent(group.first());
+        const GroupFlags flags = groupFlags(group);
+        for (const SwimResult& swim : std::as_const(group)) {
+            const QString letter = swim.relayLetter.isEmpty() ? QStringLiteral("A") : swim.relayLetter;
+            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender)
+                                     + eventColumns(event, swim, flags).text()
+                                     + hy3E1EntryFlags(flags.anyExhibition, swim.round));
+            const SwimResult written = writtenSwim(swim, flags);
+            lines << hy3ResultLine(written, true, QStringLiteral("F2"));
+            writeSplits(swim, lines);
+
+            std::vector<HY3Leg> legs;
+            bool anyLeg = false;
+            for (qsizetype slot = 0; slot < std::min<qsizetype>(swim.relayLegs.size(), 4); ++slot) {
+                const Athlete* athlete = index_.athlete(swim.relayLegs[size_t(slot)]);
+                if (athlete && numbers.contains(athlete->id)) {
+                    legs.emplace_back(std::make_pair(*athlete, numbers.value(athlete->id)));
+                    anyLeg = true;
+                } else {
+                    legs.emplace_back(std::nullopt);
+                }
+            }
+            if (anyLeg)
+                lines << hy3F3Line(legs, swim.round);
+            // A relay's line never carries the judges' text.
+            if (const auto h1 = hy3DQLine(written, QString()))
+                lines << *h1;
+        }
+    }
+}
+
+} // namespace
+
+std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims)
+{
+    std::map<QString, QList<SwimResult>> groups;
+    for (const SwimResult& swim : swims) {
+        const QString key = QString::number(swim.eventNumber) + QLatin1Char('|') + hy3StrokeOrdinalLetter(swim.stroke)
+                            + QLatin1Char('|') + QString::number(swim.distance) + QLatin1Char('|') + swim.relayLetter;
+        groups[key].append(swim);
+    }
+    return groups;
+}
+
+QString swimOffKey(const SwimResult& swim)
+{
+    return QString::number(swim.eventNumber) + QLatin1Char('|') + hy3SexLetter(swim.gender) + QLatin1Char('|')
+           + hy3StrokeOrdinalLetter(swim.stroke) + QLatin1Char('|') + QString::number(swim.distance)
+           + QLatin1Char('|') + (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, const Meet* meet)
+{
+    std::map<QString, qint64> numbers;
+    QList<SwimResult> swimOffs;
+    std::set<QString> regularKeys;
+    qint64 next = 0;
+    for (const SwimResult& swim : swims) {
+        next = std::max(next, swim.eventNumber);
+        if (swim.round == Round::swimOff)
+            swimOffs.append(swim);
+        else
+            regularKeys.insert(swimOffKey(swim));
+    }
+    if (swimOffs.isEmpty())
+        return numbers;
+    if (meet) {
+        for (const MeetEvent& event : meet->events)
+            next = std::max(next, event.number);
+    }
+    std::stable_sort(swimOffs.begin(), swimOffs.end(),
+                     [](const SwimResult& a, const SwimResult& b) { return a.eventNumber < b.eventNumber; });
+    for (const SwimResult& swim : std::as_const(swimOffs)) {
+        const QString key = swimOffKey(swim);
+        if (numbers.count(key))
+            continue;
+        if (regularKeys.count(key)) {
+            // Saturating: an event number near the top of the range keeps it.
+            if (next < std::numeric_limits<qint64>::max())
+                ++next;
+            numbers[key] = next;
+        } else {
+            numbers[key] = swim.eventNumber;
+        }
+    }
+    return numbers;
+}
+
+QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, const QString& description,
+                            const TeamDatabase& database, const DatabaseIndex& index, bool includeSplits,
+                            const QDateTime& now)
+{
+    QStringList lines;
+    lines << hy3A1Line(QStringLiteral("07"), description, database.name, now);
+    if (meet) {
+        lines << hy3B1Line(meet->name, meet->location, meet->startDate, meet->endDate, meet->ageUpDate)
+              << hy3B2Line(meet->course(), meet->courseMode.raw, 0);
+    } else {
+        lines << hy3B1Line(description, QString(), now, now, now) << hy3B2Line(Course::scy, QStringLiteral("Y"), 0);
+    }
+    ResultsWriter writer(meet, results, index, includeSplits);
+    writer.writeTeams(lines);
+    return hy3FileText(lines);
+}
+
+} // namespace qvl

@@ -1,0 +1,47 @@
+#pragma once
+
+// The HY3 meet-results file, and the grouping and swim-off numbering that
+// the other results writers share.
+
+#include "model/database_index.h"
+#include "model/meet.h"
+#include "model/swim_result.h"
+#include "model/team_database.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <QList>
+
+#include <map>
+
+
+namespace qvl {
+
+// "eventNumber|strokeLetter|distance|relayLetter" of each swim ("A" free to
+// "F" diving), to the swims with that key in input order. Ordered by key as
+// plain text.
+std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims);
+
+// "eventNumber|sex|strokeLetter|distance|true or false": one swim-off race's
+// key, shared by all its swimmers ("7|F|B|100|false").
+QString swimOffKey(const SwimResult& swim);
+
+// The event number each swim-off is written under, by `swimOffKey`: a
+// swim-off that repeats a race of the other swims gets the next number above
+// the highest event number of the swims and of the meet's events; one that
+// matches no other swim keeps its own number. The first swim-off of a key
+// (by ascending event number) decides for all of them.
+std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, const Meet* meet);
+
+// The file text (file type "07"): every team owning a result (its own team,
+// else its athlete's team), lowest code first, each with its athletes
+// numbered from 1 by last and first name, their swims grouped by event with
+// the final first, then the team's relays. Swims whose team is unknown are
+// left out. Without a meet, B1 carries `description` and the day of `now`.
+// `now` also stamps the A1 line. Never fails.
+QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, const QString& description,
+                            const TeamDatabase& database, const DatabaseIndex& index, bool includeSplits,
+                            const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace qvl
