@@ -1,0 +1,237 @@
+#include "formats/hytek/hy3_results_writer.h"
+#include "formats/hytek/hy3_writer_fixture.h"
+#include "formats/hytek/hy3_writer_support.h"
+#include "model/dates.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::cols;
+using test::linesWithCode;
+using test::recordCodes;
+using test::WriterFixture;
+
+struct ResultsWriter : ::testing::Test {
+    WriterFixture f;
+
+    QStringList write(const QList<SwimResult>& results, bool withMeet = true, bool splits = true) const
+    {
+        const DatabaseIndex index(f.db);
+        return test::writtenLines(writeHY3MeetResults(withMeet ? &f.meet : nullptr, results,
+                                                      QStringLiteral("Meet Results"), f.db, index, splits,
+                                                      test::writtenAt()));
+    }
+    SwimResult back50(const Athlete& a, Round round, double time) const
+    {
+        SwimResult r = f.swim(a, f.meet, f.back50, Course::scy, time);
+        r.round = round;
+        return r;
+    }
+};
+
+TEST_F(ResultsWriter, NoResultsGiveTheHeaderOnly)
+{
+    EXPECT_EQ(recordCodes(write({})), QStringList({"A1", "B1", "B2"}));
+}
+
+TEST_F(ResultsWriter, WithoutAMeet)
+{
+    SwimResult dive = f.swim(f.fay, f.meet, f.dive3m, Course::scy, 0);
+    dive.divePointsTotal = 180;
+    const QStringList lines = write({dive}, false);
+    EXPECT_EQ(cols(lines[1], 3, 14), QLatin1String("Meet Results"));
+    EXPECT_EQ(cols(lines[1], 48, 116), QString(45, u' ') + QStringLiteral("110120241101202411012024"));
+    EXPECT_EQ(cols(lines[2], 96, 108), QLatin1String("   Y   0.00Y "));
+    const QString d1 = linesWithCode(lines, QStringLiteral("D1")).at(0);
+    EXPECT_EQ(cols(d1, 97, 99), QLatin1String(" 12")); // the stored age, not 15
+    // Without the meet's events a dive is written with 6 dives on 1 m.
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E1")).at(0), 16, 22), QLatin1String("     6F"));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E2")).at(0), 88, 95), QString(8, u' '));
+}
+
+TEST_F(ResultsWriter, TeamOfASwim)
+{
+    SwimResult ownTeamless = f.swim(f.anna, f.meet, f.free100, Course::scy, 60);
+    ownTeamless.teamID.reset();
+    SwimResult nobodys = ownTeamless;
+    nobodys.athleteID.reset();
+    SwimResult unknownTeam = ownTeamless;
+    unknownTeam.teamID = QUuid::createUuid();
+    const QStringList lines = write({nobodys, unknownTeam, ownTeamless});
+    EXPECT_EQ(recordCodes(lines), QStringList({"A1", "B1", "B2", "C1", "C2", "C3", "D1", "E1", "E2"}));
+    EXPECT_EQ(cols(lines[3], 3, 7), QLatin1String("SWIM "));
+}
+
+TEST_F(ResultsWriter, TeamsOfEqualCodesKeepTheirOrder)
+{
+    Team twin = f.club;
+    twin.id = QUuid::createUuid();
+    twin.name = QStringLiteral("Swim Club Twin");
+    f.db.teams.append(twin);
+    SwimResult first = f.swim(f.gia, f.meet, f.free100, Course::scy, 60);
+    first.teamID = twin.id;
+    SwimResult second = f.swim(f.anna, f.meet, f.free100, Course::scy, 61);
+    const QStringList c1 = linesWithCode(write({first, second}), QStringLiteral("C1"));
+    ASSERT_EQ(c1.size(), 2);
+    EXPECT_EQ(cols(c1[0], 8, 21), QLatin1String("Swim Club Twin"));
+    // Each team numbers its athletes from 1.
+    for (const QString& d1 : linesWithCode(write({first, second}), QStringLiteral("D1")))
+        EXPECT_EQ(cols(d1, 4, 8), QLatin1String("    1"));
+}
+
+TEST_F(ResultsWriter, GroupsAndRounds)
+{
+    SwimResult prelimOnly = f.swim(f.cara, f.meet, f.free100, Course::scy, 60);
+    prelimOnly.eventNumber = 10;
+    prelimOnly.round = Round::prelim;
+    prelimOnly.points = 9;
+    SwimResult final = back50(f.cara, Round::final, 29.0);
+    final.eventNumber = 2;
+    final.points = 12;
+    SwimResult prelim = back50(f.cara, Round::prelim, 29.5);
+    prelim.eventNumber = 2;
+    SwimResult trial = back50(f.cara, Round::timeTrial, 28.0);
+    trial.eventNumber = 2;
+    const QStringList e1 = linesWithCode(write({prelim, trial, prelimOnly, final}), QStringLiteral("E1"));
+    ASSERT_EQ(e1.size(), 4);
+    // Keys compare as text, so event 10 comes first; in event 2 the final,
+    // the prelim, then the time trial, all with the final's points.
+    EXPECT_EQ(cols(e1[0], 39, 41), QLatin1String(" 10"));
+    EXPECT_EQ(cols(e1[0], 61, 68), QString(8, u' '));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(cols(e1[i], 39, 41), QLatin1String("  2"));
+        EXPECT_EQ(cols(e1[i], 61, 68), QLatin1String("   12.00"));
+    }
+    EXPECT_EQ(cols(e1[1], 32, 32) + cols(e1[1], 96, 96), QLatin1String("S "));
+    EXPECT_EQ(cols(e1[3], 32, 32) + cols(e1[3], 96, 96), QLatin1String("AT"));
+}
+
+TEST_F(ResultsWriter, SwimOffNumbers)
+{
+    SwimResult regular = back50(f.cara, Round::prelim, 30);
+    regular.eventNumber = 12;
+    SwimResult highest = regular;
+    highest.eventNumber = 40;
+    highest.stroke = Stroke::fly;
+    SwimResult off1 = back50(f.cara, Round::swimOff, 29.9);
+    off1.eventNumber = 12;
+    SwimResult off1b = back50(f.dee, Round::swimOff, 30.2);
+    off1b.eventNumber = 12;
+    SwimResult off2 = back50(f.dee, Round::swimOff, 31.0);
+    off2.eventNumber = 20;
+    SwimResult regular2 = back50(f.dee, Round::final, 30.5);
+    regular2.eventNumber = 20;
+    SwimResult lonely = back50(f.anna, Round::swimOff, 33.0);
+    lonely.eventNumber = 30;
+    lonely.gender = Gender::male;
+    const QList<SwimResult> swims{off2, lonely, regular, highest, off1, off1b, regular2};
+
+    Meet meet = f.meet;
+    for (MeetEvent& e : meet.events)
+        e.number = std::min<qint64>(e.number, 40);
+    const auto numbers = swimOffEventNumbers(swims, &meet);
+    EXPECT_EQ(numbers, (std::map<QString, qint64>{
+                           {"12|F|B|50|false", 41}, {"20|F|B|50|false", 42}, {"30|M|B|50|false", 30}}));
+    EXPECT_TRUE(swimOffEventNumbers({regular, highest}, &meet).empty());
+    // The meet's events count toward the highest number.
+    meet.events[0].number = 50;
+    EXPECT_EQ(swimOffEventNumbers(swims, &meet).at(QStringLiteral("12|F|B|50|false")), 51);
+    EXPECT_EQ(swimOffEventNumbers(swims, nullptr).at(QStringLiteral("12|F|B|50|false")), 41);
+
+    // Every swimmer of the race is written under it, with "A", "S" and no
+    // points.
+    SwimResult final = regular;
+    final.round = Round::final;
+    final.points = 20;
+    int swimOffLines = 0;
+    for (const QString& e1 : linesWithCode(write({final, off1, off1b}), QStringLiteral("E1"))) {
+        if (cols(e1, 96, 96) != QLatin1String("S"))
+            continue;
+        ++swimOffLines;
+        EXPECT_EQ(cols(e1, 32, 42), QLatin1String("A  0.00 13 "));
+        EXPECT_EQ(cols(e1, 61, 68), QString(8, u' '));
+    }
+    EXPECT_EQ(swimOffLines, 2);
+}
+
+TEST_F(ResultsWriter, OneExhibitionSwimMarksTheGroup)
+{
+    SwimResult final = back50(f.cara, Round::final, 29);
+    SwimResult prelim = back50(f.cara, Round::prelim, 30);
+    prelim.isExhibition = true;
+    const QStringList lines = write({final, prelim});
+    for (const QString& e1 : linesWithCode(lines, QStringLiteral("E1")))
+        EXPECT_EQ(cols(e1, 84, 84), QLatin1String("X"));
+    for (const QString& e2 : linesWithCode(lines, QStringLiteral("E2")))
+        EXPECT_EQ(cols(e2, 16, 16), QLatin1String("X"));
+}
+
+TEST_F(ResultsWriter, DivingEvents)
+{
+    SwimResult fromEvent = f.swim(f.fay, f.meet, f.dive3m, Course::scy, 0);
+    SwimResult ownBoard = fromEvent;
+    ownBoard.eventNumber = 3; // the 1 m event, with a board of its own
+    ownBoard.diveBoard = 3;
+    SwimResult noEvent = fromEvent;
+    noEvent.eventNumber = 8;
+    SwimResult wrongSex = fromEvent;
+    wrongSex.eventNumber = 7;
+    f.meet.events.push_back(WriterFixture::event(7, Stroke::diving, 0));
+    f.meet.events.back().gender = Gender::male;
+    f.meet.events.back().diveBoard = 3;
+    QStringList written;
+    for (const QString& e1 : linesWithCode(write({fromEvent, ownBoard, noEvent, wrongSex}), QStringLiteral("E1")))
+        written << cols(e1, 39, 41).trimmed() + u':' + cols(e1, 16, 22).trimmed();
+    EXPECT_EQ(written, QStringList({"3:6G", "4:11G", "7:6F", "8:6F"}));
+}
+
+TEST_F(ResultsWriter, SplitsOnlyWhenAsked)
+{
+    const QList<SwimResult> swims = f.meetResults();
+    EXPECT_FALSE(linesWithCode(write(swims), QStringLiteral("G1")).isEmpty());
+    EXPECT_TRUE(linesWithCode(write(swims, true, false), QStringLiteral("G1")).isEmpty());
+    SwimResult none = back50(f.cara, Round::final, 29);
+    EXPECT_TRUE(linesWithCode(write({none}), QStringLiteral("G1")).isEmpty());
+}
+
+TEST_F(ResultsWriter, RelayLettersAndLegs)
+{
+    SwimResult relay = f.swim(f.anna, f.meet, f.medleyRelay, Course::scy, 110);
+    relay.athleteID.reset();
+    relay.isRelay = true;
+    relay.relayLegs = {f.dee.id, f.cara.id, f.anna.id, f.eve.id, f.fay.id, f.gia.id};
+    const QStringList lines = write({relay});
+    // All six get numbers; only four legs are written.
+    EXPECT_EQ(linesWithCode(lines, QStringLiteral("D1")).size(), 6);
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("F1")).at(0), 3, 8), QLatin1String("SWIM A"));
+    const QString f3 = linesWithCode(lines, QStringLiteral("F3")).at(0);
+    EXPECT_EQ(cols(f3, 3, 54), QLatin1String("F    4Cole F1F    1AdamsF2F    3BakerF3F    2AdamsF4"));
+}
+
+TEST(ResultGrouping, Keys)
+{
+    SwimResult r;
+    r.eventNumber = 7;
+    r.gender = Gender::female;
+    r.stroke = Stroke::back;
+    r.distance = 100;
+    EXPECT_EQ(swimOffKey(r), QLatin1String("7|F|B|100|false"));
+    r.isRelay = true;
+    r.stroke = Stroke::diving;
+    EXPECT_EQ(swimOffKey(r), QLatin1String("7|F|F|100|true"));
+
+    SwimResult a = r;
+    SwimResult b = r;
+    b.relayLetter = QStringLiteral("B");
+    SwimResult c = r;
+    const auto groups = groupSwimsByEntry({a, b, c});
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.at(QStringLiteral("7|F|100|")).size(), 2);
+    EXPECT_EQ(groups.at(QStringLiteral("7|F|100|B")).size(), 1);
+    EXPECT_TRUE(groupSwimsByEntry({}).empty());
+}
+
+} // namespace
+} // namespace qvl
