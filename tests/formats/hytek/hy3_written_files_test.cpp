@@ -17,6 +17,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -67,6 +69,29 @@ TEST_F(WrittenFiles, MatchGoldenTexts)
     expectGolden(QStringLiteral("roster.hy3"), roster());
     expectGolden(QStringLiteral("events.ev3"), events());
     for (const QString& text : {entries(), entries(false, false), results(), bestTimes(), roster()})
+        test::expectWellFormedHy3(test::writtenLines(text));
+}
+
+// Texts with line breaks and characters outside ASCII, numbers too wide for
+// their columns and values that are not numbers never move a column.
+TEST_F(WrittenFiles, OddValuesStayInTheirColumns)
+{
+    f.db.name = QStringLiteral("Club\r\nRecords \U0001F3CA");
+    f.db.teams[0].code = QStringLiteral("S\u00C9\nWIMMERS");
+    f.db.athletes[0].lastName = QStringLiteral("\u00C5\u0301ngstr\u00F6m\tBaker");
+    f.db.athletes[0].registrationID = QStringLiteral("\U0001F600ID\r1234567890123456");
+    for (SwimResult& r : f.db.results) {
+        r.eventNumber = std::numeric_limits<qint64>::max();
+        r.heat = std::numeric_limits<qint64>::min();
+        r.points = std::numeric_limits<double>::infinity();
+        r.splits = {std::numeric_limits<double>::quiet_NaN(), 1e300, 30.0};
+        r.dqCode = QStringLiteral("\u00E9\n");
+        r.status = ResultStatus::dq;
+    }
+    f.db.results[0].time = std::numeric_limits<double>::quiet_NaN();
+    f.db.results[1].time = -1e300;
+    index = DatabaseIndex(f.db);
+    for (const QString& text : {entries(), results(), bestTimes(), roster()})
         test::expectWellFormedHy3(test::writtenLines(text));
 }
 
