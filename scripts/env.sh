@@ -5,4 +5,5 @@ export CCACHE_BASEDIR="$QVL_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-QVL_JOBS="$(nproc 2>/dev/null || echo 2)"
+# A caller sharing the machine can ask for fewer jobs.
+QVL_JOBS="${QVL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
