@@ -116,16 +116,20 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
         return *options.targetMeetID;
 
     const QDateTime matchDate = startDate ? *startDate : QDateTime::currentDateTime();
+    // An unnamed meet is looked for under the name it is stored with, so
+    // that the same file imported again finds it.
+    const QString meetName = name.isEmpty() ? QStringLiteral("Imported Meet") : name;
     const GregorianCalendar& calendar = sharedGregorianCalendar();
     for (const Meet& meet : db.meets) {
-        if (meet.name.compare(name, Qt::CaseInsensitive) == 0 && calendar.isDateInSameDay(meet.startDate, matchDate))
+        if (meet.name.compare(meetName, Qt::CaseInsensitive) == 0 &&
+            calendar.isDateInSameDay(meet.startDate, matchDate))
             return meet.id;
     }
 
     Meet meet;
     if (presetID && !hasRecordWithID(db.meets, *presetID))
         meet.id = *presetID;
-    meet.name = name.isEmpty() ? QStringLiteral("Imported Meet") : name;
+    meet.name = meetName;
     meet.startDate = matchDate;
     meet.endDate = endDate ? *endDate : matchDate;
     meet.ageUpDate = ageUpDate;

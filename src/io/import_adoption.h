@@ -41,9 +41,9 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
                                        const std::optional<QUuid>& presetID = std::nullopt);
 
 // The meet a file's meet stands for: the options' target meet when it
-// exists; else the first meet of the same name (ignoring case) starting on
-// the file's start day (today without one); else a new meet (counted in
-// `meetsAdded`). Never none.
+// exists; else the first meet of the same name (ignoring case; an unnamed
+// meet is "Imported Meet") starting on the file's start day (today without
+// one); else a new meet (counted in `meetsAdded`). Never none.
 QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& startDate,
                         const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate,
                         const QString& course, const QString& location, TeamDatabase& db,
