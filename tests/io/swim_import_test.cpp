@@ -133,6 +133,21 @@ TEST_F(SwimImport, ReimportingAFileChangesNothing)
     EXPECT_EQ(db.results[1].time, 26.90);
 }
 
+TEST_F(SwimImport, TwoSwimsOfOneSlotAndEventEachFindTheirOwnCopy)
+{
+    // A file holding the slot twice (0.5 s apart), imported twice: each swim
+    // meets its own stored copy instead of overwriting the other.
+    const std::vector<SwimResult> file{swim(60.00, meet.events[0].id), swim(60.50, meet.events[0].id)};
+    EXPECT_EQ(importSwims(file), (std::vector<O>{O::added, O::added}));
+    const QList<SwimResult> once = db.results;
+    EXPECT_EQ(importSwims(file), (std::vector<O>{O::skipped, O::skipped}));
+    EXPECT_EQ(db.results, once);
+    // A third time that differs from both corrects the later one.
+    EXPECT_EQ(importSwims({swim(61.00, meet.events[0].id)}), std::vector<O>{O::updated});
+    EXPECT_EQ(db.results[0].time, 60.00);
+    EXPECT_EQ(db.results[1].time, 61.00);
+}
+
 TEST_F(SwimImport, WithoutSkippingEverySwimIsAppended)
 {
     ImportOptions keepAll;
