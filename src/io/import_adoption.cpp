@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace qvl {
 
@@ -80,7 +81,7 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
     // A team without a code is stored under a code made from its name; look
     // there first, or every row of such a team would make another one.
     if (withoutCode && !name.isEmpty()) {
-        for (const Team& team : db.teams) {
+        for (const Team& team : std::as_const(db.teams)) {
             if (team.code.compare(derivedCode, Qt::CaseInsensitive) == 0 &&
                 team.name.compare(name, Qt::CaseInsensitive) == 0)
                 return team.id;
@@ -120,7 +121,7 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
     // that the same file imported again finds it.
     const QString meetName = name.isEmpty() ? QStringLiteral("Imported Meet") : name;
     const GregorianCalendar& calendar = sharedGregorianCalendar();
-    for (const Meet& meet : db.meets) {
+    for (const Meet& meet : std::as_const(db.meets)) {
         if (meet.name.compare(meetName, Qt::CaseInsensitive) == 0 &&
             calendar.isDateInSameDay(meet.startDate, matchDate))
             return meet.id;
