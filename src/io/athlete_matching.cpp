@@ -1,0 +1,335 @@
+#include "io/athlete_matching.h"
+
+#include "model/dates.h"
+#include "model/text_fields.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString normalizedName(const QString& name)
+{
+    return trimmedSpacesAndTabs(name.toLower());
+}
+
+// The first character of a text, a surrogate pair kept whole; "" for "".
+QString firstCharacter(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text.size() >= 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate())
+        return text.left(2);
+    return text.left(1);
+}
+
+// The stub's first and preferred names, trimmed and lower-cased, without the
+// empty ones.
+QStringList givenNamesOf(const AthleteStub& stub)
+{
+    QStringList names;
+    for (const QString& name : {stub.first, stub.pref}) {
+        const QString n = trimmedSpacesAndTabs(name).toLower();
+        if (!n.isEmpty())
+            names.append(n);
+    }
+    return names;
+}
+
+bool anyBeginsWith(const QStringList& names, const QString& initial)
+{
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.startsWith(initial); });
+}
+
+bool onTeam(const AthleteStub& stub, const QUuid& team)
+{
+    return std::find(stub.teams.begin(), stub.teams.end(), team) != stub.teams.end();
+}
+
+AthleteStub stubOf(const Athlete& a)
+{
+    AthleteStub stub;
+    stub.last = a.lastName;
+    stub.first = a.firstName;
+    stub.pref = a.preferredName;
+    stub.gender = a.gender;
+    for (const auto& team : {a.teamID, a.team2ID, a.team3ID}) {
+        if (team)
+            stub.teams.push_back(*team);
+    }
+    stub.birthDate = a.birthDate;
+    return stub;
+}
+
+const AthleteStub* stubFor(const AthleteMatchIndex& index, const QUuid& id)
+{
+    const auto it = index.stubs.constFind(id);
+    return it == index.stubs.constEnd() ? nullptr : &it.value();
+}
+
+std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const ImportOptions& options,
+                                         const AthleteMatchIndex& index)
+{
+    if (!options.matchOnRegistrationID)
+        return std::nullopt;
+    const QString key = athleteRegistrationKey(file.registrationID, file.gender);
+    if (key.isEmpty())
+        return std::nullopt;
+    const auto hit = index.byRegistration.constFind(key);
+    if (hit == index.byRegistration.constEnd())
+        return std::nullopt;
+    const AthleteStub* stub = stubFor(index, hit.value());
+    if (!stub || file.lastName.compare(stub->last, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (options.birthYearOnly && !firstInitialMatches(*stub, file.firstName))
+        return std::nullopt;
+    return hit.value();
+}
+
+std::vector<QUuid> nameCandidates(const ImportedAthlete& file, const AthleteMatchIndex& index)
+{
+    std::vector<QUuid> ids = index.byName.value(athleteNameKey(file.lastName, file.firstName, file.gender));
+    const QString pref = trimmedSpacesAndTabs(file.preferredName);
+    if (!pref.isEmpty() && pref.compare(file.firstName, Qt::CaseInsensitive) != 0) {
+        for (const QUuid& id : index.byName.value(athleteNameKey(file.lastName, pref, file.gender))) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    }
+    std::vector<QUuid> unique;
+    for (const QUuid& id : ids) {
+        if (std::find(unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back(id);
+    }
+    return unique;
+}
+
+bool agrees(const AthleteMatchIndex& index, const QUuid& id, const QDateTime& birthDate, bool yearOnly)
+{
+    const AthleteStub* stub = stubFor(index, id);
+    return stub && birthDatesMatch(stub->birthDate, birthDate, yearOnly);
+}
+
+std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const ImportedAthlete& file,
+                                 const ImportOptions& options, const AthleteMatchIndex& index)
+{
+    // A single name candidate is trusted without a team or date test.
+    if (candidates.size() == 1)
+        return candidates.front();
+    if (file.teamID) {
+        std::vector<QUuid> onFileTeam;
+        for (const QUuid& id : candidates) {
+            const AthleteStub* stub = stubFor(index, id);
+            if (stub && onTeam(*stub, *file.teamID))
+                onFileTeam.push_back(id);
+        }
+        if (onFileTeam.size() == 1)
+            return onFileTeam.front();
+        if (onFileTeam.size() >= 2 && file.birthDate) {
+            for (const QUuid& id : onFileTeam) {
+                if (agrees(index, id, *file.birthDate, options.birthYearOnly))
+                    return id;
+            }
+        }
+    }
+    if (!file.birthDate)
+        return std::nullopt;
+    std::optional<QUuid> only;
+    int count = 0;
+    for (const QUuid& id : candidates) {
+        if (agrees(index, id, *file.birthDate, options.birthYearOnly)) {
+            only = id;
+            ++count;
+        }
+    }
+    return count == 1 ? only : std::nullopt;
+}
+
+std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptions& options,
+                                  const AthleteMatchIndex& index)
+{
+    const QString last = normalizedName(file.lastName);
+    const QString initial = firstCharacter(trimmedSpacesAndTabs(file.firstName).toLower());
+    if (last.isEmpty() || initial.isEmpty())
+        return std::nullopt;
+    std::optional<QUuid> only;
+    int count = 0;
+    for (const QUuid& id : index.byLastName.value(last)) {
+        const AthleteStub* stub = stubFor(index, id);
+        if (stub && athleteStubFallbackMatch(*stub, file.gender, last, initial, file.teamID, file.birthDate,
+                                             options.birthYearOnly)) {
+            only = id;
+            if (++count > 1)
+                return std::nullopt;
+        }
+    }
+    return only;
+}
+
+} // namespace
+
+QString athleteNameKey(const QString& lastName, const QString& givenName, Gender gender)
+{
+    return normalizedName(lastName) + QLatin1Char('|') + normalizedName(givenName) + QLatin1Char('|') +
+           rawValue(gender);
+}
+
+QString athleteRegistrationKey(const QString& registrationID, Gender gender)
+{
+    QString id = registrationID;
+    id.remove(QChar(u' '));
+    if (id.isEmpty())
+        return {};
+    return id.toUpper() + QLatin1Char('|') + rawValue(gender);
+}
+
+void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
+{
+    const QString regKey = athleteRegistrationKey(athlete.registrationID, athlete.gender);
+    if (!regKey.isEmpty())
+        index.byRegistration.insert(regKey, athlete.id);
+    index.byName[athleteNameKey(athlete.lastName, athlete.firstName, athlete.gender)].push_back(athlete.id);
+    if (!athlete.preferredName.isEmpty())
+        index.byName[athleteNameKey(athlete.lastName, athlete.preferredName, athlete.gender)].push_back(athlete.id);
+    index.stubs.insert(athlete.id, stubOf(athlete));
+    std::vector<QUuid>& sameLast = index.byLastName[normalizedName(athlete.lastName)];
+    if (std::find(sameLast.begin(), sameLast.end(), athlete.id) == sameLast.end())
+        sameLast.push_back(athlete.id);
+}
+
+AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db)
+{
+    AthleteMatchIndex index;
+    index.stubs.reserve(db.athletes.size());
+    for (const Athlete& a : db.athletes)
+        addToAthleteMatchIndex(a, index);
+    return index;
+}
+
+bool birthDatesMatch(const std::optional<QDateTime>& stored, const QDateTime& given, bool yearOnly)
+{
+    if (!stored)
+        return false;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    if (yearOnly) {
+        const QDate a = calendar.day(*stored);
+        const QDate b = calendar.day(given);
+        return a.isValid() && b.isValid() && a.year() == b.year();
+    }
+    return calendar.isDateInSameDay(*stored, given);
+}
+
+bool firstInitialMatches(const AthleteStub& stub, const QString& fileFirstName)
+{
+    const QString initial = firstCharacter(trimmedSpacesAndTabs(fileFirstName).toLower());
+    if (initial.isEmpty())
+        return true;
+    const QStringList names = givenNamesOf(stub);
+    return names.isEmpty() || anyBeginsWith(names, initial);
+}
+
+bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& initial,
+                              const std::optional<QUuid>& teamID, const std::optional<QDateTime>& birthDate,
+                              bool birthYearOnly)
+{
+    if (stub.gender != gender)
+        return false;
+    if (normalizedName(stub.last) != lastName)
+        return false;
+    const QStringList names = givenNamesOf(stub);
+    if (names.isEmpty() || !anyBeginsWith(names, initial))
+        return false;
+    if (teamID && !stub.teams.empty() && !onTeam(stub, *teamID))
+        return false;
+    if (birthDate && stub.birthDate && !birthDatesMatch(stub.birthDate, *birthDate, birthYearOnly))
+        return false;
+    return true;
+}
+
+std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
+                                          const AthleteMatchIndex& index)
+{
+    if (const auto byRegistration = matchByRegistration(athlete, options, index))
+        return byRegistration;
+
+    std::vector<QUuid> candidates = nameCandidates(athlete, index);
+    if (candidates.empty())
+        return fallbackScan(athlete, options, index);
+
+    if (options.birthYearOnly && athlete.birthDate) {
+        const QDate fileDay = sharedGregorianCalendar().day(*athlete.birthDate);
+        std::erase_if(candidates, [&](const QUuid& id) {
+            const AthleteStub* stub = stubFor(index, id);
+            if (!stub || !stub->birthDate)
+                return false;
+            return sharedGregorianCalendar().day(*stub->birthDate).year() != fileDay.year();
+        });
+    }
+    // Candidates dropped by the birth-year filter do not open the fallback
+    // scan: it runs only when no name matched at all.
+    if (candidates.empty())
+        return std::nullopt;
+    return decideAmong(candidates, athlete, options, index);
+}
+
+std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, AthleteMatchIndex& index, TeamDatabase& db,
+                                          const ImportOptions& options, ImportReport& report,
+                                          const std::optional<QUuid>& presetID)
+{
+    if (const auto matched = matchImportedAthlete(athlete, options, index)) {
+        report.athletesMatched += 1;
+        for (Athlete& a : db.athletes) {
+            if (a.id != *matched)
+                continue;
+            // Only gaps are filled; what the database holds is never
+            // overwritten by a file.
+            if (a.registrationID.isEmpty() && !athlete.registrationID.isEmpty())
+                a.registrationID = athlete.registrationID;
+            if (!a.birthDate && athlete.birthDate)
+                a.birthDate = athlete.birthDate;
+            if (a.preferredName.isEmpty() && !athlete.preferredName.isEmpty() &&
+                athlete.preferredName != athlete.firstName)
+                a.preferredName = athlete.preferredName;
+            if (a.schoolYear.isEmpty() && !athlete.schoolYear.isEmpty())
+                a.schoolYear = athlete.schoolYear;
+            if (!a.teamID && athlete.teamID)
+                a.teamID = athlete.teamID;
+            break;
+        }
+        return matched;
+    }
+
+    if (options.addNewAthletes && !athlete.lastName.isEmpty()) {
+        Athlete a;
+        if (presetID && std::none_of(db.athletes.cbegin(), db.athletes.cend(),
+                                     [&](const Athlete& other) { return other.id == *presetID; }))
+            a.id = *presetID;
+        a.lastName = athlete.lastName;
+        a.firstName = athlete.firstName;
+        a.middleName = athlete.middleName;
+        a.preferredName = athlete.preferredName == athlete.firstName ? QString() : athlete.preferredName;
+        a.gender = athlete.gender;
+        a.registrationID = athlete.registrationID;
+        a.birthDate = athlete.birthDate;
+        if (athlete.age >= 1)
+            a.age = athlete.age;
+        else if (athlete.birthDate)
+            a.age = wholeYears(*athlete.birthDate, db.preferences.systemAgeUpDate);
+        else
+            a.age = 0;
+        a.schoolYear = athlete.schoolYear.toUpper();
+        a.teamID = athlete.teamID ? athlete.teamID : options.assignTeamID;
+        db.athletes.append(a);
+        addToAthleteMatchIndex(a, index);
+        report.athletesAdded += 1;
+        return a.id;
+    }
+
+    report.exceptions.append(QStringLiteral("Athlete not on roster: ") + athlete.lastName + QStringLiteral(", ") +
+                             athlete.firstName + QStringLiteral(" (") + rawValue(athlete.gender) +
+                             QStringLiteral(")"));
+    return std::nullopt;
+}
+
+} // namespace qvl

@@ -1,0 +1,108 @@
+#pragma once
+
+// Deciding, for each athlete a file names, whether the database already holds
+// that person: an index of the database's athletes built once per import, the
+// matcher over it, and the adoption step that returns the match, adds a new
+// athlete or reports the athlete as not on the roster.
+
+#include "io/import_options.h"
+#include "io/import_report.h"
+#include "model/enums.h"
+#include "model/team_database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qvl {
+
+// What the matcher needs of one database athlete; names as stored.
+struct AthleteStub {
+    QString last;
+    QString first;
+    QString pref;
+    Gender gender = Gender::male;
+    std::vector<QUuid> teams; // teamID, team2ID, team3ID, those that are set
+    std::optional<QDateTime> birthDate;
+
+    bool operator==(const AthleteStub&) const = default;
+};
+
+// The athletes of one import's database, as lookup tables. Built once before
+// the first athlete and extended with every athlete the import creates; the
+// fields filled into a matched athlete are not entered.
+struct AthleteMatchIndex {
+    // Registration ID without U+0020 blanks, upper-cased, "|", gender letter
+    // -> the athlete last entered under it.
+    QHash<QString, QUuid> byRegistration;
+    // Name key -> ids in the order entered; an athlete whose preferred name
+    // gives the same key as its first name stands twice.
+    QHash<QString, std::vector<QUuid>> byName;
+    QHash<QUuid, AthleteStub> stubs;
+    // Normalised last name -> ids, so the fallback scan (which needs an equal
+    // last name) visits only the stubs that can pass.
+    QHash<QString, std::vector<QUuid>> byLastName;
+};
+
+// An athlete as a file gives it.
+struct ImportedAthlete {
+    QString lastName;
+    QString firstName;
+    QString preferredName;
+    QString middleName;
+    Gender gender = Gender::male;
+    QString registrationID;
+    std::optional<QDateTime> birthDate;
+    qint64 age = 0; // used when 1 or more
+    QString schoolYear;
+    std::optional<QUuid> teamID; // a team of the database
+};
+
+// Last name, "|", given name, "|", gender letter; both names lower-cased and
+// trimmed of spaces and tabs at both ends.
+QString athleteNameKey(const QString& lastName, const QString& givenName, Gender gender);
+
+// The registration ID without U+0020 blanks, upper-cased; then "|" and the
+// gender letter. "" when nothing is left of the ID.
+QString athleteRegistrationKey(const QString& registrationID, Gender gender);
+
+void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index);
+AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db);
+
+// True when the stub's birth date is known and falls in the same year
+// (`yearOnly`) or on the same day as the given one, in the shared calendar.
+bool birthDatesMatch(const std::optional<QDateTime>& stored, const QDateTime& given, bool yearOnly);
+
+// The file's first name (trimmed, lower-cased) is empty, the stub has neither
+// a first nor a preferred name, or one of them begins with the file's first
+// character.
+bool firstInitialMatches(const AthleteStub& stub, const QString& fileFirstName);
+
+// The fallback scan's test of one stub. `lastName` is already lower-cased and
+// trimmed, `initial` is the first character of the file's first name so
+// treated.
+bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& initial,
+                              const std::optional<QUuid>& teamID, const std::optional<QDateTime>& birthDate,
+                              bool birthYearOnly);
+
+// The one database athlete the file athlete is, or none: registration key
+// (with an equal last name), then names narrowed by team and birth date, then
+// a scan of all athletes when no name matched. Reads only the index and the
+// options `matchOnRegistrationID` and `birthYearOnly`.
+std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
+                                          const AthleteMatchIndex& index);
+
+// The matched athlete (its empty registration ID, birth date, preferred name,
+// school year and team filled in from the file), else a new athlete entered
+// in the database and the index, else none with an exception line
+// "Athlete not on roster: Last, First (G)". `presetID` is taken by a new
+// athlete when no athlete has it yet.
+std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, AthleteMatchIndex& index, TeamDatabase& db,
+                                          const ImportOptions& options, ImportReport& report,
+                                          const std::optional<QUuid>& presetID = std::nullopt);
+
+} // namespace qvl

@@ -1,0 +1,229 @@
+#include "io/import_adoption.h"
+
+#include "model/dates.h"
+#include "model/text_fields.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace qvl {
+
+namespace {
+
+template <typename List, typename Id>
+bool hasRecordWithID(const List& list, const Id& id)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&](const auto& r) { return r.id == id; });
+}
+
+// High ages of 99 and above all mean "and over".
+bool sameHighAge(qint64 a, qint64 b)
+{
+    return a == b || (a >= 99 && b >= 99);
+}
+
+bool boardsAgree(const std::optional<qint64>& given, const std::optional<qint64>& stored)
+{
+    return !given || !stored || *given == *stored;
+}
+
+} // namespace
+
+QString importedCourseMode(const QString& text)
+{
+    const QString upper = trimmedSpacesAndTabs(text).toUpper();
+    if (upper.isEmpty())
+        return QStringLiteral("Y");
+    if (MeetCourseMode::allCodes().contains(upper))
+        return upper;
+    // The course names would otherwise go by their first letter, and "SCY"
+    // would become short-course metres.
+    if (upper == QLatin1String("SCY"))
+        return QStringLiteral("Y");
+    if (upper == QLatin1String("SCM"))
+        return QStringLiteral("S");
+    if (upper == QLatin1String("LCM"))
+        return QStringLiteral("L");
+    return upper.left(1);
+}
+
+std::optional<Team> findImportedTeam(const QString& code, const QString& lsc, const TeamDatabase& db)
+{
+    const QString trimmed = trimmedSpacesAndTabs(code);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const Team* anyLSC = nullptr;
+    for (const Team& team : db.teams) {
+        if (team.code.compare(trimmed, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool conflict = !lsc.isEmpty() && !team.lsc.isEmpty() && lsc.compare(team.lsc, Qt::CaseInsensitive) != 0;
+        if (!conflict)
+            return team;
+        if (!anyLSC)
+            anyLSC = &team;
+    }
+    if (anyLSC)
+        return *anyLSC;
+    return std::nullopt;
+}
+
+std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name, const QString& shortName,
+                                       const QString& lsc, const QString& teamType, TeamDatabase& db,
+                                       const ImportOptions& options, ImportReport& report,
+                                       const std::optional<QUuid>& presetID)
+{
+    if (const auto found = findImportedTeam(code, lsc, db))
+        return found->id;
+
+    const bool withoutCode = trimmedSpacesAndTabs(code).isEmpty();
+    const QString derivedCode = name.left(5).toUpper();
+    // A team without a code is stored under a code made from its name; look
+    // there first, or every row of such a team would make another one.
+    if (withoutCode && !name.isEmpty()) {
+        for (const Team& team : std::as_const(db.teams)) {
+            if (team.code.compare(derivedCode, Qt::CaseInsensitive) == 0 &&
+                team.name.compare(name, Qt::CaseInsensitive) == 0)
+                return team.id;
+        }
+    }
+
+    if (options.assignTeamID)
+        return options.assignTeamID;
+
+    if (!options.addNewTeams || (code.isEmpty() && name.isEmpty()))
+        return std::nullopt;
+
+    Team team;
+    if (presetID && !hasRecordWithID(db.teams, *presetID))
+        team.id = *presetID;
+    team.code = withoutCode ? derivedCode : code;
+    team.name = name.isEmpty() ? code : name;
+    team.shortName = shortName;
+    team.lsc = lsc;
+    team.teamType = enumFromRaw<TeamType>(teamType.toUpper()).value_or(db.preferences.defaultTeamType);
+    team.registration = db.preferences.defaultRegistration;
+    db.teams.append(team);
+    report.teamsAdded += 1;
+    return team.id;
+}
+
+QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& startDate,
+                        const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate,
+                        const QString& course, const QString& location, TeamDatabase& db,
+                        const ImportOptions& options, ImportReport& report, const std::optional<QUuid>& presetID)
+{
+    if (options.targetMeetID && hasRecordWithID(db.meets, *options.targetMeetID))
+        return *options.targetMeetID;
+
+    const QDateTime matchDate = startDate ? *startDate : QDateTime::currentDateTime();
+    // An unnamed meet is looked for under the name it is stored with, so
+    // that the same file imported again finds it.
+    const QString meetName = name.isEmpty() ? QStringLiteral("Imported Meet") : name;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    for (const Meet& meet : std::as_const(db.meets)) {
+        if (meet.name.compare(meetName, Qt::CaseInsensitive) == 0 &&
+            calendar.isDateInSameDay(meet.startDate, matchDate))
+            return meet.id;
+    }
+
+    Meet meet;
+    if (presetID && !hasRecordWithID(db.meets, *presetID))
+        meet.id = *presetID;
+    meet.name = meetName;
+    meet.startDate = matchDate;
+    meet.endDate = endDate ? *endDate : matchDate;
+    meet.ageUpDate = ageUpDate;
+    meet.courseMode.raw = importedCourseMode(course);
+    meet.location = location;
+    meet.lanes = db.preferences.defaultLanes;
+    db.meets.append(meet);
+    report.meetsAdded += 1;
+    return meet.id;
+}
+
+std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
+                                        ImportReport& report)
+{
+    const auto meetIt = std::find_if(db.meets.cbegin(), db.meets.cend(), [&](const Meet& m) { return m.id == meetID; });
+    if (meetIt == db.meets.cend())
+        return std::nullopt;
+    Meet& meet = db.meets[meetIt - db.meets.cbegin()];
+
+    const bool diving = event.stroke == Stroke::diving;
+    const qint64 distance = diving ? 0 : event.distance;
+
+    // By number and letter.
+    for (MeetEvent& e : meet.events) {
+        if (e.kind != event.kind || e.number != event.number || e.letter != event.letter)
+            continue;
+        const bool sameRace = e.stroke == event.stroke && e.distance == distance && e.isRelay == event.isRelay;
+        if (event.number > 0) {
+            if (!sameRace || (e.gender != event.gender && e.gender != Gender::mixed))
+                break;
+        } else if (!sameRace || e.gender != event.gender) {
+            continue;
+        }
+        if (e.isDiving()) {
+            if (!e.diveBoard && event.diveBoard)
+                e.diveBoard = event.diveBoard;
+            if (e.numDives == 0 && event.numDives >= 1)
+                e.numDives = event.numDives;
+        }
+        return e.id;
+    }
+
+    // By description, for an event without a number.
+    if (event.number == 0) {
+        for (const MeetEvent& e : meet.events) {
+            if (e.kind == event.kind && e.stroke == event.stroke && e.distance == distance &&
+                e.gender == event.gender && e.isRelay == event.isRelay && e.lowAge == event.lowAge &&
+                sameHighAge(e.highAge, event.highAge) && (!diving || boardsAgree(event.diveBoard, e.diveBoard)))
+                return e.id;
+        }
+    }
+
+    MeetEvent e;
+    e.kind = event.kind;
+    e.number = event.number;
+    if (event.number == 0) {
+        qint64 highest = 0;
+        bool any = false;
+        for (const MeetEvent& other : meet.events) {
+            if (other.kind == event.kind) {
+                highest = any ? std::max(highest, other.number) : other.number;
+                any = true;
+            }
+        }
+        e.number = any && highest < std::numeric_limits<qint64>::max() ? highest + 1 : 1;
+    }
+    e.letter = event.letter;
+    e.gender = event.gender;
+    e.isRelay = event.isRelay;
+    e.stroke = event.stroke;
+    e.distance = distance;
+    e.lowAge = event.lowAge;
+    e.highAge = event.highAge <= 98 ? event.highAge : 109;
+    e.session = event.session;
+    e.fee = event.fee;
+    e.numDives = event.numDives;
+    e.rounds = event.rounds;
+    e.division.clear();
+    e.qualifying = QualifyingTimes{};
+    e.maxEntriesPerTeam = 0;
+    e.diveBoard = diving ? event.diveBoard : std::nullopt;
+    meet.events.push_back(e);
+    report.eventsAdded += 1;
+    return e.id;
+}
+
+void sortEventsByNumber(std::vector<MeetEvent>& events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const MeetEvent& a, const MeetEvent& b) {
+        if (a.number != b.number)
+            return a.number < b.number;
+        return a.letter < b.letter;
+    });
+}
+
+} // namespace qvl

@@ -1,0 +1,83 @@
+#pragma once
+
+// Placing a file's teams, meet and events in the database: reuse what is
+// there, create what is missing as far as the options allow, and count the
+// creations in the report. None of these throws or writes an exception line.
+
+#include "io/import_options.h"
+#include "io/import_report.h"
+#include "model/enums.h"
+#include "model/team_database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qvl {
+
+// The course mode a meet made from a file gets: the text (trimmed of spaces
+// and tabs, upper-cased) when it is a course mode; "Y", "S" or "L" for the
+// course names SCY, SCM and LCM; "Y" for an empty text; else its first
+// character.
+QString importedCourseMode(const QString& text);
+
+// The first team with the code (trimmed; compared ignoring case) whose LSC
+// does not conflict with the given one, else the first with the code
+// whatever its LSC; none for an empty code. LSCs conflict only when both are
+// non-empty and differ ignoring case.
+std::optional<Team> findImportedTeam(const QString& code, const QString& lsc, const TeamDatabase& db);
+
+// The team a file team stands for: one found by code; for a team without a
+// code, one with the code derived from its name (the name's first five
+// characters, upper-cased) and the same name ignoring case; else the
+// options' `assignTeamID`; else, with `addNewTeams` on and a code or name, a
+// new team (counted in `teamsAdded`); else none.
+std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name, const QString& shortName,
+                                       const QString& lsc, const QString& teamType, TeamDatabase& db,
+                                       const ImportOptions& options, ImportReport& report,
+                                       const std::optional<QUuid>& presetID = std::nullopt);
+
+// The meet a file's meet stands for: the options' target meet when it
+// exists; else the first meet of the same name (ignoring case; an unnamed
+// meet is "Imported Meet") starting on the file's start day (today without
+// one); else a new meet (counted in `meetsAdded`). Never none.
+QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& startDate,
+                        const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate,
+                        const QString& course, const QString& location, TeamDatabase& db,
+                        const ImportOptions& options, ImportReport& report,
+                        const std::optional<QUuid>& presetID = std::nullopt);
+
+// An event as a file gives it.
+struct ImportedEvent {
+    EventKind kind = EventKind::result;
+    qint64 number = 0; // 0 or less: no number
+    QString letter;
+    Gender gender = Gender::male;
+    bool isRelay = false;
+    Stroke stroke = Stroke::free;
+    double fee = 0;
+    qint64 distance = 0; // not used for diving
+    qint64 lowAge = 0;
+    qint64 highAge = 109;
+    qint64 numDives = 0;
+    qint64 session = 0;
+    QString rounds = QStringLiteral("F");
+    std::optional<qint64> diveBoard;
+};
+
+// The event of the meet a file event stands for: by kind, number and letter
+// (a numbered event decides on the first with those, which must be of the
+// same race and of the gender or mixed); a numberless one by its whole
+// description; else a new event (counted in `eventsAdded`). A diving event
+// found by number takes the file's board and dive count where it has none.
+// None only when the meet is not in the database.
+std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
+                                        ImportReport& report);
+
+// By number, then by letter in text order; equal ones keep their order.
+void sortEventsByNumber(std::vector<MeetEvent>& events);
+
+} // namespace qvl

@@ -1,0 +1,255 @@
+#include "io/swim_import.h"
+
+#include "model/json_coding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace qvl {
+
+namespace {
+
+const QChar kBar = QLatin1Char('|');
+
+// Whole hundredths, halves away from zero. Readers give finite values; a
+// value without a whole-hundredths form gets a mark no real time can give.
+QString hundredthsText(double value)
+{
+    const double scaled = value * 100.0;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18)
+        return QStringLiteral("?");
+    return QString::number(std::llround(scaled));
+}
+
+QString ownerText(const std::optional<QUuid>& id)
+{
+    return id ? uuidText(*id) : QString();
+}
+
+bool differs(const SwimResult& a, const SwimResult& b)
+{
+    return a.status != b.status || std::fabs(a.time - b.time) >= 0.005 ||
+           std::fabs(a.divePointsTotal - b.divePointsTotal) >= 0.005;
+}
+
+bool meetHoldsEvent(const TeamDatabase& db, const QUuid& meetID, const QUuid& eventID)
+{
+    for (const Meet& meet : db.meets) {
+        if (meet.id != meetID)
+            continue;
+        return std::any_of(meet.events.cbegin(), meet.events.cend(),
+                           [&](const MeetEvent& e) { return e.id == eventID; });
+    }
+    return false;
+}
+
+// Two swims in one slot are still two swims when each names a different
+// event that the meet holds (the 50 free of events 5 and 25).
+bool eventsAllowMeeting(const SwimResult& stored, const SwimResult& incoming, const TeamDatabase& db)
+{
+    if (!stored.eventID || !incoming.eventID || *stored.eventID == *incoming.eventID)
+        return true;
+    return !meetHoldsEvent(db, stored.meetID, *stored.eventID);
+}
+
+void rebuildPositions(SwimImportIndex& index, const TeamDatabase& db)
+{
+    index.positionByID.clear();
+    index.positionByID.reserve(db.results.size());
+    for (qsizetype i = 0; i < db.results.size(); ++i)
+        index.positionByID.insert(db.results.at(i).id, i);
+}
+
+std::optional<qsizetype> positionOf(const QUuid& id, SwimImportIndex& index, const TeamDatabase& db)
+{
+    auto it = index.positionByID.constFind(id);
+    if (it == index.positionByID.constEnd())
+        return std::nullopt;
+    const qsizetype pos = it.value();
+    if (pos >= 0 && pos < db.results.size() && db.results.at(pos).id == id)
+        return pos;
+    // The list changed outside this index: read the positions again.
+    rebuildPositions(index, db);
+    it = index.positionByID.constFind(id);
+    if (it == index.positionByID.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, const TeamDatabase& db)
+{
+    SwimResult merged = existing;
+    merged.time = incoming.time;
+    merged.status = incoming.status;
+    merged.course = incoming.course;
+    merged.dqCode = incoming.dqCode;
+    merged.place = incoming.place;
+    merged.points = incoming.points;
+    if (incoming.heat > 0 || incoming.lane > 0) {
+        merged.heat = incoming.heat;
+        merged.lane = incoming.lane;
+    }
+    if (!incoming.splits.empty())
+        merged.splits = incoming.splits;
+    if (incoming.reactionTime != 0)
+        merged.reactionTime = incoming.reactionTime;
+    if (!incoming.reactionTimes.empty())
+        merged.reactionTimes = incoming.reactionTimes;
+    if (incoming.stroke == Stroke::diving)
+        merged.divePointsTotal = incoming.divePointsTotal;
+    if (incoming.isRelay) {
+        if (std::any_of(incoming.relayLegs.cbegin(), incoming.relayLegs.cend(), [](const auto& leg) { return leg.has_value(); }))
+            merged.relayLegs = incoming.relayLegs;
+        if (!incoming.relayLegNames.isEmpty())
+            merged.relayLegNames = incoming.relayLegNames;
+    }
+    if (incoming.ageAtMeet >= 1)
+        merged.ageAtMeet = incoming.ageAtMeet;
+    if (incoming.swimDate)
+        merged.swimDate = incoming.swimDate;
+    if (!(merged.eventID && meetHoldsEvent(db, merged.meetID, *merged.eventID)))
+        merged.eventID = incoming.eventID;
+    if (merged.eventNumber == 0)
+        merged.eventNumber = incoming.eventNumber;
+    merged.isExhibition = incoming.isExhibition;
+    return merged;
+}
+
+SwimImportOutcome append(const SwimResult& swim, const QString& key, TeamDatabase& db, SwimImportIndex& index)
+{
+    db.results.append(swim);
+    index.swimIDsByKey[key].push_back(swim.id);
+    index.addedSwimIDs.insert(swim.id);
+    index.positionByID.insert(swim.id, db.results.size() - 1);
+    return SwimImportOutcome::added;
+}
+
+} // namespace
+
+bool hasImportOwner(const SwimResult& swim)
+{
+    return swim.isRelay ? swim.teamID.has_value() : swim.athleteID.has_value();
+}
+
+QString importDuplicateKey(const SwimResult& swim)
+{
+    const bool diving = swim.stroke == Stroke::diving;
+    QString owner;
+    if (swim.athleteID)
+        owner = uuidText(*swim.athleteID);
+    else if (swim.teamID)
+        owner = uuidText(*swim.teamID);
+    const QString distance = diving ? QStringLiteral("D") + QString::number(swim.eventNumber) + kBar +
+                                          QString::number(swim.diveBoard.value_or(0))
+                                    : QString::number(swim.distance);
+    return uuidText(swim.meetID) + kBar + owner + kBar + swim.relayLetter + kBar + rawValue(swim.stroke) + kBar +
+           distance + kBar + rawValue(swim.round) + kBar + rawValue(swim.course) + kBar +
+           hundredthsText(diving ? swim.divePointsTotal : swim.time) + kBar +
+           (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString importSlotKey(const SwimResult& swim)
+{
+    QString owner;
+    if (swim.isRelay) {
+        const qint64 high = swim.highAge > 98 ? 109 : swim.highAge;
+        owner = QStringLiteral("R|") + ownerText(swim.teamID) + kBar + swim.relayLetter.toUpper() + kBar +
+                rawValue(swim.gender) + kBar + QString::number(swim.lowAge) + QLatin1Char('-') +
+                QString::number(high);
+    } else {
+        owner = QStringLiteral("I|") + ownerText(swim.athleteID);
+    }
+    const QString distance = swim.stroke == Stroke::diving ? QStringLiteral("0|D") + QString::number(swim.eventNumber)
+                                                           : QString::number(swim.distance);
+    return uuidText(swim.meetID) + kBar + owner + kBar + rawValue(swim.stroke) + kBar + distance + kBar +
+           rawValue(swim.round) + kBar + rawValue(swim.legType);
+}
+
+QString swimImportKey(const SwimResult& swim)
+{
+    return hasImportOwner(swim) ? importSlotKey(swim) : QStringLiteral("exact|") + importDuplicateKey(swim);
+}
+
+SwimImportIndex buildSwimImportIndex(const TeamDatabase& db)
+{
+    SwimImportIndex index;
+    index.swimIDsByKey.reserve(db.results.size());
+    for (const SwimResult& swim : db.results)
+        index.swimIDsByKey[swimImportKey(swim)].push_back(swim.id);
+    rebuildPositions(index, db);
+    return index;
+}
+
+SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
+                                  ImportReport& report, SwimImportIndex& index)
+{
+    const QString key = swimImportKey(swim);
+    if (!options.skipDuplicates)
+        return append(swim, key, db, index);
+    const auto listed = index.swimIDsByKey.constFind(key);
+    if (listed == index.swimIDsByKey.constEnd())
+        return append(swim, key, db, index);
+
+    // Of the stored swims of the key that the new one may meet, the first
+    // that equals it, else the latest.
+    std::optional<qsizetype> chosen;
+    bool chosenDiffers = true;
+    for (const QUuid& id : listed.value()) {
+        const auto pos = positionOf(id, index, db);
+        if (!pos)
+            continue;
+        const SwimResult& stored = db.results.at(*pos);
+        if (!eventsAllowMeeting(stored, swim, db))
+            continue;
+        chosen = pos;
+        if (!differs(stored, swim)) {
+            chosenDiffers = false;
+            break;
+        }
+    }
+    if (!chosen)
+        return append(swim, key, db, index);
+
+    if (!hasImportOwner(swim)) {
+        report.duplicatesSkipped += 1;
+        return SwimImportOutcome::skipped;
+    }
+
+    const SwimResult& existing = db.results.at(*chosen);
+    if (index.addedSwimIDs.contains(existing.id)) {
+        // The file itself holds this slot twice: a second swim only when it
+        // is really another swim.
+        if (!chosenDiffers) {
+            report.duplicatesSkipped += 1;
+            return SwimImportOutcome::skipped;
+        }
+        return append(swim, key, db, index);
+    }
+
+    SwimResult merged = mergedSwim(existing, swim, db);
+    if (merged == existing) {
+        report.duplicatesSkipped += 1;
+        return SwimImportOutcome::skipped;
+    }
+    db.results[*chosen] = std::move(merged);
+    report.resultsUpdated += 1;
+    return SwimImportOutcome::updated;
+}
+
+ResultStatus hy3ResultStatus(const QString& timeCode, bool hasTime)
+{
+    if (timeCode == QLatin1String("Q"))
+        return ResultStatus::dq;
+    if (timeCode == QLatin1String("R"))
+        return ResultStatus::ns;
+    if (timeCode == QLatin1String("S"))
+        return ResultStatus::scratch;
+    if (timeCode == QLatin1String("D"))
+        return ResultStatus::dnf;
+    if (timeCode == QLatin1String("X"))
+        return ResultStatus::dfs;
+    return hasTime ? ResultStatus::ok : ResultStatus::ns;
+}
+
+} // namespace qvl

@@ -1,0 +1,67 @@
+#pragma once
+
+// Handing imported swims to the database without doubling them. A swim with
+// an owner (its athlete, or a relay's team) is recognised by its slot (meet,
+// owner, race, round, leg type: everything but the time), so a corrected
+// time reaches the swim it corrects; a swim without an owner only by its
+// exact key, which includes the time.
+
+#include "io/import_options.h"
+#include "io/import_report.h"
+#include "model/enums.h"
+#include "model/team_database.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+namespace qvl {
+
+// One import's lookup tables of the database's swims. Never stored.
+struct SwimImportIndex {
+    // Import key -> every swim holding it, in the order of `results`.
+    QHash<QString, std::vector<QUuid>> swimIDsByKey;
+    // The swims this import appended.
+    QSet<QUuid> addedSwimIDs;
+    // Swim id -> its position in `results`, checked before use and rebuilt
+    // when the list was changed behind the index's back.
+    QHash<QUuid, qsizetype> positionByID;
+};
+
+enum class SwimImportOutcome { added, updated, skipped };
+
+// An individual swim with its athlete, or a relay with its team.
+bool hasImportOwner(const SwimResult& swim);
+
+// Meet | owner | relay letter | stroke | distance (diving: D<event>|<board>) |
+// round | course | time in hundredths (diving: points) | relay flag.
+QString importDuplicateKey(const SwimResult& swim);
+
+// Meet | I|athlete or R|team|LETTER|gender|low-high (open tops as 109) |
+// stroke | distance (diving: 0|D<event>) | round | leg type.
+QString importSlotKey(const SwimResult& swim);
+
+// The key the index files a swim under: its slot key when it has an owner,
+// else "exact|" and its exact key.
+QString swimImportKey(const SwimResult& swim);
+
+SwimImportIndex buildSwimImportIndex(const TeamDatabase& db);
+
+// Adds one imported swim, corrects the stored swim it reports again, or
+// skips it as a duplicate (counted in `duplicatesSkipped`; a correction in
+// `resultsUpdated`; the caller counts what is added). A new swim meets a
+// stored swim of its key only when their events do not tell them apart: the
+// stored swim has no event, the same event, an event its meet no longer
+// holds, or the new swim has none.
+SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
+                                  ImportReport& report, SwimImportIndex& index);
+
+// The status of a Hy-Tek time code, compared whole and case-sensitively:
+// Q disqualified, R no swim, S scratch, D did not finish, X declared false
+// start; anything else ok with a time, no swim without one.
+ResultStatus hy3ResultStatus(const QString& timeCode, bool hasTime);
+
+} // namespace qvl

@@ -1,0 +1,325 @@
+#include "io/athlete_matching.h"
+
+#include "io_fixture.h"
+#include "model/dates.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::athlete;
+using test::localDay;
+
+// Ten athletes, each placed to decide one matcher step.
+class AthleteMatcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto add = [&](Athlete a) { db.athletes.append(a); };
+        Athlete baker = athlete(QStringLiteral("Baker"), QStringLiteral("Tom"), Gender::male);
+        baker.registrationID = QStringLiteral("AB123");
+        add(baker);                                                          // 0
+        add(athlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male)); // 1
+        Athlete eva = athlete(QStringLiteral("Diaz"), QStringLiteral("Eva"), Gender::female);
+        eva.registrationID = QStringLiteral("XY9");
+        add(eva); // 2
+        Athlete elena = athlete(QStringLiteral("Diaz"), QStringLiteral("Elena"), Gender::female);
+        elena.registrationID = QStringLiteral("X Y9");
+        add(elena); // 3: the same registration key, entered later
+        Athlete robert = athlete(QStringLiteral("Evans"), QStringLiteral("Robert"), Gender::male);
+        robert.preferredName = QStringLiteral("Bob");
+        add(robert); // 4
+        Athlete fox1 = athlete(QStringLiteral("Fox"), QStringLiteral("Sam"), Gender::female);
+        fox1.teamID = teamA;
+        fox1.team2ID = teamC;
+        fox1.birthDate = localDay(2010, 3, 5);
+        add(fox1); // 5
+        Athlete fox2 = athlete(QStringLiteral("Fox"), QStringLiteral("Sam"), Gender::female);
+        fox2.teamID = teamA;
+        fox2.team3ID = teamB;
+        fox2.birthDate = localDay(2011, 6, 1);
+        add(fox2); // 6
+        add(athlete(QStringLiteral("Smith"), QStringLiteral("Katherine"), Gender::female)); // 7
+        Athlete green1 = athlete(QStringLiteral("Green"), QStringLiteral("Lily"), Gender::female);
+        green1.birthDate = localDay(2009, 1, 1);
+        add(green1); // 8
+        Athlete green2 = athlete(QStringLiteral("Green"), QStringLiteral("Lily"), Gender::female);
+        green2.birthDate = localDay(2012, 8, 9);
+        add(green2); // 9
+    }
+
+    std::optional<QUuid> match(const ImportedAthlete& file, const ImportOptions& options = {}) const
+    {
+        return matchImportedAthlete(file, options, buildAthleteMatchIndex(db));
+    }
+
+    QUuid idOf(int i) const { return db.athletes.at(i).id; }
+
+    QUuid teamA = QUuid::createUuid();
+    QUuid teamB = QUuid::createUuid();
+    QUuid teamC = QUuid::createUuid();
+    TeamDatabase db;
+};
+
+ImportedAthlete fileAthlete(const QString& last, const QString& first, Gender gender,
+                            const QString& registrationID = QString())
+{
+    ImportedAthlete a;
+    a.lastName = last;
+    a.firstName = first;
+    a.gender = gender;
+    a.registrationID = registrationID;
+    return a;
+}
+
+TEST_F(AthleteMatcher, FindsTheAthleteEachStepDecides)
+{
+    struct Case {
+        const char* what;
+        ImportedAthlete file;
+        int expected; // -1: no match
+        bool birthYearOnly = false;
+    };
+    auto withTeam = [](ImportedAthlete a, QUuid team, std::optional<QDateTime> birth = std::nullopt) {
+        a.teamID = team;
+        a.birthDate = birth;
+        return a;
+    };
+    auto born = [](ImportedAthlete a, QDateTime birth) {
+        a.birthDate = birth;
+        return a;
+    };
+    const ImportedAthlete sam = fileAthlete(QStringLiteral("Fox"), QStringLiteral("Sam"), Gender::female);
+    const ImportedAthlete lily = fileAthlete(QStringLiteral("GREEN"), QStringLiteral("lily"), Gender::female);
+    const std::vector<Case> cases{
+        {"registration in other case and blanks, same last name in other case",
+         fileAthlete(QStringLiteral("BAKER"), QStringLiteral("Thomas"), Gender::male, QStringLiteral("ab 12 3")), 0},
+        {"registration of another gender",
+         fileAthlete(QStringLiteral("BAKER"), QStringLiteral("Thomas"), Gender::female, QStringLiteral("ab 12 3")), -1},
+        {"registration hit with another last name falls to the names",
+         fileAthlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male, QStringLiteral("AB123")), 1},
+        {"two athletes with one key: the later",
+         fileAthlete(QStringLiteral("diaz"), QStringLiteral("Emma"), Gender::female, QStringLiteral("XY9")), 3},
+        {"preferred name key", fileAthlete(QStringLiteral("Evans"), QStringLiteral("Bob"), Gender::male), 4},
+        {"first name key", fileAthlete(QStringLiteral(" evans "), QStringLiteral("ROBERT"), Gender::male), 4},
+        {"two namesakes, no team, no date", sam, -1},
+        {"a team only one of them is on", withTeam(sam, teamC), 5},
+        {"both on the team, the second's birth date", withTeam(sam, teamA, localDay(2011, 6, 1)), 6},
+        {"both on the team, no birth date equal", withTeam(sam, teamA, localDay(2011, 6, 2)), -1},
+        {"no team candidate, one birth date equal", withTeam(sam, QUuid::createUuid(), localDay(2010, 3, 5)), 5},
+        {"fallback scan by last name and initial",
+         fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kate"), Gender::female), 7},
+        {"fallback scan needs a first initial", fileAthlete(QStringLiteral("Smith"), QString(), Gender::female), -1},
+        {"namesakes born on other days, exact dates", born(lily, localDay(2012, 5, 5)), -1},
+        {"birth-year filter leaves one", born(lily, localDay(2012, 5, 5)), 9, true},
+        {"birth-year filter leaves none", born(lily, localDay(2015, 5, 5)), -1, true},
+        {"first initial agrees with the registration hit",
+         fileAthlete(QStringLiteral("Baker"), QStringLiteral("t"), Gender::male, QStringLiteral("AB123")), 0, true},
+        {"first initial differs from the registration hit",
+         fileAthlete(QStringLiteral("Baker"), QStringLiteral("Carl"), Gender::male, QStringLiteral("AB123")), -1, true},
+        {"without the year rule the initial is not tested",
+         fileAthlete(QStringLiteral("Baker"), QStringLiteral("Carl"), Gender::male, QStringLiteral("AB123")), 0},
+    };
+    for (const Case& c : cases) {
+        ImportOptions options;
+        options.birthYearOnly = c.birthYearOnly;
+        const auto found = match(c.file, options);
+        if (c.expected < 0)
+            EXPECT_FALSE(found.has_value()) << c.what;
+        else
+            EXPECT_EQ(found, std::optional<QUuid>(idOf(c.expected))) << c.what;
+    }
+}
+
+TEST_F(AthleteMatcher, RegistrationStepIsSkippedWhenSwitchedOff)
+{
+    ImportOptions options;
+    options.matchOnRegistrationID = false;
+    // Only the registration ID could find Baker under this first name, and
+    // the scan has no Baker with the initial x.
+    EXPECT_FALSE(match(fileAthlete(QStringLiteral("Baker"), QStringLiteral("Xavier"), Gender::male,
+                                   QStringLiteral("AB123")),
+                       options)
+                     .has_value());
+}
+
+TEST_F(AthleteMatcher, OneNameCandidateMatchesWithoutTeamOrDateTest)
+{
+    ImportedAthlete tom = fileAthlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male);
+    tom.teamID = teamB;
+    tom.birthDate = localDay(1999, 1, 1);
+    EXPECT_EQ(match(tom), std::optional<QUuid>(idOf(1)));
+}
+
+TEST_F(AthleteMatcher, ASecondSmithMakesTheScanAmbiguous)
+{
+    db.athletes.append(athlete(QStringLiteral("Smith"), QStringLiteral("Karen"), Gender::female));
+    EXPECT_FALSE(match(fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kate"), Gender::female)).has_value());
+}
+
+TEST_F(AthleteMatcher, IndexKeepsTheLaterRegistrationAndListsARepeatedKeyTwice)
+{
+    Athlete same = athlete(QStringLiteral("Hart"), QStringLiteral("Ava"), Gender::female);
+    same.preferredName = QStringLiteral("AVA");
+    db.athletes.append(same);
+    const AthleteMatchIndex index = buildAthleteMatchIndex(db);
+    EXPECT_EQ(index.byRegistration.value(QStringLiteral("XY9|F")), idOf(3));
+    EXPECT_EQ(index.byName.value(QStringLiteral("hart|ava|F")), (std::vector<QUuid>{same.id, same.id}));
+    EXPECT_EQ(index.stubs.value(idOf(6)).teams, (std::vector<QUuid>{teamA, teamB}));
+    // The repeat does not make two candidates of one athlete.
+    EXPECT_EQ(matchImportedAthlete(fileAthlete(QStringLiteral("Hart"), QStringLiteral("Ava"), Gender::female), {},
+                                   index),
+              std::optional<QUuid>(same.id));
+}
+
+TEST(AthleteMatchPredicates, NameKeysTrimSpacesAndTabsAndLowerCase)
+{
+    EXPECT_EQ(athleteNameKey(QStringLiteral(" \tSMITH "), QStringLiteral("Kate\t"), Gender::female),
+              QStringLiteral("smith|kate|F"));
+    EXPECT_NE(athleteNameKey(QStringLiteral("de  la"), QStringLiteral("a"), Gender::male),
+              athleteNameKey(QStringLiteral("de la"), QStringLiteral("a"), Gender::male));
+    EXPECT_EQ(athleteNameKey(QStringLiteral("Ng\n"), QStringLiteral("A"), Gender::mixed), QStringLiteral("ng\n|a|X"));
+    // Only U+0020 leaves a registration ID.
+    EXPECT_EQ(athleteRegistrationKey(QStringLiteral(" ab 1\t2 "), Gender::male), QStringLiteral("AB1\t2|M"));
+    EXPECT_EQ(athleteRegistrationKey(QStringLiteral("   "), Gender::male), QString());
+}
+
+TEST(AthleteMatchPredicates, InitialsTeamsAndBirthDates)
+{
+    AthleteStub stub;
+    stub.last = QStringLiteral(" Smith");
+    stub.first = QStringLiteral("Kate");
+    stub.gender = Gender::female;
+    AthleteStub nameless = stub;
+    nameless.first.clear();
+
+    EXPECT_TRUE(firstInitialMatches(stub, QStringLiteral(" k")));
+    EXPECT_FALSE(firstInitialMatches(stub, QStringLiteral("Cate")));
+    EXPECT_TRUE(firstInitialMatches(stub, QStringLiteral(" ")));
+    EXPECT_TRUE(firstInitialMatches(nameless, QStringLiteral("Cate")));
+    EXPECT_FALSE(athleteStubFallbackMatch(nameless, Gender::female, QStringLiteral("smith"), QStringLiteral("c"),
+                                          std::nullopt, std::nullopt, false));
+
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    const auto pass = [&](const AthleteStub& s, std::optional<QUuid> team, std::optional<QDateTime> birth, bool year) {
+        return athleteStubFallbackMatch(s, Gender::female, QStringLiteral("smith"), QStringLiteral("k"), team, birth,
+                                        year);
+    };
+    EXPECT_TRUE(pass(stub, c, std::nullopt, false)); // no teams: passes
+    AthleteStub onTeams = stub;
+    onTeams.teams = {a, b};
+    EXPECT_TRUE(pass(onTeams, b, std::nullopt, false));
+    EXPECT_FALSE(pass(onTeams, c, std::nullopt, false));
+    EXPECT_FALSE(athleteStubFallbackMatch(stub, Gender::male, QStringLiteral("smith"), QStringLiteral("k"),
+                                          std::nullopt, std::nullopt, false));
+
+    AthleteStub born = stub;
+    born.birthDate = localDay(2010, 3, 5);
+    EXPECT_FALSE(pass(born, std::nullopt, localDay(2010, 11, 20), false));
+    EXPECT_TRUE(pass(born, std::nullopt, localDay(2010, 11, 20), true));
+    EXPECT_TRUE(pass(stub, std::nullopt, localDay(2010, 11, 20), false)); // no stored date passes
+
+    EXPECT_FALSE(birthDatesMatch(std::nullopt, localDay(2010, 3, 5), true));
+    EXPECT_TRUE(birthDatesMatch(localDay(2010, 3, 5, 1), localDay(2010, 3, 5, 23), false));
+    EXPECT_FALSE(birthDatesMatch(localDay(2010, 3, 5), localDay(2010, 3, 6), false));
+}
+
+TEST(AthleteAdoption, NewAthleteOfRowOneIsMatchedOnRowTwo)
+{
+    TeamDatabase db;
+    db.preferences.systemAgeUpDate = localDay(2024, 12, 31);
+    AthleteMatchIndex index = buildAthleteMatchIndex(db);
+    ImportReport report;
+    ImportedAthlete jo = fileAthlete(QStringLiteral("Hill"), QStringLiteral("Jo"), Gender::female, QStringLiteral("R 1"));
+    jo.preferredName = QStringLiteral("Jo");
+    jo.birthDate = localDay(2012, 6, 1);
+    jo.schoolYear = QStringLiteral("fr");
+
+    const auto first = adoptImportedAthlete(jo, index, db, {}, report);
+    const auto second = adoptImportedAthlete(jo, index, db, {}, report);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(report.athletesAdded, 1);
+    EXPECT_EQ(report.athletesMatched, 1);
+    ASSERT_EQ(db.athletes.size(), 1);
+    const Athlete& made = db.athletes.front();
+    EXPECT_EQ(made.preferredName, QString()); // equal to the first name
+    EXPECT_EQ(made.registrationID, QStringLiteral("R 1"));
+    EXPECT_EQ(made.age, 12);
+    EXPECT_EQ(made.schoolYear, QStringLiteral("FR"));
+}
+
+TEST(AthleteAdoption, NewAthleteFieldsFromTheFileAndTheOptions)
+{
+    TeamDatabase db;
+    const QUuid assigned = QUuid::createUuid();
+    const QUuid preset = QUuid::createUuid();
+    AthleteMatchIndex index;
+    ImportReport report;
+    ImportOptions options;
+    options.assignTeamID = assigned;
+    ImportedAthlete kim = fileAthlete(QStringLiteral("Park"), QStringLiteral("Kim"), Gender::female);
+    kim.preferredName = QStringLiteral("KIM");
+    const auto id = adoptImportedAthlete(kim, index, db, options, report, preset);
+    EXPECT_EQ(id, std::optional<QUuid>(preset));
+    EXPECT_EQ(db.athletes.front().preferredName, QStringLiteral("KIM")); // differs in case: kept
+    EXPECT_EQ(db.athletes.front().teamID, std::optional<QUuid>(assigned));
+    EXPECT_EQ(db.athletes.front().age, 0);
+
+    // A preset id already taken leaves the new athlete its own.
+    ImportedAthlete lee = fileAthlete(QStringLiteral("Lee"), QStringLiteral("Al"), Gender::male);
+    lee.age = 9;
+    const auto other = adoptImportedAthlete(lee, index, db, options, report, preset);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_NE(*other, preset);
+    EXPECT_EQ(db.athletes.back().age, 9);
+}
+
+TEST(AthleteAdoption, MatchFillsOnlyGapsAndLeavesTheIndexAlone)
+{
+    TeamDatabase db;
+    Athlete stored = athlete(QStringLiteral("Ruiz"), QStringLiteral("Ana"), Gender::female);
+    stored.schoolYear = QStringLiteral("SO");
+    db.athletes.append(stored);
+    AthleteMatchIndex index = buildAthleteMatchIndex(db);
+    const QUuid team = QUuid::createUuid();
+    ImportedAthlete file = fileAthlete(QStringLiteral("Ruiz"), QStringLiteral("Ana"), Gender::female,
+                                       QStringLiteral("ab 7"));
+    file.birthDate = localDay(2011, 2, 3);
+    file.preferredName = QStringLiteral("Annie");
+    file.schoolYear = QStringLiteral("jr");
+    file.teamID = team;
+    ImportReport report;
+    EXPECT_EQ(adoptImportedAthlete(file, index, db, {}, report), std::optional<QUuid>(stored.id));
+    const Athlete& a = db.athletes.front();
+    EXPECT_EQ(a.registrationID, QStringLiteral("ab 7"));
+    EXPECT_EQ(a.birthDate, file.birthDate);
+    EXPECT_EQ(a.preferredName, QStringLiteral("Annie"));
+    EXPECT_EQ(a.schoolYear, QStringLiteral("SO"));
+    EXPECT_EQ(a.teamID, std::optional<QUuid>(team));
+    // The filled registration ID is not entered: another name finds nobody.
+    EXPECT_FALSE(index.byRegistration.contains(QStringLiteral("AB7|F")));
+}
+
+TEST(AthleteAdoption, UnmatchedAthleteWithoutAddingIsReported)
+{
+    TeamDatabase db;
+    AthleteMatchIndex index;
+    ImportOptions options;
+    options.addNewAthletes = false;
+    ImportReport report;
+    EXPECT_FALSE(adoptImportedAthlete(fileAthlete(QStringLiteral("Lee"), QStringLiteral("Anna"), Gender::female), index,
+                                      db, options, report)
+                     .has_value());
+    EXPECT_FALSE(adoptImportedAthlete(fileAthlete(QString(), QStringLiteral("Nobody"), Gender::male), index, db, {},
+                                      report)
+                     .has_value());
+    EXPECT_EQ(report.exceptions,
+              QStringList({QStringLiteral("Athlete not on roster: Lee, Anna (F)"),
+                           QStringLiteral("Athlete not on roster: , Nobody (M)")}));
+    EXPECT_TRUE(db.athletes.isEmpty());
+}
+
+} // namespace
+} // namespace qvl

@@ -1,0 +1,73 @@
+#include "io/import_options.h"
+#include "io/import_report.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+TEST(ImportReportSummary, NothingCountedGivesNothingImported)
+{
+    EXPECT_EQ(ImportReport{}.summaryText(), QStringLiteral("Nothing imported"));
+    ImportReport negative;
+    negative.teamsAdded = -1;
+    negative.resultsAdded = -4;
+    EXPECT_EQ(negative.summaryText(), QStringLiteral("Nothing imported"));
+}
+
+TEST(ImportReportSummary, SinglePartsTakeThePluralLabel)
+{
+    ImportReport exceptions;
+    exceptions.exceptions = {QStringLiteral("a"), QStringLiteral("b")};
+    EXPECT_EQ(exceptions.summaryText(), QStringLiteral("2 exceptions"));
+
+    ImportReport oneMeet;
+    oneMeet.meetsAdded = 1;
+    EXPECT_EQ(oneMeet.summaryText(), QStringLiteral("1 meets"));
+}
+
+TEST(ImportReportSummary, PartsFollowTheFixedOrder)
+{
+    ImportReport r;
+    r.entriesUpdated = 3;
+    r.entriesAdded = 40;
+    r.eventsAdded = 12;
+    r.meetsAdded = 1;
+    r.athletesMatched = 30;
+    r.athletesAdded = 14;
+    r.teamsAdded = 2;
+    EXPECT_EQ(r.summaryText(), QStringLiteral("2 teams \u00B7 14 new athletes \u00B7 30 matched \u00B7 1 meets \u00B7 "
+                                              "12 events \u00B7 40 entries \u00B7 3 entries updated"));
+}
+
+TEST(ImportReportSummary, CorrectionsFollowRelaysAndDuplicatesFollowCodes)
+{
+    ImportReport r;
+    r.duplicatesSkipped = 6;
+    r.codesAdded = 5;
+    r.recordsAdded = 4;
+    r.standardsAdded = 1;
+    r.resultsUpdated = 3;
+    r.relaysAdded = 2;
+    r.resultsAdded = 9;
+    r.notFasterSkipped = 7;
+    r.exceptions = {QStringLiteral("x")};
+    EXPECT_EQ(r.summaryText(),
+              QStringLiteral("9 results \u00B7 2 relays \u00B7 3 swims corrected \u00B7 1 standard sets \u00B7 "
+                             "4 records \u00B7 5 codes \u00B7 6 duplicates skipped \u00B7 "
+                             "7 not faster than existing bests \u00B7 1 exceptions"));
+}
+
+TEST(ImportOptionsDefaults, SwitchesOnExceptTheFourThatChangeWhatIsStored)
+{
+    const ImportOptions o;
+    EXPECT_TRUE(o.addNewAthletes && o.addNewTeams && o.matchOnRegistrationID && o.includeSplits &&
+                o.createLeadOffResults && o.skipDuplicates);
+    EXPECT_FALSE(o.replaceExistingEntries || o.markImportedAsExhibition || o.birthYearOnly);
+    EXPECT_FALSE(o.assignTeamID.has_value());
+    EXPECT_FALSE(o.targetMeetID.has_value());
+    EXPECT_TRUE(o.onlyTeamCode.isEmpty());
+}
+
+} // namespace
+} // namespace qvl
