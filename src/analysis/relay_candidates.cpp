@@ -1,6 +1,7 @@
 #include "analysis/relay_candidates.h"
 
 #include "analysis/best_time.h"
+#include "analysis/relay_seed.h"
 #include "model/team_database.h"
 
 #include <algorithm>
@@ -18,15 +19,11 @@ bool isMedley(const MeetEvent& event)
     return event.stroke == Stroke::im;
 }
 
+// The leg-best rules of the meet, with later relay legs only when asked for.
 BestTimeOptions candidateOptions(const Meet& meet, const TeamDatabase& database, bool useNonLeadOff)
 {
-    BestTimeOptions options;
-    options.since = meet.eligibility.useTimesSince;
-    if (meet.eligibility.restrictBestTimesToMeetType)
-        options.meetTypeCode = meet.meetTypeCode;
-    options.includeRelayLeadOff = database.preferences.useRelayLeadOffSplits;
+    BestTimeOptions options = relayLegBestOptions(meet, database);
     options.includeNonLeadOff = useNonLeadOff;
-    options.includeExhibition = true;
     return options;
 }
 
