@@ -1,8 +1,10 @@
 #pragma once
 
 // Small relay checks shared by the load-time relay repairs and the team
-// manager import.
+// manager import. The typed leg names those repairs read are the model's
+// (model/relay_leg_names.h, included for them).
 
+#include "model/relay_leg_names.h"
 #include "model/swim_result.h"
 
 namespace qvl {
