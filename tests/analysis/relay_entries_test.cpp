@@ -141,6 +141,10 @@ TEST_F(WriteRelayLineupsTest, WrittenLettersKeepTheirEntriesAndOthersGo)
     // C is gone; everything else is as it was, in its order.
     EXPECT_EQ(db.entries,
               (QList<MeetEntry>{individual, expectedA, otherTeam, expectedB, otherEvent, otherMeet, noTeam}));
+
+    // No lineups at all clear the team's relays of the event.
+    EXPECT_EQ(writeRelayLineups({}, meet, event, team, db, kNow), 0);
+    EXPECT_EQ(db.entries, (QList<MeetEntry>{individual, otherTeam, otherEvent, otherMeet, noTeam}));
 }
 
 TEST_F(WriteRelayLineupsTest, UpdatedEntryKeepsUnusedAlternatesAndLosesSeedDetails)
