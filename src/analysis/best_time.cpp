@@ -184,14 +184,17 @@ std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 d
 
 std::optional<BestTime> bestRelayTime(const std::optional<QUuid>& teamID, Stroke stroke, qint64 distance,
                                       Gender gender, Course course, const TeamDatabase& database,
-                                      const DatabaseIndex& index)
+                                      const DatabaseIndex& index, const QString& letter)
 {
+    const QString wantedLetter = letter.toUpper();
     const SwimResult* fastest = nullptr;
     for (const SwimResult& swim : database.results) {
         if (!swim.isRelay || swim.stroke != stroke || swim.distance != distance || swim.course != course
             || swim.gender != gender || !(swim.time > 0) || swim.status != ResultStatus::ok)
             continue;
         if (teamID && swim.teamID != teamID)
+            continue;
+        if (!wantedLetter.isEmpty() && swim.relayLetter.toUpper() != wantedLetter)
             continue;
         if (!fastest || swim.time < fastest->time)
             fastest = &swim;

@@ -92,10 +92,11 @@ std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 d
 
 // The fastest relay swim of the team (of any team when `teamID` is none) with
 // exactly this stroke, distance, gender and course; exhibition relays count.
-// Of equal times the first stored. None without one.
+// A `letter` that is not empty takes only relays of that letter, compared
+// without regard to case. Of equal times the first stored. None without one.
 std::optional<BestTime> bestRelayTime(const std::optional<QUuid>& teamID, Stroke stroke, qint64 distance,
                                       Gender gender, Course course, const TeamDatabase& database,
-                                      const DatabaseIndex& index);
+                                      const DatabaseIndex& index, const QString& letter = QString());
 
 namespace detail {
 

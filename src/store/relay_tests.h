@@ -1,12 +1,11 @@
 #pragma once
 
 // Small relay checks shared by the load-time relay repairs and the team
-// manager import, and the typed leg names of a relay entry.
+// manager import. The typed leg names those repairs read are the model's
+// (model/relay_leg_names.h, included for them).
 
-#include "model/meet_entry.h"
+#include "model/relay_leg_names.h"
 #include "model/swim_result.h"
-
-#include <QString>
 
 namespace qvl {
 
@@ -21,11 +20,5 @@ bool teamsCompatible(qsizetype relayIndex, const SwimResult& result, const TeamD
 // Whether any of the first four lineup slots of `result` (all of them when
 // there are fewer) names an athlete. An empty lineup gives false.
 bool hasLegAthletes(const SwimResult& result);
-
-// The name typed for leg `index` (counted from 0) in the entry's notes: the
-// rest of the first line that begins "Leg <index + 1>: ", with surrounding
-// spaces and tabs removed; "" when no line begins so. Lines are split at line
-// feeds only. Never fails.
-QString legName(const MeetEntry& entry, qsizetype index);
 
 } // namespace qvl

@@ -1,5 +1,6 @@
 #include "store/schema_repair.h"
 
+#include "model/relay_leg_names.h"
 #include "model/team_database.h"
 #include "store/relay_tests.h"
 

@@ -74,42 +74,5 @@ TEST(RelayTests, HasLegAthletesLooksAtTheFirstFourSlotsOnly)
     }
 }
 
-TEST(RelayTests, LegNameReadsTheFirstLineForThatLeg)
-{
-    struct Case {
-        const char* name;
-        const char* notes;
-        qsizetype index;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"first leg", "Leg 1: Ann Lee\nLeg 2: Bo Kim", 0, "Ann Lee"},
-        {"second leg, blanks and tabs trimmed", "Leg 1: Ann\nLeg 2:  \tBo Kim \t", 1, "Bo Kim"},
-        {"leg not named", "Leg 1: Ann\nLeg 2: Bo", 2, ""},
-        {"first of two lines for one leg wins", "Leg 3: Cy\nLeg 3: Di", 2, "Cy"},
-        {"a named leg with nothing after the blank", "Leg 1: \nLeg 1: Ann", 0, ""},
-        {"line among other notes", "Seeded from last year\nLeg 4: Eve", 3, "Eve"},
-        {"word in lower case", "leg 1: Ann", 0, ""},
-        {"no blank after the colon", "Leg 1:Ann", 0, ""},
-        {"leading blank on the line", " Leg 1: Ann", 0, ""},
-        {"leg 10 is not leg 1", "Leg 10: Jo", 0, ""},
-        {"leg 10 by its own index", "Leg 10: Jo", 9, "Jo"},
-        {"empty notes", "", 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MeetEntry e;
-        e.notes = QString::fromUtf8(c.notes);
-        EXPECT_EQ(legName(e, c.index), QString::fromUtf8(c.expected));
-    }
-}
-
-TEST(RelayTests, LegNameOfTheLargestIndexIsEmpty)
-{
-    MeetEntry e;
-    e.notes = QStringLiteral("Leg 1: Ann");
-    EXPECT_EQ(legName(e, std::numeric_limits<qsizetype>::max()), QString());
-}
-
 } // namespace
 } // namespace qvl
