@@ -201,27 +201,23 @@ BonusEntryEngine::parseCutStandardID(const std::optional<QString>& text)
 {
     if (!hasText(text))
         return std::nullopt;
-    // At most two pieces, empty pieces left out: "#2" is one piece, "2".
-    QStringList pieces;
+    // At most two fields split at "#", empty fields left out: leading "#"s
+    // are skipped, so "#2" is the one field "2"; what follows the first "#"
+    // after the ID is the second field, whole.
     QStringView rest(*text);
-    while (!rest.isEmpty() && pieces.size() < 1) {
-        const qsizetype hash = rest.indexOf(QLatin1Char('#'));
-        if (hash < 0)
-            break;
-        if (hash > 0)
-            pieces.append(rest.left(hash).toString());
-        rest = rest.mid(hash + 1);
-    }
-    if (!rest.isEmpty())
-        pieces.append(rest.toString());
-    if (pieces.isEmpty())
+    while (rest.startsWith(QLatin1Char('#')))
+        rest = rest.mid(1);
+    if (rest.isEmpty())
         return std::nullopt;
-    const std::optional<QUuid> id = parseUuidText(pieces.at(0));
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    const QStringView first = hash < 0 ? rest : rest.left(hash);
+    const QStringView second = hash < 0 ? QStringView() : rest.mid(hash + 1);
+    const std::optional<QUuid> id = parseUuidText(first);
     if (!id)
         return std::nullopt;
     std::optional<qint64> column;
-    if (pieces.size() > 1)
-        column = parsePlainInteger(pieces.at(1));
+    if (!second.isEmpty())
+        column = parsePlainInteger(second);
     return std::pair{*id, column};
 }
 

@@ -60,6 +60,8 @@ TEST(BonusCutSources, CutStandardIDsReadAsSetAndColumn)
         {"an empty column", text + "#", std::pair{id, std::optional<qint64>()}},
         {"an overflowing column", text + "#99999999999999999999", std::pair{id, std::optional<qint64>()}},
         {"a column with a blank", text + "# 2", std::pair{id, std::optional<qint64>()}},
+        {"a second hash", text + "##2", std::pair{id, std::optional<qint64>()}},
+        {"leading hashes", "##" + text + "#3", std::pair{id, std::optional<qint64>(3)}},
         {"no set", QStringLiteral("#2"), std::nullopt},
         {"braces", QLatin1Char('{') + text + QLatin1Char('}'), std::nullopt},
         {"empty", QString(), std::nullopt},
