@@ -185,6 +185,30 @@ EntryCheck checkEntry(const MeetEntry& entry, const MeetEvent& event, const Athl
     return out;
 }
 
+// The bonus counts of one athlete's individual entries at an active rule's
+// meet.
+BonusStatus statusOf(const QList<MeetEntry>& entries, const Meet& meet, const Athlete& athlete,
+                     const TeamDatabase& database, const DatabaseIndex& index)
+{
+    BonusStatus status;
+    for (const MeetEntry& entry : entries) {
+        if (entry.isExhibition || isScratched(entry))
+            continue;
+        const std::optional<MeetEvent> event = entryEvent(entry, meet, index);
+        if (!event)
+            continue;
+        // A bonus entry counts as used whatever its event.
+        if (entry.isBonus) {
+            ++status.bonusUsed;
+            continue;
+        }
+        if (checkEntry(entry, *event, athlete, meet, database, index).check.kind() == CutCheck::Kind::meets)
+            ++status.cutsMade;
+    }
+    status.bonusAllowed = meet.bonusRule->bonusAllowed(status.cutsMade);
+    return status;
+}
+
 } // namespace
 
 // ----- cut sources and cut times ----------------------------------------------------------------
@@ -363,22 +387,7 @@ BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& m
     const Athlete* athlete = index.athlete(athleteID);
     if (!meet || !ruleIsOn(*meet) || !athlete)
         return {};
-    BonusStatus status;
-    for (const MeetEntry& entry : athleteEntries(athleteID, meetID, index)) {
-        if (entry.isExhibition || isScratched(entry))
-            continue;
-        const std::optional<MeetEvent> event = entryEvent(entry, *meet, index);
-        if (!event)
-            continue;
-        if (entry.isBonus) {
-            ++status.bonusUsed;
-            continue;
-        }
-        if (checkEntry(entry, *event, *athlete, *meet, database, index).check.kind() == CutCheck::Kind::meets)
-            ++status.cutsMade;
-    }
-    status.bonusAllowed = meet->bonusRule->bonusAllowed(status.cutsMade);
-    return status;
+    return statusOf(athleteEntries(athleteID, meetID, index), *meet, *athlete, database, index);
 }
 
 std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const TeamDatabase& database,
@@ -388,13 +397,19 @@ std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const 
     if (!meet || !ruleIsOn(*meet))
         return {};
 
+    // Each athlete's entries, gathered in one pass rather than one pass per
+    // athlete.
     std::vector<QUuid> athleteIDs;
-    QSet<QUuid> seen;
+    QHash<QUuid, QList<MeetEntry>> entriesOf;
     for (const MeetEntry& e : index.entriesByMeet.value(meetID)) {
-        if (isIndividualWithEvent(e) && e.athleteID && !seen.contains(*e.athleteID)) {
-            seen.insert(*e.athleteID);
+        if (!isIndividualWithEvent(e) || !e.athleteID)
+            continue;
+        auto it = entriesOf.find(*e.athleteID);
+        if (it == entriesOf.end()) {
             athleteIDs.push_back(*e.athleteID);
+            it = entriesOf.insert(*e.athleteID, {});
         }
+        it->append(e);
     }
 
     std::vector<BonusProblem> problems;
@@ -403,13 +418,14 @@ std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const 
         if (!athlete)
             continue;
         BonusProblem base;
-        base.status = bonusStatus(athleteID, meetID, database, index);
+        const QList<MeetEntry>& entries = entriesOf[athleteID];
+        base.status = statusOf(entries, *meet, *athlete, database, index);
         base.athleteKey = uuidText(athleteID);
         base.athleteName = athlete->displayName();
         if (const Team* team = index.team(athlete->teamID))
             base.teamName = team->name.isEmpty() ? team->code : team->name;
 
-        for (const MeetEntry& entry : athleteEntries(athleteID, meetID, index)) {
+        for (const MeetEntry& entry : entries) {
             if (entry.isExhibition || isScratched(entry))
                 continue;
             const MeetEvent* event = meetEvent(*meet, *entry.eventID);
