@@ -1,13 +1,14 @@
 #include "store/load_time_checks.h"
 
 #include "model/dates.h"
+#include "model/json_coding.h"
 #include "platform/user_defaults.h"
 
 namespace qvl {
 
 namespace {
 
-const QString lastClassAdvanceCheckKey = QStringLiteral("qvl.lastClassAdvanceCheck");
+const QString lastClassAdvanceCheckBaseKey = QStringLiteral("qvl.lastClassAdvanceCheck");
 
 QString classCode(qint64 yearsLeft)
 {
@@ -96,18 +97,42 @@ qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf)
     return changed;
 }
 
+QString lastClassAdvanceCheckKey(const TeamDatabase& db)
+{
+    if (!db.databaseID)
+        return lastClassAdvanceCheckBaseKey;
+    return lastClassAdvanceCheckBaseKey + QLatin1Char('.') + uuidText(*db.databaseID);
+}
+
 qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now)
 {
     UserDefaults& defaults = UserDefaults::standard();
+    const QString key = lastClassAdvanceCheckKey(db);
     std::optional<QDateTime> lastCheck;
-    const QDateTime stored = defaults.value(lastClassAdvanceCheckKey).toDateTime();
+    const QDateTime stored = defaults.value(key).toDateTime();
     if (stored.isValid())
         lastCheck = stored;
-    // Stored before deciding, so that each boundary advances at most once.
-    defaults.setValue(lastClassAdvanceCheckKey, now.toUTC());
+    // Stored before deciding, so that each boundary advances a database at
+    // most once.
+    defaults.setValue(key, now.toUTC());
     if (!isClassAdvanceDue(lastCheck, now))
         return 0;
     return advanceClassYears(db, now);
+}
+
+std::optional<qint64> graduationYear(const QString& classCode, const QDateTime& now)
+{
+    const QString code = classCode.trimmed().toUpper();
+    const qint64 season = schoolSeasonYear(now);
+    if (code == QLatin1String("SR"))
+        return season;
+    if (code == QLatin1String("JR"))
+        return season + 1;
+    if (code == QLatin1String("SO"))
+        return season + 2;
+    if (code == QLatin1String("FR"))
+        return season + 3;
+    return std::nullopt;
 }
 
 } // namespace qvl

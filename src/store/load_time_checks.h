@@ -37,10 +37,22 @@ bool isClassAdvanceDue(const std::optional<QDateTime>& lastCheck, const QDateTim
 // codes changed.
 qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf);
 
-// Once per season boundary and user of this computer: reads the moment of the
-// last check from the user default "qvl.lastClassAdvanceCheck", stores `now`
-// there, and advances the class codes when a boundary lies between. Returns
-// how many codes changed (0 when no check was due).
+// The user default holding the moment of the database's last class-year
+// check: "qvl.lastClassAdvanceCheck." and the database ID in upper-case
+// text, or "qvl.lastClassAdvanceCheck" alone for a database without an ID.
+// Kept per database, so that every database opened after 1 July is advanced
+// once, not only the first one opened on this computer.
+QString lastClassAdvanceCheckKey(const TeamDatabase& db);
+
+// Once per season boundary and database: reads the moment of the last check
+// from the database's user default (above), stores `now` there, and advances
+// the class codes when a boundary lies between. Returns how many codes
+// changed (0 when no check was due).
 qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now);
+
+// The graduation year of a class code picked in the season of `now`: "SR"
+// the season year, "JR" one more, "SO" two, "FR" three. The code is trimmed
+// and read in any case; any other code ("PG" included) gives none.
+std::optional<qint64> graduationYear(const QString& classCode, const QDateTime& now);
 
 } // namespace qvl

@@ -7,6 +7,8 @@
 #include "model/dates.h"
 #include "platform/user_defaults.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -123,6 +125,122 @@ TEST(ClassYears, TheCheckIsStoredBeforeDeciding)
     EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 9, 1)), 0);
     EXPECT_EQ(db.athletes[0].schoolYear, QStringLiteral("FR"));
     defaults.setValue(key, QDateTime::currentDateTimeUtc());
+}
+
+// Each test reads and writes the class-year checks in a settings file of its
+// own, and gives the moment it runs at.
+class ClassYearChecks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir().isValid());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        UserDefaults::useFile(dir().filePath(QString::fromUtf8(info->name()) + QStringLiteral(".ini")));
+    }
+
+    static QTemporaryDir& dir()
+    {
+        static QTemporaryDir d;
+        return d;
+    }
+
+    static TeamDatabase schoolTeam(std::optional<QUuid> databaseID)
+    {
+        TeamDatabase db;
+        db.databaseID = databaseID;
+        for (const qint64 year : {2024, 2025, 2026, 2027, 2028, 2030}) {
+            Athlete a;
+            a.yearOfGraduation = year;
+            a.schoolYear = QStringLiteral("XX");
+            db.athletes.append(a);
+        }
+        return db;
+    }
+
+    static QStringList codes(const TeamDatabase& db)
+    {
+        QStringList out;
+        for (const Athlete& a : db.athletes)
+            out << a.schoolYear;
+        return out;
+    }
+};
+
+TEST_F(ClassYearChecks, TheFirstRunAfterJulyAdvancesEveryCode)
+{
+    TeamDatabase db = schoolTeam(QUuid::createUuid());
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 8, 15)), 6);
+    // Season 2025: graduated, then 0, 1, 2, 3 and 5 years left.
+    EXPECT_EQ(codes(db), (QStringList{"PG", "SR", "JR", "SO", "FR", "FR"}));
+    EXPECT_EQ(UserDefaults::standard().value(lastClassAdvanceCheckKey(db)).toDateTime(), localMoment(2024, 8, 15));
+}
+
+TEST_F(ClassYearChecks, BeforeJulyTheCheckIsOnlyStored)
+{
+    TeamDatabase db = schoolTeam(QUuid::createUuid());
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 3, 15)), 0);
+    EXPECT_EQ(codes(db), QStringList(6, QStringLiteral("XX")));
+    EXPECT_EQ(UserDefaults::standard().value(lastClassAdvanceCheckKey(db)).toDateTime(), localMoment(2024, 3, 15));
+    // The next opening on or after 1 July advances.
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 7, 1, 0)), 6);
+    // Later that day: not again.
+    db.athletes[1].schoolYear = QStringLiteral("sr");
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 7, 1, 18)), 0);
+    EXPECT_EQ(db.athletes[1].schoolYear, QStringLiteral("sr"));
+    // A later season's boundary: the lower-case code is replaced.
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2025, 7, 2)), 4); // PG and the last FR stay
+    EXPECT_EQ(db.athletes[1].schoolYear, QStringLiteral("PG"));
+}
+
+TEST_F(ClassYearChecks, AClockSetBackIsNotDueAndIsStored)
+{
+    TeamDatabase db = schoolTeam(QUuid::createUuid());
+    UserDefaults::standard().setValue(lastClassAdvanceCheckKey(db), localMoment(2025, 8, 1));
+    EXPECT_EQ(advanceClassYearsIfDue(db, localMoment(2024, 8, 1)), 0);
+    EXPECT_EQ(UserDefaults::standard().value(lastClassAdvanceCheckKey(db)).toDateTime(), localMoment(2024, 8, 1));
+}
+
+TEST_F(ClassYearChecks, EveryDatabaseKeepsItsOwnLastCheck)
+{
+    const QUuid firstID = QUuid::createUuid();
+    TeamDatabase first = schoolTeam(firstID);
+    TeamDatabase second = schoolTeam(QUuid::createUuid());
+    EXPECT_EQ(lastClassAdvanceCheckKey(first), QStringLiteral("qvl.lastClassAdvanceCheck.") + uuidText(firstID));
+    EXPECT_EQ(advanceClassYearsIfDue(first, localMoment(2024, 8, 15)), 6);
+    EXPECT_EQ(advanceClassYearsIfDue(second, localMoment(2024, 8, 16)), 6);
+
+    // Opening the first again later in the season changes nothing.
+    TeamDatabase reopened = schoolTeam(firstID);
+    EXPECT_EQ(advanceClassYearsIfDue(reopened, localMoment(2024, 9, 1)), 0);
+    EXPECT_EQ(codes(reopened), QStringList(6, QStringLiteral("XX")));
+
+    // A database without an ID keeps its check under the plain key.
+    TeamDatabase noID = schoolTeam(std::nullopt);
+    EXPECT_EQ(lastClassAdvanceCheckKey(noID), QStringLiteral("qvl.lastClassAdvanceCheck"));
+    EXPECT_EQ(advanceClassYearsIfDue(noID, localMoment(2024, 9, 2)), 6);
+    EXPECT_EQ(UserDefaults::standard().value(QStringLiteral("qvl.lastClassAdvanceCheck")).toDateTime(),
+              localMoment(2024, 9, 2));
+    EXPECT_EQ(advanceClassYearsIfDue(noID, localMoment(2024, 9, 3)), 0);
+}
+
+TEST(ClassYears, AClassCodeGivesItsGraduationYear)
+{
+    const QDateTime september = localMoment(2024, 9, 1); // season 2025
+    const QDateTime may = localMoment(2025, 5, 1);       // also season 2025
+    struct Case {
+        const char* code;
+        std::optional<qint64> year;
+    };
+    const Case cases[] = {
+        {" jr ", 2026}, {"SR", 2025}, {"so", 2027}, {"\tFr\n", 2028}, {"PG", std::nullopt}, {"", std::nullopt},
+        {"senior", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(graduationYear(QString::fromUtf8(c.code), september), c.year);
+        EXPECT_EQ(graduationYear(QString::fromUtf8(c.code), may), c.year);
+    }
+    EXPECT_EQ(graduationYear(QStringLiteral("SR"), localMoment(2025, 7, 1, 0)), 2026);
 }
 
 // ----- attendance -------------------------------------------------------------------------------

@@ -1,0 +1,60 @@
+#include "analysis/meet_setup_edits.h"
+
+#include "model/team_database.h"
+
+namespace qvl {
+
+namespace {
+
+qsizetype meetPosition(const TeamDatabase& database, const QUuid& id)
+{
+    const QList<Meet>& meets = database.meets;
+    for (qsizetype i = 0; i < meets.size(); ++i) {
+        if (meets.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void updateMeet(TeamDatabase& database, const QUuid& id, const std::function<void(Meet&)>& edit)
+{
+    const qsizetype pos = meetPosition(database, id);
+    if (pos >= 0 && edit)
+        edit(database.meets[pos]);
+}
+
+void applyAgeSettings(TeamDatabase& database, const QUuid& meetID, const MeetAgeSettings& settings,
+                      const std::optional<QDateTime>& ageUpDate)
+{
+    updateMeet(database, meetID, [&](Meet& meet) {
+        meet.ageSettings = settings;
+        meet.ageUpDate = ageUpDate;
+        if (meet.ambrelSetup)
+            meet.ambrelSetup->ageUpDate = ageUpDate;
+    });
+}
+
+void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,
+                  std::optional<qint64> lowAge, std::optional<qint64> highAge)
+{
+    const qsizetype pos = meetPosition(database, meetID);
+    if (pos < 0 || eventIDs.isEmpty() || database.meets.at(pos).events.empty())
+        return;
+    updateMeet(database, meetID, [&](Meet& meet) {
+        for (MeetEvent& event : meet.events) {
+            if (!eventIDs.contains(event.id))
+                continue;
+            event.lowAge = lowAge.value_or(0);
+            event.highAge = highAge.value_or(109);
+        }
+    });
+}
+
+void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs, const AgeRange& range)
+{
+    setEventAges(database, meetID, eventIDs, range.min, range.max);
+}
+
+} // namespace qvl

@@ -1,0 +1,38 @@
+#pragma once
+
+// The small changes the meet setup editors make to one meet of a database
+// value: any edit of the meet record, its age settings with the age-up date,
+// and the age band of chosen events. Callers run them inside a store edit.
+
+#include "model/age_group_system.h"
+#include "model/meet.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+struct TeamDatabase;
+
+// Runs the edit on the first meet with the ID, in place; nothing when there
+// is none.
+void updateMeet(TeamDatabase& database, const QUuid& id, const std::function<void(Meet&)>& edit);
+
+// Sets the meet's age settings and age-up date (an absent date clears it),
+// and the same age-up date in the sibling program's set-up of the meet when
+// it has one.
+void applyAgeSettings(TeamDatabase& database, const QUuid& meetID, const MeetAgeSettings& settings,
+                      const std::optional<QDateTime>& ageUpDate);
+
+// Sets the age band of the meet's events whose IDs are in the set: an absent
+// lowest age gives 0, an absent highest age 109 (open).
+void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,
+                  std::optional<qint64> lowAge, std::optional<qint64> highAge);
+// The same with the band's ends as an age range.
+void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs, const AgeRange& range);
+
+} // namespace qvl
