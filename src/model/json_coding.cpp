@@ -262,8 +262,10 @@ QString uuidText(const QUuid& id)
 
 std::optional<QUuid> parseUuidText(QStringView text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    // Anchored on the whole text: "$" alone would also match before a final
+    // line break, and QUuid would then read the text around it.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
     if (!pattern.match(text.toString()).hasMatch())
         return std::nullopt;
     return QUuid::fromString(text);

@@ -97,6 +97,14 @@ TEST(JsonCoding, StoredFormsOfUuidsDatesAndBytes)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
     EXPECT_EQ(writeJson(id).toString(), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+    EXPECT_EQ(readJson<QUuid>(parse("\"0f8fad5b-d9cb-469f-a165-70867728950e\"")), id);
+    for (const char* refused : {"\"0F8FAD5B-D9CB-469F-A165-70867728950E\\n\"",
+                                "\" 0F8FAD5B-D9CB-469F-A165-70867728950E\"",
+                                "\"{0F8FAD5B-D9CB-469F-A165-70867728950E}\"",
+                                "\"0F8FAD5BD9CB469FA16570867728950E\""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(readJson<QUuid>(parse(refused)), JsonReadError);
+    }
 
     const QDateTime withFraction = QDateTime::fromMSecsSinceEpoch(1710003900250, Qt::UTC);
     EXPECT_EQ(writeJson(withFraction).toString(), QStringLiteral("2024-03-09T17:05:00Z"));
