@@ -5,58 +5,17 @@
 //
 // The writes queue is held shut by a gate that only the main thread's event
 // loop opens (a zero-time timer), so the tests do not depend on how fast the
-// machine is: an operation that blocked the main thread would never see the
-// gate open (a watchdog opens it after a while, and the test fails).
+// machine is.
 
 #include "store/store_files_support.h"
 
-#include "store/zip_writer.h"
+#include "common/queue_gate.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace qvl::test {
 namespace {
-
-// A task on the writes queue that waits until `open` (or the watchdog).
-class QueueGate {
-public:
-    QueueGate()
-    {
-        DatabaseStore::writesQueue().async([this] {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
-            m_open = true;
-            m_passed = true;
-            m_changed.notify_all();
-        });
-    }
-    ~QueueGate()
-    {
-        open();
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_passed; });
-    }
-    void open()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    bool m_passed = false;
-};
 
 // What the main thread saw while an operation ran.
 struct Observed {
