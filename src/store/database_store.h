@@ -214,7 +214,10 @@ public:
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
-    // The synchronous save; waits for any background write first.
+    // Saves the database as it is now and returns once the file is written
+    // (after any background write queued before). The work runs on the
+    // writes queue while the main thread serves its events; an edit made
+    // meanwhile keeps the database dirty, for the next save.
     bool save(const QString& path, bool quietly);
     // The database ID stored in a file, read without decoding the database.
     static std::optional<QUuid> databaseID(const QString& path);
@@ -325,7 +328,11 @@ public:
     // another database"). True when the caller may go on.
     bool confirmDiscardChanges(const QString& before);
     // Opens a database document (or restores a ".qvlbak" file as never-saved
-    // work) without asking; reports failures itself.
+    // work) without asking; reports failures itself. Reading, decoding and
+    // the load-time repairs run on the writes queue; the database is put in
+    // place when they are done. Asked for while other document work runs,
+    // it waits for that work (as do `open`, `restoreBackup`, the File menu's
+    // flows and the backups).
     void openDatabase(const QString& path);
     // Save As: the save panel, a new database ID when the database becomes a
     // separate file, the save, the recent list. False when cancelled or failed.
@@ -346,9 +353,11 @@ public:
     // The load-time checks and repairs of an opened database; a database they
     // change becomes dirty and is autosaved.
     void upgradeSchemaIfNeeded();
-    // Those checks and repairs on a database of one's own (any thread): true
-    // when they changed it (its `updatedAt` is then `now`).
-    static bool applyLoadTimeRepairs(TeamDatabase& database, const QDateTime& now);
+    // Those checks and repairs, but the season's class-year advance (which
+    // keeps its date in the user defaults), on a database of one's own, on
+    // any thread: true when they changed it. `updatedAt` is left to the
+    // caller.
+    static bool applyLoadTimeRepairs(TeamDatabase& database);
     // The warning about records left out while reading. `copy`: where the
     // original bytes are kept; none when no copy could be made, in which case
     // the warning says that the file is not saved over automatically.

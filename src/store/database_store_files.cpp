@@ -143,16 +143,18 @@ void DatabaseStore::openDatabase(const QString& path)
             opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
             return;
         }
+        // The bytes are kept only to copy a file with unreadable records
+        // aside; freeing them here spares the main thread.
+        if (opened.decoded.droppedOnDecode.empty())
+            opened.bytes = QByteArray();
         // The repairs see the database without its report of left-out
         // records, which is taken off below.
         std::map<QString, qint64> dropped;
         std::swap(dropped, opened.decoded.droppedOnDecode);
         try {
-            if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0) {
-                opened.decoded.updatedAt = now;
+            if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
                 opened.repaired = true;
-            }
-            opened.repaired = applyLoadTimeRepairs(opened.decoded, now) || opened.repaired;
+            opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
         } catch (const std::bad_alloc&) {
             opened.decoded = TeamDatabase();
             opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
@@ -166,6 +168,12 @@ void DatabaseStore::openDatabase(const QString& path)
     }
     QByteArray& bytes = opened.bytes;
     TeamDatabase& decoded = opened.decoded;
+    // The season's class-year check keeps its place in the user defaults,
+    // which belong to the main thread.
+    if (advanceClassYearsIfDue(decoded, now) > 0)
+        opened.repaired = true;
+    if (opened.repaired)
+        decoded.updatedAt = now;
 
     std::map<QString, qint64> dropped;
     std::swap(dropped, decoded.droppedOnDecode);
@@ -341,16 +349,20 @@ void DatabaseStore::reportUnreadableRecords(const std::map<QString, qint64>& cou
 void DatabaseStore::upgradeSchemaIfNeeded()
 {
     TeamDatabase d = m_db;
-    if (!applyLoadTimeRepairs(d, nowWholeSeconds()))
+    const QDateTime now = nowWholeSeconds();
+    bool changed = advanceClassYearsIfDue(d, now) > 0;
+    changed = applyLoadTimeRepairs(d) || changed;
+    if (!changed)
         return;
+    d.updatedAt = now;
     setDatabase(std::move(d));
     setDirty(true);
     scheduleAutosave();
 }
 
-bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d, const QDateTime& now)
+bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d)
 {
-    bool changed = advanceClassYearsIfDue(d, now) > 0;
+    bool changed = false;
     if (d.attendanceSessions.isEmpty() && !d.attendance.isEmpty())
         changed = migrateLegacyAttendanceRecords(d) > 0 || changed;
     if (removeBlankUnusedEvents(d) > 0)
@@ -364,10 +376,7 @@ bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d, const QDateTime& now)
         d.schemaVersion = 4;
         changed = true;
     }
-    if (!changed)
-        return false;
-    d.updatedAt = now;
-    return true;
+    return changed;
 }
 
 // ----- saving under a new name --------------------------------------------------------------------
