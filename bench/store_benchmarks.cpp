@@ -105,7 +105,8 @@ QVL_FILE_BENCHMARK(encode)
         benchmark::DoNotOptimize(DatabaseStore::encodeDatabase(db));
 }
 
-// File ▸ Save: encoding and writing on the calling thread.
+// File ▸ Save from start to end: the encoding and writing run on the writes
+// queue while the calling thread serves its events (its CPU column).
 QVL_FILE_BENCHMARK(save_sync)
 {
     DatabaseStore& store = file.openedStore();

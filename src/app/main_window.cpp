@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_icon.h"
+#include "app/document_progress.h"
 #include "app/content_zoom_context_root.h"
 #include "app/focus_ring.h"
 #include "app/main_toolbar.h"
@@ -155,6 +156,9 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
     m_toast = new MessageToast(store, scale,
                                services.scheduler ? *services.scheduler : TaskScheduler::mainThread(), &m_live,
                                m_root);
+
+    m_documentProgress = new DocumentProgress(
+        store, services.scheduler ? *services.scheduler : TaskScheduler::mainThread(), m_root);
 
     connect(&store, &DatabaseStore::currentPathChanged, this, &MainWindow::updateTitle);
     connect(&store, &DatabaseStore::dirtyChanged, this, &MainWindow::updateTitle);

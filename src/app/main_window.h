@@ -22,6 +22,7 @@ class AppContentZoomRoot;
 class DataWindowStore;
 class DatabaseStore;
 class MainToolbar;
+class DocumentProgress;
 class MessageToast;
 class NavigationState;
 class PinchZoomController;
@@ -120,6 +121,8 @@ public:
     // Exists only while the sidebar is hidden.
     SidebarIconRail* iconRail() const { return m_rail; }
     MessageToast* messageToast() const { return m_toast; }
+    // What the store is opening, saving or backing up, when it takes a while.
+    DocumentProgress* documentProgress() const { return m_documentProgress; }
     QSplitter* splitView() const { return m_split; }
     // The data window the pages show.
     DataWindowStore& dataWindow() const { return *m_dataWindow; }
@@ -190,6 +193,7 @@ private:
     MainToolbar* m_toolbar = nullptr;
     QAction* m_toggleSidebar = nullptr;
     MessageToast* m_toast = nullptr;
+    DocumentProgress* m_documentProgress = nullptr;
     QVariantAnimation* m_sidebarAnimation = nullptr;
     QPointer<QDialog> m_customizeDialog;
     QPointer<SidebarCustomizeSheet> m_customizeSheet;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kMinimumWidth = 1080;
 constexpr int kMinimumHeight = 700;
+constexpr int kFirstFrameWaitMs = 1000;
 
 QStringList localFilesOf(const QMimeData* data)
 {
@@ -113,11 +114,19 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Show:
-        // The start-up action follows the window's first appearance, once it
-        // is on screen.
-        if (!m_startUpQueued) {
-            m_startUpQueued = true;
-            QTimer::singleShot(0, this, &QuorvelApp::startUp);
+        // The start-up action (which may open a large database) follows the
+        // window's first frame, so the window is on screen first. A window
+        // that is not painted (hidden behind others) starts up a moment later
+        // all the same.
+        if (!m_startUpQueued && !m_waitingForFirstFrame) {
+            m_waitingForFirstFrame = true;
+            QTimer::singleShot(kFirstFrameWaitMs, this, &QuorvelApp::queueStartUp);
+        }
+        break;
+    case QEvent::Paint:
+        if (m_waitingForFirstFrame) {
+            // Queued: the frame is put on screen when the paint returns.
+            QTimer::singleShot(0, this, &QuorvelApp::queueStartUp);
         }
         break;
     case QEvent::Close:
@@ -151,6 +160,17 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void QuorvelApp::queueStartUp()
+{
+    if (!m_waitingForFirstFrame)
+        return;
+    m_waitingForFirstFrame = false;
+    if (m_startUpQueued)
+        return;
+    m_startUpQueued = true;
+    startUp();
 }
 
 void QuorvelApp::startUp()
@@ -268,6 +288,19 @@ void QuorvelApp::requestQuit()
     // While the sync engine finishes, the quit is already agreed.
     if (m_quitPending || m_quitting)
         return;
+    // A database being opened, saved or backed up is finished first; the
+    // quit question then sees the outcome.
+    if (m_store.isDocumentWorkInFlight()) {
+        if (!m_quitAfterDocumentWork) {
+            m_quitAfterDocumentWork = connect(&m_store, &DatabaseStore::documentWorkChanged, this, [this] {
+                if (m_store.isDocumentWorkInFlight())
+                    return;
+                disconnect(std::exchange(m_quitAfterDocumentWork, {}));
+                QTimer::singleShot(0, this, &QuorvelApp::requestQuit);
+            });
+        }
+        return;
+    }
     switch (m_delegate.applicationShouldTerminate()) {
     case TerminateReply::terminateNow:
         terminate();

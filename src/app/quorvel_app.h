@@ -78,7 +78,7 @@ public:
     ZoomHUDModel& zoomHUD();
 
     // The main window, made on first call; shown, with the start-up action
-    // to follow once it is on screen. At least 1080 × 700, or the
+    // to follow once its first frame is on screen. At least 1080 × 700, or the
     // screen's available area where that is smaller.
     MainWindow& showMainWindow();
     MainWindow* mainWindow() const { return m_window.get(); }
@@ -119,6 +119,7 @@ protected:
 private:
     void terminate();
     void reportMissingFiles();
+    void queueStartUp();
 
     UserDefaults& m_defaults;
     UIScale& m_scale;
@@ -140,6 +141,9 @@ private:
     QStringList m_missingFiles;
     int m_switches = 0;
     bool m_startUpQueued = false;
+    bool m_waitingForFirstFrame = false;
+    // Set while a quit waits for the store's document work.
+    QMetaObject::Connection m_quitAfterDocumentWork;
     bool m_startedUp = false;
     bool m_quitPending = false;
     bool m_quitting = false;

@@ -8,14 +8,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QThread>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <new>
-
 #include <utility>
 
 namespace qvl {
@@ -111,10 +115,142 @@ void DatabaseStore::setPendingImportPath(const QString& path)
     Q_EMIT pendingImportPathChanged();
 }
 
+// ----- whole-document work -------------------------------------------------------------
+
+DocumentWork DatabaseStore::documentWork() const
+{
+    return m_documentWork.isEmpty() ? DocumentWork::none : m_documentWork.last().first;
+}
+
+QString DatabaseStore::documentWorkSubject() const
+{
+    return m_documentWork.isEmpty() ? QString() : m_documentWork.last().second;
+}
+
+QString DatabaseStore::documentWorkDescription() const
+{
+    QString pattern;
+    switch (documentWork()) {
+    case DocumentWork::none:
+        return QString();
+    case DocumentWork::opening:
+        pattern = QStringLiteral("Opening \u201c%1\u201d\u2026");
+        break;
+    case DocumentWork::saving:
+        pattern = QStringLiteral("Saving \u201c%1\u201d\u2026");
+        break;
+    case DocumentWork::backingUp:
+        pattern = QStringLiteral("Backing Up \u201c%1\u201d\u2026");
+        break;
+    case DocumentWork::restoring:
+        pattern = QStringLiteral("Restoring \u201c%1\u201d\u2026");
+        break;
+    }
+    return localized(pattern).arg(documentWorkSubject());
+}
+
+void DatabaseStore::runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() != QThread::currentThread()) {
+        writesQueue().sync(work);
+        return;
+    }
+
+    m_documentWork.append({kind, subject});
+    if (m_documentWork.size() == 1)
+        Q_EMIT documentWorkChanged();
+
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr exception;
+    };
+    auto completion = std::make_shared<Completion>();
+    QEventLoop loop;
+    QEventLoop* loopPointer = &loop;
+    writesQueue().async([completion, loopPointer, work = std::move(work)] {
+        // The work reports its own failures; anything else it throws is
+        // thrown again on the main thread, as if the work had run there.
+        try {
+            work();
+        } catch (...) {
+            completion->exception = std::current_exception();
+        }
+        // Posted before `done`: the loop outlives the wait below, so it is
+        // still there; the quit is dropped with it when it is never needed.
+        QMetaObject::invokeMethod(loopPointer, [loopPointer] { loopPointer->quit(); }, Qt::QueuedConnection);
+        const std::lock_guard lock(completion->mutex);
+        completion->done = true;
+        completion->finished.notify_all();
+    });
+    // User input waits (it is delivered after the work, in its order):
+    // nothing the user does can change or replace the database half-way.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        // The loop also ends when the application quits; the work still
+        // finishes before its results are used.
+        std::unique_lock lock(completion->mutex);
+        completion->finished.wait(lock, [&] { return completion->done; });
+    }
+
+    m_documentWork.removeLast();
+    if (m_documentWork.isEmpty()) {
+        Q_EMIT documentWorkChanged();
+        runCommandsDeferredByDocumentWork();
+    }
+    if (completion->exception)
+        std::rethrow_exception(completion->exception);
+}
+
+void DatabaseStore::runCommandsDeferredByDocumentWork()
+{
+    if (!m_afterDocumentWork.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            // Each command may start work of its own, which the next then
+            // waits for in turn.
+            while (!m_afterDocumentWork.isEmpty() && !isDocumentWorkInFlight())
+                m_afterDocumentWork.takeFirst()();
+        });
+    }
+}
+
+bool DatabaseStore::deferUntilDocumentWorkDone(std::function<void()> command)
+{
+    if (!isDocumentWorkInFlight())
+        return false;
+    m_afterDocumentWork.append(std::move(command));
+    return true;
+}
+
+bool DatabaseStore::refuseEditWhileReplacing()
+{
+    const bool replacing = std::any_of(m_documentWork.cbegin(), m_documentWork.cend(), [](const auto& work) {
+        return work.first == DocumentWork::opening || work.first == DocumentWork::restoring;
+    });
+    if (!replacing)
+        return false;
+    postMessage(QStringLiteral("Change not made"),
+                QStringLiteral("Another database is being opened. Make the change again once it is open."), true);
+    return true;
+}
+
+void DatabaseStore::discardInBackground(TeamDatabase database, QList<UndoEntry> undo, QList<UndoEntry> redo)
+{
+    writesQueue().async([database = std::move(database), undo = std::move(undo), redo = std::move(redo)]() mutable {
+        database = TeamDatabase();
+        undo.clear();
+        redo.clear();
+    });
+}
+
 // ----- edits -------------------------------------------------------------------------
 
 void DatabaseStore::mutate(const QString& actionName, const Change& change)
 {
+    if (refuseEditWhileReplacing())
+        return;
     TeamDatabase before = m_db;
     TeamDatabase working = m_db;
     change(working);
@@ -141,6 +277,8 @@ void DatabaseStore::mutate(const QString& actionName, const Change& change)
 
 void DatabaseStore::mutateWithoutUndo(const Change& change)
 {
+    if (refuseEditWhileReplacing())
+        return;
     const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
     TeamDatabase working = m_db;
     change(working);
@@ -183,6 +321,8 @@ void DatabaseStore::redo()
 void DatabaseStore::stepThroughHistory(bool forward)
 {
     if (m_presenter && m_presenter->undoTextEditing(forward))
+        return;
+    if (refuseEditWhileReplacing())
         return;
     QList<UndoEntry>& from = forward ? m_redoStack : m_undoStack;
     QList<UndoEntry>& to = forward ? m_undoStack : m_redoStack;
@@ -537,24 +677,26 @@ void DatabaseStore::discardRecoveryFile()
 
 bool DatabaseStore::save(const QString& path, bool quietly)
 {
+    // The database as it is now is what reaches the file; an edit made while
+    // it is written stays, unsaved, for the next save.
+    const TeamDatabase snapshot = m_db;
+    const quint64 revision = m_revision;
     std::optional<QString> error;
-    try {
-        const QByteArray bytes = encodeDatabase(m_db);
-        writesQueue().sync([&] {
-            try {
-                writeFileAtomically(path, bytes);
-            } catch (const Error& e) {
-                error = describe(e);
-            }
-        });
-    } catch (const Error& e) {
-        error = describe(e);
-    }
+    runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(), [&snapshot, &error, path] {
+        try {
+            writeFileAtomically(path, encodeDatabase(snapshot));
+        } catch (const Error& e) {
+            error = describe(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to save the file."));
+        }
+    });
     if (error) {
         showError(QStringLiteral("Could not save"), *error);
         return false;
     }
-    setDirty(false);
+    if (revision == m_revision)
+        setDirty(false);
     if (!quietly) {
         if (path == m_autosaveHeldPath)
             m_autosaveHeldPath.clear();

@@ -15,6 +15,15 @@
 // only goes up, never by comparing `updatedAt` stamps (two quick edits can
 // share a stamp).
 //
+// Whole-document work (opening, File ▸ Save, Save As, backups, restoring,
+// keeping never-saved work) reads, decodes, encodes and writes on the same
+// queue, while the main thread goes on serving its events: the window
+// repaints and timers run, and the user's input is held and delivered once
+// the work is done. The store's state changes on the main thread only, when
+// the work has finished. An edit that arrives meanwhile from elsewhere (a
+// timer, sync) is made when the database stays, and refused with a message
+// while another database is being put in its place.
+//
 // All methods run on the main thread. Alerts, questions and panels go through
 // a `StorePresenter`; without one the store answers as a headless program
 // would (warnings are only published as messages, questions are cancelled).
@@ -42,6 +51,9 @@
 #include <optional>
 
 namespace qvl {
+
+// What whole-document work is under way.
+enum class DocumentWork { none, opening, saving, backingUp, restoring };
 
 struct UndoEntry {
     QString actionName;
@@ -122,6 +134,17 @@ public:
     // database holding the ten starter codes.
     static TeamDatabase newDatabase();
 
+    // ----- whole-document work ---------------------------------------------------
+
+    // The work under way (the innermost when one waits inside another), none
+    // when idle.
+    DocumentWork documentWork() const;
+    // The title of the database or file it concerns.
+    QString documentWorkSubject() const;
+    bool isDocumentWorkInFlight() const { return !m_documentWork.isEmpty(); }
+    // "Opening “name”…", "Saving “name”…" and the like; empty when idle.
+    QString documentWorkDescription() const;
+
     // ----- edits ---------------------------------------------------------------
 
     using Change = std::function<void(TeamDatabase&)>;
@@ -191,7 +214,10 @@ public:
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
-    // The synchronous save; waits for any background write first.
+    // Saves the database as it is now and returns once the file is written
+    // (after any background write queued before). The work runs on the
+    // writes queue while the main thread serves its events; an edit made
+    // meanwhile keeps the database dirty, for the next save.
     bool save(const QString& path, bool quietly);
     // The database ID stored in a file, read without decoding the database.
     static std::optional<QUuid> databaseID(const QString& path);
@@ -302,7 +328,11 @@ public:
     // another database"). True when the caller may go on.
     bool confirmDiscardChanges(const QString& before);
     // Opens a database document (or restores a ".qvlbak" file as never-saved
-    // work) without asking; reports failures itself.
+    // work) without asking; reports failures itself. Reading, decoding and
+    // the load-time repairs run on the writes queue; the database is put in
+    // place when they are done. Asked for while other document work runs,
+    // it waits for that work (as do `open`, `restoreBackup`, the File menu's
+    // flows and the backups).
     void openDatabase(const QString& path);
     // Save As: the save panel, a new database ID when the database becomes a
     // separate file, the save, the recent list. False when cancelled or failed.
@@ -323,6 +353,11 @@ public:
     // The load-time checks and repairs of an opened database; a database they
     // change becomes dirty and is autosaved.
     void upgradeSchemaIfNeeded();
+    // Those checks and repairs, but the season's class-year advance (which
+    // keeps its date in the user defaults), on a database of one's own, on
+    // any thread: true when they changed it. `updatedAt` is left to the
+    // caller.
+    static bool applyLoadTimeRepairs(TeamDatabase& database);
     // The warning about records left out while reading. `copy`: where the
     // original bytes are kept; none when no copy could be made, in which case
     // the warning says that the file is not saved over automatically.
@@ -438,6 +473,8 @@ Q_SIGNALS:
     void localChange();
     // "QVLDatabaseSwitched": another database replaced the open one.
     void databaseSwitched();
+    // Whole-document work began or ended (`isDocumentWorkInFlight`).
+    void documentWorkChanged();
 
 protected:
     // Replaces the whole database (open, restore, recovery, sync).
@@ -447,6 +484,23 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
+    // Runs `work` on the writes queue (after the writes queued before it)
+    // and returns once it has run; meanwhile the main thread serves its
+    // events other than user input. `work` must not throw and must not touch
+    // objects of the main thread.
+    void runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work);
+    // While document work runs, a command that would replace the database or
+    // start more such work waits until it is done: true when `command` was
+    // kept for then.
+    bool deferUntilDocumentWorkDone(std::function<void()> command);
+    void runCommandsDeferredByDocumentWork();
+    // An edit that arrives while another database is being put in place is
+    // refused (it would be lost with the database it changes): true when so.
+    bool refuseEditWhileReplacing();
+    // Drops the old database and history on the writes queue: freeing a
+    // large database takes a while.
+    void discardInBackground(TeamDatabase database, QList<UndoEntry> undo, QList<UndoEntry> redo);
+
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
     void stepThroughHistory(bool forward);
     void writeInBackground(const QString& path, bool isRecovery);
@@ -489,6 +543,10 @@ private:
 
     StorePresenter* m_presenter = nullptr;
     StoreTimings m_timings;
+
+    // Whole-document work under way, the outermost first.
+    QList<std::pair<DocumentWork, QString>> m_documentWork;
+    QList<std::function<void()>> m_afterDocumentWork;
 
     // ===== database files, backups and unsaved work =====
     void setLastOpenDroppedItems(std::map<QString, qint64> items);

@@ -174,24 +174,43 @@ QString DatabaseStore::backupsFolder()
 
 std::optional<QString> DatabaseStore::backUpNow()
 {
+    std::optional<QString> written;
+    // Asked while a database is being opened, the backup is of the database
+    // that is then open.
+    if (deferUntilDocumentWorkDone([this] { backUpNow(); }))
+        return written;
     const QString folder = backupsFolder();
     const QString title = displayTitle();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString path =
-        distinctStampedPath(folder, safeFileTitle(title) + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
-    try {
-        const QByteArray json = encodeDatabase(m_db);
-        const QString readme = QStringLiteral("Quorvel backup of ") + title + QLatin1Char('\n')
-            + QStringLiteral("Created ") + utcDescription(now) + QLatin1Char('\n') + summaryLine() + QLatin1Char('\n')
-            + QStringLiteral("Restore with File > Restore from Backup\u2026\n");
-        ZipWriter zip;
-        zip.add(QStringLiteral("database.json"), json);
-        zip.add(QStringLiteral("README.txt"), readme);
-        writeIntoStoreFolder(path, zip.archiveData());
-    } catch (const Error& e) {
-        showError(QStringLiteral("Backup failed"), errorText(e));
+    const QString readme = QStringLiteral("Quorvel backup of ") + title + QLatin1Char('\n') + QStringLiteral("Created ")
+        + utcDescription(now) + QLatin1Char('\n') + summaryLine() + QLatin1Char('\n')
+        + QStringLiteral("Restore with File > Restore from Backup\u2026\n");
+    // The database as it is now; an edit made while the backup is written
+    // is kept in the database, not in this backup.
+    const TeamDatabase snapshot = m_db;
+    std::optional<QString> error;
+    runDocumentWork(DocumentWork::backingUp, title, [&written, &error, &snapshot, folder, title, now, readme] {
+        try {
+            // The name is taken where the file is written, so that a name
+            // taken meanwhile is not written over.
+            const QString path =
+                distinctStampedPath(folder, safeFileTitle(title) + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
+            ZipWriter zip;
+            zip.add(QStringLiteral("database.json"), encodeDatabase(snapshot));
+            zip.add(QStringLiteral("README.txt"), readme);
+            writeIntoStoreFolder(path, zip.archiveData());
+            written = path;
+        } catch (const Error& e) {
+            error = errorText(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to write the backup."));
+        }
+    });
+    if (error) {
+        showError(QStringLiteral("Backup failed"), *error);
         return std::nullopt;
     }
+    const QString path = *written;
     // A change without an undo step: the database counts as changed, so the
     // autosave writes the stamp and the reminder stays away after a relaunch.
     const QDateTime stamp = nowWholeSeconds();
@@ -214,12 +233,23 @@ void DatabaseStore::backUpToFile()
 
 void DatabaseStore::writeBackupFile(const QString& path)
 {
-    try {
-        ZipWriter zip;
-        zip.add(QStringLiteral("database.json"), encodeDatabase(m_db));
-        writePrivateFileAtomically(path, zip.archiveData());
-    } catch (const Error& e) {
-        showError(QStringLiteral("Backup failed"), errorText(e));
+    if (deferUntilDocumentWorkDone([this, path] { writeBackupFile(path); }))
+        return;
+    const TeamDatabase snapshot = m_db;
+    std::optional<QString> error;
+    runDocumentWork(DocumentWork::backingUp, displayTitle(), [&error, &snapshot, path] {
+        try {
+            ZipWriter zip;
+            zip.add(QStringLiteral("database.json"), encodeDatabase(snapshot));
+            writePrivateFileAtomically(path, zip.archiveData());
+        } catch (const Error& e) {
+            error = errorText(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to write the backup."));
+        }
+    });
+    if (error) {
+        showError(QStringLiteral("Backup failed"), *error);
         return;
     }
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
@@ -457,18 +487,16 @@ void DatabaseStore::keepUnsavedCopy()
             + QStringLiteral(".rurozu")
         : m_recoveryPath;
     std::optional<QString> error;
-    try {
-        const QByteArray bytes = encodeDatabase(m_db);
-        writesQueue().sync([&] {
-            try {
-                writeIntoStoreFolder(target, bytes);
-            } catch (const Error& e) {
-                error = errorText(e);
-            }
-        });
-    } catch (const Error& e) {
-        error = errorText(e);
-    }
+    const TeamDatabase snapshot = m_db;
+    runDocumentWork(DocumentWork::saving, displayTitle(), [&error, &snapshot, target] {
+        try {
+            writeIntoStoreFolder(target, encodeDatabase(snapshot));
+        } catch (const Error& e) {
+            error = errorText(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to save the file."));
+        }
+    });
     if (!error) {
         m_recoveryPath = target;
         m_recoveryProblemShown = false;
@@ -520,17 +548,26 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             return;
         QByteArray bytes;
         TeamDatabase decoded;
-        try {
-            bytes = readFileBounded(path, maxDatabaseFileBytes);
-            decoded = decodeDatabase(bytes);
-        } catch (const Error&) {
+        enum class Outcome { read, damaged, noMemory } outcome = Outcome::read;
+        runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(),
+                        [&bytes, &decoded, &outcome, path] {
+                            try {
+                                bytes = readFileBounded(path, maxDatabaseFileBytes);
+                                decoded = decodeDatabase(bytes);
+                            } catch (const Error&) {
+                                outcome = Outcome::damaged;
+                            } catch (const std::bad_alloc&) {
+                                outcome = Outcome::noMemory;
+                            }
+                        });
+        if (outcome == Outcome::damaged) {
             // Never offered again, and never lost: set aside under a name the
             // listing skips.
             QFile::rename(path, path + QStringLiteral(".unreadable"));
             continue;
-        } catch (const std::bad_alloc&) {
-            continue; // not damaged: offered again at the next start
         }
+        if (outcome == Outcome::noMemory)
+            continue; // not damaged: offered again at the next start
         std::map<QString, qint64> dropped;
         std::swap(dropped, decoded.droppedOnDecode);
 

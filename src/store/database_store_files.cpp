@@ -67,6 +67,8 @@ bool isInTrash(const QString& path)
 
 void DatabaseStore::open(const QString& path)
 {
+    if (deferUntilDocumentWorkDone([this, path] { open(path); }))
+        return;
     if (importFileExtensions().contains(lowerSuffix(path))) {
         setPendingImportPath(path);
         return;
@@ -102,6 +104,8 @@ bool DatabaseStore::confirmDiscardChanges(const QString& before)
 
 void DatabaseStore::openDatabase(const QString& path)
 {
+    if (deferUntilDocumentWorkDone([this, path] { openDatabase(path); }))
+        return;
     const QString suffix = lowerSuffix(path);
     if (importFileExtensions().contains(suffix)) {
         setPendingImportPath(path);
@@ -112,24 +116,64 @@ void DatabaseStore::openDatabase(const QString& path)
         return;
     }
 
-    QByteArray bytes;
-    TeamDatabase decoded;
-    try {
-        bytes = readFileBounded(path, maxDatabaseFileBytes);
-        decoded = decodeDatabase(bytes);
-    } catch (const JsonReadError& e) {
-        // The parser's words and the byte offset help someone mending the
-        // file, not the coach: they go to the alert's details.
-        showOpenError(path, localized(QStringLiteral("The file is damaged or is not a Quorvel database.")),
-                      errorText(e));
-        return;
-    } catch (const Error& e) {
-        showOpenError(path, errorText(e), QString());
-        return;
-    } catch (const std::bad_alloc&) {
-        showOpenError(path, localized(QStringLiteral("There is not enough memory to open the file.")), QString());
+    // Reading, decoding and the load-time repairs run off the main thread;
+    // what fails is reported here, as it was found.
+    struct Opened {
+        QByteArray bytes;
+        TeamDatabase decoded;
+        bool repaired = false;
+        std::optional<QString> detail;
+        QString technicalDetails;
+    } opened;
+    const QDateTime now = nowWholeSeconds();
+    runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
+        try {
+            opened.bytes = readFileBounded(path, maxDatabaseFileBytes);
+            opened.decoded = decodeDatabase(opened.bytes);
+        } catch (const JsonReadError& e) {
+            // The parser's words and the byte offset help someone mending the
+            // file, not the coach: they go to the alert's details.
+            opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
+            opened.technicalDetails = errorText(e);
+            return;
+        } catch (const Error& e) {
+            opened.detail = errorText(e);
+            return;
+        } catch (const std::bad_alloc&) {
+            opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+            return;
+        }
+        // The bytes are kept only to copy a file with unreadable records
+        // aside; freeing them here spares the main thread.
+        if (opened.decoded.droppedOnDecode.empty())
+            opened.bytes = QByteArray();
+        // The repairs see the database without its report of left-out
+        // records, which is taken off below.
+        std::map<QString, qint64> dropped;
+        std::swap(dropped, opened.decoded.droppedOnDecode);
+        try {
+            if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
+                opened.repaired = true;
+            opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
+        } catch (const std::bad_alloc&) {
+            opened.decoded = TeamDatabase();
+            opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+            return;
+        }
+        std::swap(dropped, opened.decoded.droppedOnDecode);
+    });
+    if (opened.detail) {
+        showOpenError(path, *opened.detail, opened.technicalDetails);
         return;
     }
+    QByteArray& bytes = opened.bytes;
+    TeamDatabase& decoded = opened.decoded;
+    // The season's class-year check keeps its place in the user defaults,
+    // which belong to the main thread.
+    if (advanceClassYearsIfDue(decoded, now) > 0)
+        opened.repaired = true;
+    if (opened.repaired)
+        decoded.updatedAt = now;
 
     std::map<QString, qint64> dropped;
     std::swap(dropped, decoded.droppedOnDecode);
@@ -140,24 +184,20 @@ void DatabaseStore::openDatabase(const QString& path)
         copyPath = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), path);
     setLastOpenDroppedItems(dropped);
 
+    bytes.clear();
+
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false);
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
-
-    if (m_db.preferences.autoAgeUpToToday) {
-        TeamDatabase working = m_db;
-        const QDateTime now = nowWholeSeconds();
-        if (ageUpAthletes(working, std::nullopt, now) > 0) {
-            working.updatedAt = now;
-            setDatabase(std::move(working));
-            setDirty(true);
-            scheduleAutosave();
-        }
+    // The athletes' ages and the load-time repairs were applied with the
+    // decoding; a database they changed is saved by the autosave.
+    if (opened.repaired) {
+        setDirty(true);
+        scheduleAutosave();
     }
-    upgradeSchemaIfNeeded();
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), summaryLine());
     Q_EMIT databaseSwitched();
@@ -193,10 +233,19 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
 {
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();
+    TeamDatabase old = std::exchange(m_db, TeamDatabase());
     setDatabase(std::move(database));
     setCurrentPath(path);
     setDirty(dirty);
+    QList<UndoEntry> undo = std::exchange(m_undoStack, {});
+    QList<UndoEntry> redo = std::exchange(m_redoStack, {});
     setUndoStacks({}, {});
+    discardInBackground(std::move(old), std::move(undo), std::move(redo));
+    // The index of the old records goes with them.
+    if (m_indexCache) {
+        auto index = std::shared_ptr<DatabaseIndex>(std::move(m_indexCache));
+        writesQueue().async([index]() mutable { index.reset(); });
+    }
 }
 
 namespace {
@@ -244,30 +293,36 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(cons
     if (!appData.isEmpty())
         folders << appData;
 
-    // A file reopened at every launch is copied once: the copy of the same
-    // bytes made before is where the original stays.
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    for (const QString& folder : std::as_const(folders)) {
-        if (folderWriteProblem(folder).isEmpty()) {
-            if (const std::optional<QString> kept = keptCopyOf(folder, bytes, digest))
-                return UnreadableOriginalCopy{*kept, true};
-        }
-    }
-
-    const QString prefix = baseName + unreadableCopyMark;
+    std::optional<UnreadableOriginalCopy> result;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString& folder : std::as_const(folders)) {
-        try {
-            if (folder == appData)
-                preparePrivateFolder(folder);
-            const QString copy = distinctStampedPath(folder, prefix, QStringLiteral(".rurozu"), now);
-            writeIntoStoreFolder(copy, bytes);
-            return UnreadableOriginalCopy{copy, false};
-        } catch (const Error&) {
-            // The next place is tried.
+    runDocumentWork(DocumentWork::opening, baseName, [&result, &bytes, &folders, baseName, appData, now] {
+        // A file reopened at every launch is copied once: the copy of the
+        // same bytes made before is where the original stays.
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        for (const QString& folder : std::as_const(folders)) {
+            if (folderWriteProblem(folder).isEmpty()) {
+                if (const std::optional<QString> kept = keptCopyOf(folder, bytes, digest)) {
+                    result = UnreadableOriginalCopy{*kept, true};
+                    return;
+                }
+            }
         }
-    }
-    return std::nullopt;
+
+        const QString prefix = baseName + unreadableCopyMark;
+        for (const QString& folder : std::as_const(folders)) {
+            try {
+                if (folder == appData)
+                    preparePrivateFolder(folder);
+                const QString copy = distinctStampedPath(folder, prefix, QStringLiteral(".rurozu"), now);
+                writeIntoStoreFolder(copy, bytes);
+                result = UnreadableOriginalCopy{copy, false};
+                return;
+            } catch (const Error&) {
+                // The next place is tried.
+            }
+        }
+    });
+    return result;
 }
 
 void DatabaseStore::reportUnreadableRecords(const std::map<QString, qint64>& counts,
@@ -296,6 +351,18 @@ void DatabaseStore::upgradeSchemaIfNeeded()
     TeamDatabase d = m_db;
     const QDateTime now = nowWholeSeconds();
     bool changed = advanceClassYearsIfDue(d, now) > 0;
+    changed = applyLoadTimeRepairs(d) || changed;
+    if (!changed)
+        return;
+    d.updatedAt = now;
+    setDatabase(std::move(d));
+    setDirty(true);
+    scheduleAutosave();
+}
+
+bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d)
+{
+    bool changed = false;
     if (d.attendanceSessions.isEmpty() && !d.attendance.isEmpty())
         changed = migrateLegacyAttendanceRecords(d) > 0 || changed;
     if (removeBlankUnusedEvents(d) > 0)
@@ -309,12 +376,7 @@ void DatabaseStore::upgradeSchemaIfNeeded()
         d.schemaVersion = 4;
         changed = true;
     }
-    if (!changed)
-        return;
-    d.updatedAt = now;
-    setDatabase(std::move(d));
-    setDirty(true);
-    scheduleAutosave();
+    return changed;
 }
 
 // ----- saving under a new name --------------------------------------------------------------------
@@ -331,7 +393,14 @@ bool DatabaseStore::saveAs()
     const QString path = *chosen;
 
     const bool isOpenFile = !m_currentPath.isEmpty() && standardizedPath(path) == standardizedPath(m_currentPath);
-    const bool needsNewID = m_db.databaseID && !isOpenFile && databaseID(path) != m_db.databaseID;
+    bool needsNewID = false;
+    if (m_db.databaseID && !isOpenFile) {
+        // Reading the chosen file's ID means reading the whole file.
+        std::optional<QUuid> chosenID;
+        runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
+                        [&chosenID, path] { chosenID = databaseID(path); });
+        needsNewID = chosenID != m_db.databaseID;
+    }
     if (needsNewID) {
         const std::optional<QUuid> oldID = m_db.databaseID;
         const QUuid newID = QUuid::createUuid();
@@ -361,6 +430,8 @@ bool DatabaseStore::saveAs()
 
 void DatabaseStore::openAnotherDatabase()
 {
+    if (deferUntilDocumentWorkDone([this] { openAnotherDatabase(); }))
+        return;
     if (!confirmDiscardChanges(QStringLiteral("opening another database")) || !m_presenter)
         return;
     const std::optional<QString> path =
@@ -371,6 +442,8 @@ void DatabaseStore::openAnotherDatabase()
 
 void DatabaseStore::createNewDatabase()
 {
+    if (deferUntilDocumentWorkDone([this] { createNewDatabase(); }))
+        return;
     if (!confirmDiscardChanges(QStringLiteral("creating a new database")))
         return;
     prepareForSwitch();
@@ -382,6 +455,8 @@ void DatabaseStore::createNewDatabase()
 
 void DatabaseStore::restoreFromBackup()
 {
+    if (deferUntilDocumentWorkDone([this] { restoreFromBackup(); }))
+        return;
     if (!confirmDiscardChanges(QStringLiteral("restoring a backup")) || !m_presenter)
         return;
     const std::optional<QString> path = m_presenter->chooseOpenFile(
@@ -394,24 +469,55 @@ void DatabaseStore::restoreFromBackup()
 
 void DatabaseStore::restoreBackup(const QString& path, bool detached)
 {
-    // A backup is untrusted input: the archive is read within the zip
-    // reader's ceilings, and a file larger than they allow is not read.
-    QByteArray archive;
-    try {
-        archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
-    } catch (const Error&) {
-        // Treated as an archive without members.
-    } catch (const std::bad_alloc&) {
-        // The same.
-    }
-    std::optional<QByteArray> document;
-    for (ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
-        if (entry.name.endsWith(QLatin1String("database.json"))) {
-            document = std::move(entry.data);
-            break;
+    if (deferUntilDocumentWorkDone([this, path, detached] { restoreBackup(path, detached); }))
+        return;
+    // Reading, unpacking and decoding run off the main thread; what fails is
+    // reported here.
+    struct Restored {
+        bool hasDocument = false;
+        TeamDatabase decoded;
+        std::optional<QString> error;
+    } restored;
+    runDocumentWork(DocumentWork::restoring, QFileInfo(path).completeBaseName(), [&restored, path] {
+        // A backup is untrusted input: the archive is read within the zip
+        // reader's ceilings, and a file larger than they allow is not read.
+        QByteArray archive;
+        try {
+            archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
+        } catch (const Error&) {
+            // Treated as an archive without members.
+        } catch (const std::bad_alloc&) {
+            // The same.
         }
+        std::optional<QByteArray> document;
+        try {
+            for (ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
+                if (entry.name.endsWith(QLatin1String("database.json"))) {
+                    document = std::move(entry.data);
+                    break;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+            return;
+        }
+        archive.clear();
+        if (!document)
+            return;
+        restored.hasDocument = true;
+        try {
+            restored.decoded = decodeDatabase(*document);
+        } catch (const Error& e) {
+            restored.error = errorText(e);
+        } catch (const std::bad_alloc&) {
+            restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+        }
+    });
+    if (restored.error) {
+        showError(QStringLiteral("Could not restore"), *restored.error);
+        return;
     }
-    if (!document) {
+    if (!restored.hasDocument) {
         if (lowerSuffix(path) == QLatin1String("rurozu")) {
             openDatabase(path);
             return;
@@ -419,18 +525,7 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
         return;
     }
-
-    TeamDatabase decoded;
-    try {
-        decoded = decodeDatabase(*document);
-    } catch (const Error& e) {
-        showError(QStringLiteral("Could not restore"), errorText(e));
-        return;
-    } catch (const std::bad_alloc&) {
-        showError(QStringLiteral("Could not restore"),
-                  localized(QStringLiteral("There is not enough memory to open the file.")));
-        return;
-    }
+    TeamDatabase& decoded = restored.decoded;
     std::map<QString, qint64> dropped;
     std::swap(dropped, decoded.droppedOnDecode);
     setLastOpenDroppedItems(dropped);
@@ -464,9 +559,13 @@ void DatabaseStore::prepareForSwitch()
     if (m_currentPath.isEmpty() && m_isDirty && hasContent())
         keepUnsavedCopy();
     // A background write of the copy may still be queued; the copy is filed
-    // after it, so the write cannot bring the file back afterwards.
-    writesQueue().waitUntilIdle();
-    fileUnsavedWorkAsAutoBackup(m_recoveryPath, safeFileTitle(displayTitle()), autoBackupFolder());
+    // after it (on the same queue), so the write cannot bring the file back
+    // afterwards.
+    const QString recovery = m_recoveryPath;
+    const QString title = safeFileTitle(displayTitle());
+    const QString folder = autoBackupFolder();
+    runDocumentWork(DocumentWork::backingUp, displayTitle(),
+                    [recovery, title, folder] { fileUnsavedWorkAsAutoBackup(recovery, title, folder); });
     m_recoveryPath.clear();
 }
 

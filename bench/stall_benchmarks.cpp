@@ -1,0 +1,147 @@
+// The window's longest stall: how long the main thread goes without serving
+// its events while the store opens, saves, backs up and restores a database.
+// A probe timer ticks on the main thread every millisecond; the figure is the
+// longest gap between two of its ticks (or between the start or end of the
+// operation and the nearest tick).
+
+#include "bench/bench_support.h"
+#include "store/database_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+using qvl::DatabaseStore;
+
+namespace {
+
+// The longest gap in milliseconds, and the operation's whole time.
+struct Stall {
+    double longestMs = 0;
+    double totalMs = 0;
+};
+
+Stall probe(const std::function<void()>& operation)
+{
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    // Timers already due are served first, so they do not count.
+    QCoreApplication::processEvents();
+    clock.start();
+    ticker.start();
+    operation();
+    const qint64 end = clock.nsecsElapsed();
+    longest = std::max(longest, end - lastTick);
+    ticker.stop();
+    // Work the operation left to the writes queue (dropping the old
+    // database) is not part of the next run.
+    DatabaseStore::writesQueue().waitUntilIdle();
+    QCoreApplication::processEvents();
+    return Stall{double(longest) / 1e6, double(end) / 1e6};
+}
+
+void report(benchmark::State& state, const Stall& stall, double& worst, double& total, int& runs)
+{
+    state.SetIterationTime(stall.longestMs / 1000.0);
+    worst = std::max(worst, stall.longestMs);
+    total += stall.totalMs;
+    ++runs;
+}
+
+void finish(benchmark::State& state, double worst, double total, int runs)
+{
+    state.counters["worst_stall_ms"] = worst;
+    state.counters["operation_ms"] = runs > 0 ? total / runs : 0.0;
+}
+
+} // namespace
+
+// Opening the database file into a store that holds another database.
+QVL_FILE_BENCHMARK(stall_open, {.manualTime = true, .iterations = 3})
+{
+    file.openedStore();
+    double worst = 0, total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<DatabaseStore>();
+        store->setTimings({.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
+        state.ResumeTiming();
+        const Stall stall = probe([&] { store->openDatabase(file.openedStore().currentPath()); });
+        if (store->db().results.size() != file.database().results.size())
+            state.SkipWithError("open failed");
+        report(state, stall, worst, total, runs);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    finish(state, worst, total, runs);
+}
+
+// File ▸ Save of the open database.
+QVL_FILE_BENCHMARK(stall_save, {.manualTime = true, .iterations = 3})
+{
+    DatabaseStore& store = file.openedStore();
+    double worst = 0, total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const Stall stall = probe([&] {
+            if (!store.save(store.currentPath(), true))
+                state.SkipWithError("save failed");
+        });
+        report(state, stall, worst, total, runs);
+    }
+    finish(state, worst, total, runs);
+}
+
+// Back Up Now.
+QVL_FILE_BENCHMARK(stall_backup, {.manualTime = true, .iterations = 3})
+{
+    DatabaseStore& store = file.openedStore();
+    store.mutateWithoutUndo([&](qvl::TeamDatabase& db) { db.preferences.backupDirectory = file.scratchFolder(); });
+    double worst = 0, total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const Stall stall = probe([&] {
+            if (!store.backUpNow())
+                state.SkipWithError("backup failed");
+        });
+        report(state, stall, worst, total, runs);
+    }
+    finish(state, worst, total, runs);
+}
+
+// Restore From Backup into a store that holds the database.
+QVL_FILE_BENCHMARK(stall_restore, {.manualTime = true, .iterations = 3})
+{
+    const QString path = file.scratchFolder() + QStringLiteral("/stall.qvlbak");
+    file.openedStore().writeBackupFile(path);
+    double worst = 0, total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<DatabaseStore> store = file.openStore();
+        state.ResumeTiming();
+        const Stall stall = probe([&] { store->restoreBackup(path, false); });
+        if (store->db().results.size() != file.database().results.size())
+            state.SkipWithError("restore failed");
+        report(state, stall, worst, total, runs);
+        state.PauseTiming();
+        store.reset();
+        DatabaseStore::writesQueue().waitUntilIdle();
+        state.ResumeTiming();
+    }
+    finish(state, worst, total, runs);
+}
