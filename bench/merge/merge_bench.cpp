@@ -89,6 +89,27 @@ void findDuplicatesInTenThousand(benchmark::State& state)
 }
 BENCHMARK(findDuplicatesInTenThousand)->Unit(benchmark::kMillisecond);
 
+// The worst roster for the finder: 2,000 athletes of one last name, every
+// pair compared.
+void findDuplicatesInOneLastName(benchmark::State& state)
+{
+    TeamDatabase db;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> given(0, kGiven.size() - 1);
+    std::uniform_int_distribution<int> dayOffset(0, 365 * 12);
+    const QDateTime firstBirth(QDate(2006, 1, 1), QTime(12, 0));
+    for (int i = 0; i < 2000; ++i) {
+        Athlete a;
+        a.lastName = QStringLiteral("Smith");
+        a.firstName = QString::fromLatin1(kGiven[given(random)]);
+        a.birthDate = firstBirth.addDays(dayOffset(random));
+        db.athletes.append(a);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findDuplicateAthletes(db).size());
+}
+BENCHMARK(findDuplicatesInOneLastName)->Unit(benchmark::kMillisecond);
+
 constexpr int kAthletes = 2000;
 constexpr int kMeets = 300;
 constexpr int kResults = 100000;

@@ -254,16 +254,34 @@ QString normalizedRegistrationID(const QString& registrationID)
     return out;
 }
 
-std::optional<QString> firstNameMatchKind(const Athlete& a, const Athlete& b)
+namespace {
+
+// The comparison keys of one athlete. The finder makes them once per athlete
+// and call, so a large bucket of one last name costs comparisons, not key
+// building.
+struct ComparisonKeys {
+    QString registration;
+    QString lastName;
+    QStringList givenNames; // folded, non-empty, without repeats, in code point order
+
+    explicit ComparisonKeys(const Athlete& athlete)
+        : registration(normalizedRegistrationID(athlete.registrationID)),
+          lastName(foldedNameKey(athlete.lastName)),
+          givenNames(sortedKeys(givenNameKeys(athlete)))
+    {
+    }
+};
+
+std::optional<QString> matchKind(const QStringList& a, const QStringList& b)
 {
-    const QSet<QString> keysA = givenNameKeys(a);
-    const QSet<QString> keysB = givenNameKeys(b);
-    if (keysA.isEmpty() || keysB.isEmpty())
+    if (a.isEmpty() || b.isEmpty())
         return std::nullopt;
-    if (keysA.intersects(keysB))
-        return QStringLiteral("same name");
-    for (const QString& x : sortedKeys(keysA)) {
-        for (const QString& y : sortedKeys(keysB)) {
+    for (const QString& x : a) {
+        if (b.contains(x))
+            return QStringLiteral("same name");
+    }
+    for (const QString& x : a) {
+        for (const QString& y : b) {
             if (auto kind = pairKind(x, y))
                 return kind;
         }
@@ -271,20 +289,18 @@ std::optional<QString> firstNameMatchKind(const Athlete& a, const Athlete& b)
     return std::nullopt;
 }
 
-std::optional<QString> duplicateReason(const Athlete& a, const Athlete& b)
+std::optional<QString> reasonFor(const Athlete& a, const ComparisonKeys& ka, const Athlete& b,
+                                 const ComparisonKeys& kb)
 {
-    const QString ra = normalizedRegistrationID(a.registrationID);
-    const QString rb = normalizedRegistrationID(b.registrationID);
-    if (!ra.isEmpty() && ra == rb)
+    if (!ka.registration.isEmpty() && ka.registration == kb.registration)
         return QStringLiteral("Same Reg ID");
-    if (!ra.isEmpty() && !rb.isEmpty())
+    if (!ka.registration.isEmpty() && !kb.registration.isEmpty())
         return std::nullopt;
 
-    const QString lastA = foldedNameKey(a.lastName);
-    if (lastA.isEmpty() || lastA != foldedNameKey(b.lastName))
+    if (ka.lastName.isEmpty() || ka.lastName != kb.lastName)
         return std::nullopt;
 
-    const auto kind = firstNameMatchKind(a, b);
+    const auto kind = matchKind(ka.givenNames, kb.givenNames);
     if (!kind.has_value())
         return std::nullopt;
     QString label;
@@ -305,6 +321,18 @@ std::optional<QString> duplicateReason(const Athlete& a, const Athlete& b)
     return label + QStringLiteral(" and gender (no birth date on one)");
 }
 
+} // namespace
+
+std::optional<QString> firstNameMatchKind(const Athlete& a, const Athlete& b)
+{
+    return matchKind(sortedKeys(givenNameKeys(a)), sortedKeys(givenNameKeys(b)));
+}
+
+std::optional<QString> duplicateReason(const Athlete& a, const Athlete& b)
+{
+    return reasonFor(a, ComparisonKeys(a), b, ComparisonKeys(b));
+}
+
 QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
                                                    const std::optional<QUuid>& scopeTeamID)
 {
@@ -316,10 +344,11 @@ QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
     QHash<QString, qsizetype> regBucketOf;
     std::vector<std::vector<qsizetype>> lastBuckets;
     std::vector<std::vector<qsizetype>> regBuckets;
-    std::vector<QString> lastKeys(size_t(athletes.size()));
+    std::vector<ComparisonKeys> keys;
+    keys.reserve(size_t(athletes.size()));
     for (qsizetype i = 0; i < athletes.size(); ++i) {
-        const Athlete& a = athletes.at(i);
-        lastKeys[size_t(i)] = foldedNameKey(a.lastName);
+        keys.emplace_back(athletes.at(i));
+        const ComparisonKeys& k = keys.back();
         const auto place = [i](QHash<QString, qsizetype>& of, std::vector<std::vector<qsizetype>>& buckets,
                                const QString& key) {
             if (key.isEmpty())
@@ -332,8 +361,8 @@ QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
                 buckets[size_t(*found)].push_back(i);
             }
         };
-        place(lastBucketOf, lastBuckets, lastKeys[size_t(i)]);
-        place(regBucketOf, regBuckets, normalizedRegistrationID(a.registrationID));
+        place(lastBucketOf, lastBuckets, k.lastName);
+        place(regBucketOf, regBuckets, k.registration);
     }
 
     std::vector<CandidatePair> pairs;
@@ -342,7 +371,7 @@ QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
             for (size_t j = i + 1; j < bucket.size(); ++j) {
                 const Athlete& a = athletes.at(bucket[i]);
                 const Athlete& b = athletes.at(bucket[j]);
-                if (auto reason = duplicateReason(a, b))
+                if (auto reason = reasonFor(a, keys[size_t(bucket[i])], b, keys[size_t(bucket[j])]))
                     pairs.push_back({a.id, b.id, *reason});
             }
         }
@@ -355,9 +384,9 @@ QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
         if (bucket.size() < 2)
             continue;
         // Athletes who share a last name were compared above.
-        const QString& firstKey = lastKeys[size_t(bucket.front())];
+        const QString& firstKey = keys[size_t(bucket.front())].lastName;
         const bool mixed = std::any_of(bucket.cbegin(), bucket.cend(),
-                                       [&](qsizetype i) { return lastKeys[size_t(i)] != firstKey; });
+                                       [&](qsizetype i) { return keys[size_t(i)].lastName != firstKey; });
         if (mixed)
             testBucket(bucket);
     }

@@ -1,6 +1,5 @@
 #include "merge/merge_comparison.h"
 
-#include "merge/team_merge.h"
 #include "model/dates.h"
 #include "model/meet_event.h"
 

@@ -1,6 +1,7 @@
 #include "merge/merge_records.h"
 
 #include "model/json_coding.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 
 #include <QSet>
@@ -254,6 +255,11 @@ bool isBlankText(const QString& text)
 {
     // QString::trimmed drops every Unicode white space and line separator.
     return text.trimmed().isEmpty();
+}
+
+bool isBlankOfSpacesAndTabs(const QString& text)
+{
+    return trimmedSpacesAndTabs(text).isEmpty();
 }
 
 QString mergedNotes(const QStringList& notes)

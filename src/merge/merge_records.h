@@ -186,6 +186,11 @@ size_t qHash(const DuplicateAthleteGroup& group, size_t seed = 0);
 // trimming every kind of white space and line break from both ends.
 bool isBlankText(const QString& text);
 
+// Blank for the team merge's own tests (coach names, session titles, team
+// codes) and the comparison cells: nothing left after trimming spaces and
+// tabs; a line break counts as content.
+bool isBlankOfSpacesAndTabs(const QString& text);
+
 // For each field in order: a blank target field takes the source's value, as
 // the source holds it, when that is not blank.
 template <typename Record>

@@ -11,11 +11,6 @@
 
 namespace qvl {
 
-bool isBlankOfSpacesAndTabs(const QString& text)
-{
-    return trimmedSpacesAndTabs(text).isEmpty();
-}
-
 namespace {
 
 QString legSetKey(const RelayLegs& legs)

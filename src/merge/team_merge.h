@@ -11,11 +11,3 @@
 #include "merge/merge_keys.h"
 #include "merge/merge_records.h"
 
-namespace qvl {
-
-// Blank for the team merge's own tests (coach names, session titles, team
-// codes): nothing left after trimming spaces and tabs; a line break counts as
-// content.
-bool isBlankOfSpacesAndTabs(const QString& text);
-
-} // namespace qvl

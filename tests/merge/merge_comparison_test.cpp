@@ -76,7 +76,9 @@ TEST(MergeDefaults, EachFieldTakesTheKeptValueElseTheFirstOtherWithOne)
     Athlete kept = makeAthlete(QStringLiteral(" \t "), QStringLiteral("Sam"));
     kept.preferredName = QStringLiteral("  ");
     kept.schoolYear = QStringLiteral(" "); // not trimmed: a value
+    kept.registrationID = QStringLiteral("\n"); // only spaces and tabs make a cell blank
     Athlete first = makeAthlete(QStringLiteral("Lee"), QString());
+    first.registrationID = QStringLiteral("R-1");
     Athlete second = makeAthlete(QStringLiteral("Leigh"), QString());
     second.preferredName = QStringLiteral("Sammy");
     second.subgroupCode = QStringLiteral("B");
@@ -89,6 +91,7 @@ TEST(MergeDefaults, EachFieldTakesTheKeptValueElseTheFirstOtherWithOne)
     EXPECT_EQ(choices.at(AthleteMergeField::gender), kept.id);
     EXPECT_EQ(choices.at(AthleteMergeField::schoolYear), kept.id);
     EXPECT_EQ(choices.at(AthleteMergeField::group), second.id);
+    EXPECT_EQ(choices.at(AthleteMergeField::registrationID), kept.id);
 
     // A kept ID that is not among the athletes: the first with a value, else that ID.
     const QUuid missing = QUuid::createUuid();
