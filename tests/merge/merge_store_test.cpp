@@ -42,6 +42,14 @@ TeamDatabase clubWithDuplicates()
     return db;
 }
 
+// The open database's document, but for the moment of its last change, which
+// undo stamps anew.
+QByteArray contentOf(TeamDatabase db)
+{
+    db.updatedAt = test::mergeNow();
+    return test::documentOf(db);
+}
+
 TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
 {
     DatabaseStore store;
@@ -57,7 +65,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
     EXPECT_EQ(store.db().athletes.size(), 2);
     EXPECT_EQ(store.db().results.size(), 1);
     store.undo();
-    EXPECT_EQ(test::documentOf(store.db()), test::documentOf(before));
+    EXPECT_EQ(contentOf(store.db()), contentOf(before));
 
     const QUuid keptTeam = before.teams.at(0).id;
     const auto teams =
@@ -68,7 +76,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
                                                 QStringLiteral("1 team code updated in records / meets")}));
     EXPECT_EQ(store.db().meets.at(0).hostTeamCode, QStringLiteral("SHK"));
     store.undo();
-    EXPECT_EQ(test::documentOf(store.db()), test::documentOf(before));
+    EXPECT_EQ(contentOf(store.db()), contentOf(before));
 
     // The finder's groups, turned into suggested plans, merge all at once.
     QList<StoreMergePlan> plans;
@@ -85,7 +93,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
                                               QStringLiteral("1 duplicate swim removed"),
                                               QStringLiteral("1 attendance mark moved")}));
     store.undo();
-    EXPECT_EQ(test::documentOf(store.db()), test::documentOf(before));
+    EXPECT_EQ(contentOf(store.db()), contentOf(before));
 }
 
 } // namespace
