@@ -88,8 +88,8 @@ std::optional<QString> nextFreeRelayLetter(const QSet<QString>& used)
 
 QString normalizedHolderName(const QString& holder)
 {
-    const QStringList pieces = holder.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return trimmedSpacesAndTabs(pieces.join(QLatin1Char(' ')));
+    const QStringList words = holder.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return trimmedSpacesAndTabs(words.join(QLatin1Char(' ')));
 }
 
 QSet<QString> recordHolderNameKeys(const Athlete& athlete)

@@ -49,7 +49,7 @@ QString normalizedRelayLetter(const QString& letter);
 // are in use.
 std::optional<QString> nextFreeRelayLetter(const QSet<QString>& used);
 
-// A holder text as record rows are compared: lower-cased, pieces between
+// A holder text as record rows are compared: lower-cased, the words between
 // spaces joined by one space, spaces and tabs trimmed.
 QString normalizedHolderName(const QString& holder);
 
