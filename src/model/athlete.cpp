@@ -140,15 +140,19 @@ QJsonValue Athlete::toJson() const
     return w;
 }
 
+QList<uint> rosterSortKey(const Athlete& athlete)
+{
+    return (athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower())
+        .normalized(QString::NormalizationForm_C)
+        .toUcs4();
+}
+
 void sortAthletesByLastFirst(QList<Athlete>& athletes)
 {
     std::vector<std::pair<QList<uint>, qsizetype>> keys;
     keys.reserve(size_t(athletes.size()));
     for (qsizetype i = 0; i < athletes.size(); ++i) {
-        const Athlete& a = athletes.at(i);
-        const QString key = (a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower())
-                                .normalized(QString::NormalizationForm_C);
-        keys.emplace_back(key.toUcs4(), i);
+        keys.emplace_back(rosterSortKey(athletes.at(i)), i);
     }
     std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) {
         return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());

@@ -95,4 +95,8 @@ struct Athlete {
 // Stable: athletes with equal keys keep their order.
 void sortAthletesByLastFirst(QList<Athlete>& athletes);
 
+// The key that sort compares: the code points of the lower-cased last name,
+// "|" and the lower-cased first name, canonically composed.
+QList<uint> rosterSortKey(const Athlete& athlete);
+
 } // namespace qvl

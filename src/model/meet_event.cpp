@@ -8,6 +8,21 @@ namespace qvl {
 
 namespace {
 
+QString openWord(OpenDesignation designation)
+{
+    switch (designation) {
+    case OpenDesignation::open:
+        return QStringLiteral("Open");
+    case OpenDesignation::senior:
+        return QStringLiteral("Senior");
+    case OpenDesignation::none:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 QString genderWord(Gender gender, GenderDesignation designation)
 {
     switch (gender) {
@@ -36,21 +51,6 @@ QString genderWord(Gender gender, GenderDesignation designation)
     }
     return QStringLiteral("Mixed");
 }
-
-QString openWord(OpenDesignation designation)
-{
-    switch (designation) {
-    case OpenDesignation::open:
-        return QStringLiteral("Open");
-    case OpenDesignation::senior:
-        return QStringLiteral("Senior");
-    case OpenDesignation::none:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 QualifyingTimes QualifyingTimes::fromJson(const QJsonValue& v)
 {

@@ -59,4 +59,8 @@ struct MeetEvent {
     QJsonValue toJson() const;
 };
 
+// The gender word of a designation: "Men"/"Women", "Male"/"Female",
+// "Boys"/"Girls"; "Mixed" under every designation.
+QString genderWord(Gender gender, GenderDesignation designation);
+
 } // namespace qvl

@@ -435,7 +435,8 @@ TEST_F(DatabaseStoreTest, MergesAreOneUndoStepAndSkipPlansWithNothingToDo)
     const QUuid duplicate = store.db().athletes.at(1).id;
     const auto removeDuplicate = [duplicate](TeamDatabase& db) {
         db.athletes.removeIf([&](const Athlete& a) { return a.id == duplicate; });
-        return MergeSummary{QStringLiteral("Merge"), QStringLiteral("Merged 1 athlete."), {{QStringLiteral("Swims"), QString(), 2}}};
+        return MergeSummary{QStringLiteral("Merge"), QStringLiteral("Merged 1 athlete."),
+                            {{QStringLiteral("swim moved"), QStringLiteral("swims moved"), 2}}};
     };
     const int steps = int(store.undoStack().size());
     EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
