@@ -216,12 +216,9 @@ NISCATable::ParseResult parseNISCACSV(const QString& text)
 
 NISCATable& NISCATable::shared()
 {
-    static NISCATable* const table = [] {
-        auto* t = new NISCATable;
-        t->load();
-        return t;
-    }();
-    return *table;
+    // Made once, thread-safely, on first use; kept for the life of the program.
+    static NISCATable table;
+    return table;
 }
 
 qint64 NISCATable::points(double time, Gender gender, Stroke stroke, qint64 distance, bool isRelay) const

@@ -76,7 +76,7 @@ public:
     NISCATable& operator=(const NISCATable&) = delete;
 
 private:
-    NISCATable() = default;
+    NISCATable() { load(); }
 
     mutable std::mutex lock;
     QHash<QString, std::vector<Row>> byEvent;

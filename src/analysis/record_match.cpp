@@ -49,10 +49,10 @@ qint64 ageOf(const SwimResult& r, const DatabaseIndex& index)
     if (!athlete)
         return 0;
     // A meet missing from the index is taken as a new meet, which starts now.
-    const Meet* found = index.meet(r.meetID);
-    const Meet fallback;
-    const Meet& meet = found ? *found : fallback;
-    return athlete->ageOn(meet.ageUpDate.value_or(meet.startDate));
+    const Meet* meet = index.meet(r.meetID);
+    if (!meet)
+        return athlete->ageOn(Meet().startDate);
+    return athlete->ageOn(meet->ageUpDate.value_or(meet->startDate));
 }
 
 std::optional<qint64> boardOf(const SwimResult& r, const DatabaseIndex& index)
@@ -155,10 +155,20 @@ std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::op
             matches.push_back(std::move(m));
         }
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const RecordMatch& a, const RecordMatch& b) {
-        return sortKey(a.record) < sortKey(b.record);
-    });
-    return matches;
+    // Sorting keys and positions rather than the matches themselves: each
+    // match holds whole copies of a row and a result, too heavy to move about
+    // for every comparison.
+    std::vector<std::pair<qint64, size_t>> order;
+    order.reserve(matches.size());
+    for (size_t i = 0; i < matches.size(); ++i)
+        order.emplace_back(sortKey(matches[i].record), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordMatch> sorted;
+    sorted.reserve(matches.size());
+    for (const auto& [key, i] : order)
+        sorted.push_back(std::move(matches[i]));
+    return sorted;
 }
 
 int applyRecordMatches(RecordSet& recordSet, const std::vector<RecordMatch>& matches, const DatabaseIndex& index)
