@@ -1,0 +1,230 @@
+#include "analysis/record_match.h"
+
+#include "model/team_database.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace qvl {
+
+namespace {
+
+constexpr double tieTolerance = 0.005;
+
+double markOf(const SwimResult& result)
+{
+    return result.isDiving() ? result.divePointsTotal : result.time;
+}
+
+bool counts(const SwimResult& r, Course course, const std::optional<QUuid>& meetID,
+            const std::optional<QDateTime>& since, const DatabaseIndex& index)
+{
+    if (r.status != ResultStatus::ok || r.legType == LegType::nonLeadOff)
+        return false;
+    if (r.isDiving()) {
+        if (!(r.divePointsTotal > 0))
+            return false;
+    } else if (!(r.time > 0) || r.course != course) {
+        return false;
+    }
+    if (meetID && r.meetID != *meetID)
+        return false;
+    if (since) {
+        const Meet* meet = index.meet(r.meetID);
+        if (!meet || meet->startDate < *since)
+            return false;
+    }
+    return true;
+}
+
+qint64 ageOf(const SwimResult& r, const DatabaseIndex& index)
+{
+    if (r.ageAtMeet >= 1)
+        return r.ageAtMeet;
+    const Athlete* athlete = index.athlete(r.athleteID);
+    if (!athlete)
+        return 0;
+    // A meet missing from the index is taken as a new meet, which starts now.
+    const Meet* meet = index.meet(r.meetID);
+    if (!meet)
+        return athlete->ageOn(Meet().startDate);
+    return athlete->ageOn(meet->ageUpDate.value_or(meet->startDate));
+}
+
+std::optional<qint64> boardOf(const SwimResult& r, const DatabaseIndex& index)
+{
+    if (r.diveBoard)
+        return r.diveBoard;
+    const Meet* meet = index.meet(r.meetID);
+    if (!meet)
+        return std::nullopt;
+    if (r.eventID) {
+        for (const MeetEvent& e : meet->events)
+            if (e.id == *r.eventID)
+                return e.diveBoard;
+    }
+    if (r.eventNumber > 0) {
+        for (const MeetEvent& e : meet->events)
+            if (e.isDiving() && e.number == r.eventNumber && e.gender == r.gender)
+                return e.diveBoard;
+    }
+    return std::nullopt;
+}
+
+bool sameBand(qint64 a, qint64 b, qint64 limit, bool upper)
+{
+    if (upper)
+        return a == b || (a >= limit && b >= limit);
+    return a == b || (a <= limit && b <= limit);
+}
+
+bool rowFits(const RecordRow& row, const SwimResult& r, qint64 age, const std::optional<qint64>& board)
+{
+    if (r.isDiving()) {
+        if (const auto rowBoard = row.diveBoard()) {
+            if (!board || *board != *rowBoard)
+                return false;
+        }
+    } else if (row.distance != r.distance) {
+        return false;
+    }
+    if (r.isRelay)
+        return sameBand(row.lowAge, r.lowAge, 0, false) && sameBand(row.highAge, r.highAge, 99, true);
+    if (row.lowAge > 0 && age < row.lowAge)
+        return false;
+    if (row.highAge < 99 && age > row.highAge)
+        return false;
+    return true;
+}
+
+qint64 sortKey(const RecordRow& row)
+{
+    return 10000 * qint64(row.stroke) + row.distance + (row.isRelay ? 110000 : 10000);
+}
+
+QString holderName(const SwimResult& r, const DatabaseIndex& index)
+{
+    if (r.isRelay)
+        return index.teamCode(r.teamID) + QStringLiteral(" '") + r.relayLetter + QLatin1Char('\'');
+    return index.athleteName(r.athleteID);
+}
+
+} // namespace
+
+std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
+                                       const TeamDatabase& database, const DatabaseIndex& index,
+                                       const std::optional<QDateTime>& since)
+{
+    // Rows by gender, stroke and relay flag, each list in set order, so a
+    // result is tried only against rows it could fit.
+    std::map<std::tuple<int, int, bool>, std::vector<const RecordRow*>> rowsByKind;
+    for (const RecordRow& row : recordSet.rows)
+        rowsByKind[{int(row.gender), int(row.stroke), row.isRelay}].push_back(&row);
+
+    std::vector<RecordMatch> matches;
+    for (const SwimResult& r : database.results) {
+        if (!counts(r, recordSet.course, meetID, since, index))
+            continue;
+        Gender gender = r.gender;
+        if (!r.isRelay) {
+            if (const Athlete* athlete = index.athlete(r.athleteID))
+                gender = athlete->gender;
+        }
+        const auto kind = rowsByKind.find({int(gender), int(r.stroke), r.isRelay});
+        if (kind == rowsByKind.end())
+            continue;
+        const qint64 age = r.isRelay ? 0 : ageOf(r, index);
+        const std::optional<qint64> board = r.isDiving() ? boardOf(r, index) : std::nullopt;
+        const double value = markOf(r);
+        for (const RecordRow* row : kind->second) {
+            if (!rowFits(*row, r, age, board))
+                continue;
+            const bool equalsOrBetters = r.isDiving() ? value >= row->time : value <= row->time;
+            if (row->time != 0 && !equalsOrBetters)
+                continue;
+            RecordMatch m;
+            m.record = *row;
+            m.result = r;
+            m.athleteName = holderName(r, index);
+            m.teamCode = index.teamCode(r.teamID);
+            m.isTie = row->time > 0 && std::abs(value - row->time) < tieTolerance;
+            matches.push_back(std::move(m));
+        }
+    }
+    // Sorting keys and positions rather than the matches themselves: each
+    // match holds whole copies of a row and a result, too heavy to move about
+    // for every comparison.
+    std::vector<std::pair<qint64, size_t>> order;
+    order.reserve(matches.size());
+    for (size_t i = 0; i < matches.size(); ++i)
+        order.emplace_back(sortKey(matches[i].record), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordMatch> sorted;
+    sorted.reserve(matches.size());
+    for (const auto& [key, i] : order)
+        sorted.push_back(std::move(matches[i]));
+    return sorted;
+}
+
+int applyRecordMatches(RecordSet& recordSet, const std::vector<RecordMatch>& matches, const DatabaseIndex& index)
+{
+    // Groups in order of first appearance, matches in given order.
+    QHash<QUuid, qsizetype> groupOf;
+    std::vector<std::vector<const RecordMatch*>> groups;
+    for (const RecordMatch& m : matches) {
+        const auto it = groupOf.constFind(m.record.id);
+        if (it == groupOf.constEnd()) {
+            groupOf.insert(m.record.id, qsizetype(groups.size()));
+            groups.push_back({&m});
+        } else {
+            groups[size_t(*it)].push_back(&m);
+        }
+    }
+
+    int rewritten = 0;
+    for (const auto& group : groups) {
+        const auto rowIt = std::find_if(recordSet.rows.begin(), recordSet.rows.end(),
+                                        [&](const RecordRow& row) { return row.id == group.front()->record.id; });
+        if (rowIt == recordSet.rows.end())
+            continue;
+        RecordRow& row = *rowIt;
+        const bool diving = row.stroke == Stroke::diving;
+        const auto better = [diving](double a, double b) { return diving ? a > b : a < b; };
+
+        const RecordMatch* best = group.front();
+        for (const RecordMatch* m : group)
+            if (better(markOf(m->result), markOf(best->result)))
+                best = m;
+        const double bestValue = markOf(best->result);
+
+        if (best->isTie && row.time > 0 && !better(bestValue, row.time)) {
+            row.isTie = true;
+            continue;
+        }
+
+        const SwimResult& r = best->result;
+        const Meet* meet = index.meet(r.meetID);
+        row.time = bestValue;
+        row.holder = best->athleteName;
+        row.team = best->teamCode;
+        row.date = meet ? std::optional<QDateTime>(meet->startDate) : std::nullopt;
+        row.meetName = meet ? meet->name : QString();
+        row.legType = r.legType;
+        if (r.isRelay) {
+            QStringList names;
+            for (const std::optional<QUuid>& leg : r.relayLegs)
+                names.append(index.athleteName(leg));
+            row.relayNames = names.join(QStringLiteral(", "));
+        }
+        row.isTie = false;
+        ++rewritten;
+    }
+    return rewritten;
+}
+
+} // namespace qvl
