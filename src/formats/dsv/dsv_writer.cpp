@@ -647,7 +647,7 @@ QString writeList(const Document& d, ListType listType, qint64 requestedVersion)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString asciiAlphanumerics(const QString& text)
+QString fileNameWord(const QString& text)
 {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     QString out;
@@ -673,7 +673,7 @@ QString asciiAlphanumerics(const QString& text)
     return out;
 }
 
-QString listFileName(const Document& d, ListType listType, qint64 requestedVersion, const QString& clubName,
+QString fileName(const Document& d, ListType listType, qint64 requestedVersion, const QString& clubName,
                      const QDate& today)
 {
     const int version = requestedVersion == 7 ? 7 : 8;
@@ -685,7 +685,7 @@ QString listFileName(const Document& d, ListType listType, qint64 requestedVersi
     const QDate date = day->isValid() ? *day : QDate(2000, 1, 1);
     const QString dayText = QString::number(date.year()).rightJustified(4, u'0') + u'-' +
                             twoDigits(date.month()) + u'-' + twoDigits(date.day());
-    QString place = asciiAlphanumerics(orDefault(d.meetCity, d.venue.city));
+    QString place = fileNameWord(orDefault(d.meetCity, d.venue.city));
     if (place.isEmpty())
         place = QStringLiteral("Ort");
     place.truncate(8);
@@ -696,7 +696,7 @@ QString listFileName(const Document& d, ListType listType, qint64 requestedVersi
     case ListType::clubEntries:
     case ListType::clubResults: {
         QString club = clubName.isEmpty() ? (d.clubs.empty() ? QString() : d.clubs.front().name) : clubName;
-        tail = asciiAlphanumerics(club);
+        tail = fileNameWord(club);
         tail.truncate(8);
         tail += listType == ListType::clubEntries ? QStringLiteral("Me") : QStringLiteral("Pr");
         break;

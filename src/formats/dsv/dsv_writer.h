@@ -18,11 +18,11 @@ namespace qvl::dsv {
 QString writeList(const Document& document, ListType listType, qint64 version);
 
 // "yyyy-MM-dd-Place-Tail.DSV7"; `today` stands in when the list names no day.
-QString listFileName(const Document& document, ListType listType, qint64 version, const QString& clubName,
+QString fileName(const Document& document, ListType listType, qint64 version, const QString& clubName,
                      const QDate& today);
 
 // ASCII letters and digits only; German umlauts and ß spelled out.
-QString asciiAlphanumerics(const QString& text);
+QString fileNameWord(const QString& text);
 
 void appendLine(const QString& element, const QStringList& fields, QStringList& lines);
 QString cleanField(const QString& text);

@@ -102,22 +102,22 @@ TEST(DsvWriter, OrdersEventsByNumberAndRoundAndFiltersEntries)
 
 TEST(DsvWriter, FileNamesAndAsciiNames)
 {
-    EXPECT_EQ(asciiAlphanumerics(QStringLiteral("Düsseldorf-Süd 1899")), QStringLiteral("DuesseldorfSued1899"));
-    EXPECT_EQ(asciiAlphanumerics(QStringLiteral("Du\u0308sseldorf")), QStringLiteral("Duesseldorf"));
-    EXPECT_EQ(asciiAlphanumerics(QStringLiteral("\u017Dilina Å")), QStringLiteral("ZilinaA"));
-    EXPECT_EQ(asciiAlphanumerics(QStringLiteral("øłæ-")), QString());
+    EXPECT_EQ(fileNameWord(QStringLiteral("Düsseldorf-Süd 1899")), QStringLiteral("DuesseldorfSued1899"));
+    EXPECT_EQ(fileNameWord(QStringLiteral("Du\u0308sseldorf")), QStringLiteral("Duesseldorf"));
+    EXPECT_EQ(fileNameWord(QStringLiteral("\u017Dilina Å")), QStringLiteral("ZilinaA"));
+    EXPECT_EQ(fileNameWord(QStringLiteral("øłæ-")), QString());
 
     Document d;
     d.meetCity = QStringLiteral("München");
     d.sessions = {Session{1, QDate(2025, 3, 15), {}, {}, {}, false}, Session{2, QDate(2025, 3, 16), {}, {}, {}, false}};
     const QDate today(2030, 1, 2);
-    EXPECT_EQ(listFileName(d, ListType::clubEntries, 7, QStringLiteral("SC Fähre 08"), today),
+    EXPECT_EQ(fileName(d, ListType::clubEntries, 7, QStringLiteral("SC Fähre 08"), today),
               QStringLiteral("2025-03-16-Muenchen-SCFaehreMe.DSV7"));
     d.meetCity = QStringLiteral("Köln");
-    EXPECT_EQ(listFileName(d, ListType::meetDefinition, 8, QString(), today), QStringLiteral("2025-03-16-Koeln-Wk.DSV8"));
+    EXPECT_EQ(fileName(d, ListType::meetDefinition, 8, QString(), today), QStringLiteral("2025-03-16-Koeln-Wk.DSV8"));
     d.sessions.clear();
     d.meetCity.clear();
-    EXPECT_EQ(listFileName(d, ListType::clubEntries, 6, QString(), today), QStringLiteral("2030-01-02-Ort-Me.DSV8"));
+    EXPECT_EQ(fileName(d, ListType::clubEntries, 6, QString(), today), QStringLiteral("2030-01-02-Ort-Me.DSV8"));
 }
 
 TEST(DsvWriter, FieldsThatWouldBreakALineStayInTheirRecord)
