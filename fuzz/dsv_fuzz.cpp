@@ -1,7 +1,9 @@
 // DSV lists from outside: finding the list in file bytes (plain or zipped),
-// reading it, and writing what was read as every list type. Only the
-// reader's own refusals may end a run; written lists must read again.
+// reading it, writing what was read as every list type, and converting it to
+// LENEX. Only the reader's own refusals may end a run; written lists must
+// read again and the LENEX text must close every element it opens.
 
+#include "formats/dsv/dsv_lenex.h"
 #include "formats/dsv/dsv_loading.h"
 #include "formats/dsv/dsv_reader.h"
 #include "formats/dsv/dsv_writer.h"
@@ -29,5 +31,8 @@ QVL_FUZZ_TARGET(dsv)
             QVL_FUZZ_CHECK(again.warnings.isEmpty());
         }
     }
+    const QByteArray xml = qvl::dsv::lenexData(document, {}, QDate(2025, 6, 1));
+    QVL_FUZZ_CHECK(xml.endsWith("</LENEX>\n"));
+    (void)qvl::dsv::lenexConversionNotes(document, true);
     return 0;
 }

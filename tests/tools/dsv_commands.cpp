@@ -1,6 +1,8 @@
 #include "tools/dsv_commands.h"
 
+#include "formats/dsv/dsv_lenex.h"
 #include "formats/dsv/dsv_loading.h"
+#include "formats/dsv/dsv_lookups.h"
 #include "formats/dsv/dsv_reader.h"
 #include "formats/dsv/dsv_writer.h"
 
@@ -89,6 +91,27 @@ int dsvWrite(const QStringList& args, const QByteArray& bytes, QByteArray& out, 
     if (!d)
         return 1;
     out += dsv::writeList(*d, type.value_or(d->listType), version).toUtf8();
+    return 0;
+}
+
+int dsvLenex(const QStringList& args, const QByteArray& bytes, QByteArray& out, QByteArray& err)
+{
+    bool notes = false;
+    for (const QString& a : args) {
+        if (a != QLatin1String("--notes"))
+            return 2;
+        notes = true;
+    }
+    const std::optional<dsv::Document> d = load(bytes, err);
+    if (!d)
+        return 1;
+    out += dsv::lenexData(*d, {}, QDate::currentDate());
+    if (notes) {
+        for (const QString& note : dsv::lenexConversionNotes(*d, false))
+            err += note.toUtf8() + '\n';
+        if (const auto madeUp = dsv::madeUpIDNote(*d))
+            err += madeUp->toUtf8() + '\n';
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 //   qvlfmt hy3-verify FILE             the lines whose checksum does not match
 //   qvlfmt dsv-dump FILE               what a DSV list holds, counted
 //   qvlfmt dsv-write [--type T] [--version V] FILE   the list written again
+//   qvlfmt dsv-lenex [--notes] FILE    the list as LENEX; notes on stderr
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -35,7 +36,8 @@ void write(FILE* stream, const QByteArray& bytes)
 int usage()
 {
     write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec FILE\n       qvlfmt hy3-verify FILE\n"
-                  "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n");
+                  "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
+                  "       qvlfmt dsv-lenex [--notes] FILE\n");
     return 2;
 }
 
@@ -118,6 +120,8 @@ int main(int argc, char** argv)
         int status = 2;
         if (command == QLatin1String("dsv-dump") && options.isEmpty())
             status = tools::dsvDump(bytes, out, err);
+        else if (command == QLatin1String("dsv-lenex"))
+            status = tools::dsvLenex(options, bytes, out, err);
         else if (command == QLatin1String("dsv-write"))
             status = tools::dsvWrite(options, bytes, out, err);
         else

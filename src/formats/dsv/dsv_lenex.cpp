@@ -149,6 +149,8 @@ private:
     QHash<QString, qint64> resultIDs;
     std::vector<ClubGroup> clubs;
     QHash<QString, qint64> memberAthletes;
+    QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
+    QHash<QString, std::vector<size_t>> splitsOf;    // person|event|round -> splits
     LenexTextWriter out;
 
     const Event* firstRound(qint64 number) const
@@ -362,10 +364,10 @@ size_t Converter::clubIndex(const QString& name, qint64 number)
 BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
 {
     std::vector<BridgeAthlete>& list = clubs[club].athletes;
-    for (BridgeAthlete& a : list) {
-        if (a.id == id)
-            return a;
-    }
+    const auto found = athleteAt.constFind({club, id});
+    if (found != athleteAt.constEnd())
+        return list[*found];
+    athleteAt.insert({club, id}, list.size());
     list.push_back(BridgeAthlete{id, person, {}, {}});
     return list.back();
 }
@@ -596,8 +598,9 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                                     {"status", lenexStatus(r->reason)},
                                     {"comment", comment(r->reason, r->note)}};
             std::vector<Split> splits;
-            for (const Split& s : w.splits) {
-                if (s.owner == r->person && s.event == r->event && s.round == r->round && s.distance >= 1 && s.time > 0)
+            for (size_t i : splitsOf.value(num(r->person) + u'|' + eventKey(r->event, r->round))) {
+                const Split& s = w.splits[i];
+                if (s.distance >= 1 && s.time > 0)
                     splits.push_back(s);
             }
             std::stable_sort(splits.begin(), splits.end(),
@@ -770,6 +773,10 @@ void Converter::writeClubs()
 
 QString Converter::run()
 {
+    for (size_t i = 0; i < w.splits.size(); ++i) {
+        const Split& s = w.splits[i];
+        splitsOf[num(s.owner) + u'|' + eventKey(s.event, s.round)].push_back(i);
+    }
     numberResults();
     writeHeader();
     writeSessions();
