@@ -47,7 +47,7 @@ bool isBlank(char32_t c)
     return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
 }
 
-QString trimBlanks(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -55,7 +55,12 @@ QString trimBlanks(QStringView text)
         ++begin;
     while (end > begin && isBlank(text[end - 1].unicode()))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimBlanks(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 bool isLineBreak(QChar c)
@@ -102,7 +107,7 @@ QString stripComments(QStringView line)
 bool isRecordStart(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
-    const QString head = trimBlanks(colon < 0 ? line : line.first(colon));
+    const QStringView head = trimmedView(colon < 0 ? line : line.first(colon));
     if (head.isEmpty())
         return false;
     qsizetype i = 0;
@@ -128,6 +133,7 @@ Record parseRecord(QStringView line)
     }
     record.element = trimBlanks(line.first(colon)).toUpper();
     const QStringView rest = line.sliced(colon + 1);
+    record.fields.reserve(rest.count(u';') + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i == rest.size() || rest[i] == u';') {
@@ -142,7 +148,13 @@ Record parseRecord(QStringView line)
 
 QString field(const QStringList& fields, qsizetype index)
 {
-    return index >= 0 && index < fields.size() ? trimBlanks(fields[index]) : QString();
+    if (index < 0 || index >= fields.size())
+        return QString();
+    // Fields of parsed records are trimmed already; only others need a copy.
+    const QString& f = fields[index];
+    if (f.isEmpty() || (!isBlank(f.front().unicode()) && !isBlank(f.back().unicode())))
+        return f;
+    return trimBlanks(f);
 }
 
 QString codeField(const QStringList& fields, qsizetype index)
@@ -162,7 +174,7 @@ std::optional<ListType> listTypeFromText(const QString& text)
 
 qint64 parseInt(QStringView text)
 {
-    const QString t = trimBlanks(text);
+    const QStringView t = trimmedView(text);
     qsizetype i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
@@ -184,7 +196,7 @@ qint64 parseInt(QStringView text)
 
 qint64 intField(qsizetype index, const QStringList& fields)
 {
-    return parseInt(field(fields, index));
+    return index >= 0 && index < fields.size() ? parseInt(fields[index]) : 0;
 }
 
 std::optional<double> parseDecimal(QStringView text)
@@ -306,7 +318,8 @@ double parseAmount(QStringView text)
 
 bool parseFlag(QStringView text)
 {
-    return trimBlanks(text).toUpper() == u"J";
+    const QStringView t = trimmedView(text);
+    return t == u"J" || t == u"j";
 }
 
 bool parseEarly(QStringView text)

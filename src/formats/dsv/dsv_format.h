@@ -28,6 +28,7 @@ bool isKnownElement(QStringView name);
 bool isBlank(char32_t c);
 // The text without tabs and space separators at either end.
 QString trimBlanks(QStringView text);
+QStringView trimmedView(QStringView text);
 // LF, CR, VT, FF, U+0085, U+2028, U+2029.
 bool isLineBreak(QChar c);
 // The text cut at every line-break character, empty pieces included.

@@ -204,21 +204,21 @@ void Converter::numberResults()
 
 void Converter::writeHeader()
 {
-    out.openElement(QStringLiteral("LENEX"), {{"version", "3.0"}});
-    out.openElement(QStringLiteral("CONSTRUCTOR"), {{"name", orDefault(w.software, QStringLiteral("DSV-Standard"))},
-                                                    {"version", orDefault(w.softwareVersion, QStringLiteral("1"))}});
-    out.emptyElement(QStringLiteral("CONTACT"), {{"email", orDefault(w.softwareContact, lenexContactEmail)}});
+    out.openElement(QStringLiteral("LENEX"), {{QStringLiteral("version"), "3.0"}});
+    out.openElement(QStringLiteral("CONSTRUCTOR"), {{QStringLiteral("name"), orDefault(w.software, QStringLiteral("DSV-Standard"))},
+                                                    {QStringLiteral("version"), orDefault(w.softwareVersion, QStringLiteral("1"))}});
+    out.emptyElement(QStringLiteral("CONTACT"), {{QStringLiteral("email"), orDefault(w.softwareContact, lenexContactEmail)}});
     out.closeElement(QStringLiteral("CONSTRUCTOR"));
     out.openElement(QStringLiteral("MEETS"));
     out.openElement(QStringLiteral("MEET"),
-                    {{"name", orDefault(w.meetName, QStringLiteral("Wettkampf"))},
-                     {"city", orDefault(w.meetCity, QStringLiteral("-"))},
-                     {"nation", orDefault(w.venue.country.toUpper(), QStringLiteral("GER"))},
-                     {"course", course},
-                     {"deadline", w.deadline ? lenexDate(w.deadline) : QString()},
-                     {"hostclub", w.hostName},
-                     {"organizer", w.organizer}});
-    out.emptyElement(QStringLiteral("AGEDATE"), {{"type", "YEAR"}, {"value", num(year) + QStringLiteral("-12-31")}});
+                    {{QStringLiteral("name"), orDefault(w.meetName, QStringLiteral("Wettkampf"))},
+                     {QStringLiteral("city"), orDefault(w.meetCity, QStringLiteral("-"))},
+                     {QStringLiteral("nation"), orDefault(w.venue.country.toUpper(), QStringLiteral("GER"))},
+                     {QStringLiteral("course"), course},
+                     {QStringLiteral("deadline"), w.deadline ? lenexDate(w.deadline) : QString()},
+                     {QStringLiteral("hostclub"), w.hostName},
+                     {QStringLiteral("organizer"), w.organizer}});
+    out.emptyElement(QStringLiteral("AGEDATE"), {{QStringLiteral("type"), "YEAR"}, {QStringLiteral("value"), num(year) + QStringLiteral("-12-31")}});
 }
 
 void Converter::writeSessions()
@@ -247,9 +247,9 @@ void Converter::writeSessions()
         if (events.empty())
             continue;
         const std::optional<QDate> date = s.date ? s.date : (w.deadline ? w.deadline : std::optional<QDate>(today));
-        out.openElement(QStringLiteral("SESSION"), {{"number", num(s.number)},
-                                                    {"date", lenexDate(date)},
-                                                    {"daytime", s.relative ? QString() : s.start}});
+        out.openElement(QStringLiteral("SESSION"), {{QStringLiteral("number"), num(s.number)},
+                                                    {QStringLiteral("date"), lenexDate(date)},
+                                                    {QStringLiteral("daytime"), s.relative ? QString() : s.start}});
         out.openElement(QStringLiteral("EVENTS"));
         for (const Event* e : events)
             writeEvent(*e, ++order);
@@ -265,19 +265,19 @@ void Converter::writeEvent(const Event& e, qint64 order)
     QString previous;
     if (e.qualifyingNumber >= 1 && keys.contains(eventKey(e.qualifyingNumber, e.qualifyingRound)))
         previous = num(lenexEventID(e.qualifyingNumber, e.qualifyingRound));
-    out.openElement(QStringLiteral("EVENT"), {{"eventid", num(eventID)},
-                                              {"number", num(e.number)},
-                                              {"gender", lenexGender(e.gender)},
-                                              {"round", lenexRound(e.round)},
-                                              {"order", num(order)},
-                                              {"preveventid", previous}});
-    Attributes style{{"distance", num(e.distance)},
-                     {"relaycount", num(std::max<qint64>(e.swimmers, 1))},
-                     {"stroke", lenexStroke(e.stroke)}};
+    out.openElement(QStringLiteral("EVENT"), {{QStringLiteral("eventid"), num(eventID)},
+                                              {QStringLiteral("number"), num(e.number)},
+                                              {QStringLiteral("gender"), lenexGender(e.gender)},
+                                              {QStringLiteral("round"), lenexRound(e.round)},
+                                              {QStringLiteral("order"), num(order)},
+                                              {QStringLiteral("preveventid"), previous}});
+    Attributes style{{QStringLiteral("distance"), num(e.distance)},
+                     {QStringLiteral("relaycount"), num(std::max<qint64>(e.swimmers, 1))},
+                     {QStringLiteral("stroke"), lenexStroke(e.stroke)}};
     if (isTechniqueEvent(e)) {
-        style.push_back({"technique", lenexTechnique(e.exercise)});
-        style.push_back({"code", e.exercise.toUpper()});
-        style.push_back({"name", techniqueEventLabel(e)});
+        style.push_back({QStringLiteral("technique"), lenexTechnique(e.exercise)});
+        style.push_back({QStringLiteral("code"), e.exercise.toUpper()});
+        style.push_back({QStringLiteral("name"), techniqueEventLabel(e)});
     }
     out.emptyElement(QStringLiteral("SWIMSTYLE"), style);
     out.openElement(QStringLiteral("AGEGROUPS"));
@@ -297,7 +297,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
     }
     if (rankings.empty()) {
         out.emptyElement(QStringLiteral("AGEGROUP"),
-                         {{"agegroupid", num(eventID) + u'0'}, {"agemin", "-1"}, {"agemax", "-1"}});
+                         {{QStringLiteral("agegroupid"), num(eventID) + u'0'}, {QStringLiteral("agemin"), "-1"}, {QStringLiteral("agemax"), "-1"}});
     }
     for (const Ranking* g : rankings) {
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
@@ -318,11 +318,11 @@ void Converter::writeEvent(const Event& e, qint64 order)
             }
         }
         std::stable_sort(places.begin(), places.end());
-        const Attributes attributes{{"agegroupid", num(g->id)},
-                                    {"agemin", num(range.agemin)},
-                                    {"agemax", num(range.agemax)},
-                                    {"name", g->name},
-                                    {"calculate", range.total ? QStringLiteral("TOTAL") : QString()}};
+        const Attributes attributes{{QStringLiteral("agegroupid"), num(g->id)},
+                                    {QStringLiteral("agemin"), num(range.agemin)},
+                                    {QStringLiteral("agemax"), num(range.agemax)},
+                                    {QStringLiteral("name"), g->name},
+                                    {QStringLiteral("calculate"), range.total ? QStringLiteral("TOTAL") : QString()}};
         if (places.empty()) {
             out.emptyElement(QStringLiteral("AGEGROUP"), attributes);
             continue;
@@ -332,7 +332,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
         qint64 position = 0;
         for (const auto& [place, id] : places) {
             out.emptyElement(QStringLiteral("RANKING"),
-                             {{"order", num(++position)}, {"place", num(place)}, {"resultid", num(id)}});
+                             {{QStringLiteral("order"), num(++position)}, {QStringLiteral("place"), num(place)}, {QStringLiteral("resultid"), num(id)}});
         }
         out.closeElement(QStringLiteral("RANKINGS"));
         out.closeElement(QStringLiteral("AGEGROUP"));
@@ -532,9 +532,9 @@ void Converter::writeEntry(qint64 event, std::optional<double> time,
                            const std::vector<std::pair<qint64, qint64>>& positions)
 {
     const bool timed = time && *time > 0 && lenexTime(time) != u"NT";
-    const Attributes attributes{{"eventid", num(lenexEventID(event, exportedFirst.value(event)))},
-                                {"entrytime", lenexTime(time)},
-                                {"entrycourse", timed ? course : QString()}};
+    const Attributes attributes{{QStringLiteral("eventid"), num(lenexEventID(event, exportedFirst.value(event)))},
+                                {QStringLiteral("entrytime"), lenexTime(time)},
+                                {QStringLiteral("entrycourse"), timed ? course : QString()}};
     if (positions.empty()) {
         out.emptyElement(QStringLiteral("ENTRY"), attributes);
         return;
@@ -542,7 +542,7 @@ void Converter::writeEntry(qint64 event, std::optional<double> time,
     out.openElement(QStringLiteral("ENTRY"), attributes);
     out.openElement(QStringLiteral("RELAYPOSITIONS"));
     for (const auto& [athleteID, position] : positions)
-        out.emptyElement(QStringLiteral("RELAYPOSITION"), {{"athleteid", num(athleteID)}, {"number", num(position)}});
+        out.emptyElement(QStringLiteral("RELAYPOSITION"), {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
     out.closeElement(QStringLiteral("RELAYPOSITIONS"));
     out.closeElement(QStringLiteral("ENTRY"));
 }
@@ -561,13 +561,13 @@ void Converter::writeAthlete(const BridgeAthlete& a)
             eventNumbers.push_back(m.event);
     }
     const auto [last, first] = splitName(p.name);
-    const Attributes attributes{{"athleteid", num(a.id)},
-                                {"lastname", last},
-                                {"firstname", first},
-                                {"gender", swimmerGenderLetter(p, eventNumbers, w)},
-                                {"birthdate", p.birthYear >= 1 ? padded(p.birthYear, 4) + QStringLiteral("-01-01") : QString()},
-                                {"license", p.dsvID >= 1 ? num(p.dsvID) : QString()},
-                                {"nation", p.nations.isEmpty() ? QString() : p.nations.first()}};
+    const Attributes attributes{{QStringLiteral("athleteid"), num(a.id)},
+                                {QStringLiteral("lastname"), last},
+                                {QStringLiteral("firstname"), first},
+                                {QStringLiteral("gender"), swimmerGenderLetter(p, eventNumbers, w)},
+                                {QStringLiteral("birthdate"), p.birthYear >= 1 ? padded(p.birthYear, 4) + QStringLiteral("-01-01") : QString()},
+                                {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
+                                {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
     std::vector<const Start*> entries;
     for (const Start& s : a.entries) {
         if (exportedFirst.contains(s.event))
@@ -592,11 +592,11 @@ void Converter::writeAthlete(const BridgeAthlete& a)
     if (!a.results.empty()) {
         out.openElement(QStringLiteral("RESULTS"));
         for (const Result* r : results) {
-            const Attributes result{{"resultid", num(*resultID(resultKey(*r)))},
-                                    {"eventid", num(lenexEventID(r->event, r->round))},
-                                    {"swimtime", lenexTime(r->time)},
-                                    {"status", lenexStatus(r->reason)},
-                                    {"comment", comment(r->reason, r->note)}};
+            const Attributes result{{QStringLiteral("resultid"), num(*resultID(resultKey(*r)))},
+                                    {QStringLiteral("eventid"), num(lenexEventID(r->event, r->round))},
+                                    {QStringLiteral("swimtime"), lenexTime(r->time)},
+                                    {QStringLiteral("status"), lenexStatus(r->reason)},
+                                    {QStringLiteral("comment"), comment(r->reason, r->note)}};
             std::vector<Split> splits;
             for (size_t i : splitsOf.value(num(r->person) + u'|' + eventKey(r->event, r->round))) {
                 const Split& s = w.splits[i];
@@ -612,7 +612,7 @@ void Converter::writeAthlete(const BridgeAthlete& a)
             out.openElement(QStringLiteral("RESULT"), result);
             out.openElement(QStringLiteral("SPLITS"));
             for (const Split& s : splits)
-                out.emptyElement(QStringLiteral("SPLIT"), {{"distance", num(s.distance)}, {"swimtime", lenexTime(s.time)}});
+                out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
             out.closeElement(QStringLiteral("SPLITS"));
             out.closeElement(QStringLiteral("RESULT"));
         }
@@ -630,13 +630,13 @@ void Converter::writeRelay(const BridgeRelay& b)
         event = eventOf(b.results.front().event, b.results.front().round);
     const AgeRange range = ageRange(b.team.classType, b.team.minimum, b.team.maximum, year);
     out.openElement(QStringLiteral("RELAY"),
-                    {{"number", num(b.team.teamNumber)},
-                     {"gender", event ? lenexGender(event->gender) : b.gender},
-                     {"agemin", range.total ? QStringLiteral("-1") : num(range.agemin)},
-                     {"agemax", range.total ? QStringLiteral("-1") : num(range.agemax)},
-                     {"agetotalmin", range.total ? num(range.agemin) : QStringLiteral("-1")},
-                     {"agetotalmax", range.total ? num(range.agemax) : QStringLiteral("-1")},
-                     {"name", b.team.name}});
+                    {{QStringLiteral("number"), num(b.team.teamNumber)},
+                     {QStringLiteral("gender"), event ? lenexGender(event->gender) : b.gender},
+                     {QStringLiteral("agemin"), range.total ? QStringLiteral("-1") : num(range.agemin)},
+                     {QStringLiteral("agemax"), range.total ? QStringLiteral("-1") : num(range.agemax)},
+                     {QStringLiteral("agetotalmin"), range.total ? num(range.agemin) : QStringLiteral("-1")},
+                     {QStringLiteral("agetotalmax"), range.total ? num(range.agemax) : QStringLiteral("-1")},
+                     {QStringLiteral("name"), b.team.name}});
     std::vector<const RelayStart*> starts;
     for (const RelayStart& s : b.starts) {
         if (exportedFirst.contains(s.event))
@@ -702,11 +702,11 @@ void Converter::writeRelay(const BridgeRelay& b)
                 if (athleteID >= 1)
                     positions.emplace_back(athleteID, m.position);
             }
-            const Attributes result{{"resultid", num(*id)},
-                                    {"eventid", num(lenexEventID(q.event, q.round))},
-                                    {"swimtime", lenexTime(q.time)},
-                                    {"status", lenexStatus(q.reason)},
-                                    {"comment", comment(q.reason, q.note)}};
+            const Attributes result{{QStringLiteral("resultid"), num(*id)},
+                                    {QStringLiteral("eventid"), num(lenexEventID(q.event, q.round))},
+                                    {QStringLiteral("swimtime"), lenexTime(q.time)},
+                                    {QStringLiteral("status"), lenexStatus(q.reason)},
+                                    {QStringLiteral("comment"), comment(q.reason, q.note)}};
             if (splits.empty() && positions.empty()) {
                 out.emptyElement(QStringLiteral("RESULT"), result);
                 continue;
@@ -715,14 +715,14 @@ void Converter::writeRelay(const BridgeRelay& b)
             if (!splits.empty()) {
                 out.openElement(QStringLiteral("SPLITS"));
                 for (const Split& s : splits)
-                    out.emptyElement(QStringLiteral("SPLIT"), {{"distance", num(s.distance)}, {"swimtime", lenexTime(s.time)}});
+                    out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
                 out.closeElement(QStringLiteral("SPLITS"));
             }
             if (!positions.empty()) {
                 out.openElement(QStringLiteral("RELAYPOSITIONS"));
                 for (const auto& [athleteID, position] : positions)
                     out.emptyElement(QStringLiteral("RELAYPOSITION"),
-                                     {{"athleteid", num(athleteID)}, {"number", num(position)}});
+                                     {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
                 out.closeElement(QStringLiteral("RELAYPOSITIONS"));
             }
             out.closeElement(QStringLiteral("RESULT"));
@@ -750,10 +750,10 @@ void Converter::writeClubs()
             code = base + num(n);
         codes.insert(code);
         out.openElement(QStringLiteral("CLUB"),
-                        {{"code", code},
-                         {"name", orDefault(g.club.name, code)},
-                         {"nation", orDefault(g.club.nation, QStringLiteral("GER"))},
-                         {"region", g.club.federation >= 1 ? padded(g.club.federation, 2) : QString()}});
+                        {{QStringLiteral("code"), code},
+                         {QStringLiteral("name"), orDefault(g.club.name, code)},
+                         {QStringLiteral("nation"), orDefault(g.club.nation, QStringLiteral("GER"))},
+                         {QStringLiteral("region"), g.club.federation >= 1 ? padded(g.club.federation, 2) : QString()}});
         if (!g.athletes.empty()) {
             out.openElement(QStringLiteral("ATHLETES"));
             for (const BridgeAthlete& a : g.athletes)
@@ -797,44 +797,24 @@ LenexTextWriter::LenexTextWriter()
 {
 }
 
-void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
+namespace {
+
+// Appends straight to the document; the text grows by whole lines only.
+void appendIndent(QString& text, int depth)
 {
-    m_text += QString(m_depth * 2, u' ') + u'<' + name + xmlAttributes(attributes) + QStringLiteral(">\n");
-    ++m_depth;
+    for (int i = 0; i < depth; ++i)
+        text += QLatin1String("  ");
 }
 
-void LenexTextWriter::emptyElement(const QString& name, const Attributes& attributes)
+void appendEscaped(QString& out, const QString& text)
 {
-    m_text += QString(m_depth * 2, u' ') + u'<' + name + xmlAttributes(attributes) + QStringLiteral("/>\n");
-}
-
-void LenexTextWriter::closeElement(const QString& name)
-{
-    m_depth = std::max(0, m_depth - 1);
-    m_text += QString(m_depth * 2, u' ') + QStringLiteral("</") + name + QStringLiteral(">\n");
-}
-
-QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
-{
-    QString out;
-    for (const auto& [name, value] : pairs) {
-        if (!value.isEmpty())
-            out += u' ' + name + QStringLiteral("=\"") + xmlEscaped(value) + u'"';
-    }
-    return out;
-}
-
-QString xmlEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\'': out += QStringLiteral("&apos;"); break;
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\'': out += QLatin1String("&apos;"); break;
         case 0xFFFE:
         case 0xFFFF:
             break;
@@ -843,6 +823,62 @@ QString xmlEscaped(const QString& text)
                 out += c;
         }
     }
+}
+
+void appendAttributes(QString& out, const LenexTextWriter::Attributes& pairs)
+{
+    for (const auto& [name, value] : pairs) {
+        if (value.isEmpty())
+            continue;
+        out += u' ';
+        out += name;
+        out += QLatin1String("=\"");
+        appendEscaped(out, value);
+        out += u'"';
+    }
+}
+
+} // namespace
+
+void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
+{
+    appendIndent(m_text, m_depth);
+    m_text += u'<';
+    m_text += name;
+    appendAttributes(m_text, attributes);
+    m_text += QLatin1String(">\n");
+    ++m_depth;
+}
+
+void LenexTextWriter::emptyElement(const QString& name, const Attributes& attributes)
+{
+    appendIndent(m_text, m_depth);
+    m_text += u'<';
+    m_text += name;
+    appendAttributes(m_text, attributes);
+    m_text += QLatin1String("/>\n");
+}
+
+void LenexTextWriter::closeElement(const QString& name)
+{
+    m_depth = std::max(0, m_depth - 1);
+    appendIndent(m_text, m_depth);
+    m_text += QLatin1String("</");
+    m_text += name;
+    m_text += QLatin1String(">\n");
+}
+
+QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
+{
+    QString out;
+    appendAttributes(out, pairs);
+    return out;
+}
+
+QString xmlEscaped(const QString& text)
+{
+    QString out;
+    appendEscaped(out, text);
     return out;
 }
 

@@ -551,14 +551,21 @@ void Reader::finish()
 std::vector<Record> splitRecords(QStringView text)
 {
     std::vector<QString> logical;
+    QString stripped;
     for (QStringView physical : physicalLines(text)) {
-        const QString line = trimBlanks(stripComments(physical));
+        // Most lines hold no comment: they are used in place.
+        QStringView line = physical;
+        if (physical.contains(u"(*")) {
+            stripped = stripComments(physical);
+            line = stripped;
+        }
+        line = trimmedView(line);
         if (line.isEmpty())
             continue;
         if (!logical.empty() && !isRecordStart(line))
             logical.back() += line;
         else
-            logical.push_back(line);
+            logical.push_back(line.toString());
     }
     std::vector<Record> records;
     records.reserve(logical.size());

@@ -193,6 +193,25 @@ TEST(DsvLenex, RelaySplitsWithinLegsAndNewSwimmerIds)
     EXPECT_EQ(elements(xml, QStringLiteral("RELAYPOSITION")), QStringList({"<RELAYPOSITION athleteid=\"4\" number=\"1\"/>"}));
 }
 
+TEST(DsvLenex, AthleteIdsAreUniquePerClubOnly)
+{
+    Document d;
+    d.events = {event(1, "E")};
+    for (const char* club : {"Erster SV", "Zweiter SV"}) {
+        Person p;
+        p.id = 1;
+        p.name = QString::fromLatin1(club);
+        p.club = QString::fromLatin1(club);
+        d.persons.push_back(p);
+    }
+    d.clubs = {Club{QStringLiteral("Erster SV"), 0, 0, QStringLiteral("GER"), {}},
+               Club{QStringLiteral("Zweiter SV"), 0, 0, QStringLiteral("GER"), {}}};
+    const QStringList athletes = elements(writeLENEX(d, {}, false, today), QStringLiteral("ATHLETE"));
+    ASSERT_EQ(athletes.size(), 2);
+    EXPECT_TRUE(athletes[0].startsWith(QStringLiteral("<ATHLETE athleteid=\"1\"")));
+    EXPECT_TRUE(athletes[1].startsWith(QStringLiteral("<ATHLETE athleteid=\"1\"")));
+}
+
 TEST(DsvLenex, PreparationAddsTheWidestRanking)
 {
     Document d;
