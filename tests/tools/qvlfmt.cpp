@@ -2,6 +2,9 @@
 //   qvlfmt dump hy3|ev3|std|rec FILE   canonical JSON on stdout, the lines
 //                                       used and ignored per code on stderr
 //   qvlfmt hy3-verify FILE             the lines whose checksum does not match
+//   qvlfmt dsv-dump FILE               what a DSV list holds, counted
+//   qvlfmt dsv-write [--type T] [--version V] FILE   the list written again
+//   qvlfmt dsv-lenex [--notes] FILE    the list as LENEX; notes on stderr
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -11,6 +14,7 @@
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
 #include "store/text_decoding.h"
+#include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
 
 #include <QCoreApplication>
@@ -31,7 +35,9 @@ void write(FILE* stream, const QByteArray& bytes)
 
 int usage()
 {
-    write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec FILE\n       qvlfmt hy3-verify FILE\n");
+    write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec FILE\n       qvlfmt hy3-verify FILE\n"
+                  "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
+                  "       qvlfmt dsv-lenex [--notes] FILE\n");
     return 2;
 }
 
@@ -101,6 +107,29 @@ int main(int argc, char** argv)
         return usage();
     const QString command = args[1];
     const QString path = args.last();
+    if (command.startsWith(QLatin1String("dsv-"))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            write(stderr, "cannot read " + path.toUtf8() + '\n');
+            return 2;
+        }
+        const QByteArray bytes = file.readAll();
+        const QStringList options = args.mid(2, args.size() - 3);
+        QByteArray out;
+        QByteArray err;
+        int status = 2;
+        if (command == QLatin1String("dsv-dump") && options.isEmpty())
+            status = tools::dsvDump(bytes, out, err);
+        else if (command == QLatin1String("dsv-lenex"))
+            status = tools::dsvLenex(options, bytes, out, err);
+        else if (command == QLatin1String("dsv-write"))
+            status = tools::dsvWrite(options, bytes, out, err);
+        else
+            return usage();
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 ? usage() : status;
+    }
     if (!((command == QLatin1String("dump") && args.size() == 4) || (command == QLatin1String("hy3-verify") && args.size() == 3)))
         return usage();
     QFile file(path);

@@ -1,0 +1,1197 @@
+#include "formats/dsv/dsv_lenex.h"
+
+#include "formats/dsv/dsv_format.h"
+#include "formats/dsv/dsv_loading.h"
+#include "formats/dsv/dsv_lookups.h"
+#include "formats/dsv/dsv_reader.h"
+#include "formats/dsv/dsv_writer.h"
+#include "model/saturating_arithmetic.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace qvl::dsv {
+
+namespace {
+
+using Attributes = LenexTextWriter::Attributes;
+
+QString num(qint64 n) { return QString::number(n); }
+QString orDefault(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+QString padded(qint64 n, int width)
+{
+    const QString digits = QString::number(n < 0 ? -n : n).rightJustified(width, u'0');
+    return n < 0 ? u'-' + digits : digits;
+}
+
+bool isWholeStroke(const QString& stroke)
+{
+    const QString s = stroke.toUpper();
+    return s == u"F" || s == u"R" || s == u"B" || s == u"S" || s == u"L";
+}
+
+bool isTechniqueCode(const QString& exercise)
+{
+    static const QStringList codes{"BE", "AR", "ST", "WE", "GB", "KB", "KR"};
+    return codes.contains(exercise.toUpper());
+}
+
+bool isExportedWholeStroke(const Event& e)
+{
+    return e.exercise.toUpper() == u"GL" && isWholeStroke(e.stroke) && e.distance >= 1;
+}
+
+QString eventKey(qint64 number, const QString& round) { return num(number) + u'|' + round; }
+
+// A whole number with an optional sign, as age-class bounds are written.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    if (t.isEmpty())
+        return std::nullopt;
+    const qsizetype i = (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+    if (i == t.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < t.size(); ++j) {
+        if (t[j] < u'0' || t[j] > u'9')
+            return std::nullopt;
+    }
+    // More than nine digits read as 0, as whole numbers in lists do.
+    return parseInt(t);
+}
+
+QString resultKey(const Result& r)
+{
+    return QStringLiteral("P|") + num(r.clubNumber) + u'|' + r.club + u'|' + num(r.person) + u'|' + num(r.event) +
+           u'|' + r.round;
+}
+
+QString relayResultKey(const RelayResult& r)
+{
+    return QStringLiteral("R|") + num(r.clubNumber) + u'|' + r.club + u'|' + num(r.relay) + u'|' + num(r.event) +
+           u'|' + r.round;
+}
+
+QString comment(const QString& reason, const QString& note)
+{
+    QStringList parts;
+    if (reason == u"ZU")
+        parts.append(reason);
+    if (!note.isEmpty())
+        parts.append(note);
+    return parts.join(u' ');
+}
+
+struct BridgeAthlete {
+    qint64 id = 0;
+    Person person;
+    std::vector<Start> entries;
+    std::vector<Result> results;
+};
+
+struct BridgeRelay {
+    RelayTeam team;
+    QString gender = QStringLiteral("X");
+    std::vector<RelayStart> starts;
+    std::vector<RelayResult> results;
+};
+
+struct ClubGroup {
+    Club club;
+    std::vector<BridgeAthlete> athletes;
+    std::vector<BridgeRelay> relays;
+};
+
+class Converter {
+public:
+    Converter(const Document& document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
+        : w(withoutMadeUpIDs(foldReswims(document))), clubCode(clubCode), today(today)
+    {
+        year = ageYear(w, today);
+        course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
+        exported = lenexEvents(w, technique);
+        for (const Event& e : exported) {
+            keys.insert(eventKey(e.number, e.round));
+            if (!exportedFirst.contains(e.number) ||
+                roundOrder(e.round.toUpper()) < roundOrder(exportedFirst.value(e.number).toUpper()))
+                exportedFirst.insert(e.number, e.round);
+        }
+        for (size_t i = 0; i < w.events.size(); ++i) {
+            const Event& e = w.events[i];
+            const auto found = firstOfNumber.constFind(e.number);
+            if (found == firstOfNumber.constEnd() ||
+                roundOrder(e.round.toUpper()) < roundOrder(w.events[*found].round.toUpper()))
+                firstOfNumber.insert(e.number, i);
+            if (!byNumberRound.contains(eventKey(e.number, e.round)))
+                byNumberRound.insert(eventKey(e.number, e.round), i);
+        }
+    }
+
+    QString run();
+
+private:
+    Document w;
+    const ClubCodeProvider& clubCode;
+    QDate today;
+    qint64 year = 0;
+    QString course;
+    std::vector<Event> exported;
+    QSet<QString> keys;
+    QHash<qint64, QString> exportedFirst;  // event number -> first round among exported events
+    QHash<qint64, size_t> firstOfNumber;   // event number -> first-round event of w
+    QHash<QString, size_t> byNumberRound;  // number|round -> first event of w
+    QHash<QString, qint64> resultIDs;
+    std::vector<ClubGroup> clubs;
+    QHash<QString, qint64> memberAthletes;
+    QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
+    QHash<QString, std::vector<size_t>> splitsOf;    // person|event|round -> splits
+    LenexTextWriter out;
+
+    const Event* firstRound(qint64 number) const
+    {
+        const auto i = firstOfNumber.constFind(number);
+        return i == firstOfNumber.constEnd() ? nullptr : &w.events[*i];
+    }
+    const Event* eventOf(qint64 number, const QString& round) const
+    {
+        const auto i = byNumberRound.constFind(eventKey(number, round));
+        return i == byNumberRound.constEnd() ? nullptr : &w.events[*i];
+    }
+    std::optional<qint64> resultID(const QString& key) const
+    {
+        const auto i = resultIDs.constFind(key);
+        return i == resultIDs.constEnd() ? std::nullopt : std::optional<qint64>(*i);
+    }
+
+    void numberResults();
+    void writeHeader();
+    void writeSessions();
+    void writeEvent(const Event& e, qint64 order);
+    void group();
+    size_t clubIndex(const QString& name, qint64 number);
+    BridgeAthlete& athlete(size_t club, qint64 id, const Person& person);
+    BridgeRelay& relay(size_t club, const RelayTeam& team);
+    void writeClubs();
+    void writeAthlete(const BridgeAthlete& a);
+    void writeRelay(const BridgeRelay& b);
+    void writeEntry(qint64 event, std::optional<double> time, const std::vector<std::pair<qint64, qint64>>& positions);
+};
+
+void Converter::numberResults()
+{
+    qint64 next = 1;
+    for (const Result& r : w.results) {
+        if (!keys.contains(eventKey(r.event, r.round)))
+            continue;
+        const QString key = resultKey(r);
+        if (!resultIDs.contains(key))
+            resultIDs.insert(key, next++);
+    }
+    for (const RelayResult& r : w.relayResults) {
+        if (!keys.contains(eventKey(r.event, r.round)))
+            continue;
+        const QString key = relayResultKey(r);
+        if (!resultIDs.contains(key))
+            resultIDs.insert(key, next++);
+    }
+}
+
+void Converter::writeHeader()
+{
+    out.openElement(QStringLiteral("LENEX"), {{QStringLiteral("version"), "3.0"}});
+    out.openElement(QStringLiteral("CONSTRUCTOR"), {{QStringLiteral("name"), orDefault(w.software, QStringLiteral("DSV-Standard"))},
+                                                    {QStringLiteral("version"), orDefault(w.softwareVersion, QStringLiteral("1"))}});
+    out.emptyElement(QStringLiteral("CONTACT"), {{QStringLiteral("email"), orDefault(w.softwareContact, lenexContactEmail)}});
+    out.closeElement(QStringLiteral("CONSTRUCTOR"));
+    out.openElement(QStringLiteral("MEETS"));
+    out.openElement(QStringLiteral("MEET"),
+                    {{QStringLiteral("name"), orDefault(w.meetName, QStringLiteral("Wettkampf"))},
+                     {QStringLiteral("city"), orDefault(w.meetCity, QStringLiteral("-"))},
+                     {QStringLiteral("nation"), orDefault(w.venue.country.toUpper(), QStringLiteral("GER"))},
+                     {QStringLiteral("course"), course},
+                     {QStringLiteral("deadline"), w.deadline ? lenexDate(w.deadline) : QString()},
+                     {QStringLiteral("hostclub"), w.hostName},
+                     {QStringLiteral("organizer"), w.organizer}});
+    out.emptyElement(QStringLiteral("AGEDATE"), {{QStringLiteral("type"), "YEAR"}, {QStringLiteral("value"), num(year) + QStringLiteral("-12-31")}});
+}
+
+void Converter::writeSessions()
+{
+    std::vector<Session> sessions = w.sessions;
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const Session& a, const Session& b) { return a.number < b.number; });
+    if (sessions.empty()) {
+        Session s;
+        s.number = 1;
+        s.date = w.deadline ? w.deadline : std::optional<QDate>(today);
+        sessions.push_back(s);
+    }
+    QSet<qint64> numbers;
+    for (const Session& s : sessions)
+        numbers.insert(s.number);
+    out.openElement(QStringLiteral("SESSIONS"));
+    qint64 order = 0;
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const Session& s = sessions[i];
+        std::vector<const Event*> events;
+        for (const Event& e : exported) {
+            if (e.session == s.number || (i == 0 && !numbers.contains(e.session)))
+                events.push_back(&e);
+        }
+        if (events.empty())
+            continue;
+        const std::optional<QDate> date = s.date ? s.date : (w.deadline ? w.deadline : std::optional<QDate>(today));
+        out.openElement(QStringLiteral("SESSION"), {{QStringLiteral("number"), num(s.number)},
+                                                    {QStringLiteral("date"), lenexDate(date)},
+                                                    {QStringLiteral("daytime"), s.relative ? QString() : s.start}});
+        out.openElement(QStringLiteral("EVENTS"));
+        for (const Event* e : events)
+            writeEvent(*e, ++order);
+        out.closeElement(QStringLiteral("EVENTS"));
+        out.closeElement(QStringLiteral("SESSION"));
+    }
+    out.closeElement(QStringLiteral("SESSIONS"));
+}
+
+void Converter::writeEvent(const Event& e, qint64 order)
+{
+    const qint64 eventID = lenexEventID(e.number, e.round);
+    QString previous;
+    if (e.qualifyingNumber >= 1 && keys.contains(eventKey(e.qualifyingNumber, e.qualifyingRound)))
+        previous = num(lenexEventID(e.qualifyingNumber, e.qualifyingRound));
+    out.openElement(QStringLiteral("EVENT"), {{QStringLiteral("eventid"), num(eventID)},
+                                              {QStringLiteral("number"), num(e.number)},
+                                              {QStringLiteral("gender"), lenexGender(e.gender)},
+                                              {QStringLiteral("round"), lenexRound(e.round)},
+                                              {QStringLiteral("order"), num(order)},
+                                              {QStringLiteral("preveventid"), previous}});
+    Attributes style{{QStringLiteral("distance"), num(e.distance)},
+                     {QStringLiteral("relaycount"), num(std::max<qint64>(e.swimmers, 1))},
+                     {QStringLiteral("stroke"), lenexStroke(e.stroke)}};
+    if (isTechniqueEvent(e)) {
+        style.push_back({QStringLiteral("technique"), lenexTechnique(e.exercise)});
+        style.push_back({QStringLiteral("code"), e.exercise.toUpper()});
+        style.push_back({QStringLiteral("name"), techniqueEventLabel(e)});
+    }
+    out.emptyElement(QStringLiteral("SWIMSTYLE"), style);
+    out.openElement(QStringLiteral("AGEGROUPS"));
+    std::vector<const Ranking*> rankings;
+    for (const Ranking& k : w.rankings) {
+        if (k.event == e.number && k.round == e.round)
+            rankings.push_back(&k);
+    }
+    if (rankings.empty()) {
+        QSet<qint64> ids;
+        for (const Ranking& k : w.rankings) {
+            if (k.event == e.number && !ids.contains(k.id)) {
+                ids.insert(k.id);
+                rankings.push_back(&k);
+            }
+        }
+    }
+    if (rankings.empty()) {
+        out.emptyElement(QStringLiteral("AGEGROUP"),
+                         {{QStringLiteral("agegroupid"), num(eventID) + u'0'}, {QStringLiteral("agemin"), "-1"}, {QStringLiteral("agemax"), "-1"}});
+    }
+    for (const Ranking* g : rankings) {
+        const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
+        std::vector<std::pair<qint64, qint64>> places;
+        if (e.swimmers < 2) {
+            for (const Result& r : w.results) {
+                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
+                    if (const auto id = resultID(resultKey(r)))
+                        places.emplace_back(r.place, *id);
+                }
+            }
+        } else {
+            for (const RelayResult& r : w.relayResults) {
+                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
+                    if (const auto id = resultID(relayResultKey(r)))
+                        places.emplace_back(r.place, *id);
+                }
+            }
+        }
+        std::stable_sort(places.begin(), places.end());
+        const Attributes attributes{{QStringLiteral("agegroupid"), num(g->id)},
+                                    {QStringLiteral("agemin"), num(range.agemin)},
+                                    {QStringLiteral("agemax"), num(range.agemax)},
+                                    {QStringLiteral("name"), g->name},
+                                    {QStringLiteral("calculate"), range.total ? QStringLiteral("TOTAL") : QString()}};
+        if (places.empty()) {
+            out.emptyElement(QStringLiteral("AGEGROUP"), attributes);
+            continue;
+        }
+        out.openElement(QStringLiteral("AGEGROUP"), attributes);
+        out.openElement(QStringLiteral("RANKINGS"));
+        qint64 position = 0;
+        for (const auto& [place, id] : places) {
+            out.emptyElement(QStringLiteral("RANKING"),
+                             {{QStringLiteral("order"), num(++position)}, {QStringLiteral("place"), num(place)}, {QStringLiteral("resultid"), num(id)}});
+        }
+        out.closeElement(QStringLiteral("RANKINGS"));
+        out.closeElement(QStringLiteral("AGEGROUP"));
+    }
+    out.closeElement(QStringLiteral("AGEGROUPS"));
+    out.closeElement(QStringLiteral("EVENT"));
+}
+
+size_t Converter::clubIndex(const QString& name, qint64 number)
+{
+    if (w.clubs.size() == 1)
+        return 0;
+    for (size_t i = 0; i < clubs.size(); ++i) {
+        const Club& c = clubs[i].club;
+        if (number >= 1 && number == c.number)
+            return i;
+        if (number != 0 && c.number != 0)
+            continue;
+        if (!name.isEmpty() && c.name == name)
+            return i;
+    }
+    ClubGroup added;
+    added.club.name = name;
+    added.club.number = number;
+    clubs.push_back(std::move(added));
+    return clubs.size() - 1;
+}
+
+BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
+{
+    std::vector<BridgeAthlete>& list = clubs[club].athletes;
+    const auto found = athleteAt.constFind({club, id});
+    if (found != athleteAt.constEnd())
+        return list[*found];
+    athleteAt.insert({club, id}, list.size());
+    list.push_back(BridgeAthlete{id, person, {}, {}});
+    return list.back();
+}
+
+BridgeRelay& Converter::relay(size_t club, const RelayTeam& team)
+{
+    std::vector<BridgeRelay>& list = clubs[club].relays;
+    for (BridgeRelay& b : list) {
+        if (b.team.id == team.id)
+            return b;
+    }
+    BridgeRelay b;
+    b.team = team;
+    list.push_back(std::move(b));
+    return list.back();
+}
+
+void Converter::group()
+{
+    for (const Club& c : w.clubs)
+        clubs.push_back(ClubGroup{c, {}, {}});
+    QHash<qint64, size_t> personAt;
+    QHash<QString, size_t> personOfResult;
+    for (size_t i = 0; i < w.persons.size(); ++i) {
+        const Person& p = w.persons[i];
+        if (!personAt.contains(p.id))
+            personAt.insert(p.id, i);
+        const QString key = num(p.id) + u'|' + num(p.clubNumber) + u'|' + p.club;
+        if (!personOfResult.contains(key))
+            personOfResult.insert(key, i);
+        athlete(clubIndex(p.club, p.clubNumber), p.id, p);
+    }
+    for (const Start& s : w.starts) {
+        const auto at = personAt.constFind(s.person);
+        if (at == personAt.constEnd())
+            continue;
+        const Person& p = w.persons[*at];
+        athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(s);
+    }
+    for (const Result& r : w.results) {
+        if (!keys.contains(eventKey(r.event, r.round)) || !resultIDs.contains(resultKey(r)))
+            continue;
+        const size_t club = clubIndex(r.club, r.clubNumber);
+        Person p;
+        if (const auto own = personOfResult.constFind(num(r.person) + u'|' + num(r.clubNumber) + u'|' + r.club);
+            own != personOfResult.constEnd()) {
+            p = w.persons[*own];
+        } else if (const auto any = personAt.constFind(r.person); any != personAt.constEnd()) {
+            p = w.persons[*any];
+        } else {
+            p.id = r.person;
+            p.name = r.name;
+            p.dsvID = r.dsvID;
+            p.gender = r.gender;
+            p.birthYear = r.birthYear;
+            p.ageClass = r.ageClass;
+            p.nations = r.nations;
+            p.club = r.club;
+            p.clubNumber = r.clubNumber;
+        }
+        athlete(club, r.person, p).results.push_back(r);
+    }
+    QHash<qint64, size_t> teamAt;
+    for (size_t i = 0; i < w.relayTeams.size(); ++i) {
+        const RelayTeam& t = w.relayTeams[i];
+        if (!teamAt.contains(t.id))
+            teamAt.insert(t.id, i);
+        relay(clubIndex(t.club, t.clubNumber), t);
+    }
+    for (const RelayStart& s : w.relayStarts) {
+        const auto at = teamAt.constFind(s.relay);
+        if (at == teamAt.constEnd())
+            continue;
+        const RelayTeam& t = w.relayTeams[*at];
+        BridgeRelay& b = relay(clubIndex(t.club, t.clubNumber), t);
+        b.starts.push_back(s);
+        if (const Event* e = firstRound(s.event))
+            b.gender = lenexGender(e->gender);
+    }
+    for (const RelayResult& q : w.relayResults) {
+        if (!keys.contains(eventKey(q.event, q.round)) || !resultIDs.contains(relayResultKey(q)))
+            continue;
+        const size_t club = clubIndex(q.club, q.clubNumber);
+        RelayTeam t;
+        if (const auto at = teamAt.constFind(q.relay); at != teamAt.constEnd()) {
+            t = w.relayTeams[*at];
+        } else {
+            t.teamNumber = q.teamNumber;
+            t.id = q.relay;
+            t.classType = QStringLiteral("JG");
+            t.minimum = QStringLiteral("0");
+            t.maximum = QStringLiteral("9999");
+            t.club = q.club;
+            t.clubNumber = q.clubNumber;
+        }
+        BridgeRelay& b = relay(club, t);
+        b.results.push_back(q);
+        if (const Event* e = eventOf(q.event, q.round))
+            b.gender = lenexGender(e->gender);
+    }
+
+    // Relay swimmers described only in the relay lines become athletes with
+    // ids no athlete of any club uses, results of unlisted persons included.
+    QSet<qint64> used;
+    qint64 largest = 0;
+    bool any = false;
+    for (const ClubGroup& g : clubs) {
+        for (const BridgeAthlete& a : g.athletes) {
+            used.insert(a.id);
+            largest = any ? std::max(largest, a.id) : a.id;
+            any = true;
+        }
+    }
+    qint64 next = any ? saturatingAdd(largest, 1) : 1;
+    QHash<QPair<qint64, qint64>, std::vector<size_t>> membersOf;
+    for (size_t i = 0; i < w.relayMembers.size(); ++i)
+        membersOf[{w.relayMembers[i].relay, w.relayMembers[i].event}].push_back(i);
+    for (size_t c = 0; c < clubs.size(); ++c) {
+        for (size_t bi = 0; bi < clubs[c].relays.size(); ++bi) {
+            const BridgeRelay b = clubs[c].relays[bi];
+            for (const RelayResult& q : b.results) {
+                for (size_t mi : membersOf.value({b.team.id, q.event})) {
+                    const RelayMember& m = w.relayMembers[mi];
+                    if ((!m.round.isEmpty() && m.round != q.round) || m.person != 0)
+                        continue;
+                    std::optional<qint64> found;
+                    for (const BridgeAthlete& a : clubs[c].athletes) {
+                        if ((m.dsvID >= 1 && a.person.dsvID == m.dsvID) ||
+                            (a.person.name.compare(m.name, Qt::CaseInsensitive) == 0 &&
+                             a.person.birthYear == m.birthYear)) {
+                            found = a.id;
+                            break;
+                        }
+                    }
+                    if (!found) {
+                        while (used.contains(next) && next < std::numeric_limits<qint64>::max())
+                            ++next;
+                        used.insert(next);
+                        Person p;
+                        p.id = next;
+                        p.name = m.name;
+                        p.dsvID = m.dsvID;
+                        p.gender = m.gender;
+                        p.birthYear = m.birthYear;
+                        p.ageClass = m.ageClass;
+                        p.nations = m.nations;
+                        p.club = clubs[c].club.name;
+                        p.clubNumber = clubs[c].club.number;
+                        athlete(c, next, p);
+                        found = next;
+                    }
+                    memberAthletes.insert(num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' +
+                                              num(m.position),
+                                          *found);
+                }
+            }
+        }
+    }
+}
+
+void Converter::writeEntry(qint64 event, std::optional<double> time,
+                           const std::vector<std::pair<qint64, qint64>>& positions)
+{
+    const bool timed = time && *time > 0 && lenexTime(time) != u"NT";
+    const Attributes attributes{{QStringLiteral("eventid"), num(lenexEventID(event, exportedFirst.value(event)))},
+                                {QStringLiteral("entrytime"), lenexTime(time)},
+                                {QStringLiteral("entrycourse"), timed ? course : QString()}};
+    if (positions.empty()) {
+        out.emptyElement(QStringLiteral("ENTRY"), attributes);
+        return;
+    }
+    out.openElement(QStringLiteral("ENTRY"), attributes);
+    out.openElement(QStringLiteral("RELAYPOSITIONS"));
+    for (const auto& [athleteID, position] : positions)
+        out.emptyElement(QStringLiteral("RELAYPOSITION"), {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
+    out.closeElement(QStringLiteral("RELAYPOSITIONS"));
+    out.closeElement(QStringLiteral("ENTRY"));
+}
+
+void Converter::writeAthlete(const BridgeAthlete& a)
+{
+    const Person& p = a.person;
+    std::vector<qint64> eventNumbers;
+    for (const Result& r : a.results)
+        eventNumbers.push_back(r.event);
+    for (const Start& s : a.entries)
+        eventNumbers.push_back(s.event);
+    for (const RelayMember& m : w.relayMembers) {
+        if ((p.dsvID >= 1 && m.dsvID == p.dsvID) ||
+            (m.name.compare(p.name, Qt::CaseInsensitive) == 0 && m.birthYear == p.birthYear))
+            eventNumbers.push_back(m.event);
+    }
+    const auto [last, first] = splitName(p.name);
+    const Attributes attributes{{QStringLiteral("athleteid"), num(a.id)},
+                                {QStringLiteral("lastname"), last},
+                                {QStringLiteral("firstname"), first},
+                                {QStringLiteral("gender"), swimmerGenderLetter(p, eventNumbers, w)},
+                                {QStringLiteral("birthdate"), p.birthYear >= 1 ? padded(p.birthYear, 4) + QStringLiteral("-01-01") : QString()},
+                                {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
+                                {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
+    std::vector<const Start*> entries;
+    for (const Start& s : a.entries) {
+        if (exportedFirst.contains(s.event))
+            entries.push_back(&s);
+    }
+    std::vector<const Result*> results;
+    for (const Result& r : a.results) {
+        if (resultIDs.contains(resultKey(r)))
+            results.push_back(&r);
+    }
+    if (entries.empty() && a.results.empty()) {
+        out.emptyElement(QStringLiteral("ATHLETE"), attributes);
+        return;
+    }
+    out.openElement(QStringLiteral("ATHLETE"), attributes);
+    if (!entries.empty()) {
+        out.openElement(QStringLiteral("ENTRIES"));
+        for (const Start* s : entries)
+            writeEntry(s->event, s->time, {});
+        out.closeElement(QStringLiteral("ENTRIES"));
+    }
+    if (!a.results.empty()) {
+        out.openElement(QStringLiteral("RESULTS"));
+        for (const Result* r : results) {
+            const Attributes result{{QStringLiteral("resultid"), num(*resultID(resultKey(*r)))},
+                                    {QStringLiteral("eventid"), num(lenexEventID(r->event, r->round))},
+                                    {QStringLiteral("swimtime"), lenexTime(r->time)},
+                                    {QStringLiteral("status"), lenexStatus(r->reason)},
+                                    {QStringLiteral("comment"), comment(r->reason, r->note)}};
+            std::vector<Split> splits;
+            for (size_t i : splitsOf.value(num(r->person) + u'|' + eventKey(r->event, r->round))) {
+                const Split& s = w.splits[i];
+                if (s.distance >= 1 && s.time > 0)
+                    splits.push_back(s);
+            }
+            std::stable_sort(splits.begin(), splits.end(),
+                             [](const Split& x, const Split& y) { return x.distance < y.distance; });
+            if (splits.empty()) {
+                out.emptyElement(QStringLiteral("RESULT"), result);
+                continue;
+            }
+            out.openElement(QStringLiteral("RESULT"), result);
+            out.openElement(QStringLiteral("SPLITS"));
+            for (const Split& s : splits)
+                out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
+            out.closeElement(QStringLiteral("SPLITS"));
+            out.closeElement(QStringLiteral("RESULT"));
+        }
+        out.closeElement(QStringLiteral("RESULTS"));
+    }
+    out.closeElement(QStringLiteral("ATHLETE"));
+}
+
+void Converter::writeRelay(const BridgeRelay& b)
+{
+    const Event* event = nullptr;
+    if (!b.starts.empty())
+        event = firstRound(b.starts.front().event);
+    if (!event && !b.results.empty())
+        event = eventOf(b.results.front().event, b.results.front().round);
+    const AgeRange range = ageRange(b.team.classType, b.team.minimum, b.team.maximum, year);
+    out.openElement(QStringLiteral("RELAY"),
+                    {{QStringLiteral("number"), num(b.team.teamNumber)},
+                     {QStringLiteral("gender"), event ? lenexGender(event->gender) : b.gender},
+                     {QStringLiteral("agemin"), range.total ? QStringLiteral("-1") : num(range.agemin)},
+                     {QStringLiteral("agemax"), range.total ? QStringLiteral("-1") : num(range.agemax)},
+                     {QStringLiteral("agetotalmin"), range.total ? num(range.agemin) : QStringLiteral("-1")},
+                     {QStringLiteral("agetotalmax"), range.total ? num(range.agemax) : QStringLiteral("-1")},
+                     {QStringLiteral("name"), b.team.name}});
+    std::vector<const RelayStart*> starts;
+    for (const RelayStart& s : b.starts) {
+        if (exportedFirst.contains(s.event))
+            starts.push_back(&s);
+    }
+    if (!starts.empty()) {
+        out.openElement(QStringLiteral("ENTRIES"));
+        for (const RelayStart* s : starts) {
+            std::vector<RelayMember> members;
+            for (const RelayMember& m : w.relayMembers) {
+                if (m.relay == b.team.id && m.event == s->event && m.person >= 1)
+                    members.push_back(m);
+            }
+            std::stable_sort(members.begin(), members.end(),
+                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::vector<std::pair<qint64, qint64>> positions;
+            for (const RelayMember& m : members)
+                positions.emplace_back(m.person, m.position);
+            writeEntry(s->event, s->time, positions);
+        }
+        out.closeElement(QStringLiteral("ENTRIES"));
+    }
+    if (!b.results.empty()) {
+        out.openElement(QStringLiteral("RESULTS"));
+        for (const RelayResult& q : b.results) {
+            const auto id = resultID(relayResultKey(q));
+            if (!id)
+                continue;
+            std::vector<Split> splits;
+            for (const Split& s : w.relaySplits) {
+                if (s.owner == b.team.id && s.event == q.event && s.round == q.round && s.distance >= 1 && s.time > 0)
+                    splits.push_back(s);
+            }
+            const Event* own = eventOf(q.event, q.round);
+            const qint64 leg = own ? own->distance : 0;
+            const bool withinLegs =
+                leg >= 1 &&
+                std::none_of(splits.begin(), splits.end(),
+                             [&](const Split& s) { return s.position >= 2 && s.distance > leg; }) &&
+                std::any_of(splits.begin(), splits.end(), [](const Split& s) { return s.position >= 2; });
+            if (withinLegs) {
+                for (Split& s : splits) {
+                    if (s.position >= 2)
+                        s.distance = saturatingAdd(saturatingMultiply(s.position - 1, leg), s.distance);
+                }
+            }
+            std::stable_sort(splits.begin(), splits.end(),
+                             [](const Split& x, const Split& y) { return x.distance < y.distance; });
+            std::vector<RelayMember> members;
+            for (const RelayMember& m : w.relayMembers) {
+                if (m.relay == b.team.id && m.event == q.event && (m.round.isEmpty() || m.round == q.round))
+                    members.push_back(m);
+            }
+            std::stable_sort(members.begin(), members.end(),
+                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::vector<std::pair<qint64, qint64>> positions;
+            for (const RelayMember& m : members) {
+                qint64 athleteID = m.person;
+                if (athleteID < 1) {
+                    athleteID = memberAthletes.value(
+                        num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' + num(m.position), 0);
+                }
+                if (athleteID >= 1)
+                    positions.emplace_back(athleteID, m.position);
+            }
+            const Attributes result{{QStringLiteral("resultid"), num(*id)},
+                                    {QStringLiteral("eventid"), num(lenexEventID(q.event, q.round))},
+                                    {QStringLiteral("swimtime"), lenexTime(q.time)},
+                                    {QStringLiteral("status"), lenexStatus(q.reason)},
+                                    {QStringLiteral("comment"), comment(q.reason, q.note)}};
+            if (splits.empty() && positions.empty()) {
+                out.emptyElement(QStringLiteral("RESULT"), result);
+                continue;
+            }
+            out.openElement(QStringLiteral("RESULT"), result);
+            if (!splits.empty()) {
+                out.openElement(QStringLiteral("SPLITS"));
+                for (const Split& s : splits)
+                    out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
+                out.closeElement(QStringLiteral("SPLITS"));
+            }
+            if (!positions.empty()) {
+                out.openElement(QStringLiteral("RELAYPOSITIONS"));
+                for (const auto& [athleteID, position] : positions)
+                    out.emptyElement(QStringLiteral("RELAYPOSITION"),
+                                     {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
+                out.closeElement(QStringLiteral("RELAYPOSITIONS"));
+            }
+            out.closeElement(QStringLiteral("RESULT"));
+        }
+        out.closeElement(QStringLiteral("RESULTS"));
+    }
+    out.closeElement(QStringLiteral("RELAY"));
+}
+
+void Converter::writeClubs()
+{
+    const bool anyone = std::any_of(clubs.begin(), clubs.end(), [](const ClubGroup& g) {
+        return !g.athletes.empty() || !g.relays.empty();
+    });
+    if (!anyone)
+        return;
+    out.openElement(QStringLiteral("CLUBS"));
+    QSet<QString> codes;
+    for (const ClubGroup& g : clubs) {
+        if (g.athletes.empty() && g.relays.empty())
+            continue;
+        const QString base = clubCode ? clubCode(g.club) : defaultClubCode(g.club);
+        QString code = base;
+        for (qint64 n = 2; codes.contains(code); ++n)
+            code = base + num(n);
+        codes.insert(code);
+        out.openElement(QStringLiteral("CLUB"),
+                        {{QStringLiteral("code"), code},
+                         {QStringLiteral("name"), orDefault(g.club.name, code)},
+                         {QStringLiteral("nation"), orDefault(g.club.nation, QStringLiteral("GER"))},
+                         {QStringLiteral("region"), g.club.federation >= 1 ? padded(g.club.federation, 2) : QString()}});
+        if (!g.athletes.empty()) {
+            out.openElement(QStringLiteral("ATHLETES"));
+            for (const BridgeAthlete& a : g.athletes)
+                writeAthlete(a);
+            out.closeElement(QStringLiteral("ATHLETES"));
+        }
+        if (!g.relays.empty()) {
+            out.openElement(QStringLiteral("RELAYS"));
+            for (const BridgeRelay& b : g.relays)
+                writeRelay(b);
+            out.closeElement(QStringLiteral("RELAYS"));
+        }
+        out.closeElement(QStringLiteral("CLUB"));
+    }
+    out.closeElement(QStringLiteral("CLUBS"));
+}
+
+QString Converter::run()
+{
+    for (size_t i = 0; i < w.splits.size(); ++i) {
+        const Split& s = w.splits[i];
+        splitsOf[num(s.owner) + u'|' + eventKey(s.event, s.round)].push_back(i);
+    }
+    numberResults();
+    writeHeader();
+    writeSessions();
+    group();
+    writeClubs();
+    out.closeElement(QStringLiteral("MEET"));
+    out.closeElement(QStringLiteral("MEETS"));
+    out.closeElement(QStringLiteral("LENEX"));
+    return out.text();
+}
+
+} // namespace
+
+// --- The XML text -----------------------------------------------------------
+
+LenexTextWriter::LenexTextWriter()
+    : m_text(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))
+{
+}
+
+namespace {
+
+// Appends straight to the document; the text grows by whole lines only.
+void appendIndent(QString& text, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        text += QLatin1String("  ");
+}
+
+void appendEscaped(QString& out, const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\'': out += QLatin1String("&apos;"); break;
+        case 0xFFFE:
+        case 0xFFFF:
+            break;
+        default:
+            if (c.unicode() >= 0x20)
+                out += c;
+        }
+    }
+}
+
+void appendAttributes(QString& out, const LenexTextWriter::Attributes& pairs)
+{
+    for (const auto& [name, value] : pairs) {
+        if (value.isEmpty())
+            continue;
+        out += u' ';
+        out += name;
+        out += QLatin1String("=\"");
+        appendEscaped(out, value);
+        out += u'"';
+    }
+}
+
+} // namespace
+
+void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
+{
+    appendIndent(m_text, m_depth);
+    m_text += u'<';
+    m_text += name;
+    appendAttributes(m_text, attributes);
+    m_text += QLatin1String(">\n");
+    ++m_depth;
+}
+
+void LenexTextWriter::emptyElement(const QString& name, const Attributes& attributes)
+{
+    appendIndent(m_text, m_depth);
+    m_text += u'<';
+    m_text += name;
+    appendAttributes(m_text, attributes);
+    m_text += QLatin1String("/>\n");
+}
+
+void LenexTextWriter::closeElement(const QString& name)
+{
+    m_depth = std::max(0, m_depth - 1);
+    appendIndent(m_text, m_depth);
+    m_text += QLatin1String("</");
+    m_text += name;
+    m_text += QLatin1String(">\n");
+}
+
+QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
+{
+    QString out;
+    appendAttributes(out, pairs);
+    return out;
+}
+
+QString xmlEscaped(const QString& text)
+{
+    QString out;
+    appendEscaped(out, text);
+    return out;
+}
+
+QString lenexTime(std::optional<double> seconds)
+{
+    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0) || *seconds > maxTimeSeconds)
+        return QStringLiteral("NT");
+    const qint64 h = qint64(std::floor(*seconds * 100 + 0.5));
+    return padded(h / 360000, 2) + u':' + padded((h / 6000) % 60, 2) + u':' + padded((h / 100) % 60, 2) + u'.' +
+           padded(h % 100, 2);
+}
+
+QString lenexDate(const std::optional<QDate>& date)
+{
+    const bool valid = date && date->isValid();
+    return padded(valid ? date->year() : 2000, 4) + u'-' + padded(valid ? date->month() : 1, 2) + u'-' +
+           padded(valid ? date->day() : 1, 2);
+}
+
+// --- The conversion ---------------------------------------------------------
+
+qint64 ageYear(const Document& d, const QDate& today)
+{
+    if (const auto first = d.firstSessionDate())
+        return first->year();
+    if (d.deadline)
+        return d.deadline->year();
+    return today.year();
+}
+
+AgeRange ageRange(const QString& classType, const QString& minimum, const QString& maximum, qint64 year)
+{
+    const QString low = trimBlanks(minimum);
+    const QString high = trimBlanks(maximum);
+    if (classType.toUpper() == u"AK") {
+        if (low.endsWith(u'+')) {
+            if (const auto k = wholeNumber(low.chopped(1))) {
+                if (*k < 100)
+                    return {*k, 99, true};
+                if (*k < 120)
+                    return {*k, 119, true};
+                if (*k <= 359)
+                    return {*k, *k + 39, true};
+                return {*k, -1, true};
+            }
+        }
+        if (const auto v = wholeNumber(low); v && *v >= 20)
+            return {*v, saturatingAdd(*v, 4), false};
+        return {};
+    }
+    const qint64 minYear = wholeNumber(low).value_or(0);
+    const qint64 maxYear = high.isEmpty() ? minYear : wholeNumber(high).value_or(0);
+    AgeRange range;
+    range.agemax = minYear >= 1 ? saturatingAdd(year, -minYear) : -1;
+    range.agemin = maxYear >= 1 && maxYear <= 9998 ? saturatingAdd(year, -maxYear) : -1;
+    return range;
+}
+
+QString defaultClubCode(const Club& club)
+{
+    if (club.number >= 1)
+        return num(club.number);
+    QString initials;
+    for (const QString& word : club.name.split(u' ', Qt::SkipEmptyParts)) {
+        const QString plain = fileNameWord(word);
+        if (!plain.isEmpty())
+            initials += plain.left(1).toUpper();
+    }
+    if (initials.size() < 2)
+        initials = fileNameWord(club.name).toUpper();
+    return initials.left(8);
+}
+
+bool isTechniqueEvent(const Event& e)
+{
+    return e.exercise.toUpper() != u"GL" && isTechniqueCode(e.exercise) && isWholeStroke(e.stroke) && e.distance > 0;
+}
+
+std::vector<Event> lenexEvents(const Document& d, bool includeTechniqueEvents)
+{
+    std::vector<Event> events;
+    for (const Event& e : d.events) {
+        if (e.round == u"N")
+            continue;
+        if (isExportedWholeStroke(e) || (includeTechniqueEvents && isTechniqueEvent(e)))
+            events.push_back(e);
+    }
+    return events;
+}
+
+qint64 lenexEventID(qint64 number, const QString& round)
+{
+    static const QString rounds = QStringLiteral("VZFEAN");
+    const qsizetype at = round.size() == 1 ? rounds.indexOf(round.toUpper()) : -1;
+    return saturatingAdd(saturatingMultiply(number, 10), at < 0 ? 7 : at + 1);
+}
+
+QString lenexRound(const QString& round)
+{
+    const QString r = round.toUpper();
+    if (r == u"V") return QStringLiteral("PRE");
+    if (r == u"Z") return QStringLiteral("SEM");
+    if (r == u"F") return QStringLiteral("FIN");
+    if (r == u"A") return QStringLiteral("SOP");
+    return QStringLiteral("TIM");
+}
+
+QString lenexStroke(const QString& stroke)
+{
+    const QString s = stroke.toUpper();
+    if (s == u"F") return QStringLiteral("FREE");
+    if (s == u"R") return QStringLiteral("BACK");
+    if (s == u"B") return QStringLiteral("BREAST");
+    if (s == u"S") return QStringLiteral("FLY");
+    if (s == u"L") return QStringLiteral("MEDLEY");
+    return QStringLiteral("UNKNOWN");
+}
+
+QString lenexGender(const QString& gender)
+{
+    const QString g = gender.toUpper();
+    if (g == u"W") return QStringLiteral("F");
+    if (g == u"M") return QStringLiteral("M");
+    return QStringLiteral("X");
+}
+
+QString lenexStatus(const QString& reason)
+{
+    const QString r = reason.toUpper();
+    if (r == u"DS") return QStringLiteral("DSQ");
+    if (r == u"NA") return QStringLiteral("DNS");
+    if (r == u"AB") return QStringLiteral("WDR");
+    if (r == u"AU" || r == u"ZU") return QStringLiteral("DNF");
+    return QString();
+}
+
+QString lenexTechnique(const QString& exercise)
+{
+    const QString e = exercise.toUpper();
+    if (e == u"BE" || e == u"KB" || e == u"KR") return QStringLiteral("KICK");
+    if (e == u"AR") return QStringLiteral("PULL");
+    if (e == u"ST") return QStringLiteral("START");
+    if (e == u"WE") return QStringLiteral("TURN");
+    if (e == u"GB") return QStringLiteral("GLIDE");
+    return QString();
+}
+
+QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, bool includeTechniqueEvents,
+                   const QDate& today)
+{
+    return Converter(document, clubCode, includeTechniqueEvents, today).run();
+}
+
+// --- Entry points and notes -------------------------------------------------
+
+Document prepareForLENEX(const Document& document, const QDate& today)
+{
+    Document copy = document;
+    const qint64 year = ageYear(document, today);
+    std::vector<QString> order;
+    std::map<QString, std::vector<Ranking>> groups;
+    qint64 largest = 0;
+    for (const Ranking& k : document.rankings) {
+        const QString key = eventKey(k.event, k.round);
+        if (!groups.count(key))
+            order.push_back(key);
+        groups[key].push_back(k);
+        largest = std::max(largest, k.id);
+    }
+    qint64 nextID = document.rankings.empty() ? 1 : saturatingAdd(largest, 1);
+    copy.rankings.clear();
+    for (const QString& key : order) {
+        std::vector<Ranking>& group = groups[key];
+        const auto rangeOf = [&](const Ranking& k) { return ageRange(k.classType, k.minimum, k.maximum, year); };
+        const auto span = [&](const Ranking& k) {
+            const AgeRange r = rangeOf(k);
+            return saturatingAdd(r.agemax < 0 ? 999 : r.agemax, -(r.agemin < 0 ? 0 : r.agemin));
+        };
+        std::stable_sort(group.begin(), group.end(),
+                         [&](const Ranking& a, const Ranking& b) { return span(a) < span(b); });
+        const bool summed = std::any_of(group.begin(), group.end(), [&](const Ranking& k) { return rangeOf(k).total; });
+        if (group.size() >= 2 && !summed) {
+            qint64 low = 0;
+            qint64 high = 0;
+            bool openLow = false;
+            bool openHigh = false;
+            bool first = true;
+            for (const Ranking& k : group) {
+                const AgeRange r = rangeOf(k);
+                openLow = openLow || r.agemin == -1;
+                openHigh = openHigh || r.agemax == -1;
+                low = first ? r.agemin : std::min(low, r.agemin);
+                high = first ? r.agemax : std::max(high, r.agemax);
+                first = false;
+            }
+            if (openLow)
+                low = -1;
+            if (openHigh)
+                high = -1;
+            const Ranking widest = group.back();
+            const AgeRange wide = rangeOf(widest);
+            if (low != wide.agemin || high != wide.agemax) {
+                const AgeClass c = ageClass(low, high, year, false);
+                Ranking added;
+                added.event = widest.event;
+                added.round = widest.round;
+                added.gender = widest.gender;
+                added.id = nextID;
+                nextID = saturatingAdd(nextID, 1);
+                added.classType = c.classType;
+                added.minimum = c.minimum;
+                added.maximum = c.maximum;
+                added.name = c.name;
+                group.push_back(added);
+            }
+        }
+        copy.rankings.insert(copy.rankings.end(), group.begin(), group.end());
+    }
+    return copy;
+}
+
+QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
+{
+    const Document prepared = prepareForLENEX(withoutMadeUpIDs(document), today);
+    return writeLENEX(prepared, clubCode, false, today).toUtf8();
+}
+
+std::optional<QByteArray> lenexDataFromFile(const QByteArray& data, const ClubCodeProvider& clubCode,
+                                            const QDate& today)
+{
+    const std::optional<QByteArray> list = extractListData(data);
+    if (!list)
+        return std::nullopt;
+    try {
+        return lenexData(parseDocument(decodeText(*list)), clubCode, today);
+    } catch (const ReadError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<DiverseSwimmer> diverseGenderSwimmers(const Document& document)
+{
+    const Document copy = withoutMadeUpIDs(document);
+    std::vector<DiverseSwimmer> swimmers;
+    QSet<QString> seen;
+    const auto take = [&](const QString& gender, const QString& name, qint64 birthYear, qint64 dsvID) {
+        if (gender.toUpper() != u"D")
+            return;
+        const QString key = swimmerKey(name, birthYear, dsvID);
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        swimmers.push_back(DiverseSwimmer{key, name, birthYear, dsvID});
+    };
+    for (const Person& p : copy.persons)
+        take(p.gender, p.name, p.birthYear, p.dsvID);
+    for (const Result& r : copy.results)
+        take(r.gender, r.name, r.birthYear, r.dsvID);
+    for (const RelayMember& m : copy.relayMembers)
+        take(m.gender, m.name, m.birthYear, m.dsvID);
+    return swimmers;
+}
+
+QStringList lenexConversionNotes(const Document& document, bool includeTechniqueEvents)
+{
+    QStringList notes;
+    const auto firstSix = [](QStringList labels) {
+        labels.removeDuplicates();
+        std::stable_sort(labels.begin(), labels.end());
+        const qsizetype count = labels.size();
+        return std::make_pair(count, QStringList(labels.mid(0, 6)).join(QStringLiteral(", ")));
+    };
+    QStringList skipped;
+    QStringList techniques;
+    for (const Event& e : document.events) {
+        const QString exercise = e.exercise.toUpper();
+        const bool converted = (exercise == u"GL" && isWholeStroke(e.stroke) && e.distance > 0) ||
+                               (includeTechniqueEvents && isTechniqueCode(exercise) && isWholeStroke(e.stroke) &&
+                                e.distance >= 1);
+        if (!converted)
+            skipped.append(QStringLiteral("Wk ") + num(e.number) + u' ' + eventLabel(e));
+        if (includeTechniqueEvents && isTechniqueEvent(e))
+            techniques.append(QStringLiteral("Wk ") + num(e.number) + u' ' + techniqueEventLabel(e));
+    }
+    if (!skipped.isEmpty()) {
+        const auto [count, labels] = firstSix(skipped);
+        notes.append(num(count) +
+                     QStringLiteral(" Wettkämpfe ohne ganze Lage (Beine, Arme, Start, Wende, Kicks …) nicht übernommen: ") +
+                     labels);
+    }
+    if (!techniques.isEmpty()) {
+        const auto [count, labels] = firstSix(techniques);
+        notes.append(num(count) + QStringLiteral(" Übungs-Wettkämpfe als eigene Wettkämpfe übernommen: ") + labels);
+    }
+    std::set<qint64> reswims;
+    for (const Event& e : document.events) {
+        if (e.round == u"N")
+            reswims.insert(e.number);
+    }
+    if (!reswims.empty()) {
+        QStringList numbers;
+        for (qint64 n : reswims)
+            numbers.append(num(n));
+        notes.append(QStringLiteral("Nachschwimmen in Wk ") + numbers.join(QStringLiteral(", ")) +
+                     QStringLiteral(" übernommen: die Zeit des Nachschwimmens ersetzt die erste (ohne Platz)"));
+    }
+    const qsizetype diverse = qsizetype(diverseGenderSwimmers(document).size());
+    if (diverse > 0) {
+        notes.append(num(diverse) + QStringLiteral(" Schwimmer mit Geschlecht D (divers) mit dem Geschlecht ihrer "
+                                                   "Wettkämpfe übernommen; im DSV-Export wieder D"));
+    }
+    notes.append(document.warnings);
+    return notes;
+}
+
+} // namespace qvl::dsv
