@@ -14,7 +14,7 @@ packages=(
   # data the build turns into resources
   iso-codes
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils python3
   # screenshots of the running application
   imagemagick x11-apps fonts-dejavu-core
 )
