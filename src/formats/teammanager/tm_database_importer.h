@@ -144,6 +144,9 @@ public:
     static double hundredthsValue(const QString& text);
     static double tenthsValue(const QString& text);
     static std::optional<QDateTime> dateValue(const QString& text);
+    // The year of two digits `twoDigits` within the hundred years that end
+    // twenty years after `currentYear`.
+    static int windowedYear(int twoDigits, int currentYear);
     // Seconds from 1 January 2001 00:00 UTC to the start of the date's day.
     static double dayStamp(const QDateTime& date);
     static QString meetKey(const QString& name, const QDateTime& date);

@@ -20,9 +20,7 @@ double roundHalfAway(double x) { return std::round(x); }
 // the year within the hundred years ending twenty years from now.
 QDateTime withWindowedYear(const QDateTime& parsed)
 {
-    const int last = QDate::currentDate().year() + 20;
-    const int twoDigits = parsed.date().year() % 100;
-    int year = last - ((last - twoDigits) % 100 + 100) % 100;
+    const int year = TMDatabaseImporter::windowedYear(parsed.date().year() % 100, QDate::currentDate().year());
     const QDate day(year, parsed.date().month(), parsed.date().day());
     if (!day.isValid())
         return {};
@@ -125,6 +123,12 @@ std::optional<QDateTime> TMDatabaseImporter::dateValue(const QString& text)
             return parsed;
     }
     return std::nullopt;
+}
+
+int TMDatabaseImporter::windowedYear(int twoDigits, int currentYear)
+{
+    const int last = currentYear + 20;
+    return last - ((last - twoDigits) % 100 + 100) % 100;
 }
 
 double TMDatabaseImporter::dayStamp(const QDateTime& date)
