@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,9 @@ struct JetTable {
     bool pageLoaded = false;
     int slotsOnPage = 0;
     int nextSlot = 0;
+    // Where each slot's row ends on the loaded page, worked out once per
+    // page: a damaged page may claim thousands of slots.
+    std::vector<int> rowEnds;
     bool finished = false;
     std::vector<std::string> values;
     std::vector<char> present;
@@ -427,7 +431,12 @@ bool readDefinition(JetDatabase* db, std::uint32_t page, JetTable* t)
         return false;
     std::uint32_t next = u32(def.data() + 4);
     Page buf;
+    // A chain that comes back to a page it has joined would only repeat
+    // itself up to the page cap: it ends there.
+    std::set<std::uint32_t> joined{page};
     for (int pages = 1; next != 0 && pages < kMaxDefinitionPages; ++pages) {
+        if (!joined.insert(next).second)
+            break;
         if (!db->readPage(next, buf.data()))
             return false;
         def.insert(def.end(), buf.begin() + 8, buf.end());
@@ -714,15 +723,23 @@ int jetNextRow(JetTable* t)
             t->nextSlot = 0;
             const bool ours = t->page[0] == 1 && u32(t->page.data() + 4) == t->definitionPage;
             t->slotsOnPage = ours ? std::min<int>(u16(t->page.data() + 12), kMaxSlots) : 0;
+            t->rowEnds.clear();
+            std::set<int> earlierStarts;
+            for (int slot = 0; slot < t->slotsOnPage; ++slot) {
+                const int start = u16(t->page.data() + 14 + 2 * slot) & 0x1FFF;
+                const auto above = earlierStarts.upper_bound(start);
+                t->rowEnds.push_back(above == earlierStarts.end() ? int(kPageSize) : std::min(*above, int(kPageSize)));
+                earlierStarts.insert(start);
+            }
             continue;
         }
         const int slot = t->nextSlot++;
         const std::uint16_t entry = u16(t->page.data() + 14 + 2 * slot);
         if (entry & 0x4000)
             continue;
-        int start = 0;
-        int end = 0;
-        if (!rowBounds(t->page.data(), slot, start, end))
+        const int start = entry & 0x1FFF;
+        const int end = t->rowEnds[std::size_t(slot)];
+        if (start >= end)
             continue;
 
         std::fill(t->present.begin(), t->present.end(), 0);
