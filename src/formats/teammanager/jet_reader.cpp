@@ -333,13 +333,12 @@ bool memoText(JetTable* t, const std::uint8_t* data, int size, std::string& out)
 }
 
 // Renders one column of the row [row, row + len); false for NULL.
-bool renderValue(JetTable* t, const JetColumn& c, const std::uint8_t* row, int len, int m, int v,
-                 int varTableEnd, std::string& out)
+bool renderValue(JetTable* t, const JetColumn& c, const std::uint8_t* row, int len, int m, int v, std::string& out)
 {
     const int number = c.number;
     const bool present = number / 8 < m && (row[len - m + number / 8] >> (number % 8) & 1);
     if (c.type == 1 && c.fixedLength) {
-        out = present ? "1" : "0";
+        out.assign(1, present ? '1' : '0');
         return true;
     }
     if (!present)
@@ -394,7 +393,6 @@ bool renderValue(JetTable* t, const JetColumn& c, const std::uint8_t* row, int l
         return false;
     if (c.variableIndex >= v)
         return false;
-    (void)varTableEnd;
     const int start = u16(row + len - m - 4 - 2 * c.variableIndex);
     const int end = u16(row + len - m - 4 - 2 * (c.variableIndex + 1));
     if (end < start || end > len)
@@ -775,7 +773,7 @@ int jetNextRow(JetTable* t)
         }
         try {
             for (std::size_t i = 0; i < t->columns.size(); ++i)
-                t->present[i] = renderValue(t, t->columns[i], row, len, m, v, 0, t->values[i]) ? 1 : 0;
+                t->present[i] = renderValue(t, t->columns[i], row, len, m, v, t->values[i]) ? 1 : 0;
         } catch (const std::bad_alloc&) {
             t->overBudget = true;
             continue;

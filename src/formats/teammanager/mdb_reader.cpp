@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ std::optional<MDBTable> MDBReader::readTable(const QString& table, qsizetype lim
     // thousands of columns, and only a table within the reader's budget is
     // turned into texts.
     std::string text;
-    std::vector<std::size_t> ends;
+    // The reader's text budget keeps the text far below 4 GB.
+    std::vector<std::uint32_t> ends;
     qsizetype kept = 0;
     while (kept < limit && jetNextRow(t.get())) {
         if (filterIndex >= 0) {
@@ -101,7 +103,7 @@ std::optional<MDBTable> MDBReader::readTable(const QString& table, qsizetype lim
         for (int i = 0; i < columnCount; ++i) {
             if (const char* raw = jetValue(t.get(), i))
                 text.append(raw);
-            ends.push_back(text.size());
+            ends.push_back(std::uint32_t(text.size()));
         }
         ++kept;
     }
@@ -112,7 +114,7 @@ std::optional<MDBTable> MDBReader::readTable(const QString& table, qsizetype lim
     QList<QStringList> rows;
     rows.reserve(kept);
     std::size_t cell = 0;
-    std::size_t from = 0;
+    std::uint32_t from = 0;
     for (qsizetype r = 0; r < kept; ++r) {
         QStringList row;
         row.reserve(columnCount);
