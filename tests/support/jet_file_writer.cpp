@@ -273,6 +273,7 @@ QByteArray JetFileWriter::build() const
     };
     std::vector<Entry> catalog{{QStringLiteral("MSysObjects"), 1, std::int32_t(0x80000002), 2}};
 
+    std::vector<std::pair<int, std::uint32_t>> movedToEnd; // (bitmap page, data page)
     auto writeTable = [&](const QList<Column>& columns, const TableOptions& options, const QList<Row>& rows,
                           std::optional<std::uint32_t> fixedDefinitionPage) -> std::uint32_t {
         const Layout l = layoutOf(columns);
@@ -375,6 +376,10 @@ QByteArray JetFileWriter::build() const
             put16(page, 12, std::uint16_t(slots));
         }
 
+        if (options.lastDataPageAtEnd && options.usageMapType == 1 && !data.used.empty()) {
+            movedToEnd.emplace_back(bitmapPage, data.used.back());
+            data.used.pop_back();
+        }
         // The usage map.
         QByteArray map;
         if (options.usageMapType == 1) {
@@ -432,6 +437,13 @@ QByteArray JetFileWriter::build() const
     }
     writeTable(catalogColumns, TableOptions(), catalogRows, 2u);
 
+    for (const auto& [bitmapPage, page] : movedToEnd) {
+        pages.push_back(pages[page]);
+        pages[page] = QByteArray(kPage, '\0');
+        const std::uint32_t moved = std::uint32_t(pages.size() - 1);
+        QByteArray& bitmap = pages[std::size_t(bitmapPage)];
+        bitmap[4 + int(moved / 8)] = char(bitmap[4 + int(moved / 8)] | (1 << (moved % 8)));
+    }
     QByteArray out;
     out.reserve(qsizetype(pages.size()) * kPage);
     for (const QByteArray& p : pages)

@@ -56,6 +56,9 @@ public:
         int realIndexes = 0;
         // Every slot of the first data page is set to the first row's offset.
         int aliasSlots = 0;
+        // With a usage map of type 1: the table's last data page becomes the
+        // file's last page (so cutting the file cuts into it).
+        bool lastDataPageAtEnd = false;
     };
 
     static Cell null() { return {}; }

@@ -201,6 +201,28 @@ TEST(JetReader, RowsFollowSlotsPagesAndOwners)
     EXPECT_EQ(wide[0][1], "wide");
 }
 
+TEST(JetReader, ATruncatedLastPageEndsTheTable)
+{
+    W w;
+    W::TableOptions atEnd;
+    atEnd.usageMapType = 1;
+    atEnd.lastDataPageAtEnd = true;
+    const int t = w.addTable(QStringLiteral("Rows"), {{QStringLiteral("N"), W::Long, {}, {}, {}, {}}}, atEnd);
+    for (int i = 0; i < 600; ++i)
+        w.addRow(t, {W::longInt(i)});
+    QByteArray full = w.build();
+    JetDatabaseHandle whole(jetOpenDatabaseStream(test::memoryStream(full)));
+    const auto all = rowsOf(whole.get(), "Rows");
+    ASSERT_EQ(all.size(), 600u);
+    QByteArray cut = full.left(full.size() - 100);
+    JetDatabaseHandle truncated(jetOpenDatabaseStream(test::memoryStream(cut)));
+    ASSERT_TRUE(truncated);
+    const auto rows = rowsOf(truncated.get(), "Rows");
+    ASSERT_GT(rows.size(), 0u);
+    EXPECT_LT(rows.size(), all.size());
+    EXPECT_EQ(rows.back()[0], all[rows.size() - 1][0]);
+}
+
 TEST(JetReader, ColumnNamesAndMetadata)
 {
     W w;
