@@ -8,10 +8,13 @@ namespace qvl {
 
 bool teamsCompatible(qsizetype relayIndex, const SwimResult& result, const TeamDatabase& database)
 {
+    // A swim without a team matches any result; the results are not read.
+    if (!result.teamID)
+        return true;
     if (relayIndex < 0 || relayIndex >= database.results.size())
         return false;
     const SwimResult& relay = database.results.at(relayIndex);
-    if (!result.teamID || !relay.teamID)
+    if (!relay.teamID)
         return true;
     return *result.teamID == *relay.teamID;
 }

@@ -14,7 +14,9 @@ struct TeamDatabase;
 // Whether `result` may belong to the relay result stored at `relayIndex` in
 // `database.results` as far as teams go: true when either of the two has no
 // team, or both name the same team; false when both name different teams.
-// A position outside `results` names no relay and gives false.
+// A swim without a team is true whatever the position (the results are not
+// read); for a swim with a team, a position outside `results` names no relay
+// and gives false.
 bool teamsCompatible(qsizetype relayIndex, const SwimResult& result, const TeamDatabase& database);
 
 // Whether any of the first four lineup slots of `result` (all of them when

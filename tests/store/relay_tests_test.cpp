@@ -41,11 +41,15 @@ TEST(RelayTests, TeamsCompatibleUnlessBothTeamsKnownAndDifferent)
     }
 }
 
-TEST(RelayTests, TeamsCompatibleIsFalseForAPositionOutsideTheResults)
+TEST(RelayTests, TeamsCompatibleOutsideTheResultsDependsOnTheSwimsTeam)
 {
     TeamDatabase db;
     db.results = {SwimResult{}};
-    const SwimResult swim;
+    SwimResult swim;
+    // Without a team the swim matches before any result is looked at.
+    EXPECT_TRUE(teamsCompatible(1, swim, db));
+    EXPECT_TRUE(teamsCompatible(-1, swim, db));
+    swim.teamID = fixedID(3);
     EXPECT_FALSE(teamsCompatible(1, swim, db));
     EXPECT_FALSE(teamsCompatible(-1, swim, db));
 }
@@ -64,6 +68,8 @@ TEST(RelayTests, HasLegAthletesLooksAtTheFirstFourSlotsOnly)
         {"four empty slots", legs({std::nullopt, std::nullopt, std::nullopt, std::nullopt}), false},
         {"athlete only in the fifth slot", legs({std::nullopt, std::nullopt, std::nullopt, std::nullopt, a}), false},
         {"athlete in the fourth slot", legs({std::nullopt, std::nullopt, std::nullopt, a}), true},
+        {"three empty slots", legs({std::nullopt, std::nullopt, std::nullopt}), false},
+        {"athlete in the first slot", legs({a}), true},
         {"short lineup with an athlete", legs({std::nullopt, a}), true},
     };
     for (const Case& c : cases) {
