@@ -182,6 +182,24 @@ TEST_F(SdifResults, RelayLegsOfBothRounds)
     EXPECT_EQ(times, QStringList({"30.12", "31.00", "30.00", "31.00", "31.50"}));
 }
 
+TEST_F(SdifResults, RelaySplitsOnlyForTheFinal)
+{
+    SwimResult prelim = relay(Round::prelim, {f.anna.id}, 124);
+    prelim.splits = {30.0, 61.0, 92.5, 124.0};
+    SwimResult finals = relay(Round::final, {f.anna.id}, 121);
+    finals.splits = {29.0, 60.0, 90.0, 121.0};
+    finals.gender = Gender::mixed;
+    const QStringList lines = write({prelim, finals});
+    const QStringList g0 = linesWithCode(lines, QStringLiteral("G0"));
+    ASSERT_EQ(g0.size(), 1);
+    EXPECT_EQ(cols(g0[0], 144, 144), QStringLiteral("F"));
+    EXPECT_EQ(cols(g0[0], 64, 71), QStringLiteral("   29.00"));
+    // The event's sex comes from the group's first swim.
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E0"))[0], 21, 21), QStringLiteral("F"));
+    const QStringList mixed = write({finals});
+    EXPECT_EQ(cols(linesWithCode(mixed, QStringLiteral("E0"))[0], 21, 21), QStringLiteral("X"));
+}
+
 TEST_F(SdifResults, RelayLegTimesFromSplits)
 {
     SwimResult finals = relay(Round::final, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 124);
