@@ -1,5 +1,7 @@
 #include "model/team.h"
 
+#include <algorithm>
+
 namespace qvl {
 
 Team Team::fromJson(const QJsonValue& v)
@@ -65,6 +67,11 @@ QJsonValue Team::toJson() const
     w.writeOptional("defaultScoringFormat", defaultScoringFormat);
     w.writeOptional("defaultLaneConfig", defaultLaneConfig);
     return w;
+}
+
+void sortTeamsByCode(std::vector<Team>& teams)
+{
+    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
 }
 
 } // namespace qvl

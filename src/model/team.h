@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -53,5 +54,9 @@ struct Team {
     static Team fromJson(const QJsonValue& v); // throws JsonReadError
     QJsonValue toJson() const;                 // throws JsonWriteError
 };
+
+// Sorts the teams by `code`, ascending by UTF-16 code unit (case-sensitive);
+// stable, so teams with equal codes keep their order.
+void sortTeamsByCode(std::vector<Team>& teams);
 
 } // namespace qvl

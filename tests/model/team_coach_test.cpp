@@ -180,5 +180,22 @@ TEST(Coach, FullNameJoinsWithOneSpaceAndTrimsOnlySpacesAndTabsAtTheEnds)
     }
 }
 
+TEST(SortTeamsByCode, PlainTextOrderKeepsEqualCodesInPlace)
+{
+    const auto team = [](const char* code, const char* name) {
+        Team t;
+        t.code = QString::fromLatin1(code);
+        t.name = QString::fromLatin1(name);
+        return t;
+    };
+    std::vector<Team> teams{team("abc", "1"), team("ABD", "2"), team("ABC", "3"), team("ABC", "4"), team("AB", "5")};
+    sortTeamsByCode(teams);
+    QStringList names;
+    for (const Team& t : teams)
+        names << t.name;
+    // Upper case sorts before lower case; the two ABC teams keep their order.
+    EXPECT_EQ(names, QStringList({"5", "3", "4", "2", "1"}));
+}
+
 } // namespace
 } // namespace qvl

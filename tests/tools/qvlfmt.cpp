@@ -1,5 +1,5 @@
 // The format tool of the test build:
-//   qvlfmt dump hy3|ev3|std|rec FILE   canonical JSON on stdout, the lines
+//   qvlfmt dump hy3|ev3|std|rec|sdif FILE  canonical JSON on stdout, the lines
 //                                       used and ignored per code on stderr
 //   qvlfmt hy3-verify FILE             the lines whose checksum does not match
 //   qvlfmt dsv-dump FILE               what a DSV list holds, counted
@@ -13,9 +13,11 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
+#include "formats/sdif/sdif_file.h"
 #include "store/text_decoding.h"
 #include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
+#include "tools/sdif_dump.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,7 +37,7 @@ void write(FILE* stream, const QByteArray& bytes)
 
 int usage()
 {
-    write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec FILE\n       qvlfmt hy3-verify FILE\n"
+    write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec|sdif FILE\n       qvlfmt hy3-verify FILE\n"
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n");
     return 2;
@@ -48,6 +50,8 @@ int dump(const QString& kind, const QString& path, const QByteArray& bytes)
     QJsonObject json;
     if (kind == QLatin1String("hy3")) {
         json = tools::hy3Json(HY3File::parse(decodeTextFile(bytes), &tally));
+    } else if (kind == QLatin1String("sdif")) {
+        json = tools::sdifJson(SDIFFile::parse(decodeTextFile(bytes), &tally));
     } else if (kind == QLatin1String("ev3")) {
         const auto meet = EV3Meet::parse(decodeTextFile(bytes), &tally);
         if (!meet) {

@@ -1,0 +1,78 @@
+#pragma once
+
+// The builders of SDIF records: each takes model records or plain values and
+// gives one finished 160-column record of printable ASCII without a line end
+// (the writers join records with CR LF). Texts are folded to ASCII and cut to
+// their fields; numbers are right-aligned and keep their last digits when too
+// wide. Pure functions; the clock is read only through the `today` a caller
+// passes. Beside them: the field texts they share and the swim-list helpers
+// of the results writer.
+
+#include "model/athlete.h"
+#include "model/coach.h"
+#include "model/enums.h"
+#include "model/meet.h"
+#include "model/meet_entry.h"
+#include "model/meet_event.h"
+#include "model/swim_result.h"
+#include "model/team.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <span>
+
+namespace qvl {
+
+// Code tables: course "2" yards, "1" short-course metres, "3" long-course
+// metres; sex "M", "F", "X".
+QString sdifCourseCode(Course course);
+QString sdifSexCode(Gender gender);
+
+// "Last, First" and a blank and the middle initial when there is a middle
+// name, in 28 columns.
+QString sdifPersonName(const Athlete& athlete);
+// The age when the athlete has a birth date and the age is above 0, else the
+// school year when there is one, else the age. Not yet fitted.
+QString sdifAgeOrClass(const Athlete& athlete, qint64 age);
+// "UN" below 1, else "%02d"; then "OV" above 98, else "%02d".
+QString sdifAgeCode(qint64 low, qint64 high);
+// 8 columns: the status word, or the time; "NT" for no time and for a time
+// of 6,000 seconds or more, which the 8 columns cannot hold.
+QString sdifTimeText(ResultStatus status, double seconds);
+// 9 columns: a time slot and its course code; dive points and a blank course
+// for an ok diving swim with points.
+QString sdifTimeAndCourse(const SwimResult* swim, bool diving, Course course);
+qint64 countLines(const QString& prefix, const QStringList& lines);
+
+QString sdifA0Line(const QString& fileCode, const QString& contactName, const QString& contactPhone,
+                   const QDateTime& today = QDateTime::currentDateTime());
+QString sdifB1Line(const Meet& meet, const QString& meetCode);
+QString sdifC1Line(const Team& team);
+QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint64 athleteCount, qint64 relayCount);
+QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
+                   const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
+                   double seedTime);
+QString sdifD3Line(const Athlete& athlete);
+QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
+                   qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
+                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, double seedTime);
+QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& athlete, qint64 age,
+                   qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime);
+// The record counts of the lines written before it; the G count takes only
+// each swim's first G0 record.
+QString sdifZ0Line(const QStringList& lines, const QString& fileCode);
+
+// The first swim with the round, or none.
+std::optional<SwimResult> firstResult(const QList<SwimResult>& swims, Round round);
+bool hasSwimOffResult(const QList<SwimResult>& swims);
+// The athletes of the set and known IDs, in slot order.
+QList<Athlete> legAthletes(std::span<const std::optional<QUuid>> legs, const QHash<QUuid, Athlete>& byID);
+bool hasAthleteID(const SwimResult& swim, const QUuid& id);
+
+} // namespace qvl

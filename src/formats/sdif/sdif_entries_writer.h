@@ -1,0 +1,27 @@
+#pragma once
+
+// The CL2 entries file of one team at one meet, written beside its HY3
+// entries file with the same entry filter and orders.
+
+#include "model/database_index.h"
+#include "model/meet.h"
+#include "model/team.h"
+#include "model/team_database.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qvl {
+
+// The file text (file code "01"): the meet, the team with its contact coach
+// (the first coach of the team in stored order) and its entry counts, each
+// athlete's individual entries by event number with the athlete's D3 after the
+// first, then, with `includeRelays`, the relays and their legs. Diving entries
+// and entries outside the meet's entry events are left out. Seed times are
+// the times as swum in their own course, 0 for every entry without
+// `includeEntryTimes`. `today` stamps the A0 record. Never fails.
+QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase& database, const DatabaseIndex& index,
+                         bool includeRelays, bool includeEntryTimes,
+                         const QDateTime& today = QDateTime::currentDateTime());
+
+} // namespace qvl

@@ -1,0 +1,61 @@
+#pragma once
+
+// The coded fields of SDIF records turned into values, and the name splitter
+// the SDIF and roster readers share. Pure functions; text that is not
+// recognised gives the stated default.
+
+#include "model/enums.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+struct PersonName {
+    QString last;
+    QString first;
+    QString middle;
+
+    bool operator==(const PersonName&) const = default;
+};
+
+// "Last, First M" or "First Last". With a comma, a final one-character word
+// of the rest is the middle initial; without one, the last word is the last
+// name and no initial is taken.
+PersonName splitPersonName(const QString& name);
+
+// "1" or "S" short-course metres, "3" or "L" long-course metres, anything
+// else (lower-case letters included) short-course yards.
+Course parseSDIFCourse(QStringView code);
+
+// "2" back, "3" breast, "4" fly, "5" medley, "6" free relay, "7" medley
+// relay; anything else free, not a relay.
+std::pair<Stroke, bool> parseSDIFStroke(QStringView code);
+
+// (low, high) of an event age code: "UN" low 0, "OV" high 109, a number
+// itself; blank or "UNOV" is (0, 109).
+std::pair<qint64, qint64> parseSDIFAgeRange(const QString& code);
+
+// A time field: "NT" and blank are no time; "NS", "DQ", "SCR", "DNF" and
+// "DFS" give their status; anything else is read as a swim time (0 when it
+// is none).
+std::pair<double, ResultStatus> parseSDIFTime(const QString& text);
+
+// An ok status with a time above 0 becomes disqualified when the course
+// character after the time is "X" or "x".
+ResultStatus sdifStatus(ResultStatus status, QStringView courseCode, double time);
+
+// The 4-character points field at 0-based `start` of the line; a field that
+// ends with "." takes hundredths from columns 151-152 when both are digits.
+double parseSDIFPoints(const QString& line, int start);
+
+// Interval times to cumulative ones from `running` (none: nothing can be
+// placed). A time that is not above 0 ends the running total for the rest of
+// the list; its element and all later ones are 0.
+std::vector<double> cumulativeSplits(const std::vector<double>& intervals, std::optional<double>& running);
+
+} // namespace qvl

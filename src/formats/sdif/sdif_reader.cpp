@@ -1,0 +1,382 @@
+#include "formats/sdif/sdif_file.h"
+
+#include "formats/hytek/internal/file_numbers.h"
+#include "formats/hytek/internal/fixed_line.h"
+#include "formats/hytek/internal/hy3_lines.h"
+#include "formats/sdif/sdif_fields.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+namespace {
+
+using hytek::FixedLine;
+
+// Split positions beyond this are dropped, so a list never outgrows 1,000.
+constexpr qint64 kLastSplitPosition = 999;
+
+// 1-based, inclusive column ranges over one line.
+class Columns {
+public:
+    explicit Columns(const FixedLine& line)
+        : line_(line)
+    {
+    }
+    QString text(int from, int to) const { return line_.text(from - 1, to); }
+    QString raw(int from, int to) const { return line_.raw(from - 1, to); }
+    QStringView at(int column) const { return line_.at(column); }
+    qint64 number(int from, int to) const { return parsePlainInteger(text(from, to)).value_or(0); }
+    std::pair<double, ResultStatus> time(int from, int to) const { return parseSDIFTime(raw(from, to)); }
+    Course course(int column) const { return parseSDIFCourse(at(column)); }
+    const FixedLine& line() const { return line_; }
+
+private:
+    const FixedLine& line_;
+};
+
+// The columns of one swim's times and places, which D0 and E0 lay out alike
+// at different positions.
+struct SwimColumns {
+    int seed;       // 8 columns, then the course
+    int prelim;
+    int swimOff;
+    int finals;
+    int heatsFrom;  // prelim heat, lane, finals heat, lane (2 each), places (3 each)
+    int points;     // 4 columns
+};
+
+constexpr SwimColumns kD0{89, 98, 107, 116, 125, 139};
+constexpr SwimColumns kE0{46, 55, 64, 73, 82, 96};
+
+void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
+{
+    swim.seedTime = c.time(at.seed, at.seed + 7).first;
+    swim.seedCourse = c.course(at.seed + 8);
+
+    const auto [prelim, prelimStatus] = c.time(at.prelim, at.prelim + 7);
+    swim.prelimTime = prelim;
+    swim.prelimStatus = sdifStatus(prelimStatus, c.at(at.prelim + 8), prelim);
+    swim.prelimCourse = c.course(at.prelim + 8);
+
+    swim.swimOffTime = c.time(at.swimOff, at.swimOff + 7).first;
+    if (c.at(at.swimOff + 8) != QLatin1String(" "))
+        swim.swimOffCourse = c.course(at.swimOff + 8);
+
+    const auto [finals, finalsStatus] = c.time(at.finals, at.finals + 7);
+    swim.finalsTime = finals;
+    swim.finalsStatus = sdifStatus(finalsStatus, c.at(at.finals + 8), finals);
+    swim.finalsCourse = c.course(at.finals + 8);
+
+    const int h = at.heatsFrom;
+    swim.prelimHeat = c.number(h, h + 1);
+    swim.prelimLane = c.number(h + 2, h + 3);
+    swim.finalsHeat = c.number(h + 4, h + 5);
+    swim.finalsLane = c.number(h + 6, h + 7);
+    swim.prelimPlace = c.number(h + 8, h + 10);
+    swim.finalsPlace = c.number(h + 11, h + 13);
+    swim.points = parseSDIFPoints(c.line().raw(0, 160), at.points - 1);
+}
+
+class SdifReader {
+public:
+    explicit SdifReader(HytekTally* tally)
+        : tally_(tally)
+    {
+    }
+
+    SDIFFile read(const QString& text);
+
+private:
+    bool handle(const QString& code, const Columns& c);
+    void closeTeam();
+    SDIFSwim* currentSwim();
+    void readD0(const Columns& c);
+    bool readE0(const Columns& c);
+    void readF0(const Columns& c, SDIFSwim& swim);
+    void readG0(const Columns& c, SDIFSwim& swim);
+
+    HytekTally* tally_;
+    SDIFFile file_;
+    std::optional<SDIFTeam> team_;
+    std::optional<size_t> current_;
+    hytek::DateCache dates_;
+};
+
+SDIFFile SdifReader::read(const QString& input)
+{
+    QString text = input;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    for (const QStringView lineView : QStringView(text).split(u'\n')) {
+        if (lineView.size() < 2) {
+            if (tally_ && !lineView.isEmpty())
+                tally_->ignore(QString());
+            continue;
+        }
+        const FixedLine line(lineView.toString());
+        const QString code = line.raw(0, 2);
+        const bool used = handle(code, Columns(line));
+        if (tally_)
+            used ? tally_->use(code) : tally_->ignore(code);
+    }
+    closeTeam();
+    return std::move(file_);
+}
+
+void SdifReader::closeTeam()
+{
+    if (team_)
+        file_.teams.push_back(std::move(*team_));
+    team_.reset();
+    current_.reset();
+}
+
+SDIFSwim* SdifReader::currentSwim()
+{
+    if (!team_ || !current_ || *current_ >= team_->swims.size())
+        return nullptr;
+    return &team_->swims[*current_];
+}
+
+bool SdifReader::handle(const QString& code, const Columns& c)
+{
+    if (code == QLatin1String("A0")) {
+        file_.fileCode = c.text(12, 13);
+        file_.software = c.text(44, 63);
+        return true;
+    }
+    if (code == QLatin1String("B1")) {
+        file_.meetName = c.text(12, 41);
+        file_.city = c.text(86, 105);
+        file_.state = c.text(106, 107);
+        file_.startDate = dates_.lenient(c.text(122, 129));
+        file_.endDate = dates_.lenient(c.text(130, 137));
+        file_.course = c.course(150);
+        return true;
+    }
+    if (code == QLatin1String("C1")) {
+        closeTeam();
+        SDIFTeam team;
+        const QString lsc = c.text(12, 13);
+        const QString teamCode = c.text(14, 17);
+        if (!teamCode.isEmpty()) {
+            team.lsc = lsc;
+            team.code = teamCode;
+        } else {
+            team.code = lsc;
+        }
+        team.code += c.text(150, 150);
+        team.name = c.text(18, 47);
+        team.shortName = c.text(48, 63);
+        team_ = std::move(team);
+        return true;
+    }
+    if (code == QLatin1String("D0")) {
+        // Some files carry swims before any team record: they go into a team
+        // without a code rather than being lost.
+        if (!team_)
+            team_.emplace();
+        readD0(c);
+        return true;
+    }
+    if (code == QLatin1String("D3")) {
+        SDIFSwim* swim = currentSwim();
+        if (!swim)
+            return false;
+        const QString uss = c.text(3, 16);
+        if (!uss.isEmpty())
+            swim->ussNumber = uss;
+        swim->preferredName = c.text(17, 31);
+        return true;
+    }
+    if (code == QLatin1String("E0"))
+        return readE0(c);
+    if (code == QLatin1String("F0")) {
+        SDIFSwim* swim = currentSwim();
+        if (!swim || !swim->isRelay)
+            return false;
+        readF0(c, *swim);
+        return true;
+    }
+    if (code == QLatin1String("G0")) {
+        SDIFSwim* swim = currentSwim();
+        if (!swim)
+            return false;
+        readG0(c, *swim);
+        return true;
+    }
+    return false;
+}
+
+void SdifReader::readD0(const Columns& c)
+{
+    SDIFSwim swim;
+    swim.name = c.text(12, 39);
+    const PersonName name = splitPersonName(swim.name);
+    swim.lastName = name.last;
+    swim.firstName = name.first;
+    swim.middleInitial = name.middle;
+    swim.ussNumber = c.text(40, 51);
+    swim.birthDate = dates_.lenient(c.text(56, 63));
+    swim.ageOrClass = c.text(64, 65);
+    swim.classYear = c.text(8, 9);
+    swim.gender = genderFromCode(c.at(66).toString());
+    swim.eventGender = genderFromCode(c.at(67).toString());
+    swim.distance = c.number(68, 71);
+    const QStringView strokeCode = c.at(72);
+    swim.stroke = parseSDIFStroke(strokeCode).first;
+    const bool diving = strokeCode == QLatin1String("H") || strokeCode == QLatin1String("h")
+        || (strokeCode == QLatin1String("1") && (swim.distance == 1 || swim.distance == 3));
+    if (diving) {
+        swim.stroke = Stroke::diving;
+        swim.diveBoard = divingBoardFromEventDistance(swim.distance);
+    }
+    swim.eventNumberText = c.text(73, 76);
+    swim.eventNumber = hytek::digitsInteger(swim.eventNumberText).value_or(0);
+    std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(77, 80));
+    swim.swimDate = dates_.lenient(c.text(81, 88));
+    readTimes(c, kD0, swim);
+    swim.timeClass = c.text(143, 144);
+    swim.exhibition = c.line().is(156, 'X');
+    swim.teamCode = team_->code;
+    team_->swims.push_back(std::move(swim));
+    current_ = team_->swims.size() - 1;
+}
+
+bool SdifReader::readE0(const Columns& c)
+{
+    if (!team_)
+        return false;
+    SDIFSwim swim;
+    swim.isRelay = true;
+    swim.relayLetter = c.text(12, 12);
+    swim.teamCode = c.text(15, 18);
+    if (swim.teamCode.isEmpty())
+        swim.teamCode = c.text(13, 14);
+    swim.eventGender = genderFromCode(c.at(21).toString());
+    swim.gender = swim.eventGender;
+    swim.distance = c.number(22, 25);
+    swim.stroke = parseSDIFStroke(c.at(26)).first;
+    swim.eventNumberText = c.text(27, 30);
+    swim.eventNumber = hytek::digitsInteger(swim.eventNumberText).value_or(0);
+    std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(31, 34));
+    swim.swimDate = dates_.lenient(c.text(38, 45));
+    readTimes(c, kE0, swim);
+    team_->swims.push_back(std::move(swim));
+    current_ = team_->swims.size() - 1;
+    return true;
+}
+
+void SdifReader::readF0(const Columns& c, SDIFSwim& swim)
+{
+    SDIFRelayLeg leg;
+    leg.name = c.text(23, 50);
+    leg.ussNumber = c.text(51, 62);
+    leg.birthDate = dates_.lenient(c.text(66, 73));
+    leg.gender = genderFromCode(c.at(76).toString());
+    leg.prelimLeg = parsePlainInteger(c.at(77)).value_or(0);
+    leg.finalsLeg = parsePlainInteger(c.at(79)).value_or(0);
+    leg.legTime = c.time(80, 87).first;
+    swim.relayLegs.push_back(std::move(leg));
+}
+
+void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
+{
+    qint64 seq = parsePlainInteger(c.at(56)).value_or(1);
+    if (seq < 1)
+        seq = 1;
+    const qint64 total = c.number(57, 58);
+    const bool prelim = c.line().is(144, 'P');
+    const QStringView splitCode = c.at(63);
+
+    std::vector<double> values(10, 0.0);
+    for (int k = 0; k < 10; ++k) {
+        const int from = 64 + 8 * k;
+        if (from + 7 <= c.line().length())
+            values[size_t(k)] = c.time(from, from + 7).first;
+    }
+
+    qint64 base = (seq - 1) * 10;
+    std::vector<double>& splits = prelim ? swim.prelimSplits : swim.finalsSplits;
+
+    if (swim.isRelay) {
+        const QString key = prelim ? QStringLiteral("P") : QStringLiteral("F");
+        if (seq == 1)
+            ++swim.g0Series[key];
+        const qint64 perLeg = total > 0 && total % 4 == 0 ? total / 4 : 0;
+        int last = -1;
+        for (int k = 0; k < 10; ++k) {
+            if (values[size_t(k)] > 0)
+                last = k;
+        }
+        if (perLeg >= 1 && perLeg < total && base + last < perLeg) {
+            qint64 leg = 0;
+            if (!swim.relayLegs.empty()) {
+                const SDIFRelayLeg& recent = swim.relayLegs.back();
+                const qint64 own = prelim ? recent.prelimLeg : recent.finalsLeg;
+                const qint64 other = prelim ? recent.finalsLeg : recent.prelimLeg;
+                leg = own > 0 ? own : (other > 0 ? other : 0);
+            }
+            if (leg <= 0) {
+                const auto series = swim.g0Series.find(key);
+                leg = series == swim.g0Series.end() ? 1 : series->second;
+            }
+            // A leg digit above 4 (or a fifth series) stays in the fourth
+            // leg's share rather than running past the relay's splits.
+            leg = std::min<qint64>(leg, 4);
+            base += (leg - 1) * perLeg;
+        }
+    }
+
+    if (splitCode == QLatin1String("I") || splitCode == QLatin1String("2")) {
+        std::optional<double> running;
+        if (base == 0) {
+            running = 0.0;
+        } else if (base - 1 < qint64(splits.size())) {
+            const double before = splits[size_t(base - 1)];
+            if (isValidSwimTime(before))
+                running = before;
+        }
+        values = cumulativeSplits(values, running);
+    }
+
+    for (int k = 0; k < 10; ++k) {
+        const double v = values[size_t(k)];
+        if (!(v > 0))
+            continue;
+        const qint64 p = base + k;
+        if (p > kLastSplitPosition)
+            continue;
+        if (p >= qint64(splits.size()))
+            splits.resize(size_t(p + 1), 0.0);
+        splits[size_t(p)] = v;
+    }
+    qint64& count = prelim ? swim.prelimSplitCount : swim.finalsSplitCount;
+    count = std::max(count, total);
+}
+
+} // namespace
+
+SDIFFile SDIFFile::parse(const QString& text, HytekTally* tally)
+{
+    return SdifReader(tally).read(text);
+}
+
+bool SDIFFile::isResultsFile() const
+{
+    if (fileCode == QLatin1String("02"))
+        return true;
+    for (const SDIFTeam& team : teams) {
+        for (const SDIFSwim& swim : team.swims) {
+            if (swim.prelimTime > 0 || swim.finalsTime > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace qvl

@@ -1,0 +1,348 @@
+#include "formats/sdif/sdif_results_writer.h"
+
+#include "analysis/athlete_ages.h"
+#include "formats/hytek/hy3_builders.h"
+#include "formats/hytek/hy3_results_writer.h"
+#include "formats/sdif/sdif_builders.h"
+#include "model/saturating_arithmetic.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <span>
+
+namespace qvl {
+
+namespace {
+
+constexpr size_t kSplitsPerRecord = 10;
+constexpr size_t kMostRecords = 9;
+constexpr size_t kLegSlots = 4;
+
+std::optional<QUuid> teamOf(const SwimResult& swim, const DatabaseIndex& index)
+{
+    if (swim.teamID)
+        return swim.teamID;
+    if (const Athlete* athlete = index.athlete(swim.athleteID))
+        return athlete->teamID;
+    return std::nullopt;
+}
+
+MeetEvent eventOf(const SwimResult& first, bool relay)
+{
+    MeetEvent event;
+    event.kind = EventKind::result;
+    event.number = first.eventNumber;
+    event.letter.clear();
+    event.gender = first.gender;
+    event.isRelay = relay;
+    event.stroke = first.stroke;
+    event.distance = first.distance;
+    event.lowAge = first.lowAge;
+    event.highAge = first.highAge;
+    event.diveBoard = relay ? std::nullopt : first.diveBoard;
+    event.rounds = QStringLiteral("F");
+    event.session = 0;
+    event.fee = 0;
+    event.numDives = 0;
+    event.maxEntriesPerTeam = 0;
+    event.division.clear();
+    event.qualifying = QualifyingTimes{};
+    return event;
+}
+
+// The finals slot takes a time trial when there is no final.
+std::optional<SwimResult> finalsOf(const QList<SwimResult>& swims)
+{
+    if (auto f = firstResult(swims, Round::final))
+        return f;
+    return firstResult(swims, Round::timeTrial);
+}
+
+const SwimResult* ptr(const std::optional<SwimResult>& swim)
+{
+    return swim ? &*swim : nullptr;
+}
+
+std::optional<QDateTime> swimDay(const SwimResult& swim, const Meet& meet)
+{
+    return swim.swimDate ? swim.swimDate : std::optional<QDateTime>(meet.startDate);
+}
+
+qint64 swimOffNumber(const SwimResult& swimOff, const std::map<QString, qint64>& numbers, qint64 own)
+{
+    const auto it = numbers.find(swimOffKey(swimOff));
+    return it == numbers.end() ? own : it->second;
+}
+
+std::span<const std::optional<QUuid>> firstLegs(const RelayLegs& legs)
+{
+    return std::span<const std::optional<QUuid>>(legs.data(), std::min(legs.size(), kLegSlots));
+}
+
+// The 1-based position of the first slot holding the athlete; 0 when none.
+qint64 orderIn(std::span<const std::optional<QUuid>> legs, const QUuid& id)
+{
+    for (size_t i = 0; i < legs.size(); ++i) {
+        if (legs[i] && *legs[i] == id)
+            return qint64(i) + 1;
+    }
+    return 0;
+}
+
+double legTime(const SwimResult* source, qint64 leg)
+{
+    if (!source || leg < 1)
+        return 0;
+    const size_t at = size_t(leg - 1);
+    if (source->relayLegSplits && at < source->relayLegSplits->size() && (*source->relayLegSplits)[at] > 0)
+        return (*source->relayLegSplits)[at];
+    const auto laps = lapTimes(normalizedSplits(source->splits, std::nullopt, source->time), int(kLegSlots),
+                               source->time);
+    if (at < laps.size() && laps[at])
+        return roundedToHundredths(*laps[at]);
+    return 0;
+}
+
+class ResultsWriter {
+public:
+    ResultsWriter(const Meet& meet, const DatabaseIndex& index, bool includeSplits,
+                  std::map<QString, qint64> swimOffNumbers)
+        : meet_(meet)
+        , index_(index)
+        , includeSplits_(includeSplits)
+        , swimOffNumbers_(std::move(swimOffNumbers))
+    {
+    }
+
+    void writeTeam(const Team& team, const QList<SwimResult>& swims);
+    QStringList lines;
+
+private:
+    void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
+    void writeRelay(const Team& team, const QList<SwimResult>& group);
+    void relayG0(const Team& team, const QString& letter, const SwimResult& swim);
+    qint64 age(const Athlete& athlete) const { return ageAtMeet(athlete, meet_); }
+
+    const Meet& meet_;
+    const DatabaseIndex& index_;
+    bool includeSplits_;
+    std::map<QString, qint64> swimOffNumbers_;
+};
+
+void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims)
+{
+    QList<SwimResult> individual;
+    QList<SwimResult> relays;
+    QList<QUuid> athleteIDs;
+    QSet<QUuid> seen;
+    for (const SwimResult& swim : swims) {
+        if (swim.isRelay) {
+            relays.append(swim);
+            continue;
+        }
+        individual.append(swim);
+        if (swim.athleteID && !seen.contains(*swim.athleteID)) {
+            seen.insert(*swim.athleteID);
+            athleteIDs.append(*swim.athleteID);
+        }
+    }
+    lines << sdifC1Line(team)
+          << sdifC2Line(team, nullptr, individual.size(), athleteIDs.size(), relays.size());
+
+    QList<Athlete> athletes;
+    for (const QUuid& id : std::as_const(athleteIDs)) {
+        if (const Athlete* athlete = index_.athlete(id))
+            athletes.append(*athlete);
+    }
+    sortAthletesByLastFirst(athletes);
+    for (const Athlete& athlete : std::as_const(athletes))
+        writeAthlete(team, athlete, individual);
+
+    for (const auto& [key, group] : groupSwimsByEntry(relays)) {
+        if (!group.isEmpty())
+            writeRelay(team, group);
+    }
+}
+
+void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QList<SwimResult>& individual)
+{
+    const qint64 athleteAge = age(athlete);
+    // Keys compare as text, so events 1, 2, 10 and 100 come as 100, 10, 1, 2.
+    std::map<QString, QList<SwimResult>> groups;
+    for (const SwimResult& swim : individual) {
+        if (!hasAthleteID(swim, athlete.id))
+            continue;
+        const QString key = QString::number(swim.eventNumber) + u'|' + rawValue(swim.stroke) + u'|'
+            + QString::number(swim.distance);
+        groups[key].append(swim);
+    }
+    bool wroteD3 = false;
+    const auto d3 = [&] {
+        if (!wroteD3)
+            lines << sdifD3Line(athlete);
+        wroteD3 = true;
+    };
+    for (const auto& [key, group] : groups) {
+        const SwimResult& first = group.first();
+        const auto prelim = firstResult(group, Round::prelim);
+        const auto finals = finalsOf(group);
+        const auto swimOff = firstResult(group, Round::swimOff);
+        MeetEvent event = eventOf(first, false);
+        if (prelim || finals || !swimOff) {
+            lines << sdifD0Line(athlete, athleteAge, event, first.course, ptr(prelim), ptr(finals), nullptr,
+                                swimDay(first, meet_), 0);
+            d3();
+            if (includeSplits_ && prelim)
+                lines << sdifAthleteG0Lines(*prelim, true, athlete);
+            if (includeSplits_ && finals)
+                lines << sdifAthleteG0Lines(*finals, false, athlete);
+        }
+        if (swimOff) {
+            event.number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+            lines << sdifD0Line(athlete, athleteAge, event, first.course, nullptr, nullptr, ptr(swimOff),
+                                swimDay(*swimOff, meet_), 0);
+            d3();
+            if (includeSplits_)
+                lines << sdifAthleteG0Lines(*swimOff, false, athlete);
+        }
+    }
+}
+
+void ResultsWriter::relayG0(const Team& team, const QString& letter, const SwimResult& swim)
+{
+    if (includeSplits_)
+        lines << sdifG0Lines(team.code + u' ' + letter, QString(),
+                             normalizedSplits(swim.splits, std::nullopt, swim.time), false);
+}
+
+void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
+{
+    const SwimResult& first = group.first();
+    const auto prelim = firstResult(group, Round::prelim);
+    const auto finals = finalsOf(group);
+    const auto swimOff = firstResult(group, Round::swimOff);
+    MeetEvent event = eventOf(first, true);
+    const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
+
+    if (prelim || finals || !hasSwimOffResult(group)) {
+        // The lineup: the final's legs, or the only swim's when there are no
+        // rounds to choose from.
+        const SwimResult* lineup = finals ? ptr(finals) : (!prelim ? &first : nullptr);
+        const auto finalsLegs = lineup ? firstLegs(lineup->relayLegs) : std::span<const std::optional<QUuid>>();
+        const auto prelimLegs = prelim ? firstLegs(prelim->relayLegs) : std::span<const std::optional<QUuid>>();
+
+        QList<Athlete> legAthletesInOrder;
+        QSet<QUuid> seen;
+        for (const auto legs : {finalsLegs, prelimLegs}) {
+            for (const std::optional<QUuid>& id : legs) {
+                if (!id || seen.contains(*id))
+                    continue;
+                if (const Athlete* athlete = index_.athlete(id)) {
+                    seen.insert(*id);
+                    legAthletesInOrder.append(*athlete);
+                }
+            }
+        }
+        const bool finalsSet = std::any_of(finalsLegs.begin(), finalsLegs.end(), [](const auto& id) { return id.has_value(); });
+        const QList<Athlete> ageLineup = legAthletes(finalsSet ? finalsLegs : prelimLegs, index_.athletes);
+        qint64 totalAge = 0;
+        for (const Athlete& a : ageLineup)
+            totalAge = saturatingAdd(totalAge, age(a));
+
+        lines << sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, ptr(prelim), ptr(finals),
+                            nullptr, swimDay(first, meet_), 0);
+        for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
+            const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
+            const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
+            const SwimResult* source = finalsOrder > 0 ? lineup : ptr(prelim);
+            const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
+            lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time);
+        }
+        if (finals)
+            relayG0(team, letter, *finals);
+    }
+
+    if (swimOff) {
+        event.number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+        const auto legs = firstLegs(swimOff->relayLegs);
+        const QList<Athlete> athletes = legAthletes(legs, index_.athletes);
+        qint64 totalAge = 0;
+        for (const Athlete& a : athletes)
+            totalAge = saturatingAdd(totalAge, age(a));
+        lines << sdifE0Line(team, letter, event, athletes.size(), totalAge, first.course, nullptr, nullptr,
+                            ptr(swimOff), swimDay(*swimOff, meet_), 0);
+        for (size_t slot = 0; slot < legs.size(); ++slot) {
+            if (const Athlete* athlete = index_.athlete(legs[slot]))
+                lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0);
+        }
+        relayG0(team, letter, *swimOff);
+    }
+}
+
+} // namespace
+
+QStringList sdifG0Lines(const QString& name, const QString& registrationID, const std::vector<double>& splits,
+                        bool prelim)
+{
+    QStringList out;
+    if (splits.size() < 2)
+        return out;
+    const size_t records = std::min(kMostRecords, (splits.size() + kSplitsPerRecord - 1) / kSplitsPerRecord);
+    for (size_t k = 0; k < records; ++k) {
+        QString line = QStringLiteral("G01") + QString(12, u' ') + hy3TextField(name, 28)
+            + hy3TextField(registrationID, 12) + QString::number(k + 1) + padLeftInt(qint64(splits.size()), 2)
+            + padLeftInt(50, 4) + QStringLiteral("C");
+        for (size_t i = 0; i < kSplitsPerRecord; ++i) {
+            const size_t at = k * kSplitsPerRecord + i;
+            const double t = at < splits.size() ? splits[at] : 0;
+            line += isValidSwimTime(t) ? sdifTimeText(ResultStatus::ok, t) : QString(8, u' ');
+        }
+        line += prelim ? QStringLiteral("P") : QStringLiteral("F");
+        out << line.leftJustified(160, u' ', true);
+    }
+    return out;
+}
+
+QStringList sdifAthleteG0Lines(const SwimResult& swim, bool prelim, const Athlete& athlete)
+{
+    return sdifG0Lines(athlete.lastName + QStringLiteral(", ") + athlete.firstName, athlete.registrationID,
+                       normalizedSplits(swim.splits, std::nullopt, swim.time), prelim);
+}
+
+QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, const TeamDatabase&,
+                         const DatabaseIndex& index, bool includeSplits, const QDateTime& today)
+{
+    ResultsWriter writer(meet, index, includeSplits, swimOffEventNumbers(results, &meet));
+    writer.lines << sdifA0Line(QStringLiteral("02"), QString(), QString(), today)
+                 << sdifB1Line(meet, QStringLiteral("9"));
+
+    std::vector<Team> teams;
+    QSet<QUuid> seen;
+    for (const SwimResult& swim : results) {
+        const auto id = teamOf(swim, index);
+        if (!id || seen.contains(*id))
+            continue;
+        seen.insert(*id);
+        const auto it = index.teams.constFind(*id);
+        if (it != index.teams.constEnd())
+            teams.push_back(*it);
+    }
+    sortTeamsByCode(teams);
+    for (const Team& team : teams) {
+        QList<SwimResult> swims;
+        for (const SwimResult& swim : results) {
+            if (teamOf(swim, index) == team.id)
+                swims.append(swim);
+        }
+        writer.writeTeam(team, swims);
+    }
+    writer.lines << sdifZ0Line(writer.lines, QStringLiteral("02"));
+    return hy3FileText(writer.lines);
+}
+
+} // namespace qvl

@@ -1,0 +1,381 @@
+// The SDIF reader over hand-made records: line ends, record codes, teams,
+// individual and relay swims, registration lines, relay legs and splits.
+
+#include "formats/sdif/sdif_file.h"
+#include "formats/sdif/sdif_test_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::SdifLine;
+using test::sdifText;
+
+SdifLine c1(const char* code6)
+{
+    return SdifLine(QStringLiteral("C11")).put(12, code6).put(18, "Swim Club");
+}
+
+SdifLine d0(const char* event = "1", const char* distance = "  50", const char* stroke = "1")
+{
+    return SdifLine(QStringLiteral("D01"))
+        .put(12, "Smith, Anna M")
+        .put(40, "123456789012")
+        .put(53, "USA")
+        .put(56, "05142010")
+        .put(64, "14")
+        .put(66, "F")
+        .put(67, "F")
+        .put(68, distance)
+        .put(72, stroke)
+        .put(73, event)
+        .put(77, "1314");
+}
+
+SdifLine e0(const char* letter = "A")
+{
+    return SdifLine(QStringLiteral("E01")).put(12, letter).put(13, "MASWIM").put(21, "F").put(22, " 200").put(26, "7").put(27, "3").put(31, "UNOV");
+}
+
+SdifLine f0(const char* prelimLeg, const char* finalsLeg)
+{
+    return SdifLine(QStringLiteral("F01")).put(23, "Lee, Cara").put(76, "F").put(77, prelimLeg).put(78, "0").put(79, finalsLeg);
+}
+
+// A G0 line with `values` (8 columns each) from column 64.
+SdifLine g0(const char* seq, const char* total, const char* code, const QStringList& values, const char* round = "F")
+{
+    SdifLine line(QStringLiteral("G01"));
+    line.put(56, seq).put(57, total).put(59, "  50").put(63, code).put(144, round);
+    for (int k = 0; k < values.size(); ++k)
+        line.put(64 + 8 * k, values[k].rightJustified(8, u' '));
+    return line;
+}
+
+// A copy: the file is usually a temporary.
+SDIFSwim onlySwim(const SDIFFile& file)
+{
+    if (file.teams.size() != 1 || file.teams[0].swims.size() != 1) {
+        ADD_FAILURE() << "expected one team with one swim";
+        return {};
+    }
+    return file.teams[0].swims[0];
+}
+
+TEST(SdifReader, LineEndsReadAlike)
+{
+    const QStringList lines{SdifLine(QStringLiteral("A01")).put(12, "02").put(44, "Meet Manager"), c1("MASWIM"), d0()};
+    const SDIFFile crlf = SDIFFile::parse(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    for (const char* end : {"\n", "\r"}) {
+        const SDIFFile other = SDIFFile::parse(lines.join(QString::fromLatin1(end)) + QString::fromLatin1(end));
+        ASSERT_EQ(other.teams.size(), 1u);
+        ASSERT_EQ(other.teams[0].swims.size(), 1u);
+        EXPECT_EQ(other.teams[0].swims[0].name, crlf.teams[0].swims[0].name);
+        EXPECT_EQ(other.fileCode, QStringLiteral("02"));
+        EXPECT_EQ(other.software, QStringLiteral("Meet Manager"));
+    }
+}
+
+TEST(SdifReader, RecordCodesAreExact)
+{
+    HytekTally tally;
+    const SDIFFile file = SDIFFile::parse(
+        sdifText({c1("MASWIM"), QStringLiteral(" ") + d0().text(), SdifLine(QStringLiteral("d01")).put(12, "Lower, Case"),
+                  SdifLine(QStringLiteral("Z01")), QStringLiteral("C")}),
+        &tally);
+    ASSERT_EQ(file.teams.size(), 1u);
+    EXPECT_TRUE(file.teams[0].swims.empty());
+    EXPECT_EQ(tally.used[QStringLiteral("C1")], 1);
+    EXPECT_EQ(tally.ignored[QStringLiteral(" D")], 1);
+    EXPECT_EQ(tally.ignored[QStringLiteral("d0")], 1);
+    EXPECT_EQ(tally.ignored[QStringLiteral("Z0")], 1);
+    EXPECT_EQ(tally.ignored[QString()], 1);
+}
+
+TEST(SdifReader, SwimsBeforeAnyTeamGoIntoATeamOfTheirOwn)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({e0(), d0("1"), d0("2"), c1("MASWIM"), d0("3")}));
+    ASSERT_EQ(file.teams.size(), 2u);
+    const SDIFTeam& first = file.teams[0];
+    EXPECT_EQ(first.code, QString());
+    EXPECT_EQ(first.lsc, QString());
+    EXPECT_EQ(first.name, QString());
+    ASSERT_EQ(first.swims.size(), 2u);
+    EXPECT_EQ(first.swims[0].eventNumber, 1);
+    EXPECT_EQ(first.swims[1].eventNumber, 2);
+    EXPECT_FALSE(first.swims[0].isRelay);
+    EXPECT_EQ(file.teams[1].swims.size(), 1u);
+}
+
+TEST(SdifReader, TeamCodes)
+{
+    const struct {
+        const char* columns;
+        const char* fifth;
+        const char* code;
+        const char* lsc;
+    } cases[] = {
+        {"AB    ", " ", "AB", ""},
+        {"ABSWIM", " ", "SWIM", "AB"},
+        {"ABSWIM", "X", "SWIMX", "AB"},
+    };
+    for (const auto& c : cases) {
+        const SDIFFile file = SDIFFile::parse(sdifText({c1(c.columns).put(48, "Swim").put(150, c.fifth)}));
+        ASSERT_EQ(file.teams.size(), 1u);
+        EXPECT_EQ(file.teams[0].code, QString::fromLatin1(c.code)) << c.columns << c.fifth;
+        EXPECT_EQ(file.teams[0].lsc, QString::fromLatin1(c.lsc));
+        EXPECT_EQ(file.teams[0].name, QStringLiteral("Swim Club"));
+        EXPECT_EQ(file.teams[0].shortName, QStringLiteral("Swim"));
+    }
+    // Two records with one code are two teams.
+    EXPECT_EQ(SDIFFile::parse(sdifText({c1("ABSWIM"), c1("ABSWIM")})).teams.size(), 2u);
+}
+
+TEST(SdifReader, IndividualSwimFields)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({
+        SdifLine(QStringLiteral("B11")).put(12, "Summer Open").put(86, "Springfield").put(106, "PA").put(122, "06152026").put(130, "06162026").put(150, "L"),
+        c1("MASWIM"),
+        d0("12A").put(8, "SR").put(81, "06152026").put(89, "   59.10").put(97, "Y").put(98, " 1:02.34").put(106, "X")
+            .put(107, "   58.00").put(116, "      NS").put(124, "S").put(125, " 2 3 1 4  5 12").put(139, "16.").put(143, "A ")
+            .put(151, "25").put(156, "X"),
+    }));
+    EXPECT_EQ(file.meetName, QStringLiteral("Summer Open"));
+    EXPECT_EQ(file.city, QStringLiteral("Springfield"));
+    EXPECT_EQ(file.state, QStringLiteral("PA"));
+    ASSERT_TRUE(file.startDate && file.endDate);
+    EXPECT_EQ(file.startDate->date(), QDate(2026, 6, 15));
+    EXPECT_EQ(file.endDate->date(), QDate(2026, 6, 16));
+    EXPECT_EQ(file.course, Course::lcm);
+
+    const SDIFSwim& s = onlySwim(file);
+    EXPECT_EQ(s.teamCode, QStringLiteral("SWIM"));
+    EXPECT_EQ(s.lastName, QStringLiteral("Smith"));
+    EXPECT_EQ(s.firstName, QStringLiteral("Anna"));
+    EXPECT_EQ(s.middleInitial, QStringLiteral("M"));
+    EXPECT_EQ(s.ussNumber, QStringLiteral("123456789012"));
+    ASSERT_TRUE(s.birthDate);
+    EXPECT_EQ(s.birthDate->date(), QDate(2010, 5, 14));
+    EXPECT_EQ(s.ageOrClass, QStringLiteral("14"));
+    EXPECT_EQ(s.classYear, QStringLiteral("SR"));
+    EXPECT_EQ(s.gender, Gender::female);
+    EXPECT_EQ(s.eventGender, Gender::female);
+    EXPECT_EQ(s.distance, 50);
+    EXPECT_EQ(s.stroke, Stroke::free);
+    EXPECT_FALSE(s.diveBoard);
+    EXPECT_EQ(s.eventNumberText, QStringLiteral("12A"));
+    EXPECT_EQ(s.eventNumber, 12);
+    EXPECT_EQ(s.lowAge, 13);
+    EXPECT_EQ(s.highAge, 14);
+    ASSERT_TRUE(s.swimDate);
+    EXPECT_DOUBLE_EQ(s.seedTime, 59.10);
+    EXPECT_EQ(s.seedCourse, Course::scy);
+    EXPECT_DOUBLE_EQ(s.prelimTime, 62.34);
+    EXPECT_EQ(s.prelimStatus, ResultStatus::dq);
+    EXPECT_EQ(s.prelimCourse, Course::scy);
+    EXPECT_DOUBLE_EQ(s.swimOffTime, 58.0);
+    EXPECT_FALSE(s.swimOffCourse); // blank course column
+    EXPECT_EQ(s.finalsTime, 0);
+    EXPECT_EQ(s.finalsStatus, ResultStatus::ns);
+    EXPECT_EQ(s.finalsCourse, Course::scm);
+    EXPECT_EQ(s.prelimHeat, 2);
+    EXPECT_EQ(s.prelimLane, 3);
+    EXPECT_EQ(s.finalsHeat, 1);
+    EXPECT_EQ(s.finalsLane, 4);
+    EXPECT_EQ(s.prelimPlace, 5);
+    EXPECT_EQ(s.finalsPlace, 12);
+    EXPECT_DOUBLE_EQ(s.points, 16.25);
+    EXPECT_EQ(s.timeClass, QStringLiteral("A"));
+    EXPECT_TRUE(s.exhibition);
+    EXPECT_FALSE(s.isRelay);
+
+    // Exhibition only from an upper-case X; a swim-off course once written.
+    const SDIFSwim& lower = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0().put(156, "x").put(115, "L")})));
+    EXPECT_FALSE(lower.exhibition);
+    EXPECT_EQ(lower.swimOffCourse, Course::lcm);
+}
+
+TEST(SdifReader, DivingByStrokeAndBoard)
+{
+    const struct {
+        const char* distance;
+        const char* stroke;
+        Stroke expected;
+        std::optional<qint64> board;
+    } cases[] = {
+        {"   3", "H", Stroke::diving, 3},
+        {"   1", "h", Stroke::diving, 1},
+        {"   1", "1", Stroke::diving, 1},
+        {"   3", "1", Stroke::diving, 3},
+        {"  50", "1", Stroke::free, std::nullopt},
+        {"  50", "H", Stroke::diving, std::nullopt},
+        {"   3", "2", Stroke::back, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const SDIFSwim& s = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0("1", c.distance, c.stroke)})));
+        EXPECT_EQ(s.stroke, c.expected) << c.distance << c.stroke;
+        EXPECT_EQ(s.diveBoard, c.board) << c.distance << c.stroke;
+    }
+}
+
+TEST(SdifReader, RegistrationLinesAndRelayLegsNeedTheirSwim)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({
+        SdifLine(QStringLiteral("D3")).put(17, "Annie"), // no swim yet
+        c1("MASWIM"),
+        d0(),
+        SdifLine(QStringLiteral("D3")).put(17, "Annie"),
+        f0("1", "1"), // after an individual swim
+        d0("2").put(40, "OLD"),
+        SdifLine(QStringLiteral("D3")).put(3, "NEW12345678901").put(17, "Nan"),
+        d0("3"),
+        SdifLine(QStringLiteral("D3")).put(17, "               "),
+    }));
+    ASSERT_EQ(file.teams.size(), 1u);
+    const auto& swims = file.teams[0].swims;
+    ASSERT_EQ(swims.size(), 3u);
+    EXPECT_EQ(swims[0].preferredName, QStringLiteral("Annie"));
+    EXPECT_EQ(swims[0].ussNumber, QStringLiteral("123456789012"));
+    EXPECT_TRUE(swims[0].relayLegs.empty());
+    EXPECT_EQ(swims[1].ussNumber, QStringLiteral("NEW12345678901"));
+    EXPECT_EQ(swims[1].preferredName, QStringLiteral("Nan"));
+    EXPECT_EQ(swims[2].ussNumber, QStringLiteral("123456789012")); // blank 3-16 keep it
+    EXPECT_EQ(swims[2].preferredName, QString());
+}
+
+TEST(SdifReader, RelaySwimAndLegs)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({
+        e0(), // no team open: skipped
+        c1("MASWIM"),
+        e0("B").put(38, "06152026").put(46, " 2:10.00").put(54, "L").put(55, " 2:05.00").put(63, "L").put(73, " 2:01.00")
+            .put(81, "x").put(82, " 1 2 3 4  2  1").put(96, "32.").put(151, "50"),
+        f0("1", "4").put(51, "REG1").put(66, "01022012").put(80, "   30.12"),
+        f0("2", "0"),
+        SdifLine(QStringLiteral("E01")).put(12, "C").put(13, "MA").put(21, "X"),
+    }));
+    ASSERT_EQ(file.teams.size(), 1u);
+    const auto& swims = file.teams[0].swims;
+    ASSERT_EQ(swims.size(), 2u);
+    const SDIFSwim& r = swims[0];
+    EXPECT_TRUE(r.isRelay);
+    EXPECT_EQ(r.relayLetter, QStringLiteral("B"));
+    EXPECT_EQ(r.teamCode, QStringLiteral("SWIM"));
+    EXPECT_EQ(r.gender, Gender::female);
+    EXPECT_EQ(r.eventGender, Gender::female);
+    EXPECT_EQ(r.distance, 200);
+    EXPECT_EQ(r.stroke, Stroke::im);
+    EXPECT_EQ(r.eventNumber, 3);
+    EXPECT_EQ(r.lowAge, 0);
+    EXPECT_EQ(r.highAge, 109);
+    EXPECT_DOUBLE_EQ(r.seedTime, 130);
+    EXPECT_EQ(r.seedCourse, Course::lcm);
+    EXPECT_DOUBLE_EQ(r.prelimTime, 125);
+    EXPECT_DOUBLE_EQ(r.finalsTime, 121);
+    EXPECT_EQ(r.finalsStatus, ResultStatus::dq);
+    EXPECT_EQ(r.prelimHeat, 1);
+    EXPECT_EQ(r.finalsLane, 4);
+    EXPECT_EQ(r.prelimPlace, 2);
+    EXPECT_EQ(r.finalsPlace, 1);
+    EXPECT_DOUBLE_EQ(r.points, 32.5);
+    ASSERT_EQ(r.relayLegs.size(), 2u);
+    EXPECT_EQ(r.relayLegs[0].name, QStringLiteral("Lee, Cara"));
+    EXPECT_EQ(r.relayLegs[0].ussNumber, QStringLiteral("REG1"));
+    ASSERT_TRUE(r.relayLegs[0].birthDate);
+    EXPECT_EQ(r.relayLegs[0].gender, Gender::female);
+    EXPECT_EQ(r.relayLegs[0].prelimLeg, 1);
+    EXPECT_EQ(r.relayLegs[0].finalsLeg, 4);
+    EXPECT_DOUBLE_EQ(r.relayLegs[0].legTime, 30.12);
+    EXPECT_EQ(r.relayLegs[1].finalsLeg, 0);
+    // The team code from columns 13-14 when 15-18 are blank.
+    EXPECT_EQ(swims[1].teamCode, QStringLiteral("MA"));
+    EXPECT_EQ(swims[1].gender, Gender::mixed);
+}
+
+TEST(SdifReader, IndividualSplitsBySequence)
+{
+    QStringList ten;
+    for (int k = 1; k <= 10; ++k)
+        ten << QStringLiteral("%1.00").arg(30 * k + 100);
+    const SDIFSwim& s = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("2", "20", "C", ten), g0("1", "12", "C", {"31.00"}, "P")})));
+    ASSERT_EQ(s.finalsSplits.size(), 20u);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(s.finalsSplits[size_t(k)], 0);
+    EXPECT_DOUBLE_EQ(s.finalsSplits[10], 130);
+    EXPECT_DOUBLE_EQ(s.finalsSplits[19], 400);
+    EXPECT_EQ(s.finalsSplitCount, 20);
+    ASSERT_EQ(s.prelimSplits.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.prelimSplits[0], 31);
+    EXPECT_EQ(s.prelimSplitCount, 12);
+    EXPECT_TRUE(s.g0Series.empty());
+}
+
+TEST(SdifReader, RelaySplitSeriesGoToTheirLegs)
+{
+    auto series = [](int leg) {
+        QStringList v;
+        for (int k = 1; k <= 4; ++k)
+            v << QStringLiteral("%1.00").arg(100 * leg + k);
+        return v;
+    };
+    // In order of arrival, a fifth series stays in the last leg.
+    const SDIFSwim& r = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), e0(), g0("1", "16", "C", series(1)), g0("1", "16", "C", series(2)),
+                                                            g0("1", "16", "C", series(3)), g0("1", "16", "C", series(4)),
+                                                            g0("1", "16", "C", series(5))})));
+    ASSERT_EQ(r.finalsSplits.size(), 16u);
+    EXPECT_DOUBLE_EQ(r.finalsSplits[0], 101);
+    EXPECT_DOUBLE_EQ(r.finalsSplits[4], 201);
+    EXPECT_DOUBLE_EQ(r.finalsSplits[8], 301);
+    EXPECT_DOUBLE_EQ(r.finalsSplits[12], 501);
+    EXPECT_DOUBLE_EQ(r.finalsSplits[15], 504);
+    EXPECT_EQ(r.g0Series.at(QStringLiteral("F")), 5);
+
+    // After a leg whose finals order is 3.
+    const SDIFSwim& third = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), e0(), f0("1", "3"), g0("1", "16", "C", series(1))})));
+    ASSERT_EQ(third.finalsSplits.size(), 12u);
+    EXPECT_EQ(third.finalsSplits[7], 0);
+    EXPECT_DOUBLE_EQ(third.finalsSplits[8], 101);
+    EXPECT_DOUBLE_EQ(third.finalsSplits[11], 104);
+
+    // A prelim series without a prelim order takes the finals order.
+    const SDIFSwim& other = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), e0(), f0("0", "2"), g0("1", "16", "C", series(1), "P")})));
+    ASSERT_EQ(other.prelimSplits.size(), 8u);
+    EXPECT_DOUBLE_EQ(other.prelimSplits[4], 101);
+    EXPECT_EQ(other.g0Series.at(QStringLiteral("P")), 1);
+}
+
+TEST(SdifReader, IntervalSplitsAndPositionLimit)
+{
+    const SDIFSwim& s = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("1", "2", "I", {"15.00", "16.00"})})));
+    ASSERT_EQ(s.finalsSplits.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.finalsSplits[0], 15);
+    EXPECT_DOUBLE_EQ(s.finalsSplits[1], 31);
+
+    // At base 10 without a split at position 9 nothing can be placed.
+    const SDIFSwim& gap = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("2", "12", "2", {"15.00", "16.00"})})));
+    EXPECT_TRUE(gap.finalsSplits.empty());
+    EXPECT_EQ(gap.finalsSplitCount, 12);
+
+    // Continuing from position 9.
+    QStringList nine;
+    for (int k = 0; k < 10; ++k)
+        nine << QStringLiteral("10.00");
+    const SDIFSwim& on = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("1", "12", "I", nine), g0("2", "12", "I", {"10.50"})})));
+    ASSERT_EQ(on.finalsSplits.size(), 11u);
+    EXPECT_DOUBLE_EQ(on.finalsSplits[9], 100);
+    EXPECT_DOUBLE_EQ(on.finalsSplits[10], 110.5);
+}
+
+TEST(SdifReader, ResultsFileTest)
+{
+    EXPECT_TRUE(SDIFFile::parse(sdifText({SdifLine(QStringLiteral("A01")).put(12, "02")})).isResultsFile());
+    EXPECT_FALSE(SDIFFile::parse(QString()).isResultsFile());
+    const QString entries = SdifLine(QStringLiteral("A01")).put(12, "01");
+    EXPECT_FALSE(SDIFFile::parse(sdifText({entries, c1("MASWIM"), d0().put(89, "   59.10")})).isResultsFile());
+    EXPECT_TRUE(SDIFFile::parse(sdifText({entries, c1("MASWIM"), d0().put(116, "   59.10")})).isResultsFile());
+    EXPECT_TRUE(SDIFFile::parse(sdifText({entries, c1("MASWIM"), d0().put(98, "   59.10")})).isResultsFile());
+}
+
+} // namespace
+} // namespace qvl

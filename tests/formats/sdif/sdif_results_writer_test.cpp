@@ -1,0 +1,283 @@
+// The SD3 results writer: teams, groups and rounds, swim-offs, relays with
+// their legs and leg times, split records and the record counts.
+
+#include "formats/hytek/hy3_writer_fixture.h"
+#include "formats/hytek/hy3_writer_support.h"
+#include "formats/sdif/sdif_file.h"
+#include "formats/sdif/sdif_results_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::cols;
+using test::linesWithCode;
+using test::recordCodes;
+using test::WriterFixture;
+
+struct SdifResults : ::testing::Test {
+    WriterFixture f;
+
+    QStringList write(const QList<SwimResult>& results, bool splits = true) const
+    {
+        const DatabaseIndex index(f.db);
+        const QStringList lines =
+            test::writtenLines(writeSDIFResults(f.meet, results, f.db, index, splits, test::writtenAt()));
+        for (const QString& line : lines)
+            EXPECT_EQ(line.size(), 160) << line.toStdString();
+        return lines;
+    }
+    SwimResult result(const Athlete& a, qint64 event, Round round, double time) const
+    {
+        SwimResult r = f.swim(a, f.meet, f.back50, Course::scy, time);
+        r.eventNumber = event;
+        r.round = round;
+        return r;
+    }
+    SwimResult relay(Round round, RelayLegs legs, double time = 120) const
+    {
+        SwimResult r = f.swim(f.anna, f.meet, f.medleyRelay, Course::scy, time);
+        r.athleteID.reset();
+        r.teamID = f.club.id;
+        r.isRelay = true;
+        r.relayLetter = QStringLiteral("A");
+        r.round = round;
+        r.relayLegs = std::move(legs);
+        return r;
+    }
+    static QStringList events(const QStringList& lines, const QString& code = QStringLiteral("D0"))
+    {
+        QStringList out;
+        const int from = code == QLatin1String("D0") ? 73 : 27;
+        for (const QString& line : linesWithCode(lines, code))
+            out << cols(line, from, from + 3).trimmed();
+        return out;
+    }
+};
+
+TEST_F(SdifResults, NoResultsGiveTheHeadAndTerminator)
+{
+    const QStringList lines = write({});
+    EXPECT_EQ(recordCodes(lines), QStringList({"A0", "B1", "Z0"}));
+    EXPECT_EQ(cols(lines[0], 12, 13), QStringLiteral("02"));
+    EXPECT_EQ(cols(lines[0], 74, 105).trimmed(), QString());
+    EXPECT_EQ(cols(lines[1], 121, 121), QStringLiteral("9"));
+    EXPECT_EQ(cols(lines[2], 12, 13), QStringLiteral("02"));
+    EXPECT_EQ(cols(lines[2], 44, 86), QStringLiteral("  1  1   0   0     0     0    0     0     0"));
+}
+
+TEST_F(SdifResults, TheFixtureMeet)
+{
+    const QStringList lines = write(f.meetResults());
+    EXPECT_EQ(recordCodes(lines),
+              QStringList({"A0", "B1",
+                           "C1", "C2", "D0", "D3",                                     // AQUA: Gia
+                           "C1", "C2", "D0", "D3", "G0", "D0",                         // Cara: prelim+final, swim-off
+                           "D0", "D3", "G0",                                           // Anna
+                           "D0", "D3", "D0",                                           // Dee: prelim, swim-off
+                           "D0", "D3",                                                 // Fay: diving
+                           "E0", "F0", "F0", "F0", "G0", "E0", "F0", "Z0"}));
+    const QStringList c1 = linesWithCode(lines, QStringLiteral("C1"));
+    EXPECT_EQ(cols(c1[0], 12, 17), QStringLiteral("  AQUA"));
+    EXPECT_EQ(cols(c1[1], 12, 17), QStringLiteral("MASWIM"));
+    // Seven individual swims of four athletes, two relays.
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("C2"))[1], 60, 82), QStringLiteral("     7     4    2     8"));
+    const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
+    EXPECT_EQ(cols(d0[1], 98, 142), QStringLiteral("   30.002      NT2   29.502 1 4 0 0  3  216.0"));
+    // The swim-off under its own event number, its place and lane in the finals columns.
+    EXPECT_NE(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("      NT2   29.902      NT2"));
+    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQ2")); // Dee's swim-off
+    EXPECT_EQ(cols(d0[6], 68, 72), QStringLiteral("   1H"));
+    EXPECT_EQ(cols(d0[6], 116, 124), QStringLiteral("  210.55 "));
+    const QString relayG0 = linesWithCode(lines, QStringLiteral("G0"))[2];
+    EXPECT_EQ(cols(relayG0, 16, 43).trimmed(), QStringLiteral("SWIM A"));
+    EXPECT_EQ(cols(relayG0, 56, 63), QStringLiteral("1 4  50C"));
+    EXPECT_EQ(cols(lines.last(), 44, 86), QStringLiteral("  1  1   2   2     7     5    2     4     3"));
+}
+
+TEST_F(SdifResults, TeamsByCodeAndSwimsWithoutATeam)
+{
+    Team abd = f.other;
+    abd.code = QStringLiteral("ABD");
+    Team abc = f.club;
+    abc.code = QStringLiteral("ABC");
+    f.db.teams = {abd, abc};
+    SwimResult gia = f.swim(f.gia, f.meet, f.free100, Course::scy, 59);
+    SwimResult anna = f.swim(f.anna, f.meet, f.free100, Course::scy, 58);
+    anna.teamID.reset(); // goes by the athlete's team
+    SwimResult nobody = anna;
+    nobody.athleteID.reset();
+    const QStringList lines = write({gia, anna, nobody});
+    const QStringList c1 = linesWithCode(lines, QStringLiteral("C1"));
+    ASSERT_EQ(c1.size(), 2);
+    EXPECT_EQ(cols(c1[0], 12, 17), QStringLiteral("MAABC "));
+    EXPECT_EQ(cols(c1[1], 12, 17), QStringLiteral("  ABD "));
+    EXPECT_EQ(linesWithCode(lines, QStringLiteral("D0")).size(), 2);
+}
+
+TEST_F(SdifResults, RoundsOfOneEvent)
+{
+    SwimResult prelim = result(f.anna, 5, Round::prelim, 31);
+    prelim.splits = {15.0};
+    SwimResult finals = result(f.anna, 5, Round::final, 30);
+    finals.splits = {14.5};
+    QStringList lines = write({finals, prelim});
+    EXPECT_EQ(recordCodes(lines).mid(4), QStringList({"D0", "D3", "G0", "G0", "Z0"}));
+    const QStringList g0 = linesWithCode(lines, QStringLiteral("G0"));
+    EXPECT_EQ(cols(g0[0], 144, 144), QStringLiteral("P"));
+    EXPECT_EQ(cols(g0[1], 144, 144), QStringLiteral("F"));
+    EXPECT_EQ(cols(g0[0], 16, 43).trimmed(), QStringLiteral("Baker, Anna")); // no initial
+    EXPECT_EQ(cols(g0[0], 64, 79), QStringLiteral("   15.00   31.00"));
+
+    // A time trial takes the finals slot.
+    lines = write({result(f.anna, 5, Round::timeTrial, 33)}, false);
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 98, 124), QStringLiteral("      NT2      NT2   33.002"));
+
+    // A swim-off alone: its record and then the D3.
+    lines = write({result(f.anna, 5, Round::swimOff, 29)});
+    EXPECT_EQ(recordCodes(lines).mid(4), QStringList({"D0", "D3", "Z0"}));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 107, 115), QStringLiteral("   29.002"));
+}
+
+TEST_F(SdifResults, SwimOffNumbers)
+{
+    // Event 40 is the highest: the repeated race becomes 41.
+    const QStringList lines = write({result(f.anna, 5, Round::final, 30), result(f.cara, 5, Round::final, 30),
+                                     result(f.anna, 40, Round::final, 70), result(f.anna, 5, Round::swimOff, 29.5),
+                                     result(f.cara, 5, Round::swimOff, 29.7)});
+    // Cara, then Anna's groups in text order: 40 before 5.
+    EXPECT_EQ(events(lines), QStringList({"5", "41", "40", "5", "41"}));
+}
+
+TEST_F(SdifResults, GroupsInTextOrder)
+{
+    const QStringList lines = write({result(f.anna, 1, Round::final, 30), result(f.anna, 2, Round::final, 30),
+                                     result(f.anna, 10, Round::final, 30), result(f.anna, 100, Round::final, 30)});
+    EXPECT_EQ(events(lines), QStringList({"100", "10", "1", "2"}));
+}
+
+TEST_F(SdifResults, RelayLegsOfBothRounds)
+{
+    const Athlete a = f.anna, b = f.cara, c = f.dee, d = f.eve, e = f.fay;
+    SwimResult prelim = relay(Round::prelim, {a.id, b.id, c.id, d.id}, 124);
+    prelim.splits = {30.0, 61.0, 92.5, 124.0};
+    SwimResult finals = relay(Round::final, {a.id, b.id, c.id, e.id}, 121);
+    finals.relayLegSplits = std::vector<double>{30.12, 0, 0, 0};
+    finals.splits = {29.0, 60.0, 90.0, 121.0};
+    const QStringList lines = write({prelim, finals}, false);
+    EXPECT_EQ(recordCodes(lines).mid(4), QStringList({"E0", "F0", "F0", "F0", "F0", "F0", "Z0"}));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E0"))[0], 19, 20), QStringLiteral(" 4"));
+    QStringList names, orders, times;
+    for (const QString& f0 : linesWithCode(lines, QStringLiteral("F0"))) {
+        names << cols(f0, 23, 50).trimmed();
+        orders << cols(f0, 77, 79);
+        times << cols(f0, 80, 87).trimmed();
+    }
+    EXPECT_EQ(names, QStringList({"Baker, Anna L", "Adams, Cara", "Cole, Dee", "Diaz, Fay", "Adams, Eve"}));
+    EXPECT_EQ(orders, QStringList({"101", "202", "303", "004", "400"}));
+    // Leg 1 from the stored leg time, the others from the finals splits; Eve
+    // swam only the prelim, leg 4 of its splits.
+    EXPECT_EQ(times, QStringList({"30.12", "31.00", "30.00", "31.00", "31.50"}));
+}
+
+TEST_F(SdifResults, RelaySplitsOnlyForTheFinal)
+{
+    SwimResult prelim = relay(Round::prelim, {f.anna.id}, 124);
+    prelim.splits = {30.0, 61.0, 92.5, 124.0};
+    SwimResult finals = relay(Round::final, {f.anna.id}, 121);
+    finals.splits = {29.0, 60.0, 90.0, 121.0};
+    finals.gender = Gender::mixed;
+    const QStringList lines = write({prelim, finals});
+    const QStringList g0 = linesWithCode(lines, QStringLiteral("G0"));
+    ASSERT_EQ(g0.size(), 1);
+    EXPECT_EQ(cols(g0[0], 144, 144), QStringLiteral("F"));
+    EXPECT_EQ(cols(g0[0], 64, 71), QStringLiteral("   29.00"));
+    // The event's sex comes from the group's first swim.
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E0"))[0], 21, 21), QStringLiteral("F"));
+    const QStringList mixed = write({finals});
+    EXPECT_EQ(cols(linesWithCode(mixed, QStringLiteral("E0"))[0], 21, 21), QStringLiteral("X"));
+}
+
+TEST_F(SdifResults, RelayLegTimesFromSplits)
+{
+    SwimResult finals = relay(Round::final, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 124);
+    finals.splits = {30.0, 61.0, 92.5};
+    const QStringList lines = write({finals}, false);
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("F0"))[1], 80, 87), QStringLiteral("   31.00"));
+}
+
+TEST_F(SdifResults, SplitRecords)
+{
+    std::vector<double> twelve;
+    for (int k = 1; k <= 12; ++k)
+        twelve.push_back(30.0 * k);
+    SwimResult one = result(f.anna, 1, Round::final, 360);
+    one.splits = twelve;
+    SwimResult two = result(f.cara, 1, Round::final, 360);
+    two.splits = twelve;
+    const QStringList lines = write({one, two});
+    const QStringList g0 = linesWithCode(lines, QStringLiteral("G0"));
+    ASSERT_EQ(g0.size(), 4);
+    EXPECT_EQ(cols(g0[0], 56, 63), QStringLiteral("112  50C"));
+    EXPECT_EQ(cols(g0[1], 56, 63), QStringLiteral("212  50C"));
+    EXPECT_EQ(cols(g0[1], 64, 143), QStringLiteral(" 5:30.00 6:00.00") + QString(64, u' '));
+    EXPECT_EQ(cols(lines.last(), 81, 86), QStringLiteral("     2"));
+
+    EXPECT_TRUE(linesWithCode(write({one, two}, false), QStringLiteral("G0")).isEmpty());
+
+    // A split of 0 leaves its slot blank; under two splits no record.
+    EXPECT_EQ(cols(sdifG0Lines(QStringLiteral("X"), QString(), {30.0, 0, 90.0}, false)[0], 64, 87),
+              QStringLiteral("   30.00         1:30.00"));
+    EXPECT_TRUE(sdifG0Lines(QStringLiteral("X"), QString(), {30.0}, false).isEmpty());
+
+    // More than 90 splits: nine records of ten, the total keeping its last
+    // two digits.
+    std::vector<double> many;
+    for (int k = 1; k <= 120; ++k)
+        many.push_back(10.0 * k);
+    const QStringList nine = sdifG0Lines(QStringLiteral("X"), QString(), many, true);
+    ASSERT_EQ(nine.size(), 9);
+    EXPECT_EQ(cols(nine[8], 56, 58), QStringLiteral("920"));
+    EXPECT_EQ(cols(nine[8], 136, 144), QStringLiteral("15:00.00P"));
+}
+
+TEST_F(SdifResults, ReadsBack)
+{
+    const QList<SwimResult> results = f.meetResults();
+    const DatabaseIndex index(f.db);
+    const SDIFFile file = SDIFFile::parse(writeSDIFResults(f.meet, results, f.db, index, true, test::writtenAt()));
+    EXPECT_TRUE(file.isResultsFile());
+    ASSERT_EQ(file.teams.size(), 2u);
+    const auto& swims = file.teams[1].swims;
+    ASSERT_EQ(swims.size(), 8u);
+    const SDIFSwim& cara = swims[0];
+    EXPECT_EQ(cara.eventNumber, 5);
+    EXPECT_EQ(cara.prelimTime, 30.0);
+    EXPECT_EQ(cara.finalsTime, 29.5);
+    EXPECT_EQ(cara.prelimPlace, 3);
+    EXPECT_EQ(cara.finalsPlace, 2);
+    EXPECT_EQ(cara.points, 16);
+    EXPECT_EQ(cara.finalsSplits, (std::vector<double>{14.2, 29.5}));
+    EXPECT_EQ(swims[1].swimOffTime, 29.9);
+    const SDIFSwim& anna = swims[2];
+    EXPECT_EQ(anna.finalsSplits, (std::vector<double>{27.0, 57.1}));
+    EXPECT_EQ(anna.finalsHeat, 2);
+    EXPECT_EQ(anna.finalsLane, 4);
+    EXPECT_EQ(swims[4].swimOffTime, 0);
+    const SDIFSwim& fay = swims[5];
+    EXPECT_EQ(fay.stroke, Stroke::diving);
+    EXPECT_EQ(fay.finalsTime, 210.55); // dive points in the time slot
+    const SDIFSwim& relayA = swims[6];
+    ASSERT_TRUE(relayA.isRelay);
+    EXPECT_EQ(relayA.finalsTime, 110.4);
+    EXPECT_EQ(relayA.points, 40);
+    ASSERT_EQ(relayA.relayLegs.size(), 3u);
+    EXPECT_EQ(relayA.relayLegs[2].finalsLeg, 4);
+    EXPECT_EQ(relayA.finalsSplits, (std::vector<double>{28.1, 57.0, 84.9, 110.4}));
+    EXPECT_EQ(swims[7].finalsStatus, ResultStatus::dfs);
+}
+
+} // namespace
+} // namespace qvl
