@@ -31,6 +31,8 @@ QString dayText(const std::optional<QDateTime>& date)
     return date ? sharedSlashDateFormatter().string(*date) : QString();
 }
 
+} // namespace
+
 BestTimeOptions entrySearchOptions(const Meet& meet, const TeamDatabase& database)
 {
     BestTimeOptions options;
@@ -43,8 +45,6 @@ BestTimeOptions entrySearchOptions(const Meet& meet, const TeamDatabase& databas
     options.highAge = 109;
     return options;
 }
-
-} // namespace
 
 bool isMet(const QualifyingTimes& qualifying, double time, Course course)
 {

@@ -4,6 +4,7 @@
 // check against the event's qualifying times and a short proof of where the
 // time comes from; and the one test of a time against those qualifying times.
 
+#include "analysis/best_time.h"
 #include "model/enums.h"
 #include "model/meet_event.h"
 
@@ -49,6 +50,11 @@ bool isMet(const QualifyingTimes& qualifying, double time, Course course);
 // The event has qualifying times: its seven numbers, dive points included,
 // add up to more than 0.
 bool hasQualifyingTimes(const QualifyingTimes& qualifying);
+
+// The rules a meet searches best times by: the meet's "times since" day, its
+// type code when restricted, lead-off legs by the database's preferences,
+// exhibition swims counted, any age.
+BestTimeOptions entrySearchOptions(const Meet& meet, const TeamDatabase& database);
 
 // The entry time of the athlete in the event: the entry's custom time when it
 // has one; else the best time under the meet's course mode and rules (the

@@ -2,6 +2,7 @@
 
 #include "analysis/best_time.h"
 #include "analysis/eligibility_engine.h"
+#include "analysis/entry_time.h"
 #include "analysis/relay_candidates.h"
 #include "model/database_index.h"
 #include "model/meet.h"
@@ -20,19 +21,6 @@ struct TeamSwim {
     PredictedSwim swim;
     QUuid teamID;
 };
-
-BestTimeOptions optionsFor(const Meet& meet, const TeamDatabase& database)
-{
-    BestTimeOptions o;
-    o.since = meet.eligibility.useTimesSince;
-    o.meetTypeCode = meet.eligibility.restrictBestTimesToMeetType ? meet.meetTypeCode : QString();
-    o.includeRelayLeadOff = database.preferences.useRelayLeadOffSplits;
-    o.includeNonLeadOff = false;
-    o.includeExhibition = true;
-    o.lowAge = 0;
-    o.highAge = 109;
-    return o;
-}
 
 void appendIndividualSwims(std::vector<TeamSwim>& swims, const MeetEvent& event, const Meet& meet,
                            const QList<Athlete>& athletes, const QUuid& teamID, const QString& teamCode,
@@ -84,7 +72,7 @@ std::vector<PredictedEvent> predictMeet(const Meet& meet, const QList<QUuid>& te
                                         qint64 relaysPerTeam, const TeamDatabase& database,
                                         const DatabaseIndex& index)
 {
-    const BestTimeOptions options = optionsFor(meet, database);
+    const BestTimeOptions options = entrySearchOptions(meet, database);
     std::vector<PredictedEvent> predicted;
     for (const MeetEvent& event : meet.entryEvents()) {
         if (event.isDiving())
