@@ -108,21 +108,8 @@ private:
 
 SDIFFile SdifReader::read(const QString& input)
 {
-    QString text = input;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    for (const QStringView lineView : QStringView(text).split(u'\n')) {
-        if (lineView.size() < 2) {
-            if (tally_ && !lineView.isEmpty())
-                tally_->ignore(QString());
-            continue;
-        }
-        const FixedLine line(lineView.toString());
-        const QString code = line.raw(0, 2);
-        const bool used = handle(code, Columns(line));
-        if (tally_)
-            used ? tally_->use(code) : tally_->ignore(code);
-    }
+    hytek::readRecordLines(input, tally_,
+                           [this](const QString& code, const FixedLine& line) { return handle(code, Columns(line)); });
     closeTeam();
     return std::move(file_);
 }

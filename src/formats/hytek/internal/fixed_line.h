@@ -5,6 +5,8 @@
 // Columns count characters as a reader sees them (an accented letter written
 // with a combining mark is one column).
 
+#include "formats/hytek/hytek_tally.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -42,5 +44,29 @@ private:
     std::vector<qsizetype> bounds_;
     int count_ = 0;
 };
+
+// Hands every line of a record file to `handle(code, line)`, where the code
+// is the line's first two characters, and tallies the line as used or
+// ignored by what `handle` returns. CR LF, CR and LF each end a line; a line
+// too short to hold a code is tallied as ignored, and an empty one not at all.
+template <typename Handle>
+void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle)
+{
+    QString text = input;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    for (const QStringView lineView : QStringView(text).split(u'\n')) {
+        if (lineView.size() < 2) {
+            if (tally && !lineView.isEmpty())
+                tally->ignore(QString());
+            continue;
+        }
+        const FixedLine line(lineView.toString());
+        const QString code = line.raw(0, 2);
+        const bool used = handle(code, line);
+        if (tally)
+            used ? tally->use(code) : tally->ignore(code);
+    }
+}
 
 } // namespace qvl::hytek
