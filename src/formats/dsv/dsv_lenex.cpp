@@ -110,8 +110,8 @@ struct ClubGroup {
 
 class Converter {
 public:
-    Converter(const Document& document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
-        : w(withoutMadeUpIDs(foldReswims(document))), clubCode(clubCode), today(today)
+    Converter(Document document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
+        : w(withoutMadeUpIDs(foldReswims(std::move(document)))), clubCode(clubCode), today(today)
     {
         year = ageYear(w, today);
         course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
@@ -1034,21 +1034,24 @@ QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, b
 
 // --- Entry points and notes -------------------------------------------------
 
-Document prepareForLENEX(const Document& document, const QDate& today)
+namespace {
+
+// Takes the document over, so converting copies it only once.
+Document preparedForLENEX(Document copy, const QDate& today)
 {
-    Document copy = document;
-    const qint64 year = ageYear(document, today);
+    const qint64 year = ageYear(copy, today);
+    const std::vector<Ranking> rankings = std::move(copy.rankings);
     std::vector<QString> order;
     std::map<QString, std::vector<Ranking>> groups;
     qint64 largest = 0;
-    for (const Ranking& k : document.rankings) {
+    for (const Ranking& k : rankings) {
         const QString key = eventKey(k.event, k.round);
         if (!groups.count(key))
             order.push_back(key);
         groups[key].push_back(k);
         largest = std::max(largest, k.id);
     }
-    qint64 nextID = document.rankings.empty() ? 1 : saturatingAdd(largest, 1);
+    qint64 nextID = rankings.empty() ? 1 : saturatingAdd(largest, 1);
     copy.rankings.clear();
     for (const QString& key : order) {
         std::vector<Ranking>& group = groups[key];
@@ -1100,10 +1103,16 @@ Document prepareForLENEX(const Document& document, const QDate& today)
     return copy;
 }
 
+} // namespace
+
+Document prepareForLENEX(const Document& document, const QDate& today)
+{
+    return preparedForLENEX(document, today);
+}
+
 QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
 {
-    const Document prepared = prepareForLENEX(withoutMadeUpIDs(document), today);
-    return writeLENEX(prepared, clubCode, false, today).toUtf8();
+    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run().toUtf8();
 }
 
 std::optional<QByteArray> lenexDataFromFile(const QByteArray& data, const ClubCodeProvider& clubCode,
