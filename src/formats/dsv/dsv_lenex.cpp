@@ -88,11 +88,12 @@ QString comment(const QString& reason, const QString& note)
     return parts.join(u' ');
 }
 
+// Points into the converter's document, which stays unchanged while writing.
 struct BridgeAthlete {
     qint64 id = 0;
     Person person;
-    std::vector<Start> entries;
-    std::vector<Result> results;
+    std::vector<const Start*> entries;
+    std::vector<const Result*> results;
 };
 
 struct BridgeRelay {
@@ -405,18 +406,19 @@ void Converter::group()
         if (at == personAt.constEnd())
             continue;
         const Person& p = w.persons[*at];
-        athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(s);
+        athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(&s);
     }
     for (const Result& r : w.results) {
         if (!keys.contains(eventKey(r.event, r.round)) || !resultIDs.contains(resultKey(r)))
             continue;
         const size_t club = clubIndex(r.club, r.clubNumber);
+        const Person* known = nullptr;
         Person p;
         if (const auto own = personOfResult.constFind(num(r.person) + u'|' + num(r.clubNumber) + u'|' + r.club);
             own != personOfResult.constEnd()) {
-            p = w.persons[*own];
+            known = &w.persons[*own];
         } else if (const auto any = personAt.constFind(r.person); any != personAt.constEnd()) {
-            p = w.persons[*any];
+            known = &w.persons[*any];
         } else {
             p.id = r.person;
             p.name = r.name;
@@ -428,7 +430,7 @@ void Converter::group()
             p.club = r.club;
             p.clubNumber = r.clubNumber;
         }
-        athlete(club, r.person, p).results.push_back(r);
+        athlete(club, r.person, known ? *known : p).results.push_back(&r);
     }
     QHash<qint64, size_t> teamAt;
     for (size_t i = 0; i < w.relayTeams.size(); ++i) {
@@ -551,10 +553,10 @@ void Converter::writeAthlete(const BridgeAthlete& a)
 {
     const Person& p = a.person;
     std::vector<qint64> eventNumbers;
-    for (const Result& r : a.results)
-        eventNumbers.push_back(r.event);
-    for (const Start& s : a.entries)
-        eventNumbers.push_back(s.event);
+    for (const Result* r : a.results)
+        eventNumbers.push_back(r->event);
+    for (const Start* s : a.entries)
+        eventNumbers.push_back(s->event);
     for (const RelayMember& m : w.relayMembers) {
         if ((p.dsvID >= 1 && m.dsvID == p.dsvID) ||
             (m.name.compare(p.name, Qt::CaseInsensitive) == 0 && m.birthYear == p.birthYear))
@@ -569,14 +571,14 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                                 {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
                                 {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
     std::vector<const Start*> entries;
-    for (const Start& s : a.entries) {
-        if (exportedFirst.contains(s.event))
-            entries.push_back(&s);
+    for (const Start* s : a.entries) {
+        if (exportedFirst.contains(s->event))
+            entries.push_back(s);
     }
     std::vector<const Result*> results;
-    for (const Result& r : a.results) {
-        if (resultIDs.contains(resultKey(r)))
-            results.push_back(&r);
+    for (const Result* r : a.results) {
+        if (resultIDs.contains(resultKey(*r)))
+            results.push_back(r);
     }
     if (entries.empty() && a.results.empty()) {
         out.emptyElement(QStringLiteral("ATHLETE"), attributes);
@@ -598,10 +600,13 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                                     {QStringLiteral("status"), lenexStatus(r->reason)},
                                     {QStringLiteral("comment"), comment(r->reason, r->note)}};
             std::vector<Split> splits;
-            for (size_t i : splitsOf.value(num(r->person) + u'|' + eventKey(r->event, r->round))) {
-                const Split& s = w.splits[i];
-                if (s.distance >= 1 && s.time > 0)
-                    splits.push_back(s);
+            if (const auto own = splitsOf.constFind(num(r->person) + u'|' + eventKey(r->event, r->round));
+                own != splitsOf.constEnd()) {
+                for (size_t i : *own) {
+                    const Split& s = w.splits[i];
+                    if (s.distance >= 1 && s.time > 0)
+                        splits.push_back(s);
+                }
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
