@@ -141,7 +141,7 @@ Record parseRecord(QStringView line)
             start = i + 1;
         }
     }
-    if (record.fields.size() > 1 && record.fields.last().isEmpty() && trimBlanks(rest).endsWith(u';'))
+    if (record.fields.size() > 1 && record.fields.last().isEmpty() && trimmedView(rest).endsWith(u';'))
         record.fields.removeLast();
     return record;
 }

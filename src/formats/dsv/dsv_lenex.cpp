@@ -88,11 +88,12 @@ QString comment(const QString& reason, const QString& note)
     return parts.join(u' ');
 }
 
+// Points into the converter's document, which stays unchanged while writing.
 struct BridgeAthlete {
     qint64 id = 0;
     Person person;
-    std::vector<Start> entries;
-    std::vector<Result> results;
+    std::vector<const Start*> entries;
+    std::vector<const Result*> results;
 };
 
 struct BridgeRelay {
@@ -110,8 +111,8 @@ struct ClubGroup {
 
 class Converter {
 public:
-    Converter(const Document& document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
-        : w(withoutMadeUpIDs(foldReswims(document))), clubCode(clubCode), today(today)
+    Converter(Document document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
+        : w(withoutMadeUpIDs(foldReswims(std::move(document)))), clubCode(clubCode), today(today)
     {
         year = ageYear(w, today);
         course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
@@ -405,18 +406,19 @@ void Converter::group()
         if (at == personAt.constEnd())
             continue;
         const Person& p = w.persons[*at];
-        athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(s);
+        athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(&s);
     }
     for (const Result& r : w.results) {
         if (!keys.contains(eventKey(r.event, r.round)) || !resultIDs.contains(resultKey(r)))
             continue;
         const size_t club = clubIndex(r.club, r.clubNumber);
+        const Person* known = nullptr;
         Person p;
         if (const auto own = personOfResult.constFind(num(r.person) + u'|' + num(r.clubNumber) + u'|' + r.club);
             own != personOfResult.constEnd()) {
-            p = w.persons[*own];
+            known = &w.persons[*own];
         } else if (const auto any = personAt.constFind(r.person); any != personAt.constEnd()) {
-            p = w.persons[*any];
+            known = &w.persons[*any];
         } else {
             p.id = r.person;
             p.name = r.name;
@@ -428,7 +430,7 @@ void Converter::group()
             p.club = r.club;
             p.clubNumber = r.clubNumber;
         }
-        athlete(club, r.person, p).results.push_back(r);
+        athlete(club, r.person, known ? *known : p).results.push_back(&r);
     }
     QHash<qint64, size_t> teamAt;
     for (size_t i = 0; i < w.relayTeams.size(); ++i) {
@@ -551,10 +553,10 @@ void Converter::writeAthlete(const BridgeAthlete& a)
 {
     const Person& p = a.person;
     std::vector<qint64> eventNumbers;
-    for (const Result& r : a.results)
-        eventNumbers.push_back(r.event);
-    for (const Start& s : a.entries)
-        eventNumbers.push_back(s.event);
+    for (const Result* r : a.results)
+        eventNumbers.push_back(r->event);
+    for (const Start* s : a.entries)
+        eventNumbers.push_back(s->event);
     for (const RelayMember& m : w.relayMembers) {
         if ((p.dsvID >= 1 && m.dsvID == p.dsvID) ||
             (m.name.compare(p.name, Qt::CaseInsensitive) == 0 && m.birthYear == p.birthYear))
@@ -569,14 +571,14 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                                 {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
                                 {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
     std::vector<const Start*> entries;
-    for (const Start& s : a.entries) {
-        if (exportedFirst.contains(s.event))
-            entries.push_back(&s);
+    for (const Start* s : a.entries) {
+        if (exportedFirst.contains(s->event))
+            entries.push_back(s);
     }
     std::vector<const Result*> results;
-    for (const Result& r : a.results) {
-        if (resultIDs.contains(resultKey(r)))
-            results.push_back(&r);
+    for (const Result* r : a.results) {
+        if (resultIDs.contains(resultKey(*r)))
+            results.push_back(r);
     }
     if (entries.empty() && a.results.empty()) {
         out.emptyElement(QStringLiteral("ATHLETE"), attributes);
@@ -598,10 +600,13 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                                     {QStringLiteral("status"), lenexStatus(r->reason)},
                                     {QStringLiteral("comment"), comment(r->reason, r->note)}};
             std::vector<Split> splits;
-            for (size_t i : splitsOf.value(num(r->person) + u'|' + eventKey(r->event, r->round))) {
-                const Split& s = w.splits[i];
-                if (s.distance >= 1 && s.time > 0)
-                    splits.push_back(s);
+            if (const auto own = splitsOf.constFind(num(r->person) + u'|' + eventKey(r->event, r->round));
+                own != splitsOf.constEnd()) {
+                for (size_t i : *own) {
+                    const Split& s = w.splits[i];
+                    if (s.distance >= 1 && s.time > 0)
+                        splits.push_back(s);
+                }
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
@@ -1034,21 +1039,24 @@ QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, b
 
 // --- Entry points and notes -------------------------------------------------
 
-Document prepareForLENEX(const Document& document, const QDate& today)
+namespace {
+
+// Takes the document over, so converting copies it only once.
+Document preparedForLENEX(Document copy, const QDate& today)
 {
-    Document copy = document;
-    const qint64 year = ageYear(document, today);
+    const qint64 year = ageYear(copy, today);
+    const std::vector<Ranking> rankings = std::move(copy.rankings);
     std::vector<QString> order;
     std::map<QString, std::vector<Ranking>> groups;
     qint64 largest = 0;
-    for (const Ranking& k : document.rankings) {
+    for (const Ranking& k : rankings) {
         const QString key = eventKey(k.event, k.round);
         if (!groups.count(key))
             order.push_back(key);
         groups[key].push_back(k);
         largest = std::max(largest, k.id);
     }
-    qint64 nextID = document.rankings.empty() ? 1 : saturatingAdd(largest, 1);
+    qint64 nextID = rankings.empty() ? 1 : saturatingAdd(largest, 1);
     copy.rankings.clear();
     for (const QString& key : order) {
         std::vector<Ranking>& group = groups[key];
@@ -1100,10 +1108,16 @@ Document prepareForLENEX(const Document& document, const QDate& today)
     return copy;
 }
 
+} // namespace
+
+Document prepareForLENEX(const Document& document, const QDate& today)
+{
+    return preparedForLENEX(document, today);
+}
+
 QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
 {
-    const Document prepared = prepareForLENEX(withoutMadeUpIDs(document), today);
-    return writeLENEX(prepared, clubCode, false, today).toUtf8();
+    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run().toUtf8();
 }
 
 std::optional<QByteArray> lenexDataFromFile(const QByteArray& data, const ClubCodeProvider& clubCode,

@@ -114,8 +114,13 @@ QSet<qint64> madeUpDSVIDs(const Document& d)
 
 Document withoutMadeUpIDs(const Document& d)
 {
+    return withoutMadeUpIDs(Document(d));
+}
+
+Document withoutMadeUpIDs(Document&& d)
+{
     const QSet<qint64> ids = madeUpDSVIDs(d);
-    Document copy = d;
+    Document copy = std::move(d);
     if (ids.isEmpty())
         return copy;
     for (Person& p : copy.persons) {
@@ -303,14 +308,21 @@ QString techniqueEventLabel(const Event& e)
 
 Document foldReswims(const Document& d)
 {
-    Document copy = d;
+    return foldReswims(Document(d));
+}
+
+Document foldReswims(Document&& d)
+{
+    Document copy = std::move(d);
     const QString reswim = QStringLiteral("N");
-    for (const Event& x : d.events) {
+    // The events stay as they are until the end, so they can be walked while
+    // the results are folded.
+    for (const Event& x : copy.events) {
         if (x.round != reswim)
             continue;
         const qint64 n = x.number;
         const Event* base = nullptr;
-        for (const Event& e : d.events) {
+        for (const Event& e : copy.events) {
             if (e.number == n && e.round != reswim &&
                 (!base || upperRoundOrder(e.round) < upperRoundOrder(base->round)))
                 base = &e;

@@ -19,6 +19,7 @@ namespace qvl::dsv {
 
 QSet<qint64> madeUpDSVIDs(const Document& document);
 Document withoutMadeUpIDs(const Document& document);
+Document withoutMadeUpIDs(Document&& document);
 std::optional<QString> madeUpIDNote(const Document& document);
 std::optional<qint64> relayClubNumber(qint64 relay, const Document& document);
 
@@ -57,6 +58,7 @@ QString germanTechniqueName(const QString& exercise);
 
 // Each re-swim (round "N") takes the place of the first swim of its base round.
 Document foldReswims(const Document& document);
+Document foldReswims(Document&& document);
 
 // --- Codes for the entries export -------------------------------------------
 
