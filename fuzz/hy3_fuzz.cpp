@@ -23,12 +23,7 @@ QVL_FUZZ_TARGET(hy3)
     const QString text = qvl::decodeTextFile(qvl::fuzz::bytesOf(data, size));
     qvl::HytekTally tally;
     const qvl::HY3File file = qvl::HY3File::parse(text, &tally);
-    qint64 lines = 0;
-    for (const auto& [code, n] : tally.used)
-        lines += n;
-    for (const auto& [code, n] : tally.ignored)
-        lines += n;
-    QVL_FUZZ_CHECK(lines <= text.size() / 2 + 1);
+    QVL_FUZZ_CHECK(tally.lineCount() <= text.size() / 2 + 1);
     for (const qvl::HY3Team& team : file.teams) {
         for (const qvl::HY3Athlete& a : team.athletes) {
             for (const qvl::HY3Entry& e : a.entries) {

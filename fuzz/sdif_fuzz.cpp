@@ -12,12 +12,7 @@ QVL_FUZZ_TARGET(sdif)
     const QString text = qvl::decodeTextFile(qvl::fuzz::bytesOf(data, size));
     qvl::HytekTally tally;
     const qvl::SDIFFile file = qvl::SDIFFile::parse(text, &tally);
-    qint64 lines = 0;
-    for (const auto& [code, n] : tally.used)
-        lines += n;
-    for (const auto& [code, n] : tally.ignored)
-        lines += n;
-    QVL_FUZZ_CHECK(lines <= text.size() / 2 + 1);
+    QVL_FUZZ_CHECK(tally.lineCount() <= text.size() / 2 + 1);
     for (const qvl::SDIFTeam& team : file.teams) {
         for (const qvl::SDIFSwim& s : team.swims) {
             QVL_FUZZ_CHECK(s.prelimSplits.size() <= 1000 && s.finalsSplits.size() <= 1000);

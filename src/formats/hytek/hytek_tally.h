@@ -16,6 +16,17 @@ struct HytekTally {
 
     void use(const QString& code) { ++used[code]; }
     void ignore(const QString& code) { ++ignored[code]; }
+
+    // Every line counted, used or ignored.
+    qint64 lineCount() const
+    {
+        qint64 lines = 0;
+        for (const auto& [code, n] : used)
+            lines += n;
+        for (const auto& [code, n] : ignored)
+            lines += n;
+        return lines;
+    }
 };
 
 } // namespace qvl
