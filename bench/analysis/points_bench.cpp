@@ -9,6 +9,8 @@
 #include "model/database_index.h"
 #include "model/team_database.h"
 
+#include "swim_shapes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,21 +22,8 @@ namespace {
 
 using namespace qvl;
 
-struct Shape {
-    Stroke stroke;
-    qint64 distance;
-};
-
-constexpr std::array<Shape, 10> kSwimShapes{{{Stroke::free, 50},
-                                             {Stroke::free, 100},
-                                             {Stroke::free, 200},
-                                             {Stroke::back, 50},
-                                             {Stroke::back, 100},
-                                             {Stroke::breast, 50},
-                                             {Stroke::breast, 100},
-                                             {Stroke::fly, 50},
-                                             {Stroke::fly, 100},
-                                             {Stroke::im, 200}}};
+using bench::Shape;
+using bench::kSwimShapes;
 
 struct DualMeet {
     TeamDatabase db;
