@@ -2,6 +2,7 @@
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
 #include "model/localization.h"
+#include "views/view_pages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    qvl::installViewPages();
     qvl::QuorvelApp quorvel;
     QObject::connect(&instance, &qvl::SingleInstance::filesReceived, &quorvel,
                      [&quorvel](const QStringList& paths) {

@@ -4,13 +4,36 @@
 #include "app/home_view.h"
 #include "app/page_placeholder.h"
 
+#include <map>
+
 namespace qvl {
+
+namespace {
+
+std::map<SidebarItem, PageFactory>& pageFactories()
+{
+    static std::map<SidebarItem, PageFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void setPageFactory(SidebarItem page, PageFactory factory)
+{
+    if (factory)
+        pageFactories()[page] = std::move(factory);
+    else
+        pageFactories().erase(page);
+}
 
 QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& environment)
 {
-    // One row per page: the page's own view once it is part of the program,
-    // the placeholder until then. No selection shows Home.
+    // A page handed over by the executable comes first; otherwise one row
+    // per page: the views the application holds itself, the placeholder for
+    // the rest. No selection shows Home.
     const SidebarItem page = selection.value_or(SidebarItem::home);
+    if (const auto found = pageFactories().find(page); found != pageFactories().end())
+        return found->second(environment);
     switch (page) {
     case SidebarItem::home:
         return new HomeView(environment.store, environment.navigation, environment.dataWindow);

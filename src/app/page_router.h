@@ -2,6 +2,7 @@
 
 #include "app/sidebar_item.h"
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -30,5 +31,14 @@ struct PageEnvironment {
 // environment; a page that needs the selected meet or team reads it from
 // the navigation state.
 QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& environment);
+
+// Makes one page's view; the caller takes ownership.
+using PageFactory = std::function<QWidget*(const PageEnvironment&)>;
+
+// The pages live in libraries above the application, so the executable
+// hands their makers to the router at start-up, before the main window
+// shows a page. A page without a maker shows its placeholder. Setting a
+// maker again replaces it; an empty one removes it. Main thread only.
+void setPageFactory(SidebarItem page, PageFactory factory);
 
 } // namespace qvl

@@ -338,6 +338,30 @@ TEST_F(MainWindowTest, RouterMakesOnePageForEverySelection)
     EXPECT_NE(qobject_cast<HomeView*>(none.get()), nullptr);
 }
 
+TEST_F(MainWindowTest, AHandedOverPageMakerReplacesThePlaceholderUntilRemoved)
+{
+    DataWindowStore dataWindow(*defaults);
+    PageEnvironment environment{store, nav, *scale, dataWindow};
+    const DatabaseStore* seenStore = nullptr;
+    setPageFactory(S::meets, [&seenStore](const PageEnvironment& env) {
+        seenStore = &env.store;
+        auto* page = new QLabel(QStringLiteral("meets page"));
+        return page;
+    });
+    std::unique_ptr<QWidget> page(makePage(S::meets, environment));
+    auto* label = qobject_cast<QLabel*>(page.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("meets page"));
+    EXPECT_EQ(seenStore, &store);
+    // Other pages keep their placeholder.
+    std::unique_ptr<QWidget> other(makePage(S::entries, environment));
+    EXPECT_NE(qobject_cast<PagePlaceholder*>(other.get()), nullptr);
+
+    setPageFactory(S::meets, {});
+    std::unique_ptr<QWidget> again(makePage(S::meets, environment));
+    EXPECT_NE(qobject_cast<PagePlaceholder*>(again.get()), nullptr);
+}
+
 TEST_F(MainWindowTest, OnlyTheSelectedPageExistsAtTheContentZoom)
 {
     MainWindow& w = open();
