@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace qvl {
 
@@ -24,6 +27,45 @@ QString nameFilter(const QStringList& suffixes)
     for (const QString& suffix : suffixes)
         patterns.append(QStringLiteral("*.") + suffix);
     return localized(QStringLiteral("Files (%1)")).arg(patterns.join(QLatin1Char(' ')));
+}
+
+// The filters of the file panels: the extensions as files are really named
+// (".HY3" as often as ".hy3", and Linux matches case), then any file, since
+// the user may pick a file of another name.
+QStringList panelFilters(const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions) {
+        for (const QString& form : {extension.toLower(), extension.toUpper()}) {
+            const QString pattern = QStringLiteral("*.") + form;
+            if (!form.isEmpty() && !patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+    }
+    QStringList filters;
+    if (!patterns.isEmpty())
+        filters.append(localized(QStringLiteral("Files (%1)")).arg(patterns.join(QLatin1Char(' '))));
+    filters.append(localized(QStringLiteral("All files (*)")));
+    return filters;
+}
+
+// Hands the dialog's answer to the completion once: when the dialog
+// finishes, or, failing that, with `none` when it is destroyed.
+template <typename Answer>
+void completeOnce(QFileDialog* dialog, std::function<void(const Answer&)> completion,
+                  std::function<Answer(QFileDialog*, int)> answer, Answer none)
+{
+    auto pending = std::make_shared<std::function<void(const Answer&)>>(std::move(completion));
+    auto finish = [pending](const Answer& value) {
+        if (!*pending)
+            return;
+        const std::function<void(const Answer&)> call = std::move(*pending);
+        *pending = nullptr;
+        call(value);
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, finish, answer](int result) { finish(answer(dialog, result)); });
+    QObject::connect(dialog, &QObject::destroyed, [finish, none] { finish(none); });
 }
 
 QString documentsFolder()
@@ -161,6 +203,46 @@ std::optional<QString> DialogPresenter::chooseOpenFile(const QString& title, con
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+void DialogPresenter::presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
+                                       std::function<void(const QStringList& paths)> completion)
+{
+    auto* dialog = new QFileDialog(parentWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setDirectory(documentsFolder());
+    dialog->setNameFilters(panelFilters(extensions));
+    completeOnce<QStringList>(
+        dialog, std::move(completion),
+        [](QFileDialog* d, int result) { return result == QDialog::Accepted ? d->selectedFiles() : QStringList(); },
+        QStringList());
+    dialog->open();
+}
+
+void DialogPresenter::presentSavePanel(const QString& startFolder, const QString& suggestedName,
+                                       std::function<void(const std::optional<QString>& path)> completion)
+{
+    auto* dialog = new QFileDialog(parentWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(!startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : documentsFolder());
+    const QString suffix = QFileInfo(suggestedName).suffix();
+    dialog->setNameFilters(panelFilters(suffix.isEmpty() ? QStringList() : QStringList{suffix}));
+    if (!suffix.isEmpty())
+        dialog->setDefaultSuffix(suffix);
+    dialog->selectFile(suggestedName);
+    completeOnce<std::optional<QString>>(
+        dialog, std::move(completion),
+        [](QFileDialog* d, int result) -> std::optional<QString> {
+            if (result != QDialog::Accepted || d->selectedFiles().isEmpty())
+                return std::nullopt;
+            return d->selectedFiles().first();
+        },
+        std::optional<QString>());
+    dialog->open();
 }
 
 void DialogPresenter::beep()

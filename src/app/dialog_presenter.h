@@ -31,6 +31,17 @@ public:
     // An empty start folder is the Documents folder.
     std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
                                           const QString& startFolder) override;
+    // Window-modal file dialogs that do not block: the completion runs once
+    // when the user accepts or cancels, or with nothing when the dialog goes
+    // away unanswered (its window closed under it). The filters offer the
+    // extensions in lower and upper case, then any file.
+    void presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
+                          std::function<void(const QStringList& paths)> completion) override;
+    // A start folder that is empty or missing is the Documents folder; the
+    // suggested name's extension is the first filter and is added to a
+    // chosen name that has none.
+    void presentSavePanel(const QString& startFolder, const QString& suggestedName,
+                          std::function<void(const std::optional<QString>& path)> completion) override;
     void beep() override;
     // The focused editable text field of the active window (line edits, text
     // edits, the field of a spin box or editable combo box) undoes or redoes

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qvl {
@@ -41,6 +42,34 @@ public:
     // folder). None when the user cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
                                                   const QString& startFolder) = 0;
+
+    // The open panel of file imports: one file, or several when
+    // `allowsMultipleSelection`, of the given extensions (without dots) or,
+    // by the user's choice, of any other kind, so callers check what comes
+    // back. Returns at once; `completion` runs later on the main thread,
+    // exactly once, with the chosen paths (empty when cancelled).
+    virtual void presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
+                                  std::function<void(const QStringList& paths)> completion)
+    {
+        QStringList paths;
+        if (const std::optional<QString> path = chooseOpenFile(QString(), extensions, QString()))
+            paths.append(*path);
+        (void)allowsMultipleSelection;
+        completion(paths);
+    }
+
+    // The save panel of exported files: shows `startFolder` first (empty: the
+    // presenter's usual folder) with `suggestedName` in the name field, and
+    // offers files of the name's extension first. Returns at once;
+    // `completion` runs later on the main thread, exactly once, with the
+    // chosen path (none when cancelled). Writing is the caller's.
+    virtual void presentSavePanel(const QString& startFolder, const QString& suggestedName,
+                                  std::function<void(const std::optional<QString>& path)> completion)
+    {
+        (void)startFolder;
+        const qsizetype dot = suggestedName.lastIndexOf(u'.');
+        completion(chooseSaveFile(QString(), suggestedName, dot > 0 ? suggestedName.mid(dot + 1) : QString()));
+    }
 
     // The system's alert sound (nothing to undo, and the like).
     virtual void beep() {}

@@ -2,8 +2,10 @@
 
 #include "store/store_presenter.h"
 
+#include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qvl::test {
@@ -12,7 +14,11 @@ namespace qvl::test {
 // asked, so that the store's flows run without dialogs.
 class ScriptedPresenter : public StorePresenter {
 public:
-    void showWarning(const QString& title, const QString&) override { warnings.append(title); }
+    void showWarning(const QString& title, const QString& detail) override
+    {
+        warnings.append(title);
+        warningDetails.append(detail);
+    }
     int ask(const QString& title, const QString&, const QStringList& buttons) override
     {
         questions.append(title);
@@ -31,14 +37,39 @@ public:
         return openAnswer;
     }
 
+    // The panels answer at once from the same script: the save panel with
+    // `saveAnswer`, the open panel with `openAnswers`.
+    void presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
+                          std::function<void(const QStringList&)> completion) override
+    {
+        openPanelCalls.append({extensions, allowsMultipleSelection});
+        completion(openAnswers);
+    }
+    void presentSavePanel(const QString& startFolder, const QString& suggestedName,
+                          std::function<void(const std::optional<QString>&)> completion) override
+    {
+        savePanels.append(suggestedName);
+        saveStartFolders.append(startFolder);
+        completion(saveAnswer);
+    }
+
+    struct OpenPanelCall {
+        QStringList extensions;
+        bool allowsMultipleSelection = false;
+    };
+
     std::optional<int> answer;
     std::optional<QString> saveAnswer;
     std::optional<QString> openAnswer;
     QStringList warnings;
+    QStringList warningDetails;
     QStringList questions;
     QStringList savePanels;
     int openPanels = 0;
     QStringList openStartFolders;
+    QStringList openAnswers;
+    QList<OpenPanelCall> openPanelCalls;
+    QStringList saveStartFolders;
 };
 
 } // namespace qvl::test

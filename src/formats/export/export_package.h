@@ -1,0 +1,33 @@
+#pragma once
+
+// One file made for export, and the naming rules every export file shares.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace qvl {
+
+struct ExportPackage {
+    // The proposed name, extension included: the save panel's first name.
+    QString fileName;
+    // The complete file content.
+    QByteArray data;
+    // What the file holds, in a few words ("Meet Results").
+    QString kind;
+
+    bool operator==(const ExportPackage&) const = default;
+};
+
+// "05Mar2024": two-digit day, English month abbreviation, four-digit year, of
+// the moment in local time whatever the user's locale.
+QString exportDateStamp(const QDateTime& when);
+
+// A text made fit for a file name: cut to its first `maxCharacters`
+// characters (as a reader counts them; negative: no cut) before anything
+// else, so a forbidden character beyond the cut never shows, then
+// `sanitizedFileName` (forbidden characters to "-", control characters
+// dropped, blanks trimmed, never empty), then every space to "_".
+QString fileNamePart(const QString& text, int maxCharacters = -1);
+
+} // namespace qvl
