@@ -61,7 +61,7 @@ TEST_F(FilePanels, SavePanelStartsInTheFolderWithTheNameAndItsFilters)
         test::settle(200);
         test::saveScreenshot(*dialog, QStringLiteral("panels/save-") + QString::fromLatin1(scheme));
 
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button does
         ASSERT_EQ(answers.size(), 1);
         EXPECT_EQ(answers[0], QDir(dir.path()).filePath(QStringLiteral("SHK-Results001.zip")));
         test::settle(50);
@@ -72,6 +72,8 @@ TEST_F(FilePanels, SavePanelStartsInTheFolderWithTheNameAndItsFilters)
 
 TEST_F(FilePanels, SavePanelWithoutExtensionOrUsableFolder)
 {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents)); // below the tests' own home folder
     QList<std::optional<QString>> answers;
     presenter.presentSavePanel(dir.filePath(QStringLiteral("gone")), QStringLiteral("README"),
                                [&](const std::optional<QString>& path) { answers.append(path); });
@@ -79,7 +81,7 @@ TEST_F(FilePanels, SavePanelWithoutExtensionOrUsableFolder)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("All files (*)")});
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).canonicalPath());
+              QDir(documents).canonicalPath());
     dialog->reject();
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0], std::nullopt);
@@ -110,7 +112,7 @@ TEST_F(FilePanels, OpenPanelTakesSeveralFilesOfEitherCase)
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameField, nullptr);
         nameField->setText(QStringLiteral("\"a.hy3\" \"b.HY3\""));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button does
         ASSERT_EQ(answers.size(), 1);
         QStringList chosen = answers[0];
         chosen.sort();
