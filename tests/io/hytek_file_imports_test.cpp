@@ -239,7 +239,8 @@ TEST(ImportThroughTheStore, UndoGivesTheDatabaseBack)
         m.name = QStringLiteral("Meet Events-2023");
         db.meets.append(m);
     });
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const TeamDatabase original = store.db();
+    const QByteArray before = DatabaseStore::encodeDatabase(original);
     const auto parsed = readEventsFixture(QStringLiteral("Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3"));
     ASSERT_TRUE(parsed.has_value());
     ImportReport report;
@@ -249,7 +250,12 @@ TEST(ImportThroughTheStore, UndoGivesTheDatabaseBack)
     EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
     EXPECT_EQ(store.undoActionName(), std::optional<QString>(QStringLiteral("Import x.ev3")));
     store.undo();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    // Undo stamps the database as changed now, which may be a later second
+    // than before the import; everything else must be as it was.
+    TeamDatabase undone = store.db();
+    EXPECT_GE(undone.updatedAt, original.updatedAt);
+    undone.updatedAt = original.updatedAt;
+    EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
 }
 
 } // namespace
