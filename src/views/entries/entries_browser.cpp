@@ -268,7 +268,8 @@ void EntriesBrowser::enforceMinimum(int logical, int newSize)
     if (logical < 0 || logical >= int(list.size()))
         return;
     QHeaderView* columns = m_table->horizontalHeader();
-    if (columns->isSectionHidden(logical))
+    // Hiding a section first sizes it to 0.
+    if (newSize == 0 || columns->isSectionHidden(logical))
         return;
     const int minimum = int(std::ceil(list[size_t(logical)].minWidth));
     if (newSize < minimum)

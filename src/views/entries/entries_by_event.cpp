@@ -198,12 +198,12 @@ void EntriesByEvent::appear()
     if (m_appeared)
         return;
     m_appeared = true;
-    if (!m_eventID) {
-        const auto listed = listedEvents();
-        m_eventID = initialEventID(listed, rememberedEventID(kPrefix, m_meetID, m_defaults));
-    }
     refresh();
-    if (QListWidgetItem* item = m_list->currentItem())
+    // The first selection is a change like any later one: a remembered event
+    // that is gone gives way to the first, which becomes the memory.
+    if (!m_eventID)
+        selectEvent(initialEventID(listedEvents(), rememberedEventID(kPrefix, m_meetID, m_defaults)));
+    else if (QListWidgetItem* item = m_list->currentItem())
         m_list->scrollToItem(item);
 }
 

@@ -6,7 +6,6 @@
 #include "views/common/per_meet_memory.h"
 
 #include <QComboBox>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,7 +120,8 @@ TEST_F(TeamPickerTest, TheTeamFollowsTheMeetAndEveryChangeIsRemembered)
     EXPECT_EQ(nav.teamID(), rays.id);
 
     // Setting the team it already holds writes nothing.
-    QSignalSpy writes(defaults.get(), &UserDefaults::changed);
+    QStringList writes;
+    QObject::connect(defaults.get(), &UserDefaults::changed, defaults.get(), [&writes](const QString& key) { writes << key; });
     picker.setTeamID(rays.id);
     EXPECT_EQ(writes.count(), 0);
 

@@ -2,7 +2,6 @@
 #include "platform/user_defaults.h"
 #include "views/common/per_meet_memory.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -76,12 +75,13 @@ TEST_F(PerMeetMemory, AValueThatIsNotADictionaryOfTextsReadsAsNoMemory)
 TEST_F(PerMeetMemory, EventsAreKeptPerPagePrefixAndWrittenOnlyWhenTheyChange)
 {
     const QUuid event = QUuid::createUuid();
-    QSignalSpy writes(defaults.get(), &UserDefaults::changed);
+    QStringList writes;
+    QObject::connect(defaults.get(), &UserDefaults::changed, defaults.get(), [&writes](const QString& key) { writes << key; });
 
     rememberEventID(event, QStringLiteral("entries"), meet, *defaults);
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(rememberedEventID(QStringLiteral("entries"), meet, *defaults), event);
-    EXPECT_EQ(writes.takeFirst().at(0).toString(), QStringLiteral("entries.eventByMeet"));
+    EXPECT_EQ(writes.takeFirst(), QStringLiteral("entries.eventByMeet"));
     EXPECT_EQ(rememberedEventID(QStringLiteral("results"), meet, *defaults), std::nullopt)
         << "the results page keeps its own memory";
 

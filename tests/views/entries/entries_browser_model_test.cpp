@@ -201,9 +201,9 @@ TEST_F(EntriesBrowserModelTest, AFlagCommandIsOneUndoStepAndDeleteAsksFirst)
                                    QStringLiteral("Mark Bonus"), QStringLiteral("Clear Bonus"),
                                    QStringLiteral("Mark Alternate"), QStringLiteral("Clear Alternate")}));
 
-    const int depth = store.undoDepth();
+    const qsizetype depth = store.undoStack().size();
     EntriesBrowserState::setFlag(store, five, actions[2].actionName, actions[2].change);
-    EXPECT_EQ(store.undoDepth(), depth + 1);
+    EXPECT_EQ(store.undoStack().size(), depth + 1);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Exhibition"));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(store.db().entries[i].isExhibition);
@@ -212,7 +212,7 @@ TEST_F(EntriesBrowserModelTest, AFlagCommandIsOneUndoStepAndDeleteAsksFirst)
     EXPECT_EQ(store.db().entries, f.db.entries);
 
     EntriesBrowserState::setFlag(store, {}, actions[0].actionName, actions[0].change);
-    EXPECT_EQ(store.undoDepth(), depth) << "nothing for no entries";
+    EXPECT_EQ(store.undoStack().size(), depth) << "nothing for no entries";
 
     // Unscratching leaves no scratch value at all.
     EntriesBrowserState::setFlag(store, {f.db.entries[2].id}, actions[1].actionName, actions[1].change);

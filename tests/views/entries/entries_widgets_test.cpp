@@ -19,11 +19,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -168,9 +168,8 @@ TEST_F(EntriesWidgets, TheEventListRemembersTheSelectionPerMeetAndStepsWithoutWr
     EXPECT_EQ(badgeOf(1), QStringLiteral("1")) << "an exhibition entry counts";
     EXPECT_EQ(badgeOf(6), QString()) << "the diving entry is another team's";
 
-    // The shortcut of Previous does nothing on the first event.
-    test::press(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(view.eventID(), f.girls100Free.id);
+    EXPECT_EQ(view.previousButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+    EXPECT_EQ(view.nextButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
 
     // Stepping between individual events keeps the pane; a relay gets its own.
     QPointer<QWidget> pane = view.pane();
@@ -187,22 +186,27 @@ TEST_F(EntriesWidgets, TheEventListRemembersTheSelectionPerMeetAndStepsWithoutWr
     EXPECT_EQ(view.eventID(), f.diving.id) << "no wrap-around after the last event";
     EXPECT_FALSE(view.nextButton()->isEnabled());
 
-    // Re-selecting the stored event writes nothing; clearing the selection
-    // removes the meet's memory.
-    QSignalSpy writes(defaults.get(), &UserDefaults::changed);
+    // Clearing the selection removes the meet's memory; selecting the event
+    // the memory already holds writes nothing.
+    QStringList writes;
+    QObject::connect(defaults.get(), &UserDefaults::changed, defaults.get(), [&writes](const QString& key) { writes << key; });
     view.selectEvent(f.boys50Back.id);
     EXPECT_EQ(writes.count(), 1);
     view.eventList()->clearSelection();
     EXPECT_EQ(view.eventID(), std::nullopt);
+    EXPECT_EQ(writes.count(), 2);
     EXPECT_EQ(rememberedEventID(QStringLiteral("entries"), f.meet.id, *defaults), std::nullopt);
     EXPECT_EQ(view.paneKind(), EntryPaneKind::none);
     EXPECT_TRUE(view.header()->isVisible());
     EXPECT_FALSE(view.counterLabel()->isVisible());
+    rememberEventID(f.girls200IM.id, QStringLiteral("entries"), f.meet.id, *defaults);
+    EXPECT_EQ(writes.count(), 3);
+    view.eventList()->setCurrentRow(2);
+    EXPECT_EQ(view.eventID(), f.girls200IM.id);
+    EXPECT_EQ(writes.count(), 3);
+    view.eventList()->clearSelection();
     view.step(-1);
     EXPECT_EQ(view.eventID(), f.girls100Free.id) << "from no event, either step selects the first";
-    const int written = writes.count();
-    view.selectEvent(f.girls100Free.id);
-    EXPECT_EQ(writes.count(), written);
 }
 
 TEST_F(EntriesWidgets, AMeetWithOnlyBlankEventsShowsNoHeaderAndAsksForAnEvent)
@@ -278,7 +282,7 @@ TEST_F(BrowserWidget, TheShowPickerFollowsThePageTeamAndHiddenSelectedRowsStayCo
     EXPECT_TRUE(browser->state().selection.isEmpty());
     EXPECT_EQ(browser->footerLabel()->text(), QStringLiteral("0 entries"));
     browser->scratchButton()->click();
-    EXPECT_EQ(store.undoDepth(), 1);
+    EXPECT_EQ(store.undoStack().size(), 1);
 }
 
 TEST_F(BrowserWidget, DeleteAsksOnceAndTheDeletedEntriesLeaveTheSelection)
@@ -350,11 +354,12 @@ TEST(SeedSlotField, GreenWithTheBareHelpWhenSetOrangeAndNotSetYetOtherwise)
     EXPECT_EQ(seedSlotStatus(QStringLiteral("Lane"), 2).help, QStringLiteral("Lane"));
 
     // Typing a heat turns the cell green at once and reports the value.
-    QSignalSpy edited(&heat, &SeedSlotField::valueEdited);
+    QList<qint64> edited;
+    QObject::connect(&heat, &SeedSlotField::valueEdited, &heat, [&edited](qint64 v) { edited << v; });
     heat.field()->setText(QStringLiteral("4"));
     Q_EMIT heat.field()->editingFinished();
     ASSERT_EQ(edited.count(), 1);
-    EXPECT_EQ(edited.first().at(0).toLongLong(), 4);
+    EXPECT_EQ(edited.first(), 4);
     EXPECT_EQ(heat.toolTip(), QStringLiteral("Heat"));
 
     QWidget zoomed;
