@@ -159,6 +159,8 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->verticalHeader()->hide();
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* columns = m_table->horizontalHeader();
     columns->setSectionsMovable(true);
@@ -210,6 +212,7 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
 
     if (!restoreLayout())
         applyDefaultLayout();
+    fitRowHeight();
     refresh();
 }
 
@@ -469,8 +472,16 @@ void EntriesBrowser::showEvent(QShowEvent* event)
     appear();
 }
 
+void EntriesBrowser::fitRowHeight()
+{
+    m_table->verticalHeader()->setMinimumSectionSize(1);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + kit::zoomedPixels(6, zoom()));
+}
+
 bool EntriesBrowser::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == ZoomEnvironment::changeEventType())
+        fitRowHeight();
     if (event->type() == ZoomEnvironment::changeEventType() && m_defaults.dataValue(kLayoutKey).isEmpty())
         applyDefaultLayout();
     return QWidget::event(event);

@@ -99,6 +99,7 @@ private:
     void tableSelectionChanged();
     void applyDefaultLayout();
     void enforceMinimum(int logical, int newSize);
+    void fitRowHeight();
     void showHeaderMenu(const QPoint& pos);
     void showContextMenu(const QPoint& pos);
     double zoom() const;

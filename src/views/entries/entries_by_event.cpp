@@ -20,11 +20,16 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -62,9 +67,9 @@ QWidget* makePane(EntryPaneKind kind, QWidget* parent)
 {
     switch (kind) {
     case EntryPaneKind::none:
-        return new EmptyState(QStringLiteral("arrow.left"), QStringLiteral("Pick an event"), QString(), parent);
+        return new EmptyState(QStringLiteral("list.bullet.rectangle"), QStringLiteral("Pick an event"), QString(), parent);
     case EntryPaneKind::individual:
-        return new EmptyState(QStringLiteral("person"), QStringLiteral("Individual entries"),
+        return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Individual entries"),
                               QStringLiteral("Entering athletes in individual events is not available yet."),
                               parent);
     case EntryPaneKind::relay:
@@ -76,6 +81,74 @@ QWidget* makePane(EntryPaneKind kind, QWidget* parent)
     }
     return new QWidget(parent);
 }
+
+// Draws an event's row: "#12A" in a 40-point column, the title, and the
+// team's count as a badge on a tinted capsule. Drawn rather than built of
+// labels so that the selected row's colours reach every part of it.
+class EventRowDelegate : public QStyledItemDelegate {
+public:
+    explicit EventRowDelegate(QWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(option, index);
+        const double zoom = ZoomEnvironment::zoom(m_view);
+        return QSize(base.width(), std::max(base.height(), kit::zoomedPixels(24, zoom)));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString title = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+        const double zoom = ZoomEnvironment::zoom(m_view);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette& pal = opt.palette;
+        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+        const QColor secondary = selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal);
+        const int gap = kit::zoomedPixels(6, zoom);
+        QRect rect = opt.rect.adjusted(gap, 0, -gap, 0);
+
+        painter->save();
+        painter->setFont(opt.font);
+        const QRect numberBox(rect.left(), rect.top(), kit::zoomedPixels(40, zoom), rect.height());
+        painter->setPen(secondary);
+        painter->drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, index.data(kEventNumberRole).toString());
+        rect.setLeft(numberBox.right() + gap);
+
+        const qint64 count = index.data(kEventCountRole).toLongLong();
+        if (count >= 1) {
+            const QFont badgeFont = kit::font(10, zoom);
+            const QFontMetrics metrics(badgeFont);
+            const QString label = QString::number(count);
+            const int height = metrics.height() + 2;
+            const int width = std::max(height, metrics.horizontalAdvance(label) + 2 * kit::zoomedPixels(5, zoom));
+            const QRect badge(rect.right() - width + 1, rect.center().y() - height / 2, width, height);
+            QColor fill = brandTint().resolved(pal);
+            fill.setAlphaF(selected ? 0.45f : 0.18f);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(QRectF(badge), height / 2.0, height / 2.0);
+            painter->setFont(badgeFont);
+            painter->setPen(selected ? pal.color(QPalette::HighlightedText) : brandAccent().resolved(pal));
+            painter->drawText(badge, Qt::AlignCenter, label);
+            painter->setFont(opt.font);
+            rect.setRight(badge.left() - gap);
+        }
+        painter->setPen(text);
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(opt.font).elidedText(title, Qt::ElideRight, rect.width()));
+        painter->restore();
+    }
+
+private:
+    QWidget* m_view;
+};
 
 } // namespace
 
@@ -98,6 +171,8 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftLayout->addWidget(m_list);
+    m_list->setItemDelegate(new EventRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &EntriesByEvent::listSelectionChanged);
 
     m_right = new QWidget(this);
@@ -113,11 +188,11 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     ZoomedPadding::apply(m_header, Edges(Edge::top) | Edge::bottom, 6);
     const QKeySequence previousKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
     const QKeySequence nextKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
-    m_previous = new QPushButton(kit::symbol(QStringLiteral("arrow.up"), palette().color(QPalette::ButtonText)),
+    m_previous = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp),
                                  localized(QStringLiteral("Previous Event")), m_header);
     m_previous->setShortcut(previousKey);
     m_previous->setToolTip(localized(QStringLiteral("Previous event (%1)")).arg(previousKey.toString(QKeySequence::NativeText)));
-    m_next = new QPushButton(kit::symbol(QStringLiteral("arrow.down"), palette().color(QPalette::ButtonText)),
+    m_next = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown),
                              localized(QStringLiteral("Next Event")), m_header);
     m_next->setShortcut(nextKey);
     m_next->setToolTip(localized(QStringLiteral("Next event (%1)")).arg(nextKey.toString(QKeySequence::NativeText)));
@@ -230,7 +305,7 @@ void EntriesByEvent::selectInList()
     const QSignalBlocker block(m_list);
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
-        if (m_eventID && item->data(Qt::UserRole).toUuid() == *m_eventID) {
+        if (m_eventID && item->data(kEventIDRole).toUuid() == *m_eventID) {
             if (!item->isSelected() || m_list->currentItem() != item) {
                 m_list->setCurrentItem(item);
                 item->setSelected(true);
@@ -257,7 +332,7 @@ void EntriesByEvent::listSelectionChanged()
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     std::optional<QUuid> chosen;
     if (!selected.isEmpty())
-        chosen = selected.first()->data(Qt::UserRole).toUuid();
+        chosen = selected.first()->data(kEventIDRole).toUuid();
     selectEvent(chosen);
 }
 
@@ -280,55 +355,21 @@ void EntriesByEvent::refresh()
     rebuildPane();
 }
 
-QWidget* EntriesByEvent::makeEventRow(const MeetEvent& event, qint64 count)
-{
-    const Preferences& prefs = m_store.db().preferences;
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(6, 3, 6, 3);
-    auto* number = plainLabel(eventNumberText(event), row);
-    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    kit::setTextColor(number, kit::secondaryText(palette()));
-    ZoomedFrame::apply(number, 40, std::nullopt, Qt::AlignRight | Qt::AlignVCenter);
-    auto* title = plainLabel(event.title(prefs.genderDesignation, prefs.openDesignation), row);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setToolTip(title->text());
-    layout->addWidget(number);
-    layout->addWidget(title, 1);
-    if (count >= 1) {
-        auto* badge = plainLabel(QString::number(count), row);
-        badge->setObjectName(QStringLiteral("eventCountBadge"));
-        badge->setAlignment(Qt::AlignCenter);
-        ZoomedFont::apply(badge, captionFont());
-        const double zoom = ZoomEnvironment::zoom(this);
-        QColor fill = brandTint().resolved(this);
-        fill.setAlphaF(0.18f);
-        const int height = badge->fontMetrics().height() + 2;
-        const int pad = kit::zoomedPixels(5, zoom);
-        badge->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: %3px; "
-                                            "padding: 0px %4px; }")
-                                 .arg(fill.name(QColor::HexArgb), brandAccent().resolved(this).name(QColor::HexRgb))
-                                 .arg(height / 2)
-                                 .arg(pad));
-        badge->setFixedHeight(height);
-        badge->setMinimumWidth(height);
-        layout->addWidget(badge);
-    }
-    return row;
-}
-
 void EntriesByEvent::rebuildList(const std::vector<MeetEvent>& listed)
 {
     const QSignalBlocker block(m_list);
     const int scrolled = m_list->verticalScrollBar() ? m_list->verticalScrollBar()->value() : 0;
     m_list->clear();
     QListWidgetItem* current = nullptr;
+    const Preferences& prefs = m_store.db().preferences;
     for (const MeetEvent& event : listed) {
         auto* item = new QListWidgetItem(m_list);
-        item->setData(Qt::UserRole, event.id);
-        QWidget* row = makeEventRow(event, teamEntryCount(m_meetID, m_teamID, event.id, m_store.index()));
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
+        const QString title = event.title(prefs.genderDesignation, prefs.openDesignation);
+        item->setData(Qt::DisplayRole, title);
+        item->setData(Qt::ToolTipRole, title);
+        item->setData(kEventIDRole, event.id);
+        item->setData(kEventNumberRole, eventNumberText(event));
+        item->setData(kEventCountRole, teamEntryCount(m_meetID, m_teamID, event.id, m_store.index()));
         if (m_eventID && event.id == *m_eventID && !current)
             current = item;
     }

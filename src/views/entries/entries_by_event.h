@@ -29,6 +29,11 @@ class DatabaseStore;
 class ResizableSplit;
 class UserDefaults;
 
+// The data of an event's row in the list.
+inline constexpr int kEventIDRole = Qt::UserRole;
+inline constexpr int kEventNumberRole = Qt::UserRole + 1; // "#12A"
+inline constexpr int kEventCountRole = Qt::UserRole + 2;  // the team's entries
+
 class EntriesByEvent : public QWidget {
     Q_OBJECT
 public:
@@ -86,7 +91,6 @@ private:
     void rebuildList(const std::vector<MeetEvent>& listed);
     void rebuildHeader(const std::vector<MeetEvent>& listed);
     void rebuildPane();
-    QWidget* makeEventRow(const MeetEvent& event, qint64 count);
     void listSelectionChanged();
     void selectInList();
 

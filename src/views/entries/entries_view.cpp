@@ -2,6 +2,7 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
+#include "app/symbol_icon.h"
 #include "app/zoom_environment.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
@@ -34,7 +35,7 @@ namespace {
 class EntriesByNamePlaceholder : public EmptyState {
 public:
     explicit EntriesByNamePlaceholder(QWidget* parent)
-        : EmptyState(QStringLiteral("person.text.rectangle"), QStringLiteral("Entries by name"),
+        : EmptyState(QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("Entries by name"),
                      QStringLiteral("Entering one athlete at a time is not available yet."), parent)
     {
     }
@@ -52,6 +53,7 @@ EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, Data
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("entriesView"));
+    installKitSymbols();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -89,6 +91,7 @@ EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, Data
         modeLayout->addWidget(button);
     }
     ZoomedFrame::apply(m_modeBox, 280, std::nullopt);
+    styleModeButtons();
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(EntriesMode(id)); });
 
     m_lock = new ColumnLockButton(QStringLiteral("entries"), header);
@@ -236,6 +239,24 @@ void EntriesView::updateContent()
         empty->setZoom(ZoomEnvironment::zoom(this));
     m_contentLayout->addWidget(m_contentWidget);
     m_contentWidget->show();
+}
+
+void EntriesView::styleModeButtons()
+{
+    // The chosen segment in the selection colours, so that it stands out in
+    // both schemes (Fusion's checked button barely differs in the dark one).
+    const QPalette& pal = palette();
+    const QString sheet = QStringLiteral("QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
+                                         "border-radius: 3px; padding: 3px 6px; }")
+                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name());
+    m_modeBox->setStyleSheet(sheet);
+}
+
+void EntriesView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleModeButtons();
 }
 
 bool EntriesView::event(QEvent* event)

@@ -69,8 +69,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void styleModeButtons();
     void scheduleRebuild();
     void updateHeader();
     void updateContent();

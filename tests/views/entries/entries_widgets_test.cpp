@@ -156,17 +156,11 @@ TEST_F(EntriesWidgets, TheEventListRemembersTheSelectionPerMeetAndStepsWithoutWr
     EXPECT_EQ(view.paneKind(), EntryPaneKind::individual);
 
     // Badges: the team's entries in each event.
-    QList<QLabel*> badges = view.eventList()->itemWidget(view.eventList()->item(0))->findChildren<QLabel*>(
-        QStringLiteral("eventCountBadge"));
-    ASSERT_EQ(badges.size(), 1);
-    EXPECT_EQ(badges.first()->text(), QStringLiteral("3"));
-    const auto badgeOf = [&](int row) {
-        const QList<QLabel*> found = view.eventList()->itemWidget(view.eventList()->item(row))->findChildren<QLabel*>(
-            QStringLiteral("eventCountBadge"));
-        return found.isEmpty() ? QString() : found.first()->text();
-    };
-    EXPECT_EQ(badgeOf(1), QStringLiteral("1")) << "an exhibition entry counts";
-    EXPECT_EQ(badgeOf(6), QString()) << "the diving entry is another team's";
+    const auto badgeOf = [&](int row) { return view.eventList()->item(row)->data(kEventCountRole).toLongLong(); };
+    EXPECT_EQ(badgeOf(0), 3) << "a scratched entry counts";
+    EXPECT_EQ(view.eventList()->item(0)->data(kEventNumberRole).toString(), QStringLiteral("#1"));
+    EXPECT_EQ(badgeOf(1), 1) << "an exhibition entry counts";
+    EXPECT_EQ(badgeOf(6), 0) << "the diving entry is another team's";
 
     EXPECT_EQ(view.previousButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
     EXPECT_EQ(view.nextButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
