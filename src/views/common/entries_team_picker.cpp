@@ -62,7 +62,7 @@ EntriesTeamPicker::EntriesTeamPicker(DatabaseStore& store, NavigationState& navi
     m_label = new QLabel(localized(QStringLiteral("Team")), this);
     m_combo = new QComboBox(this);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(12);
+    m_combo->setMinimumContentsLength(8);
     m_combo->setObjectName(QStringLiteral("entriesTeamPicker"));
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);

@@ -191,7 +191,13 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     ZoomedPadding::apply(footer, kAllEdges, 8);
     m_delete = new QPushButton(localized(QStringLiteral("Delete selected")), footer);
     m_delete->setObjectName(QStringLiteral("destructive"));
-    kit::setTextColor(m_delete, QColor(QStringLiteral("#d0312d")));
+    {
+        // Red while it can delete; the disabled look stays the style's.
+        QPalette pal = m_delete->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::ButtonText, QColor(QStringLiteral("#d0312d")));
+        m_delete->setPalette(pal);
+    }
     m_scratch = new QPushButton(localized(QStringLiteral("Scratch")), footer);
     m_scratch->setToolTip(localized(QStringLiteral("Scratch the selected entries (entered, then withdrawn)")));
     m_footer = new QLabel(footer);

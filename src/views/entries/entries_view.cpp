@@ -19,6 +19,7 @@
 #include "views/entries/entries_by_event.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -66,6 +67,9 @@ EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, Data
     m_meetPicker = new WindowedMeetPicker(&dataWindow, QStringLiteral("Meet"), QStringLiteral("Choose a meet…"), true,
                                           header);
     ZoomedFlexibleFrame::apply(m_meetPicker, {std::nullopt, std::nullopt, 420, std::nullopt, std::nullopt, std::nullopt});
+    // Long meet names shrink to fit the header rather than widen the page.
+    m_meetPicker->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_meetPicker->comboBox()->setMinimumContentsLength(10);
     m_meetPicker->setMeets(store.db().meets);
     m_meetPicker->setSelection(navigation.meetID());
     connect(m_meetPicker, &WindowedMeetPicker::selectionChanged, this,
