@@ -74,4 +74,21 @@ void sortTeamsByCode(std::vector<Team>& teams)
     std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
 }
 
+QString teamChoiceLabel(const Team& team)
+{
+    if (team.code.isEmpty())
+        return team.name;
+    return team.code + QStringLiteral(" — ") + (team.name.isEmpty() ? team.code : team.name);
+}
+
+TeamPickerRow teamChoiceRow(const Team& team)
+{
+    return {teamChoiceLabel(team), team.id};
+}
+
+TeamPickerRow teamPickerRow(const Team& team)
+{
+    return {team.code, team.id};
+}
+
 } // namespace qvl

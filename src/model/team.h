@@ -59,4 +59,21 @@ struct Team {
 // stable, so teams with equal codes keep their order.
 void sortTeamsByCode(std::vector<Team>& teams);
 
+// One choice of a team picker: the text shown and the team it stands for
+// (none for a picker's "no team" choice).
+struct TeamPickerRow {
+    QString text;
+    std::optional<QUuid> id;
+    bool operator==(const TeamPickerRow&) const = default;
+};
+
+// How team pickers that enter or take attendance name a team: the code,
+// " — " and the name (the code again when the name is empty); a team without
+// a code is shown by its name alone.
+QString teamChoiceLabel(const Team& team);
+// `teamChoiceLabel` tagged with the team's id.
+TeamPickerRow teamChoiceRow(const Team& team);
+// The short picker row of lists filtered by team: the code alone.
+TeamPickerRow teamPickerRow(const Team& team);
+
 } // namespace qvl

@@ -19,8 +19,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace qvl {
 
@@ -90,5 +92,33 @@ private:
 // a word (a run of letters and digits) that starts with it; none for a blank
 // text, no options or no match.
 std::optional<qsizetype> flowChoiceIndex(const QString& typed, const QStringList& options);
+
+// The option `by` places away from `current`, held at the first and the last
+// option (no wrap-around). When `current` is not among the options, a
+// positive step counts from just before the first option and a step of 0 or
+// less from just after the last, so +1 gives the first and 0 the last. None
+// for no options. Arrow keys on choice cells and the lists that step through
+// their items use it.
+template <typename List, typename T = typename List::value_type>
+std::optional<T> flowChoiceStep(const List& options, const std::optional<std::type_identity_t<T>>& current,
+                                qint64 by)
+{
+    const qint64 count = qint64(options.size());
+    if (count == 0)
+        return std::nullopt;
+    qint64 start = by > 0 ? -1 : count;
+    if (current) {
+        for (qint64 i = 0; i < count; ++i) {
+            if (options[i] == *current) {
+                start = i;
+                break;
+            }
+        }
+    }
+    // Steps come from keys and counts, never near the limits of qint64;
+    // the clamp below keeps any sum inside the list.
+    const qint64 target = std::clamp(start + std::clamp(by, -count - 1, count + 1), qint64(0), count - 1);
+    return options[target];
+}
 
 } // namespace qvl

@@ -1,0 +1,26 @@
+#include "views/common/view_lookups.h"
+
+#include "model/meet.h"
+#include "store/database_store.h"
+
+namespace qvl {
+
+Meet lookupMeetForView(DatabaseStore& store, const QUuid& meetID)
+{
+    if (const Meet* meet = store.index().meet(meetID))
+        return *meet;
+    return Meet{};
+}
+
+MeetEvent lookupMeetEventForView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID)
+{
+    if (const Meet* meet = store.index().meet(meetID)) {
+        for (const MeetEvent& event : meet->events) {
+            if (event.id == eventID)
+                return event;
+        }
+    }
+    return MeetEvent{};
+}
+
+} // namespace qvl

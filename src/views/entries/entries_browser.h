@@ -1,0 +1,126 @@
+#pragma once
+// The "Browse" mode of the Entries page: one table of every entry made for
+// the meet, limited by "Show" to one team (following the team chosen at the
+// top of the page), with bulk scratching, flag changes and deleting of the
+// selected entries. Every change is one undoable edit.
+//
+// The selection is a set of entry IDs: entries that "Show" hides stay
+// selected, are counted in the footer and are acted on. A new meet clears
+// it, so no command reaches an entry of the meet shown before. The column
+// layout (order, hidden columns, widths) is kept in the user defaults under
+// "entries.browse.columns"; a layout that cannot be read gives the default
+// one. Main thread only.
+
+#include "views/entries/entries_browser_model.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace qvl {
+
+class DatabaseStore;
+class UserDefaults;
+
+// The table's columns, in their default order.
+struct EntriesBrowserColumn {
+    QString title;
+    QString id; // the name the layout is kept under
+    double minWidth = 0;
+    double idealWidth = 0; // at zoom 1
+};
+const std::vector<EntriesBrowserColumn>& entriesBrowserColumns();
+
+class EntriesBrowserTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(std::vector<EntriesBrowserRow> rows);
+    const std::vector<EntriesBrowserRow>& rows() const { return m_rows; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<EntriesBrowserRow> m_rows;
+};
+
+class EntriesBrowser : public QWidget {
+    Q_OBJECT
+public:
+    // `confirm` asks before a delete (the kit's delete question when empty).
+    EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
+                   QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
+                   std::function<bool(qint64)> confirm = {});
+
+    void setMeetID(const QUuid& meetID);
+    void setTeamID(const std::optional<QUuid>& teamID);
+    // The user's choice under "Show".
+    void showTeam(const std::optional<QUuid>& teamID);
+
+    const EntriesBrowserState& state() const { return m_state; }
+    // Replaces the selection (as clicking rows does).
+    void setSelection(const QSet<QUuid>& ids);
+
+    // The commands on a set of entry IDs.
+    void runFlagAction(const EntriesBrowserFlagAction& action, const QSet<QUuid>& ids);
+    void deleteEntries(const QSet<QUuid>& ids);
+    // The context menu for the IDs the click handed over.
+    QMenu* makeContextMenu(const QSet<QUuid>& ids, QWidget* parent);
+
+    void appear();
+    void refresh();
+
+    // ----- parts, for tests -----
+    QTableView* table() const { return m_table; }
+    EntriesBrowserTableModel* model() const { return m_model; }
+    QComboBox* showPicker() const { return m_show; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* scratchButton() const { return m_scratch; }
+    QLabel* footerLabel() const { return m_footer; }
+    // The layout as it is now / back to the default one.
+    void saveLayout();
+    bool restoreLayout();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refreshShowPicker();
+    void selectVisibleRows();
+    void tableSelectionChanged();
+    void applyDefaultLayout();
+    void enforceMinimum(int logical, int newSize);
+    void fitRowHeight();
+    void showHeaderMenu(const QPoint& pos);
+    void showContextMenu(const QPoint& pos);
+    double zoom() const;
+
+    DatabaseStore& m_store;
+    UserDefaults& m_defaults;
+    std::function<bool(qint64)> m_confirm;
+    QUuid m_meetID;
+    std::optional<QUuid> m_teamID;
+    EntriesBrowserState m_state;
+    bool m_appeared = false;
+    bool m_refreshPending = false;
+    bool m_syncingSelection = false;
+    bool m_layingOut = false;
+
+    QComboBox* m_show;
+    QTableView* m_table;
+    EntriesBrowserTableModel* m_model;
+    QPushButton* m_delete;
+    QPushButton* m_scratch;
+    QLabel* m_footer;
+};
+
+} // namespace qvl

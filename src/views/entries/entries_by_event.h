@@ -1,0 +1,123 @@
+#pragma once
+// Entries by event: the meet's entry events on the left, each with the
+// number of the team's entries in it; on the right a header that steps from
+// event to event (Ctrl+Shift+Up and Ctrl+Shift+Down) and the entry pane of
+// the selected event. The last event selected is remembered per meet
+// ("entries.eventByMeet"). The view makes no edits of its own.
+//
+// Its state (the selected event, and the athlete filter and switches of the
+// individual pane, kept here so that they hold while stepping through
+// events) lives as long as the view; a new meet or team changes the IDs and
+// keeps the state. A pane keeps its own state between events of one kind.
+// Main thread only.
+
+#include "ui/athlete_filter.h"
+#include "views/entries/entries_by_event_model.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qvl {
+
+class DatabaseStore;
+class ResizableSplit;
+class UserDefaults;
+
+// The data of an event's row in the list.
+inline constexpr int kEventIDRole = Qt::UserRole;
+inline constexpr int kEventNumberRole = Qt::UserRole + 1; // "#12A"
+inline constexpr int kEventCountRole = Qt::UserRole + 2;  // the team's entries
+
+class EntriesByEvent : public QWidget {
+    Q_OBJECT
+public:
+    EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr,
+                   UserDefaults* defaults = nullptr);
+
+    const QUuid& meetID() const { return m_meetID; }
+    const QUuid& teamID() const { return m_teamID; }
+    void setMeetID(const QUuid& meetID);
+    void setTeamID(const QUuid& teamID);
+
+    const std::optional<QUuid>& eventID() const { return m_eventID; }
+    // A change of the selection after the view came on screen (as a click in
+    // the list makes it): remembered for the meet, and its row scrolled to.
+    void selectEvent(const std::optional<QUuid>& eventID);
+    // Previous (−1) or Next (+1).
+    void step(int delta);
+
+    std::vector<MeetEvent> listedEvents() const;
+    std::optional<MeetEvent> selectedEvent() const;
+
+    // Comes on screen: selects the remembered or first event when none is.
+    // The first show calls it.
+    void appear();
+
+    // The individual pane's filter and switches.
+    const AthleteFilter& filter() const { return m_filter; }
+    void setFilter(const AthleteFilter& filter) { m_filter = filter; }
+    bool swimUp() const { return m_swimUp; }
+    void setSwimUp(bool on) { m_swimUp = on; }
+    bool onlyQualified() const { return m_onlyQualified; }
+    void setOnlyQualified(bool on) { m_onlyQualified = on; }
+
+    // Gives the event list the keyboard focus (the panes' way back).
+    void focusEventList();
+
+    // Redraws from the open database now.
+    void refresh();
+
+    // ----- parts, for tests -----
+    QListWidget* eventList() const { return m_list; }
+    QPushButton* previousButton() const { return m_previous; }
+    QPushButton* nextButton() const { return m_next; }
+    QLabel* counterLabel() const { return m_counter; }
+    QWidget* header() const { return m_header; }
+    EntryPaneKind paneKind() const { return m_paneKind; }
+    QWidget* pane() const { return m_pane; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void rebuildList(const std::vector<MeetEvent>& listed);
+    void rebuildHeader(const std::vector<MeetEvent>& listed);
+    void rebuildPane();
+    void listSelectionChanged();
+    void selectInList();
+
+    DatabaseStore& m_store;
+    UserDefaults& m_defaults;
+    QUuid m_meetID;
+    QUuid m_teamID;
+    std::optional<QUuid> m_eventID;
+    AthleteFilter m_filter;
+    bool m_swimUp = false;
+    bool m_onlyQualified = false;
+    bool m_appeared = false;
+    bool m_refreshPending = false;
+
+    ResizableSplit* m_split;
+    QListWidget* m_list;
+    QWidget* m_right;
+    QWidget* m_header;
+    QWidget* m_headerDivider;
+    QPushButton* m_previous;
+    QPushButton* m_next;
+    QLabel* m_number;
+    QLabel* m_title;
+    QLabel* m_counter;
+    QWidget* m_pane = nullptr;
+    EntryPaneKind m_paneKind = EntryPaneKind::none;
+    std::optional<QUuid> m_paneEventID;
+};
+
+} // namespace qvl
