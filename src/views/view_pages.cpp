@@ -1,12 +1,15 @@
 #include "views/view_pages.h"
 
 #include "app/page_router.h"
+#include "views/performance/performance_pages.h"
 
 namespace qvl {
 
 void installViewPages()
 {
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
+    setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
+    setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
 }
 
 } // namespace qvl

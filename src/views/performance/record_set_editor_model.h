@@ -39,6 +39,8 @@ public:
     RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID);
 
     const QUuid& setID() const { return m_setID; }
+    DatabaseStore& store() const { return m_store; }
+    RecordsPageModel& page() const { return m_page; }
     const RecordSet& set() const;
     bool exists() const { return findStored() != nullptr; }
     Gender gender() const;

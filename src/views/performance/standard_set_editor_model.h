@@ -31,6 +31,8 @@ public:
     StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID);
 
     const QUuid& setID() const { return m_setID; }
+    DatabaseStore& store() const { return m_store; }
+    StandardsPageModel& page() const { return m_page; }
     // The stored set, or an empty stand-by set that is never stored.
     const TimeStandardSet& set() const;
     bool exists() const { return findStored() != nullptr; }
