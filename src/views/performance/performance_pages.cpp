@@ -50,6 +50,9 @@ StandardsView::StandardsView(DatabaseStore& store, QWidget* parent) : QWidget(pa
         this);
     auto* hint = new QLabel(localized(QStringLiteral("Import .STD files under Import")));
     hint->setTextFormat(Qt::PlainText);
+    // Two lines where the column is too narrow for one.
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ZFont font = ZFont::textStyle(TextStyle::caption2);
     font.size = 10;
     font.base.setPointSizeF(10);

@@ -237,8 +237,13 @@ void SetListFrame::refreshDetail()
     const QString title = empty ? empty->title : QString();
     if (m_detail && setID == m_detailSetID && title == m_detailTitle)
         return;
-    if (m_detail)
+    if (m_detail) {
+        // Off screen at once; deleted once control is back in the event loop
+        // (the old editor may be the sender of the change being handled).
+        m_detail->hide();
+        m_detailArea->layout()->removeWidget(m_detail);
         m_detail->deleteLater();
+    }
     m_detailSetID = setID;
     m_detailTitle = title;
     QWidget* detail = nullptr;
