@@ -97,6 +97,11 @@ RecordsView::RecordsView(DatabaseStore& store, QWidget* parent) : QWidget(parent
     connect(&m_model, &RecordsPageModel::showMatchChanged, this, [this](bool show) { showMatchSheet(show); });
 }
 
+RecordMatchSheet* RecordsView::matchSheet() const
+{
+    return m_sheet;
+}
+
 void RecordsView::showMatchSheet(bool show)
 {
     if (!show) {

@@ -37,7 +37,7 @@ public:
     RecordsPageModel& model() { return m_model; }
     SetListFrame* frame() const { return m_frame; }
     // The match sheet while it is shown.
-    RecordMatchSheet* matchSheet() const { return m_sheet; }
+    RecordMatchSheet* matchSheet() const;
 
 private:
     void showMatchSheet(bool show);

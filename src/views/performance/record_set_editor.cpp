@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -299,39 +301,54 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
+    // One line when there is room; in a narrow window the buttons move below
+    // the fields instead of making the page wider than the window.
     auto* header = new QWidget(this);
-    auto* line = new QHBoxLayout(header);
+    m_headerLine = new QBoxLayout(QBoxLayout::LeftToRight, header);
     ZoomedPadding::apply(header, kAllEdges, 8);
     ZoomedControlSize::apply(header, ControlSize::small);
-    m_name = new QLineEdit(header);
+    m_fieldsPart = new QWidget(header);
+    auto* fields = new QHBoxLayout(m_fieldsPart);
+    fields->setContentsMargins(0, 0, 0, 0);
+    m_buttonsPart = new QWidget(header);
+    auto* buttons = new QHBoxLayout(m_buttonsPart);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    m_name = new QLineEdit(m_fieldsPart);
     m_name->setPlaceholderText(localized(QStringLiteral("Set name")));
-    ZoomedFrame::apply(m_name, 190.0, std::nullopt);
-    m_course = new QComboBox(header);
+    ZoomedFlexibleFrame::Bounds nameBounds;
+    nameBounds.minWidth = 110.0;
+    nameBounds.maxWidth = 190.0;
+    ZoomedFlexibleFrame::apply(m_name, nameBounds);
+    m_course = new QComboBox(m_fieldsPart);
     for (const char* c : {"SCY", "SCM", "LCM"})
         m_course->addItem(localized(QString::fromLatin1(c)));
     ZoomedFrame::apply(m_course, 90.0, std::nullopt);
-    m_year = new QLineEdit(header);
+    m_year = new QLineEdit(m_fieldsPart);
     m_year->setPlaceholderText(localized(QStringLiteral("Year")));
     ZoomedFrame::apply(m_year, 64.0, std::nullopt);
-    m_gender = new QComboBox(header);
+    m_gender = new QComboBox(m_fieldsPart);
     m_gender->addItem(localized(QStringLiteral("Women")), int(Gender::female));
     m_gender->addItem(localized(QStringLiteral("Men")), int(Gender::male));
     m_gender->addItem(localized(QStringLiteral("Mixed")), int(Gender::mixed));
     ZoomedFrame::apply(m_gender, 110.0, std::nullopt);
-    m_addRows = new QPushButton(localized(QStringLiteral("Add standard events")), header);
+    m_addRows = new QPushButton(localized(QStringLiteral("Add standard events")), m_buttonsPart);
     m_find = new QPushButton(performanceIcon(QStringLiteral("sparkle.magnifyingglass"), palette()),
-                             localized(QStringLiteral("Find Record")), header);
+                             localized(QStringLiteral("Find Record")), m_buttonsPart);
     m_find->setToolTip(localized(QStringLiteral("Fill each row with the fastest matching result in the database")));
     m_match = new QPushButton(performanceIcon(QStringLiteral("checkmark.seal"), palette()),
-                              localized(QStringLiteral("Record Match")), header);
-    line->addWidget(m_name);
-    line->addWidget(m_course);
-    line->addWidget(m_year);
-    line->addWidget(m_gender);
-    line->addStretch(1);
-    line->addWidget(m_addRows);
-    line->addWidget(m_find);
-    line->addWidget(m_match);
+                              localized(QStringLiteral("Record Match")), m_buttonsPart);
+    fields->addWidget(m_name);
+    fields->addWidget(m_course);
+    fields->addWidget(m_year);
+    fields->addWidget(m_gender);
+    fields->addStretch(1);
+    buttons->addStretch(1);
+    buttons->addWidget(m_addRows);
+    buttons->addWidget(m_find);
+    buttons->addWidget(m_match);
+    m_headerLine->addWidget(m_fieldsPart, 1);
+    m_headerLine->addWidget(m_buttonsPart, 0);
+    m_header = header;
     stack->addWidget(header);
 
     auto* rule = new QFrame(this);
@@ -355,11 +372,11 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->horizontalHeader()->setSectionResizeMode(RecordRowsModel::holder, QHeaderView::Stretch);
     const double zoom = ZoomEnvironment::zoom(this);
     m_table->verticalHeader()->setDefaultSectionSize(kit::zoomedPixels(24, zoom));
     const std::pair<int, double> widths[] = {
         {RecordRowsModel::age, 56},   {RecordRowsModel::event, 150}, {RecordRowsModel::record, 80},
+        {RecordRowsModel::holder, 150},
         {RecordRowsModel::team, 64},  {RecordRowsModel::date, 96},   {RecordRowsModel::meet, 130},
         {RecordRowsModel::tie, 34},   {RecordRowsModel::remove, 28},
     };
@@ -392,9 +409,28 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     });
     ListKeyCommands::install(m_table, [this] { m_model->deleteSelectedRows(); });
     refresh();
+    placeHeader();
 }
 
 RecordSetEditor::~RecordSetEditor() = default;
+
+void RecordSetEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHeader();
+}
+
+void RecordSetEditor::placeHeader()
+{
+    const QMargins margins = m_header->contentsMargins();
+    const int fields = m_fieldsPart->minimumSizeHint().width();
+    const int buttons = m_buttonsPart->minimumSizeHint().width();
+    // The editor asks only for the wider part, so that the page never grows
+    // for its header.
+    m_header->setMinimumWidth(std::max(fields, buttons) + margins.left() + margins.right());
+    const bool oneLine = width() >= fields + buttons + m_headerLine->spacing() + margins.left() + margins.right();
+    m_headerLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 QMenu* RecordSetEditor::makeContextMenu(const std::optional<QUuid>& clicked)
 {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -72,10 +73,18 @@ public:
 
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void selectionFromView();
+    void placeHeader();
 
     std::unique_ptr<RecordSetEditorModel> m_model;
+    QWidget* m_header = nullptr;
+    QBoxLayout* m_headerLine = nullptr;
+    QWidget* m_fieldsPart = nullptr;
+    QWidget* m_buttonsPart = nullptr;
     QLineEdit* m_name;
     QComboBox* m_course;
     QLineEdit* m_year;

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -58,6 +60,8 @@ void showUnlessFocused(QLineEdit* field, const QString& text)
         return;
     const QSignalBlocker block(field);
     field->setText(text);
+    // The start of a long name, not its end.
+    field->setCursorPosition(0);
 }
 
 // ----- the grid -----------------------------------------------------------------------
@@ -184,7 +188,10 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     auto* line1 = new QHBoxLayout;
     m_name = new QLineEdit(header);
     m_name->setPlaceholderText(localized(QStringLiteral("Set name")));
-    ZoomedFrame::apply(m_name, 200.0, std::nullopt);
+    ZoomedFlexibleFrame::Bounds nameBounds;
+    nameBounds.minWidth = 120.0;
+    nameBounds.maxWidth = 200.0;
+    ZoomedFlexibleFrame::apply(m_name, nameBounds);
     m_year = new QLineEdit(header);
     m_year->setPlaceholderText(localized(QStringLiteral("Year")));
     ZoomedFrame::apply(m_year, 70.0, std::nullopt);
@@ -200,23 +207,45 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     line2->setContentsMargins(0, 0, 0, 0);
     ZoomedControlSize::apply(line2Widget, ControlSize::small);
     line2->addWidget(captionLabel(localized(QStringLiteral("Designators:")), 11, line2Widget));
-    m_codeRow = new QHBoxLayout;
+    // Sets read from STD files can have dozens of designators: their codes
+    // scroll sideways instead of widening the page.
+    m_codeScroll = new QScrollArea(line2Widget);
+    m_codeScroll->setObjectName(QStringLiteral("designatorCodes"));
+    m_codeScroll->setFrameShape(QFrame::NoFrame);
+    m_codeScroll->setWidgetResizable(true);
+    m_codeScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_codeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_codeScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_codeScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_codeScroll->setMinimumWidth(kit::zoomedPixels(64, ZoomEnvironment::zoom(parent ? parent : this)));
+    auto* codes = new QWidget(m_codeScroll);
+    codes->setAutoFillBackground(false);
+    m_codeScroll->viewport()->setAutoFillBackground(false);
+    m_codeRow = new QHBoxLayout(codes);
+    m_codeRow->setContentsMargins(0, 0, 0, 0);
     m_codeRow->setSpacing(4);
-    line2->addLayout(m_codeRow);
+    m_codeScroll->setWidget(codes);
+    line2->addWidget(m_codeScroll, 1);
     m_addDesignator = symbolButton(QStringLiteral("plus.circle"), QStringLiteral("Add Designator"), line2Widget);
     m_removeDesignator =
         symbolButton(QStringLiteral("minus.circle"), QStringLiteral("Remove Designator"), line2Widget);
     line2->addWidget(m_addDesignator);
     line2->addWidget(m_removeDesignator);
-    line2->addStretch(1);
+    line2->addStretch(0);
     m_course = new QComboBox(line2Widget);
     for (const char* c : {"SCY", "SCM", "LCM"})
         m_course->addItem(localized(QString::fromLatin1(c)));
-    ZoomedFrame::apply(m_course, 150.0, std::nullopt);
+    ZoomedFlexibleFrame::Bounds courseBounds;
+    courseBounds.minWidth = 80.0;
+    courseBounds.maxWidth = 150.0;
+    ZoomedFlexibleFrame::apply(m_course, courseBounds);
     m_gender = new QComboBox(line2Widget);
     m_gender->addItem(localized(QStringLiteral("Women")), int(Gender::female));
     m_gender->addItem(localized(QStringLiteral("Men")), int(Gender::male));
-    ZoomedFrame::apply(m_gender, 130.0, std::nullopt);
+    ZoomedFlexibleFrame::Bounds genderBounds;
+    genderBounds.minWidth = 90.0;
+    genderBounds.maxWidth = 130.0;
+    ZoomedFlexibleFrame::apply(m_gender, genderBounds);
     m_addRows = new QPushButton(localized(QStringLiteral("Add event row")), line2Widget);
     line2->addWidget(m_course);
     line2->addWidget(m_gender);
@@ -288,7 +317,7 @@ void StandardSetEditor::rebuildCodeFields()
         m_codes.clear();
         m_codeIDs = ids;
         for (const QUuid& id : ids) {
-            auto* field = new QLineEdit(this);
+            auto* field = new QLineEdit(m_codeScroll->widget());
             field->setObjectName(QStringLiteral("designatorCode"));
             ZoomedFrame::apply(field, 58.0, std::nullopt);
             connect(field, &QLineEdit::textEdited, this,
@@ -299,6 +328,13 @@ void StandardSetEditor::rebuildCodeFields()
     }
     for (size_t i = 0; i < designators.size(); ++i)
         showUnlessFocused(m_codes[i], designators[i].code);
+    // Room for the fields and, when they do not fit, the scroll bar below.
+    const int fieldHeight = m_codes.empty() ? 0 : m_codes.front()->sizeHint().height();
+    m_codeScroll->setFixedHeight(fieldHeight + m_codeScroll->horizontalScrollBar()->sizeHint().height());
+    m_codeScroll->widget()->adjustSize();
+    m_codeScroll->setMaximumWidth(m_codeScroll->widget()->sizeHint().width() + 2);
+    m_codeScroll->updateGeometry();
+    m_codeScroll->setVisible(!m_codes.empty());
 }
 
 void StandardSetEditor::refresh()

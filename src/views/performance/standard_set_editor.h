@@ -18,6 +18,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 class QToolButton;
 
@@ -77,6 +78,7 @@ private:
     QLineEdit* m_name;
     QLineEdit* m_year;
     QLineEdit* m_description;
+    QScrollArea* m_codeScroll;
     QHBoxLayout* m_codeRow;
     std::vector<QLineEdit*> m_codes;
     std::vector<QUuid> m_codeIDs;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -233,6 +234,11 @@ TEST_P(PerformanceShots, PagesEditorsAndTheMatchSheet)
     QApplication::setPalette(scheme);
     const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
     PerformanceStore store(sampleDatabase());
+    // The same database as a document, to open in the application by hand.
+    const QString folder = qEnvironmentVariable("QVL_SHOTS_DIR");
+    if (!folder.isEmpty() && !dark)
+        DatabaseStore::writeFileAtomically(QDir(folder).filePath(QStringLiteral("standards/sample.rurozu")),
+                                           DatabaseStore::encodeDatabase(store.db()));
 
     StandardsView standards(store);
     standards.setPalette(scheme);
