@@ -141,8 +141,8 @@ QVariant RecordRowsModel::data(const QModelIndex& index, int role) const
     case age:
         if (role == Qt::DisplayRole)
             return ageRangeLabel(row.lowAge, row.highAge);
-        if (role == Qt::ForegroundRole)
-            return QVariant(); // drawn by the view in its own secondary colour
+        if (role == Qt::ForegroundRole && m_secondaryColor.isValid())
+            return m_secondaryColor;
         break;
     case event:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
@@ -360,7 +360,8 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("recordTable"));
     m_rows = new RecordRowsModel(*m_model, m_table);
-    m_rows->setIcons(performanceIcon(QStringLiteral("minus.circle"), palette()), brandCoral().resolved(this));
+    m_rows->setIcons(performanceIcon(QStringLiteral("minus.circle"), palette()), brandCoral().resolved(this),
+                     kit::secondaryText(palette()));
     m_table->setModel(m_rows);
     m_table->setItemDelegate(new RecordDelegate(m_table));
     m_table->setFrameShape(QFrame::NoFrame);

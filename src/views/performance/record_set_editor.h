@@ -42,10 +42,11 @@ public:
     void refresh();
     QUuid rowID(int row) const { return m_rowIDs.at(size_t(row)); }
     int rowOf(const QUuid& id) const;
-    void setIcons(const QIcon& remove, const QColor& tieColor)
+    void setIcons(const QIcon& remove, const QColor& tieColor, const QColor& secondaryColor)
     {
         m_removeIcon = remove;
         m_tieColor = tieColor;
+        m_secondaryColor = secondaryColor;
     }
 
 private:
@@ -53,6 +54,7 @@ private:
     std::vector<QUuid> m_rowIDs;
     QIcon m_removeIcon;
     QColor m_tieColor;
+    QColor m_secondaryColor;
 };
 
 class RecordSetEditor : public QWidget {

@@ -115,7 +115,7 @@ TEST_F(PerformanceViews, TypingInACutCellWritesAndRefreshesSpareTheFocusedField)
     PerformanceStore store(sampleDatabase());
     StandardsView page(store);
     page.resize(1100, 700);
-    ASSERT_TRUE(test::waitUntil([&] { return page.isVisible() || (page.show(), true); }));
+    page.show();
     const QUuid setID = store.db().standards[0].id;
     page.model().selectOnly(setID);
     auto* editor = qobject_cast<StandardSetEditor*>(page.frame()->detail());
@@ -137,19 +137,19 @@ TEST_F(PerformanceViews, TypingInACutCellWritesAndRefreshesSpareTheFocusedField)
     // A change from elsewhere while the name is being typed: the field keeps
     // its text and cursor; the other fields follow the store.
     QLineEdit* name = editor->nameField();
+    page.activateWindow();
+    QApplication::setActiveWindow(&page);
     name->setFocus();
-    ASSERT_TRUE(test::waitUntil([&] { return name->hasFocus(); }, 1000) || true);
-    if (name->hasFocus()) {
-        name->setText(QStringLiteral("Age Group Mot"));
-        name->setCursorPosition(5);
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
-            db.standards[0].name = QStringLiteral("Renamed elsewhere");
-            db.standards[0].year = QStringLiteral("2026");
-        });
-        EXPECT_EQ(name->text(), QStringLiteral("Age Group Mot"));
-        EXPECT_EQ(name->cursorPosition(), 5);
-        EXPECT_EQ(editor->yearField()->text(), QStringLiteral("2026"));
-    }
+    ASSERT_TRUE(test::waitUntil([&] { return name->hasFocus(); }, 2000));
+    name->setText(QStringLiteral("Age Group Mot"));
+    name->setCursorPosition(5);
+    store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.standards[0].name = QStringLiteral("Renamed elsewhere");
+        db.standards[0].year = QStringLiteral("2026");
+    });
+    EXPECT_EQ(name->text(), QStringLiteral("Age Group Mot"));
+    EXPECT_EQ(name->cursorPosition(), 5);
+    EXPECT_EQ(editor->yearField()->text(), QStringLiteral("2026"));
     // The course picker changes the page's course and shows that course's
     // (empty) cuts; nothing is stored.
     store.setDirtyForTest(false);

@@ -179,6 +179,20 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
     EXPECT_EQ(written.faster[2], (std::vector<double>{0, 80.0}));
 }
 
+TEST_F(StandardEditor, UndoingAStructuralStepAlsoTakesBackLaterTyping)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "D1", ""}};
+    set.rows = {test::standardRow(Gender::female, Stroke::free, 50)};
+    start(set);
+    editor->addDesignator();
+    // Typed after the step, without a step of its own.
+    editor->setDesignatorCode(editor->set().designators[1].id, QStringLiteral("bb"));
+    EXPECT_TRUE(editor->setCutText(set.rows[0].id, 0, QStringLiteral("29.99")));
+    store->undo();
+    EXPECT_EQ(editor->set(), set);
+}
+
 TEST_F(StandardEditor, TypedFieldsWriteWithoutUndoAndAGoneSetStoresNothing)
 {
     TimeStandardSet set;
