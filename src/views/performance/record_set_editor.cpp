@@ -318,7 +318,8 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     ZoomedFlexibleFrame::Bounds nameBounds;
     nameBounds.minWidth = 110.0;
     nameBounds.maxWidth = 190.0;
-    ZoomedFlexibleFrame::apply(m_name, nameBounds);
+    ZoomedFlexibleFrame::apply(m_name, nameBounds, Qt::AlignLeft | Qt::AlignVCenter);
+    m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_course = new QComboBox(m_fieldsPart);
     for (const char* c : {"SCY", "SCM", "LCM"})
         m_course->addItem(localized(QString::fromLatin1(c)));
@@ -341,7 +342,6 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     fields->addWidget(m_course);
     fields->addWidget(m_year);
     fields->addWidget(m_gender);
-    fields->addStretch(1);
     buttons->addStretch(1);
     buttons->addWidget(m_addRows);
     buttons->addWidget(m_find);
