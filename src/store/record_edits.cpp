@@ -116,14 +116,13 @@ void removeCoaches(TeamDatabase& db, const QSet<QUuid>& ids)
 
 // ----- record sets ------------------------------------------------------------------
 
-std::optional<QString> recordRowDuplicateKey(const RecordRow& row)
+QString recordRowDuplicateKey(const RecordRow& row)
 {
     // std::round rounds halves away from zero.
     const double hundredths = std::round(row.time * 100.0);
     // 2^63: the first value a signed 64-bit integer cannot hold.
     constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(hundredths) || hundredths >= limit || hundredths < -limit)
-        return std::nullopt;
+    const bool inRange = std::isfinite(hundredths) && hundredths < limit && hundredths >= -limit;
     const QStringList parts{
         rawValue(row.gender),
         rawValue(row.stroke),
@@ -131,7 +130,7 @@ std::optional<QString> recordRowDuplicateKey(const RecordRow& row)
         row.isRelay ? QStringLiteral("true") : QStringLiteral("false"),
         QString::number(row.lowAge),
         QString::number(row.highAge),
-        QString::number(qint64(hundredths)),
+        inRange ? QString::number(qint64(hundredths)) : QStringLiteral("?"),
         row.holder.toLower(),
         row.relayNames.toLower(),
     };
@@ -144,12 +143,10 @@ qint64 removeDuplicateRecords(TeamDatabase& db, const QSet<QUuid>& recordSetIDs)
     const auto hasDuplicates = [](const RecordSet& set) {
         QSet<QString> seen;
         for (const RecordRow& row : set.rows) {
-            const std::optional<QString> key = recordRowDuplicateKey(row);
-            if (!key)
-                continue;
-            if (seen.contains(*key))
+            const QString key = recordRowDuplicateKey(row);
+            if (seen.contains(key))
                 return true;
-            seen.insert(*key);
+            seen.insert(key);
         }
         return false;
     };
@@ -160,13 +157,12 @@ qint64 removeDuplicateRecords(TeamDatabase& db, const QSet<QUuid>& recordSetIDs)
             std::vector<RecordRow> kept;
             kept.reserve(set.rows.size());
             for (RecordRow& row : set.rows) {
-                const std::optional<QString> key = recordRowDuplicateKey(row);
-                if (key && seen.contains(*key)) {
+                const QString key = recordRowDuplicateKey(row);
+                if (seen.contains(key)) {
                     ++dropped;
                     continue;
                 }
-                if (key)
-                    seen.insert(*key);
+                seen.insert(key);
                 kept.push_back(std::move(row));
             }
             set.rows = std::move(kept);

@@ -67,9 +67,10 @@ void removeCoaches(TeamDatabase& db, const QSet<QUuid>& ids);
 // The key under which two record rows count as the same record: gender,
 // stroke, distance, relay flag, ages, the time in hundredths (rounded half
 // away from zero), holder and relay names (both in lower case), joined by
-// "|". None when the time in hundredths is not finite or does not fit a
-// 64-bit integer: such a row is never taken for a duplicate.
-std::optional<QString> recordRowDuplicateKey(const RecordRow& row);
+// "|". A time whose hundredths are not finite or do not fit a 64-bit integer
+// gives "?" in place of the hundredths, so such rows of the same event and
+// holder are taken for one another instead of never matching.
+QString recordRowDuplicateKey(const RecordRow& row);
 
 // "Remove Duplicate Records": in each record set with one of these IDs, every
 // row whose key an earlier row of the same set already had is dropped.

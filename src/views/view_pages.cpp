@@ -2,6 +2,7 @@
 
 #include "app/page_router.h"
 #include "views/entries/entries_view.h"
+#include "views/performance/performance_pages.h"
 
 namespace qvl {
 
@@ -9,6 +10,8 @@ void installViewPages()
 {
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
+    setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
+    setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
 }
 
 } // namespace qvl

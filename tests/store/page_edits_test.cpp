@@ -248,10 +248,12 @@ TEST(RemoveDuplicateRecords, KeyParts)
     EXPECT_EQ(recordRowDuplicateKey(relay), QStringLiteral("X|E|200|true|13|14|-13||"));
     EXPECT_EQ(recordRowDuplicateKey(row(0.125, "")), QStringLiteral("F|A|100|false|0|109|13||"));
 
-    EXPECT_EQ(recordRowDuplicateKey(row(std::numeric_limits<double>::infinity(), "x")), std::nullopt);
-    EXPECT_EQ(recordRowDuplicateKey(row(std::numeric_limits<double>::quiet_NaN(), "x")), std::nullopt);
-    EXPECT_EQ(recordRowDuplicateKey(row(1e17, "x")), std::nullopt);
-    EXPECT_NE(recordRowDuplicateKey(row(1e16, "x")), std::nullopt);
+    // Times whose hundredths cannot be held share one fixed key.
+    const QString outOfRange = QStringLiteral("F|A|100|false|0|109|?|x|");
+    EXPECT_EQ(recordRowDuplicateKey(row(std::numeric_limits<double>::infinity(), "x")), outOfRange);
+    EXPECT_EQ(recordRowDuplicateKey(row(std::numeric_limits<double>::quiet_NaN(), "x")), outOfRange);
+    EXPECT_EQ(recordRowDuplicateKey(row(1e17, "x")), outOfRange);
+    EXPECT_EQ(recordRowDuplicateKey(row(1e16, "x")), QStringLiteral("F|A|100|false|0|109|1000000000000000000|x|"));
 }
 
 TEST(RemoveDuplicateRecords, KeepsTheFirstOfEachKeyPerChosenSet)
@@ -263,7 +265,7 @@ TEST(RemoveDuplicateRecords, KeepsTheFirstOfEachKeyPerChosenSet)
         row(61.26, "Jane Doe"),    // another time: kept
         row(61.25, "Jane Doe", "x"), // other relay names: kept
         row(std::numeric_limits<double>::quiet_NaN(), "Nan"),
-        row(std::numeric_limits<double>::quiet_NaN(), "Nan"), // no key: never a duplicate
+        row(std::numeric_limits<double>::infinity(), "Nan"), // the same fixed key: dropped
         row(61.249, "jane doe"),    // dropped
     };
     RecordSet alsoChosen;
@@ -279,10 +281,9 @@ TEST(RemoveDuplicateRecords, KeepsTheFirstOfEachKeyPerChosenSet)
         removed += removeDuplicateRecords(d, {chosen.id, alsoChosen.id});
     });
 
-    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(removed, 3);
     const std::vector<RecordRow>& rows = store.db().recordSets[0].rows;
-    EXPECT_EQ(idsOf(rows), (Ids{chosen.rows[0].id, chosen.rows[2].id, chosen.rows[3].id, chosen.rows[4].id,
-                                chosen.rows[5].id}));
+    EXPECT_EQ(idsOf(rows), (Ids{chosen.rows[0].id, chosen.rows[2].id, chosen.rows[3].id, chosen.rows[4].id}));
     EXPECT_EQ(store.db().recordSets[1], alsoChosen);
     EXPECT_EQ(store.db().recordSets[2], notChosen);
 }

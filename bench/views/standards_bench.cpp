@@ -1,0 +1,85 @@
+// One keystroke's worth of work in a cut cell of the time standards page:
+// the typed cut written to the store without an undo step, and the page (set
+// list and editor) drawn again from the changed database. The database holds
+// 40,000 results beside a standard set of 40 designators × 500 rows, so the
+// figure shows that typing never pays for the results (no index rebuild).
+
+#include "bench/synthetic_database.h"
+#include "store/database_store.h"
+#include "views/performance/performance_pages.h"
+#include "views/performance/set_list_frame.h"
+#include "views/performance/standard_set_editor.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qvl;
+
+class BenchStore : public DatabaseStore {
+public:
+    explicit BenchStore(TeamDatabase db) { setDatabase(std::move(db)); }
+};
+
+TeamDatabase benchDatabase()
+{
+    bench::SyntheticSizes sizes;
+    sizes.athletes = 2000;
+    sizes.meets = 400;
+    sizes.results = 40000;
+    TeamDatabase db = bench::syntheticDatabase(sizes);
+    TimeStandardSet set;
+    set.name = QStringLiteral("Big STD import");
+    for (int d = 0; d < 40; ++d)
+        set.designators.push_back({QUuid::createUuid(), QStringLiteral("C%1").arg(d), QString()});
+    for (int r = 0; r < 500; ++r) {
+        StandardRow row;
+        row.gender = Gender::female;
+        row.distance = 50 + r;
+        row.lowAge = r % 20;
+        for (int d = 0; d < 40; ++d)
+            row.setFaster(30.0 + r + d * 0.5, Course::scy, d);
+        set.rows.push_back(row);
+    }
+    db.standards.prepend(set);
+    return db;
+}
+
+void BM_CutCellKeystroke(benchmark::State& state)
+{
+    BenchStore store(benchDatabase());
+    // The index of the big database is built once, as the page's first
+    // drawing elsewhere would have done.
+    (void)store.index();
+    StandardsView page(store);
+    page.resize(1200, 800);
+    page.show();
+    page.model().selectOnly(store.db().standards[0].id);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<StandardSetEditor*>(page.frame()->detail());
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    CutGridModel* grid = editor->gridModel();
+    const QModelIndex cell = grid->index(250, 20);
+    int i = 0;
+    for (auto _ : state) {
+        grid->setData(cell, QStringLiteral("1:%1.25").arg(10 + (i++ % 40)), Qt::EditRole);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CutCellKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "views/performance/standard_set_editor_model.h"
+
+#include "model/standard_events.h"
+#include "store/database_store.h"
+#include "views/performance/standards_page_model.h"
+#include "views/performance/typed_values.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+namespace {
+
+QString rowKey(Stroke stroke, qint64 distance, bool isRelay, qint64 lowAge, qint64 highAge)
+{
+    return EventKey{stroke, distance, isRelay}.id() + QLatin1Char('|') + QString::number(lowAge) +
+           QLatin1Char('-') + QString::number(highAge);
+}
+
+TimeStandardSet* findIn(TeamDatabase& db, const QUuid& id)
+{
+    for (TimeStandardSet& set : db.standards)
+        if (set.id == id)
+            return &set;
+    return nullptr;
+}
+
+} // namespace
+
+qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course)
+{
+    QSet<QString> have;
+    for (const StandardRow& row : set.rows)
+        if (row.gender == gender)
+            have.insert(rowKey(row.stroke, row.distance, row.isRelay, row.lowAge, row.highAge));
+    qint64 added = 0;
+    for (const EventKey& event : standardEvents(course)) {
+        if (have.contains(rowKey(event.stroke, event.distance, event.isRelay, 0, 109)))
+            continue;
+        StandardRow row;
+        row.gender = gender;
+        row.stroke = event.stroke;
+        row.distance = event.distance;
+        row.isRelay = event.isRelay;
+        row.lowAge = 0;
+        row.highAge = 109;
+        set.rows.push_back(std::move(row));
+        ++added;
+    }
+    return added;
+}
+
+StandardSetEditorModel::StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID)
+    : m_store(store), m_page(page), m_setID(setID)
+{
+}
+
+const TimeStandardSet* StandardSetEditorModel::findStored() const
+{
+    for (const TimeStandardSet& set : m_store.db().standards)
+        if (set.id == m_setID)
+            return &set;
+    return nullptr;
+}
+
+const TimeStandardSet& StandardSetEditorModel::set() const
+{
+    const TimeStandardSet* stored = findStored();
+    return stored ? *stored : m_standBy;
+}
+
+Course StandardSetEditorModel::course() const
+{
+    return m_page.course();
+}
+
+Gender StandardSetEditorModel::gender() const
+{
+    return m_page.gender();
+}
+
+void StandardSetEditorModel::writeSet(const TimeStandardSet& set)
+{
+    if (!findStored())
+        return;
+    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        if (TimeStandardSet* stored = findIn(db, m_setID))
+            *stored = set;
+    });
+}
+
+void StandardSetEditorModel::setName(const QString& text)
+{
+    TimeStandardSet edited = set();
+    edited.name = text;
+    writeSet(edited);
+}
+
+void StandardSetEditorModel::setYear(const QString& text)
+{
+    TimeStandardSet edited = set();
+    edited.year = text;
+    writeSet(edited);
+}
+
+void StandardSetEditorModel::setDescription(const QString& text)
+{
+    TimeStandardSet edited = set();
+    edited.description = text;
+    writeSet(edited);
+}
+
+void StandardSetEditorModel::setDesignatorCode(const QUuid& designatorID, const QString& text)
+{
+    TimeStandardSet edited = set();
+    for (Designator& d : edited.designators) {
+        if (d.id == designatorID) {
+            d.code = text.toUpper().left(4);
+            break;
+        }
+    }
+    writeSet(edited);
+}
+
+template <typename F>
+void StandardSetEditorModel::structuralEdit(const QString& actionName, F change)
+{
+    m_store.mutate(actionName, [&](TeamDatabase& db) {
+        if (TimeStandardSet* stored = findIn(db, m_setID))
+            change(*stored);
+    });
+}
+
+void StandardSetEditorModel::addDesignator()
+{
+    structuralEdit(QStringLiteral("Add Designator"), [](TimeStandardSet& set) {
+        set.designators.push_back(
+            {QUuid::createUuid(), QStringLiteral("D") + QString::number(set.designators.size() + 1), QString()});
+    });
+}
+
+void StandardSetEditorModel::removeDesignator()
+{
+    structuralEdit(QStringLiteral("Remove Designator"), [](TimeStandardSet& set) {
+        if (set.designators.size() >= 2)
+            set.designators.pop_back();
+    });
+}
+
+void StandardSetEditorModel::addEventRows()
+{
+    const Gender chosenGender = gender();
+    const Course chosenCourse = course();
+    structuralEdit(QStringLiteral("Add Event Rows"),
+                   [&](TimeStandardSet& set) { addStandardEventRows(set, chosenGender, chosenCourse); });
+}
+
+void StandardSetEditorModel::removeRow(const QUuid& rowID)
+{
+    structuralEdit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
+        std::erase_if(set.rows, [&](const StandardRow& row) { return row.id == rowID; });
+    });
+}
+
+std::vector<const StandardRow*> StandardSetEditorModel::visibleRows() const
+{
+    const Gender chosen = gender();
+    std::vector<const StandardRow*> rows;
+    for (const StandardRow& row : set().rows)
+        if (row.gender == chosen)
+            rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const StandardRow* a, const StandardRow* b) {
+        if (a->lowAge != b->lowAge)
+            return a->lowAge < b->lowAge;
+        return eventOrderKey(a->stroke, a->distance, a->isRelay) < eventOrderKey(b->stroke, b->distance, b->isRelay);
+    });
+    return rows;
+}
+
+double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column) const
+{
+    if (column < 0)
+        return 0;
+    const size_t courseIndex = size_t(course());
+    for (const StandardRow& row : set().rows) {
+        if (row.id != rowID)
+            continue;
+        // A row read from a file may hold fewer course lists or entries.
+        if (courseIndex >= row.faster.size() || size_t(column) >= row.faster[courseIndex].size())
+            return 0;
+        const double value = row.faster[courseIndex][size_t(column)];
+        return std::isfinite(value) ? value : 0;
+    }
+    return 0;
+}
+
+void StandardSetEditorModel::setCut(const QUuid& rowID, qint64 column, double seconds)
+{
+    TimeStandardSet edited = set();
+    for (StandardRow& row : edited.rows) {
+        if (row.id == rowID) {
+            row.setFaster(seconds, course(), column);
+            break;
+        }
+    }
+    writeSet(edited);
+}
+
+bool StandardSetEditorModel::setCutText(const QUuid& rowID, qint64 column, const QString& text)
+{
+    const std::optional<double> seconds = readTypedTime(text);
+    if (!seconds)
+        return false;
+    // As the time field does: only a change of more than 0.0001 s is written.
+    if (std::abs(*seconds - cut(rowID, column)) <= 0.0001)
+        return true;
+    setCut(rowID, column, *seconds);
+    return true;
+}
+
+} // namespace qvl

@@ -1,0 +1,84 @@
+#pragma once
+
+// The editor of one time-standard set: its name, year and description, its
+// designator columns, its event rows and the cut of every shown row in every
+// column for the page's course. It keeps nothing of its own: the set is read
+// from the store's database on every call, so undo, redo and other pages'
+// changes show at once. Typed fields write without an undo step; the four
+// structural edits are one undo step each. Main thread only.
+
+#include "model/time_standard_set.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qvl {
+
+class DatabaseStore;
+class StandardsPageModel;
+
+// Appends an open (0-109) row of `gender` for every standard event of
+// `course` that has no open row of that gender yet; rows of other ages do
+// not count. The number of rows added.
+qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course);
+
+class StandardSetEditorModel {
+public:
+    // `page` holds the course and gender; both outlive the model.
+    StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID);
+
+    const QUuid& setID() const { return m_setID; }
+    DatabaseStore& store() const { return m_store; }
+    StandardsPageModel& page() const { return m_page; }
+    // The stored set, or an empty stand-by set that is never stored.
+    const TimeStandardSet& set() const;
+    bool exists() const { return findStored() != nullptr; }
+    Course course() const;
+    Gender gender() const;
+
+    // Replaces the stored set without an undo step; nothing when it is gone.
+    void writeSet(const TimeStandardSet& set);
+    void setName(const QString& text);
+    void setYear(const QString& text);
+    void setDescription(const QString& text);
+    // Upper-cased and cut to 4 characters.
+    void setDesignatorCode(const QUuid& designatorID, const QString& text);
+
+    // "Add Designator": "D" and the count before plus one.
+    void addDesignator();
+    // "Remove Designator": the last one, only while there are two or more.
+    // The rows' cuts of that column stay stored.
+    void removeDesignator();
+    // "Add Event Rows" for the page's gender and course.
+    void addEventRows();
+    // "Remove Event Row".
+    void removeRow(const QUuid& rowID);
+
+    // The rows of the page's gender, by lower age, then event order; equal
+    // rows keep their stored order.
+    std::vector<const StandardRow*> visibleRows() const;
+
+    // The cut of a row's column for the page's course; 0 for no cut, a
+    // missing row, course list or column.
+    double cut(const QUuid& rowID, qint64 column) const;
+    // Stores a cut (seconds; 0 clears); padded with zeros up to the column.
+    void setCut(const QUuid& rowID, qint64 column, double seconds);
+    // A typed cut: see `readTypedTime`. False when the text was unreadable
+    // and nothing was written.
+    bool setCutText(const QUuid& rowID, qint64 column, const QString& text);
+
+private:
+    const TimeStandardSet* findStored() const;
+    template <typename F>
+    void structuralEdit(const QString& actionName, F change);
+
+    DatabaseStore& m_store;
+    StandardsPageModel& m_page;
+    QUuid m_setID;
+    TimeStandardSet m_standBy;
+};
+
+} // namespace qvl

@@ -1,0 +1,45 @@
+#include "views/performance/typed_values.h"
+
+#include "model/swim_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+std::optional<double> readTypedTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    // The time reader takes words such as "NT" or "abc" for "no time"; typed
+    // into a stored cut that would erase it, so a text without a digit is
+    // unreadable here.
+    if (!std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    const std::optional<double> seconds = parseSwimTime(trimmed);
+    if (!seconds)
+        return std::nullopt;
+    return std::round(*seconds * 100.0) / 100.0;
+}
+
+std::optional<double> readTypedScore(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = locale.toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString scoreText(double points, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(points, 'f', 2);
+}
+
+} // namespace qvl

@@ -1,0 +1,222 @@
+// The standard set editor: designators, event rows, their order and the cut
+// cells.
+
+#include "performance_fixture.h"
+
+#include "views/performance/standard_set_editor_model.h"
+#include "views/performance/standards_page_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::PerformanceStore;
+
+class StandardEditor : public ::testing::Test {
+protected:
+    void start(TimeStandardSet set)
+    {
+        TeamDatabase db;
+        db.standards = {set};
+        setID = set.id;
+        store = std::make_unique<PerformanceStore>(db);
+        page = std::make_unique<StandardsPageModel>(*store);
+        page->selectOnly(setID);
+        editor = std::make_unique<StandardSetEditorModel>(*store, *page, setID);
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (const Designator& d : editor->set().designators)
+            out << d.code;
+        return out;
+    }
+    QUuid setID;
+    std::unique_ptr<PerformanceStore> store;
+    std::unique_ptr<StandardsPageModel> page;
+    std::unique_ptr<StandardSetEditorModel> editor;
+};
+
+TEST_F(StandardEditor, DesignatorsAddRemoveAndCodes)
+{
+    start(TimeStandardSet{});
+    editor->addDesignator();
+    editor->addDesignator();
+    editor->addDesignator();
+    EXPECT_EQ(codes(), (QStringList{"D1", "D2", "D3"}));
+
+    const QUuid second = editor->set().designators[1].id;
+    editor->setDesignatorCode(second, QStringLiteral("abcdef"));
+    editor->setDesignatorCode(editor->set().designators[0].id, QStringLiteral("b"));
+    EXPECT_EQ(codes(), (QStringList{"B", "ABCD", "D3"}));
+    // Typed codes write without undo steps.
+    EXPECT_EQ(store->undoNames(), (QStringList{"Add Designator", "Add Designator", "Add Designator"}));
+}
+
+TEST_F(StandardEditor, RemovingADesignatorKeepsItsCutsForAColumnAddedLater)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "D1", ""}, {QUuid::createUuid(), "D2", ""}};
+    set.rows = {test::standardRow(Gender::female, Stroke::free, 50)};
+    start(set);
+    const QUuid row = set.rows[0].id;
+    editor->setCut(row, 1, 28.5);
+    editor->removeDesignator();
+    EXPECT_EQ(codes(), QStringList{"D1"});
+    EXPECT_EQ(editor->set().rows[0].faster[0], (std::vector<double>{0, 28.5}));
+    editor->addDesignator();
+    EXPECT_EQ(codes(), (QStringList{"D1", "D2"}));
+    EXPECT_EQ(editor->cut(row, 1), 28.5);
+
+    // The only designator cannot be removed; the step is still recorded.
+    editor->removeDesignator();
+    editor->removeDesignator();
+    EXPECT_EQ(codes(), QStringList{"D1"});
+    EXPECT_EQ(store->undoNames().last(), QStringLiteral("Remove Designator"));
+
+    // Codes are not checked: "D1" renamed "D2" then a new column is "D2" too.
+    editor->setDesignatorCode(editor->set().designators[0].id, QStringLiteral("D2"));
+    editor->addDesignator();
+    EXPECT_EQ(codes(), (QStringList{"D2", "D2"}));
+}
+
+TEST_F(StandardEditor, AddEventRowsPerGenderAndCourse)
+{
+    TimeStandardSet set;
+    set.rows = {test::standardRow(Gender::female, Stroke::free, 50, 11, 12)};
+    start(set);
+    editor->addEventRows();
+    // The 11-12 50 free does not stand for an open one.
+    EXPECT_EQ(editor->set().rows.size(), 1u + 23u);
+    editor->addEventRows();
+    EXPECT_EQ(editor->set().rows.size(), 24u);
+    EXPECT_EQ(store->undoNames(), (QStringList{"Add Event Rows", "Add Event Rows"}));
+
+    page->setCourse(Course::lcm);
+    editor->addEventRows();
+    QStringList added;
+    for (size_t i = 24; i < editor->set().rows.size(); ++i)
+        added << EventKey{editor->set().rows[i].stroke, editor->set().rows[i].distance, false}.id();
+    EXPECT_EQ(added, (QStringList{"A400I", "A800I", "A1500I"}));
+
+    page->setGender(Gender::male);
+    editor->addEventRows();
+    EXPECT_EQ(editor->visibleRows().size(), 22u);
+    for (const StandardRow& row : editor->set().rows) {
+        EXPECT_EQ(row.faster.size(), 3u);
+        EXPECT_EQ(row.slower.size(), 3u);
+    }
+}
+
+TEST_F(StandardEditor, RowsShowByLowerAgeThenEventAndOnlyForTheChosenGender)
+{
+    TimeStandardSet set;
+    set.rows = {
+        test::standardRow(Gender::female, Stroke::free, 200, 0, 109, true),
+        test::standardRow(Gender::female, Stroke::breast, 50, 13, 99),
+        test::standardRow(Gender::female, Stroke::breast, 50),
+        test::standardRow(Gender::mixed, Stroke::free, 50),
+        test::standardRow(Gender::female, Stroke::back, 200),
+        test::standardRow(Gender::male, Stroke::free, 50),
+        test::standardRow(Gender::female, Stroke::im, 400),
+    };
+    start(set);
+    EXPECT_EQ(test::eventsOf(editor->visibleRows()),
+              (QStringList{"B200I 0-109", "C50I 0-109", "E400I 0-109", "A200R 0-109", "C50I 13-99"}));
+    page->setGender(Gender::male);
+    EXPECT_EQ(test::eventsOf(editor->visibleRows()), QStringList{"A50I 0-109"});
+
+    editor->removeRow(set.rows[5].id);
+    EXPECT_TRUE(editor->visibleRows().empty());
+    EXPECT_EQ(store->undoNames(), QStringList{"Remove Event Row"});
+}
+
+TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "A", ""}, {QUuid::createUuid(), "B", ""}, {QUuid::createUuid(), "C", ""}};
+    StandardRow row = test::standardRow(Gender::female, Stroke::free, 100);
+    row.faster = {{61.0}, {}, {}};
+    // A row read from a file with only the yards list.
+    StandardRow shortRow = test::standardRow(Gender::female, Stroke::back, 100);
+    shortRow.faster = {{70.0}};
+    set.rows = {row, shortRow};
+    start(set);
+
+    struct Case {
+        const char* typed;
+        qint64 column;
+        std::vector<double> expected; // the yards list after the write
+        bool written;
+    };
+    const Case cases[] = {
+        {"1:05.30", 0, {65.3}, true},
+        {"59.994", 2, {65.3, 0, 59.99}, true}, // padded, rounded to hundredths
+        {"abc", 0, {65.3, 0, 59.99}, false},   // unreadable: the cut stays
+        {"NT", 2, {65.3, 0, 59.99}, false},    // no digit: the cut stays
+        {"1:xx", 2, {65.3, 0, 59.99}, false},
+        {"  ", 2, {65.3, 0, 0}, true},          // emptied: cleared, the entry stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        store->setDirtyForTest(false);
+        EXPECT_EQ(editor->setCutText(row.id, c.column, QString::fromUtf8(c.typed)), c.written);
+        EXPECT_EQ(editor->set().rows[0].faster[0], c.expected);
+        EXPECT_EQ(store->isDirty(), c.written);
+    }
+    EXPECT_EQ(editor->cut(row.id, 0), 65.3);
+    EXPECT_TRUE(store->undoNames().isEmpty());
+
+    // The long-course list is missing: it reads as no cut, and a write pads.
+    page->setCourse(Course::lcm);
+    EXPECT_EQ(editor->cut(shortRow.id, 1), 0);
+    EXPECT_EQ(editor->cut(QUuid::createUuid(), 0), 0);
+    EXPECT_TRUE(editor->setCutText(shortRow.id, 1, QStringLiteral("1:20.00")));
+    const StandardRow& written = editor->set().rows[1];
+    ASSERT_EQ(written.faster.size(), 3u);
+    EXPECT_EQ(written.faster[0], std::vector<double>{70.0});
+    EXPECT_EQ(written.faster[2], (std::vector<double>{0, 80.0}));
+}
+
+TEST_F(StandardEditor, UndoingAStructuralStepAlsoTakesBackLaterTyping)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "D1", ""}};
+    set.rows = {test::standardRow(Gender::female, Stroke::free, 50)};
+    start(set);
+    editor->addDesignator();
+    // Typed after the step, without a step of its own.
+    editor->setDesignatorCode(editor->set().designators[1].id, QStringLiteral("bb"));
+    EXPECT_TRUE(editor->setCutText(set.rows[0].id, 0, QStringLiteral("29.99")));
+    store->undo();
+    EXPECT_EQ(editor->set(), set);
+}
+
+TEST_F(StandardEditor, TypedFieldsWriteWithoutUndoAndAGoneSetStoresNothing)
+{
+    TimeStandardSet set;
+    set.name = QStringLiteral("Old");
+    start(set);
+    editor->setName(QStringLiteral("Age Group Motivational"));
+    editor->setYear(QStringLiteral("2025"));
+    editor->setDescription(QStringLiteral("AAAA to B"));
+    EXPECT_EQ(editor->set().name, QStringLiteral("Age Group Motivational"));
+    EXPECT_EQ(editor->set().year, QStringLiteral("2025"));
+    EXPECT_EQ(editor->set().description, QStringLiteral("AAAA to B"));
+    EXPECT_TRUE(store->isDirty());
+    EXPECT_TRUE(store->undoNames().isEmpty());
+
+    // The set is deleted elsewhere: the stand-by set shows, edits store nothing.
+    store->deleteStandards({setID});
+    const TeamDatabase before = store->db();
+    editor->setName(QStringLiteral("X"));
+    EXPECT_TRUE(editor->set().name.isEmpty());
+    EXPECT_TRUE(editor->set().designators.empty());
+    editor->addDesignator();
+    EXPECT_EQ(store->db().standards, before.standards);
+    EXPECT_EQ(store->undoNames().last(), QStringLiteral("Add Designator"));
+}
+
+} // namespace
+} // namespace qvl
