@@ -49,7 +49,9 @@ FileCounts countHY3(const QByteArray& bytes)
         else if (line.startsWith(QLatin1String("G1"))) {
             const QString body = line.mid(2, 126);
             for (int start = 0; start + 11 <= body.size(); start += 11) {
-                if (group.match(body.mid(start, 11)).hasMatch())
+                // A no-show relay's G1 line holds groups of 0.00: no split.
+                const auto m = group.match(body.mid(start, 11));
+                if (m.hasMatch() && !m.captured().endsWith(QLatin1String(" 0.00")))
                     c.splitTimes += 1;
             }
         }
