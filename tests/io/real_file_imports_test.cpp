@@ -135,6 +135,11 @@ struct HY3Case {
     qint64 repeatedAthletes;
 };
 
+void PrintTo(const HY3Case& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
 class RealHY3Results : public ::testing::TestWithParam<HY3Case> {};
 
 TEST_P(RealHY3Results, ImportsEveryRecordOnceAndAgainAddsNothing)
