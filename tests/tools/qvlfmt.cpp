@@ -17,6 +17,7 @@
 #include "store/text_decoding.h"
 #include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
+#include "tools/import_command.h"
 #include "tools/sdif_dump.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,8 @@ int usage()
 {
     write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec|sdif FILE\n       qvlfmt hy3-verify FILE\n"
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
-                  "       qvlfmt dsv-lenex [--notes] FILE\n");
+                  "       qvlfmt dsv-lenex [--notes] FILE\n"
+                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n");
     return 2;
 }
 
@@ -133,6 +135,14 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status == 2 ? usage() : status;
+    }
+    if (command == QLatin1String("import")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::importCommand(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
     }
     if (!((command == QLatin1String("dump") && args.size() == 4) || (command == QLatin1String("hy3-verify") && args.size() == 3)))
         return usage();

@@ -1,0 +1,152 @@
+// A whole results file applied to a large database, as the Import page runs
+// it: the largest real HY3 results file, and the same file grown to about
+// 10,000 lines (its teams repeated under other codes and names), each into
+// a database of 2,000 athletes and 100,000 results, first import and
+// re-import.
+
+#include "io/hy3_import.h"
+#include "store/text_decoding.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+
+namespace {
+
+using namespace qvl;
+
+constexpr int kMeets = 300;
+constexpr int kAthletes = 2000;
+constexpr int kResults = 100000;
+// About 10,000 lines from the 733-line file.
+constexpr int kCopies = 14;
+
+const char* const kFile = QVL_SOURCE_DIR
+    "/tests/fixtures/hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3";
+
+const TeamDatabase& largeDatabase()
+{
+    static const TeamDatabase db = [] {
+        TeamDatabase d;
+        std::mt19937 random(20250101);
+        constexpr std::array<std::pair<Stroke, qint64>, 6> races{
+            {{Stroke::free, 50}, {Stroke::free, 100}, {Stroke::back, 100}, {Stroke::breast, 100}, {Stroke::fly, 100},
+             {Stroke::im, 200}}};
+        for (int i = 0; i < kMeets; ++i) {
+            Meet m;
+            m.name = QStringLiteral("Meet %1").arg(i);
+            for (size_t e = 0; e < races.size(); ++e) {
+                MeetEvent event;
+                event.number = qint64(e + 1);
+                event.stroke = races[e].first;
+                event.distance = races[e].second;
+                m.events.push_back(event);
+            }
+            d.meets.append(m);
+        }
+        for (int i = 0; i < kAthletes; ++i) {
+            Athlete a;
+            a.lastName = QStringLiteral("Last%1").arg(i);
+            a.firstName = QStringLiteral("First%1").arg(i % 97);
+            a.gender = i % 2 ? Gender::male : Gender::female;
+            a.registrationID = QStringLiteral("REG%1").arg(i);
+            d.athletes.append(a);
+        }
+        std::uniform_int_distribution<int> pick(0, 1 << 30);
+        d.results.reserve(kResults);
+        for (int i = 0; i < kResults; ++i) {
+            const Meet& m = d.meets[pick(random) % kMeets];
+            const size_t race = size_t(pick(random)) % races.size();
+            SwimResult r;
+            r.meetID = m.id;
+            r.eventID = m.events[race].id;
+            r.eventNumber = qint64(race + 1);
+            r.athleteID = d.athletes[pick(random) % kAthletes].id;
+            r.stroke = races[race].first;
+            r.distance = races[race].second;
+            r.time = double(r.distance) * 0.6 + double(pick(random) % 1000) / 100.0;
+            d.results.append(r);
+        }
+        return d;
+    }();
+    return db;
+}
+
+HY3File realFile()
+{
+    QFile f(QString::fromUtf8(kFile));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", kFile);
+    return HY3File::parse(decodeTextFile(f.readAll()));
+}
+
+HY3File grownFile()
+{
+    HY3File file = realFile();
+    const std::vector<HY3Team> teams = file.teams;
+    for (int copy = 1; copy < kCopies; ++copy) {
+        for (HY3Team team : teams) {
+            team.code = team.code.left(3) + QString::number(copy);
+            team.name += QStringLiteral(" %1").arg(copy);
+            for (HY3Athlete& a : team.athletes) {
+                a.lastName += QStringLiteral("x%1").arg(copy);
+                a.registrationID.clear();
+            }
+            file.teams.push_back(team);
+        }
+    }
+    return file;
+}
+
+void runImport(benchmark::State& state, const HY3File& file, bool again)
+{
+    TeamDatabase start = largeDatabase();
+    if (again)
+        importHY3File(file, QStringLiteral("file.hy3"), start, ImportOptions{});
+    TeamDatabase db;
+    ImportReport report;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db = start;
+        // The edit's own copy of the lists, made by the store for every edit.
+        db.results.reserve(db.results.size() + 20000);
+        db.athletes.reserve(db.athletes.size() + 3000);
+        state.ResumeTiming();
+        report = importHY3File(file, QStringLiteral("file.hy3"), db, ImportOptions{});
+        benchmark::DoNotOptimize(report);
+    }
+    state.counters["resultsAdded"] = double(report.resultsAdded + report.relaysAdded);
+    state.counters["duplicates"] = double(report.duplicatesSkipped);
+}
+
+void importRealFile(benchmark::State& state)
+{
+    static const HY3File file = realFile();
+    runImport(state, file, false);
+}
+void reimportRealFile(benchmark::State& state)
+{
+    static const HY3File file = realFile();
+    runImport(state, file, true);
+}
+void importTenThousandLines(benchmark::State& state)
+{
+    static const HY3File file = grownFile();
+    runImport(state, file, false);
+}
+void reimportTenThousandLines(benchmark::State& state)
+{
+    static const HY3File file = grownFile();
+    runImport(state, file, true);
+}
+BENCHMARK(importRealFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(reimportRealFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(importTenThousandLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(reimportTenThousandLines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+// The roster CSV reader takes any text: it never fails, each row it gives
+// has a last name and eight custom cells, no cell beyond the bound reaches a
+// row, and lines are either rows, skipped and counted, or left out for
+// having no last name.
+
+#include "formats/csv/csv_athlete_row.h"
+#include "fuzz/fuzz_target.h"
+#include "store/text_decoding.h"
+
+QVL_FUZZ_TARGET(roster_csv)
+{
+    const QString text = qvl::decodeTextFile(qvl::fuzz::bytesOf(data, size));
+    const qvl::CSVAthleteRows read = qvl::CSVAthleteRow::rowsFromCSV(text);
+    if (read.textTooLong) {
+        QVL_FUZZ_CHECK(read.rows.empty());
+        return 0;
+    }
+    const qint64 lineBreaks = text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r'));
+    QVL_FUZZ_CHECK(qint64(read.rows.size()) + read.skippedLines <= lineBreaks + 1);
+    QVL_FUZZ_CHECK(qint64(read.rows.size()) <= qvl::kRosterCSVMaxRows);
+    for (const qvl::CSVAthleteRow& row : read.rows) {
+        QVL_FUZZ_CHECK(!row.lastName.isEmpty());
+        QVL_FUZZ_CHECK(row.custom.size() == 8);
+        QVL_FUZZ_CHECK(row.lastName.size() <= qvl::kRosterCSVMaxCellChars);
+        QVL_FUZZ_CHECK(row.notes.size() <= qvl::kRosterCSVMaxCellChars);
+    }
+    for (const QString& header : read.unmatchedHeaders)
+        QVL_FUZZ_CHECK(header.size() <= qvl::kRosterCSVMaxCellChars);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// Reading a roster spreadsheet saved as CSV: columns are recognised by their
+// header texts through a fixed table of aliases, so files from many sources
+// read without a mapping step. The file is someone else's: the text, the
+// lines and the cells read are bounded, and what is left out is counted.
+
+#include "model/athlete_details.h"
+#include "model/enums.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+struct CSVAthleteRows;
+
+struct CSVAthleteRow {
+    QString lastName;
+    QString firstName;
+    QString middleName;
+    QString preferredName;
+    Gender gender = Gender::male;
+    std::optional<QDateTime> birthDate;
+    qint64 age = 0;
+    QString teamCode;
+    QString teamName;
+    QString registrationID;
+    QString group;
+    QString subgroup;
+    QString schoolYear;
+    ContactInfo contact;
+    QString athleteEmail;
+    QString athleteCell;
+    std::optional<bool> inactive;
+    QString notes;
+    QStringList custom = QStringList(8, QString());
+
+    bool operator==(const CSVAthleteRow&) const = default;
+
+    // Field key -> its header aliases, keys in table order.
+    static const std::vector<std::pair<QString, QStringList>>& columnAliases();
+    // Normalised headers of a column that holds the whole name.
+    static const QStringList& nameColumnHeaders();
+    static const QStringList& inactiveYesWords();
+    static const QStringList& inactiveNoWords();
+
+    // Lower-cased; only letters and digits (of any script) remain.
+    static QString normalizedHeader(const QString& text);
+    // "" when no column is mapped to the key or the line is too short;
+    // otherwise the cell trimmed of spaces and tabs.
+    static QString cellText(const QString& key, const QHash<QString, qsizetype>& columns, const QStringList& row);
+    // The inactive flag from the cell and the raw header of its column.
+    static std::optional<bool> parseInactive(const QString& value, const QString& header);
+
+    // Never fails; a file without a usable header gives no rows.
+    static CSVAthleteRows rowsFromCSV(const QString& text);
+};
+
+struct CSVAthleteRows {
+    std::vector<CSVAthleteRow> rows;
+    // Header cells that select no field, raw, in column order.
+    QStringList unmatchedHeaders;
+    // Lines left out because a cell was too long or the row limit was
+    // reached, and whether the text was too long to read at all.
+    qint64 skippedLines = 0;
+    bool textTooLong = false;
+};
+
+// Limits on what the reader accepts from a file.
+inline constexpr qsizetype kRosterCSVMaxChars = 16 * 1024 * 1024;
+inline constexpr qsizetype kRosterCSVMaxRows = 100000;
+inline constexpr qsizetype kRosterCSVMaxCellChars = 4096;
+
+} // namespace qvl

@@ -1,0 +1,505 @@
+#include "io/hy3_import.h"
+
+#include "analysis/athlete_ages.h"
+#include "io/athlete_matching.h"
+#include "io/import_adoption.h"
+#include "io/import_lookup.h"
+#include "io/swim_import.h"
+#include "io/swim_placement.h"
+#include "model/swim_time.h"
+
+#include <QSet>
+
+#include <functional>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+enum class HY3Kind { results, entries, roster };
+
+// What one call keeps while it walks the file's teams.
+struct HY3Run {
+    HY3Run(const HY3File& f, TeamDatabase& d, const ImportOptions& o, ImportReport& r)
+        : file(f), db(d), options(o), leadOffOptions(o), report(r)
+    {
+    }
+    const HY3File& file;
+    TeamDatabase& db;
+    const ImportOptions& options;
+    ImportOptions leadOffOptions;
+    ImportReport& report;
+    HY3Kind kind = HY3Kind::roster;
+    QUuid meetID;
+    SwimImportIndex swims;
+    AthleteMatchIndex athletes;
+    AthletePositions athletePositions;
+};
+
+// The state of one file team.
+struct HY3TeamState {
+    std::optional<QUuid> teamID;
+    QHash<qint64, QUuid> athleteByNumber;
+    QSet<QUuid> replacing;
+};
+
+bool resultsLike(const HY3File& file)
+{
+    return file.isResultsFile() || file.title.toLower().contains(QLatin1String("best"));
+}
+
+std::optional<MeetEvent> swimOffParent(HY3Run& run, qint64 eventNumber, Gender gender, bool isRelay, Stroke stroke,
+                                       qint64 distance, qint64 lowAge, qint64 highAge,
+                                       const std::optional<QUuid>& athleteID, const std::optional<QUuid>& teamID,
+                                       const QString& letter)
+{
+    SwimOffRace race;
+    race.meetID = run.meetID;
+    race.eventNumber = eventNumber;
+    race.gender = gender;
+    race.isRelay = isRelay;
+    race.stroke = stroke;
+    race.distance = distance;
+    race.lowAge = lowAge;
+    race.highAge = highAge;
+    race.athleteID = athleteID;
+    race.teamID = teamID;
+    race.relayLetter = letter;
+    return findSwimOffEvent(race, run.db);
+}
+
+// The event id and number a swim or entry goes to.
+std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3Entry& entry, const QUuid& athleteID,
+                                                        const std::optional<QUuid>& teamID)
+{
+    if (run.kind == HY3Kind::results && entry.specialRound == Round::swimOff) {
+        if (const auto parent = swimOffParent(run, entry.eventNumber, entry.gender, false, entry.stroke, entry.distance,
+                                              entry.lowAge, entry.highAge, athleteID, teamID, QString()))
+            return {parent->id, parent->number};
+    }
+    ImportedEvent e;
+    e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
+    e.number = entry.eventNumber;
+    e.gender = entry.gender;
+    e.isRelay = false;
+    e.stroke = entry.stroke;
+    e.distance = entry.distance;
+    e.lowAge = entry.lowAge;
+    e.highAge = entry.highAge;
+    e.numDives = entry.isDiving ? (entry.numDives < 1 ? 6 : entry.numDives) : 0;
+    e.diveBoard = entry.diveBoard;
+    return {adoptImportedEvent(run.meetID, e, run.db, run.report), entry.eventNumber};
+}
+
+std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& relay,
+                                                   const std::optional<QUuid>& teamID)
+{
+    if (run.kind == HY3Kind::results && relay.specialRound == Round::swimOff) {
+        if (const auto parent = swimOffParent(run, relay.eventNumber, relay.gender, true, relay.stroke, relay.distance,
+                                              relay.lowAge, relay.highAge, std::nullopt, teamID, relay.letter))
+            return {parent->id, parent->number};
+    }
+    ImportedEvent e;
+    e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
+    e.number = relay.eventNumber;
+    e.gender = relay.gender;
+    e.isRelay = true;
+    e.stroke = relay.stroke;
+    e.distance = relay.distance;
+    e.lowAge = relay.lowAge;
+    e.highAge = relay.highAge;
+    return {adoptImportedEvent(run.meetID, e, run.db, run.report), relay.eventNumber};
+}
+
+double individualPoints(const HY3Entry& entry, const HY3RoundResult& round, const std::vector<qint64>& finalNumbers)
+{
+    if (round.round == Round::swimOff)
+        return 0;
+    if (round.points != 0)
+        return round.points;
+    switch (round.round) {
+    case Round::final:
+        return entry.points;
+    case Round::prelim:
+        return std::find(finalNumbers.cbegin(), finalNumbers.cend(), entry.eventNumber) != finalNumbers.cend()
+                   ? 0
+                   : entry.points;
+    default:
+        return 0;
+    }
+}
+
+void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const HY3Entry& entry,
+                             const QUuid& athleteID, const HY3TeamState& team, const Meet& meet,
+                             const std::vector<qint64>& finalNumbers)
+{
+    const auto [eventID, eventNumber] = individualEvent(run, entry, athleteID, team.teamID);
+    if (entry.results.empty()) {
+        run.report.exceptions.append(fileAthlete.lastName + QStringLiteral(", ") + fileAthlete.firstName +
+                                     QStringLiteral(": event ") + QString::number(entry.eventNumber) +
+                                     QStringLiteral(" had no result record"));
+        return;
+    }
+    qint64 ageAtMeetValue = 0;
+    if (const Athlete* stored = run.athletePositions.find(run.db, athleteID))
+        ageAtMeetValue = fileAthlete.age >= 1 ? fileAthlete.age : ageAtMeet(*stored, meet);
+
+    for (const HY3RoundResult& round : entry.results) {
+        SwimResult swim;
+        swim.meetID = run.meetID;
+        swim.eventID = eventID;
+        swim.eventNumber = eventNumber;
+        swim.athleteID = athleteID;
+        swim.teamID = team.teamID;
+        swim.gender = entry.gender;
+        swim.stroke = entry.stroke;
+        swim.lowAge = entry.lowAge;
+        swim.highAge = entry.highAge;
+        swim.distance = entry.isDiving ? 0 : entry.distance;
+        swim.round = round.round;
+        swim.course = round.course;
+        swim.time = entry.isDiving ? 0 : round.time;
+        swim.status = hy3ResultStatus(round.timeCode, round.time > 0 || entry.isDiving);
+        swim.dqCode = round.dqCode;
+        swim.isExhibition = entry.isExhibition || run.options.markImportedAsExhibition;
+        swim.place = round.place;
+        swim.heat = round.heat;
+        swim.lane = round.lane;
+        swim.points = individualPoints(entry, round, finalNumbers);
+        swim.reactionTime = round.reaction;
+        if (run.options.includeSplits)
+            swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+        swim.ageAtMeet = ageAtMeetValue;
+        swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        if (entry.isDiving) {
+            swim.divePointsTotal = round.time;
+            swim.diveBoard = entry.diveBoard;
+        }
+        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+            run.report.resultsAdded += 1;
+    }
+}
+
+// Files the entry, or finds it already there; an entry of the replacement
+// set takes the file's seed, heat, lane and exhibition mark (relays also
+// their legs through `applyLegs`).
+template <typename ApplyLegs>
+void fileEntry(HY3Run& run, MeetEntry entry, HY3TeamState& team, const std::function<bool(const MeetEntry&)>& same,
+               ApplyLegs applyLegs)
+{
+    const auto existing = std::find_if(run.db.entries.begin(), run.db.entries.end(), same);
+    if (existing == run.db.entries.end()) {
+        run.db.entries.append(std::move(entry));
+        run.report.entriesAdded += 1;
+        return;
+    }
+    if (!team.replacing.contains(existing->id)) {
+        run.report.duplicatesSkipped += 1;
+        return;
+    }
+    team.replacing.remove(existing->id);
+    const MeetEntry before = *existing;
+    existing->customTime = entry.customTime;
+    existing->customCourse = entry.customCourse;
+    existing->heat = entry.heat;
+    existing->lane = entry.lane;
+    existing->isExhibition = entry.isExhibition;
+    applyLegs(*existing);
+    if (*existing == before)
+        run.report.duplicatesSkipped += 1;
+    else
+        run.report.entriesUpdated += 1;
+}
+
+void importIndividualEntry(HY3Run& run, const HY3Entry& fileEntryRecord, const QUuid& athleteID, HY3TeamState& team)
+{
+    const auto [eventID, eventNumber] = individualEvent(run, fileEntryRecord, athleteID, team.teamID);
+    Q_UNUSED(eventNumber)
+    MeetEntry entry;
+    entry.meetID = run.meetID;
+    entry.eventID = eventID;
+    entry.athleteID = athleteID;
+    entry.teamID = team.teamID;
+    entry.relayLetter = QStringLiteral("A");
+    if (fileEntryRecord.seedTime > 0) {
+        entry.customTime = fileEntryRecord.seedTime;
+        entry.customCourse = fileEntryRecord.seedCourse;
+    }
+    entry.isExhibition = fileEntryRecord.isExhibition;
+    entry.heat = fileEntryRecord.heat;
+    entry.lane = fileEntryRecord.lane;
+    const QUuid meetID = run.meetID;
+    fileEntry(
+        run, std::move(entry), team,
+        [&](const MeetEntry& e) { return isSameIndividualEntry(e, meetID, athleteID, eventID); },
+        [](MeetEntry&) {});
+}
+
+void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& team, const Meet& meet,
+                        const std::optional<QUuid>& eventID, qint64 eventNumber, const RelayLegs& slots)
+{
+    const RelayLegs firstFour(slots.cbegin(), slots.cbegin() + std::min<qsizetype>(4, qsizetype(slots.size())));
+    for (const HY3RoundResult& round : relay.results) {
+        SwimResult swim;
+        swim.meetID = run.meetID;
+        swim.eventID = eventID;
+        swim.eventNumber = eventNumber;
+        swim.teamID = team.teamID;
+        swim.isRelay = true;
+        swim.relayLetter = relay.letter;
+        swim.relayLegs = firstFour;
+        swim.gender = relay.gender;
+        swim.stroke = relay.stroke;
+        swim.distance = relay.distance;
+        swim.lowAge = relay.lowAge;
+        swim.highAge = relay.highAge;
+        swim.round = round.round;
+        swim.course = round.course;
+        swim.time = round.time;
+        swim.status = hy3ResultStatus(round.timeCode, round.time > 0);
+        swim.dqCode = round.dqCode;
+        swim.isExhibition = relay.isExhibition || run.options.markImportedAsExhibition;
+        swim.place = round.place;
+        swim.heat = round.heat;
+        swim.lane = round.lane;
+        if (round.round == Round::swimOff)
+            swim.points = 0;
+        else if (round.points != 0)
+            swim.points = round.points;
+        else
+            swim.points = round.round == Round::final ? relay.points : 0;
+        swim.reactionTime = round.reaction;
+        swim.reactionTimes = round.reactions;
+        if (run.options.includeSplits)
+            swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+        swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+            run.report.relaysAdded += 1;
+
+        if (!run.options.createLeadOffResults || swim.status != ResultStatus::ok || firstFour.empty() ||
+            !firstFour.front())
+            continue;
+        const auto leadOffTime = swim.leadOffTimeFromSplits();
+        if (!leadOffTime)
+            continue;
+        const Athlete* leader = run.athletePositions.find(run.db, firstFour.front());
+        SwimResult leadOff;
+        leadOff.meetID = run.meetID;
+        leadOff.eventNumber = relay.eventNumber;
+        leadOff.athleteID = firstFour.front();
+        leadOff.teamID = team.teamID;
+        leadOff.gender = leader ? leader->gender : relay.gender;
+        leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
+        leadOff.distance = relay.distance / 4;
+        leadOff.lowAge = relay.lowAge;
+        leadOff.highAge = relay.highAge;
+        leadOff.round = round.round;
+        leadOff.course = round.course;
+        leadOff.time = *leadOffTime;
+        leadOff.status = ResultStatus::ok;
+        leadOff.isExhibition = swim.isExhibition;
+        leadOff.reactionTime = round.reaction;
+        leadOff.legType = LegType::leadOff;
+        leadOff.ageAtMeet = leader ? ageAtMeet(*leader, meet) : 0;
+        leadOff.swimDate = swim.swimDate;
+        if (addImportedSwim(leadOff, run.db, run.leadOffOptions, run.report, run.swims) == SwimImportOutcome::added)
+            run.report.resultsAdded += 1;
+    }
+}
+
+void importRelayEntry(HY3Run& run, const HY3Relay& relay, HY3TeamState& team, const std::optional<QUuid>& eventID,
+                      const RelayLegs& slots)
+{
+    MeetEntry entry;
+    entry.meetID = run.meetID;
+    entry.eventID = eventID;
+    entry.teamID = team.teamID;
+    entry.isRelay = true;
+    entry.relayLetter = relay.letter;
+    entry.relayLegs = slots;
+    if (relay.seedTime > 0) {
+        entry.customTime = relay.seedTime;
+        entry.customCourse = relay.seedCourse;
+    }
+    entry.isExhibition = relay.isExhibition;
+    entry.heat = relay.heat;
+    entry.lane = relay.lane;
+    const QUuid meetID = run.meetID;
+    const std::optional<QUuid> teamID = team.teamID;
+    const QString letter = relay.letter;
+    const bool namesSomeone = std::any_of(slots.cbegin(), slots.cend(), [](const auto& id) { return id.has_value(); });
+    fileEntry(
+        run, std::move(entry), team,
+        [&](const MeetEntry& e) { return isSameRelayEntry(e, meetID, teamID, eventID, letter); },
+        [&](MeetEntry& existing) {
+            if (!namesSomeone)
+                return;
+            RelayLegs legs(4);
+            for (size_t i = 0; i < 4 && i < slots.size(); ++i)
+                legs[i] = slots[i];
+            for (size_t i = 4; i < existing.relayLegs.size(); ++i) {
+                const auto& extra = existing.relayLegs[i];
+                if (!extra || std::find(legs.cbegin(), legs.cbegin() + 4, extra) == legs.cbegin() + 4)
+                    legs.push_back(extra);
+            }
+            existing.relayLegs = std::move(legs);
+        });
+}
+
+void importRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
+{
+    const Meet* meetPtr = findMeet(run.db, run.meetID);
+    if (!meetPtr)
+        return;
+    const Meet meet = *meetPtr; // events are added to the stored meet while we work
+    for (const HY3Relay& relay : fileTeam.relays) {
+        const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
+        const RelayLegs slots = hy3RelayLegSlots(relay.legs, team.athleteByNumber);
+        if (run.kind == HY3Kind::entries)
+            importRelayEntry(run, relay, team, eventID, slots);
+        else
+            importRelayResults(run, relay, team, meet, eventID, eventNumber, slots);
+    }
+}
+
+void fillReplacementSet(HY3Run& run, HY3TeamState& team)
+{
+    QHash<QUuid, QUuid> teamOfAthlete;
+    for (const Athlete& a : run.db.athletes) {
+        if (a.teamID)
+            teamOfAthlete.insert(a.id, *a.teamID);
+    }
+    for (const MeetEntry& e : run.db.entries) {
+        if (e.meetID != run.meetID)
+            continue;
+        bool ours = e.teamID == team.teamID;
+        if (!ours && e.athleteID) {
+            const auto it = teamOfAthlete.constFind(*e.athleteID);
+            ours = it != teamOfAthlete.constEnd() && team.teamID && it.value() == *team.teamID;
+        }
+        if (ours)
+            team.replacing.insert(e.id);
+    }
+}
+
+void importTeam(HY3Run& run, const HY3Team& fileTeam)
+{
+    HY3TeamState team;
+    team.teamID = adoptImportedTeam(fileTeam.code, fileTeam.name, fileTeam.shortName, fileTeam.lsc,
+                                    fileTeam.teamType, run.db, run.options, run.report);
+    const bool hasMeet = run.kind != HY3Kind::roster;
+    if (hasMeet && run.kind == HY3Kind::entries && run.options.replaceExistingEntries)
+        fillReplacementSet(run, team);
+
+    for (const HY3Athlete& fileAthlete : fileTeam.athletes) {
+        ImportedAthlete incoming;
+        incoming.lastName = fileAthlete.lastName;
+        incoming.firstName = fileAthlete.firstName;
+        incoming.preferredName = fileAthlete.preferredName;
+        incoming.middleName = fileAthlete.middleInitial;
+        incoming.gender = fileAthlete.gender;
+        incoming.registrationID = fileAthlete.registrationID;
+        incoming.birthDate = fileAthlete.birthDate;
+        incoming.age = fileAthlete.age;
+        incoming.schoolYear = fileAthlete.schoolYear;
+        incoming.teamID = team.teamID;
+        const auto athleteID = adoptImportedAthlete(incoming, run.athletes, run.db, run.options, run.report);
+        if (!athleteID)
+            continue;
+        team.athleteByNumber.insert(fileAthlete.number, *athleteID);
+        if (!hasMeet)
+            continue;
+        const Meet* meetPtr = findMeet(run.db, run.meetID);
+        if (!meetPtr)
+            continue;
+        const Meet meet = *meetPtr;
+        const std::vector<qint64> finalNumbers = eventNumbers(hy3EntriesWithFinals(fileAthlete.entries));
+        for (const HY3Entry& entry : fileAthlete.entries) {
+            if (run.kind == HY3Kind::results)
+                importIndividualResults(run, fileAthlete, entry, *athleteID, team, meet, finalNumbers);
+            else
+                importIndividualEntry(run, entry, *athleteID, team);
+        }
+    }
+    if (hasMeet)
+        importRelays(run, fileTeam, team);
+    if (!team.replacing.isEmpty()) {
+        run.db.entries.removeIf([&](const MeetEntry& e) { return team.replacing.contains(e.id); });
+    }
+}
+
+} // namespace
+
+bool hasSeededEntries(const std::vector<HY3Athlete>& athletes)
+{
+    return std::any_of(athletes.cbegin(), athletes.cend(), [](const HY3Athlete& a) {
+        return std::any_of(a.entries.cbegin(), a.entries.cend(),
+                           [](const HY3Entry& e) { return e.seedTime > 0 || e.eventNumber >= 1; });
+    });
+}
+
+std::vector<qint64> eventNumbers(const std::vector<HY3Entry>& entries)
+{
+    std::vector<qint64> numbers;
+    numbers.reserve(entries.size());
+    for (const HY3Entry& e : entries)
+        numbers.push_back(e.eventNumber);
+    return numbers;
+}
+
+RelayLegs hy3RelayLegSlots(const std::vector<HY3RelayLeg>& legs, const QHash<qint64, QUuid>& athleteByNumber)
+{
+    RelayLegs slots;
+    for (const HY3RelayLeg& leg : legs) {
+        if (leg.order < 1 || leg.order > 8)
+            continue;
+        const auto slot = size_t(leg.order - 1);
+        if (slots.size() <= slot)
+            slots.resize(slot + 1);
+        slots[slot] = relayLegAthleteID(leg, athleteByNumber);
+    }
+    return slots;
+}
+
+ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDatabase& db,
+                           const ImportOptions& options)
+{
+    ImportReport report;
+    report.fileName = fileName;
+    HY3Run run(file, db, options, report);
+    run.leadOffOptions.skipDuplicates = true;
+    run.athletes = buildAthleteMatchIndex(db);
+
+    if (resultsLike(file)) {
+        run.kind = HY3Kind::results;
+    } else if (file.isEntriesFile() || std::any_of(file.teams.cbegin(), file.teams.cend(), [](const HY3Team& t) {
+                   return hasSeededEntries(t.athletes);
+               })) {
+        run.kind = HY3Kind::entries;
+    }
+    if (file.title.toLower().contains(QLatin1String("best")))
+        report.kind = QStringLiteral("Best Times (HY3)");
+    else if (run.kind == HY3Kind::results)
+        report.kind = QStringLiteral("Meet Results (HY3)");
+    else if (run.kind == HY3Kind::entries)
+        report.kind = QStringLiteral("Meet Entries (HY3)");
+    else
+        report.kind = QStringLiteral("Athletes/Teams (HY3)");
+
+    if (run.kind != HY3Kind::roster) {
+        run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
+                                       file.facility, db, options, report);
+        run.swims = buildSwimImportIndex(db);
+    }
+
+    for (const HY3Team& fileTeam : file.teams) {
+        if (!options.onlyTeamCode.isEmpty() && fileTeam.code.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
+            continue;
+        importTeam(run, fileTeam);
+    }
+    return report;
+}
+
+} // namespace qvl

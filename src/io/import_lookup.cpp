@@ -1,0 +1,51 @@
+#include "io/import_lookup.h"
+
+namespace qvl {
+
+const Athlete* AthletePositions::find(const TeamDatabase& db, const std::optional<QUuid>& id)
+{
+    if (!id)
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (known_ > db.athletes.size()) {
+            // The list shrank behind the table: start again.
+            positions_.clear();
+            known_ = 0;
+        }
+        for (; known_ < db.athletes.size(); ++known_)
+            positions_.insert(db.athletes.at(known_).id, known_);
+        const auto it = positions_.constFind(*id);
+        if (it == positions_.constEnd())
+            return nullptr;
+        if (it.value() < db.athletes.size() && db.athletes.at(it.value()).id == *id)
+            return &db.athletes.at(it.value());
+        positions_.clear();
+        known_ = 0;
+    }
+    return nullptr;
+}
+
+const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
+{
+    for (const Meet& m : db.meets) {
+        if (m.id == id)
+            return &m;
+    }
+    return nullptr;
+}
+
+const MeetEvent* findMeetEvent(const TeamDatabase& db, const QUuid& meetID, const std::optional<QUuid>& eventID)
+{
+    if (!eventID)
+        return nullptr;
+    const Meet* meet = findMeet(db, meetID);
+    if (!meet)
+        return nullptr;
+    for (const MeetEvent& e : meet->events) {
+        if (e.id == *eventID)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace qvl

@@ -1,0 +1,32 @@
+#pragma once
+
+// Finding records of the database by id during one import. Imports only
+// append athletes, so positions once found stay valid; the table is grown
+// from where it stopped whenever an id is not yet in it.
+
+#include "model/team_database.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <optional>
+
+namespace qvl {
+
+class AthletePositions {
+public:
+    // The athlete with the id, or null. The pointer is valid until the list
+    // changes.
+    const Athlete* find(const TeamDatabase& db, const std::optional<QUuid>& id);
+
+private:
+    QHash<QUuid, qsizetype> positions_;
+    qsizetype known_ = 0;
+};
+
+const Meet* findMeet(const TeamDatabase& db, const QUuid& id);
+
+// The meet's events (none when the meet is gone), for reading a number.
+const MeetEvent* findMeetEvent(const TeamDatabase& db, const QUuid& meetID, const std::optional<QUuid>& eventID);
+
+} // namespace qvl
