@@ -238,6 +238,8 @@ QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* pa
     const QColor accentMark = brandAccentMark().resolved(this);
     const QColor accentText = brandAccent().resolved(this);
     const int columns = int(athletes.size());
+    // The columns keep their own widths; the free space stays at the trailing edge.
+    layout->setColumnStretch(columns + 1, 1);
     int row = 0;
 
     const std::function<QList<QWidget*>(bool, const Athlete&, QWidget*)> headerLines

@@ -249,6 +249,8 @@ QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent
     const QColor accentMark = brandAccentMark().resolved(this);
     const QColor accentText = brandAccent().resolved(this);
     const int columns = int(teams.size());
+    // The columns keep their own widths; the free space stays at the trailing edge.
+    layout->setColumnStretch(columns + 1, 1);
     int row = 0;
 
     const std::function<QList<QWidget*>(bool, const Team&, QWidget*)> headerLines

@@ -45,9 +45,9 @@ protected:
     void SetUp() override { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     void TearDown() override { QApplication::setPalette(lightPalette()); }
 
-    void shoot(QDialog& sheet, const QString& name, const QPalette& palette)
+    void shoot(QDialog& sheet, const QString& name, const QPalette& palette, double zoom = 1.0)
     {
-        ZoomEnvironment::setZoom(&sheet, 1.0);
+        ZoomEnvironment::setZoom(&sheet, zoom);
         ZoomEnvironment::notifyChanged(&sheet);
         sheet.show();
         test::settle(150);
@@ -76,6 +76,7 @@ TEST_F(RosterShots, AthleteSheetWithThreeRecordsAndAWarning)
         QApplication::setPalette(scheme.palette);
         AthleteMergeSheet sheet(store, test::idsOf({&a, &b, &c}), [](const QUuid&) {});
         shoot(sheet, QStringLiteral("athlete_merge_sheet_") + QLatin1String(scheme.name), scheme.palette);
+        shoot(sheet, QStringLiteral("athlete_merge_sheet_zoomed_") + QLatin1String(scheme.name), scheme.palette, 1.25);
         sheet.pane()->merge();
         shoot(sheet, QStringLiteral("athlete_merge_summary_") + QLatin1String(scheme.name), scheme.palette);
         store.undo();
@@ -123,6 +124,7 @@ TEST_F(RosterShots, DuplicatesSheetWithTwoGroupsAndASummaryCard)
     const Athlete a2 = athlete("Lee", "Ann", Gender::female, at(2012, 3, 4), std::nullopt);
     db.athletes = {a1, a2};
     test::giveActivity(db, a1, 3, 1);
+    test::giveActivity(db, a2, 1, 1);
     store.load(db);
     for (const Scheme& scheme : schemes()) {
         QApplication::setPalette(scheme.palette);
