@@ -11,7 +11,8 @@ namespace qvl {
 namespace {
 
 // A tracked field selects its whole text each time it gains the focus, once
-// the focus event is over; losing the focus selects nothing anywhere.
+// the focus event is over; losing the focus selects nothing anywhere. (Focus
+// by Tab selects in every line edit, so the field is focused otherwise.)
 TEST(SelectAllOnFocus, EveryFocusSelectsAgainAndFocusLossChangesNothing)
 {
     QWidget window;
@@ -23,7 +24,7 @@ TEST(SelectAllOnFocus, EveryFocusSelectsAgainAndFocusLossChangesNothing)
     new FlowFieldTracker(tracked);
     ASSERT_TRUE(test::showAndActivate(&window));
 
-    tracked->setFocus(Qt::TabFocusReason);
+    tracked->setFocus(Qt::OtherFocusReason);
     test::processFor(30);
     EXPECT_EQ(tracked->selectedText(), QStringLiteral("1:02.34"));
 
@@ -37,7 +38,7 @@ TEST(SelectAllOnFocus, EveryFocusSelectsAgainAndFocusLossChangesNothing)
     EXPECT_FALSE(plain->hasSelectedText()) << "the focus leaving the tracked field selected the next one";
     EXPECT_FALSE(tracked->hasSelectedText());
 
-    tracked->setFocus(Qt::TabFocusReason);
+    tracked->setFocus(Qt::OtherFocusReason);
     test::processFor(30);
     EXPECT_EQ(tracked->selectedText(), QStringLiteral("1:02.34"));
 }

@@ -97,7 +97,8 @@ void AthleteMergePane::showEvent(QShowEvent* event)
 bool AthleteMergePane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange)
+    if (event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+         || event->type() == QEvent::ParentChange)
         rebuild();
     return handled;
 }

@@ -102,7 +102,8 @@ void DuplicateAthletesPane::showEvent(QShowEvent* event)
 bool DuplicateAthletesPane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange)
+    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+         || event->type() == QEvent::ParentChange)
         && !m_groupPane)
         rebuild();
     return handled;

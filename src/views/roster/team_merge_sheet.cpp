@@ -117,7 +117,8 @@ void TeamMergeSheetPane::showEvent(QShowEvent* event)
 bool TeamMergeSheetPane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange)
+    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+         || event->type() == QEvent::ParentChange)
         && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
         rebuild();
     return handled;

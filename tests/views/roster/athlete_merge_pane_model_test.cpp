@@ -187,7 +187,7 @@ TEST(AthleteMergePaneModel, RecordsGoneFromTheDatabaseLeaveNothingToMerge)
 
 TEST_F(AthleteMergePaneTest, MergeIsOneUndoableEditThatUndoRestoresWhole)
 {
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = test::savedContent(store.db());
     AthleteMergePaneModel model(store, test::idsOf({&busy, &other}));
     model.prepare();
     model.chooseValue(F::firstName, other);
@@ -205,7 +205,7 @@ TEST_F(AthleteMergePaneTest, MergeIsOneUndoableEditThatUndoRestoresWhole)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge Athletes"));
 
     store.undo();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
 }
 
 TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
@@ -216,7 +216,7 @@ TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
     model.prepare();
     ASSERT_EQ(model.survivorID(), busy.id);
     store.mutate(QStringLiteral("Delete Athlete"), [&](TeamDatabase& db) { db.athletes.removeFirst(); });
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = test::savedContent(store.db());
     const qsizetype depth = store.undoStack().size();
 
     EXPECT_FALSE(model.keptAthletePreview());
@@ -226,7 +226,7 @@ TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
     EXPECT_EQ(model.summary()->title, QStringLiteral("Merge Athletes"));
     EXPECT_TRUE(model.summary()->headline.isEmpty());
     EXPECT_EQ(mergeSummaryTexts(*model.summary()).headline, QStringLiteral("Nothing was merged."));
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
     EXPECT_EQ(store.undoStack().size(), depth);
 }
 

@@ -82,7 +82,7 @@ TEST(DuplicateAthletesPaneModel, WithoutDuplicatesItSaysSoWithAndWithoutScope)
 
 TEST_F(DuplicatesTest, MergeAllAsksOnceAndIsOneUndoStep)
 {
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = test::savedContent(store.db());
     DuplicateAthletesPaneModel model(store, std::nullopt, confirm.function());
     model.loadOnce();
     ASSERT_EQ(model.visibleGroups().size(), 2);
@@ -93,7 +93,7 @@ TEST_F(DuplicatesTest, MergeAllAsksOnceAndIsOneUndoStep)
     EXPECT_EQ(confirm.asked, QStringList{QStringLiteral("Merge 2 groups (5 athletes)? / Merge All")});
     EXPECT_EQ(store.undoStack().size(), 0);
     EXPECT_FALSE(model.lastSummary());
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
 
     confirm.answer = true;
     model.mergeAll();
@@ -108,7 +108,7 @@ TEST_F(DuplicatesTest, MergeAllAsksOnceAndIsOneUndoStep)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge Duplicate Athletes"));
 
     store.undo();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
     EXPECT_TRUE(model.visibleGroups().isEmpty()) << "an undo is not followed";
 }
 

@@ -70,6 +70,15 @@ inline void giveActivity(TeamDatabase& db, const Athlete& a, int swims, int entr
     }
 }
 
+// The database as saved, with the moment of its last change left out: an
+// undo puts back the records but stamps the moment anew.
+inline QByteArray savedContent(const TeamDatabase& database)
+{
+    TeamDatabase copy = database;
+    copy.updatedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    return DatabaseStore::encodeDatabase(copy);
+}
+
 inline QList<QUuid> idsOf(std::initializer_list<const Athlete*> athletes)
 {
     QList<QUuid> ids;

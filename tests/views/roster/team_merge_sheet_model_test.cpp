@@ -144,7 +144,7 @@ TEST_F(TeamMergeTest, AKeptTeamGoneMeanwhileMakesARefusedMergeAndNoCallback)
     model.prepare();
     ASSERT_EQ(model.survivorID(), shk.id);
     store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& db) { db.teams.removeFirst(); });
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = test::savedContent(store.db());
     EXPECT_EQ(model.heading(), QStringLiteral("Merge 2 teams"));
     ASSERT_TRUE(model.canMerge());
     model.merge();
@@ -152,7 +152,7 @@ TEST_F(TeamMergeTest, AKeptTeamGoneMeanwhileMakesARefusedMergeAndNoCallback)
     EXPECT_EQ(model.summary()->title, QStringLiteral("Merge Teams"));
     EXPECT_TRUE(model.summary()->headline.isEmpty());
     EXPECT_TRUE(model.summary()->countLines().isEmpty());
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
     EXPECT_EQ(model.finish(), std::nullopt);
 }
 
@@ -163,13 +163,13 @@ TEST_F(TeamMergeTest, OneTeamLeftIsNothingToMergeAndAMergeUndoesInOneStep)
     EXPECT_EQ(alone.heading(), QStringLiteral("Merge 1 team"));
     EXPECT_FALSE(alone.canMerge());
 
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = test::savedContent(store.db());
     TeamMergeSheetModel model(store, {shk.id, ray.id});
     model.prepare();
     model.merge();
     EXPECT_EQ(store.db().teams.size(), 2);
     store.undo();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_EQ(test::savedContent(store.db()), before);
 }
 
 } // namespace
