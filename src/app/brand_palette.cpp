@@ -41,6 +41,7 @@ QColor BrandColor::resolved(const QWidget* widget) const
 
 QVL_BRAND_COLOR(brandTint, 11, 106, 128, 1, 21, 151, 171, 1)
 QVL_BRAND_COLOR(brandAccent, 11, 106, 128, 1, 60, 198, 212, 1)
+QVL_BRAND_COLOR(brandAccentMark, 11, 106, 128, 1, 21, 151, 171, 1)
 QVL_BRAND_COLOR(brandSuccess, 19, 116, 63, 1, 78, 211, 154, 1)
 QVL_BRAND_COLOR(brandWarning, 138, 81, 0, 1, 242, 181, 68, 1)
 QVL_BRAND_COLOR(brandHighlight, 184, 63, 28, 1, 255, 122, 77, 1)

@@ -28,6 +28,7 @@ struct BrandColor {
 // The application's dynamic brand colours. Each is made once, on first use.
 const BrandColor& brandTint();       // tint of the application's windows
 const BrandColor& brandAccent();     // values that differ from their default, selected marks
+const BrandColor& brandAccentMark(); // check marks of chosen values and the tint behind them
 const BrandColor& brandSuccess();
 const BrandColor& brandWarning();
 const BrandColor& brandHighlight();  // lifetime bests, records

@@ -121,22 +121,53 @@ QString trimmedSpacesAndTabs(const QString& text)
 
 QStringList splitIntoWords(const QString& text)
 {
-    QStringList words;
-    QString word;
-    for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        const bool isMark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-            || category == QChar::Mark_Enclosing;
-        if (QChar::isLetterOrNumber(c) || (isMark && !word.isEmpty())) {
-            word.append(QString::fromUcs4(&c, 1));
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
+    return wordsOfLettersAndDigits(text);
+}
+
+QStringList wordsOfLettersAndDigits(const QString& text, qsizetype maxSplits, bool omittingEmpty)
+{
+    QStringList pieces;
+    qsizetype pieceStart = 0;
+    const auto appendPiece = [&](qsizetype end) {
+        if (end == pieceStart && omittingEmpty)
+            return false;
+        pieces.append(text.mid(pieceStart, end - pieceStart));
+        return true;
+    };
+    if (maxSplits <= 0 || text.isEmpty()) {
+        appendPiece(text.size());
+        return pieces;
     }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
+    // A cluster belongs to a word when its first code point is a letter or a
+    // number; the marks that follow it go with it.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        clusters.setPosition(at);
+        qsizetype next = clusters.toNextBoundary();
+        if (next <= at)
+            next = text.size();
+        const char32_t first = QStringView(text).mid(at, next - at).toUcs4().value(0);
+        if (!QChar::isLetterOrNumber(first)) {
+            const bool appended = appendPiece(at);
+            pieceStart = next;
+            if (appended && pieces.size() == maxSplits)
+                break;
+        }
+        at = next;
+    }
+    if (pieceStart != text.size() || !omittingEmpty)
+        pieces.append(text.mid(pieceStart));
+    return pieces;
+}
+
+bool containsNonAlphanumeric(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isLetterOrNumber(c) && !QChar::isMark(c))
+            return true;
+    }
+    return false;
 }
 
 QString sanitizedFileName(const QString& title)

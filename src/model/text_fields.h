@@ -12,6 +12,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,20 @@ QStringView trimmedSpacesAndTabsView(QStringView text);
 // mark stays with the letter it follows); every other character separates.
 // No empty words.
 QStringList splitIntoWords(const QString& text);
+
+// The general form of `splitIntoWords`: the text cut at every character that
+// is neither a letter nor a number, separators dropped. Characters are
+// grapheme clusters, so a decomposed "é" stays in its word. After `maxSplits`
+// cuts the rest of the text, separators included, is the last piece. With
+// `omittingEmpty` no empty piece is made (an empty text gives none);
+// without, an empty text gives one empty piece.
+QStringList wordsOfLettersAndDigits(const QString& text,
+                                    qsizetype maxSplits = std::numeric_limits<qsizetype>::max(),
+                                    bool omittingEmpty = true);
+
+// Whether any code point of the text is other than a letter, a mark or a
+// number (of any script); false for an empty text.
+bool containsNonAlphanumeric(const QString& text);
 
 // A file name made from a title: each of / \ : * ? " < > | becomes "-",
 // control characters are removed, spaces and tabs are trimmed from both ends,

@@ -74,6 +74,9 @@ constexpr std::array kSymbols = {
     SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},
     SymbolEntry{"person.2.wave.2", "person.2.wave.2"},
     SymbolEntry{"exclamationmark.arrow.triangle.2.circlepath", "exclamationmark.arrow.triangle.2.circlepath"},
+    SymbolEntry{"largecircle.fill.circle", "largecircle.fill.circle"},
+    SymbolEntry{"person.2", "person.2"},
+    SymbolEntry{"person.2.fill", "person.2.fill"},
 };
 
 QString fromView(std::string_view s)

@@ -1,5 +1,7 @@
 #include "ui/keyboard_flow_coordinator.h"
 
+#include "model/text_fields.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -18,11 +20,6 @@ QList<KeyboardFlowCoordinator*>& monitorStack()
 
 constexpr qint64 typeAheadPauseMs = 1000;
 
-bool isAlphanumeric(uint c)
-{
-    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
-}
-
 bool isBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
@@ -37,23 +34,6 @@ QString trimmedOfBlanks(const QString& text)
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QStringList wordsOf(const QString& text)
-{
-    QStringList words;
-    QString word;
-    for (const char32_t c : text.toUcs4()) {
-        if (QChar::isLetterOrNumber(c)) {
-            word += QString::fromUcs4(&c, 1);
-        } else if (!word.isEmpty()) {
-            words << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words << word;
-    return words;
 }
 
 } // namespace
@@ -269,8 +249,7 @@ bool KeyboardFlowCoordinator::typeAhead(const FlowKeyEvent& event, const FlowFoc
 {
     if (event.text.isEmpty())
         return false;
-    const QList<uint> characters = event.text.toUcs4();
-    if (!std::all_of(characters.begin(), characters.end(), isAlphanumeric))
+    if (containsNonAlphanumeric(event.text))
         return false;
     if (dryRun)
         return true;
@@ -295,7 +274,7 @@ std::optional<qsizetype> flowChoiceIndex(const QString& typed, const QStringList
             return i;
     }
     for (qsizetype i = 0; i < options.size(); ++i) {
-        const QStringList words = wordsOf(options.at(i).toLower());
+        const QStringList words = wordsOfLettersAndDigits(options.at(i).toLower());
         if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return w.startsWith(query); }))
             return i;
     }

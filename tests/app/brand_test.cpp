@@ -22,6 +22,8 @@ TEST(BrandPalette, DynamicColorsFollowTheAppearanceTheyAreDrawnIn)
     EXPECT_EQ(brandTint().resolved(lightPalette()), QColor(0x0B, 0x6A, 0x80));
     EXPECT_EQ(brandTint().resolved(darkPalette()), QColor(0x15, 0x97, 0xAB));
     EXPECT_EQ(brandAccent().resolved(darkPalette()), QColor(0x3C, 0xC6, 0xD4));
+    EXPECT_EQ(brandAccentMark().resolved(lightPalette()), QColor(0x0B, 0x6A, 0x80));
+    EXPECT_EQ(brandAccentMark().resolved(darkPalette()), QColor(0x15, 0x97, 0xAB));
     EXPECT_NEAR(brandWashStrong().resolved(darkPalette()).alphaF(), 0.58, 0.005);
 
     // A widget forced dark inside a light application resolves dark, and the

@@ -70,7 +70,9 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("circle") << QStringLiteral("chevron.right") << QStringLiteral("doc")
           << QStringLiteral("person.badge.plus") << QStringLiteral("calendar.badge.plus")
           << QStringLiteral("person.2.wave.2")
-          << QStringLiteral("exclamationmark.arrow.triangle.2.circlepath");
+          << QStringLiteral("exclamationmark.arrow.triangle.2.circlepath")
+          << QStringLiteral("largecircle.fill.circle") << QStringLiteral("person.2")
+          << QStringLiteral("person.2.fill");
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(symbolIconResource(name).isEmpty());
@@ -91,7 +93,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 59);
+    EXPECT_EQ(knownSymbolNames().size(), 62);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -139,5 +139,57 @@ TEST(SplitIntoWords, RunsOfLettersAndDigits)
     }
 }
 
+TEST(WordsOfLettersAndDigits, LimitsAndEmptyPieces)
+{
+    constexpr qsizetype noLimit = std::numeric_limits<qsizetype>::max();
+    struct Case {
+        QString text;
+        qsizetype maxSplits;
+        bool omittingEmpty;
+        QStringList pieces;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("  100 fr, x "), noLimit, true, {"100", "fr", "x"}},
+        {QStringLiteral("cafe\u0301 bar"), noLimit, true, {QStringLiteral("cafe\u0301"), "bar"}},
+        {QStringLiteral("a b c"), 1, true, {"a", "b c"}},
+        // Once the limit is reached the rest keeps its separators.
+        {QStringLiteral("a  b c"), 1, true, {"a", " b c"}},
+        {QStringLiteral("a,,b"), noLimit, false, {"a", "", "b"}},
+        {QStringLiteral(",a,"), noLimit, false, {"", "a", ""}},
+        {QString(), noLimit, false, {QString()}},
+        {QString(), noLimit, true, {}},
+        {QStringLiteral("a b"), 0, true, {"a b"}},
+        // A mark after a separator does not start a word.
+        {QStringLiteral("a \u0301b"), noLimit, true, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + std::to_string(c.maxSplits));
+        EXPECT_EQ(wordsOfLettersAndDigits(c.text, c.maxSplits, c.omittingEmpty), c.pieces);
+    }
+}
+
+TEST(ContainsNonAlphanumeric, LettersMarksAndDigitsOfAnyScript)
+{
+    const struct {
+        QString text;
+        bool expected;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("abc123"), false},
+        {QStringLiteral("\u00E9"), false},
+        {QStringLiteral("e\u0301"), false},
+        {QStringLiteral("\u0663"), false},
+        {QStringLiteral("\U0001D400"), false},
+        {QStringLiteral("a b"), true},
+        {QStringLiteral("a,b"), true},
+        {QStringLiteral("a-b"), true},
+        {QStringLiteral("\t"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(containsNonAlphanumeric(c.text), c.expected);
+    }
+}
+
 } // namespace
 } // namespace qvl

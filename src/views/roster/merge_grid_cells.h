@@ -1,0 +1,71 @@
+#pragma once
+
+// The two cells the merge comparison grids are built of: the header of a
+// record's column (a button holding lines the caller builds) and a choice
+// cell (a button showing one value of one record, marked when chosen).
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace qvl {
+
+// A column header: the caller's lines stacked 2 points apart at the leading
+// edge, in a box at least `minWidth` × zoom wide. The whole box is the
+// button.
+class MergeColumnHeader : public QAbstractButton {
+    Q_OBJECT
+public:
+    MergeColumnHeader(bool selected, double minWidth, QWidget* parent = nullptr);
+    bool isSelectedColumn() const { return m_selected; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool m_selected;
+    double m_minWidth;
+};
+
+template <typename Item>
+MergeColumnHeader* mergeColumnHeader(bool selected, const Item& item, double minWidth,
+                                     const std::function<QList<QWidget*>(bool, const Item&, QWidget*)>& content,
+                                     QWidget* parent = nullptr)
+{
+    auto* header = new MergeColumnHeader(selected, minWidth, parent);
+    for (QWidget* line : content(selected, item, header))
+        header->layout()->addWidget(line);
+    return header;
+}
+
+// A choice cell: a check mark (chosen) or an empty circle, then the value on
+// one line, or "—" for an empty value; tinted with the accent when chosen.
+class MergeChoiceCell : public QAbstractButton {
+    Q_OBJECT
+public:
+    MergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);
+    bool isSelectedValue() const { return m_selected; }
+    // What the cell shows: the value, or "—".
+    QString shownText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double zoom() const;
+    bool m_selected;
+    double m_minWidth;
+};
+
+MergeChoiceCell* mergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);
+
+} // namespace qvl

@@ -1,0 +1,90 @@
+#include "views/roster/merge_view_kit.h"
+
+#include "app/symbol_icon.h"
+#include "app/zoom_environment.h"
+#include "app/zoomed_modifiers.h"
+#include "ui/kit_style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qvl::mergekit {
+
+ZFont font(TextStyle style, std::optional<double> size, std::optional<QFont::Weight> weight, bool monospacedDigits)
+{
+    ZFont font = ZFont::textStyle(style);
+    if (size)
+        font.size = *size;
+    if (weight)
+        font.weight = weight;
+    if (size || weight)
+        font.base = systemFont(font.size, font.weight);
+    font.hasMonospacedDigits = monospacedDigits;
+    return font;
+}
+
+QLabel* label(const QString& text, const ZFont& zfont, QWidget* parent)
+{
+    auto* result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText);
+    ZoomedFont::apply(result, zfont);
+    return result;
+}
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return label(text, ZFont::textStyle(TextStyle::body), parent);
+}
+
+void setColor(QWidget* widget, const QColor& color)
+{
+    kit::setTextColor(widget, color);
+}
+
+QColor secondary(const QWidget* widget)
+{
+    return kit::secondaryText(widget->palette());
+}
+
+QLabel* symbol(const QString& name, const QColor& color, double points, QWidget* parent)
+{
+    auto* result = new QLabel(parent);
+    const int edge = int(std::lround(points * ZoomEnvironment::zoom(parent)));
+    result->setPixmap(symbolPixmap(name, QSize(edge, edge), color, parent->devicePixelRatioF()));
+    result->setFixedSize(edge, edge);
+    return result;
+}
+
+QWidget* divider(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, kit::separator(parent->palette()));
+    line->setPalette(palette);
+    return line;
+}
+
+RoundedPanel::RoundedPanel(QColor fill, QColor line, double radius, QWidget* parent)
+    : QWidget(parent), m_fill(std::move(fill)), m_line(std::move(line)), m_radius(radius)
+{
+}
+
+void RoundedPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, m_radius, m_radius);
+    painter.fillPath(path, m_fill);
+    if (m_line.isValid()) {
+        painter.setPen(QPen(m_line, 1));
+        painter.drawPath(path);
+    }
+}
+
+} // namespace qvl::mergekit

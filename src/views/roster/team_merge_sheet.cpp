@@ -1,0 +1,395 @@
+#include "views/roster/team_merge_sheet.h"
+
+#include "app/brand_palette.h"
+#include "app/zoom_environment.h"
+#include "app/zoomed_modifiers.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "views/roster/duplicate_athletes_pane.h"
+#include "views/roster/merge_grid_cells.h"
+#include "views/roster/merge_summary_view.h"
+#include "views/roster/merge_view_kit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+constexpr double kColumnMinWidth = 170;
+
+} // namespace
+
+TeamMergeSheetPane::TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
+                                       std::function<void(const std::optional<QUuid>&)> onFinish,
+                                       DuplicateAthletesPaneModel::Confirm confirm, QWidget* parent)
+    : QWidget(parent), m_store(store), m_model(store, std::move(teamIDs)), m_onCancel(std::move(onCancel)),
+      m_onFinish(std::move(onFinish)), m_confirm(std::move(confirm))
+{
+    setObjectName(QStringLiteral("teamMergeSheetPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_model.prepare();
+    rebuild();
+    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
+        if (m_rebuildQueued || m_model.phase() == TeamMergeSheetModel::Phase::duplicates)
+            return;
+        m_rebuildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildQueued = false;
+            if (m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
+                rebuild();
+        });
+    });
+}
+
+void TeamMergeSheetPane::cancel()
+{
+    if (m_model.phase() != TeamMergeSheetModel::Phase::choose)
+        return;
+    if (m_onCancel)
+        m_onCancel();
+}
+
+void TeamMergeSheetPane::merge()
+{
+    if (!m_model.canMerge())
+        return;
+    m_model.merge();
+    rebuild();
+}
+
+void TeamMergeSheetPane::finish()
+{
+    if (m_model.phase() == TeamMergeSheetModel::Phase::choose)
+        return;
+    if (m_onFinish)
+        m_onFinish(m_model.finish());
+}
+
+void TeamMergeSheetPane::showDuplicates()
+{
+    if (!m_model.offersDuplicateMerge() || m_model.phase() != TeamMergeSheetModel::Phase::summary)
+        return;
+    m_model.showDuplicates();
+    rebuild();
+}
+
+void TeamMergeSheetPane::escape()
+{
+    switch (m_model.phase()) {
+    case TeamMergeSheetModel::Phase::choose:
+        cancel();
+        break;
+    case TeamMergeSheetModel::Phase::summary:
+        finish();
+        break;
+    case TeamMergeSheetModel::Phase::duplicates:
+        if (m_duplicatesPane)
+            m_duplicatesPane->cancel();
+        break;
+    }
+}
+
+MergeChoiceCell* TeamMergeSheetPane::choiceCell(TeamMergeField field, int column) const
+{
+    const auto it = m_cells.find(field);
+    return it == m_cells.end() ? nullptr : it->second.value(column);
+}
+
+void TeamMergeSheetPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model.prepare();
+}
+
+bool TeamMergeSheetPane::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+         || event->type() == QEvent::ParentChange)
+        && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
+        rebuild();
+    return handled;
+}
+
+void TeamMergeSheetPane::rebuild()
+{
+    QWidget* old = m_page;
+    m_heading = m_duplicates = nullptr;
+    m_lookForDuplicates = nullptr;
+    m_cancel = m_merge = m_done = m_mergeDuplicates = nullptr;
+    m_summaryView = nullptr;
+    m_duplicatesPane = nullptr;
+    m_headers.clear();
+    m_cells.clear();
+    m_counts.clear();
+    switch (m_model.phase()) {
+    case TeamMergeSheetModel::Phase::choose:
+        m_page = buildChoosePage();
+        break;
+    case TeamMergeSheetModel::Phase::summary:
+        m_page = buildSummaryPage();
+        break;
+    case TeamMergeSheetModel::Phase::duplicates:
+        m_duplicatesPane = new DuplicateAthletesPane(
+            m_store, m_model.survivorID(), [this] { finish(); }, [](const QUuid&) {}, m_confirm, m_stack);
+        m_page = m_duplicatesPane;
+        break;
+    }
+    m_stack->addWidget(m_page);
+    m_stack->setCurrentWidget(m_page);
+    if (old) {
+        m_stack->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+QWidget* TeamMergeSheetPane::buildChoosePage()
+{
+    auto* page = new QWidget(m_stack);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QColor secondary = mergekit::secondary(page);
+
+    auto* headingBox = new QVBoxLayout;
+    headingBox->setSpacing(4);
+    m_heading = mergekit::label(m_model.heading(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    headingBox->addWidget(m_heading);
+    auto* explanation = mergekit::label(
+        localized(QStringLiteral("Choose the team to keep, then the value to keep for each field. The other teams' "
+                                 "athletes, coaches, entries, relays, swims, relay best times, attendance and practice "
+                                 "data move to the kept team, and the other teams are deleted.")),
+        mergekit::font(TextStyle::caption, 10), page);
+    explanation->setWordWrap(true);
+    mergekit::setColor(explanation, secondary);
+    headingBox->addWidget(explanation);
+    column->addLayout(headingBox);
+
+    const QList<Team> teams = m_model.teams();
+    if (!m_model.hasSomethingToMerge()) {
+        auto* empty = new EmptyState(QStringLiteral("person.3"), QStringLiteral("Nothing to merge"),
+                                     QStringLiteral("These teams are no longer in the database."), page);
+        empty->setObjectName(QStringLiteral("nothingToMerge"));
+        empty->setZoom(ZoomEnvironment::zoom(m_stack));
+        column->addWidget(empty, 1);
+    } else {
+        auto* panel = new mergekit::RoundedPanel(brandSurface().resolved(page), brandLine().resolved(page), 6, page);
+        auto* panelLayout = new QVBoxLayout(panel);
+        panelLayout->setContentsMargins(1, 1, 1, 1);
+        auto* scroll = new QScrollArea(panel);
+        scroll->setObjectName(QStringLiteral("comparison"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        QPalette surface = scroll->palette();
+        surface.setColor(QPalette::Window, brandSurface().resolved(page));
+        scroll->setPalette(surface);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidget(buildGrid(teams, scroll));
+        panelLayout->addWidget(scroll);
+        column->addWidget(panel, 1);
+    }
+
+    auto* note = mergekit::label(
+        localized(QStringLiteral("Relays of the other teams whose letter the kept team already uses in that event get "
+                                 "the next free letter; the same relay entered or swum under both codes is kept once. "
+                                 "Team codes written on records and meets are updated.")),
+        mergekit::font(TextStyle::caption, 10), page);
+    note->setWordWrap(true);
+    mergekit::setColor(note, secondary);
+    column->addWidget(note);
+
+    m_lookForDuplicates
+        = new QCheckBox(localized(QStringLiteral("Then look for duplicate athletes on the merged team")), page);
+    m_lookForDuplicates->setChecked(m_model.lookForDuplicates());
+    m_lookForDuplicates->setToolTip(localized(QStringLiteral(
+        "Swimmers who were on both teams usually exist twice; Find Duplicates lists them so they can be merged too.")));
+    connect(m_lookForDuplicates, &QCheckBox::toggled, this, [this](bool on) { m_model.setLookForDuplicates(on); });
+    column->addWidget(m_lookForDuplicates);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &TeamMergeSheetPane::cancel);
+    buttons->addWidget(m_cancel);
+    m_merge = new QPushButton(localized(QStringLiteral("Merge")), page);
+    m_merge->setAutoDefault(false);
+    m_merge->setDefault(true);
+    m_merge->setEnabled(m_model.canMerge());
+    connect(m_merge, &QPushButton::clicked, this, &TeamMergeSheetPane::merge);
+    buttons->addWidget(m_merge);
+    column->addLayout(buttons);
+    return page;
+}
+
+QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent)
+{
+    auto* grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("comparisonGrid"));
+    auto* layout = new QGridLayout(grid);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(6);
+    layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    ZoomedPadding::apply(grid, kAllEdges, 4);
+    const QColor secondary = mergekit::secondary(this);
+    const QColor accentMark = brandAccentMark().resolved(this);
+    const QColor accentText = brandAccent().resolved(this);
+    const int columns = int(teams.size());
+    // The columns keep their own widths; the free space stays at the trailing edge.
+    layout->setColumnStretch(columns + 1, 1);
+    int row = 0;
+
+    const std::function<QList<QWidget*>(bool, const Team&, QWidget*)> headerLines
+        = [&](bool kept, const Team& team, QWidget* header) {
+              auto* first = new QWidget(header);
+              auto* line = new QHBoxLayout(first);
+              line->setContentsMargins(0, 0, 0, 0);
+              line->setSpacing(4);
+              line->addWidget(mergekit::symbol(kept ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
+                                               kept ? accentMark : secondary, 12, this));
+              auto* caption = mergekit::label(localized(kept ? QStringLiteral("Keep this team")
+                                                             : QStringLiteral("Merge into kept")),
+                                              mergekit::font(TextStyle::caption, 10), first);
+              mergekit::setColor(caption, kept ? accentText : secondary);
+              line->addWidget(caption);
+              line->addStretch(1);
+              auto* name = mergekit::label(team.code + QStringLiteral(" \u2014 ") + team.name,
+                                           mergekit::font(TextStyle::body, 13, QFont::DemiBold), header);
+              return QList<QWidget*>{first, name};
+          };
+    for (int i = 0; i < columns; ++i) {
+        const Team team = teams.at(i);
+        MergeColumnHeader* header = mergeColumnHeader(m_model.isKept(team), team, kColumnMinWidth, headerLines, grid);
+        connect(header, &QAbstractButton::clicked, this, [this, team] {
+            m_model.keepTeam(team);
+            rebuild();
+        });
+        layout->addWidget(header, row, i + 1);
+        m_headers.append(header);
+    }
+    ++row;
+    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+
+    const auto rowTitle = [&](const QString& text) {
+        auto* title = mergekit::label(text, grid);
+        mergekit::setColor(title, secondary);
+        return title;
+    };
+    for (TeamMergeField field : allTeamMergeFields()) {
+        layout->addWidget(rowTitle(localized(mergeFieldTitle(field))), row, 0);
+        QList<MergeChoiceCell*>& cells = m_cells[field];
+        for (int i = 0; i < columns; ++i) {
+            const Team team = teams.at(i);
+            MergeChoiceCell* cell
+                = mergeChoiceCell(m_model.isChosen(field, team), m_model.cellText(team, field), kColumnMinWidth, grid);
+            connect(cell, &QAbstractButton::clicked, this, [this, field, team] {
+                m_model.chooseValue(field, team);
+                rebuild();
+            });
+            layout->addWidget(cell, row, i + 1);
+            cells.append(cell);
+        }
+        ++row;
+    }
+    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+
+    const QStringList titles{QStringLiteral("Athletes"), QStringLiteral("Coaches"), QStringLiteral("Swims"),
+                             QStringLiteral("Entries")};
+    for (int position = 0; position < titles.size(); ++position) {
+        layout->addWidget(rowTitle(localized(titles.at(position))), row, 0);
+        QList<QLabel*> labels;
+        for (int i = 0; i < columns; ++i) {
+            auto* number = mergekit::label(QString::number(m_model.count(teams.at(i).id, position)),
+                                           mergekit::font(TextStyle::body, std::nullopt, std::nullopt, true), grid);
+            layout->addWidget(number, row, i + 1);
+            labels.append(number);
+        }
+        m_counts.append(labels);
+        ++row;
+    }
+    return grid;
+}
+
+QWidget* TeamMergeSheetPane::buildSummaryPage()
+{
+    auto* page = new QWidget(m_stack);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    if (const auto& summary = m_model.summary()) {
+        m_summaryView = new MergeSummaryView(*summary, page);
+        column->addWidget(m_summaryView);
+    }
+    if (m_model.lookForDuplicates()) {
+        if (m_model.offersDuplicateMerge()) {
+            const QColor warning = brandWarning().resolved(page);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            row->addWidget(mergekit::symbol(QStringLiteral("person.2.fill"), warning, 14, m_stack), 0,
+                           Qt::AlignVCenter);
+            m_duplicates = mergekit::label(m_model.duplicatesText(), page);
+            mergekit::setColor(m_duplicates, warning);
+            row->addWidget(m_duplicates, 1);
+            column->addLayout(row);
+        } else {
+            m_duplicates = mergekit::label(m_model.duplicatesText(), page);
+            mergekit::setColor(m_duplicates, mergekit::secondary(page));
+            column->addWidget(m_duplicates);
+        }
+        m_duplicates->setObjectName(QStringLiteral("duplicatesLine"));
+    }
+    column->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_done = new QPushButton(localized(QStringLiteral("Done")), page);
+    m_done->setAutoDefault(false);
+    connect(m_done, &QPushButton::clicked, this, &TeamMergeSheetPane::finish);
+    buttons->addWidget(m_done);
+    if (m_model.offersDuplicateMerge()) {
+        m_mergeDuplicates = new QPushButton(localized(QStringLiteral("Merge Duplicate Athletes\u2026")), page);
+        m_mergeDuplicates->setAutoDefault(false);
+        m_mergeDuplicates->setDefault(true);
+        connect(m_mergeDuplicates, &QPushButton::clicked, this, &TeamMergeSheetPane::showDuplicates);
+        buttons->addWidget(m_mergeDuplicates);
+    } else {
+        m_done->setDefault(true);
+    }
+    column->addLayout(buttons);
+    return page;
+}
+
+TeamMergeSheet::TeamMergeSheet(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void(const QUuid&)> onMerged,
+                               UIScale* scale, QWidget* parent, DuplicateAthletesPaneModel::Confirm confirm)
+    : MergeSheetDialog(new TeamMergeSheetPane(
+                           store, std::move(teamIDs), [this] { dismiss(); },
+                           [this](const std::optional<QUuid>& survivorID) {
+                               if (survivorID && m_onMerged)
+                                   m_onMerged(*survivorID);
+                               dismiss();
+                           },
+                           std::move(confirm)),
+                       900, 620, scale, parent),
+      m_onMerged(std::move(onMerged))
+{
+    setObjectName(QStringLiteral("teamMergeSheet"));
+    setWindowTitle(localized(QStringLiteral("Merge Teams")));
+    m_pane = static_cast<TeamMergeSheetPane*>(content());
+    setEscapeAction([this] { m_pane->escape(); });
+}
+
+} // namespace qvl
