@@ -47,7 +47,10 @@ std::shared_ptr<Once<Result>> startTimed(std::function<void(Result)> done, std::
     return once;
 }
 
-const QString headRule = QStringLiteral("@page{margin:0}");
+// The PDF is one page exactly the layout's size: no page margins, and forced
+// breaks (which column printing honours itself) do not start new pages.
+const QString headRule =
+    QStringLiteral("@page{margin:0}@media print{.pb{break-after:auto !important;page-break-after:auto !important}}");
 
 } // namespace
 
@@ -96,8 +99,6 @@ void OffscreenReportPage::load(const QString& html, LoadDone done)
         return;
     }
     m_loadDone = std::move(done);
-    // Printing takes its page size from us; the document's own page margins
-    // would shrink it.
     QString page = html;
     const qsizetype at = page.indexOf(QStringLiteral("</style></head>"));
     if (at >= 0)
