@@ -152,8 +152,17 @@ void OffscreenReportPage::makePDF(double pageHeight, PdfDone done)
     const double heightPt = (std::max(std::ceil(pageHeight), 1.0) + 2) * 0.75;
     const QPageLayout layout(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch),
                              QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+    QPointer<QWebEngineView> view = m_view;
+    view->setProperty("qvlPrinting", true);
     m_view->page()->printToPdf(
-        [once](const QByteArray& pdf) {
+        [once, view](const QByteArray& pdf) {
+            // The engine must not lose its page while it prints; a page
+            // closed meanwhile goes now.
+            if (view) {
+                view->setProperty("qvlPrinting", false);
+                if (view->property("qvlClosed").toBool())
+                    view->deleteLater();
+            }
             if (pdf.isEmpty())
                 once->answer(ReportColumnPrintError{ReportColumnPrintError::Kind::pdfFailed, QStringLiteral("no PDF data")});
             else
@@ -170,7 +179,9 @@ void OffscreenReportPage::close()
     m_view = nullptr;
     view->page()->disconnect(this);
     view->hide();
-    view->deleteLater();
+    view->setProperty("qvlClosed", true);
+    if (!view->property("qvlPrinting").toBool())
+        view->deleteLater();
     m_loadDone = nullptr;
 }
 
