@@ -112,7 +112,7 @@ TEST(ReportOutputSessionTest, LongResultsInOneAndTwoColumns)
 
     ReportWindow* one = openReportWindow(meetResults(rows, 1), QStringLiteral("Lions"), preferences);
     one->askPrinter = [](QPrinter&) { return false; };
-    ASSERT_TRUE(waitUntil([&] { return !one->webView()->page()->isLoading(); }, 120));
+    ASSERT_TRUE(waitUntil([&] { return one->webView()->page()->contentsSize().height() > 1000; }, 120));
     test::settle(500);
     test::saveScreenshot(*one, QStringLiteral("window-light"));
     QApplication::setPalette(darkPalette());
@@ -125,6 +125,7 @@ TEST(ReportOutputSessionTest, LongResultsInOneAndTwoColumns)
 
     ReportWindow* two = openReportWindow(meetResults(rows, 2), QStringLiteral("Lions"), preferences);
     two->askPrinter = [](QPrinter&) { return false; };
+    ASSERT_TRUE(waitUntil([&] { return two->webView()->page()->contentsSize().height() > 1000; }, 120));
     saveAll(*two, scratch, QStringLiteral("results-two-columns"));
     const QString twoPdf = keptPath(scratch, QStringLiteral("results-two-columns.pdf"));
     const int twoPages = pageCount(twoPdf);
