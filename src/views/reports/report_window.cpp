@@ -125,11 +125,26 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
     m_view = new QWebEngineView(this);
     m_view->setPage(new QWebEnginePage(reportWebProfile(), m_view));
     m_source = std::make_unique<ReportPageSource>(m_html);
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        m_loaded = true;
+        auto waiting = std::move(m_afterLoad);
+        m_afterLoad.clear();
+        for (auto& work : waiting)
+            work();
+    });
     m_view->load(m_source->url());
     column->addWidget(m_view, 1);
 }
 
 ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::whenLoaded(std::function<void()> work)
+{
+    if (m_loaded)
+        work();
+    else
+        m_afterLoad.push_back(std::move(work));
+}
 
 QString ReportWindow::status() const
 {
@@ -173,13 +188,16 @@ void ReportWindow::printPlain()
         return;
     // Page setup in the dialog becomes the layout of every report.
     reportPageLayout() = printer->pageLayout();
-    atZoomOne([this, printer](std::function<void()> restore) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(m_view, &QWebEngineView::printFinished, this, [printer, restore, connection](bool) {
-            QObject::disconnect(*connection);
-            restore();
+    whenLoaded([this, printer] {
+        atZoomOne([this, printer](std::function<void()> restore) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(m_view, &QWebEngineView::printFinished, this,
+                                  [printer, restore, connection](bool) {
+                                      QObject::disconnect(*connection);
+                                      restore();
+                                  });
+            m_view->print(printer.get());
         });
-        m_view->print(printer.get());
     });
 }
 
@@ -303,7 +321,10 @@ void ReportWindow::savePDF()
         });
         return;
     }
-    atZoomOne([self, target](std::function<void()> restore) {
+    whenLoaded([self, target] {
+        if (!self)
+            return;
+        self->atZoomOne([self, target](std::function<void()> restore) {
         self->m_view->page()->printToPdf(
             [self, target, restore](const QByteArray& pdf) {
                 restore();
@@ -317,6 +338,7 @@ void ReportWindow::savePDF()
                 self->setStatus(failed ? QStringLiteral("PDF failed: ") + *failed : QStringLiteral("Saved PDF"));
             },
             reportPageLayout());
+        });
     });
 }
 

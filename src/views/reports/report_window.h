@@ -41,6 +41,8 @@ public:
     const std::optional<ReportColumnPrintJob>& columnJob() const { return m_columnJob; }
     QString status() const;
     bool preparingColumns() const { return m_preparingColumns; }
+    // The page has finished loading.
+    bool pageLoaded() const { return m_loaded; }
     QWebEngineView* webView() const { return m_view; }
 
     // Where a save goes: the title, the suggested file name and the suffix;
@@ -74,6 +76,9 @@ private:
     // Runs `work` with the page at zoom 1 and puts the zoom back afterwards.
     void atZoomOne(const std::function<void(std::function<void()>)>& work);
     QSizeF currentPaper() const;
+    // Runs `work` once the page has finished loading (at once when it has):
+    // printing or saving a page still being read would lose its end.
+    void whenLoaded(std::function<void()> work);
 
     QString m_title;
     QString m_html;
@@ -85,6 +90,8 @@ private:
     QWebEngineView* m_view = nullptr;
     QLabel* m_statusLabel = nullptr;
     std::unique_ptr<ReportPageSource> m_source;
+    bool m_loaded = false;
+    std::vector<std::function<void()>> m_afterLoad;
 };
 
 // Opens the report in a window of its own (1100 wide when landscape

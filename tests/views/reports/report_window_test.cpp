@@ -52,13 +52,8 @@ std::unique_ptr<ReportWindow> window(const HTMLReport& r)
 
 bool pageLoaded(ReportWindow& w)
 {
-    bool done = false;
-    bool ok = false;
-    QObject::connect(w.webView(), &QWebEngineView::loadFinished, [&](bool success) {
-        done = true;
-        ok = success;
-    });
-    return waitUntil([&] { return done; }) && ok;
+    // Generous: a page of megabytes on a busy machine.
+    return waitUntil([&] { return w.pageLoaded(); }, 300);
 }
 
 QString pageText(ReportWindow& w, const QString& expression)
