@@ -48,9 +48,9 @@ extern "C" const char* __asan_default_options()
     return "new_delete_type_mismatch=0";
 }
 
-// Memory the web engine and udev keep until the process ends (their caches
+// Memory the web engine, the PDF reader (its PDF library globals) and udev keep until the process ends (their caches
 // and threads); ours is not listed.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt6WebEngineCore.so\nleak:libudev.so\nleak:libfontconfig.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libQt6Pdf.so\nleak:libudev.so\nleak:libfontconfig.so\n";
 }
