@@ -9,12 +9,14 @@ packages=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-svg-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
+  # report pages: composing PDFs, and the fonts reports are laid out in
+  libqpdf-dev fonts-liberation2
   # libraries
   zlib1g-dev libssl-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
   # data the build turns into resources
   iso-codes
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils python3
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils python3 poppler-utils
   # screenshots of the running application
   imagemagick x11-apps fonts-dejavu-core
 )

@@ -2,6 +2,7 @@
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
 #include "model/localization.h"
+#include "views/reports/report_web_engine.h"
 #include "views/view_pages.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Report pages are served under a scheme that must exist before the
+    // application does.
+    qvl::prepareReportWebEngine();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.app"));

@@ -20,6 +20,12 @@ using TestApplication = QCoreApplication;
 #include <cstdlib>
 #include <ctime>
 
+#ifdef QVL_TEST_BEFORE_APPLICATION
+// Set-up a test program needs before its application object exists (web
+// engine schemes and flags); defined by that program.
+void qvlTestBeforeApplication();
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("TZ"))
@@ -45,6 +51,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
 
+#ifdef QVL_TEST_BEFORE_APPLICATION
+    qvlTestBeforeApplication();
+#endif
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("QuorvelTests"));
     TestApplication::setApplicationName(QStringLiteral("QuorvelTests"));

@@ -1,0 +1,400 @@
+#include "views/reports/report_window.h"
+
+#include "model/preferences.h"
+#include "model/text_fields.h"
+#include "reports/output/html_report.h"
+#include "views/reports/report_page_layout.h"
+#include "views/reports/report_web_engine.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace qvl {
+
+namespace {
+
+QList<QPointer<ReportWindow>>& openWindows()
+{
+    static QList<QPointer<ReportWindow>> windows;
+    return windows;
+}
+
+// Writes atomically; the error text when it fails.
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+QString stillPreparing()
+{
+    return QStringLiteral("Columns are still being prepared — try again in a moment.");
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName, const Preferences& preferences,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_title(report.title)
+    , m_html(report.html(databaseName, preferences))
+    , m_csv(report.csvSections.empty() ? QString() : reportCSVText(report.csvSections))
+    , m_columnJob(report.printHTML(databaseName, preferences))
+{
+    setWindowTitle(m_title);
+    setMinimumSize(760, 560);
+    resize(report.landscapeApplies() ? 1100 : 900, 720);
+
+    chooseSaveFile = [this](const QString& title, const QString& name, const QString& suffix) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(this, title, name, QStringLiteral("*.") + suffix);
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+    askPrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(10);
+    auto* titleLabel = new QLabel(m_title, bar);
+    titleLabel->setTextFormat(Qt::PlainText);
+    QFont titleFont = titleLabel->font();
+    titleFont.setPointSizeF(13);
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
+    row->addWidget(titleLabel);
+    row->addStretch(1);
+    m_statusLabel = new QLabel(bar);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    QFont small = m_statusLabel->font();
+    small.setPointSizeF(10);
+    m_statusLabel->setFont(small);
+    m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(m_statusLabel);
+    const auto button = [&](const QString& text, const char* icon, void (ReportWindow::*action)()) {
+        auto* b = new QPushButton(QIcon::fromTheme(QLatin1String(icon)), text, bar);
+        b->setObjectName(text);
+        connect(b, &QPushButton::clicked, this, action);
+        row->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("Print"), "document-print", &ReportWindow::printReport);
+    button(QStringLiteral("Save PDF"), "document-save", &ReportWindow::savePDF);
+    button(QStringLiteral("Save HTML"), "text-html", &ReportWindow::saveHTML);
+    if (!m_csv.isEmpty())
+        button(QStringLiteral("Save CSV"), "x-office-spreadsheet", &ReportWindow::saveCSV)
+            ->setToolTip(QStringLiteral("Save the report's tables as a spreadsheet (CSV)"));
+    button(QStringLiteral("Copy"), "edit-copy", &ReportWindow::copyHTML);
+    column->addWidget(bar);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column->addWidget(divider);
+
+    m_view = new QWebEngineView(this);
+    m_view->setPage(new QWebEnginePage(reportWebProfile(), m_view));
+    m_source = std::make_unique<ReportPageSource>(m_html);
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        m_loaded = true;
+        auto waiting = std::move(m_afterLoad);
+        m_afterLoad.clear();
+        for (auto& work : waiting)
+            work();
+    });
+    m_view->load(m_source->url());
+    column->addWidget(m_view, 1);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::whenLoaded(std::function<void()> work)
+{
+    if (m_loaded)
+        work();
+    else
+        m_afterLoad.push_back(std::move(work));
+}
+
+QString ReportWindow::status() const
+{
+    return m_statusLabel->text();
+}
+
+void ReportWindow::setStatus(const QString& status)
+{
+    m_statusLabel->setText(status);
+    Q_EMIT statusChanged(status);
+}
+
+void ReportWindow::printReport()
+{
+    if (m_columnJob)
+        printColumns();
+    else
+        printPlain();
+}
+
+void ReportWindow::atZoomOne(const std::function<void(std::function<void()>)>& work)
+{
+    if (!m_zoomToRestore)
+        m_zoomToRestore = m_view->zoomFactor();
+    m_view->setZoomFactor(1.0);
+    QPointer<ReportWindow> self(this);
+    work([self] {
+        if (!self || !self->m_zoomToRestore)
+            return;
+        self->m_view->setZoomFactor(*self->m_zoomToRestore);
+        self->m_zoomToRestore.reset();
+    });
+}
+
+void ReportWindow::printPlain()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(reportPageLayout());
+    printer->setDocName(m_title);
+    if (!askPrinter(*printer))
+        return;
+    // Page setup in the dialog becomes the layout of every report.
+    reportPageLayout() = printer->pageLayout();
+    whenLoaded([this, printer] {
+        atZoomOne([this, printer](std::function<void()> restore) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(m_view, &QWebEngineView::printFinished, this,
+                                  [printer, restore, connection](bool) {
+                                      QObject::disconnect(*connection);
+                                      restore();
+                                  });
+            m_view->print(printer.get());
+        });
+    });
+}
+
+QSizeF ReportWindow::currentPaper() const
+{
+    return reportPageLayout().pageSize().size(QPageSize::Point);
+}
+
+void ReportWindow::preparedColumnPDF(std::function<void(std::variant<QByteArray, ReportColumnPrintError>)> done)
+{
+    QSizeF paper = currentPaper();
+    if (std::min(paper.width(), paper.height()) < 100)
+        paper = QSizeF(612, 792);
+    if (m_columnPDF && m_columnPDF->first == paper) {
+        done(m_columnPDF->second);
+        return;
+    }
+    setStatus(QStringLiteral("Preparing columns…"));
+    QPointer<ReportWindow> self(this);
+    makeColumnPDF(
+        *m_columnJob, paper,
+        [self, paper, done](std::variant<ColumnPDF, ReportColumnPrintError> result) {
+            if (!self)
+                return;
+            if (auto* error = std::get_if<ReportColumnPrintError>(&result)) {
+                done(*error);
+                return;
+            }
+            const ColumnPDF& pdf = std::get<ColumnPDF>(result);
+            self->m_columnPDF = std::make_pair(paper, pdf.data);
+            self->setStatus(pdf.warning.value_or(QString()));
+            done(pdf.data);
+        },
+        columnLimits);
+}
+
+bool ReportWindow::printColumnPDF(const QByteArray& pdf, bool landscape)
+{
+    QByteArray bytes = pdf;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    QPageLayout layout = reportPageLayout();
+    layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    layout.setMargins(QMarginsF(0, 0, 0, 0));
+    printer.setPageLayout(layout);
+    printer.setFullPage(true);
+    printer.setDocName(m_title);
+    if (!askPrinter(printer))
+        return true; // the panel ran; the user chose not to print
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect target = printer.pageLayout().fullRectPixels(printer.resolution());
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        // Rendered at the printer's resolution, centred, never scaled up
+        // beyond the paper.
+        const QSizeF points = document.pagePointSize(i);
+        const double scale = std::min(target.width() / points.width(), target.height() / points.height());
+        const QSize size(int(points.width() * scale), int(points.height() * scale));
+        const QImage image = document.render(i, size);
+        painter.drawImage(QPoint(target.x() + (target.width() - size.width()) / 2,
+                                 target.y() + (target.height() - size.height()) / 2),
+                          image);
+    }
+    painter.end();
+    return true;
+}
+
+void ReportWindow::printColumns()
+{
+    if (m_preparingColumns) {
+        setStatus(stillPreparing());
+        return;
+    }
+    m_preparingColumns = true;
+    QPointer<ReportWindow> self(this);
+    preparedColumnPDF([self](std::variant<QByteArray, ReportColumnPrintError> result) {
+        if (!self)
+            return;
+        self->m_preparingColumns = false;
+        const bool printed = std::holds_alternative<QByteArray>(result)
+            && self->printColumnPDF(std::get<QByteArray>(result), self->m_columnJob->landscape);
+        if (!printed) {
+            self->setStatus(QStringLiteral("Columns couldn't be prepared — printing in one column."));
+            self->printPlain();
+        }
+    });
+}
+
+void ReportWindow::savePDF()
+{
+    if (m_columnJob && m_preparingColumns) {
+        setStatus(stillPreparing());
+        return;
+    }
+    const auto path = chooseSaveFile(QStringLiteral("Save PDF"), sanitizedFileName(m_title) + QStringLiteral(".pdf"),
+                                     QStringLiteral("pdf"));
+    if (!path)
+        return;
+    QPointer<ReportWindow> self(this);
+    const QString target = *path;
+    if (m_columnJob) {
+        m_preparingColumns = true;
+        preparedColumnPDF([self, target](std::variant<QByteArray, ReportColumnPrintError> result) {
+            if (!self)
+                return;
+            self->m_preparingColumns = false;
+            if (auto* error = std::get_if<ReportColumnPrintError>(&result)) {
+                self->setStatus(QStringLiteral("PDF failed: ") + error->text());
+                return;
+            }
+            const auto failed = writeFile(target, std::get<QByteArray>(result));
+            self->setStatus(failed ? QStringLiteral("PDF failed: ") + *failed : QStringLiteral("Saved PDF"));
+        });
+        return;
+    }
+    whenLoaded([self, target] {
+        if (!self)
+            return;
+        self->atZoomOne([self, target](std::function<void()> restore) {
+        self->m_view->page()->printToPdf(
+            [self, target, restore](const QByteArray& pdf) {
+                restore();
+                if (!self)
+                    return;
+                if (pdf.isEmpty()) {
+                    self->setStatus(QStringLiteral("PDF failed: the web view made no PDF"));
+                    return;
+                }
+                const auto failed = writeFile(target, pdf);
+                self->setStatus(failed ? QStringLiteral("PDF failed: ") + *failed : QStringLiteral("Saved PDF"));
+            },
+            reportPageLayout());
+        });
+    });
+}
+
+void ReportWindow::saveHTML()
+{
+    const auto path = chooseSaveFile(QStringLiteral("Save HTML"), sanitizedFileName(m_title) + QStringLiteral(".html"),
+                                     QStringLiteral("html"));
+    if (!path)
+        return;
+    const auto failed = writeFile(*path, m_html.toUtf8());
+    setStatus(failed ? QStringLiteral("HTML failed: ") + *failed : QStringLiteral("Saved HTML"));
+}
+
+void ReportWindow::saveCSV()
+{
+    const auto path = chooseSaveFile(QStringLiteral("Save CSV"), sanitizedFileName(m_title) + QStringLiteral(".csv"),
+                                     QStringLiteral("csv"));
+    if (!path)
+        return;
+    const auto failed = writeFile(*path, m_csv.toUtf8());
+    setStatus(failed ? QStringLiteral("CSV failed: ") + *failed : QStringLiteral("Saved CSV"));
+}
+
+void ReportWindow::copyHTML()
+{
+    auto* data = new QMimeData;
+    data->setHtml(m_html);
+    data->setText(m_html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    setStatus(QStringLiteral("Copied"));
+}
+
+ReportWindow* openReportWindow(const HTMLReport& report, const QString& databaseName, const Preferences& preferences)
+{
+    auto* window = new ReportWindow(report, databaseName, preferences);
+    auto& windows = openWindows();
+    windows.append(window);
+    // Windows closed since the last report leave the list (and go).
+    for (auto it = windows.begin(); it != windows.end();) {
+        if (*it && (*it == window || (*it)->isVisible())) {
+            ++it;
+            continue;
+        }
+        if (*it)
+            (*it)->deleteLater();
+        it = windows.erase(it);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QList<QPointer<ReportWindow>> reportWindows()
+{
+    return openWindows();
+}
+
+} // namespace qvl

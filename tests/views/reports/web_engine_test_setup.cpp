@@ -1,0 +1,56 @@
+#include "views/reports/report_web_engine.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pages are deleted later; they must be gone before the application ends
+// and takes the shared profile with it.
+class DeleteClosedPages : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const deleteClosedPages =
+    ::testing::AddGlobalTestEnvironment(new DeleteClosedPages);
+
+} // namespace
+
+// The web engine in tests: no sandbox (the tests may run as root or inside
+// a container without the namespaces the sandbox needs) and no GPU (the
+// offscreen platform has none).
+void qvlTestBeforeApplication()
+{
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --disable-dev-shm-usage");
+    qvl::prepareReportWebEngine();
+}
+
+// The web engine library frees some of its own objects with a sized delete
+// whose size differs from the allocation (inside Chromium, compiled without
+// the sanitizer); AddressSanitizer reports that as a type mismatch before
+// any of our code runs. Only that check is off for this program; every other
+// check, leaks included, stays on. Options from ASAN_OPTIONS still apply.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
+// Memory the web engine, the PDF reader (its PDF library globals) and udev keep until the process ends (their caches
+// and threads); ours is not listed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\nleak:libQt6Pdf.so\nleak:libudev.so\nleak:libfontconfig.so\n";
+}
