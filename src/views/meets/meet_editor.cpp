@@ -90,7 +90,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
         m_hide = new QToolButton(header);
         m_hide->setObjectName(QStringLiteral("hideListButton"));
         m_hide->setAutoRaise(true);
-        m_hide->setIcon(kit::symbol(QStringLiteral("sidebar.squares.left"), palette().color(QPalette::WindowText),
+        m_hide->setIcon(kit::symbol(QStringLiteral("sidebar.left"), palette().color(QPalette::WindowText),
                                     px(16, zoom)));
         m_hide->setIconSize(QSize(px(16, zoom), px(16, zoom)));
         headerRow->addWidget(m_hide);

@@ -27,11 +27,13 @@ const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
 
 const std::vector<MeetEditorModel::Tab>& MeetEditorModel::tabs()
 {
+    // Symbols the program ships; the nearest ones stand in where its set has
+    // no picture of the usual name.
     static const std::vector<Tab> list{
-        {0, QStringLiteral("Setup"), QStringLiteral("slider.horizontal.3")},
-        {1, QStringLiteral("Events"), QStringLiteral("list.number")},
-        {2, QStringLiteral("Sessions"), QStringLiteral("calendar.day.timeline.left")},
-        {3, QStringLiteral("Eligibility & Fees"), QStringLiteral("checkmark.seal")},
+        {0, QStringLiteral("Setup"), QStringLiteral("gearshape")},
+        {1, QStringLiteral("Events"), QStringLiteral("list.bullet.rectangle")},
+        {2, QStringLiteral("Sessions"), QStringLiteral("calendar.badge.clock")},
+        {3, QStringLiteral("Eligibility & Fees"), QStringLiteral("checkmark.circle")},
         {4, QStringLiteral("Age Groups"), QStringLiteral("person.2.crop.square.stack")},
         {5, QStringLiteral("Scoring"), QStringLiteral("number.square")},
         {6, QStringLiteral("Lanes & Bonus"), QStringLiteral("rectangle.split.3x1")},

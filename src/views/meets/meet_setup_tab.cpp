@@ -98,6 +98,9 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     for (const MeetSetupModel::Choice& choice : MeetSetupModel::courseChoices())
         m_course->addItem(choice.text, choice.code);
     m_course->setMaximumWidth(px(330, zoom));
+    // Narrow windows shorten the shown label rather than push the card wide.
+    m_course->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_course->setMinimumContentsLength(14);
     options->addWidget(m_course, 1);
     // `activated` comes from the user only: showing a stored value never
     // writes.
@@ -107,6 +110,8 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     m_meetType = new QComboBox(meetCard);
     m_meetType->setObjectName(QStringLiteral("meetTypeBox"));
     m_meetType->setMaximumWidth(px(240, zoom));
+    m_meetType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_meetType->setMinimumContentsLength(8);
     options->addWidget(m_meetType, 1);
     connect(m_meetType, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_meetTypes.size())

@@ -208,12 +208,12 @@ void MeetsView::rebuild()
     barRow->setContentsMargins(margin, margin, margin, margin);
     barRow->setSpacing(px(6, zoom));
     const QColor ink = palette().color(QPalette::ButtonText);
-    m_add = new QPushButton(kit::symbol(QStringLiteral("plus"), ink), localized(QStringLiteral("Add Meet")), bar);
+    m_add = new QPushButton(kit::symbol(QStringLiteral("calendar.badge.plus"), ink), localized(QStringLiteral("Add Meet")), bar);
     m_add->setObjectName(QStringLiteral("addMeetButton"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addMeet(); });
     m_duplicate = new QToolButton(bar);
     m_duplicate->setObjectName(QStringLiteral("duplicateButton"));
-    m_duplicate->setIcon(kit::symbol(QStringLiteral("plus.square.on.square"), ink));
+    m_duplicate->setIcon(kit::symbol(QStringLiteral("square.split.2x2"), ink));
     m_duplicate->setToolTip(localized(QStringLiteral("Duplicate the selected meets")));
     m_duplicate->setAccessibleName(localized(QStringLiteral("Duplicate")));
     connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicateMeets(m_model.selection()); });

@@ -38,7 +38,7 @@ SessionsTab::SessionsTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     m_list->setSpacing(px(8, zoom));
     column->addLayout(m_list);
     m_add = new QPushButton(localized(QStringLiteral("Add session")), this);
-    m_add->setIcon(kit::symbol(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
+    m_add->setIcon(kit::symbol(QStringLiteral("calendar.badge.plus"), palette().color(QPalette::ButtonText)));
     column->addWidget(m_add, 0, Qt::AlignLeft);
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addSession(); });
     connect(&editor.store(), &DatabaseStore::databaseChanged, this, &SessionsTab::refresh);
@@ -64,9 +64,10 @@ SessionsTab::Row SessionsTab::makeRow(const QUuid& id)
     first->addWidget(row.number);
     row.name = new QLineEdit(row.box);
     row.name->setPlaceholderText(localized(QStringLiteral("Name")));
-    row.name->setMinimumWidth(px(120, zoom));
-    row.name->setMaximumWidth(px(220, zoom));
-    first->addWidget(row.name, 1);
+    // Between 120 and 220 points; every row the same, so that the columns
+    // line up whether or not a row shows its date.
+    row.name->setFixedWidth(px(180, zoom));
+    first->addWidget(row.name);
     row.day = new StepperControl(row.box);
     row.day->setMinimumWidth(px(100, zoom));
     first->addWidget(row.day);
@@ -75,7 +76,7 @@ SessionsTab::Row SessionsTab::makeRow(const QUuid& id)
     first->addStretch(1);
     row.remove = new QToolButton(row.box);
     row.remove->setAutoRaise(true);
-    row.remove->setIcon(kit::symbol(QStringLiteral("minus.circle"), palette().color(QPalette::WindowText)));
+    row.remove->setIcon(kit::symbol(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
     row.remove->setText(QStringLiteral("\u2212"));
     row.remove->setToolTip(localized(QStringLiteral("Remove this session")));
     row.remove->setAccessibleName(localized(QStringLiteral("Remove this session")));
@@ -108,6 +109,9 @@ SessionsTab::Row SessionsTab::makeRow(const QUuid& id)
     auto* divider = new QFrame(row.box);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::WindowText, kit::separator(dividerPalette));
+    divider->setPalette(dividerPalette);
     lines->addWidget(divider);
 
     const auto edit = [this, id](std::function<void(Session&)> change) { m_model.edit(id, change); };

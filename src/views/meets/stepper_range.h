@@ -2,8 +2,9 @@
 
 // The range of a stepper and what one press does. A stored value outside the
 // range (an imported meet may hold 20 lanes) is shown as it is and only
-// changes when the user presses: a press toward the range moves by one step
-// and never past the far end, a press away from it is not offered.
+// changes when the user presses: a press toward the range brings it into the
+// range (one step, then clamped: 20 lanes become 12), a press away from it is
+// not offered.
 
 #include "model/saturating_arithmetic.h"
 
@@ -24,9 +25,9 @@ struct StepperRange {
     // press is not offered.
     qint64 stepped(qint64 value, bool up) const
     {
-        if (up)
-            return canIncrement(value) ? std::min(saturatingAdd(value, step), maximum) : value;
-        return canDecrement(value) ? std::max(saturatingAdd(value, -step), minimum) : value;
+        if (up ? !canIncrement(value) : !canDecrement(value))
+            return value;
+        return std::clamp(saturatingAdd(value, up ? step : -step), minimum, maximum);
     }
 };
 

@@ -84,7 +84,7 @@ TEST_F(MeetsPageModelTest, PastYearHidesOldMeetsAndCountsThemUntilShowEarlier)
     EXPECT_EQ(model->hiddenCount(), 1);
 
     // With search text the count of earlier meets is left out.
-    model->setSearch(QStringLiteral("e"));
+    model->setSearch(QStringLiteral("c"));
     EXPECT_EQ(model->detailText(), QStringLiteral("· 2 meets"));
 
     setWindow(DataWindowKind::all);
@@ -100,7 +100,7 @@ TEST_F(MeetsPageModelTest, RunningMeetIsListedWhileTheWindowReachesToday)
     EXPECT_EQ(names(model->visibleMeets()), QStringList{QStringLiteral("Long Season Meet")});
 
     // A custom window that ended last month does not reach today.
-    setWindow(DataWindowKind::custom, day(-500), day(-40));
+    setWindow(DataWindowKind::custom, day(-300), day(-40));
     EXPECT_TRUE(model->visibleMeets().isEmpty());
     EXPECT_EQ(model->detailText(), QStringLiteral("· 0 meets · 1 earlier"));
 }

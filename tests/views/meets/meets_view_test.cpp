@@ -307,6 +307,8 @@ class MeetsShotsTest : public MeetsViewTest {
 protected:
     void shoot(const QString& name, int tab, bool hidden, bool dark, double zoom = 1.0)
     {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         applyAppearanceScheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QPalette scheme = dark ? darkPalette() : lightPalette();
         defaults->setValue(MeetsPageModel::listHiddenKey(), hidden);
@@ -319,6 +321,7 @@ protected:
         test::settle(200);
         test::checkScreenshot(page, QStringLiteral("meets/") + name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")),
                               &scheme);
+        QLocale::setDefault(saved);
     }
 };
 
