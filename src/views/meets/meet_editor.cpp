@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -61,6 +62,44 @@ QWidget* scrolled(QWidget* content, double zoom, QWidget* parent)
     area->setWidget(inner);
     return area;
 }
+
+// A tab row: flat, with the selected row drawn on a rounded patch of the
+// accent colour. Painted here rather than by a style sheet, which would take
+// over the palettes of the labels inside.
+class TabRowButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    void setSelected(bool selected, double radius)
+    {
+        m_selected = selected;
+        m_radius = radius;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selected) {
+            QColor fill = kit::accent(palette());
+            fill.setAlphaF(0.15f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(kit::accent(palette()), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        }
+    }
+
+private:
+    bool m_selected = false;
+    double m_radius = 7;
+};
 
 } // namespace
 
@@ -140,7 +179,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     tabColumn->setSpacing(px(2, zoom));
     for (const MeetEditorModel::Tab& tab : MeetEditorModel::tabs()) {
         TabRow row{};
-        row.button = new QPushButton(tabList);
+        row.button = new TabRowButton(tabList);
         row.button->setObjectName(QStringLiteral("tab%1").arg(tab.tag));
         row.button->setFlat(true);
         row.button->setCheckable(false);
@@ -222,17 +261,7 @@ void MeetEditor::refresh()
             row.icon->setPixmap(
                 kit::symbol(MeetEditorModel::tabs()[size_t(tag)].icon, ink, px(15, m_zoom)).pixmap(px(15, m_zoom)));
             kit::setTextColor(row.title, ink);
-            QColor fill = accent;
-            fill.setAlphaF(0.15);
-            row.button->setStyleSheet(
-                selected ? QStringLiteral("QPushButton { background: rgba(%1,%2,%3,%4); border: none; border-radius: "
-                                          "%5px; }")
-                               .arg(fill.red())
-                               .arg(fill.green())
-                               .arg(fill.blue())
-                               .arg(fill.alphaF())
-                               .arg(px(7, m_zoom))
-                         : QStringLiteral("QPushButton { background: transparent; border: none; }"));
+            static_cast<TabRowButton*>(row.button)->setSelected(selected, kit::zoomed(7, m_zoom));
             row.button->setProperty("selected", selected);
         }
     }
