@@ -163,7 +163,10 @@ std::optional<QUuid> MeetsPageModel::editedMeetID() const
 
 bool MeetsPageModel::listShown() const
 {
-    return !(listHidden() && m_selection.size() == 1);
+    // Hidden only while the editor is there to bring it back: a single
+    // selected ID that names no meet (after an undo of "Add Meet", say) shows
+    // the placeholder, which has no such button.
+    return !(listHidden() && editedMeetID());
 }
 
 QString MeetsPageModel::placeholderTitle() const

@@ -80,6 +80,8 @@ public:
     std::optional<QUuid> singleSelectedID() const;
     // The meet the editor shows: the single selected one, when it exists.
     std::optional<QUuid> editedMeetID() const;
+    // The list column is left out while the setting is on and the editor
+    // shows one meet.
     bool listShown() const;
     QString placeholderTitle() const;
     QString placeholderMessage() const;

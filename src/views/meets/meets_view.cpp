@@ -181,6 +181,8 @@ void MeetsView::rebuild()
     connect(m_showEarlier, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowEarlier(on); });
     m_line = new DataWindowShowingLine(&m_model.dataWindow(), m_model.detailText(), m_showEarlier, m_column);
     m_line->setZoom(zoom);
+    connect(m_line, &DataWindowShowingLine::preferencesRequested, this,
+            [this] { m_model.navigation().setSelection(SidebarItem::preferences); });
     auto* lineBox = new QWidget(m_column);
     auto* lineLayout = new QVBoxLayout(lineBox);
     lineLayout->setContentsMargins(margin, 0, margin, px(6, zoom));

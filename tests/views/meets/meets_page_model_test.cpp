@@ -434,6 +434,16 @@ TEST_F(MeetsPageModelTest, ListHidesOnlyWithTheSettingAndOneSelectedMeet)
         EXPECT_EQ(model->listShown(), c.shown) << c.hidden << " " << c.selected;
     }
     EXPECT_TRUE(defaults->boolValue(MeetsPageModel::listHiddenKey()));
+
+    // A single selected ID that names no meet any more (the meet was added,
+    // then undone) leaves the list on screen: the placeholder has no button
+    // that could bring it back.
+    model->addMeet();
+    ASSERT_FALSE(model->listShown());
+    store.undo();
+    EXPECT_EQ(model->selection().size(), 1);
+    EXPECT_FALSE(model->editedMeetID());
+    EXPECT_TRUE(model->listShown());
 }
 
 TEST_F(MeetsPageModelTest, OpenMeetAndSelectOnly)
