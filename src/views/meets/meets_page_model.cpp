@@ -10,6 +10,8 @@
 #include "ui/data_window.h"
 #include "ui/data_window_store.h"
 
+#include <algorithm>
+
 namespace qvl {
 
 MeetsPageModel::MeetsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
@@ -126,8 +128,11 @@ qint64 MeetsPageModel::hiddenCount() const
 
 QString MeetsPageModel::detailText() const
 {
-    const QList<Meet> listed = visibleMeets();
-    const qint64 shown = listed.size();
+    return detailText(visibleMeets().size());
+}
+
+QString MeetsPageModel::detailText(qint64 shown) const
+{
     QString text = QStringLiteral("· %1 meet").arg(shown);
     if (shown != 1)
         text += QLatin1Char('s');
@@ -206,10 +211,16 @@ qint64 MeetsPageModel::resultCount(const QUuid& meetID) const
 
 QString MeetsPageModel::rowDetail(const Meet& meet) const
 {
+    // Counted in place: the list is refreshed at every keystroke of a name,
+    // and the meets' sorted event lists are not needed for a count.
+    const auto count = [&meet](EventKind kind) {
+        return qulonglong(std::count_if(meet.events.begin(), meet.events.end(),
+                                        [kind](const MeetEvent& event) { return event.kind == kind; }));
+    };
     return QStringLiteral("%1 · %2 · %3E/%4R events · %5 results")
         .arg(dateRangeText(meet.startDate, meet.endDate), meet.courseMode.raw)
-        .arg(qulonglong(meet.entryEvents().size()))
-        .arg(qulonglong(meet.resultEvents().size()))
+        .arg(count(EventKind::entry))
+        .arg(count(EventKind::result))
         .arg(resultCount(meet.id));
 }
 

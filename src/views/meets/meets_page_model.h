@@ -75,6 +75,8 @@ public:
     qint64 hiddenCount() const;
     // "· 12 meets · 3 earlier".
     QString detailText() const;
+    // The same for a list already computed, of `listed` meets.
+    QString detailText(qint64 listed) const;
     // The "Show earlier meets" box is offered unless the window is all time.
     bool offersShowEarlier() const;
     std::optional<QUuid> singleSelectedID() const;

@@ -264,12 +264,13 @@ void MeetsView::refresh()
     m_divider->setVisible(listShown);
     showChecked(m_showEarlier, m_model.showEarlier());
     m_showEarlier->setVisible(m_model.offersShowEarlier());
-    m_line->setDetail(m_model.detailText());
+    const QList<Meet> meets = m_model.visibleMeets();
+    m_line->setDetail(m_model.detailText(meets.size()));
     if (m_search->text() != m_model.search()) {
         const QSignalBlocker block(m_search);
         m_search->setText(m_model.search());
     }
-    refreshList();
+    refreshList(meets);
     const bool any = !m_model.selection().isEmpty();
     m_duplicate->setEnabled(any);
     m_delete->setEnabled(any);
@@ -277,9 +278,8 @@ void MeetsView::refresh()
     m_refreshing = false;
 }
 
-void MeetsView::refreshList()
+void MeetsView::refreshList(const QList<Meet>& meets)
 {
-    const QList<Meet> meets = m_model.visibleMeets();
     QList<QStringList> rows;
     rows.reserve(meets.size());
     for (const Meet& meet : meets)

@@ -53,7 +53,7 @@ protected:
 
 private:
     void scheduleRebuild();
-    void refreshList();
+    void refreshList(const QList<Meet>& meets);
     void refreshDetail();
     void listSelectionChanged();
     void showContextMenu(const QPoint& position);
