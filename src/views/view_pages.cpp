@@ -1,7 +1,9 @@
 #include "views/view_pages.h"
 
 #include "app/page_router.h"
+#include "platform/user_defaults.h"
 #include "views/entries/entries_view.h"
+#include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
 
 namespace qvl {
@@ -12,6 +14,9 @@ void installViewPages()
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
+    setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
+        return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
+    });
 }
 
 } // namespace qvl

@@ -1,0 +1,99 @@
+// One typed character of a meet's name on the Meets page: the write of the
+// whole meet into the database and the refresh of the list and the editor
+// (and, in the page figure, the repaint), with 300 meets and 40,000 results.
+
+#include "app/navigation_state.h"
+#include "bench/synthetic_database.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "ui/data_window_store.h"
+#include "views/meets/meet_editor_model.h"
+#include "views/meets/meet_setup_model.h"
+#include "views/meets/meet_setup_tab.h"
+#include "views/meets/meets_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace qvl;
+
+const TeamDatabase& database()
+{
+    static const TeamDatabase db = [] {
+        bench::SyntheticSizes sizes;
+        sizes.meets = 300;
+        sizes.results = 40000;
+        return bench::syntheticDatabase(sizes);
+    }();
+    return db;
+}
+
+struct Page {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
+    DataWindowStore dataWindow{defaults};
+    DatabaseStore store;
+    NavigationState navigation;
+
+    Page()
+    {
+        store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); });
+        navigation.setMeetID(database().meets.at(150).id);
+    }
+};
+
+// Typing alternates a letter and Backspace, so the name keeps its length.
+void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
+{
+    Page page;
+    MeetsView view(page.store, page.navigation, page.dataWindow, page.defaults);
+    view.resize(1400, 900);
+    view.show();
+    QApplication::processEvents();
+    QLineEdit* name = view.findChild<MeetSetupTab*>()->nameField();
+    name->setFocus();
+    name->end(false);
+    bool letter = true;
+    for (auto _ : state) {
+        QTest::keyClick(name, letter ? Qt::Key_A : Qt::Key_Backspace);
+        QApplication::processEvents();
+        letter = !letter;
+    }
+    state.counters["meets"] = double(page.store.db().meets.size());
+    state.counters["results"] = double(page.store.db().results.size());
+}
+BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Unit(benchmark::kMillisecond);
+
+// The write alone, through the editor's binding, with nothing on screen.
+void BM_WriteMeetName(benchmark::State& state)
+{
+    Page page;
+    MeetEditorModel editor(page.store, page.navigation, page.defaults, database().meets.at(150).id);
+    MeetSetupModel setup(editor);
+    const QString base = editor.meet().name;
+    bool letter = true;
+    for (auto _ : state) {
+        setup.setText(&Meet::name, letter ? base + QLatin1Char('a') : base);
+        letter = !letter;
+    }
+}
+BENCHMARK(BM_WriteMeetName)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+// The Meets page without widgets: which meets the list shows (search, data
+// window, "Show earlier meets", the selection), the line under the search
+// field, the selection and how it follows the navigation, and the page's
+// actions: add, duplicate, delete, open a meet's entries or results, and
+// the meet-events import. The page keeps meet IDs only; every change of the
+// database is a named edit of the store. Main thread only.
+
+#include "app/sidebar_item.h"
+#include "model/meet.h"
+#include "model/swim_result.h"
+#include "views/meets/meet_events_import.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+class DataWindowStore;
+class DatabaseStore;
+class NavigationState;
+class UserDefaults;
+
+class MeetsPageModel : public QObject {
+    Q_OBJECT
+public:
+    // Asks before a delete: the message and informative text; true to go on.
+    using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
+
+    // The clock is the data window's.
+    MeetsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+                   UserDefaults& defaults, QObject* parent = nullptr);
+
+    static QString listHiddenKey();
+
+    DatabaseStore& store() const { return m_store; }
+    NavigationState& navigation() const { return m_navigation; }
+    DataWindowStore& dataWindow() const { return m_dataWindow; }
+    UserDefaults& defaults() const { return m_defaults; }
+    QDateTime now() const;
+
+    // The delete question; the shared warning alert unless replaced.
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+
+    // ----- state -----
+    const QSet<QUuid>& selection() const { return m_selection; }
+    // Also makes a single selected meet the navigation's meet.
+    void setSelection(const QSet<QUuid>& selection);
+    const QString& search() const { return m_search; }
+    void setSearch(const QString& search);
+    bool showEarlier() const { return m_showEarlier; }
+    void setShowEarlier(bool on);
+    bool listHidden() const;
+    void setListHidden(bool hidden);
+    const std::optional<MeetEventsImportRequest>& eventsRequest() const { return m_eventsRequest; }
+
+    // The page came on screen: an empty selection takes the navigation's
+    // meet, else the newest listed meet.
+    void appeared();
+    // The data window changed: earlier meets are hidden again.
+    void dataWindowChanged();
+
+    // ----- derived -----
+    QList<Meet> visibleMeets() const;
+    // Meets in the database that the list leaves out.
+    qint64 hiddenCount() const;
+    // "· 12 meets · 3 earlier".
+    QString detailText() const;
+    // The same for a list already computed, of `listed` meets.
+    QString detailText(qint64 listed) const;
+    // The "Show earlier meets" box is offered unless the window is all time.
+    bool offersShowEarlier() const;
+    std::optional<QUuid> singleSelectedID() const;
+    // The meet the editor shows: the single selected one, when it exists.
+    std::optional<QUuid> editedMeetID() const;
+    // The list column is left out while the setting is on and the editor
+    // shows one meet.
+    bool listShown() const;
+    QString placeholderTitle() const;
+    QString placeholderMessage() const;
+    // The row's second line: dates, course code, event counts, results.
+    QString rowDetail(const Meet& meet) const;
+    // The meet's results in the database.
+    qint64 resultCount(const QUuid& meetID) const;
+
+    // ----- actions -----
+    void addMeet();
+    void duplicateMeets(const QSet<QUuid>& ids);
+    void deleteMeets(const QSet<QUuid>& ids);
+    void openMeet(const QSet<QUuid>& ids, SidebarItem page);
+    void selectOnly(const QSet<QUuid>& ids);
+
+    // "Events from File…": offered only while the import hooks are there.
+    bool offersEventsFromFile() const;
+    // Asks for a file and makes the request for it (into the single selected
+    // meet); true when a request is now waiting for its sheet.
+    bool importEventsFromFile();
+    // The sheet finished its import: the navigation's meet becomes the
+    // selection.
+    void eventsImportDone();
+    // The sheet went away.
+    void eventsSheetDismissed();
+
+    // The database's meets with IDs in the set, in stored order.
+    QList<Meet> meetsWithIDs(const QSet<QUuid>& ids) const;
+
+Q_SIGNALS:
+    // Selection, search, "Show earlier meets", the hidden list or the
+    // pending import changed.
+    void changed();
+
+private:
+    const QHash<QUuid, qint64>& resultCounts() const;
+
+    DatabaseStore& m_store;
+    NavigationState& m_navigation;
+    DataWindowStore& m_dataWindow;
+    UserDefaults& m_defaults;
+    Confirm m_confirm;
+    QSet<QUuid> m_selection;
+    QString m_search;
+    bool m_showEarlier = false;
+    std::optional<MeetEventsImportRequest> m_eventsRequest;
+
+    // The results counted per meet, kept while the database's results are
+    // the same shared list (a field edit of a meet leaves them alone).
+    mutable QList<SwimResult> m_countedResults;
+    mutable QHash<QUuid, qint64> m_resultCounts;
+    mutable bool m_countsValid = false;
+};
+
+} // namespace qvl

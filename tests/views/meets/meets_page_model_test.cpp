@@ -1,0 +1,540 @@
+#include "meets_fixture.h"
+
+#include "model/age_group_system.h"
+#include "store/store_presenter.h"
+#include "views/meets/meets_page_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::day;
+using test::eventOf;
+using test::meetOn;
+using test::resultAt;
+
+QStringList names(const QList<Meet>& meets)
+{
+    QStringList out;
+    for (const Meet& meet : meets)
+        out.append(meet.name);
+    return out;
+}
+
+class MeetsPageModelTest : public test::MeetsFixture {
+protected:
+    void SetUp() override
+    {
+        MeetsFixture::SetUp();
+        model = std::make_unique<MeetsPageModel>(store, nav, *dataWindow, *defaults);
+        model->setConfirm([this](const QString& message, const QString& informative) {
+            asked.append({message, informative});
+            return answer;
+        });
+    }
+
+    std::unique_ptr<MeetsPageModel> model;
+    QList<QStringList> asked;
+    bool answer = true;
+};
+
+// ----- listing --------------------------------------------------------------------------------
+
+TEST_F(MeetsPageModelTest, SearchMatchesNameOrLocationIgnoringCaseWithoutTrimming)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Aquatics Open"), -10, -9, QStringLiteral("Town Pool")),
+                meetOn(QStringLiteral("Spring Invite"), -5, -4, QStringLiteral("Aqua Center"))};
+    load(db);
+    const struct {
+        QString search;
+        QStringList listed;
+    } cases[] = {
+        {QStringLiteral("aqua "), {QStringLiteral("Spring Invite")}},
+        {QStringLiteral("AQUA C"), {QStringLiteral("Spring Invite")}},
+        {QStringLiteral("aqua"), {QStringLiteral("Spring Invite"), QStringLiteral("Aquatics Open")}},
+        {QStringLiteral("town"), {QStringLiteral("Aquatics Open")}},
+        {QStringLiteral("relay"), {}},
+    };
+    for (const auto& c : cases) {
+        model->setSearch(c.search);
+        EXPECT_EQ(names(model->visibleMeets()), c.listed) << c.search.toStdString();
+    }
+}
+
+TEST_F(MeetsPageModelTest, PastYearHidesOldMeetsAndCountsThemUntilShowEarlier)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Old"), -730, -729), meetOn(QStringLiteral("Recent"), -30, -29),
+                meetOn(QStringLiteral("Coming"), 20, 21)};
+    load(db);
+    setWindow(DataWindowKind::pastYear);
+    EXPECT_TRUE(model->offersShowEarlier());
+    EXPECT_EQ(names(model->visibleMeets()), (QStringList{QStringLiteral("Coming"), QStringLiteral("Recent")}));
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 2 meets · 1 earlier"));
+
+    model->setShowEarlier(true);
+    EXPECT_EQ(names(model->visibleMeets()).size(), 3);
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 3 meets"));
+
+    // Any change of the window unticks the box.
+    model->dataWindowChanged();
+    EXPECT_FALSE(model->showEarlier());
+    EXPECT_EQ(model->hiddenCount(), 1);
+
+    // With search text the count of earlier meets is left out.
+    model->setSearch(QStringLiteral("c"));
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 2 meets"));
+
+    setWindow(DataWindowKind::all);
+    EXPECT_FALSE(model->offersShowEarlier());
+}
+
+TEST_F(MeetsPageModelTest, RunningMeetIsListedWhileTheWindowReachesToday)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Long Season Meet"), -400, 0)};
+    load(db);
+    setWindow(DataWindowKind::pastYear);
+    EXPECT_EQ(names(model->visibleMeets()), QStringList{QStringLiteral("Long Season Meet")});
+
+    // A custom window that ended last month does not reach today.
+    setWindow(DataWindowKind::custom, day(-300), day(-40));
+    EXPECT_TRUE(model->visibleMeets().isEmpty());
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 0 meets · 1 earlier"));
+}
+
+TEST_F(MeetsPageModelTest, SelectedMeetOutsideTheWindowIsListedAndNotCounted)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Old"), -730, -729), meetOn(QStringLiteral("Recent"), -30, -29)};
+    load(db);
+    setWindow(DataWindowKind::pastYear);
+    model->setSelection({db.meets[0].id});
+    EXPECT_EQ(names(model->visibleMeets()), (QStringList{QStringLiteral("Recent"), QStringLiteral("Old")}));
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 2 meets"));
+    model->setSelection({});
+    EXPECT_EQ(model->detailText(), QStringLiteral("· 1 meet · 1 earlier"));
+}
+
+TEST_F(MeetsPageModelTest, EqualStartsKeepStoredOrder)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("First"), -3, -3), meetOn(QStringLiteral("Newer"), -1, -1),
+                meetOn(QStringLiteral("Second"), -3, -2)};
+    load(db);
+    EXPECT_EQ(names(model->visibleMeets()),
+              (QStringList{QStringLiteral("Newer"), QStringLiteral("First"), QStringLiteral("Second")}));
+}
+
+TEST_F(MeetsPageModelTest, RowDetailCountsEventsAndResults)
+{
+    TeamDatabase db;
+    Meet meet = meetOn(QStringLiteral("Winter Open"), -10, -9);
+    meet.courseMode.raw = QStringLiteral("LY");
+    meet.events = {eventOf(EventKind::entry, 1), eventOf(EventKind::entry, 2), eventOf(EventKind::result, 1)};
+    db.meets = {meet};
+    db.results = {resultAt(meet.id), resultAt(meet.id), resultAt(QUuid::createUuid())};
+    load(db);
+    EXPECT_EQ(model->rowDetail(meet),
+              dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · LY · 2E/1R events · 2 results"));
+    // A new result is counted at once.
+    store.mutateWithoutUndo([&](TeamDatabase& d) { d.results.append(resultAt(meet.id)); });
+    EXPECT_EQ(model->resultCount(meet.id), 3);
+}
+
+// ----- add --------------------------------------------------------------------------------------
+
+TEST_F(MeetsPageModelTest, AddMeetTakesTheDatabasePreferences)
+{
+    TeamDatabase db;
+    db.preferences.defaultState = QString();
+    db.preferences.defaultCity = QString();
+    db.preferences.defaultCountry = QString();
+    db.preferences.defaultLanes = 8;
+    load(db);
+    model->addMeet();
+    ASSERT_EQ(store.db().meets.size(), 1);
+    const Meet& meet = store.db().meets.first();
+    EXPECT_EQ(meet.name, QStringLiteral("New Meet"));
+    EXPECT_EQ(meet.state, QString());
+    EXPECT_EQ(meet.city, QString());
+    EXPECT_EQ(meet.country, QString());
+    EXPECT_EQ(meet.lanes, 8);
+    EXPECT_EQ(meet.startDate, test::kNow);
+    EXPECT_FALSE(meet.scoring.has_value());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Meet"));
+    EXPECT_EQ(model->selection(), QSet<QUuid>{meet.id});
+    EXPECT_EQ(nav.meetID(), meet.id);
+}
+
+TEST_F(MeetsPageModelTest, AddMeetAgeUpDateAndRule)
+{
+    const QDateTime chosen = day(40);
+    const struct {
+        const char* name;
+        AgeUpMode mode;
+        std::optional<QDateTime> date;
+        QString system;
+        AgeUpRule rule;
+        bool derivedDate;
+    } cases[] = {
+        {"specific date set", AgeUpMode::specificDate, chosen, QStringLiteral("ymca"), AgeUpRule::specificDate, false},
+        {"specific mode without date, YMCA", AgeUpMode::specificDate, std::nullopt, QStringLiteral("ymca"),
+         AgeUpRule::ymcaDecember1, true},
+        {"specific mode without date, meet start", AgeUpMode::specificDate, std::nullopt,
+         QStringLiteral("usa-swimming"), AgeUpRule::meetStart, false},
+        {"meet start mode, World Aquatics", AgeUpMode::meetStart, chosen, QStringLiteral("world-aquatics"),
+         AgeUpRule::december31, true},
+    };
+    for (const auto& c : cases) {
+        TeamDatabase db;
+        db.preferences.meetAgeUpMode = c.mode;
+        db.preferences.meetAgeUpDate = c.date;
+        db.preferences.defaultAgeGroupSystemID = c.system;
+        load(db);
+        model->addMeet();
+        const Meet& meet = store.db().meets.last();
+        ASSERT_TRUE(meet.ageSettings) << c.name;
+        EXPECT_EQ(meet.ageSettings->ageUpRule, c.rule) << c.name;
+        EXPECT_EQ(meet.ageSettings->systemID, c.system) << c.name;
+        const AgeGroupSystem& system = AgeGroupSystem::system(c.system);
+        EXPECT_EQ(meet.ageSettings->filterEntries, system.usesAgeGroups) << c.name;
+        EXPECT_EQ(meet.ageSettings->swimUpRelays, system.swimUpRelays) << c.name;
+        std::optional<QDateTime> expected;
+        if (c.rule == AgeUpRule::specificDate)
+            expected = chosen;
+        else if (c.derivedDate)
+            expected = ageUpRuleAgeUpDate(c.rule, meet.startDate, meet.endDate, meet.course());
+        EXPECT_EQ(meet.ageUpDate, expected) << c.name;
+        EXPECT_EQ(meet.ageUpDate.has_value(), c.rule == AgeUpRule::specificDate || c.derivedDate) << c.name;
+    }
+}
+
+TEST_F(MeetsPageModelTest, AddMeetWithDefaultScoringFillsTheCustomTables)
+{
+    TeamDatabase db;
+    db.preferences.defaultScoringFormat = ScoringFormat::nfhsDual;
+    load(db);
+    model->addMeet();
+    const Meet& meet = store.db().meets.first();
+    ASSERT_TRUE(meet.scoring);
+    EXPECT_EQ(meet.scoring->format, ScoringFormat::nfhsDual);
+    EXPECT_EQ(meet.scoring->customIndividual,
+              (std::vector<double>{20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(meet.scoring->customRelay,
+              (std::vector<double>{40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2}));
+    EXPECT_TRUE(meet.scoring->scoreDiving);
+    EXPECT_FALSE(meet.scoring->scoreExhibition);
+    EXPECT_FALSE(meet.scoring->combineGenders);
+    EXPECT_TRUE(meet.scoring->teamIDs.empty());
+}
+
+// ----- duplicate --------------------------------------------------------------------------------
+
+TEST_F(MeetsPageModelTest, DuplicateCopiesWithNewIDsAndSelectsTheCopies)
+{
+    TeamDatabase db;
+    Meet winter = meetOn(QStringLiteral("Winter Open"), -10, -9);
+    Session session;
+    session.number = 3;
+    winter.sessions = {session};
+    winter.events = {eventOf(EventKind::entry, 1, 3), eventOf(EventKind::result, 1, 3)};
+    winter.scoring = MeetScoringSettings{};
+    Meet spring = meetOn(QStringLiteral("Spring"), -5, -5);
+    db.meets = {winter, meetOn(QStringLiteral("Other"), -2, -2), spring};
+    db.results = {resultAt(winter.id)};
+    load(db);
+
+    model->duplicateMeets({spring.id, winter.id, QUuid::createUuid()});
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Duplicate Meets"));
+    ASSERT_EQ(store.db().meets.size(), 5);
+    const Meet& copy = store.db().meets[3];
+    EXPECT_EQ(copy.name, QStringLiteral("Winter Open Copy"));
+    EXPECT_EQ(store.db().meets[4].name, QStringLiteral("Spring Copy"));
+    EXPECT_NE(copy.id, winter.id);
+    EXPECT_EQ(copy.createdAt, winter.createdAt);
+    EXPECT_EQ(copy.scoring, winter.scoring);
+    ASSERT_EQ(copy.sessions.size(), 1u);
+    EXPECT_NE(copy.sessions[0].id, session.id);
+    EXPECT_EQ(copy.sessions[0].number, 3);
+    ASSERT_EQ(copy.events.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(copy.events[i].id, winter.events[i].id);
+        EXPECT_EQ(copy.events[i].session, 3);
+    }
+    EXPECT_EQ(store.db().results.size(), 1) << "results are not copied";
+    EXPECT_EQ(model->selection(), (QSet<QUuid>{copy.id, store.db().meets[4].id}));
+    EXPECT_FALSE(model->editedMeetID());
+    EXPECT_EQ(model->placeholderTitle(), QStringLiteral("2 meets selected"));
+
+    // A second copy keeps the same name; one copy is "Duplicate Meet".
+    model->duplicateMeets({winter.id});
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Duplicate Meet"));
+    EXPECT_EQ(store.db().meets.last().name, QStringLiteral("Winter Open Copy"));
+
+    const quint64 before = store.revision();
+    model->duplicateMeets({QUuid::createUuid()});
+    EXPECT_EQ(store.revision(), before);
+}
+
+// ----- delete -----------------------------------------------------------------------------------
+
+class MeetsDeleteTest : public MeetsPageModelTest {
+protected:
+    void SetUp() override
+    {
+        MeetsPageModelTest::SetUp();
+        winter = meetOn(QStringLiteral("Winter Open"), -10, -9);
+        spring = meetOn(QStringLiteral("Spring"), -5, -5);
+        summer = meetOn(QStringLiteral("Summer"), -2, -2);
+        TeamDatabase db;
+        db.meets = {winter, spring, summer};
+        for (int i = 0; i < 12; ++i)
+            db.results.append(resultAt(winter.id));
+        db.results.append(resultAt(summer.id));
+        MeetEntry entry;
+        entry.meetID = winter.id;
+        db.entries = {entry};
+        StopwatchSwim swim;
+        swim.savedResultID = db.results.first().id;
+        db.pastSwims = {swim};
+        load(db);
+        original = store.db();
+    }
+
+    Meet winter, spring, summer;
+    TeamDatabase original;
+};
+
+TEST_F(MeetsDeleteTest, OneMeetNamesItAndCountsItsResults)
+{
+    model->deleteMeets({winter.id});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], (QStringList{QStringLiteral("Delete Winter Open?"),
+                                     QStringLiteral("This also deletes 12 results and all entries for the meet.")}));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Meet"));
+    EXPECT_EQ(store.db().meets.size(), 2);
+    EXPECT_EQ(store.db().results.size(), 1);
+    EXPECT_TRUE(store.db().entries.isEmpty());
+    EXPECT_FALSE(store.db().pastSwims.first().savedResultID);
+}
+
+TEST_F(MeetsDeleteTest, TwoMeetsAreOneUndoStep)
+{
+    model->setSelection({winter.id, spring.id});
+    model->deleteMeets({winter.id, summer.id});
+    EXPECT_EQ(asked.last(), (QStringList{QStringLiteral("Delete 2 meets?"),
+                                        QStringLiteral("This also deletes 13 results and all entries for the meets.")}));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Meets"));
+    EXPECT_EQ(model->selection(), QSet<QUuid>{spring.id});
+    store.undo();
+    EXPECT_EQ(store.db().meets, original.meets);
+    EXPECT_EQ(store.db().results, original.results);
+    EXPECT_EQ(store.db().entries, original.entries);
+    EXPECT_EQ(store.db().pastSwims, original.pastSwims);
+}
+
+TEST_F(MeetsDeleteTest, TwoMeetsWithoutResults)
+{
+    TeamDatabase db = store.db();
+    db.results.clear();
+    load(db);
+    model->deleteMeets({spring.id, summer.id});
+    EXPECT_EQ(asked.last(), (QStringList{QStringLiteral("Delete 2 meets?"),
+                                        QStringLiteral("This also deletes 0 results and all entries for the meets.")}));
+}
+
+TEST_F(MeetsDeleteTest, CancelChangesNothing)
+{
+    answer = false;
+    model->setSelection({winter.id});
+    const quint64 before = store.revision();
+    model->deleteMeets({winter.id});
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(store.revision(), before);
+    EXPECT_EQ(model->selection(), QSet<QUuid>{winter.id});
+}
+
+TEST_F(MeetsDeleteTest, StaleIDsAreNeitherNamedNorDeleted)
+{
+    // An ID kept in the selection after its meet went away (by an undo),
+    // while entries and results still carry it.
+    const QUuid stale = QUuid::createUuid();
+    store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.results.append(resultAt(stale));
+        MeetEntry entry;
+        entry.meetID = stale;
+        db.entries.append(entry);
+    });
+    model->deleteMeets({winter.id, stale});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], (QStringList{QStringLiteral("Delete Winter Open?"),
+                                     QStringLiteral("This also deletes 12 results and all entries for the meet.")}));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Meet"));
+    EXPECT_EQ(store.db().results.size(), 2) << "the summer result and the stale one stay";
+    ASSERT_EQ(store.db().entries.size(), 1);
+    EXPECT_EQ(store.db().entries.first().meetID, stale);
+
+    // Nothing but stale IDs: no question, no edit.
+    asked.clear();
+    const quint64 before = store.revision();
+    model->deleteMeets({stale});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(store.revision(), before);
+}
+
+// ----- lifecycle and navigation ----------------------------------------------------------------------
+
+TEST_F(MeetsPageModelTest, InitialSelectionAndNavigation)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Older"), -20, -20), meetOn(QStringLiteral("Newest"), -1, -1)};
+    load(db);
+
+    model->appeared();
+    EXPECT_EQ(model->selection(), QSet<QUuid>{db.meets[1].id});
+    EXPECT_EQ(nav.meetID(), db.meets[1].id);
+
+    MeetsPageModel second(store, nav, *dataWindow, *defaults);
+    nav.setMeetID(db.meets[0].id);
+    second.appeared();
+    EXPECT_EQ(second.selection(), QSet<QUuid>{db.meets[0].id});
+
+    // Several selected meets leave the navigation alone.
+    second.setSelection({db.meets[0].id, db.meets[1].id});
+    EXPECT_EQ(nav.meetID(), db.meets[0].id);
+
+    MeetsPageModel empty(store, nav, *dataWindow, *defaults);
+    load(TeamDatabase{});
+    nav.setMeetID(std::nullopt);
+    empty.appeared();
+    EXPECT_TRUE(empty.selection().isEmpty());
+    EXPECT_EQ(empty.placeholderTitle(), QStringLiteral("Meets"));
+    EXPECT_EQ(empty.detailText(), QStringLiteral("· 0 meets"));
+}
+
+TEST_F(MeetsPageModelTest, ListHidesOnlyWithTheSettingAndOneSelectedMeet)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("A"), -2, -2), meetOn(QStringLiteral("B"), -1, -1)};
+    load(db);
+    const struct {
+        bool hidden;
+        int selected;
+        bool shown;
+    } cases[] = {{false, 1, true}, {true, 0, true}, {true, 1, false}, {true, 2, true}};
+    for (const auto& c : cases) {
+        model->setListHidden(c.hidden);
+        QSet<QUuid> selection;
+        for (int i = 0; i < c.selected; ++i)
+            selection.insert(db.meets[i].id);
+        model->setSelection(selection);
+        EXPECT_EQ(model->listShown(), c.shown) << c.hidden << " " << c.selected;
+    }
+    EXPECT_TRUE(defaults->boolValue(MeetsPageModel::listHiddenKey()));
+
+    // A single selected ID that names no meet any more (the meet was added,
+    // then undone) leaves the list on screen: the placeholder has no button
+    // that could bring it back.
+    model->addMeet();
+    ASSERT_FALSE(model->listShown());
+    store.undo();
+    EXPECT_EQ(model->selection().size(), 1);
+    EXPECT_FALSE(model->editedMeetID());
+    EXPECT_TRUE(model->listShown());
+}
+
+TEST_F(MeetsPageModelTest, OpenMeetAndSelectOnly)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("A"), -2, -2), meetOn(QStringLiteral("B"), -1, -1)};
+    load(db);
+    model->openMeet({db.meets[1].id}, SidebarItem::results);
+    EXPECT_EQ(nav.meetID(), db.meets[1].id);
+    EXPECT_EQ(nav.selection(), SidebarItem::results);
+
+    model->selectOnly({db.meets[1].id, db.meets[0].id});
+    EXPECT_EQ(model->selection(), QSet<QUuid>{db.meets[0].id});
+    model->selectOnly({});
+    EXPECT_EQ(model->selection(), QSet<QUuid>{db.meets[0].id});
+}
+
+// ----- events from a file ------------------------------------------------------------------------------
+
+class ScriptedPresenter : public StorePresenter {
+public:
+    void showWarning(const QString&, const QString&) override {}
+    int ask(const QString&, const QString&, const QStringList& buttons) override { return int(buttons.size()) - 1; }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(const QString&, const QStringList& suffixes, const QString&) override
+    {
+        offered = suffixes;
+        return chosen;
+    }
+
+    std::optional<QString> chosen;
+    QStringList offered;
+};
+
+TEST_F(MeetsPageModelTest, EventsFromFileGoesThroughTheImportHooks)
+{
+    EXPECT_FALSE(model->offersEventsFromFile());
+    EXPECT_FALSE(model->importEventsFromFile());
+
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("A"), -2, -2), meetOn(QStringLiteral("B"), -1, -1)};
+    load(db);
+    ScriptedPresenter presenter;
+    store.setPresenter(&presenter);
+    QList<std::pair<QString, std::optional<QUuid>>> requests;
+    bool readable = true;
+    MeetEventsImportHooks hooks;
+    hooks.makeRequest = [&](const QString& path, const std::optional<QUuid>& target)
+        -> std::optional<MeetEventsImportRequest> {
+        requests.append({path, target});
+        if (!readable)
+            return std::nullopt;
+        return MeetEventsImportRequest{path, target, {}};
+    };
+    hooks.presentSheet = [](QWidget*, const MeetEventsImportRequest&, std::function<void()>, std::function<void()>) {};
+    setMeetEventsImportHooks(hooks);
+    EXPECT_TRUE(model->offersEventsFromFile());
+
+    // Cancelled panel: nothing.
+    model->setSelection({db.meets[0].id});
+    EXPECT_FALSE(model->importEventsFromFile());
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(presenter.offered, meetEventsFileExtensions());
+
+    presenter.chosen = QStringLiteral("/tmp/events.lxf");
+    EXPECT_TRUE(model->importEventsFromFile());
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].second, db.meets[0].id);
+    ASSERT_TRUE(model->eventsRequest());
+    EXPECT_EQ(model->eventsRequest()->targetMeetID, db.meets[0].id);
+
+    // The sheet imported into the other meet and made it the navigation's.
+    nav.setMeetID(db.meets[1].id);
+    model->eventsImportDone();
+    EXPECT_EQ(model->selection(), QSet<QUuid>{db.meets[1].id});
+    model->eventsSheetDismissed();
+    EXPECT_FALSE(model->eventsRequest());
+
+    // Several selected: a new meet; an unreadable file opens no sheet.
+    model->setSelection({db.meets[0].id, db.meets[1].id});
+    readable = false;
+    EXPECT_FALSE(model->importEventsFromFile());
+    EXPECT_FALSE(requests.last().second);
+    EXPECT_FALSE(model->eventsRequest());
+
+    setMeetEventsImportHooks({});
+    store.setPresenter(nullptr);
+}
+
+} // namespace
+} // namespace qvl
