@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
@@ -20,6 +21,113 @@ namespace qvl::dsv {
 namespace {
 
 using Attributes = LenexTextWriter::Attributes;
+
+void appendIndent(QByteArray& out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out += "  ";
+}
+
+// Escapes markup characters and drops control characters, U+FFFE and U+FFFF,
+// writing UTF-8 as QString::toUtf8 would for the escaped text: a surrogate
+// without its partner (also one that met its partner only once the dropped
+// characters between them were gone) becomes '?'.
+void appendEscaped(QByteArray& out, QStringView text)
+{
+    char16_t high = 0;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+            continue;
+        if (high) {
+            if (QChar::isLowSurrogate(c)) {
+                const char32_t u = QChar::surrogateToUcs4(high, c);
+                high = 0;
+                out += char(0xF0 | (u >> 18));
+                out += char(0x80 | ((u >> 12) & 0x3F));
+                out += char(0x80 | ((u >> 6) & 0x3F));
+                out += char(0x80 | (u & 0x3F));
+                continue;
+            }
+            out += '?';
+            high = 0;
+        }
+        switch (c) {
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\'': out += "&apos;"; break;
+        default:
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c)) {
+                high = c;
+            } else if (QChar::isLowSurrogate(c)) {
+                out += '?';
+            } else {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    if (high)
+        out += '?';
+}
+
+void appendNumber(QByteArray& out, qint64 n)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end - digits);
+}
+
+// At least `width` digits, zeros in front; a sign before them.
+void appendPadded(QByteArray& out, qint64 n, int width)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    const char* first = digits;
+    if (n < 0) {
+        out += '-';
+        ++first;
+    }
+    for (qsizetype i = end - first; i < width; ++i)
+        out += '0';
+    out.append(first, end - first);
+}
+
+bool hasLenexTime(std::optional<double> seconds)
+{
+    return seconds && std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxTimeSeconds;
+}
+
+void appendLenexTime(QByteArray& out, std::optional<double> seconds)
+{
+    if (!hasLenexTime(seconds)) {
+        out += "NT";
+        return;
+    }
+    const qint64 h = qint64(std::floor(*seconds * 100 + 0.5));
+    appendPadded(out, h / 360000, 2);
+    out += ':';
+    appendPadded(out, (h / 6000) % 60, 2);
+    out += ':';
+    appendPadded(out, (h / 100) % 60, 2);
+    out += '.';
+    appendPadded(out, h % 100, 2);
+}
+
+void appendAttributes(LenexTextWriter& out, const LenexTextWriter::Attributes& pairs)
+{
+    for (const auto& [name, value] : pairs)
+        out.attribute(name.toLatin1().constData(), value);
+}
+
 
 QString num(qint64 n) { return QString::number(n); }
 QString orDefault(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
@@ -100,7 +208,7 @@ struct BridgeRelay {
     RelayTeam team;
     QString gender = QStringLiteral("X");
     std::vector<RelayStart> starts;
-    std::vector<RelayResult> results;
+    std::vector<const RelayResult*> results;
 };
 
 struct ClubGroup {
@@ -108,6 +216,57 @@ struct ClubGroup {
     std::vector<BridgeAthlete> athletes;
     std::vector<BridgeRelay> relays;
 };
+
+// An event by number and round as written.
+using EventKey = std::pair<qint64, QString>;
+
+// The splits of one swim: swimmer, event and round.
+struct SwimKey {
+    qint64 owner = 0;
+    qint64 event = 0;
+    QString round;
+    bool operator==(const SwimKey&) const = default;
+    friend size_t qHash(const SwimKey& k, size_t seed = 0) { return qHashMulti(seed, k.owner, k.event, k.round); }
+};
+
+// A leg of a relay swim: team, event, round and position.
+struct LegKey {
+    qint64 team = 0;
+    qint64 event = 0;
+    QString round;
+    qint64 position = 0;
+    bool operator==(const LegKey&) const = default;
+    friend size_t qHash(const LegKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.team, k.event, k.round, k.position);
+    }
+};
+
+// A person of a club: id, club number and club name.
+struct ClubPersonKey {
+    qint64 id = 0;
+    qint64 clubNumber = 0;
+    QString club;
+    bool operator==(const ClubPersonKey&) const = default;
+    friend size_t qHash(const ClubPersonKey& k, size_t seed = 0) { return qHashMulti(seed, k.id, k.clubNumber, k.club); }
+};
+
+// Names equal ignoring case have the same length: candidates for a name and
+// birth year are found by these two, then compared.
+using NameBucket = std::pair<qint64, qsizetype>;
+
+// The union of two ascending runs of indexes, ascending.
+std::vector<size_t> mergedRuns(const std::vector<size_t>* a, const std::vector<size_t>* b)
+{
+    std::vector<size_t> merged;
+    if (a && b)
+        std::set_union(a->begin(), a->end(), b->begin(), b->end(), std::back_inserter(merged));
+    else if (a)
+        merged = *a;
+    else if (b)
+        merged = *b;
+    return merged;
+}
 
 class Converter {
 public:
@@ -118,7 +277,7 @@ public:
         course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
         exported = lenexEvents(w, technique);
         for (const Event& e : exported) {
-            keys.insert(eventKey(e.number, e.round));
+            keys.insert({e.number, e.round});
             if (!exportedFirst.contains(e.number) ||
                 roundOrder(e.round.toUpper()) < roundOrder(exportedFirst.value(e.number).toUpper()))
                 exportedFirst.insert(e.number, e.round);
@@ -129,12 +288,12 @@ public:
             if (found == firstOfNumber.constEnd() ||
                 roundOrder(e.round.toUpper()) < roundOrder(w.events[*found].round.toUpper()))
                 firstOfNumber.insert(e.number, i);
-            if (!byNumberRound.contains(eventKey(e.number, e.round)))
-                byNumberRound.insert(eventKey(e.number, e.round), i);
+            if (!byNumberRound.contains({e.number, e.round}))
+                byNumberRound.insert({e.number, e.round}, i);
         }
     }
 
-    QString run();
+    QByteArray run();
 
 private:
     Document w;
@@ -143,15 +302,26 @@ private:
     qint64 year = 0;
     QString course;
     std::vector<Event> exported;
-    QSet<QString> keys;
-    QHash<qint64, QString> exportedFirst;  // event number -> first round among exported events
-    QHash<qint64, size_t> firstOfNumber;   // event number -> first-round event of w
-    QHash<QString, size_t> byNumberRound;  // number|round -> first event of w
-    QHash<QString, qint64> resultIDs;
+    QSet<EventKey> keys;
+    QHash<qint64, QString> exportedFirst;   // event number -> first round among exported events
+    QHash<qint64, size_t> firstOfNumber;    // event number -> first-round event of w
+    QHash<EventKey, size_t> byNumberRound;  // first event of w with that number and round
+    std::vector<qint64> resultIDs;          // of each result of w; 0 for results not exported
+    std::vector<qint64> relayResultIDs;     // of each relay result of w; 0 for those not exported
+    QHash<EventKey, std::vector<size_t>> resultsOf;       // exported event -> its results, in list order
+    QHash<EventKey, std::vector<size_t>> relayResultsOf;  // exported event -> its relay results
     std::vector<ClubGroup> clubs;
-    QHash<QString, qint64> memberAthletes;
+    QHash<qint64, size_t> clubOfNumber;       // first club with that number
+    QHash<QString, size_t> clubOfName;        // first club with that name
+    QHash<QString, size_t> unnumberedClubOf;  // first club with that name and number 0
+    QHash<LegKey, qint64> memberAthletes;
     QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
-    QHash<QString, std::vector<size_t>> splitsOf;    // person|event|round -> splits
+    QHash<QPair<size_t, qint64>, size_t> relayAt;    // (club, team id) -> place in the club's list
+    QHash<SwimKey, std::vector<size_t>> splitsOf;
+    QHash<qint64, std::vector<size_t>> relaySplitsOf;  // team -> its splits
+    QHash<qint64, std::vector<size_t>> membersOfTeam;  // team -> its swimmers
+    QHash<qint64, std::vector<size_t>> membersWithID;  // DSV ID -> relay swimmers with it
+    QHash<NameBucket, std::vector<size_t>> membersNamed;
     LenexTextWriter out;
 
     const Event* firstRound(qint64 number) const
@@ -161,15 +331,13 @@ private:
     }
     const Event* eventOf(qint64 number, const QString& round) const
     {
-        const auto i = byNumberRound.constFind(eventKey(number, round));
+        const auto i = byNumberRound.constFind({number, round});
         return i == byNumberRound.constEnd() ? nullptr : &w.events[*i];
     }
-    std::optional<qint64> resultID(const QString& key) const
-    {
-        const auto i = resultIDs.constFind(key);
-        return i == resultIDs.constEnd() ? std::nullopt : std::optional<qint64>(*i);
-    }
+    qint64 resultID(const Result& r) const { return resultIDs[size_t(&r - w.results.data())]; }
+    qint64 relayResultID(const RelayResult& r) const { return relayResultIDs[size_t(&r - w.relayResults.data())]; }
 
+    void index();
     void numberResults();
     void writeHeader();
     void writeSessions();
@@ -182,24 +350,55 @@ private:
     void writeAthlete(const BridgeAthlete& a);
     void writeRelay(const BridgeRelay& b);
     void writeEntry(qint64 event, std::optional<double> time, const std::vector<std::pair<qint64, qint64>>& positions);
+    void writeSplits(const std::vector<Split>& splits);
+    void beginResult(qint64 id, qint64 event, const QString& round, std::optional<double> time, const QString& reason,
+                     const QString& note);
 };
+
+void Converter::index()
+{
+    for (size_t i = 0; i < w.splits.size(); ++i) {
+        const Split& s = w.splits[i];
+        splitsOf[{s.owner, s.event, s.round}].push_back(i);
+    }
+    for (size_t i = 0; i < w.relaySplits.size(); ++i)
+        relaySplitsOf[w.relaySplits[i].owner].push_back(i);
+    for (size_t i = 0; i < w.relayMembers.size(); ++i) {
+        const RelayMember& m = w.relayMembers[i];
+        membersOfTeam[m.relay].push_back(i);
+        if (m.dsvID >= 1)
+            membersWithID[m.dsvID].push_back(i);
+        membersNamed[{m.birthYear, m.name.size()}].push_back(i);
+    }
+}
 
 void Converter::numberResults()
 {
+    // Results with the same swimmer, club, event and round share one id.
+    QHash<QString, qint64> ids;
     qint64 next = 1;
-    for (const Result& r : w.results) {
-        if (!keys.contains(eventKey(r.event, r.round)))
+    const auto idOf = [&](const QString& key) {
+        const auto found = ids.constFind(key);
+        if (found != ids.constEnd())
+            return *found;
+        ids.insert(key, next);
+        return next++;
+    };
+    resultIDs.assign(w.results.size(), 0);
+    for (size_t i = 0; i < w.results.size(); ++i) {
+        const Result& r = w.results[i];
+        if (!keys.contains({r.event, r.round}))
             continue;
-        const QString key = resultKey(r);
-        if (!resultIDs.contains(key))
-            resultIDs.insert(key, next++);
+        resultIDs[i] = idOf(resultKey(r));
+        resultsOf[{r.event, r.round}].push_back(i);
     }
-    for (const RelayResult& r : w.relayResults) {
-        if (!keys.contains(eventKey(r.event, r.round)))
+    relayResultIDs.assign(w.relayResults.size(), 0);
+    for (size_t i = 0; i < w.relayResults.size(); ++i) {
+        const RelayResult& r = w.relayResults[i];
+        if (!keys.contains({r.event, r.round}))
             continue;
-        const QString key = relayResultKey(r);
-        if (!resultIDs.contains(key))
-            resultIDs.insert(key, next++);
+        relayResultIDs[i] = idOf(relayResultKey(r));
+        relayResultsOf[{r.event, r.round}].push_back(i);
     }
 }
 
@@ -264,7 +463,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
 {
     const qint64 eventID = lenexEventID(e.number, e.round);
     QString previous;
-    if (e.qualifyingNumber >= 1 && keys.contains(eventKey(e.qualifyingNumber, e.qualifyingRound)))
+    if (e.qualifyingNumber >= 1 && keys.contains({e.qualifyingNumber, e.qualifyingRound}))
         previous = num(lenexEventID(e.qualifyingNumber, e.qualifyingRound));
     out.openElement(QStringLiteral("EVENT"), {{QStringLiteral("eventid"), num(eventID)},
                                               {QStringLiteral("number"), num(e.number)},
@@ -300,43 +499,54 @@ void Converter::writeEvent(const Event& e, qint64 order)
         out.emptyElement(QStringLiteral("AGEGROUP"),
                          {{QStringLiteral("agegroupid"), num(eventID) + u'0'}, {QStringLiteral("agemin"), "-1"}, {QStringLiteral("agemax"), "-1"}});
     }
+    // The event is exported, so each of its results has an id.
+    static const std::vector<size_t> none;
+    const auto results = resultsOf.constFind({e.number, e.round});
+    const auto relayResults = relayResultsOf.constFind({e.number, e.round});
+    const std::vector<size_t>& own = results == resultsOf.constEnd() ? none : *results;
+    const std::vector<size_t>& ownRelays = relayResults == relayResultsOf.constEnd() ? none : *relayResults;
+    std::vector<std::pair<qint64, qint64>> places;
     for (const Ranking* g : rankings) {
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
-        std::vector<std::pair<qint64, qint64>> places;
+        places.clear();
         if (e.swimmers < 2) {
-            for (const Result& r : w.results) {
-                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
-                    if (const auto id = resultID(resultKey(r)))
-                        places.emplace_back(r.place, *id);
-                }
+            for (size_t i : own) {
+                const Result& r = w.results[i];
+                if (r.ranking == g->id && r.place >= 1)
+                    places.emplace_back(r.place, resultIDs[i]);
             }
         } else {
-            for (const RelayResult& r : w.relayResults) {
-                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
-                    if (const auto id = resultID(relayResultKey(r)))
-                        places.emplace_back(r.place, *id);
-                }
+            for (size_t i : ownRelays) {
+                const RelayResult& r = w.relayResults[i];
+                if (r.ranking == g->id && r.place >= 1)
+                    places.emplace_back(r.place, relayResultIDs[i]);
             }
         }
         std::stable_sort(places.begin(), places.end());
-        const Attributes attributes{{QStringLiteral("agegroupid"), num(g->id)},
-                                    {QStringLiteral("agemin"), num(range.agemin)},
-                                    {QStringLiteral("agemax"), num(range.agemax)},
-                                    {QStringLiteral("name"), g->name},
-                                    {QStringLiteral("calculate"), range.total ? QStringLiteral("TOTAL") : QString()}};
+        out.begin("AGEGROUP");
+        out.attribute("agegroupid", g->id);
+        out.attribute("agemin", range.agemin);
+        out.attribute("agemax", range.agemax);
+        out.attribute("name", g->name);
+        if (range.total)
+            out.attribute("calculate", "TOTAL");
         if (places.empty()) {
-            out.emptyElement(QStringLiteral("AGEGROUP"), attributes);
+            out.end();
             continue;
         }
-        out.openElement(QStringLiteral("AGEGROUP"), attributes);
-        out.openElement(QStringLiteral("RANKINGS"));
+        out.open();
+        out.begin("RANKINGS");
+        out.open();
         qint64 position = 0;
         for (const auto& [place, id] : places) {
-            out.emptyElement(QStringLiteral("RANKING"),
-                             {{QStringLiteral("order"), num(++position)}, {QStringLiteral("place"), num(place)}, {QStringLiteral("resultid"), num(id)}});
+            out.begin("RANKING");
+            out.attribute("order", ++position);
+            out.attribute("place", place);
+            out.attribute("resultid", id);
+            out.end();
         }
-        out.closeElement(QStringLiteral("RANKINGS"));
-        out.closeElement(QStringLiteral("AGEGROUP"));
+        out.close("RANKINGS");
+        out.close("AGEGROUP");
     }
     out.closeElement(QStringLiteral("AGEGROUPS"));
     out.closeElement(QStringLiteral("EVENT"));
@@ -346,20 +556,32 @@ size_t Converter::clubIndex(const QString& name, qint64 number)
 {
     if (w.clubs.size() == 1)
         return 0;
-    for (size_t i = 0; i < clubs.size(); ++i) {
-        const Club& c = clubs[i].club;
-        if (number >= 1 && number == c.number)
-            return i;
-        if (number != 0 && c.number != 0)
-            continue;
-        if (!name.isEmpty() && c.name == name)
-            return i;
+    // The first club with the number, or else (for number 0 any, for others
+    // one without a number) the first with the name.
+    std::optional<size_t> found;
+    if (number >= 1) {
+        if (const auto i = clubOfNumber.constFind(number); i != clubOfNumber.constEnd())
+            found = *i;
     }
+    if (!name.isEmpty()) {
+        const QHash<QString, size_t>& byName = number == 0 ? clubOfName : unnumberedClubOf;
+        if (const auto i = byName.constFind(name); i != byName.constEnd())
+            found = found ? std::min(*found, *i) : *i;
+    }
+    if (found)
+        return *found;
     ClubGroup added;
     added.club.name = name;
     added.club.number = number;
     clubs.push_back(std::move(added));
-    return clubs.size() - 1;
+    const size_t at = clubs.size() - 1;
+    if (!clubOfNumber.contains(number))
+        clubOfNumber.insert(number, at);
+    if (!clubOfName.contains(name))
+        clubOfName.insert(name, at);
+    if (number == 0 && !unnumberedClubOf.contains(name))
+        unnumberedClubOf.insert(name, at);
+    return at;
 }
 
 BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
@@ -376,10 +598,10 @@ BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
 BridgeRelay& Converter::relay(size_t club, const RelayTeam& team)
 {
     std::vector<BridgeRelay>& list = clubs[club].relays;
-    for (BridgeRelay& b : list) {
-        if (b.team.id == team.id)
-            return b;
-    }
+    const auto found = relayAt.constFind({club, team.id});
+    if (found != relayAt.constEnd())
+        return list[*found];
+    relayAt.insert({club, team.id}, list.size());
     BridgeRelay b;
     b.team = team;
     list.push_back(std::move(b));
@@ -388,15 +610,23 @@ BridgeRelay& Converter::relay(size_t club, const RelayTeam& team)
 
 void Converter::group()
 {
-    for (const Club& c : w.clubs)
+    for (const Club& c : w.clubs) {
         clubs.push_back(ClubGroup{c, {}, {}});
+        const size_t at = clubs.size() - 1;
+        if (!clubOfNumber.contains(c.number))
+            clubOfNumber.insert(c.number, at);
+        if (!clubOfName.contains(c.name))
+            clubOfName.insert(c.name, at);
+        if (c.number == 0 && !unnumberedClubOf.contains(c.name))
+            unnumberedClubOf.insert(c.name, at);
+    }
     QHash<qint64, size_t> personAt;
-    QHash<QString, size_t> personOfResult;
+    QHash<ClubPersonKey, size_t> personOfResult;
     for (size_t i = 0; i < w.persons.size(); ++i) {
         const Person& p = w.persons[i];
         if (!personAt.contains(p.id))
             personAt.insert(p.id, i);
-        const QString key = num(p.id) + u'|' + num(p.clubNumber) + u'|' + p.club;
+        const ClubPersonKey key{p.id, p.clubNumber, p.club};
         if (!personOfResult.contains(key))
             personOfResult.insert(key, i);
         athlete(clubIndex(p.club, p.clubNumber), p.id, p);
@@ -408,14 +638,14 @@ void Converter::group()
         const Person& p = w.persons[*at];
         athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(&s);
     }
-    for (const Result& r : w.results) {
-        if (!keys.contains(eventKey(r.event, r.round)) || !resultIDs.contains(resultKey(r)))
+    for (size_t i = 0; i < w.results.size(); ++i) {
+        if (resultIDs[i] == 0)
             continue;
+        const Result& r = w.results[i];
         const size_t club = clubIndex(r.club, r.clubNumber);
         const Person* known = nullptr;
         Person p;
-        if (const auto own = personOfResult.constFind(num(r.person) + u'|' + num(r.clubNumber) + u'|' + r.club);
-            own != personOfResult.constEnd()) {
+        if (const auto own = personOfResult.constFind({r.person, r.clubNumber, r.club}); own != personOfResult.constEnd()) {
             known = &w.persons[*own];
         } else if (const auto any = personAt.constFind(r.person); any != personAt.constEnd()) {
             known = &w.persons[*any];
@@ -449,9 +679,10 @@ void Converter::group()
         if (const Event* e = firstRound(s.event))
             b.gender = lenexGender(e->gender);
     }
-    for (const RelayResult& q : w.relayResults) {
-        if (!keys.contains(eventKey(q.event, q.round)) || !resultIDs.contains(relayResultKey(q)))
+    for (size_t i = 0; i < w.relayResults.size(); ++i) {
+        if (relayResultIDs[i] == 0)
             continue;
+        const RelayResult& q = w.relayResults[i];
         const size_t club = clubIndex(q.club, q.clubNumber);
         RelayTeam t;
         if (const auto at = teamAt.constFind(q.relay); at != teamAt.constEnd()) {
@@ -466,7 +697,7 @@ void Converter::group()
             t.clubNumber = q.clubNumber;
         }
         BridgeRelay& b = relay(club, t);
-        b.results.push_back(q);
+        b.results.push_back(&q);
         if (const Event* e = eventOf(q.event, q.round))
             b.gender = lenexGender(e->gender);
     }
@@ -488,22 +719,44 @@ void Converter::group()
     for (size_t i = 0; i < w.relayMembers.size(); ++i)
         membersOf[{w.relayMembers[i].relay, w.relayMembers[i].event}].push_back(i);
     for (size_t c = 0; c < clubs.size(); ++c) {
+        // The club's athletes by DSV ID and by birth year and name length;
+        // kept up to date as swimmers are added.
+        QHash<qint64, size_t> withID;
+        QHash<NameBucket, std::vector<size_t>> named;
+        size_t indexed = 0;
         for (size_t bi = 0; bi < clubs[c].relays.size(); ++bi) {
-            const BridgeRelay b = clubs[c].relays[bi];
-            for (const RelayResult& q : b.results) {
-                for (size_t mi : membersOf.value({b.team.id, q.event})) {
+            const BridgeRelay& b = clubs[c].relays[bi];
+            for (const RelayResult* q : b.results) {
+                for (size_t mi : membersOf.value({b.team.id, q->event})) {
                     const RelayMember& m = w.relayMembers[mi];
-                    if ((!m.round.isEmpty() && m.round != q.round) || m.person != 0)
+                    if ((!m.round.isEmpty() && m.round != q->round) || m.person != 0)
                         continue;
-                    std::optional<qint64> found;
-                    for (const BridgeAthlete& a : clubs[c].athletes) {
-                        if ((m.dsvID >= 1 && a.person.dsvID == m.dsvID) ||
-                            (a.person.name.compare(m.name, Qt::CaseInsensitive) == 0 &&
-                             a.person.birthYear == m.birthYear)) {
-                            found = a.id;
-                            break;
+                    const std::vector<BridgeAthlete>& athletes = clubs[c].athletes;
+                    for (; indexed < athletes.size(); ++indexed) {
+                        const Person& p = athletes[indexed].person;
+                        if (!withID.contains(p.dsvID))
+                            withID.insert(p.dsvID, indexed);
+                        named[{p.birthYear, p.name.size()}].push_back(indexed);
+                    }
+                    // The first athlete with the swimmer's DSV ID or name and birth year.
+                    std::optional<size_t> first;
+                    if (m.dsvID >= 1) {
+                        if (const auto i = withID.constFind(m.dsvID); i != withID.constEnd())
+                            first = *i;
+                    }
+                    if (const auto bucket = named.constFind({m.birthYear, m.name.size()}); bucket != named.constEnd()) {
+                        for (size_t i : *bucket) {
+                            if (first && i >= *first)
+                                break;
+                            if (athletes[i].person.name.compare(m.name, Qt::CaseInsensitive) == 0) {
+                                first = i;
+                                break;
+                            }
                         }
                     }
+                    std::optional<qint64> found;
+                    if (first)
+                        found = athletes[*first].id;
                     if (!found) {
                         while (used.contains(next) && next < std::numeric_limits<qint64>::max())
                             ++next;
@@ -521,9 +774,7 @@ void Converter::group()
                         athlete(c, next, p);
                         found = next;
                     }
-                    memberAthletes.insert(num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' +
-                                              num(m.position),
-                                          *found);
+                    memberAthletes.insert({b.team.id, q->event, q->round, m.position}, *found);
                 }
             }
         }
@@ -533,20 +784,60 @@ void Converter::group()
 void Converter::writeEntry(qint64 event, std::optional<double> time,
                            const std::vector<std::pair<qint64, qint64>>& positions)
 {
-    const bool timed = time && *time > 0 && lenexTime(time) != u"NT";
-    const Attributes attributes{{QStringLiteral("eventid"), num(lenexEventID(event, exportedFirst.value(event)))},
-                                {QStringLiteral("entrytime"), lenexTime(time)},
-                                {QStringLiteral("entrycourse"), timed ? course : QString()}};
+    const bool timed = hasLenexTime(time);
+    out.begin("ENTRY");
+    out.attribute("eventid", lenexEventID(event, exportedFirst.value(event)));
+    QByteArray& data = out.data();
+    data += " entrytime=\"";
+    appendLenexTime(data, time);
+    data += '"';
+    if (timed)
+        out.attribute("entrycourse", course);
     if (positions.empty()) {
-        out.emptyElement(QStringLiteral("ENTRY"), attributes);
+        out.end();
         return;
     }
-    out.openElement(QStringLiteral("ENTRY"), attributes);
-    out.openElement(QStringLiteral("RELAYPOSITIONS"));
-    for (const auto& [athleteID, position] : positions)
-        out.emptyElement(QStringLiteral("RELAYPOSITION"), {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
-    out.closeElement(QStringLiteral("RELAYPOSITIONS"));
-    out.closeElement(QStringLiteral("ENTRY"));
+    out.open();
+    out.begin("RELAYPOSITIONS");
+    out.open();
+    for (const auto& [athleteID, position] : positions) {
+        out.begin("RELAYPOSITION");
+        out.attribute("athleteid", athleteID);
+        out.attribute("number", position);
+        out.end();
+    }
+    out.close("RELAYPOSITIONS");
+    out.close("ENTRY");
+}
+
+void Converter::beginResult(qint64 id, qint64 event, const QString& round, std::optional<double> time,
+                            const QString& reason, const QString& note)
+{
+    out.begin("RESULT");
+    out.attribute("resultid", id);
+    out.attribute("eventid", lenexEventID(event, round));
+    QByteArray& data = out.data();
+    data += " swimtime=\"";
+    appendLenexTime(data, time);
+    data += '"';
+    out.attribute("status", lenexStatus(reason));
+    if (reason == u"ZU" || !note.isEmpty())
+        out.attribute("comment", comment(reason, note));
+}
+
+void Converter::writeSplits(const std::vector<Split>& splits)
+{
+    out.begin("SPLITS");
+    out.open();
+    for (const Split& s : splits) {
+        out.begin("SPLIT");
+        out.attribute("distance", s.distance);
+        QByteArray& data = out.data();
+        data += " swimtime=\"";
+        appendLenexTime(data, s.time);
+        data += "\"/>\n";
+    }
+    out.close("SPLITS");
 }
 
 void Converter::writeAthlete(const BridgeAthlete& a)
@@ -557,51 +848,59 @@ void Converter::writeAthlete(const BridgeAthlete& a)
         eventNumbers.push_back(r->event);
     for (const Start* s : a.entries)
         eventNumbers.push_back(s->event);
-    for (const RelayMember& m : w.relayMembers) {
+    // Relay swimmers with the athlete's DSV ID or name and birth year, in list order.
+    const auto withID = p.dsvID >= 1 ? membersWithID.constFind(p.dsvID) : membersWithID.constEnd();
+    const auto named = membersNamed.constFind({p.birthYear, p.name.size()});
+    for (size_t i : mergedRuns(withID == membersWithID.constEnd() ? nullptr : &*withID,
+                               named == membersNamed.constEnd() ? nullptr : &*named)) {
+        const RelayMember& m = w.relayMembers[i];
         if ((p.dsvID >= 1 && m.dsvID == p.dsvID) ||
             (m.name.compare(p.name, Qt::CaseInsensitive) == 0 && m.birthYear == p.birthYear))
             eventNumbers.push_back(m.event);
     }
     const auto [last, first] = splitName(p.name);
-    const Attributes attributes{{QStringLiteral("athleteid"), num(a.id)},
-                                {QStringLiteral("lastname"), last},
-                                {QStringLiteral("firstname"), first},
-                                {QStringLiteral("gender"), swimmerGenderLetter(p, eventNumbers, w)},
-                                {QStringLiteral("birthdate"), p.birthYear >= 1 ? padded(p.birthYear, 4) + QStringLiteral("-01-01") : QString()},
-                                {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
-                                {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
+    out.begin("ATHLETE");
+    out.attribute("athleteid", a.id);
+    out.attribute("lastname", last);
+    out.attribute("firstname", first);
+    out.attribute("gender", swimmerGenderLetter(p, eventNumbers, w));
+    if (p.birthYear >= 1) {
+        QByteArray& data = out.data();
+        data += " birthdate=\"";
+        appendPadded(data, p.birthYear, 4);
+        data += "-01-01\"";
+    }
+    if (p.dsvID >= 1)
+        out.attribute("license", p.dsvID);
+    if (!p.nations.isEmpty())
+        out.attribute("nation", p.nations.first());
     std::vector<const Start*> entries;
     for (const Start* s : a.entries) {
         if (exportedFirst.contains(s->event))
             entries.push_back(s);
     }
-    std::vector<const Result*> results;
-    for (const Result* r : a.results) {
-        if (resultIDs.contains(resultKey(*r)))
-            results.push_back(r);
-    }
     if (entries.empty() && a.results.empty()) {
-        out.emptyElement(QStringLiteral("ATHLETE"), attributes);
+        out.end();
         return;
     }
-    out.openElement(QStringLiteral("ATHLETE"), attributes);
+    out.open();
     if (!entries.empty()) {
-        out.openElement(QStringLiteral("ENTRIES"));
+        out.begin("ENTRIES");
+        out.open();
         for (const Start* s : entries)
             writeEntry(s->event, s->time, {});
-        out.closeElement(QStringLiteral("ENTRIES"));
+        out.close("ENTRIES");
     }
     if (!a.results.empty()) {
-        out.openElement(QStringLiteral("RESULTS"));
-        for (const Result* r : results) {
-            const Attributes result{{QStringLiteral("resultid"), num(*resultID(resultKey(*r)))},
-                                    {QStringLiteral("eventid"), num(lenexEventID(r->event, r->round))},
-                                    {QStringLiteral("swimtime"), lenexTime(r->time)},
-                                    {QStringLiteral("status"), lenexStatus(r->reason)},
-                                    {QStringLiteral("comment"), comment(r->reason, r->note)}};
-            std::vector<Split> splits;
-            if (const auto own = splitsOf.constFind(num(r->person) + u'|' + eventKey(r->event, r->round));
-                own != splitsOf.constEnd()) {
+        out.begin("RESULTS");
+        out.open();
+        std::vector<Split> splits;
+        for (const Result* r : a.results) {
+            const qint64 id = resultID(*r);
+            if (id == 0)
+                continue;
+            splits.clear();
+            if (const auto own = splitsOf.constFind({r->person, r->event, r->round}); own != splitsOf.constEnd()) {
                 for (size_t i : *own) {
                     const Split& s = w.splits[i];
                     if (s.distance >= 1 && s.time > 0)
@@ -610,20 +909,18 @@ void Converter::writeAthlete(const BridgeAthlete& a)
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
+            beginResult(id, r->event, r->round, r->time, r->reason, r->note);
             if (splits.empty()) {
-                out.emptyElement(QStringLiteral("RESULT"), result);
+                out.end();
                 continue;
             }
-            out.openElement(QStringLiteral("RESULT"), result);
-            out.openElement(QStringLiteral("SPLITS"));
-            for (const Split& s : splits)
-                out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
-            out.closeElement(QStringLiteral("SPLITS"));
-            out.closeElement(QStringLiteral("RESULT"));
+            out.open();
+            writeSplits(splits);
+            out.close("RESULT");
         }
-        out.closeElement(QStringLiteral("RESULTS"));
+        out.close("RESULTS");
     }
-    out.closeElement(QStringLiteral("ATHLETE"));
+    out.close("ATHLETE");
 }
 
 void Converter::writeRelay(const BridgeRelay& b)
@@ -632,7 +929,7 @@ void Converter::writeRelay(const BridgeRelay& b)
     if (!b.starts.empty())
         event = firstRound(b.starts.front().event);
     if (!event && !b.results.empty())
-        event = eventOf(b.results.front().event, b.results.front().round);
+        event = eventOf(b.results.front()->event, b.results.front()->round);
     const AgeRange range = ageRange(b.team.classType, b.team.minimum, b.team.maximum, year);
     out.openElement(QStringLiteral("RELAY"),
                     {{QStringLiteral("number"), num(b.team.teamNumber)},
@@ -642,6 +939,11 @@ void Converter::writeRelay(const BridgeRelay& b)
                      {QStringLiteral("agetotalmin"), range.total ? num(range.agemin) : QStringLiteral("-1")},
                      {QStringLiteral("agetotalmax"), range.total ? num(range.agemax) : QStringLiteral("-1")},
                      {QStringLiteral("name"), b.team.name}});
+    static const std::vector<size_t> none;
+    const auto teamMembers = membersOfTeam.constFind(b.team.id);
+    const std::vector<size_t>& members = teamMembers == membersOfTeam.constEnd() ? none : *teamMembers;
+    const auto teamSplits = relaySplitsOf.constFind(b.team.id);
+    const std::vector<size_t>& allSplits = teamSplits == relaySplitsOf.constEnd() ? none : *teamSplits;
     std::vector<const RelayStart*> starts;
     for (const RelayStart& s : b.starts) {
         if (exportedFirst.contains(s.event))
@@ -650,32 +952,34 @@ void Converter::writeRelay(const BridgeRelay& b)
     if (!starts.empty()) {
         out.openElement(QStringLiteral("ENTRIES"));
         for (const RelayStart* s : starts) {
-            std::vector<RelayMember> members;
-            for (const RelayMember& m : w.relayMembers) {
-                if (m.relay == b.team.id && m.event == s->event && m.person >= 1)
-                    members.push_back(m);
+            std::vector<const RelayMember*> swimmers;
+            for (size_t i : members) {
+                const RelayMember& m = w.relayMembers[i];
+                if (m.event == s->event && m.person >= 1)
+                    swimmers.push_back(&m);
             }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::stable_sort(swimmers.begin(), swimmers.end(),
+                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember& m : members)
-                positions.emplace_back(m.person, m.position);
+            for (const RelayMember* m : swimmers)
+                positions.emplace_back(m->person, m->position);
             writeEntry(s->event, s->time, positions);
         }
         out.closeElement(QStringLiteral("ENTRIES"));
     }
     if (!b.results.empty()) {
         out.openElement(QStringLiteral("RESULTS"));
-        for (const RelayResult& q : b.results) {
-            const auto id = resultID(relayResultKey(q));
-            if (!id)
+        for (const RelayResult* q : b.results) {
+            const qint64 id = relayResultID(*q);
+            if (id == 0)
                 continue;
             std::vector<Split> splits;
-            for (const Split& s : w.relaySplits) {
-                if (s.owner == b.team.id && s.event == q.event && s.round == q.round && s.distance >= 1 && s.time > 0)
+            for (size_t i : allSplits) {
+                const Split& s = w.relaySplits[i];
+                if (s.event == q->event && s.round == q->round && s.distance >= 1 && s.time > 0)
                     splits.push_back(s);
             }
-            const Event* own = eventOf(q.event, q.round);
+            const Event* own = eventOf(q->event, q->round);
             const qint64 leg = own ? own->distance : 0;
             const bool withinLegs =
                 leg >= 1 &&
@@ -690,47 +994,42 @@ void Converter::writeRelay(const BridgeRelay& b)
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
-            std::vector<RelayMember> members;
-            for (const RelayMember& m : w.relayMembers) {
-                if (m.relay == b.team.id && m.event == q.event && (m.round.isEmpty() || m.round == q.round))
-                    members.push_back(m);
+            std::vector<const RelayMember*> swimmers;
+            for (size_t i : members) {
+                const RelayMember& m = w.relayMembers[i];
+                if (m.event == q->event && (m.round.isEmpty() || m.round == q->round))
+                    swimmers.push_back(&m);
             }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::stable_sort(swimmers.begin(), swimmers.end(),
+                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember& m : members) {
-                qint64 athleteID = m.person;
-                if (athleteID < 1) {
-                    athleteID = memberAthletes.value(
-                        num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' + num(m.position), 0);
-                }
+            for (const RelayMember* m : swimmers) {
+                qint64 athleteID = m->person;
+                if (athleteID < 1)
+                    athleteID = memberAthletes.value({b.team.id, q->event, q->round, m->position}, 0);
                 if (athleteID >= 1)
-                    positions.emplace_back(athleteID, m.position);
+                    positions.emplace_back(athleteID, m->position);
             }
-            const Attributes result{{QStringLiteral("resultid"), num(*id)},
-                                    {QStringLiteral("eventid"), num(lenexEventID(q.event, q.round))},
-                                    {QStringLiteral("swimtime"), lenexTime(q.time)},
-                                    {QStringLiteral("status"), lenexStatus(q.reason)},
-                                    {QStringLiteral("comment"), comment(q.reason, q.note)}};
+            beginResult(id, q->event, q->round, q->time, q->reason, q->note);
             if (splits.empty() && positions.empty()) {
-                out.emptyElement(QStringLiteral("RESULT"), result);
+                out.end();
                 continue;
             }
-            out.openElement(QStringLiteral("RESULT"), result);
-            if (!splits.empty()) {
-                out.openElement(QStringLiteral("SPLITS"));
-                for (const Split& s : splits)
-                    out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
-                out.closeElement(QStringLiteral("SPLITS"));
-            }
+            out.open();
+            if (!splits.empty())
+                writeSplits(splits);
             if (!positions.empty()) {
-                out.openElement(QStringLiteral("RELAYPOSITIONS"));
-                for (const auto& [athleteID, position] : positions)
-                    out.emptyElement(QStringLiteral("RELAYPOSITION"),
-                                     {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
-                out.closeElement(QStringLiteral("RELAYPOSITIONS"));
+                out.begin("RELAYPOSITIONS");
+                out.open();
+                for (const auto& [athleteID, position] : positions) {
+                    out.begin("RELAYPOSITION");
+                    out.attribute("athleteid", athleteID);
+                    out.attribute("number", position);
+                    out.end();
+                }
+                out.close("RELAYPOSITIONS");
             }
-            out.closeElement(QStringLiteral("RESULT"));
+            out.close("RESULT");
         }
         out.closeElement(QStringLiteral("RESULTS"));
     }
@@ -776,12 +1075,11 @@ void Converter::writeClubs()
     out.closeElement(QStringLiteral("CLUBS"));
 }
 
-QString Converter::run()
+QByteArray Converter::run()
 {
-    for (size_t i = 0; i < w.splits.size(); ++i) {
-        const Split& s = w.splits[i];
-        splitsOf[num(s.owner) + u'|' + eventKey(s.event, s.round)].push_back(i);
-    }
+    out.data().reserve(qsizetype(4096 + 240 * (w.results.size() + w.relayResults.size() + w.starts.size()) +
+                                 60 * (w.splits.size() + w.relaySplits.size())));
+    index();
     numberResults();
     writeHeader();
     writeSessions();
@@ -790,7 +1088,7 @@ QString Converter::run()
     out.closeElement(QStringLiteral("MEET"));
     out.closeElement(QStringLiteral("MEETS"));
     out.closeElement(QStringLiteral("LENEX"));
-    return out.text();
+    return std::move(out.data());
 }
 
 } // namespace
@@ -798,102 +1096,107 @@ QString Converter::run()
 // --- The XML text -----------------------------------------------------------
 
 LenexTextWriter::LenexTextWriter()
-    : m_text(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))
+    : m_data("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
 {
 }
 
-namespace {
-
-// Appends straight to the document; the text grows by whole lines only.
-void appendIndent(QString& text, int depth)
+void LenexTextWriter::begin(const char* name)
 {
-    for (int i = 0; i < depth; ++i)
-        text += QLatin1String("  ");
+    appendIndent(m_data, m_depth);
+    m_data += '<';
+    m_data += name;
 }
 
-void appendEscaped(QString& out, const QString& text)
+void LenexTextWriter::attribute(const char* name, QStringView value)
 {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&apos;"); break;
-        case 0xFFFE:
-        case 0xFFFF:
-            break;
-        default:
-            if (c.unicode() >= 0x20)
-                out += c;
-        }
-    }
+    if (value.isEmpty())
+        return;
+    m_data += ' ';
+    m_data += name;
+    m_data += "=\"";
+    appendEscaped(m_data, value);
+    m_data += '"';
 }
 
-void appendAttributes(QString& out, const LenexTextWriter::Attributes& pairs)
+void LenexTextWriter::attribute(const char* name, const char* value)
 {
-    for (const auto& [name, value] : pairs) {
-        if (value.isEmpty())
-            continue;
-        out += u' ';
-        out += name;
-        out += QLatin1String("=\"");
-        appendEscaped(out, value);
-        out += u'"';
-    }
+    if (!*value)
+        return;
+    m_data += ' ';
+    m_data += name;
+    m_data += "=\"";
+    appendEscaped(m_data, QString::fromLatin1(value));
+    m_data += '"';
 }
 
-} // namespace
+void LenexTextWriter::attribute(const char* name, qint64 value)
+{
+    m_data += ' ';
+    m_data += name;
+    m_data += "=\"";
+    appendNumber(m_data, value);
+    m_data += '"';
+}
+
+void LenexTextWriter::open()
+{
+    m_data += ">\n";
+    ++m_depth;
+}
+
+void LenexTextWriter::end()
+{
+    m_data += "/>\n";
+}
+
+void LenexTextWriter::close(const char* name)
+{
+    m_depth = std::max(0, m_depth - 1);
+    appendIndent(m_data, m_depth);
+    m_data += "</";
+    m_data += name;
+    m_data += ">\n";
+}
 
 void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
 {
-    appendIndent(m_text, m_depth);
-    m_text += u'<';
-    m_text += name;
-    appendAttributes(m_text, attributes);
-    m_text += QLatin1String(">\n");
-    ++m_depth;
+    begin(name.toLatin1().constData());
+    appendAttributes(*this, attributes);
+    open();
 }
 
 void LenexTextWriter::emptyElement(const QString& name, const Attributes& attributes)
 {
-    appendIndent(m_text, m_depth);
-    m_text += u'<';
-    m_text += name;
-    appendAttributes(m_text, attributes);
-    m_text += QLatin1String("/>\n");
+    begin(name.toLatin1().constData());
+    appendAttributes(*this, attributes);
+    end();
 }
 
 void LenexTextWriter::closeElement(const QString& name)
 {
-    m_depth = std::max(0, m_depth - 1);
-    appendIndent(m_text, m_depth);
-    m_text += QLatin1String("</");
-    m_text += name;
-    m_text += QLatin1String(">\n");
+    close(name.toLatin1().constData());
 }
 
 QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
 {
-    QString out;
+    LenexTextWriter out;
+    out.data().clear();
     appendAttributes(out, pairs);
-    return out;
+    return QString::fromUtf8(out.data());
 }
 
 QString xmlEscaped(const QString& text)
 {
-    QString out;
+    QByteArray out;
     appendEscaped(out, text);
-    return out;
+    return QString::fromUtf8(out);
 }
 
 QString lenexTime(std::optional<double> seconds)
 {
-    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0) || *seconds > maxTimeSeconds)
-        return QStringLiteral("NT");
-    const qint64 h = qint64(std::floor(*seconds * 100 + 0.5));
-    return padded(h / 360000, 2) + u':' + padded((h / 6000) % 60, 2) + u':' + padded((h / 100) % 60, 2) + u'.' +
-           padded(h % 100, 2);
+    QByteArray text;
+    appendLenexTime(text, seconds);
+    return QString::fromLatin1(text);
 }
 
 QString lenexDate(const std::optional<QDate>& date)
@@ -1034,7 +1337,7 @@ QString lenexTechnique(const QString& exercise)
 QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, bool includeTechniqueEvents,
                    const QDate& today)
 {
-    return Converter(document, clubCode, includeTechniqueEvents, today).run();
+    return QString::fromUtf8(Converter(document, clubCode, includeTechniqueEvents, today).run());
 }
 
 // --- Entry points and notes -------------------------------------------------
@@ -1117,7 +1420,7 @@ Document prepareForLENEX(const Document& document, const QDate& today)
 
 QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
 {
-    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run().toUtf8();
+    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run();
 }
 
 std::optional<QByteArray> lenexDataFromFile(const QByteArray& data, const ClubCodeProvider& clubCode,

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ inline const QString lenexContactEmail = QStringLiteral("support@quorvel.app");
 
 // --- The XML text -----------------------------------------------------------
 
+// Builds the UTF-8 text straight into one buffer. An element is written
+// either whole (openElement, emptyElement) or piece by piece: begin, its
+// attributes, then open or end. Attributes with empty values are left out.
 class LenexTextWriter {
 public:
     using Attributes = std::vector<std::pair<QString, QString>>;
@@ -34,11 +38,22 @@ public:
     void openElement(const QString& name, const Attributes& attributes = {});
     void emptyElement(const QString& name, const Attributes& attributes = {});
     void closeElement(const QString& name);
-    const QString& text() const { return m_text; }
+
+    // Names are ASCII.
+    void begin(const char* name);
+    void attribute(const char* name, QStringView value);
+    void attribute(const char* name, const char* value);
+    void attribute(const char* name, qint64 value);
+    void open();
+    void end();
+    void close(const char* name);
+
+    QByteArray& data() { return m_data; }
+    QString text() const { return QString::fromUtf8(m_data); }
     int depth() const { return m_depth; }
 
 private:
-    QString m_text;
+    QByteArray m_data;
     int m_depth = 0;
 };
 
