@@ -22,7 +22,7 @@ namespace {
 
 using Attributes = LenexTextWriter::Attributes;
 
-void appendIndent(QByteArray& out, int depth)
+void appendIndent(Utf8Buffer& out, int depth)
 {
     for (int i = 0; i < depth; ++i)
         out += "  ";
@@ -32,7 +32,7 @@ void appendIndent(QByteArray& out, int depth)
 // writing UTF-8 as QString::toUtf8 would for the escaped text: a surrogate
 // without its partner (also one that met its partner only once the dropped
 // characters between them were gone) becomes '?'.
-void appendEscaped(QByteArray& out, QStringView text)
+void appendEscaped(Utf8Buffer& out, QStringView text)
 {
     char16_t high = 0;
     for (const QChar qc : text) {
@@ -79,7 +79,7 @@ void appendEscaped(QByteArray& out, QStringView text)
         out += '?';
 }
 
-void appendNumber(QByteArray& out, qint64 n)
+void appendNumber(Utf8Buffer& out, qint64 n)
 {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
@@ -87,7 +87,7 @@ void appendNumber(QByteArray& out, qint64 n)
 }
 
 // At least `width` digits, zeros in front; a sign before them.
-void appendPadded(QByteArray& out, qint64 n, int width)
+void appendPadded(Utf8Buffer& out, qint64 n, int width)
 {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
@@ -106,7 +106,7 @@ bool hasLenexTime(std::optional<double> seconds)
     return seconds && std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxTimeSeconds;
 }
 
-void appendLenexTime(QByteArray& out, std::optional<double> seconds)
+void appendLenexTime(Utf8Buffer& out, std::optional<double> seconds)
 {
     if (!hasLenexTime(seconds)) {
         out += "NT";
@@ -372,24 +372,46 @@ void Converter::index()
     }
 }
 
+// A swim as numbered in the LENEX text: kind, club, swimmer or team, event and round.
+struct SwimID {
+    char kind = 'P';
+    qint64 clubNumber = 0;
+    QString club;
+    qint64 owner = 0;
+    qint64 event = 0;
+    QString round;
+    bool operator==(const SwimID&) const = default;
+    friend size_t qHash(const SwimID& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.kind, k.clubNumber, k.club, k.owner, k.event, k.round);
+    }
+};
+
 void Converter::numberResults()
 {
-    // Results with the same swimmer, club, event and round share one id.
-    QHash<QString, qint64> ids;
+    // Swims with the same key text share one id. Keys whose club and round
+    // hold no '|' are told apart by their parts alone; the others, which may
+    // spell the same text from different parts, by the text itself.
+    QHash<SwimID, qint64> ids;
+    QHash<QString, qint64> spelled;
     qint64 next = 1;
-    const auto idOf = [&](const QString& key) {
-        const auto found = ids.constFind(key);
-        if (found != ids.constEnd())
+    const auto idOf = [&](auto& map, const auto& key) {
+        const auto found = map.constFind(key);
+        if (found != map.constEnd())
             return *found;
-        ids.insert(key, next);
+        map.insert(key, next);
         return next++;
+    };
+    const auto plain = [](const QString& club, const QString& round) {
+        return !club.contains(u'|') && !round.contains(u'|');
     };
     resultIDs.assign(w.results.size(), 0);
     for (size_t i = 0; i < w.results.size(); ++i) {
         const Result& r = w.results[i];
         if (!keys.contains({r.event, r.round}))
             continue;
-        resultIDs[i] = idOf(resultKey(r));
+        resultIDs[i] = plain(r.club, r.round) ? idOf(ids, SwimID{'P', r.clubNumber, r.club, r.person, r.event, r.round})
+                                              : idOf(spelled, resultKey(r));
         resultsOf[{r.event, r.round}].push_back(i);
     }
     relayResultIDs.assign(w.relayResults.size(), 0);
@@ -397,7 +419,9 @@ void Converter::numberResults()
         const RelayResult& r = w.relayResults[i];
         if (!keys.contains({r.event, r.round}))
             continue;
-        relayResultIDs[i] = idOf(relayResultKey(r));
+        relayResultIDs[i] = plain(r.club, r.round)
+                                ? idOf(ids, SwimID{'R', r.clubNumber, r.club, r.relay, r.event, r.round})
+                                : idOf(spelled, relayResultKey(r));
         relayResultsOf[{r.event, r.round}].push_back(i);
     }
 }
@@ -787,7 +811,7 @@ void Converter::writeEntry(qint64 event, std::optional<double> time,
     const bool timed = hasLenexTime(time);
     out.begin("ENTRY");
     out.attribute("eventid", lenexEventID(event, exportedFirst.value(event)));
-    QByteArray& data = out.data();
+    Utf8Buffer& data = out.buffer();
     data += " entrytime=\"";
     appendLenexTime(data, time);
     data += '"';
@@ -816,7 +840,7 @@ void Converter::beginResult(qint64 id, qint64 event, const QString& round, std::
     out.begin("RESULT");
     out.attribute("resultid", id);
     out.attribute("eventid", lenexEventID(event, round));
-    QByteArray& data = out.data();
+    Utf8Buffer& data = out.buffer();
     data += " swimtime=\"";
     appendLenexTime(data, time);
     data += '"';
@@ -832,7 +856,7 @@ void Converter::writeSplits(const std::vector<Split>& splits)
     for (const Split& s : splits) {
         out.begin("SPLIT");
         out.attribute("distance", s.distance);
-        QByteArray& data = out.data();
+        Utf8Buffer& data = out.buffer();
         data += " swimtime=\"";
         appendLenexTime(data, s.time);
         data += "\"/>\n";
@@ -865,7 +889,7 @@ void Converter::writeAthlete(const BridgeAthlete& a)
     out.attribute("firstname", first);
     out.attribute("gender", swimmerGenderLetter(p, eventNumbers, w));
     if (p.birthYear >= 1) {
-        QByteArray& data = out.data();
+        Utf8Buffer& data = out.buffer();
         data += " birthdate=\"";
         appendPadded(data, p.birthYear, 4);
         data += "-01-01\"";
@@ -1077,7 +1101,7 @@ void Converter::writeClubs()
 
 QByteArray Converter::run()
 {
-    out.data().reserve(qsizetype(4096 + 240 * (w.results.size() + w.relayResults.size() + w.starts.size()) +
+    out.buffer().reserve(qsizetype(4096 + 240 * (w.results.size() + w.relayResults.size() + w.starts.size()) +
                                  60 * (w.splits.size() + w.relaySplits.size())));
     index();
     numberResults();
@@ -1088,7 +1112,7 @@ QByteArray Converter::run()
     out.closeElement(QStringLiteral("MEET"));
     out.closeElement(QStringLiteral("MEETS"));
     out.closeElement(QStringLiteral("LENEX"));
-    return std::move(out.data());
+    return out.buffer().take();
 }
 
 } // namespace
@@ -1096,66 +1120,66 @@ QByteArray Converter::run()
 // --- The XML text -----------------------------------------------------------
 
 LenexTextWriter::LenexTextWriter()
-    : m_data("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
 {
+    m_buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 }
 
 void LenexTextWriter::begin(const char* name)
 {
-    appendIndent(m_data, m_depth);
-    m_data += '<';
-    m_data += name;
+    appendIndent(m_buffer, m_depth);
+    m_buffer += '<';
+    m_buffer += name;
 }
 
 void LenexTextWriter::attribute(const char* name, QStringView value)
 {
     if (value.isEmpty())
         return;
-    m_data += ' ';
-    m_data += name;
-    m_data += "=\"";
-    appendEscaped(m_data, value);
-    m_data += '"';
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendEscaped(m_buffer, value);
+    m_buffer += '"';
 }
 
 void LenexTextWriter::attribute(const char* name, const char* value)
 {
     if (!*value)
         return;
-    m_data += ' ';
-    m_data += name;
-    m_data += "=\"";
-    appendEscaped(m_data, QString::fromLatin1(value));
-    m_data += '"';
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendEscaped(m_buffer, QString::fromLatin1(value));
+    m_buffer += '"';
 }
 
 void LenexTextWriter::attribute(const char* name, qint64 value)
 {
-    m_data += ' ';
-    m_data += name;
-    m_data += "=\"";
-    appendNumber(m_data, value);
-    m_data += '"';
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendNumber(m_buffer, value);
+    m_buffer += '"';
 }
 
 void LenexTextWriter::open()
 {
-    m_data += ">\n";
+    m_buffer += ">\n";
     ++m_depth;
 }
 
 void LenexTextWriter::end()
 {
-    m_data += "/>\n";
+    m_buffer += "/>\n";
 }
 
 void LenexTextWriter::close(const char* name)
 {
     m_depth = std::max(0, m_depth - 1);
-    appendIndent(m_data, m_depth);
-    m_data += "</";
-    m_data += name;
-    m_data += ">\n";
+    appendIndent(m_buffer, m_depth);
+    m_buffer += "</";
+    m_buffer += name;
+    m_buffer += ">\n";
 }
 
 void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
@@ -1180,23 +1204,23 @@ void LenexTextWriter::closeElement(const QString& name)
 QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
 {
     LenexTextWriter out;
-    out.data().clear();
+    out.buffer().clear();
     appendAttributes(out, pairs);
-    return QString::fromUtf8(out.data());
+    return out.text();
 }
 
 QString xmlEscaped(const QString& text)
 {
-    QByteArray out;
+    Utf8Buffer out;
     appendEscaped(out, text);
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(out.data(), out.size());
 }
 
 QString lenexTime(std::optional<double> seconds)
 {
-    QByteArray text;
+    Utf8Buffer text(16);
     appendLenexTime(text, seconds);
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(text.data(), text.size());
 }
 
 QString lenexDate(const std::optional<QDate>& date)
