@@ -270,8 +270,26 @@ std::vector<size_t> mergedRuns(const std::vector<size_t>* a, const std::vector<s
 
 class Converter {
 public:
+    // Made-up DSV IDs are dropped and re-swims folded into a copy of its own.
     Converter(Document document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
-        : w(withoutMadeUpIDs(foldReswims(std::move(document)))), clubCode(clubCode), today(today)
+        : owned(withoutMadeUpIDs(foldReswims(std::move(document)))), w(owned), rankings(owned.rankings),
+          clubCode(clubCode), today(today)
+    {
+        setUp(technique);
+    }
+    // For a document with neither re-swims nor made-up DSV IDs, read in
+    // place; only its rankings are given anew.
+    Converter(const Document& document, std::vector<Ranking> prepared, const ClubCodeProvider& clubCode,
+              const QDate& today)
+        : w(document), rankings(std::move(prepared)), clubCode(clubCode), today(today)
+    {
+        setUp(false);
+    }
+
+    QByteArray run();
+
+private:
+    void setUp(bool technique)
     {
         year = ageYear(w, today);
         course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
@@ -293,10 +311,9 @@ public:
         }
     }
 
-    QByteArray run();
-
-private:
-    Document w;
+    Document owned;
+    const Document& w;
+    std::vector<Ranking> rankings;
     const ClubCodeProvider& clubCode;
     QDate today;
     qint64 year = 0;
@@ -505,21 +522,21 @@ void Converter::writeEvent(const Event& e, qint64 order)
     }
     out.emptyElement(QStringLiteral("SWIMSTYLE"), style);
     out.openElement(QStringLiteral("AGEGROUPS"));
-    std::vector<const Ranking*> rankings;
-    for (const Ranking& k : w.rankings) {
+    std::vector<const Ranking*> groups;
+    for (const Ranking& k : rankings) {
         if (k.event == e.number && k.round == e.round)
-            rankings.push_back(&k);
+            groups.push_back(&k);
     }
-    if (rankings.empty()) {
+    if (groups.empty()) {
         QSet<qint64> ids;
-        for (const Ranking& k : w.rankings) {
+        for (const Ranking& k : rankings) {
             if (k.event == e.number && !ids.contains(k.id)) {
                 ids.insert(k.id);
-                rankings.push_back(&k);
+                groups.push_back(&k);
             }
         }
     }
-    if (rankings.empty()) {
+    if (groups.empty()) {
         out.emptyElement(QStringLiteral("AGEGROUP"),
                          {{QStringLiteral("agegroupid"), num(eventID) + u'0'}, {QStringLiteral("agemin"), "-1"}, {QStringLiteral("agemax"), "-1"}});
     }
@@ -530,7 +547,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
     const std::vector<size_t>& own = results == resultsOf.constEnd() ? none : *results;
     const std::vector<size_t>& ownRelays = relayResults == relayResultsOf.constEnd() ? none : *relayResults;
     std::vector<std::pair<qint64, qint64>> places;
-    for (const Ranking* g : rankings) {
+    for (const Ranking* g : groups) {
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
         places.clear();
         if (e.swimmers < 2) {
@@ -1368,11 +1385,12 @@ QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, b
 
 namespace {
 
-// Takes the document over, so converting copies it only once.
-Document preparedForLENEX(Document copy, const QDate& today)
+// The document's rankings, with the widest age group added where needed.
+std::vector<Ranking> preparedRankings(const Document& d, const QDate& today)
 {
-    const qint64 year = ageYear(copy, today);
-    const std::vector<Ranking> rankings = std::move(copy.rankings);
+    const qint64 year = ageYear(d, today);
+    const std::vector<Ranking>& rankings = d.rankings;
+    std::vector<Ranking> prepared;
     std::vector<QString> order;
     std::map<QString, std::vector<Ranking>> groups;
     qint64 largest = 0;
@@ -1384,7 +1402,6 @@ Document preparedForLENEX(Document copy, const QDate& today)
         largest = std::max(largest, k.id);
     }
     qint64 nextID = rankings.empty() ? 1 : saturatingAdd(largest, 1);
-    copy.rankings.clear();
     for (const QString& key : order) {
         std::vector<Ranking>& group = groups[key];
         const auto rangeOf = [&](const Ranking& k) { return ageRange(k.classType, k.minimum, k.maximum, year); };
@@ -1430,8 +1447,15 @@ Document preparedForLENEX(Document copy, const QDate& today)
                 group.push_back(added);
             }
         }
-        copy.rankings.insert(copy.rankings.end(), group.begin(), group.end());
+        prepared.insert(prepared.end(), group.begin(), group.end());
     }
+    return prepared;
+}
+
+// Takes the document over, so converting copies it only once.
+Document preparedForLENEX(Document copy, const QDate& today)
+{
+    copy.rankings = preparedRankings(copy, today);
     return copy;
 }
 
@@ -1444,6 +1468,17 @@ Document prepareForLENEX(const Document& document, const QDate& today)
 
 QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
 {
+    // Most lists hold neither re-swims nor made-up DSV IDs: then only the
+    // rankings change, and the document is converted without a copy.
+    const bool reswims =
+        std::any_of(document.events.begin(), document.events.end(), [](const Event& e) { return e.round == u"N"; });
+    if (!reswims && madeUpDSVIDs(document).isEmpty()) {
+        std::vector<Ranking> rankings = preparedRankings(document, today);
+        // Re-swim rankings go, as folding re-swims drops them.
+        rankings.erase(std::remove_if(rankings.begin(), rankings.end(), [](const Ranking& k) { return k.round == u"N"; }),
+                       rankings.end());
+        return Converter(document, std::move(rankings), clubCode, today).run();
+    }
     return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run();
 }
 

@@ -239,7 +239,7 @@ void Reader::read(QStringView e, const Fields& f)
     } else if (e == u"MELDEADRESSE") {
         doc.entryAddress = addressFrom(f, 0);
     } else if (e == u"MELDESCHLUSS") {
-        doc.deadline = parseDate(field(f, 0));
+        doc.deadline = parseDate(view(f, 0));
         doc.deadlineTime = field(f, 1);
     } else if (e == u"BANKVERBINDUNG") {
         doc.bankName = field(f, 0);
@@ -247,30 +247,30 @@ void Reader::read(QStringView e, const Fields& f)
         doc.bic = field(f, 2);
         doc.accountHolder = field(f, 3);
     } else if (e == u"LASTSCHRIFT") {
-        doc.directDebitOnly = parseFlag(field(f, 0));
+        doc.directDebitOnly = parseFlag(view(f, 0));
     } else if (e == u"BESONDERES") {
         QStringList parts;
         for (qsizetype i = 0; i < qsizetype(f.size()); ++i)
             parts.append(field(f, i));
         doc.notes = parts.join(QStringLiteral("; "));
     } else if (e == u"NACHWEIS") {
-        doc.proofFrom = parseDate(field(f, 0));
-        doc.proofTo = parseDate(field(f, 1));
+        doc.proofFrom = parseDate(view(f, 0));
+        doc.proofTo = parseDate(view(f, 1));
         doc.proofCourse = codeField(f, 2);
     } else if (e == u"ANSPRECHPARTNER") {
         doc.contact = addressFrom(f, 0);
     } else if (e == u"ABSCHNITT") {
         Session s;
         s.number = intField(0, f);
-        s.date = parseDate(field(f, 1));
+        s.date = parseDate(view(f, 1));
         if (doc.listType == ListType::meetDefinition || f.size() >= 6) {
             s.admission = field(f, 2);
             s.officialsMeeting = field(f, 3);
             s.start = field(f, 4);
-            s.relative = parseFlag(field(f, 5));
+            s.relative = parseFlag(view(f, 5));
         } else {
             s.start = field(f, 2);
-            s.relative = parseFlag(field(f, 3));
+            s.relative = parseFlag(view(f, 3));
         }
         doc.sessions.push_back(std::move(s));
     } else if (e == u"WETTKAMPF") {
@@ -318,13 +318,13 @@ void Reader::read(QStringView e, const Fields& f)
         q.classType = codeField(f, 2);
         q.minimum = field(f, 3);
         q.maximum = field(f, 4);
-        q.time = parseTime(field(f, 5));
+        q.time = parseTime(view(f, 5));
         q.gender = codeField(f, 6);
         doc.qualifyingTimes.push_back(std::move(q));
     } else if (e == u"MELDEGELD") {
         Fee fee;
         fee.type = codeField(f, 0);
-        fee.amount = parseAmount(field(f, 1));
+        fee.amount = parseAmount(view(f, 1));
         fee.event = intField(2, f);
         doc.fees.push_back(std::move(fee));
     } else if (e == u"VEREIN") {
@@ -382,7 +382,7 @@ void Reader::read(QStringView e, const Fields& f)
         Start s;
         s.person = intField(0, f);
         s.event = intField(1, f);
-        s.time = parseTime(field(f, 2));
+        s.time = parseTime(view(f, 2));
         doc.starts.push_back(std::move(s));
     } else if (e == u"STMELDUNG") {
         RelayTeam t;
@@ -397,7 +397,7 @@ void Reader::read(QStringView e, const Fields& f)
         RelayStart s;
         s.relay = intField(0, f);
         s.event = intField(1, f);
-        s.time = parseTime(field(f, 2));
+        s.time = parseTime(view(f, 2));
         doc.relayStarts.push_back(std::move(s));
     } else if (e == u"STAFFELPERSON") {
         RelayMember m;
@@ -418,7 +418,7 @@ void Reader::read(QStringView e, const Fields& f)
         }
         doc.relayMembers.push_back(std::move(m));
     } else if (e == u"PNERGEBNIS") {
-        Result x;
+        Result& x = doc.results.emplace_back();
         x.event = intField(0, f);
         x.round = codeField(f, 1);
         x.ranking = intField(2, f);
@@ -432,11 +432,10 @@ void Reader::read(QStringView e, const Fields& f)
         x.ageClass = field(f, 10);
         x.club = field(f, 11);
         x.clubNumber = intField(12, f);
-        x.time = parseTime(field(f, 13));
+        x.time = parseTime(view(f, 13));
         x.note = field(f, 14);
         x.lateFee = codeField(f, 15);
         x.nations = nationsFrom(f, 16);
-        doc.results.push_back(std::move(x));
     } else if (e == u"STERGEBNIS") {
         RelayResult x;
         x.event = intField(0, f);
@@ -448,19 +447,18 @@ void Reader::read(QStringView e, const Fields& f)
         x.relay = intField(6, f);
         x.club = field(f, 7);
         x.clubNumber = intField(8, f);
-        x.time = parseTime(field(f, 9));
+        x.time = parseTime(view(f, 9));
         x.faultPosition = intField(10, f);
         x.note = field(f, 11);
         x.lateFee = codeField(f, 12);
         doc.relayResults.push_back(std::move(x));
     } else if (e == u"PNZWISCHENZEIT") {
-        Split s;
+        Split& s = doc.splits.emplace_back();
         s.owner = intField(0, f);
         s.event = intField(1, f);
         s.round = codeField(f, 2);
         s.distance = intField(3, f);
-        s.time = parseTime(field(f, 4)).value_or(0);
-        doc.splits.push_back(std::move(s));
+        s.time = parseTime(view(f, 4)).value_or(0);
     } else if (e == u"STZWISCHENZEIT") {
         Split s;
         s.owner = intField(0, f);
@@ -468,15 +466,15 @@ void Reader::read(QStringView e, const Fields& f)
         s.round = codeField(f, 2);
         s.position = intField(3, f);
         s.distance = intField(4, f);
-        s.time = parseTime(field(f, 5)).value_or(0);
+        s.time = parseTime(view(f, 5)).value_or(0);
         doc.relaySplits.push_back(std::move(s));
     } else if (e == u"PNREAKTION") {
         Reaction x;
         x.owner = intField(0, f);
         x.event = intField(1, f);
         x.round = codeField(f, 2);
-        x.early = parseEarly(field(f, 3));
-        x.time = parseTime(field(f, 4)).value_or(0);
+        x.early = parseEarly(view(f, 3));
+        x.time = parseTime(view(f, 4)).value_or(0);
         doc.reactions.push_back(std::move(x));
     } else if (e == u"STABLOESE") {
         Reaction x;
@@ -484,8 +482,8 @@ void Reader::read(QStringView e, const Fields& f)
         x.event = intField(1, f);
         x.round = codeField(f, 2);
         x.position = intField(3, f);
-        x.early = parseEarly(field(f, 4));
-        x.time = parseTime(field(f, 5)).value_or(0);
+        x.early = parseEarly(view(f, 4));
+        x.time = parseTime(view(f, 5)).value_or(0);
         doc.relayReactions.push_back(std::move(x));
     } else if (e == u"PERSON") {
         Person p;
@@ -505,7 +503,7 @@ void Reader::read(QStringView e, const Fields& f)
         x.round = codeField(f, 2);
         x.ranking = intField(3, f);
         x.place = intField(4, f);
-        x.time = parseTime(field(f, 5));
+        x.time = parseTime(view(f, 5));
         x.reason = codeField(f, 6);
         x.note = field(f, 7);
         x.lateFee = codeField(f, 8);
@@ -525,7 +523,7 @@ void Reader::read(QStringView e, const Fields& f)
         x.round = codeField(f, 2);
         x.ranking = intField(3, f);
         x.place = intField(4, f);
-        x.time = parseTime(field(f, 5));
+        x.time = parseTime(view(f, 5));
         x.reason = codeField(f, 6);
         x.faultPosition = intField(7, f);
         x.note = field(f, 8);
