@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -229,6 +230,8 @@ struct SwimKey {
     friend size_t qHash(const SwimKey& k, size_t seed = 0) { return qHashMulti(seed, k.owner, k.event, k.round); }
 };
 
+inline constexpr size_t noSplit = std::numeric_limits<size_t>::max();
+
 // A leg of a relay swim: team, event, round and position.
 struct LegKey {
     qint64 team = 0;
@@ -334,7 +337,10 @@ private:
     QHash<LegKey, qint64> memberAthletes;
     QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
     QHash<QPair<size_t, qint64>, size_t> relayAt;    // (club, team id) -> place in the club's list
-    QHash<SwimKey, std::vector<size_t>> splitsOf;
+    // The splits of each swim as a chain through the list, in list order:
+    // the first and last of each swim, and after each split the next one.
+    QHash<SwimKey, std::pair<size_t, size_t>> splitsOf;
+    std::vector<size_t> nextSplit;
     QHash<qint64, std::vector<size_t>> relaySplitsOf;  // team -> its splits
     QHash<qint64, std::vector<size_t>> membersOfTeam;  // team -> its swimmers
     QHash<qint64, std::vector<size_t>> membersWithID;  // DSV ID -> relay swimmers with it
@@ -374,9 +380,16 @@ private:
 
 void Converter::index()
 {
+    nextSplit.assign(w.splits.size(), noSplit);
     for (size_t i = 0; i < w.splits.size(); ++i) {
         const Split& s = w.splits[i];
-        splitsOf[{s.owner, s.event, s.round}].push_back(i);
+        const auto chain = splitsOf.find({s.owner, s.event, s.round});
+        if (chain == splitsOf.end()) {
+            splitsOf.insert({s.owner, s.event, s.round}, {i, i});
+        } else {
+            nextSplit[chain->second] = i;
+            chain->second = i;
+        }
     }
     for (size_t i = 0; i < w.relaySplits.size(); ++i)
         relaySplitsOf[w.relaySplits[i].owner].push_back(i);
@@ -942,7 +955,7 @@ void Converter::writeAthlete(const BridgeAthlete& a)
                 continue;
             splits.clear();
             if (const auto own = splitsOf.constFind({r->person, r->event, r->round}); own != splitsOf.constEnd()) {
-                for (size_t i : *own) {
+                for (size_t i = own->first; i != noSplit; i = nextSplit[i]) {
                     const Split& s = w.splits[i];
                     if (s.distance >= 1 && s.time > 0)
                         splits.push_back(s);
