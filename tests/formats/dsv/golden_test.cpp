@@ -7,6 +7,7 @@
 #include "dsv_test_support.h"
 
 #include "formats/dsv/dsv_lenex.h"
+#include "formats/dsv/dsv_lookups.h"
 #include "formats/dsv/dsv_writer.h"
 
 #include <QCryptographicHash>
@@ -41,10 +42,12 @@ const char* const givenNames[] = {"Anna", "Jürgen", "Zoë", "Lea", "Max", "Émi
 const char* const times[] = {"00:01:05,30", "1:05,3", "59,99", "00:00:31,00", "", "inf", "00:02:10,00", "1:-05",
                              "00:00:00,00", "00:01:00,00"};
 
-QString swimmerName(Dice& dice, int person)
+// A plain list names each swimmer the same way every time.
+QString swimmerName(Dice& dice, int person, bool plain)
 {
+    const bool given = dice.chance(90) || plain;
     return QString::fromUtf8(familyNames[person % 13]) + QString::number(person / 13) +
-           (dice.chance(90) ? QStringLiteral(", ") + QString::fromUtf8(givenNames[person % 9]) : QString());
+           (given ? QStringLiteral(", ") + QString::fromUtf8(givenNames[person % 9]) : QString());
 }
 
 QString someTime(Dice& dice) { return QString::fromUtf8(times[dice.below(10)]); }
@@ -58,7 +61,8 @@ QString seconds(int hundredths)
 
 // Definition lines shared by the lists: sessions, whole-stroke events with
 // heats and finals, a re-swim, technique events, relays and their rankings.
-void appendMeetHead(QStringList& lines)
+// A plain list has no re-swim events, only a ranking for one.
+void appendMeetHead(QStringList& lines, bool plain = false)
 {
     lines << QStringLiteral("ERZEUGER:Generator;2.1;gen@example.org;")
           << QStringLiteral("VERANSTALTUNG:Großes Meeting & Co;Köln;25;AUTOMATISCH;")
@@ -81,10 +85,12 @@ void appendMeetHead(QStringList& lines)
                   << QStringLiteral("WETTKAMPF:%1;F;%2;;%3;%4;GL;%5;SW;%1;V;").arg(e).arg(session).arg(distance).arg(stroke, gender);
         } else {
             lines << QStringLiteral("WETTKAMPF:%1;e;%2;;%3;%4;gl;%5;SW;;;").arg(e).arg(session).arg(distance).arg(stroke, gender);
-            if (e % 9 == 2)
+            if (e % 9 == 2 && !plain)
                 lines << QStringLiteral("WETTKAMPF:%1;N;%2;;%3;%4;GL;%5;SW;;;").arg(e).arg(session).arg(distance).arg(stroke, gender);
         }
     }
+    if (plain)
+        lines << QStringLiteral("WERTUNG:2;N;9;JG;2008;2011;;Nachschwimmen;");
     for (int e = 1; e <= 30; ++e) {
         const QString round = QString::fromLatin1(e % 10 == 7 || e % 10 == 4 ? "E" : e % 5 == 0 ? "F" : "E");
         if (e % 10 == 7) {
@@ -109,24 +115,27 @@ struct Roster {
     QString gender;
 };
 
-Roster rosterEntry(Dice& dice, int person)
+Roster rosterEntry(Dice& dice, int person, bool plain = false)
 {
     Roster r;
-    r.name = swimmerName(dice, person);
+    r.name = swimmerName(dice, person, plain);
     r.year = 2006 + person % 9;
     // Some guests carry a made-up number: birth year and a counter.
     r.dsvID = dice.chance(10) ? r.year * 100 + person % 3 : dice.chance(80) ? 100000 + person : 0;
+    if (plain && r.dsvID > 0)
+        r.dsvID = 100000 + person;
     r.gender = QString::fromLatin1(person % 17 == 0 ? "D" : person % 2 ? "M" : "W");
     return r;
 }
 
 // A meet results list with individual and relay results, splits, reaction
-// times, clubs known by number or by name only, and a few odd lines.
-QString meetResultsList(int results, quint32 seed)
+// times, clubs known by number or by name only, and a few odd lines. A plain
+// list has neither re-swims nor made-up DSV IDs.
+QString meetResultsList(int results, quint32 seed, bool plain = false)
 {
     Dice dice(seed);
     QStringList lines{QStringLiteral("FORMAT:Wettkampfergebnisliste;7;")};
-    appendMeetHead(lines);
+    appendMeetHead(lines, plain);
     const int clubs = 40;
     for (int c = 1; c <= clubs; ++c) {
         if (c % 11 == 0)
@@ -145,9 +154,9 @@ QString meetResultsList(int results, quint32 seed)
         int event = dice.below(30) + 1;
         if (event % 10 == 7)
             ++event;
-        const QString round = QString::fromLatin1(event % 5 == 0 ? (dice.chance(30) ? "F" : "V")
-                                                  : event % 9 == 2 && dice.chance(15) ? "N" : "E");
-        const Roster r = rosterEntry(dice, person);
+        const bool reswum = event % 9 == 2 && event % 5 != 0 && dice.chance(15) && !plain;
+        const QString round = QString::fromLatin1(event % 5 == 0 ? (dice.chance(30) ? "F" : "V") : reswum ? "N" : "E");
+        const Roster r = rosterEntry(dice, person, plain);
         const int reason = dice.below(20);
         const QString why = reason == 0 ? QStringLiteral("DS") : reason == 1 ? QStringLiteral("NA") : reason == 2 ? QStringLiteral("ZU") : reason == 3 ? QStringLiteral("ab") : QString();
         const int hundredths = 2500 + dice.below(20000);
@@ -182,7 +191,7 @@ QString meetResultsList(int results, quint32 seed)
         const int members = dice.chance(10) ? 3 : 4;
         for (int m = 1; m <= members; ++m) {
             const int person = dice.below(persons) + 1;
-            const Roster r = rosterEntry(dice, dice.chance(70) ? person : persons + i * 4 + m);
+            const Roster r = rosterEntry(dice, dice.chance(70) ? person : persons + i * 4 + m, plain);
             lines << QStringLiteral("STAFFELPERSON:%1;%2;E;%3;%4;%5;%6;%7;;GER;;;")
                          .arg(relay).arg(event).arg(r.name).arg(r.dsvID).arg(m).arg(r.gender).arg(r.year);
             if (dice.chance(60))
@@ -327,6 +336,20 @@ TEST(DsvGolden, RealListsConvertToTheSameBytes)
         const QString name = c.fixture.section(u'/', -1);
         EXPECT_TRUE(hasDigest(conversionOutput(readList(c.fixture)), name, c.digest));
     }
+}
+
+// A list with neither re-swims nor made-up DSV IDs is converted in place;
+// the text must be the one a converted copy gives, its re-swim ranking
+// dropped all the same.
+TEST(DsvGolden, PlainListsConvertInPlaceAsACopyWould)
+{
+    const Document d = parseDocument(meetResultsList(3000, 5, true));
+    ASSERT_TRUE(madeUpDSVIDs(d).isEmpty());
+    ASSERT_TRUE(std::none_of(d.events.begin(), d.events.end(), [](const Event& e) { return e.round == u"N"; }));
+    ASSERT_TRUE(std::any_of(d.rankings.begin(), d.rankings.end(), [](const Ranking& k) { return k.round == u"N"; }));
+    const QByteArray xml = lenexData(d, {}, today);
+    EXPECT_EQ(xml, writeLENEX(prepareForLENEX(d, today), {}, false, today).toUtf8());
+    EXPECT_FALSE(xml.contains("Nachschwimmen"));
 }
 
 } // namespace
