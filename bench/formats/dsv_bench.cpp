@@ -58,7 +58,7 @@ void readOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(qvl::dsv::parseDocument(text).results.size());
 }
-BENCHMARK(readOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(readOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

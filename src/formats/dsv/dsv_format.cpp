@@ -44,7 +44,9 @@ bool isKnownElement(QStringView name)
 
 bool isBlank(char32_t c)
 {
-    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+    if (c < 0x80)
+        return c == U'\t' || c == U' ';
+    return QChar::category(c) == QChar::Separator_Space;
 }
 
 QStringView trimmedView(QStringView text)
@@ -123,26 +125,36 @@ bool isRecordStart(QStringView line)
     return colon >= 0 || isKnownElement(head);
 }
 
-Record parseRecord(QStringView line)
+void splitRecord(QStringView line, RecordView& record)
 {
-    Record record;
+    record.fields.clear();
     const qsizetype colon = line.indexOf(u':');
     if (colon < 0) {
-        record.element = line.toString().toUpper();
-        return record;
+        record.element = line;
+        return;
     }
-    record.element = trimBlanks(line.first(colon)).toUpper();
+    record.element = trimmedView(line.first(colon));
     const QStringView rest = line.sliced(colon + 1);
-    record.fields.reserve(rest.count(u';') + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i == rest.size() || rest[i] == u';') {
-            record.fields.append(trimBlanks(rest.sliced(start, i - start)));
+            record.fields.push_back(trimmedView(rest.sliced(start, i - start)));
             start = i + 1;
         }
     }
-    if (record.fields.size() > 1 && record.fields.last().isEmpty() && trimmedView(rest).endsWith(u';'))
-        record.fields.removeLast();
+    if (record.fields.size() > 1 && record.fields.back().isEmpty() && trimmedView(rest).endsWith(u';'))
+        record.fields.pop_back();
+}
+
+Record parseRecord(QStringView line)
+{
+    RecordView view;
+    splitRecord(line, view);
+    Record record;
+    record.element = view.element.toString().toUpper();
+    record.fields.reserve(qsizetype(view.fields.size()));
+    for (QStringView f : view.fields)
+        record.fields.append(f.toString());
     return record;
 }
 
@@ -199,13 +211,17 @@ qint64 intField(qsizetype index, const QStringList& fields)
     return index >= 0 && index < fields.size() ? parseInt(fields[index]) : 0;
 }
 
-std::optional<double> parseDecimal(QStringView text)
+namespace {
+
+// parseDecimal, optionally reading a comma as the decimal point.
+std::optional<double> decimalValue(QStringView text, bool commaIsPoint)
 {
     // Check the C syntax first, then let from_chars (locale-free) convert.
+    // Numbers in lists are short enough for the string's own buffer.
     std::string ascii;
-    ascii.reserve(size_t(text.size()));
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto isPoint = [&](QChar c) { return c == u'.' || (commaIsPoint && c == u','); };
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
             ascii += '-';
@@ -216,7 +232,7 @@ std::optional<double> parseDecimal(QStringView text)
         ascii += char(text[i++].unicode());
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && isPoint(text[i])) {
         ascii += '.';
         ++i;
         while (i < n && isAsciiDigit(text[i])) {
@@ -228,18 +244,19 @@ std::optional<double> parseDecimal(QStringView text)
         return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
+        const size_t mark = ascii.size();
+        ascii += 'e';
         if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            exponent += char(text[j++].unicode());
+            ascii += char(text[j++].unicode());
         qsizetype expDigits = 0;
         while (j < n && isAsciiDigit(text[j])) {
-            exponent += char(text[j++].unicode());
+            ascii += char(text[j++].unicode());
             ++expDigits;
         }
-        if (expDigits > 0) {
-            ascii += exponent;
+        if (expDigits > 0)
             i = j;
-        }
+        else
+            ascii.resize(mark);
     }
     if (i != n)
         return std::nullopt;
@@ -259,18 +276,35 @@ std::optional<double> parseDecimal(QStringView text)
     return value;
 }
 
+} // namespace
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    return decimalValue(text, false);
+}
+
 std::optional<double> parseTime(QStringView text)
 {
-    QString t = trimBlanks(text);
-    t.replace(u',', u'.');
-    if (t.isEmpty())
-        return std::nullopt;
-    const QStringList parts = t.split(u':', Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.size() > 3)
+    // Parts between colons, empty ones skipped; a comma is the decimal point.
+    const QStringView t = trimmedView(text);
+    QStringView parts[3];
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i == t.size() || t[i] == u':') {
+            if (i > start) {
+                if (count == 3)
+                    return std::nullopt;
+                parts[count++] = t.sliced(start, i - start);
+            }
+            start = i + 1;
+        }
+    }
+    if (count == 0)
         return std::nullopt;
     double value = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const std::optional<double> part = parseDecimal(parts[i]);
+    for (int i = 0; i < count; ++i) {
+        const std::optional<double> part = decimalValue(parts[i], true);
         if (!part)
             return std::nullopt;
         value = i == 0 ? *part : value * 60 + *part;

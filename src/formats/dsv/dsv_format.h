@@ -38,6 +38,15 @@ QString stripComments(QStringView line);
 bool isRecordStart(QStringView line);
 Record parseRecord(QStringView line);
 
+// A record as views into its line: the element as written (trimmed when a
+// colon follows it) and the trimmed fields, split as parseRecord splits them.
+// Reused from line to line, so reading a list allocates nothing per field.
+struct RecordView {
+    QStringView element;
+    std::vector<QStringView> fields;
+};
+void splitRecord(QStringView line, RecordView& record);
+
 // Trimmed field `index` of `fields`, or the empty text past the end.
 QString field(const QStringList& fields, qsizetype index);
 // Trimmed and upper-cased field.

@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -20,6 +22,113 @@ namespace qvl::dsv {
 namespace {
 
 using Attributes = LenexTextWriter::Attributes;
+
+void appendIndent(Utf8Buffer& out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out += "  ";
+}
+
+// Escapes markup characters and drops control characters, U+FFFE and U+FFFF,
+// writing UTF-8 as QString::toUtf8 would for the escaped text: a surrogate
+// without its partner (also one that met its partner only once the dropped
+// characters between them were gone) becomes '?'.
+void appendEscaped(Utf8Buffer& out, QStringView text)
+{
+    char16_t high = 0;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+            continue;
+        if (high) {
+            if (QChar::isLowSurrogate(c)) {
+                const char32_t u = QChar::surrogateToUcs4(high, c);
+                high = 0;
+                out += char(0xF0 | (u >> 18));
+                out += char(0x80 | ((u >> 12) & 0x3F));
+                out += char(0x80 | ((u >> 6) & 0x3F));
+                out += char(0x80 | (u & 0x3F));
+                continue;
+            }
+            out += '?';
+            high = 0;
+        }
+        switch (c) {
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\'': out += "&apos;"; break;
+        default:
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c)) {
+                high = c;
+            } else if (QChar::isLowSurrogate(c)) {
+                out += '?';
+            } else {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    if (high)
+        out += '?';
+}
+
+void appendNumber(Utf8Buffer& out, qint64 n)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end - digits);
+}
+
+// At least `width` digits, zeros in front; a sign before them.
+void appendPadded(Utf8Buffer& out, qint64 n, int width)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    const char* first = digits;
+    if (n < 0) {
+        out += '-';
+        ++first;
+    }
+    for (qsizetype i = end - first; i < width; ++i)
+        out += '0';
+    out.append(first, end - first);
+}
+
+bool hasLenexTime(std::optional<double> seconds)
+{
+    return seconds && std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxTimeSeconds;
+}
+
+void appendLenexTime(Utf8Buffer& out, std::optional<double> seconds)
+{
+    if (!hasLenexTime(seconds)) {
+        out += "NT";
+        return;
+    }
+    const qint64 h = qint64(std::floor(*seconds * 100 + 0.5));
+    appendPadded(out, h / 360000, 2);
+    out += ':';
+    appendPadded(out, (h / 6000) % 60, 2);
+    out += ':';
+    appendPadded(out, (h / 100) % 60, 2);
+    out += '.';
+    appendPadded(out, h % 100, 2);
+}
+
+void appendAttributes(LenexTextWriter& out, const LenexTextWriter::Attributes& pairs)
+{
+    for (const auto& [name, value] : pairs)
+        out.attribute(name.toLatin1().constData(), value);
+}
+
 
 QString num(qint64 n) { return QString::number(n); }
 QString orDefault(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
@@ -100,7 +209,7 @@ struct BridgeRelay {
     RelayTeam team;
     QString gender = QStringLiteral("X");
     std::vector<RelayStart> starts;
-    std::vector<RelayResult> results;
+    std::vector<const RelayResult*> results;
 };
 
 struct ClubGroup {
@@ -109,16 +218,87 @@ struct ClubGroup {
     std::vector<BridgeRelay> relays;
 };
 
+// An event by number and round as written.
+using EventKey = std::pair<qint64, QString>;
+
+// The splits of one swim: swimmer, event and round.
+struct SwimKey {
+    qint64 owner = 0;
+    qint64 event = 0;
+    QString round;
+    bool operator==(const SwimKey&) const = default;
+    friend size_t qHash(const SwimKey& k, size_t seed = 0) { return qHashMulti(seed, k.owner, k.event, k.round); }
+};
+
+inline constexpr size_t noSplit = std::numeric_limits<size_t>::max();
+
+// A leg of a relay swim: team, event, round and position.
+struct LegKey {
+    qint64 team = 0;
+    qint64 event = 0;
+    QString round;
+    qint64 position = 0;
+    bool operator==(const LegKey&) const = default;
+    friend size_t qHash(const LegKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.team, k.event, k.round, k.position);
+    }
+};
+
+// A person of a club: id, club number and club name.
+struct ClubPersonKey {
+    qint64 id = 0;
+    qint64 clubNumber = 0;
+    QString club;
+    bool operator==(const ClubPersonKey&) const = default;
+    friend size_t qHash(const ClubPersonKey& k, size_t seed = 0) { return qHashMulti(seed, k.id, k.clubNumber, k.club); }
+};
+
+// Names equal ignoring case have the same length: candidates for a name and
+// birth year are found by these two, then compared.
+using NameBucket = std::pair<qint64, qsizetype>;
+
+// The union of two ascending runs of indexes, ascending.
+std::vector<size_t> mergedRuns(const std::vector<size_t>* a, const std::vector<size_t>* b)
+{
+    std::vector<size_t> merged;
+    if (a && b)
+        std::set_union(a->begin(), a->end(), b->begin(), b->end(), std::back_inserter(merged));
+    else if (a)
+        merged = *a;
+    else if (b)
+        merged = *b;
+    return merged;
+}
+
 class Converter {
 public:
+    // Made-up DSV IDs are dropped and re-swims folded into a copy of its own.
     Converter(Document document, const ClubCodeProvider& clubCode, bool technique, const QDate& today)
-        : w(withoutMadeUpIDs(foldReswims(std::move(document)))), clubCode(clubCode), today(today)
+        : owned(withoutMadeUpIDs(foldReswims(std::move(document)))), w(owned), rankings(owned.rankings),
+          clubCode(clubCode), today(today)
+    {
+        setUp(technique);
+    }
+    // For a document with neither re-swims nor made-up DSV IDs, read in
+    // place; only its rankings are given anew.
+    Converter(const Document& document, std::vector<Ranking> prepared, const ClubCodeProvider& clubCode,
+              const QDate& today)
+        : w(document), rankings(std::move(prepared)), clubCode(clubCode), today(today)
+    {
+        setUp(false);
+    }
+
+    QByteArray run();
+
+private:
+    void setUp(bool technique)
     {
         year = ageYear(w, today);
         course = w.poolLength == u"50" ? QStringLiteral("LCM") : QStringLiteral("SCM");
         exported = lenexEvents(w, technique);
         for (const Event& e : exported) {
-            keys.insert(eventKey(e.number, e.round));
+            keys.insert({e.number, e.round});
             if (!exportedFirst.contains(e.number) ||
                 roundOrder(e.round.toUpper()) < roundOrder(exportedFirst.value(e.number).toUpper()))
                 exportedFirst.insert(e.number, e.round);
@@ -129,29 +309,42 @@ public:
             if (found == firstOfNumber.constEnd() ||
                 roundOrder(e.round.toUpper()) < roundOrder(w.events[*found].round.toUpper()))
                 firstOfNumber.insert(e.number, i);
-            if (!byNumberRound.contains(eventKey(e.number, e.round)))
-                byNumberRound.insert(eventKey(e.number, e.round), i);
+            if (!byNumberRound.contains({e.number, e.round}))
+                byNumberRound.insert({e.number, e.round}, i);
         }
     }
 
-    QString run();
-
-private:
-    Document w;
+    Document owned;
+    const Document& w;
+    std::vector<Ranking> rankings;
     const ClubCodeProvider& clubCode;
     QDate today;
     qint64 year = 0;
     QString course;
     std::vector<Event> exported;
-    QSet<QString> keys;
-    QHash<qint64, QString> exportedFirst;  // event number -> first round among exported events
-    QHash<qint64, size_t> firstOfNumber;   // event number -> first-round event of w
-    QHash<QString, size_t> byNumberRound;  // number|round -> first event of w
-    QHash<QString, qint64> resultIDs;
+    QSet<EventKey> keys;
+    QHash<qint64, QString> exportedFirst;   // event number -> first round among exported events
+    QHash<qint64, size_t> firstOfNumber;    // event number -> first-round event of w
+    QHash<EventKey, size_t> byNumberRound;  // first event of w with that number and round
+    std::vector<qint64> resultIDs;          // of each result of w; 0 for results not exported
+    std::vector<qint64> relayResultIDs;     // of each relay result of w; 0 for those not exported
+    QHash<EventKey, std::vector<size_t>> resultsOf;       // exported event -> its results, in list order
+    QHash<EventKey, std::vector<size_t>> relayResultsOf;  // exported event -> its relay results
     std::vector<ClubGroup> clubs;
-    QHash<QString, qint64> memberAthletes;
+    QHash<qint64, size_t> clubOfNumber;       // first club with that number
+    QHash<QString, size_t> clubOfName;        // first club with that name
+    QHash<QString, size_t> unnumberedClubOf;  // first club with that name and number 0
+    QHash<LegKey, qint64> memberAthletes;
     QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
-    QHash<QString, std::vector<size_t>> splitsOf;    // person|event|round -> splits
+    QHash<QPair<size_t, qint64>, size_t> relayAt;    // (club, team id) -> place in the club's list
+    // The splits of each swim as a chain through the list, in list order:
+    // the first and last of each swim, and after each split the next one.
+    QHash<SwimKey, std::pair<size_t, size_t>> splitsOf;
+    std::vector<size_t> nextSplit;
+    QHash<qint64, std::vector<size_t>> relaySplitsOf;  // team -> its splits
+    QHash<qint64, std::vector<size_t>> membersOfTeam;  // team -> its swimmers
+    QHash<qint64, std::vector<size_t>> membersWithID;  // DSV ID -> relay swimmers with it
+    QHash<NameBucket, std::vector<size_t>> membersNamed;
     LenexTextWriter out;
 
     const Event* firstRound(qint64 number) const
@@ -161,15 +354,13 @@ private:
     }
     const Event* eventOf(qint64 number, const QString& round) const
     {
-        const auto i = byNumberRound.constFind(eventKey(number, round));
+        const auto i = byNumberRound.constFind({number, round});
         return i == byNumberRound.constEnd() ? nullptr : &w.events[*i];
     }
-    std::optional<qint64> resultID(const QString& key) const
-    {
-        const auto i = resultIDs.constFind(key);
-        return i == resultIDs.constEnd() ? std::nullopt : std::optional<qint64>(*i);
-    }
+    qint64 resultID(const Result& r) const { return resultIDs[size_t(&r - w.results.data())]; }
+    qint64 relayResultID(const RelayResult& r) const { return relayResultIDs[size_t(&r - w.relayResults.data())]; }
 
+    void index();
     void numberResults();
     void writeHeader();
     void writeSessions();
@@ -182,24 +373,86 @@ private:
     void writeAthlete(const BridgeAthlete& a);
     void writeRelay(const BridgeRelay& b);
     void writeEntry(qint64 event, std::optional<double> time, const std::vector<std::pair<qint64, qint64>>& positions);
+    void writeSplits(const std::vector<Split>& splits);
+    void beginResult(qint64 id, qint64 event, const QString& round, std::optional<double> time, const QString& reason,
+                     const QString& note);
+};
+
+void Converter::index()
+{
+    nextSplit.assign(w.splits.size(), noSplit);
+    for (size_t i = 0; i < w.splits.size(); ++i) {
+        const Split& s = w.splits[i];
+        const auto chain = splitsOf.find({s.owner, s.event, s.round});
+        if (chain == splitsOf.end()) {
+            splitsOf.insert({s.owner, s.event, s.round}, {i, i});
+        } else {
+            nextSplit[chain->second] = i;
+            chain->second = i;
+        }
+    }
+    for (size_t i = 0; i < w.relaySplits.size(); ++i)
+        relaySplitsOf[w.relaySplits[i].owner].push_back(i);
+    for (size_t i = 0; i < w.relayMembers.size(); ++i) {
+        const RelayMember& m = w.relayMembers[i];
+        membersOfTeam[m.relay].push_back(i);
+        if (m.dsvID >= 1)
+            membersWithID[m.dsvID].push_back(i);
+        membersNamed[{m.birthYear, m.name.size()}].push_back(i);
+    }
+}
+
+// A swim as numbered in the LENEX text: kind, club, swimmer or team, event and round.
+struct SwimID {
+    char kind = 'P';
+    qint64 clubNumber = 0;
+    QString club;
+    qint64 owner = 0;
+    qint64 event = 0;
+    QString round;
+    bool operator==(const SwimID&) const = default;
+    friend size_t qHash(const SwimID& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.kind, k.clubNumber, k.club, k.owner, k.event, k.round);
+    }
 };
 
 void Converter::numberResults()
 {
+    // Swims with the same key text share one id. Keys whose club and round
+    // hold no '|' are told apart by their parts alone; the others, which may
+    // spell the same text from different parts, by the text itself.
+    QHash<SwimID, qint64> ids;
+    QHash<QString, qint64> spelled;
     qint64 next = 1;
-    for (const Result& r : w.results) {
-        if (!keys.contains(eventKey(r.event, r.round)))
+    const auto idOf = [&](auto& map, const auto& key) {
+        const auto found = map.constFind(key);
+        if (found != map.constEnd())
+            return *found;
+        map.insert(key, next);
+        return next++;
+    };
+    const auto plain = [](const QString& club, const QString& round) {
+        return !club.contains(u'|') && !round.contains(u'|');
+    };
+    resultIDs.assign(w.results.size(), 0);
+    for (size_t i = 0; i < w.results.size(); ++i) {
+        const Result& r = w.results[i];
+        if (!keys.contains({r.event, r.round}))
             continue;
-        const QString key = resultKey(r);
-        if (!resultIDs.contains(key))
-            resultIDs.insert(key, next++);
+        resultIDs[i] = plain(r.club, r.round) ? idOf(ids, SwimID{'P', r.clubNumber, r.club, r.person, r.event, r.round})
+                                              : idOf(spelled, resultKey(r));
+        resultsOf[{r.event, r.round}].push_back(i);
     }
-    for (const RelayResult& r : w.relayResults) {
-        if (!keys.contains(eventKey(r.event, r.round)))
+    relayResultIDs.assign(w.relayResults.size(), 0);
+    for (size_t i = 0; i < w.relayResults.size(); ++i) {
+        const RelayResult& r = w.relayResults[i];
+        if (!keys.contains({r.event, r.round}))
             continue;
-        const QString key = relayResultKey(r);
-        if (!resultIDs.contains(key))
-            resultIDs.insert(key, next++);
+        relayResultIDs[i] = plain(r.club, r.round)
+                                ? idOf(ids, SwimID{'R', r.clubNumber, r.club, r.relay, r.event, r.round})
+                                : idOf(spelled, relayResultKey(r));
+        relayResultsOf[{r.event, r.round}].push_back(i);
     }
 }
 
@@ -264,7 +517,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
 {
     const qint64 eventID = lenexEventID(e.number, e.round);
     QString previous;
-    if (e.qualifyingNumber >= 1 && keys.contains(eventKey(e.qualifyingNumber, e.qualifyingRound)))
+    if (e.qualifyingNumber >= 1 && keys.contains({e.qualifyingNumber, e.qualifyingRound}))
         previous = num(lenexEventID(e.qualifyingNumber, e.qualifyingRound));
     out.openElement(QStringLiteral("EVENT"), {{QStringLiteral("eventid"), num(eventID)},
                                               {QStringLiteral("number"), num(e.number)},
@@ -282,61 +535,72 @@ void Converter::writeEvent(const Event& e, qint64 order)
     }
     out.emptyElement(QStringLiteral("SWIMSTYLE"), style);
     out.openElement(QStringLiteral("AGEGROUPS"));
-    std::vector<const Ranking*> rankings;
-    for (const Ranking& k : w.rankings) {
+    std::vector<const Ranking*> groups;
+    for (const Ranking& k : rankings) {
         if (k.event == e.number && k.round == e.round)
-            rankings.push_back(&k);
+            groups.push_back(&k);
     }
-    if (rankings.empty()) {
+    if (groups.empty()) {
         QSet<qint64> ids;
-        for (const Ranking& k : w.rankings) {
+        for (const Ranking& k : rankings) {
             if (k.event == e.number && !ids.contains(k.id)) {
                 ids.insert(k.id);
-                rankings.push_back(&k);
+                groups.push_back(&k);
             }
         }
     }
-    if (rankings.empty()) {
+    if (groups.empty()) {
         out.emptyElement(QStringLiteral("AGEGROUP"),
                          {{QStringLiteral("agegroupid"), num(eventID) + u'0'}, {QStringLiteral("agemin"), "-1"}, {QStringLiteral("agemax"), "-1"}});
     }
-    for (const Ranking* g : rankings) {
+    // The event is exported, so each of its results has an id.
+    static const std::vector<size_t> none;
+    const auto results = resultsOf.constFind({e.number, e.round});
+    const auto relayResults = relayResultsOf.constFind({e.number, e.round});
+    const std::vector<size_t>& own = results == resultsOf.constEnd() ? none : *results;
+    const std::vector<size_t>& ownRelays = relayResults == relayResultsOf.constEnd() ? none : *relayResults;
+    std::vector<std::pair<qint64, qint64>> places;
+    for (const Ranking* g : groups) {
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
-        std::vector<std::pair<qint64, qint64>> places;
+        places.clear();
         if (e.swimmers < 2) {
-            for (const Result& r : w.results) {
-                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
-                    if (const auto id = resultID(resultKey(r)))
-                        places.emplace_back(r.place, *id);
-                }
+            for (size_t i : own) {
+                const Result& r = w.results[i];
+                if (r.ranking == g->id && r.place >= 1)
+                    places.emplace_back(r.place, resultIDs[i]);
             }
         } else {
-            for (const RelayResult& r : w.relayResults) {
-                if (r.event == e.number && r.round == e.round && r.ranking == g->id && r.place >= 1) {
-                    if (const auto id = resultID(relayResultKey(r)))
-                        places.emplace_back(r.place, *id);
-                }
+            for (size_t i : ownRelays) {
+                const RelayResult& r = w.relayResults[i];
+                if (r.ranking == g->id && r.place >= 1)
+                    places.emplace_back(r.place, relayResultIDs[i]);
             }
         }
         std::stable_sort(places.begin(), places.end());
-        const Attributes attributes{{QStringLiteral("agegroupid"), num(g->id)},
-                                    {QStringLiteral("agemin"), num(range.agemin)},
-                                    {QStringLiteral("agemax"), num(range.agemax)},
-                                    {QStringLiteral("name"), g->name},
-                                    {QStringLiteral("calculate"), range.total ? QStringLiteral("TOTAL") : QString()}};
+        out.begin("AGEGROUP");
+        out.attribute("agegroupid", g->id);
+        out.attribute("agemin", range.agemin);
+        out.attribute("agemax", range.agemax);
+        out.attribute("name", g->name);
+        if (range.total)
+            out.attribute("calculate", "TOTAL");
         if (places.empty()) {
-            out.emptyElement(QStringLiteral("AGEGROUP"), attributes);
+            out.end();
             continue;
         }
-        out.openElement(QStringLiteral("AGEGROUP"), attributes);
-        out.openElement(QStringLiteral("RANKINGS"));
+        out.open();
+        out.begin("RANKINGS");
+        out.open();
         qint64 position = 0;
         for (const auto& [place, id] : places) {
-            out.emptyElement(QStringLiteral("RANKING"),
-                             {{QStringLiteral("order"), num(++position)}, {QStringLiteral("place"), num(place)}, {QStringLiteral("resultid"), num(id)}});
+            out.begin("RANKING");
+            out.attribute("order", ++position);
+            out.attribute("place", place);
+            out.attribute("resultid", id);
+            out.end();
         }
-        out.closeElement(QStringLiteral("RANKINGS"));
-        out.closeElement(QStringLiteral("AGEGROUP"));
+        out.close("RANKINGS");
+        out.close("AGEGROUP");
     }
     out.closeElement(QStringLiteral("AGEGROUPS"));
     out.closeElement(QStringLiteral("EVENT"));
@@ -346,20 +610,32 @@ size_t Converter::clubIndex(const QString& name, qint64 number)
 {
     if (w.clubs.size() == 1)
         return 0;
-    for (size_t i = 0; i < clubs.size(); ++i) {
-        const Club& c = clubs[i].club;
-        if (number >= 1 && number == c.number)
-            return i;
-        if (number != 0 && c.number != 0)
-            continue;
-        if (!name.isEmpty() && c.name == name)
-            return i;
+    // The first club with the number, or else (for number 0 any, for others
+    // one without a number) the first with the name.
+    std::optional<size_t> found;
+    if (number >= 1) {
+        if (const auto i = clubOfNumber.constFind(number); i != clubOfNumber.constEnd())
+            found = *i;
     }
+    if (!name.isEmpty()) {
+        const QHash<QString, size_t>& byName = number == 0 ? clubOfName : unnumberedClubOf;
+        if (const auto i = byName.constFind(name); i != byName.constEnd())
+            found = found ? std::min(*found, *i) : *i;
+    }
+    if (found)
+        return *found;
     ClubGroup added;
     added.club.name = name;
     added.club.number = number;
     clubs.push_back(std::move(added));
-    return clubs.size() - 1;
+    const size_t at = clubs.size() - 1;
+    if (!clubOfNumber.contains(number))
+        clubOfNumber.insert(number, at);
+    if (!clubOfName.contains(name))
+        clubOfName.insert(name, at);
+    if (number == 0 && !unnumberedClubOf.contains(name))
+        unnumberedClubOf.insert(name, at);
+    return at;
 }
 
 BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
@@ -376,10 +652,10 @@ BridgeAthlete& Converter::athlete(size_t club, qint64 id, const Person& person)
 BridgeRelay& Converter::relay(size_t club, const RelayTeam& team)
 {
     std::vector<BridgeRelay>& list = clubs[club].relays;
-    for (BridgeRelay& b : list) {
-        if (b.team.id == team.id)
-            return b;
-    }
+    const auto found = relayAt.constFind({club, team.id});
+    if (found != relayAt.constEnd())
+        return list[*found];
+    relayAt.insert({club, team.id}, list.size());
     BridgeRelay b;
     b.team = team;
     list.push_back(std::move(b));
@@ -388,15 +664,23 @@ BridgeRelay& Converter::relay(size_t club, const RelayTeam& team)
 
 void Converter::group()
 {
-    for (const Club& c : w.clubs)
+    for (const Club& c : w.clubs) {
         clubs.push_back(ClubGroup{c, {}, {}});
+        const size_t at = clubs.size() - 1;
+        if (!clubOfNumber.contains(c.number))
+            clubOfNumber.insert(c.number, at);
+        if (!clubOfName.contains(c.name))
+            clubOfName.insert(c.name, at);
+        if (c.number == 0 && !unnumberedClubOf.contains(c.name))
+            unnumberedClubOf.insert(c.name, at);
+    }
     QHash<qint64, size_t> personAt;
-    QHash<QString, size_t> personOfResult;
+    QHash<ClubPersonKey, size_t> personOfResult;
     for (size_t i = 0; i < w.persons.size(); ++i) {
         const Person& p = w.persons[i];
         if (!personAt.contains(p.id))
             personAt.insert(p.id, i);
-        const QString key = num(p.id) + u'|' + num(p.clubNumber) + u'|' + p.club;
+        const ClubPersonKey key{p.id, p.clubNumber, p.club};
         if (!personOfResult.contains(key))
             personOfResult.insert(key, i);
         athlete(clubIndex(p.club, p.clubNumber), p.id, p);
@@ -408,14 +692,14 @@ void Converter::group()
         const Person& p = w.persons[*at];
         athlete(clubIndex(p.club, p.clubNumber), p.id, p).entries.push_back(&s);
     }
-    for (const Result& r : w.results) {
-        if (!keys.contains(eventKey(r.event, r.round)) || !resultIDs.contains(resultKey(r)))
+    for (size_t i = 0; i < w.results.size(); ++i) {
+        if (resultIDs[i] == 0)
             continue;
+        const Result& r = w.results[i];
         const size_t club = clubIndex(r.club, r.clubNumber);
         const Person* known = nullptr;
         Person p;
-        if (const auto own = personOfResult.constFind(num(r.person) + u'|' + num(r.clubNumber) + u'|' + r.club);
-            own != personOfResult.constEnd()) {
+        if (const auto own = personOfResult.constFind({r.person, r.clubNumber, r.club}); own != personOfResult.constEnd()) {
             known = &w.persons[*own];
         } else if (const auto any = personAt.constFind(r.person); any != personAt.constEnd()) {
             known = &w.persons[*any];
@@ -449,9 +733,10 @@ void Converter::group()
         if (const Event* e = firstRound(s.event))
             b.gender = lenexGender(e->gender);
     }
-    for (const RelayResult& q : w.relayResults) {
-        if (!keys.contains(eventKey(q.event, q.round)) || !resultIDs.contains(relayResultKey(q)))
+    for (size_t i = 0; i < w.relayResults.size(); ++i) {
+        if (relayResultIDs[i] == 0)
             continue;
+        const RelayResult& q = w.relayResults[i];
         const size_t club = clubIndex(q.club, q.clubNumber);
         RelayTeam t;
         if (const auto at = teamAt.constFind(q.relay); at != teamAt.constEnd()) {
@@ -466,7 +751,7 @@ void Converter::group()
             t.clubNumber = q.clubNumber;
         }
         BridgeRelay& b = relay(club, t);
-        b.results.push_back(q);
+        b.results.push_back(&q);
         if (const Event* e = eventOf(q.event, q.round))
             b.gender = lenexGender(e->gender);
     }
@@ -488,22 +773,44 @@ void Converter::group()
     for (size_t i = 0; i < w.relayMembers.size(); ++i)
         membersOf[{w.relayMembers[i].relay, w.relayMembers[i].event}].push_back(i);
     for (size_t c = 0; c < clubs.size(); ++c) {
+        // The club's athletes by DSV ID and by birth year and name length;
+        // kept up to date as swimmers are added.
+        QHash<qint64, size_t> withID;
+        QHash<NameBucket, std::vector<size_t>> named;
+        size_t indexed = 0;
         for (size_t bi = 0; bi < clubs[c].relays.size(); ++bi) {
-            const BridgeRelay b = clubs[c].relays[bi];
-            for (const RelayResult& q : b.results) {
-                for (size_t mi : membersOf.value({b.team.id, q.event})) {
+            const BridgeRelay& b = clubs[c].relays[bi];
+            for (const RelayResult* q : b.results) {
+                for (size_t mi : membersOf.value({b.team.id, q->event})) {
                     const RelayMember& m = w.relayMembers[mi];
-                    if ((!m.round.isEmpty() && m.round != q.round) || m.person != 0)
+                    if ((!m.round.isEmpty() && m.round != q->round) || m.person != 0)
                         continue;
-                    std::optional<qint64> found;
-                    for (const BridgeAthlete& a : clubs[c].athletes) {
-                        if ((m.dsvID >= 1 && a.person.dsvID == m.dsvID) ||
-                            (a.person.name.compare(m.name, Qt::CaseInsensitive) == 0 &&
-                             a.person.birthYear == m.birthYear)) {
-                            found = a.id;
-                            break;
+                    const std::vector<BridgeAthlete>& athletes = clubs[c].athletes;
+                    for (; indexed < athletes.size(); ++indexed) {
+                        const Person& p = athletes[indexed].person;
+                        if (!withID.contains(p.dsvID))
+                            withID.insert(p.dsvID, indexed);
+                        named[{p.birthYear, p.name.size()}].push_back(indexed);
+                    }
+                    // The first athlete with the swimmer's DSV ID or name and birth year.
+                    std::optional<size_t> first;
+                    if (m.dsvID >= 1) {
+                        if (const auto i = withID.constFind(m.dsvID); i != withID.constEnd())
+                            first = *i;
+                    }
+                    if (const auto bucket = named.constFind({m.birthYear, m.name.size()}); bucket != named.constEnd()) {
+                        for (size_t i : *bucket) {
+                            if (first && i >= *first)
+                                break;
+                            if (athletes[i].person.name.compare(m.name, Qt::CaseInsensitive) == 0) {
+                                first = i;
+                                break;
+                            }
                         }
                     }
+                    std::optional<qint64> found;
+                    if (first)
+                        found = athletes[*first].id;
                     if (!found) {
                         while (used.contains(next) && next < std::numeric_limits<qint64>::max())
                             ++next;
@@ -521,9 +828,7 @@ void Converter::group()
                         athlete(c, next, p);
                         found = next;
                     }
-                    memberAthletes.insert(num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' +
-                                              num(m.position),
-                                          *found);
+                    memberAthletes.insert({b.team.id, q->event, q->round, m.position}, *found);
                 }
             }
         }
@@ -533,20 +838,60 @@ void Converter::group()
 void Converter::writeEntry(qint64 event, std::optional<double> time,
                            const std::vector<std::pair<qint64, qint64>>& positions)
 {
-    const bool timed = time && *time > 0 && lenexTime(time) != u"NT";
-    const Attributes attributes{{QStringLiteral("eventid"), num(lenexEventID(event, exportedFirst.value(event)))},
-                                {QStringLiteral("entrytime"), lenexTime(time)},
-                                {QStringLiteral("entrycourse"), timed ? course : QString()}};
+    const bool timed = hasLenexTime(time);
+    out.begin("ENTRY");
+    out.attribute("eventid", lenexEventID(event, exportedFirst.value(event)));
+    Utf8Buffer& data = out.buffer();
+    data += " entrytime=\"";
+    appendLenexTime(data, time);
+    data += '"';
+    if (timed)
+        out.attribute("entrycourse", course);
     if (positions.empty()) {
-        out.emptyElement(QStringLiteral("ENTRY"), attributes);
+        out.end();
         return;
     }
-    out.openElement(QStringLiteral("ENTRY"), attributes);
-    out.openElement(QStringLiteral("RELAYPOSITIONS"));
-    for (const auto& [athleteID, position] : positions)
-        out.emptyElement(QStringLiteral("RELAYPOSITION"), {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
-    out.closeElement(QStringLiteral("RELAYPOSITIONS"));
-    out.closeElement(QStringLiteral("ENTRY"));
+    out.open();
+    out.begin("RELAYPOSITIONS");
+    out.open();
+    for (const auto& [athleteID, position] : positions) {
+        out.begin("RELAYPOSITION");
+        out.attribute("athleteid", athleteID);
+        out.attribute("number", position);
+        out.end();
+    }
+    out.close("RELAYPOSITIONS");
+    out.close("ENTRY");
+}
+
+void Converter::beginResult(qint64 id, qint64 event, const QString& round, std::optional<double> time,
+                            const QString& reason, const QString& note)
+{
+    out.begin("RESULT");
+    out.attribute("resultid", id);
+    out.attribute("eventid", lenexEventID(event, round));
+    Utf8Buffer& data = out.buffer();
+    data += " swimtime=\"";
+    appendLenexTime(data, time);
+    data += '"';
+    out.attribute("status", lenexStatus(reason));
+    if (reason == u"ZU" || !note.isEmpty())
+        out.attribute("comment", comment(reason, note));
+}
+
+void Converter::writeSplits(const std::vector<Split>& splits)
+{
+    out.begin("SPLITS");
+    out.open();
+    for (const Split& s : splits) {
+        out.begin("SPLIT");
+        out.attribute("distance", s.distance);
+        Utf8Buffer& data = out.buffer();
+        data += " swimtime=\"";
+        appendLenexTime(data, s.time);
+        data += "\"/>\n";
+    }
+    out.close("SPLITS");
 }
 
 void Converter::writeAthlete(const BridgeAthlete& a)
@@ -557,52 +902,60 @@ void Converter::writeAthlete(const BridgeAthlete& a)
         eventNumbers.push_back(r->event);
     for (const Start* s : a.entries)
         eventNumbers.push_back(s->event);
-    for (const RelayMember& m : w.relayMembers) {
+    // Relay swimmers with the athlete's DSV ID or name and birth year, in list order.
+    const auto withID = p.dsvID >= 1 ? membersWithID.constFind(p.dsvID) : membersWithID.constEnd();
+    const auto named = membersNamed.constFind({p.birthYear, p.name.size()});
+    for (size_t i : mergedRuns(withID == membersWithID.constEnd() ? nullptr : &*withID,
+                               named == membersNamed.constEnd() ? nullptr : &*named)) {
+        const RelayMember& m = w.relayMembers[i];
         if ((p.dsvID >= 1 && m.dsvID == p.dsvID) ||
             (m.name.compare(p.name, Qt::CaseInsensitive) == 0 && m.birthYear == p.birthYear))
             eventNumbers.push_back(m.event);
     }
     const auto [last, first] = splitName(p.name);
-    const Attributes attributes{{QStringLiteral("athleteid"), num(a.id)},
-                                {QStringLiteral("lastname"), last},
-                                {QStringLiteral("firstname"), first},
-                                {QStringLiteral("gender"), swimmerGenderLetter(p, eventNumbers, w)},
-                                {QStringLiteral("birthdate"), p.birthYear >= 1 ? padded(p.birthYear, 4) + QStringLiteral("-01-01") : QString()},
-                                {QStringLiteral("license"), p.dsvID >= 1 ? num(p.dsvID) : QString()},
-                                {QStringLiteral("nation"), p.nations.isEmpty() ? QString() : p.nations.first()}};
+    out.begin("ATHLETE");
+    out.attribute("athleteid", a.id);
+    out.attribute("lastname", last);
+    out.attribute("firstname", first);
+    out.attribute("gender", swimmerGenderLetter(p, eventNumbers, w));
+    if (p.birthYear >= 1) {
+        Utf8Buffer& data = out.buffer();
+        data += " birthdate=\"";
+        appendPadded(data, p.birthYear, 4);
+        data += "-01-01\"";
+    }
+    if (p.dsvID >= 1)
+        out.attribute("license", p.dsvID);
+    if (!p.nations.isEmpty())
+        out.attribute("nation", p.nations.first());
     std::vector<const Start*> entries;
     for (const Start* s : a.entries) {
         if (exportedFirst.contains(s->event))
             entries.push_back(s);
     }
-    std::vector<const Result*> results;
-    for (const Result* r : a.results) {
-        if (resultIDs.contains(resultKey(*r)))
-            results.push_back(r);
-    }
     if (entries.empty() && a.results.empty()) {
-        out.emptyElement(QStringLiteral("ATHLETE"), attributes);
+        out.end();
         return;
     }
-    out.openElement(QStringLiteral("ATHLETE"), attributes);
+    out.open();
     if (!entries.empty()) {
-        out.openElement(QStringLiteral("ENTRIES"));
+        out.begin("ENTRIES");
+        out.open();
         for (const Start* s : entries)
             writeEntry(s->event, s->time, {});
-        out.closeElement(QStringLiteral("ENTRIES"));
+        out.close("ENTRIES");
     }
     if (!a.results.empty()) {
-        out.openElement(QStringLiteral("RESULTS"));
-        for (const Result* r : results) {
-            const Attributes result{{QStringLiteral("resultid"), num(*resultID(resultKey(*r)))},
-                                    {QStringLiteral("eventid"), num(lenexEventID(r->event, r->round))},
-                                    {QStringLiteral("swimtime"), lenexTime(r->time)},
-                                    {QStringLiteral("status"), lenexStatus(r->reason)},
-                                    {QStringLiteral("comment"), comment(r->reason, r->note)}};
-            std::vector<Split> splits;
-            if (const auto own = splitsOf.constFind(num(r->person) + u'|' + eventKey(r->event, r->round));
-                own != splitsOf.constEnd()) {
-                for (size_t i : *own) {
+        out.begin("RESULTS");
+        out.open();
+        std::vector<Split> splits;
+        for (const Result* r : a.results) {
+            const qint64 id = resultID(*r);
+            if (id == 0)
+                continue;
+            splits.clear();
+            if (const auto own = splitsOf.constFind({r->person, r->event, r->round}); own != splitsOf.constEnd()) {
+                for (size_t i = own->first; i != noSplit; i = nextSplit[i]) {
                     const Split& s = w.splits[i];
                     if (s.distance >= 1 && s.time > 0)
                         splits.push_back(s);
@@ -610,20 +963,18 @@ void Converter::writeAthlete(const BridgeAthlete& a)
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
+            beginResult(id, r->event, r->round, r->time, r->reason, r->note);
             if (splits.empty()) {
-                out.emptyElement(QStringLiteral("RESULT"), result);
+                out.end();
                 continue;
             }
-            out.openElement(QStringLiteral("RESULT"), result);
-            out.openElement(QStringLiteral("SPLITS"));
-            for (const Split& s : splits)
-                out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
-            out.closeElement(QStringLiteral("SPLITS"));
-            out.closeElement(QStringLiteral("RESULT"));
+            out.open();
+            writeSplits(splits);
+            out.close("RESULT");
         }
-        out.closeElement(QStringLiteral("RESULTS"));
+        out.close("RESULTS");
     }
-    out.closeElement(QStringLiteral("ATHLETE"));
+    out.close("ATHLETE");
 }
 
 void Converter::writeRelay(const BridgeRelay& b)
@@ -632,7 +983,7 @@ void Converter::writeRelay(const BridgeRelay& b)
     if (!b.starts.empty())
         event = firstRound(b.starts.front().event);
     if (!event && !b.results.empty())
-        event = eventOf(b.results.front().event, b.results.front().round);
+        event = eventOf(b.results.front()->event, b.results.front()->round);
     const AgeRange range = ageRange(b.team.classType, b.team.minimum, b.team.maximum, year);
     out.openElement(QStringLiteral("RELAY"),
                     {{QStringLiteral("number"), num(b.team.teamNumber)},
@@ -642,6 +993,11 @@ void Converter::writeRelay(const BridgeRelay& b)
                      {QStringLiteral("agetotalmin"), range.total ? num(range.agemin) : QStringLiteral("-1")},
                      {QStringLiteral("agetotalmax"), range.total ? num(range.agemax) : QStringLiteral("-1")},
                      {QStringLiteral("name"), b.team.name}});
+    static const std::vector<size_t> none;
+    const auto teamMembers = membersOfTeam.constFind(b.team.id);
+    const std::vector<size_t>& members = teamMembers == membersOfTeam.constEnd() ? none : *teamMembers;
+    const auto teamSplits = relaySplitsOf.constFind(b.team.id);
+    const std::vector<size_t>& allSplits = teamSplits == relaySplitsOf.constEnd() ? none : *teamSplits;
     std::vector<const RelayStart*> starts;
     for (const RelayStart& s : b.starts) {
         if (exportedFirst.contains(s.event))
@@ -650,32 +1006,34 @@ void Converter::writeRelay(const BridgeRelay& b)
     if (!starts.empty()) {
         out.openElement(QStringLiteral("ENTRIES"));
         for (const RelayStart* s : starts) {
-            std::vector<RelayMember> members;
-            for (const RelayMember& m : w.relayMembers) {
-                if (m.relay == b.team.id && m.event == s->event && m.person >= 1)
-                    members.push_back(m);
+            std::vector<const RelayMember*> swimmers;
+            for (size_t i : members) {
+                const RelayMember& m = w.relayMembers[i];
+                if (m.event == s->event && m.person >= 1)
+                    swimmers.push_back(&m);
             }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::stable_sort(swimmers.begin(), swimmers.end(),
+                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember& m : members)
-                positions.emplace_back(m.person, m.position);
+            for (const RelayMember* m : swimmers)
+                positions.emplace_back(m->person, m->position);
             writeEntry(s->event, s->time, positions);
         }
         out.closeElement(QStringLiteral("ENTRIES"));
     }
     if (!b.results.empty()) {
         out.openElement(QStringLiteral("RESULTS"));
-        for (const RelayResult& q : b.results) {
-            const auto id = resultID(relayResultKey(q));
-            if (!id)
+        for (const RelayResult* q : b.results) {
+            const qint64 id = relayResultID(*q);
+            if (id == 0)
                 continue;
             std::vector<Split> splits;
-            for (const Split& s : w.relaySplits) {
-                if (s.owner == b.team.id && s.event == q.event && s.round == q.round && s.distance >= 1 && s.time > 0)
+            for (size_t i : allSplits) {
+                const Split& s = w.relaySplits[i];
+                if (s.event == q->event && s.round == q->round && s.distance >= 1 && s.time > 0)
                     splits.push_back(s);
             }
-            const Event* own = eventOf(q.event, q.round);
+            const Event* own = eventOf(q->event, q->round);
             const qint64 leg = own ? own->distance : 0;
             const bool withinLegs =
                 leg >= 1 &&
@@ -690,47 +1048,42 @@ void Converter::writeRelay(const BridgeRelay& b)
             }
             std::stable_sort(splits.begin(), splits.end(),
                              [](const Split& x, const Split& y) { return x.distance < y.distance; });
-            std::vector<RelayMember> members;
-            for (const RelayMember& m : w.relayMembers) {
-                if (m.relay == b.team.id && m.event == q.event && (m.round.isEmpty() || m.round == q.round))
-                    members.push_back(m);
+            std::vector<const RelayMember*> swimmers;
+            for (size_t i : members) {
+                const RelayMember& m = w.relayMembers[i];
+                if (m.event == q->event && (m.round.isEmpty() || m.round == q->round))
+                    swimmers.push_back(&m);
             }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const RelayMember& x, const RelayMember& y) { return x.position < y.position; });
+            std::stable_sort(swimmers.begin(), swimmers.end(),
+                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember& m : members) {
-                qint64 athleteID = m.person;
-                if (athleteID < 1) {
-                    athleteID = memberAthletes.value(
-                        num(b.team.id) + u'|' + num(q.event) + u'|' + q.round + u'|' + num(m.position), 0);
-                }
+            for (const RelayMember* m : swimmers) {
+                qint64 athleteID = m->person;
+                if (athleteID < 1)
+                    athleteID = memberAthletes.value({b.team.id, q->event, q->round, m->position}, 0);
                 if (athleteID >= 1)
-                    positions.emplace_back(athleteID, m.position);
+                    positions.emplace_back(athleteID, m->position);
             }
-            const Attributes result{{QStringLiteral("resultid"), num(*id)},
-                                    {QStringLiteral("eventid"), num(lenexEventID(q.event, q.round))},
-                                    {QStringLiteral("swimtime"), lenexTime(q.time)},
-                                    {QStringLiteral("status"), lenexStatus(q.reason)},
-                                    {QStringLiteral("comment"), comment(q.reason, q.note)}};
+            beginResult(id, q->event, q->round, q->time, q->reason, q->note);
             if (splits.empty() && positions.empty()) {
-                out.emptyElement(QStringLiteral("RESULT"), result);
+                out.end();
                 continue;
             }
-            out.openElement(QStringLiteral("RESULT"), result);
-            if (!splits.empty()) {
-                out.openElement(QStringLiteral("SPLITS"));
-                for (const Split& s : splits)
-                    out.emptyElement(QStringLiteral("SPLIT"), {{QStringLiteral("distance"), num(s.distance)}, {QStringLiteral("swimtime"), lenexTime(s.time)}});
-                out.closeElement(QStringLiteral("SPLITS"));
-            }
+            out.open();
+            if (!splits.empty())
+                writeSplits(splits);
             if (!positions.empty()) {
-                out.openElement(QStringLiteral("RELAYPOSITIONS"));
-                for (const auto& [athleteID, position] : positions)
-                    out.emptyElement(QStringLiteral("RELAYPOSITION"),
-                                     {{QStringLiteral("athleteid"), num(athleteID)}, {QStringLiteral("number"), num(position)}});
-                out.closeElement(QStringLiteral("RELAYPOSITIONS"));
+                out.begin("RELAYPOSITIONS");
+                out.open();
+                for (const auto& [athleteID, position] : positions) {
+                    out.begin("RELAYPOSITION");
+                    out.attribute("athleteid", athleteID);
+                    out.attribute("number", position);
+                    out.end();
+                }
+                out.close("RELAYPOSITIONS");
             }
-            out.closeElement(QStringLiteral("RESULT"));
+            out.close("RESULT");
         }
         out.closeElement(QStringLiteral("RESULTS"));
     }
@@ -776,12 +1129,11 @@ void Converter::writeClubs()
     out.closeElement(QStringLiteral("CLUBS"));
 }
 
-QString Converter::run()
+QByteArray Converter::run()
 {
-    for (size_t i = 0; i < w.splits.size(); ++i) {
-        const Split& s = w.splits[i];
-        splitsOf[num(s.owner) + u'|' + eventKey(s.event, s.round)].push_back(i);
-    }
+    out.buffer().reserve(qsizetype(4096 + 240 * (w.results.size() + w.relayResults.size() + w.starts.size()) +
+                                 60 * (w.splits.size() + w.relaySplits.size())));
+    index();
     numberResults();
     writeHeader();
     writeSessions();
@@ -790,7 +1142,7 @@ QString Converter::run()
     out.closeElement(QStringLiteral("MEET"));
     out.closeElement(QStringLiteral("MEETS"));
     out.closeElement(QStringLiteral("LENEX"));
-    return out.text();
+    return out.buffer().take();
 }
 
 } // namespace
@@ -798,102 +1150,107 @@ QString Converter::run()
 // --- The XML text -----------------------------------------------------------
 
 LenexTextWriter::LenexTextWriter()
-    : m_text(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))
 {
+    m_buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 }
 
-namespace {
-
-// Appends straight to the document; the text grows by whole lines only.
-void appendIndent(QString& text, int depth)
+void LenexTextWriter::begin(const char* name)
 {
-    for (int i = 0; i < depth; ++i)
-        text += QLatin1String("  ");
+    appendIndent(m_buffer, m_depth);
+    m_buffer += '<';
+    m_buffer += name;
 }
 
-void appendEscaped(QString& out, const QString& text)
+void LenexTextWriter::attribute(const char* name, QStringView value)
 {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&apos;"); break;
-        case 0xFFFE:
-        case 0xFFFF:
-            break;
-        default:
-            if (c.unicode() >= 0x20)
-                out += c;
-        }
-    }
+    if (value.isEmpty())
+        return;
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendEscaped(m_buffer, value);
+    m_buffer += '"';
 }
 
-void appendAttributes(QString& out, const LenexTextWriter::Attributes& pairs)
+void LenexTextWriter::attribute(const char* name, const char* value)
 {
-    for (const auto& [name, value] : pairs) {
-        if (value.isEmpty())
-            continue;
-        out += u' ';
-        out += name;
-        out += QLatin1String("=\"");
-        appendEscaped(out, value);
-        out += u'"';
-    }
+    if (!*value)
+        return;
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendEscaped(m_buffer, QString::fromLatin1(value));
+    m_buffer += '"';
 }
 
-} // namespace
+void LenexTextWriter::attribute(const char* name, qint64 value)
+{
+    m_buffer += ' ';
+    m_buffer += name;
+    m_buffer += "=\"";
+    appendNumber(m_buffer, value);
+    m_buffer += '"';
+}
+
+void LenexTextWriter::open()
+{
+    m_buffer += ">\n";
+    ++m_depth;
+}
+
+void LenexTextWriter::end()
+{
+    m_buffer += "/>\n";
+}
+
+void LenexTextWriter::close(const char* name)
+{
+    m_depth = std::max(0, m_depth - 1);
+    appendIndent(m_buffer, m_depth);
+    m_buffer += "</";
+    m_buffer += name;
+    m_buffer += ">\n";
+}
 
 void LenexTextWriter::openElement(const QString& name, const Attributes& attributes)
 {
-    appendIndent(m_text, m_depth);
-    m_text += u'<';
-    m_text += name;
-    appendAttributes(m_text, attributes);
-    m_text += QLatin1String(">\n");
-    ++m_depth;
+    begin(name.toLatin1().constData());
+    appendAttributes(*this, attributes);
+    open();
 }
 
 void LenexTextWriter::emptyElement(const QString& name, const Attributes& attributes)
 {
-    appendIndent(m_text, m_depth);
-    m_text += u'<';
-    m_text += name;
-    appendAttributes(m_text, attributes);
-    m_text += QLatin1String("/>\n");
+    begin(name.toLatin1().constData());
+    appendAttributes(*this, attributes);
+    end();
 }
 
 void LenexTextWriter::closeElement(const QString& name)
 {
-    m_depth = std::max(0, m_depth - 1);
-    appendIndent(m_text, m_depth);
-    m_text += QLatin1String("</");
-    m_text += name;
-    m_text += QLatin1String(">\n");
+    close(name.toLatin1().constData());
 }
 
 QString xmlAttributes(const LenexTextWriter::Attributes& pairs)
 {
-    QString out;
+    LenexTextWriter out;
+    out.buffer().clear();
     appendAttributes(out, pairs);
-    return out;
+    return out.text();
 }
 
 QString xmlEscaped(const QString& text)
 {
-    QString out;
+    Utf8Buffer out;
     appendEscaped(out, text);
-    return out;
+    return QString::fromUtf8(out.data(), out.size());
 }
 
 QString lenexTime(std::optional<double> seconds)
 {
-    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0) || *seconds > maxTimeSeconds)
-        return QStringLiteral("NT");
-    const qint64 h = qint64(std::floor(*seconds * 100 + 0.5));
-    return padded(h / 360000, 2) + u':' + padded((h / 6000) % 60, 2) + u':' + padded((h / 100) % 60, 2) + u'.' +
-           padded(h % 100, 2);
+    Utf8Buffer text(16);
+    appendLenexTime(text, seconds);
+    return QString::fromLatin1(text.data(), text.size());
 }
 
 QString lenexDate(const std::optional<QDate>& date)
@@ -1034,18 +1391,19 @@ QString lenexTechnique(const QString& exercise)
 QString writeLENEX(const Document& document, const ClubCodeProvider& clubCode, bool includeTechniqueEvents,
                    const QDate& today)
 {
-    return Converter(document, clubCode, includeTechniqueEvents, today).run();
+    return QString::fromUtf8(Converter(document, clubCode, includeTechniqueEvents, today).run());
 }
 
 // --- Entry points and notes -------------------------------------------------
 
 namespace {
 
-// Takes the document over, so converting copies it only once.
-Document preparedForLENEX(Document copy, const QDate& today)
+// The document's rankings, with the widest age group added where needed.
+std::vector<Ranking> preparedRankings(const Document& d, const QDate& today)
 {
-    const qint64 year = ageYear(copy, today);
-    const std::vector<Ranking> rankings = std::move(copy.rankings);
+    const qint64 year = ageYear(d, today);
+    const std::vector<Ranking>& rankings = d.rankings;
+    std::vector<Ranking> prepared;
     std::vector<QString> order;
     std::map<QString, std::vector<Ranking>> groups;
     qint64 largest = 0;
@@ -1057,7 +1415,6 @@ Document preparedForLENEX(Document copy, const QDate& today)
         largest = std::max(largest, k.id);
     }
     qint64 nextID = rankings.empty() ? 1 : saturatingAdd(largest, 1);
-    copy.rankings.clear();
     for (const QString& key : order) {
         std::vector<Ranking>& group = groups[key];
         const auto rangeOf = [&](const Ranking& k) { return ageRange(k.classType, k.minimum, k.maximum, year); };
@@ -1103,8 +1460,15 @@ Document preparedForLENEX(Document copy, const QDate& today)
                 group.push_back(added);
             }
         }
-        copy.rankings.insert(copy.rankings.end(), group.begin(), group.end());
+        prepared.insert(prepared.end(), group.begin(), group.end());
     }
+    return prepared;
+}
+
+// Takes the document over, so converting copies it only once.
+Document preparedForLENEX(Document copy, const QDate& today)
+{
+    copy.rankings = preparedRankings(copy, today);
     return copy;
 }
 
@@ -1117,7 +1481,18 @@ Document prepareForLENEX(const Document& document, const QDate& today)
 
 QByteArray lenexData(const Document& document, const ClubCodeProvider& clubCode, const QDate& today)
 {
-    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run().toUtf8();
+    // Most lists hold neither re-swims nor made-up DSV IDs: then only the
+    // rankings change, and the document is converted without a copy.
+    const bool reswims =
+        std::any_of(document.events.begin(), document.events.end(), [](const Event& e) { return e.round == u"N"; });
+    if (!reswims && madeUpDSVIDs(document).isEmpty()) {
+        std::vector<Ranking> rankings = preparedRankings(document, today);
+        // Re-swim rankings go, as folding re-swims drops them.
+        rankings.erase(std::remove_if(rankings.begin(), rankings.end(), [](const Ranking& k) { return k.round == u"N"; }),
+                       rankings.end());
+        return Converter(document, std::move(rankings), clubCode, today).run();
+    }
+    return Converter(preparedForLENEX(withoutMadeUpIDs(document), today), clubCode, false, today).run();
 }
 
 std::optional<QByteArray> lenexDataFromFile(const QByteArray& data, const ClubCodeProvider& clubCode,

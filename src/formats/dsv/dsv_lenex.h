@@ -10,8 +10,11 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +29,58 @@ inline const QString lenexContactEmail = QStringLiteral("support@quorvel.app");
 
 // --- The XML text -----------------------------------------------------------
 
+// Bytes appended into one QByteArray that grows by doubling and is handed
+// over whole at the end, so the text is never copied piece by piece.
+class Utf8Buffer {
+public:
+    explicit Utf8Buffer(qsizetype capacity = 4096) : m_bytes(capacity, Qt::Uninitialized) {}
+    void reserve(qsizetype capacity)
+    {
+        if (capacity > m_bytes.size())
+            m_bytes.resize(capacity);
+    }
+    void append(const char* data, qsizetype n)
+    {
+        if (n > 0)
+            std::memcpy(room(n), data, size_t(n));
+    }
+    Utf8Buffer& operator+=(char c)
+    {
+        *room(1) = c;
+        return *this;
+    }
+    Utf8Buffer& operator+=(const char* text)
+    {
+        append(text, qsizetype(std::strlen(text)));
+        return *this;
+    }
+    void clear() { m_size = 0; }
+    qsizetype size() const { return m_size; }
+    const char* data() const { return m_bytes.constData(); }
+    QByteArray bytes() const { return QByteArray(m_bytes.constData(), m_size); }
+    QByteArray take()
+    {
+        m_bytes.resize(m_size);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+
+private:
+    char* room(qsizetype n)
+    {
+        if (m_size + n > m_bytes.size())
+            m_bytes.resize(std::max(m_size + n, 2 * m_bytes.size()));
+        char* at = m_bytes.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
+
+// Builds the UTF-8 text straight into one buffer. An element is written
+// either whole (openElement, emptyElement) or piece by piece: begin, its
+// attributes, then open or end. Attributes with empty values are left out.
 class LenexTextWriter {
 public:
     using Attributes = std::vector<std::pair<QString, QString>>;
@@ -34,11 +89,23 @@ public:
     void openElement(const QString& name, const Attributes& attributes = {});
     void emptyElement(const QString& name, const Attributes& attributes = {});
     void closeElement(const QString& name);
-    const QString& text() const { return m_text; }
+
+    // Names are ASCII.
+    void begin(const char* name);
+    void attribute(const char* name, QStringView value);
+    void attribute(const char* name, const char* value);
+    void attribute(const char* name, qint64 value);
+    void open();
+    void end();
+    void close(const char* name);
+
+    Utf8Buffer& buffer() { return m_buffer; }
+    QByteArray data() const { return m_buffer.bytes(); }
+    QString text() const { return QString::fromUtf8(m_buffer.data(), m_buffer.size()); }
     int depth() const { return m_depth; }
 
 private:
-    QString m_text;
+    Utf8Buffer m_buffer;
     int m_depth = 0;
 };
 

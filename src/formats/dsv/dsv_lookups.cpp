@@ -59,11 +59,31 @@ std::optional<qint64> relayClubNumber(qint64 relay, const Document& d)
 
 QSet<qint64> madeUpDSVIDs(const Document& d)
 {
-    QHash<qint64, QSet<QString>> keysOf;
+    // An id is made up when it stands for two name and birth-year keys. Each
+    // id keeps the first name it was met with; a later record with the very
+    // same name and year has the same key, so only other names are keyed.
+    struct FirstNamed {
+        QString name;
+        qint64 birthYear = 0;
+        QString key;
+    };
+    QHash<qint64, FirstNamed> firstOf;
+    QSet<qint64> shared;
     QSet<qint64> guests;
     const auto note = [&](qint64 id, const QString& name, qint64 birthYear) {
-        if (const auto key = nameYearKey(name, birthYear))
-            keysOf[id].insert(*key);
+        if (trimmedView(name).isEmpty() || shared.contains(id))
+            return;
+        const auto first = firstOf.find(id);
+        if (first == firstOf.end()) {
+            firstOf.insert(id, FirstNamed{name, birthYear, QString()});
+            return;
+        }
+        if (first->birthYear == birthYear && first->name == name)
+            return;
+        if (first->key.isEmpty())
+            first->key = *nameYearKey(first->name, first->birthYear);
+        if (*nameYearKey(name, birthYear) != first->key)
+            shared.insert(id);
     };
     const bool entries = d.listType == ListType::clubEntries;
     for (const Person& p : d.persons) {
@@ -105,10 +125,7 @@ QSet<qint64> madeUpDSVIDs(const Document& d)
         if (club && isGuestID(m.dsvID, m.birthYear, *club))
             guests.insert(m.dsvID);
     }
-    for (auto i = keysOf.cbegin(); i != keysOf.cend(); ++i) {
-        if (i.value().size() >= 2)
-            guests.insert(i.key());
-    }
+    guests.unite(shared);
     return guests;
 }
 

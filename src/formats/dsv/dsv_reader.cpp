@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qvl::dsv {
 
@@ -11,32 +14,59 @@ namespace {
 
 const QString handicapWarning = QStringLiteral("HANDICAP (Para classes, not imported)");
 
-QStringList nationsFrom(const QStringList& f, qsizetype first)
+using Fields = std::vector<QStringView>;
+
+QStringView view(const Fields& f, qsizetype index)
 {
-    QStringList nations;
-    for (qsizetype i = first; i < first + 3; ++i) {
-        const QString code = codeField(f, i);
-        if (!code.isEmpty())
-            nations.append(code);
+    return index >= 0 && index < qsizetype(f.size()) ? f[size_t(index)] : QStringView();
+}
+
+qint64 intField(qsizetype index, const Fields& f)
+{
+    return parseInt(view(f, index));
+}
+
+// Texts met again and again (codes, clubs, names, classes) share one copy,
+// so reading a long list does not allocate for each of its fields.
+class TextPool {
+public:
+    QString text(QStringView v)
+    {
+        if (v.isEmpty())
+            return v.isNull() ? QString() : QString(v.data(), 0);
+        const auto found = m_texts.find(v);
+        if (found != m_texts.end())
+            return *found;
+        return *m_texts.insert(v.toString()).first;
     }
-    return nations;
-}
+    // The text upper-cased.
+    QString code(QStringView v)
+    {
+        for (QChar c : v) {
+            if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) {
+                const auto found = m_codes.find(v);
+                if (found != m_codes.end())
+                    return found->second;
+                return m_codes.emplace(v.toString(), v.toString().toUpper()).first->second;
+            }
+        }
+        return text(v);
+    }
 
-Address addressFrom(const QStringList& f, qsizetype first)
-{
-    Address a;
-    a.name = field(f, first);
-    a.street = field(f, first + 1);
-    a.zip = field(f, first + 2);
-    a.city = field(f, first + 3);
-    a.country = field(f, first + 4);
-    a.phone = field(f, first + 5);
-    a.fax = field(f, first + 6);
-    a.email = field(f, first + 7);
-    return a;
-}
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    std::unordered_set<QString, Hash, Equal> m_texts;
+    std::unordered_map<QString, QString, Hash, Equal> m_codes;
+};
 
-qint64 teamNumberField(const QStringList& f, qsizetype index)
+qint64 teamNumberField(const Fields& f, qsizetype index)
 {
     const qint64 n = intField(index, f);
     return n < 2 ? 1 : n;
@@ -66,11 +96,11 @@ QString versionDigits(const QString& text)
 
 // The version named by the FORMAT line's second field; throws for any other
 // than 6, 7 or 8, also when its digits are too many to read.
-qint64 readVersion(const QStringList& f)
+qint64 readVersion(const Fields& f)
 {
     if (f.size() < 2)
         return 7;
-    const QString written = field(f, 1);
+    const QString written = f[1].toString();
     const QString digits = versionDigits(written);
     if (digits.isEmpty())
         return 7;
@@ -85,14 +115,34 @@ qint64 readVersion(const QStringList& f)
     return version;
 }
 
+// A swimmer of a meet results list: club number, club name and number.
+struct PersonKey {
+    qint64 clubNumber = 0;
+    QString club;
+    qint64 person = 0;
+    bool operator==(const PersonKey&) const = default;
+    friend size_t qHash(const PersonKey& k, size_t seed = 0) { return qHashMulti(seed, k.clubNumber, k.club, k.person); }
+};
+
 class Reader {
 public:
     Document doc;
 
-    void read(const Record& r);
+    void read(QStringView element, const Fields& f);
     void finish();
+    // Room for the records of the long kinds, so no list is copied while it grows.
+    void reserve(const std::vector<QStringView>& lines);
 
 private:
+    TextPool pool;
+    QStringList lastNations;
+    QStringView lastNationFields[3];
+
+    QString field(const Fields& f, qsizetype index) { return pool.text(view(f, index)); }
+    QString codeField(const Fields& f, qsizetype index) { return pool.code(view(f, index)); }
+    QStringList nationsFrom(const Fields& f, qsizetype first);
+    Address addressFrom(const Fields& f, qsizetype first);
+
     std::map<QString, qint64> skipped;
     std::vector<Person> heldPersons;
     std::vector<std::pair<qint64, Result>> heldResults;
@@ -102,10 +152,67 @@ private:
     void skip(const QString& text) { ++skipped[text]; }
 };
 
-void Reader::read(const Record& r)
+void Reader::reserve(const std::vector<QStringView>& lines)
 {
-    const QStringList& f = r.fields;
-    const QString& e = r.element;
+    size_t results = 0, splits = 0, starts = 0, persons = 0, held = 0, reactions = 0;
+    for (QStringView line : lines) {
+        // Long lists write their element names in capitals; others are only not counted.
+        if (line.startsWith(u"PNERGEBNIS:"))
+            ++results;
+        else if (line.startsWith(u"PNZWISCHENZEIT:"))
+            ++splits;
+        else if (line.startsWith(u"STARTPN:"))
+            ++starts;
+        else if (line.startsWith(u"PNMELDUNG:"))
+            ++persons;
+        else if (line.startsWith(u"PERSONENERGEBNIS:"))
+            ++held;
+        else if (line.startsWith(u"PNREAKTION:"))
+            ++reactions;
+    }
+    doc.results.reserve(results + held);
+    doc.splits.reserve(splits);
+    doc.starts.reserve(starts);
+    doc.persons.reserve(persons);
+    doc.reactions.reserve(reactions);
+    heldResults.reserve(held);
+}
+
+QStringList Reader::nationsFrom(const Fields& f, qsizetype first)
+{
+    // Most lines name the same nations as the line before: share its list.
+    bool same = true;
+    for (qsizetype i = 0; i < 3; ++i)
+        same = same && view(f, first + i) == lastNationFields[i];
+    if (same)
+        return lastNations;
+    QStringList nations;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QString code = codeField(f, first + i);
+        if (!code.isEmpty())
+            nations.append(code);
+        lastNationFields[i] = view(f, first + i);
+    }
+    lastNations = nations;
+    return nations;
+}
+
+Address Reader::addressFrom(const Fields& f, qsizetype first)
+{
+    Address a;
+    a.name = field(f, first);
+    a.street = field(f, first + 1);
+    a.zip = field(f, first + 2);
+    a.city = field(f, first + 3);
+    a.country = field(f, first + 4);
+    a.phone = field(f, first + 5);
+    a.fax = field(f, first + 6);
+    a.email = field(f, first + 7);
+    return a;
+}
+
+void Reader::read(QStringView e, const Fields& f)
+{
     const bool entries = doc.listType == ListType::clubEntries;
     if (e == u"FORMAT" || e == u"DATEIENDE") {
         return;
@@ -132,7 +239,7 @@ void Reader::read(const Record& r)
     } else if (e == u"MELDEADRESSE") {
         doc.entryAddress = addressFrom(f, 0);
     } else if (e == u"MELDESCHLUSS") {
-        doc.deadline = parseDate(field(f, 0));
+        doc.deadline = parseDate(view(f, 0));
         doc.deadlineTime = field(f, 1);
     } else if (e == u"BANKVERBINDUNG") {
         doc.bankName = field(f, 0);
@@ -140,30 +247,30 @@ void Reader::read(const Record& r)
         doc.bic = field(f, 2);
         doc.accountHolder = field(f, 3);
     } else if (e == u"LASTSCHRIFT") {
-        doc.directDebitOnly = parseFlag(field(f, 0));
+        doc.directDebitOnly = parseFlag(view(f, 0));
     } else if (e == u"BESONDERES") {
         QStringList parts;
-        for (qsizetype i = 0; i < f.size(); ++i)
+        for (qsizetype i = 0; i < qsizetype(f.size()); ++i)
             parts.append(field(f, i));
         doc.notes = parts.join(QStringLiteral("; "));
     } else if (e == u"NACHWEIS") {
-        doc.proofFrom = parseDate(field(f, 0));
-        doc.proofTo = parseDate(field(f, 1));
+        doc.proofFrom = parseDate(view(f, 0));
+        doc.proofTo = parseDate(view(f, 1));
         doc.proofCourse = codeField(f, 2);
     } else if (e == u"ANSPRECHPARTNER") {
         doc.contact = addressFrom(f, 0);
     } else if (e == u"ABSCHNITT") {
         Session s;
         s.number = intField(0, f);
-        s.date = parseDate(field(f, 1));
+        s.date = parseDate(view(f, 1));
         if (doc.listType == ListType::meetDefinition || f.size() >= 6) {
             s.admission = field(f, 2);
             s.officialsMeeting = field(f, 3);
             s.start = field(f, 4);
-            s.relative = parseFlag(field(f, 5));
+            s.relative = parseFlag(view(f, 5));
         } else {
             s.start = field(f, 2);
-            s.relative = parseFlag(field(f, 3));
+            s.relative = parseFlag(view(f, 3));
         }
         doc.sessions.push_back(std::move(s));
     } else if (e == u"WETTKAMPF") {
@@ -211,13 +318,13 @@ void Reader::read(const Record& r)
         q.classType = codeField(f, 2);
         q.minimum = field(f, 3);
         q.maximum = field(f, 4);
-        q.time = parseTime(field(f, 5));
+        q.time = parseTime(view(f, 5));
         q.gender = codeField(f, 6);
         doc.qualifyingTimes.push_back(std::move(q));
     } else if (e == u"MELDEGELD") {
         Fee fee;
         fee.type = codeField(f, 0);
-        fee.amount = parseAmount(field(f, 1));
+        fee.amount = parseAmount(view(f, 1));
         fee.event = intField(2, f);
         doc.fees.push_back(std::move(fee));
     } else if (e == u"VEREIN") {
@@ -275,7 +382,7 @@ void Reader::read(const Record& r)
         Start s;
         s.person = intField(0, f);
         s.event = intField(1, f);
-        s.time = parseTime(field(f, 2));
+        s.time = parseTime(view(f, 2));
         doc.starts.push_back(std::move(s));
     } else if (e == u"STMELDUNG") {
         RelayTeam t;
@@ -290,7 +397,7 @@ void Reader::read(const Record& r)
         RelayStart s;
         s.relay = intField(0, f);
         s.event = intField(1, f);
-        s.time = parseTime(field(f, 2));
+        s.time = parseTime(view(f, 2));
         doc.relayStarts.push_back(std::move(s));
     } else if (e == u"STAFFELPERSON") {
         RelayMember m;
@@ -311,7 +418,7 @@ void Reader::read(const Record& r)
         }
         doc.relayMembers.push_back(std::move(m));
     } else if (e == u"PNERGEBNIS") {
-        Result x;
+        Result& x = doc.results.emplace_back();
         x.event = intField(0, f);
         x.round = codeField(f, 1);
         x.ranking = intField(2, f);
@@ -325,11 +432,10 @@ void Reader::read(const Record& r)
         x.ageClass = field(f, 10);
         x.club = field(f, 11);
         x.clubNumber = intField(12, f);
-        x.time = parseTime(field(f, 13));
+        x.time = parseTime(view(f, 13));
         x.note = field(f, 14);
         x.lateFee = codeField(f, 15);
         x.nations = nationsFrom(f, 16);
-        doc.results.push_back(std::move(x));
     } else if (e == u"STERGEBNIS") {
         RelayResult x;
         x.event = intField(0, f);
@@ -341,19 +447,18 @@ void Reader::read(const Record& r)
         x.relay = intField(6, f);
         x.club = field(f, 7);
         x.clubNumber = intField(8, f);
-        x.time = parseTime(field(f, 9));
+        x.time = parseTime(view(f, 9));
         x.faultPosition = intField(10, f);
         x.note = field(f, 11);
         x.lateFee = codeField(f, 12);
         doc.relayResults.push_back(std::move(x));
     } else if (e == u"PNZWISCHENZEIT") {
-        Split s;
+        Split& s = doc.splits.emplace_back();
         s.owner = intField(0, f);
         s.event = intField(1, f);
         s.round = codeField(f, 2);
         s.distance = intField(3, f);
-        s.time = parseTime(field(f, 4)).value_or(0);
-        doc.splits.push_back(std::move(s));
+        s.time = parseTime(view(f, 4)).value_or(0);
     } else if (e == u"STZWISCHENZEIT") {
         Split s;
         s.owner = intField(0, f);
@@ -361,15 +466,15 @@ void Reader::read(const Record& r)
         s.round = codeField(f, 2);
         s.position = intField(3, f);
         s.distance = intField(4, f);
-        s.time = parseTime(field(f, 5)).value_or(0);
+        s.time = parseTime(view(f, 5)).value_or(0);
         doc.relaySplits.push_back(std::move(s));
     } else if (e == u"PNREAKTION") {
         Reaction x;
         x.owner = intField(0, f);
         x.event = intField(1, f);
         x.round = codeField(f, 2);
-        x.early = parseEarly(field(f, 3));
-        x.time = parseTime(field(f, 4)).value_or(0);
+        x.early = parseEarly(view(f, 3));
+        x.time = parseTime(view(f, 4)).value_or(0);
         doc.reactions.push_back(std::move(x));
     } else if (e == u"STABLOESE") {
         Reaction x;
@@ -377,8 +482,8 @@ void Reader::read(const Record& r)
         x.event = intField(1, f);
         x.round = codeField(f, 2);
         x.position = intField(3, f);
-        x.early = parseEarly(field(f, 4));
-        x.time = parseTime(field(f, 5)).value_or(0);
+        x.early = parseEarly(view(f, 4));
+        x.time = parseTime(view(f, 5)).value_or(0);
         doc.relayReactions.push_back(std::move(x));
     } else if (e == u"PERSON") {
         Person p;
@@ -398,7 +503,7 @@ void Reader::read(const Record& r)
         x.round = codeField(f, 2);
         x.ranking = intField(3, f);
         x.place = intField(4, f);
-        x.time = parseTime(field(f, 5));
+        x.time = parseTime(view(f, 5));
         x.reason = codeField(f, 6);
         x.note = field(f, 7);
         x.lateFee = codeField(f, 8);
@@ -418,14 +523,14 @@ void Reader::read(const Record& r)
         x.round = codeField(f, 2);
         x.ranking = intField(3, f);
         x.place = intField(4, f);
-        x.time = parseTime(field(f, 5));
+        x.time = parseTime(view(f, 5));
         x.reason = codeField(f, 6);
         x.faultPosition = intField(7, f);
         x.note = field(f, 8);
         x.lateFee = codeField(f, 9);
         heldRelayResults.push_back(std::move(x));
     } else {
-        skip(e);
+        skip(e.toString());
     }
 }
 
@@ -492,9 +597,9 @@ void Reader::finish()
     }
 
     if (doc.persons.empty()) {
-        QSet<QString> keys;
+        QSet<PersonKey> keys;
         for (const Result& x : doc.results) {
-            const QString key = QString::number(x.clubNumber) + u'|' + x.club + u'|' + QString::number(x.person);
+            const PersonKey key{x.clubNumber, x.club, x.person};
             if (keys.contains(key))
                 continue;
             keys.insert(key);
@@ -548,28 +653,77 @@ void Reader::finish()
 
 } // namespace
 
+namespace {
+
+// The logical lines of a list: comments removed, blanks trimmed, empty lines
+// dropped and continuation lines glued to the line before. Lines are views
+// into the text; only glued lines and lines with comments are copied.
+class LogicalLines {
+public:
+    explicit LogicalLines(QStringView text)
+    {
+        std::vector<qsizetype> ownedAt;
+        QString stripped;
+        for (QStringView physical : physicalLines(text)) {
+            QStringView line = physical;
+            bool copy = false;
+            if (physical.contains(u"(*")) {
+                stripped = stripComments(physical);
+                line = stripped;
+                copy = true;
+            }
+            line = trimmedView(line);
+            if (line.isEmpty())
+                continue;
+            if (!m_lines.empty() && !isRecordStart(line)) {
+                if (ownedAt.back() < 0) {
+                    ownedAt.back() = qsizetype(m_owned.size());
+                    m_owned.push_back(m_lines.back().toString());
+                }
+                m_owned[size_t(ownedAt.back())] += line;
+            } else if (copy) {
+                ownedAt.push_back(qsizetype(m_owned.size()));
+                m_owned.push_back(line.toString());
+                m_lines.push_back(QStringView());
+            } else {
+                ownedAt.push_back(-1);
+                m_lines.push_back(line);
+            }
+        }
+        // The copies are complete now: point at them.
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (ownedAt[i] >= 0)
+                m_lines[i] = m_owned[size_t(ownedAt[i])];
+        }
+    }
+
+    const std::vector<QStringView>& lines() const { return m_lines; }
+
+private:
+    std::vector<QStringView> m_lines;
+    std::vector<QString> m_owned;
+};
+
+// The element of a record upper-cased, in `storage` only when it must change.
+QStringView upperElement(QStringView element, QString& storage)
+{
+    for (QChar c : element) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) {
+            storage = element.toString().toUpper();
+            return storage;
+        }
+    }
+    return element;
+}
+
+} // namespace
+
 std::vector<Record> splitRecords(QStringView text)
 {
-    std::vector<QString> logical;
-    QString stripped;
-    for (QStringView physical : physicalLines(text)) {
-        // Most lines hold no comment: they are used in place.
-        QStringView line = physical;
-        if (physical.contains(u"(*")) {
-            stripped = stripComments(physical);
-            line = stripped;
-        }
-        line = trimmedView(line);
-        if (line.isEmpty())
-            continue;
-        if (!logical.empty() && !isRecordStart(line))
-            logical.back() += line;
-        else
-            logical.push_back(line.toString());
-    }
+    const LogicalLines logical(text);
     std::vector<Record> records;
-    records.reserve(logical.size());
-    for (const QString& line : logical)
+    records.reserve(logical.lines().size());
+    for (QStringView line : logical.lines())
         records.push_back(parseRecord(line));
     return records;
 }
@@ -587,22 +741,24 @@ bool looksLikeDSVText(QStringView text)
 
 Document parseDocument(QStringView text)
 {
-    const std::vector<Record> records = splitRecords(text);
-    const Record* format = nullptr;
-    for (const Record& r : records) {
-        if (r.element == u"FORMAT") {
-            format = &r;
-            break;
-        }
-    }
-    if (!format)
+    const LogicalLines logical(text);
+    RecordView record;
+    QString upper;
+    const auto element = [&](QStringView line) {
+        splitRecord(line, record);
+        return upperElement(record.element, upper);
+    };
+    const auto format = std::find_if(logical.lines().begin(), logical.lines().end(),
+                                     [&](QStringView line) { return element(line) == u"FORMAT"; });
+    if (format == logical.lines().end())
         throw ReadError::notDSV();
     Reader reader;
-    reader.doc.listType =
-        listTypeFromText(field(format->fields, 0)).value_or(ListType::meetResults);
-    reader.doc.version = readVersion(format->fields);
-    for (const Record& r : records)
-        reader.read(r);
+    reader.reserve(logical.lines());
+    reader.doc.listType = listTypeFromText(record.fields.empty() ? QString() : record.fields.front().toString())
+                              .value_or(ListType::meetResults);
+    reader.doc.version = readVersion(record.fields);
+    for (QStringView line : logical.lines())
+        reader.read(element(line), record.fields);
     reader.finish();
     return std::move(reader.doc);
 }

@@ -58,6 +58,20 @@ TEST(DsvLenexText, WriterFormsAndValues)
     EXPECT_EQ(lenexDate(QDate(2025, 3, 1)), QStringLiteral("2025-03-01"));
 }
 
+TEST(DsvLenexText, Utf8IsWhatQtWritesForTheEscapedText)
+{
+    // Characters of one to four bytes, surrogates without partners, and a pair
+    // that meets only once the control character between them is dropped.
+    const QString value = QString::fromUtf16(u"a\u00E9\u20AC\U0001F600") + QChar(0xD83D) + u'x' + QChar(0xDE00) +
+                          QChar(0xD83D) + QChar(0x01) + QChar(0xDE00) + QChar(0xD83D);
+    LenexTextWriter w;
+    w.emptyElement(QStringLiteral("A"), {{QStringLiteral("v"), value}});
+    QString kept = value;
+    kept.remove(QChar(0x01));
+    EXPECT_TRUE(w.data().endsWith("<A v=\"" + kept.toUtf8() + "\"/>\n")) << w.data().toStdString();
+    EXPECT_EQ(w.text(), QString::fromUtf8(w.data()));
+}
+
 TEST(DsvLenex, EmptyDocumentGolden)
 {
     EXPECT_EQ(writeLENEX(Document(), {}, false, today),
