@@ -214,15 +214,16 @@ SidebarPageList::SidebarPageList(NavigationState& navigation, QWidget* parent)
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
 
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                // Only a row the user chose counts: a list that takes the
-                // focus without a current row makes its first row current
-                // without selecting it, which must not move away from a
-                // page that has no row (a hidden page chosen elsewhere).
-                if (m_syncing || !selectionModel()->isSelected(current))
+    // Only a row the user selected counts: a list that takes the focus
+    // without a current row makes its first row current without selecting
+    // it, which must not move away from a page that has no row (a hidden
+    // page chosen elsewhere). The selection, not the current row, is
+    // followed: a mouse press moves the current row before it selects.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (m_syncing || selected.indexes().isEmpty())
                     return;
-                if (const auto page = m_model->pageAt(current))
+                if (const auto page = m_model->pageAt(selected.indexes().first()))
                     m_navigation.setSelection(*page);
             });
     connect(&m_navigation, &NavigationState::selectionChanged, this, &SidebarPageList::syncSelection);

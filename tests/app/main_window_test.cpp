@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -360,6 +361,23 @@ TEST_F(MainWindowTest, AHandedOverPageMakerReplacesThePlaceholderUntilRemoved)
     setPageFactory(S::meets, {});
     std::unique_ptr<QWidget> again(makePage(S::meets, environment));
     EXPECT_NE(qobject_cast<PagePlaceholder*>(again.get()), nullptr);
+}
+
+TEST_F(MainWindowTest, ClickingASidebarRowShowsItsPage)
+{
+    MainWindow& w = open();
+    SidebarPageList* list = w.sidebarColumn()->pageList();
+    auto* model = dynamic_cast<SidebarListModel*>(list->model());
+    ASSERT_NE(model, nullptr);
+    for (S page : {S::meets, S::athletes}) {
+        const QModelIndex row = model->indexOf(page);
+        ASSERT_TRUE(row.isValid());
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(row).center());
+        EXPECT_EQ(nav.selection(), std::optional<S>(page));
+        EXPECT_EQ(w.currentPageItem(), page);
+        EXPECT_EQ(highlightedRow(), std::optional<S>(page));
+    }
 }
 
 TEST_F(MainWindowTest, OnlyTheSelectedPageExistsAtTheContentZoom)
