@@ -18,8 +18,13 @@ bool runConfirmAlert(const QString& message, const QString& informativeText, con
     QMessageBox box;
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(QMessageBox::Warning);
+    // The question names records (meets, athletes, files) whose names come
+    // from users and other programs' files: a "<b>" among them is text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(localized(message));
     box.setInformativeText(localized(informativeText));
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QPushButton* confirm = box.addButton(localized(confirmTitle), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
     box.setDefaultButton(confirm);
@@ -36,6 +41,7 @@ std::optional<QString> runTextPromptAlert(const QString& message, const QString&
     dialog.setWindowTitle(QApplication::applicationDisplayName());
     auto* layout = new QVBoxLayout(&dialog);
     auto* title = new QLabel(localized(message), &dialog);
+    title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -43,6 +49,7 @@ std::optional<QString> runTextPromptAlert(const QString& message, const QString&
     layout->addWidget(title);
     if (!informativeText.isEmpty()) {
         auto* info = new QLabel(localized(informativeText), &dialog);
+        info->setTextFormat(Qt::PlainText);
         info->setWordWrap(true);
         layout->addWidget(info);
     }

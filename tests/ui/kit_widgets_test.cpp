@@ -73,6 +73,35 @@ TEST(Alerts, ConfirmAnswersTrueOnlyForTheConfirmButton)
     EXPECT_FALSE(runConfirmAlert(QStringLiteral("Delete?"), QString(), QStringLiteral("Delete")));
 }
 
+TEST(Alerts, NamesInTheQuestionsAreShownAsWritten)
+{
+    const QString name = QStringLiteral("<b>Spring</b> Open");
+    answerModalLater([&name](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(informative);
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+        EXPECT_EQ(informative->text(), name);
+        buttonTitled(box, QStringLiteral("Cancel"))->click();
+    });
+    EXPECT_FALSE(runConfirmAlert(QStringLiteral("Delete <i>1</i> meet?"), name, QStringLiteral("Delete")));
+
+    answerModalLater([&name](QWidget* modal) {
+        int plain = 0;
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
+            if (label->text() == name || label->text() == QStringLiteral("Rename <i>it</i>")) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                ++plain;
+            }
+        }
+        EXPECT_EQ(plain, 2);
+        buttonTitled(modal, QStringLiteral("Cancel"))->click();
+    });
+    EXPECT_EQ(runTextPromptAlert(QStringLiteral("Rename <i>it</i>"), name, QStringLiteral("x")), std::nullopt);
+}
+
 TEST(Alerts, TextPromptGivesTheTextUnchangedOrNoneOnCancel)
 {
     answerModalLater([](QWidget* modal) {
