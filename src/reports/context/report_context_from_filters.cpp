@@ -211,15 +211,19 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
         }
     }
 
-    QList<SwimResult> swims;
-    swims.reserve(db.results.size());
-    for (const SwimResult& swim : std::as_const(db.results))
-        if (filter.passesSwim(swim))
-            swims.append(swim);
+    // Positions first, so that only the kept records are copied.
+    const QList<SwimResult>& allSwims = std::as_const(db.results);
+    std::vector<qsizetype> keptSwims;
+    for (qsizetype i = 0; i < allSwims.size(); ++i)
+        if (filter.passesSwim(allSwims[i]))
+            keptSwims.push_back(i);
     if (filter.placesPerEvent)
-        swims = topPlacesPerEvent(swims, *filter.placesPerEvent);
+        keptSwims = topPlacesPerEvent(allSwims, keptSwims, *filter.placesPerEvent);
+    QList<SwimResult> swims;
+    swims.reserve(qsizetype(keptSwims.size()));
+    for (qsizetype i : keptSwims)
+        swims.append(allSwims[i]);
     QList<MeetEntry> entries;
-    entries.reserve(db.entries.size());
     for (const MeetEntry& entry : std::as_const(db.entries))
         if (filter.passesEntry(entry))
             entries.append(entry);

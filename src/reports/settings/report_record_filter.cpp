@@ -222,7 +222,17 @@ bool ReportRecordFilter::passesEntry(const MeetEntry& entry) const
     if (!athleteFiltersOn || entry.isRelay || !entry.athleteID)
         return true;
     const Athlete* athlete = index ? index->athlete(entry.athleteID) : nullptr;
-    const qint64 age = index ? entryAge(athlete, entry, *index) : 0;
+    qint64 age = 0;
+    if (athlete) {
+        const std::pair<QUuid, QUuid> key{athlete->id, entry.meetID};
+        const auto cached = m_entryAges.constFind(key);
+        if (cached != m_entryAges.constEnd()) {
+            age = *cached;
+        } else {
+            age = entryAge(athlete, entry, *index);
+            m_entryAges.insert(key, age);
+        }
+    }
     return passesAthleteAge(athlete, age);
 }
 
@@ -282,11 +292,12 @@ QString placeGroupKey(const SwimResult& swim)
         .join(QLatin1Char('|'));
 }
 
-QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 places)
+std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const std::vector<qsizetype>& candidates,
+                                         qint64 places)
 {
     QHash<QString, std::vector<qsizetype>> groups;
     std::vector<QString> order;
-    for (qsizetype i = 0; i < results.size(); ++i) {
+    for (qsizetype i : candidates) {
         const QString key = placeGroupKey(results[i]);
         auto it = groups.find(key);
         if (it == groups.end()) {
@@ -305,10 +316,21 @@ QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 pla
         for (size_t k = 0; k < kept; ++k)
             keep[size_t(members[k])] = true;
     }
-    QList<SwimResult> out;
-    for (qsizetype i = 0; i < results.size(); ++i)
+    std::vector<qsizetype> out;
+    for (qsizetype i : candidates)
         if (keep[size_t(i)])
-            out.append(results[i]);
+            out.push_back(i);
+    return out;
+}
+
+QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 places)
+{
+    std::vector<qsizetype> all(size_t(results.size()));
+    for (qsizetype i = 0; i < results.size(); ++i)
+        all[size_t(i)] = i;
+    QList<SwimResult> out;
+    for (qsizetype i : topPlacesPerEvent(results, all, places))
+        out.append(results[i]);
     return out;
 }
 

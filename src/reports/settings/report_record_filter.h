@@ -9,6 +9,7 @@
 #include "model/enums.h"
 #include "reports/settings/report_filter_set.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -55,6 +58,10 @@ struct ReportRecordFilter {
     bool keepsAthlete(const Athlete& athlete, const QSet<QUuid>& referencedIDs) const;
 
 private:
+    // Entry ages by (athlete, meet): working one out reads the time zone,
+    // and an athlete has several entries at a meet.
+    mutable QHash<std::pair<QUuid, QUuid>, qint64> m_entryAges;
+
     bool passesEventRules(qint64 number, std::optional<qint64> session, Stroke stroke, qint64 distance,
                           bool isRelay, Gender gender, qint64 lowAge, qint64 highAge) const;
     bool passesAthleteAge(const Athlete* athlete, qint64 age) const;
@@ -85,5 +92,8 @@ QString placeGroupKey(const SwimResult& swim);
 // Keeps the first `places` swims of each event group in place order, the
 // rest of `results` in their order.
 QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 places);
+// The same over the positions `candidates` (ascending) of `results`.
+std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const std::vector<qsizetype>& candidates,
+                                         qint64 places);
 
 } // namespace qvl
