@@ -11,6 +11,7 @@
 #include "model/json_coding.h"
 #include "model/scoring_format.h"
 #include "model/split_texts.h"
+#include "reports/settings/report_option_groups.h"
 #include "reports/settings/report_page_options.h"
 
 #include <QJsonValue>
@@ -26,6 +27,7 @@
 namespace qvl {
 
 class DatabaseIndex;
+struct ReportContext;
 
 enum class ReportRelayMode { both, individual, relay };
 enum class ReportHeatParity { all, odd, even };
@@ -123,6 +125,13 @@ struct ReportFilterSet {
     // The stored style, else `both` for "zp.resultsScored" and `cumulative`
     // for every other report.
     ReportSplitStyle splitStyle(const QString& reportID) const;
+
+    // The context a report's builder receives: `base` with the filters of
+    // the offered groups (fixed defaults for the others), the labels of the
+    // filters the context's own description does not show, and, when a
+    // record filter applies, a filtered copy of the database with its own
+    // index. The open database is never changed. Defined with the context.
+    ReportContext makeContext(ReportOptionGroups groups, const ReportContext& base) const;
 };
 
 // The base order: lower-cased last name, "|", lower-cased first name,
