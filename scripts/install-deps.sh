@@ -9,6 +9,8 @@ packages=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-svg-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
+  # TIFF logos on reports are read by Qt's image format plugins
+  qt6-image-formats-plugins
   # report pages: composing PDFs, and the fonts reports are laid out in
   libqpdf-dev fonts-liberation2
   # libraries
