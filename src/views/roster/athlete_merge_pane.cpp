@@ -6,11 +6,11 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
+#include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"
 #include "views/roster/merge_view_kit.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -168,21 +168,8 @@ QWidget* AthleteMergePane::buildMergePage()
             column->addLayout(row);
         }
 
-        auto* panel = new mergekit::RoundedPanel(brandSurface().resolved(page), brandLine().resolved(page), 6, page);
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(1, 1, 1, 1);
-        auto* scroll = new QScrollArea(panel);
-        scroll->setObjectName(QStringLiteral("comparison"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QPalette surface = scroll->palette();
-        surface.setColor(QPalette::Window, brandSurface().resolved(page));
-        scroll->setPalette(surface);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(buildGrid(athletes, scroll));
-        panelLayout->addWidget(scroll);
+        QWidget* panel
+            = mergekit::comparisonPanel(page, [&](QScrollArea* scroll) { return buildGrid(athletes, scroll); });
         column->addWidget(panel, 1);
 
         const QString preview = m_model.keptAthletePreviewText();
@@ -227,100 +214,44 @@ QWidget* AthleteMergePane::buildMergePage()
 
 QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
-    grid->setObjectName(QStringLiteral("comparisonGrid"));
-    grid->setAutoFillBackground(false);
-    auto* layout = new QGridLayout(grid);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(6);
-    layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    ZoomedPadding::apply(grid, kAllEdges, 4);
-    const QColor secondary = mergekit::secondary(this);
-    const QColor accentMark = brandAccentMark().resolved(this);
-    const QColor accentText = brandAccent().resolved(this);
-    const int columns = int(athletes.size());
-    // The columns keep their own widths; the free space stays at the trailing edge.
-    layout->setColumnStretch(columns + 1, 1);
-    int row = 0;
-
-    const std::function<QList<QWidget*>(bool, const Athlete&, QWidget*)> headerLines
-        = [&](bool kept, const Athlete& athlete, QWidget* header) {
-              auto* first = new QWidget(header);
-              auto* line = new QHBoxLayout(first);
-              line->setContentsMargins(0, 0, 0, 0);
-              line->setSpacing(4);
-              line->addWidget(mergekit::symbol(kept ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
-                                               kept ? accentMark : secondary, 12, this));
-              auto* caption = mergekit::label(localized(kept ? QStringLiteral("Keep this record")
-                                                             : QStringLiteral("Merge into kept")),
-                                              mergekit::font(TextStyle::caption, 10), first);
-              mergekit::setColor(caption, kept ? accentText : secondary);
-              line->addWidget(caption);
-              line->addStretch(1);
-              auto* name = mergekit::label(athlete.displayName(),
-                                           mergekit::font(TextStyle::body, 13, QFont::DemiBold), header);
-              return QList<QWidget*>{first, name};
-          };
-    for (int i = 0; i < columns; ++i) {
-        const Athlete athlete = athletes.at(i);
-        const bool kept = m_model.isKept(athlete);
-        MergeColumnHeader* header = mergeColumnHeader(kept, athlete, kColumnMinWidth, headerLines, grid);
-        header->setToolTip(localized(kept ? QStringLiteral("This record (and its id) is kept; the others are folded "
-                                                           "into it")
-                                          : QStringLiteral("Keep this record instead")));
-        connect(header, &QAbstractButton::clicked, this, [this, athlete] {
+    MergeComparisonGrid grid(int(athletes.size()), this, parent);
+    const int columns = grid.columns();
+    m_headers = grid.addHeaderRow(
+        athletes, m_model, localized(QStringLiteral("Keep this record")),
+        [](const Athlete& athlete) { return athlete.displayName(); }, kColumnMinWidth, this,
+        [this](const Athlete& athlete) {
             m_model.keepAthlete(athlete);
             rebuild();
         });
-        layout->addWidget(header, row, i + 1);
-        m_headers.append(header);
-    }
-    ++row;
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
-
-    const auto rowTitle = [&](const QString& text) {
-        auto* title = mergekit::label(text, grid);
-        mergekit::setColor(title, secondary);
-        return title;
-    };
-    for (AthleteMergeField field : allAthleteMergeFields()) {
-        layout->addWidget(rowTitle(localized(mergeFieldTitle(field))), row, 0);
-        QList<MergeChoiceCell*>& cells = m_cells[field];
-        for (int i = 0; i < columns; ++i) {
-            const Athlete athlete = athletes.at(i);
-            MergeChoiceCell* cell = mergeChoiceCell(m_model.isChosen(field, athlete), m_model.cellText(athlete, field),
-                                                    kColumnMinWidth, grid);
-            connect(cell, &QAbstractButton::clicked, this, [this, field, athlete] {
-                m_model.chooseValue(field, athlete);
-                rebuild();
-            });
-            layout->addWidget(cell, row, i + 1);
-            cells.append(cell);
-        }
-        ++row;
-    }
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+    for (MergeColumnHeader* header : std::as_const(m_headers))
+        header->setToolTip(localized(header->isSelectedColumn()
+                                         ? QStringLiteral("This record (and its id) is kept; the others are folded "
+                                                          "into it")
+                                         : QStringLiteral("Keep this record instead")));
+    grid.addChoiceRows(allAthleteMergeFields(), athletes, m_model, kColumnMinWidth, m_cells, this,
+                       [this](AthleteMergeField field, const Athlete& athlete) {
+                           m_model.chooseValue(field, athlete);
+                           rebuild();
+                       });
 
     const auto countRow = [&](const QString& title, const std::function<qint64(const QUuid&)>& value) {
-        layout->addWidget(rowTitle(localized(title)), row, 0);
-        for (int i = 0; i < columns; ++i) {
-            auto* number = mergekit::label(QString::number(value(athletes.at(i).id)),
-                                           mergekit::font(TextStyle::body, std::nullopt, std::nullopt, true), grid);
-            layout->addWidget(number, row, i + 1);
-        }
-        ++row;
+        grid.addRowTitle(localized(title));
+        for (int i = 0; i < columns; ++i)
+            grid.addNumber(i, value(athletes.at(i).id));
+        grid.nextRow();
     };
     countRow(QStringLiteral("Swims"), [this](const QUuid& id) { return m_model.swims(id); });
     countRow(QStringLiteral("Entries"), [this](const QUuid& id) { return m_model.entries(id); });
-    layout->addWidget(rowTitle(localized(QStringLiteral("Status"))), row, 0);
+    grid.addRowTitle(localized(QStringLiteral("Status")));
     for (int i = 0; i < columns; ++i) {
         const bool inactive = athletes.at(i).isInactive;
-        auto* status = mergekit::label(localized(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active")), grid);
+        auto* status = mergekit::label(localized(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active")),
+                                       grid.widget());
         if (inactive)
-            mergekit::setColor(status, secondary);
-        layout->addWidget(status, row, i + 1);
+            mergekit::setColor(status, grid.secondary());
+        grid.layout()->addWidget(status, grid.row(), i + 1);
     }
-    return grid;
+    return grid.widget();
 }
 
 QWidget* AthleteMergePane::buildSummaryPage()

@@ -6,10 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLayout>
-#include <QList>
 #include <QString>
-
-#include <functional>
 
 namespace qvl {
 
@@ -32,17 +29,6 @@ private:
     bool m_selected;
     double m_minWidth;
 };
-
-template <typename Item>
-MergeColumnHeader* mergeColumnHeader(bool selected, const Item& item, double minWidth,
-                                     const std::function<QList<QWidget*>(bool, const Item&, QWidget*)>& content,
-                                     QWidget* parent = nullptr)
-{
-    auto* header = new MergeColumnHeader(selected, minWidth, parent);
-    for (QWidget* line : content(selected, item, header))
-        header->layout()->addWidget(line);
-    return header;
-}
 
 // A choice cell: a check mark (chosen) or an empty circle, then the value on
 // one line, or "—" for an empty value; tinted with the accent when chosen.

@@ -7,12 +7,12 @@
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "views/roster/duplicate_athletes_pane.h"
+#include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"
 #include "views/roster/merge_view_kit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -188,19 +188,8 @@ QWidget* TeamMergeSheetPane::buildChoosePage()
         empty->setZoom(ZoomEnvironment::zoom(m_stack));
         column->addWidget(empty, 1);
     } else {
-        auto* panel = new mergekit::RoundedPanel(brandSurface().resolved(page), brandLine().resolved(page), 6, page);
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(1, 1, 1, 1);
-        auto* scroll = new QScrollArea(panel);
-        scroll->setObjectName(QStringLiteral("comparison"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        QPalette surface = scroll->palette();
-        surface.setColor(QPalette::Window, brandSurface().resolved(page));
-        scroll->setPalette(surface);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(buildGrid(teams, scroll));
-        panelLayout->addWidget(scroll);
+        QWidget* panel
+            = mergekit::comparisonPanel(page, [&](QScrollArea* scroll) { return buildGrid(teams, scroll); });
         column->addWidget(panel, 1);
     }
 
@@ -239,90 +228,32 @@ QWidget* TeamMergeSheetPane::buildChoosePage()
 
 QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
-    grid->setObjectName(QStringLiteral("comparisonGrid"));
-    auto* layout = new QGridLayout(grid);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(6);
-    layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    ZoomedPadding::apply(grid, kAllEdges, 4);
-    const QColor secondary = mergekit::secondary(this);
-    const QColor accentMark = brandAccentMark().resolved(this);
-    const QColor accentText = brandAccent().resolved(this);
-    const int columns = int(teams.size());
-    // The columns keep their own widths; the free space stays at the trailing edge.
-    layout->setColumnStretch(columns + 1, 1);
-    int row = 0;
-
-    const std::function<QList<QWidget*>(bool, const Team&, QWidget*)> headerLines
-        = [&](bool kept, const Team& team, QWidget* header) {
-              auto* first = new QWidget(header);
-              auto* line = new QHBoxLayout(first);
-              line->setContentsMargins(0, 0, 0, 0);
-              line->setSpacing(4);
-              line->addWidget(mergekit::symbol(kept ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
-                                               kept ? accentMark : secondary, 12, this));
-              auto* caption = mergekit::label(localized(kept ? QStringLiteral("Keep this team")
-                                                             : QStringLiteral("Merge into kept")),
-                                              mergekit::font(TextStyle::caption, 10), first);
-              mergekit::setColor(caption, kept ? accentText : secondary);
-              line->addWidget(caption);
-              line->addStretch(1);
-              auto* name = mergekit::label(team.code + QStringLiteral(" \u2014 ") + team.name,
-                                           mergekit::font(TextStyle::body, 13, QFont::DemiBold), header);
-              return QList<QWidget*>{first, name};
-          };
-    for (int i = 0; i < columns; ++i) {
-        const Team team = teams.at(i);
-        MergeColumnHeader* header = mergeColumnHeader(m_model.isKept(team), team, kColumnMinWidth, headerLines, grid);
-        connect(header, &QAbstractButton::clicked, this, [this, team] {
+    MergeComparisonGrid grid(int(teams.size()), this, parent);
+    const int columns = grid.columns();
+    m_headers = grid.addHeaderRow(
+        teams, m_model, localized(QStringLiteral("Keep this team")),
+        [](const Team& team) { return team.code + QStringLiteral(" \u2014 ") + team.name; }, kColumnMinWidth, this,
+        [this](const Team& team) {
             m_model.keepTeam(team);
             rebuild();
         });
-        layout->addWidget(header, row, i + 1);
-        m_headers.append(header);
-    }
-    ++row;
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
-
-    const auto rowTitle = [&](const QString& text) {
-        auto* title = mergekit::label(text, grid);
-        mergekit::setColor(title, secondary);
-        return title;
-    };
-    for (TeamMergeField field : allTeamMergeFields()) {
-        layout->addWidget(rowTitle(localized(mergeFieldTitle(field))), row, 0);
-        QList<MergeChoiceCell*>& cells = m_cells[field];
-        for (int i = 0; i < columns; ++i) {
-            const Team team = teams.at(i);
-            MergeChoiceCell* cell
-                = mergeChoiceCell(m_model.isChosen(field, team), m_model.cellText(team, field), kColumnMinWidth, grid);
-            connect(cell, &QAbstractButton::clicked, this, [this, field, team] {
-                m_model.chooseValue(field, team);
-                rebuild();
-            });
-            layout->addWidget(cell, row, i + 1);
-            cells.append(cell);
-        }
-        ++row;
-    }
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+    grid.addChoiceRows(allTeamMergeFields(), teams, m_model, kColumnMinWidth, m_cells, this,
+                       [this](TeamMergeField field, const Team& team) {
+                           m_model.chooseValue(field, team);
+                           rebuild();
+                       });
 
     const QStringList titles{QStringLiteral("Athletes"), QStringLiteral("Coaches"), QStringLiteral("Swims"),
                              QStringLiteral("Entries")};
     for (int position = 0; position < titles.size(); ++position) {
-        layout->addWidget(rowTitle(localized(titles.at(position))), row, 0);
+        grid.addRowTitle(localized(titles.at(position)));
         QList<QLabel*> labels;
-        for (int i = 0; i < columns; ++i) {
-            auto* number = mergekit::label(QString::number(m_model.count(teams.at(i).id, position)),
-                                           mergekit::font(TextStyle::body, std::nullopt, std::nullopt, true), grid);
-            layout->addWidget(number, row, i + 1);
-            labels.append(number);
-        }
+        for (int i = 0; i < columns; ++i)
+            labels.append(grid.addNumber(i, m_model.count(teams.at(i).id, position)));
         m_counts.append(labels);
-        ++row;
+        grid.nextRow();
     }
-    return grid;
+    return grid.widget();
 }
 
 QWidget* TeamMergeSheetPane::buildSummaryPage()
