@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -33,23 +32,12 @@ AthleteMergePane::AthleteMergePane(DatabaseStore& store, QList<QUuid> athleteIDs
       m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("athleteMergePane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = mergekit::pageStack(this);
     m_model.prepare();
     rebuild();
     // Records deleted or changed meanwhile show at once; the rebuild waits
     // for the event loop so that a click's own button is not deleted under it.
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        });
-    });
+    mergekit::rebuildAfterChanges(store, this, m_rebuildQueued, [] { return false; }, [this] { rebuild(); });
 }
 
 bool AthleteMergePane::isShowingSummary() const
@@ -97,8 +85,7 @@ void AthleteMergePane::showEvent(QShowEvent* event)
 bool AthleteMergePane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
-         || event->type() == QEvent::ParentChange)
+    if (mergekit::changesLook(event))
         rebuild();
     return handled;
 }
@@ -112,13 +99,7 @@ void AthleteMergePane::rebuild()
     m_headers.clear();
     m_cells.clear();
     m_page = isShowingSummary() ? buildSummaryPage() : buildMergePage();
-    m_stack->addWidget(m_page);
-    m_stack->setCurrentWidget(m_page);
-    if (old) {
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    mergekit::showPage(m_stack, old, m_page);
 }
 
 QWidget* AthleteMergePane::buildMergePage()

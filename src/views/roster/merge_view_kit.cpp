@@ -5,8 +5,14 @@
 #include "app/zoomed_modifiers.h"
 #include "ui/kit_style.h"
 
+#include "store/database_store.h"
+
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -85,6 +91,48 @@ void RoundedPanel::paintEvent(QPaintEvent*)
         painter.setPen(QPen(m_line, 1));
         painter.drawPath(path);
     }
+}
+
+QStackedWidget* pageStack(QWidget* pane)
+{
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* stack = new QStackedWidget(pane);
+    layout->addWidget(stack);
+    return stack;
+}
+
+void showPage(QStackedWidget* stack, QWidget* old, QWidget* page)
+{
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    if (old) {
+        stack->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+bool changesLook(const QEvent* event)
+{
+    return event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::ParentChange;
+}
+
+void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+                         std::function<void()> rebuild)
+{
+    QObject::connect(&store, &DatabaseStore::databaseChanged, pane,
+                     [pane, &queued, paused = std::move(paused), rebuild = std::move(rebuild)] {
+                         if (queued || paused())
+                             return;
+                         queued = true;
+                         QTimer::singleShot(0, pane, [&queued, paused, rebuild] {
+                             queued = false;
+                             if (!paused())
+                                 rebuild();
+                         });
+                     });
 }
 
 } // namespace qvl::mergekit

@@ -10,10 +10,17 @@
 #include <QLabel>
 #include <QString>
 
+#include <functional>
+
+class QEvent;
 class QHBoxLayout;
+class QStackedWidget;
 class QWidget;
 
 namespace qvl {
+
+class DatabaseStore;
+
 namespace mergekit {
 
 ZFont font(TextStyle style, std::optional<double> size = std::nullopt,
@@ -45,6 +52,20 @@ private:
     QColor m_line;
     double m_radius;
 };
+
+// The stack filling `pane` edge to edge on which it shows its current page.
+QStackedWidget* pageStack(QWidget* pane);
+// Shows `page` on `stack`; `old` (when set) is hidden and deleted from the
+// event loop, so that a click's own button is not deleted under it.
+void showPage(QStackedWidget* stack, QWidget* old, QWidget* page);
+// Whether `event` changes how built content looks: the zoom, the palette or
+// the parent (and with it the inherited zoom).
+bool changesLook(const QEvent* event);
+// After changes of the open database, `rebuild` once from the event loop,
+// unless `paused` holds at the change or then. `queued` is the pane's own
+// flag and must live as long as `pane`.
+void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+                         std::function<void()> rebuild);
 
 } // namespace mergekit
 } // namespace qvl

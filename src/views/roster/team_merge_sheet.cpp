@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -36,22 +35,12 @@ TeamMergeSheetPane::TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamID
       m_onFinish(std::move(onFinish)), m_confirm(std::move(confirm))
 {
     setObjectName(QStringLiteral("teamMergeSheetPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = mergekit::pageStack(this);
     m_model.prepare();
     rebuild();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        if (m_rebuildQueued || m_model.phase() == TeamMergeSheetModel::Phase::duplicates)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            if (m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
-                rebuild();
-        });
-    });
+    mergekit::rebuildAfterChanges(
+        store, this, m_rebuildQueued, [this] { return m_model.phase() == TeamMergeSheetModel::Phase::duplicates; },
+        [this] { rebuild(); });
 }
 
 void TeamMergeSheetPane::cancel()
@@ -117,9 +106,7 @@ void TeamMergeSheetPane::showEvent(QShowEvent* event)
 bool TeamMergeSheetPane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
-         || event->type() == QEvent::ParentChange)
-        && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
+    if (mergekit::changesLook(event) && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
         rebuild();
     return handled;
 }
@@ -148,13 +135,7 @@ void TeamMergeSheetPane::rebuild()
         m_page = m_duplicatesPane;
         break;
     }
-    m_stack->addWidget(m_page);
-    m_stack->setCurrentWidget(m_page);
-    if (old) {
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    mergekit::showPage(m_stack, old, m_page);
 }
 
 QWidget* TeamMergeSheetPane::buildChoosePage()
