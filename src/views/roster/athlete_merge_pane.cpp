@@ -5,7 +5,6 @@
 #include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
 #include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"
@@ -107,32 +106,20 @@ QWidget* AthleteMergePane::buildMergePage()
     auto* page = new QWidget(m_stack);
     // The page takes the pane's zoom before its labels and symbols are made.
     page->setParent(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    auto* headingBox = new QVBoxLayout;
-    headingBox->setSpacing(4);
-    m_heading = mergekit::label(m_model.heading(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    headingBox->addWidget(m_heading);
-    auto* explanation = mergekit::label(
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_heading = mergekit::addPageHeading(
+        column, m_model.heading(), QStringLiteral("heading"),
         localized(QStringLiteral("Choose the record to keep, then click the value to keep for each field. Everything "
                                  "the other records have \u2014 swims, entries, relay legs, attendance, groups, goals, "
                                  "journal and stopwatch swims \u2014 moves to the kept athlete.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, mergekit::secondary(page));
-    headingBox->addWidget(explanation);
-    column->addLayout(headingBox);
+        page);
 
     const QList<Athlete> athletes = m_model.athletes();
     if (!m_model.hasSomethingToMerge()) {
-        auto* empty = new EmptyState(QStringLiteral("person.2"), QStringLiteral("Nothing to merge"),
-                                     QStringLiteral("These athletes are no longer in the database."), page);
-        empty->setObjectName(QStringLiteral("nothingToMerge"));
-        empty->setZoom(ZoomEnvironment::zoom(m_stack));
-        column->addWidget(empty, 1);
+        column->addWidget(mergekit::nothingToMerge(QStringLiteral("person.2"),
+                                                   QStringLiteral("These athletes are no longer in the database."),
+                                                   page, m_stack),
+                          1);
     } else {
         const QString warning = m_model.mismatchWarning();
         if (!warning.isEmpty()) {
@@ -167,29 +154,18 @@ QWidget* AthleteMergePane::buildMergePage()
         }
     }
 
-    auto* note = mergekit::label(
+    column->addWidget(mergekit::note(
         localized(QStringLiteral("Contacts, medical, registration, recruiting and custom fields fill in blanks from the "
                                  "other records; goals are joined and notes added together. Where both records have "
                                  "the same swim, an entry in the same event, or an attendance mark on the same day, "
                                  "the kept athlete's copy stays.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    note->setWordWrap(true);
-    mergekit::setColor(note, mergekit::secondary(page));
-    column->addWidget(note);
+        page));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
-    m_cancel->setAutoDefault(false);
+    const mergekit::CancelAndMerge buttons = mergekit::addCancelAndMerge(column, m_model.canMerge(), page);
+    m_cancel = buttons.cancel;
+    m_merge = buttons.merge;
     connect(m_cancel, &QPushButton::clicked, this, &AthleteMergePane::cancel);
-    buttons->addWidget(m_cancel);
-    m_merge = new QPushButton(localized(QStringLiteral("Merge")), page);
-    m_merge->setAutoDefault(false);
-    m_merge->setDefault(true);
-    m_merge->setEnabled(m_model.canMerge());
     connect(m_merge, &QPushButton::clicked, this, &AthleteMergePane::merge);
-    buttons->addWidget(m_merge);
-    column->addLayout(buttons);
     return page;
 }
 
@@ -238,9 +214,7 @@ QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* pa
 QWidget* AthleteMergePane::buildSummaryPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = mergekit::pageColumn(page);
     m_summaryView = new MergeSummaryView(*m_model.summary(), page);
     column->addWidget(m_summaryView);
     column->addStretch(1);

@@ -126,21 +126,9 @@ void DuplicateAthletesPane::rebuild()
 QWidget* DuplicateAthletesPane::buildListPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(4);
-    m_title = mergekit::label(m_model.title(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_title->setObjectName(QStringLiteral("title"));
-    header->addWidget(m_title);
-    auto* explanation
-        = mergekit::label(DuplicateAthletesPaneModel::explanation(), mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, mergekit::secondary(page));
-    header->addWidget(explanation);
-    column->addLayout(header);
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_title = mergekit::addPageHeading(column, m_model.title(), QStringLiteral("title"),
+                                       DuplicateAthletesPaneModel::explanation(), page);
 
     if (const auto& summary = m_model.lastSummary()) {
         auto* card = new mergekit::RoundedPanel(kit::cardBackground(page->palette()), kit::cardBorder(page->palette()),

@@ -14,7 +14,9 @@
 
 class QEvent;
 class QHBoxLayout;
+class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace qvl {
@@ -52,6 +54,26 @@ private:
     QColor m_line;
     double m_radius;
 };
+
+// A page's column: edge to edge, its parts 10 points apart.
+QVBoxLayout* pageColumn(QWidget* page);
+// The page's title in the bold headline style, named `objectName`, over its
+// explanation; the title label.
+QLabel* addPageHeading(QVBoxLayout* column, const QString& title, const QString& objectName,
+                       const QString& explanation, QWidget* page);
+// A word-wrapped caption in the secondary colour.
+QLabel* note(const QString& text, QWidget* page);
+// The empty state shown when none of the records are left; `zoomSource`
+// gives the zoom.
+QWidget* nothingToMerge(const QString& symbol, const QString& message, QWidget* page, const QWidget* zoomSource);
+
+struct CancelAndMerge {
+    QPushButton* cancel;
+    QPushButton* merge;
+};
+// "Cancel" and "Merge" (the default, enabled when `canMerge`) at the
+// trailing end of a row added to `column`.
+CancelAndMerge addCancelAndMerge(QVBoxLayout* column, bool canMerge, QWidget* page);
 
 // The stack filling `pane` edge to edge on which it shows its current page.
 QStackedWidget* pageStack(QWidget* pane);

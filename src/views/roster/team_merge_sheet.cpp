@@ -5,7 +5,6 @@
 #include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
 #include "views/roster/duplicate_athletes_pane.h"
 #include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
@@ -141,47 +140,31 @@ void TeamMergeSheetPane::rebuild()
 QWidget* TeamMergeSheetPane::buildChoosePage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    const QColor secondary = mergekit::secondary(page);
-
-    auto* headingBox = new QVBoxLayout;
-    headingBox->setSpacing(4);
-    m_heading = mergekit::label(m_model.heading(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    headingBox->addWidget(m_heading);
-    auto* explanation = mergekit::label(
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_heading = mergekit::addPageHeading(
+        column, m_model.heading(), QStringLiteral("heading"),
         localized(QStringLiteral("Choose the team to keep, then the value to keep for each field. The other teams' "
                                  "athletes, coaches, entries, relays, swims, relay best times, attendance and practice "
                                  "data move to the kept team, and the other teams are deleted.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, secondary);
-    headingBox->addWidget(explanation);
-    column->addLayout(headingBox);
+        page);
 
     const QList<Team> teams = m_model.teams();
     if (!m_model.hasSomethingToMerge()) {
-        auto* empty = new EmptyState(QStringLiteral("person.3"), QStringLiteral("Nothing to merge"),
-                                     QStringLiteral("These teams are no longer in the database."), page);
-        empty->setObjectName(QStringLiteral("nothingToMerge"));
-        empty->setZoom(ZoomEnvironment::zoom(m_stack));
-        column->addWidget(empty, 1);
+        column->addWidget(mergekit::nothingToMerge(QStringLiteral("person.3"),
+                                                   QStringLiteral("These teams are no longer in the database."), page,
+                                                   m_stack),
+                          1);
     } else {
         QWidget* panel
             = mergekit::comparisonPanel(page, [&](QScrollArea* scroll) { return buildGrid(teams, scroll); });
         column->addWidget(panel, 1);
     }
 
-    auto* note = mergekit::label(
+    column->addWidget(mergekit::note(
         localized(QStringLiteral("Relays of the other teams whose letter the kept team already uses in that event get "
                                  "the next free letter; the same relay entered or swum under both codes is kept once. "
                                  "Team codes written on records and meets are updated.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    note->setWordWrap(true);
-    mergekit::setColor(note, secondary);
-    column->addWidget(note);
+        page));
 
     m_lookForDuplicates
         = new QCheckBox(localized(QStringLiteral("Then look for duplicate athletes on the merged team")), page);
@@ -191,19 +174,11 @@ QWidget* TeamMergeSheetPane::buildChoosePage()
     connect(m_lookForDuplicates, &QCheckBox::toggled, this, [this](bool on) { m_model.setLookForDuplicates(on); });
     column->addWidget(m_lookForDuplicates);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
-    m_cancel->setAutoDefault(false);
+    const mergekit::CancelAndMerge buttons = mergekit::addCancelAndMerge(column, m_model.canMerge(), page);
+    m_cancel = buttons.cancel;
+    m_merge = buttons.merge;
     connect(m_cancel, &QPushButton::clicked, this, &TeamMergeSheetPane::cancel);
-    buttons->addWidget(m_cancel);
-    m_merge = new QPushButton(localized(QStringLiteral("Merge")), page);
-    m_merge->setAutoDefault(false);
-    m_merge->setDefault(true);
-    m_merge->setEnabled(m_model.canMerge());
     connect(m_merge, &QPushButton::clicked, this, &TeamMergeSheetPane::merge);
-    buttons->addWidget(m_merge);
-    column->addLayout(buttons);
     return page;
 }
 
@@ -240,9 +215,7 @@ QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent
 QWidget* TeamMergeSheetPane::buildSummaryPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = mergekit::pageColumn(page);
     if (const auto& summary = m_model.summary()) {
         m_summaryView = new MergeSummaryView(*summary, page);
         column->addWidget(m_summaryView);
