@@ -83,23 +83,17 @@ void RecordSetEditorModel::writeSet(const RecordSet& set)
 
 void RecordSetEditorModel::setName(const QString& text)
 {
-    RecordSet edited = set();
-    edited.name = text;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.name = text; });
 }
 
 void RecordSetEditorModel::setCourse(Course course)
 {
-    RecordSet edited = set();
-    edited.course = course;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.course = course; });
 }
 
 void RecordSetEditorModel::setYear(const QString& text)
 {
-    RecordSet edited = set();
-    edited.year = text;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.year = text; });
 }
 
 std::vector<const RecordRow*> RecordSetEditorModel::visibleRows() const

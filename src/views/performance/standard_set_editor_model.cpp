@@ -65,23 +65,17 @@ void StandardSetEditorModel::writeSet(const TimeStandardSet& set)
 
 void StandardSetEditorModel::setName(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.name = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.name = text; });
 }
 
 void StandardSetEditorModel::setYear(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.year = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.year = text; });
 }
 
 void StandardSetEditorModel::setDescription(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.description = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.description = text; });
 }
 
 void StandardSetEditorModel::setDesignatorCode(const QUuid& designatorID, const QString& text)

@@ -47,6 +47,16 @@ public:
         });
     }
 
+    // `change` applied to a copy of the set, written back without an undo
+    // step; nothing when the set is gone.
+    template <typename F>
+    void update(F change) const
+    {
+        Set edited = get();
+        change(edited);
+        write(edited);
+    }
+
     // `change` applied to the stored set as one undo step named `actionName`.
     template <typename F>
     void edit(const QString& actionName, F change) const
