@@ -10,10 +10,24 @@
 
 namespace qvl {
 
+// What both cells are: a button, marked selected or not, at least
+// `minWidth` × zoom wide and of fixed height, that measures itself again
+// when the zoom changes.
+class MergeGridButton : public QAbstractButton {
+public:
+    MergeGridButton(bool selected, double minWidth, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+
+    bool m_selected;
+    double m_minWidth;
+};
+
 // A column header: the caller's lines stacked 2 points apart at the leading
 // edge, in a box at least `minWidth` × zoom wide. The whole box is the
 // button.
-class MergeColumnHeader : public QAbstractButton {
+class MergeColumnHeader : public MergeGridButton {
     Q_OBJECT
 public:
     MergeColumnHeader(bool selected, double minWidth, QWidget* parent = nullptr);
@@ -23,16 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    bool m_selected;
-    double m_minWidth;
 };
 
 // A choice cell: a check mark (chosen) or an empty circle, then the value on
 // one line, or "—" for an empty value; tinted with the accent when chosen.
-class MergeChoiceCell : public QAbstractButton {
+class MergeChoiceCell : public MergeGridButton {
     Q_OBJECT
 public:
     MergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);
@@ -44,12 +53,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     double zoom() const;
-    bool m_selected;
-    double m_minWidth;
 };
 
 MergeChoiceCell* mergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);
