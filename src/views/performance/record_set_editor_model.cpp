@@ -15,12 +15,13 @@ namespace qvl {
 
 namespace {
 
-RecordSet* findIn(TeamDatabase& db, const QUuid& id)
+// What the editor shows once its set is gone.
+RecordSet standBySet()
 {
-    for (RecordSet& set : db.recordSets)
-        if (set.id == id)
-            return &set;
-    return nullptr;
+    RecordSet set;
+    set.course = Course::scy;
+    set.flag = QStringLiteral("*");
+    return set;
 }
 
 } // namespace
@@ -35,14 +36,7 @@ qint64 addStandardEventRows(RecordSet& set, Gender gender)
     for (const EventKey& event : standardEvents(set.course)) {
         if (have.contains(event.id()))
             continue;
-        RecordRow row;
-        row.gender = gender;
-        row.stroke = event.stroke;
-        row.distance = event.distance;
-        row.isRelay = event.isRelay;
-        row.lowAge = 0;
-        row.highAge = 109;
-        set.rows.push_back(std::move(row));
+        appendOpenEventRow(set.rows, gender, event);
         ++added;
     }
     return added;
@@ -67,25 +61,14 @@ void clearRows(RecordSet& set, const QSet<QUuid>& ids)
 }
 
 RecordSetEditorModel::RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID)
-    : m_store(store), m_page(page), m_setID(setID),
+    : m_store(store), m_page(page), m_set(store, setID, standBySet()),
       m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); })
 {
-    m_standBy.course = Course::scy;
-    m_standBy.flag = QStringLiteral("*");
-}
-
-const RecordSet* RecordSetEditorModel::findStored() const
-{
-    for (const RecordSet& set : m_store.db().recordSets)
-        if (set.id == m_setID)
-            return &set;
-    return nullptr;
 }
 
 const RecordSet& RecordSetEditorModel::set() const
 {
-    const RecordSet* stored = findStored();
-    return stored ? *stored : m_standBy;
+    return m_set.get();
 }
 
 Gender RecordSetEditorModel::gender() const
@@ -95,48 +78,27 @@ Gender RecordSetEditorModel::gender() const
 
 void RecordSetEditorModel::writeSet(const RecordSet& set)
 {
-    if (!findStored())
-        return;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (RecordSet* stored = findIn(db, m_setID))
-            *stored = set;
-    });
+    m_set.write(set);
 }
 
 void RecordSetEditorModel::setName(const QString& text)
 {
-    RecordSet edited = set();
-    edited.name = text;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.name = text; });
 }
 
 void RecordSetEditorModel::setCourse(Course course)
 {
-    RecordSet edited = set();
-    edited.course = course;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.course = course; });
 }
 
 void RecordSetEditorModel::setYear(const QString& text)
 {
-    RecordSet edited = set();
-    edited.year = text;
-    writeSet(edited);
+    m_set.update([&](RecordSet& edited) { edited.year = text; });
 }
 
 std::vector<const RecordRow*> RecordSetEditorModel::visibleRows() const
 {
-    const Gender chosen = gender();
-    std::vector<const RecordRow*> rows;
-    for (const RecordRow& row : set().rows)
-        if (row.gender == chosen)
-            rows.push_back(&row);
-    std::stable_sort(rows.begin(), rows.end(), [](const RecordRow* a, const RecordRow* b) {
-        if (a->lowAge != b->lowAge)
-            return a->lowAge < b->lowAge;
-        return eventOrderKey(a->stroke, a->distance, a->isRelay) < eventOrderKey(b->stroke, b->distance, b->isRelay);
-    });
-    return rows;
+    return rowsByAgeThenEvent(set().rows, gender());
 }
 
 RecordRow RecordSetEditorModel::row(const QUuid& id) const
@@ -185,19 +147,10 @@ bool RecordSetEditorModel::setScoreText(const QUuid& id, const QString& text)
     return true;
 }
 
-template <typename F>
-void RecordSetEditorModel::editStoredSet(const QString& actionName, F change)
-{
-    m_store.mutate(actionName, [&](TeamDatabase& db) {
-        if (RecordSet* stored = findIn(db, m_setID))
-            change(*stored);
-    });
-}
-
 void RecordSetEditorModel::addStandardEvents()
 {
     const Gender chosen = gender();
-    editStoredSet(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
+    m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
 }
 
 int RecordSetEditorModel::findRecords()
@@ -209,7 +162,7 @@ int RecordSetEditorModel::findRecords()
         matches = recordMatches(current, std::nullopt, m_store.db(), m_store.index(), std::nullopt);
     int changed = 0;
     const DatabaseIndex& index = m_store.index();
-    editStoredSet(QStringLiteral("Find Record"),
+    m_set.edit(QStringLiteral("Find Record"),
                   [&](RecordSet& set) { changed = applyRecordMatches(set, matches, index); });
     m_store.postMessage(QStringLiteral("Find Record"),
                         localized(QStringLiteral("%1 record(s) updated from the results database."))
@@ -226,7 +179,7 @@ void RecordSetEditorModel::removeRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    editStoredSet(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
+    m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
                   [&](RecordSet& set) { qvl::removeRows(set, ids); });
     m_rowSelection -= ids;
 }
@@ -235,7 +188,7 @@ void RecordSetEditorModel::clearRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    editStoredSet(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
+    m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
                   [&](RecordSet& set) { qvl::clearRows(set, ids); });
 }
 

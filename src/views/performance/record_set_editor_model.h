@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "model/record_set.h"
+#include "views/performance/stored_set.h"
 
 #include <QSet>
 #include <QString>
@@ -38,11 +39,11 @@ public:
     // `page` holds the gender and the match-sheet flag; both outlive it.
     RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID);
 
-    const QUuid& setID() const { return m_setID; }
+    const QUuid& setID() const { return m_set.id(); }
     DatabaseStore& store() const { return m_store; }
     RecordsPageModel& page() const { return m_page; }
     const RecordSet& set() const;
-    bool exists() const { return findStored() != nullptr; }
+    bool exists() const { return m_set.find() != nullptr; }
     Gender gender() const;
 
     void writeSet(const RecordSet& set);
@@ -84,14 +85,9 @@ public:
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
 private:
-    const RecordSet* findStored() const;
-    template <typename F>
-    void editStoredSet(const QString& actionName, F change);
-
     DatabaseStore& m_store;
     RecordsPageModel& m_page;
-    QUuid m_setID;
-    RecordSet m_standBy;
+    StoredSet<RecordSet, &TeamDatabase::recordSets> m_set;
     QSet<QUuid> m_rowSelection;
     Confirm m_confirm;
 };

@@ -20,14 +20,6 @@ QString rowKey(Stroke stroke, qint64 distance, bool isRelay, qint64 lowAge, qint
            QLatin1Char('-') + QString::number(highAge);
 }
 
-TimeStandardSet* findIn(TeamDatabase& db, const QUuid& id)
-{
-    for (TimeStandardSet& set : db.standards)
-        if (set.id == id)
-            return &set;
-    return nullptr;
-}
-
 } // namespace
 
 qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course)
@@ -40,36 +32,20 @@ qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course)
     for (const EventKey& event : standardEvents(course)) {
         if (have.contains(rowKey(event.stroke, event.distance, event.isRelay, 0, 109)))
             continue;
-        StandardRow row;
-        row.gender = gender;
-        row.stroke = event.stroke;
-        row.distance = event.distance;
-        row.isRelay = event.isRelay;
-        row.lowAge = 0;
-        row.highAge = 109;
-        set.rows.push_back(std::move(row));
+        appendOpenEventRow(set.rows, gender, event);
         ++added;
     }
     return added;
 }
 
 StandardSetEditorModel::StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID)
-    : m_store(store), m_page(page), m_setID(setID)
+    : m_store(store), m_page(page), m_set(store, setID)
 {
-}
-
-const TimeStandardSet* StandardSetEditorModel::findStored() const
-{
-    for (const TimeStandardSet& set : m_store.db().standards)
-        if (set.id == m_setID)
-            return &set;
-    return nullptr;
 }
 
 const TimeStandardSet& StandardSetEditorModel::set() const
 {
-    const TimeStandardSet* stored = findStored();
-    return stored ? *stored : m_standBy;
+    return m_set.get();
 }
 
 Course StandardSetEditorModel::course() const
@@ -84,33 +60,22 @@ Gender StandardSetEditorModel::gender() const
 
 void StandardSetEditorModel::writeSet(const TimeStandardSet& set)
 {
-    if (!findStored())
-        return;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (TimeStandardSet* stored = findIn(db, m_setID))
-            *stored = set;
-    });
+    m_set.write(set);
 }
 
 void StandardSetEditorModel::setName(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.name = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.name = text; });
 }
 
 void StandardSetEditorModel::setYear(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.year = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.year = text; });
 }
 
 void StandardSetEditorModel::setDescription(const QString& text)
 {
-    TimeStandardSet edited = set();
-    edited.description = text;
-    writeSet(edited);
+    m_set.update([&](TimeStandardSet& edited) { edited.description = text; });
 }
 
 void StandardSetEditorModel::setDesignatorCode(const QUuid& designatorID, const QString& text)
@@ -125,18 +90,9 @@ void StandardSetEditorModel::setDesignatorCode(const QUuid& designatorID, const 
     writeSet(edited);
 }
 
-template <typename F>
-void StandardSetEditorModel::structuralEdit(const QString& actionName, F change)
-{
-    m_store.mutate(actionName, [&](TeamDatabase& db) {
-        if (TimeStandardSet* stored = findIn(db, m_setID))
-            change(*stored);
-    });
-}
-
 void StandardSetEditorModel::addDesignator()
 {
-    structuralEdit(QStringLiteral("Add Designator"), [](TimeStandardSet& set) {
+    m_set.edit(QStringLiteral("Add Designator"), [](TimeStandardSet& set) {
         set.designators.push_back(
             {QUuid::createUuid(), QStringLiteral("D") + QString::number(set.designators.size() + 1), QString()});
     });
@@ -144,7 +100,7 @@ void StandardSetEditorModel::addDesignator()
 
 void StandardSetEditorModel::removeDesignator()
 {
-    structuralEdit(QStringLiteral("Remove Designator"), [](TimeStandardSet& set) {
+    m_set.edit(QStringLiteral("Remove Designator"), [](TimeStandardSet& set) {
         if (set.designators.size() >= 2)
             set.designators.pop_back();
     });
@@ -154,30 +110,20 @@ void StandardSetEditorModel::addEventRows()
 {
     const Gender chosenGender = gender();
     const Course chosenCourse = course();
-    structuralEdit(QStringLiteral("Add Event Rows"),
+    m_set.edit(QStringLiteral("Add Event Rows"),
                    [&](TimeStandardSet& set) { addStandardEventRows(set, chosenGender, chosenCourse); });
 }
 
 void StandardSetEditorModel::removeRow(const QUuid& rowID)
 {
-    structuralEdit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
+    m_set.edit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
         std::erase_if(set.rows, [&](const StandardRow& row) { return row.id == rowID; });
     });
 }
 
 std::vector<const StandardRow*> StandardSetEditorModel::visibleRows() const
 {
-    const Gender chosen = gender();
-    std::vector<const StandardRow*> rows;
-    for (const StandardRow& row : set().rows)
-        if (row.gender == chosen)
-            rows.push_back(&row);
-    std::stable_sort(rows.begin(), rows.end(), [](const StandardRow* a, const StandardRow* b) {
-        if (a->lowAge != b->lowAge)
-            return a->lowAge < b->lowAge;
-        return eventOrderKey(a->stroke, a->distance, a->isRelay) < eventOrderKey(b->stroke, b->distance, b->isRelay);
-    });
-    return rows;
+    return rowsByAgeThenEvent(set().rows, gender());
 }
 
 double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column) const

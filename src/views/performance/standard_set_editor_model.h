@@ -8,6 +8,7 @@
 // structural edits are one undo step each. Main thread only.
 
 #include "model/time_standard_set.h"
+#include "views/performance/stored_set.h"
 
 #include <QString>
 #include <QUuid>
@@ -30,12 +31,12 @@ public:
     // `page` holds the course and gender; both outlive the model.
     StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID);
 
-    const QUuid& setID() const { return m_setID; }
+    const QUuid& setID() const { return m_set.id(); }
     DatabaseStore& store() const { return m_store; }
     StandardsPageModel& page() const { return m_page; }
     // The stored set, or an empty stand-by set that is never stored.
     const TimeStandardSet& set() const;
-    bool exists() const { return findStored() != nullptr; }
+    bool exists() const { return m_set.find() != nullptr; }
     Course course() const;
     Gender gender() const;
 
@@ -71,14 +72,9 @@ public:
     bool setCutText(const QUuid& rowID, qint64 column, const QString& text);
 
 private:
-    const TimeStandardSet* findStored() const;
-    template <typename F>
-    void structuralEdit(const QString& actionName, F change);
-
     DatabaseStore& m_store;
     StandardsPageModel& m_page;
-    QUuid m_setID;
-    TimeStandardSet m_standBy;
+    StoredSet<TimeStandardSet, &TeamDatabase::standards> m_set;
 };
 
 } // namespace qvl

@@ -5,18 +5,16 @@
 #include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
+#include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"
 #include "views/roster/merge_view_kit.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -33,23 +31,12 @@ AthleteMergePane::AthleteMergePane(DatabaseStore& store, QList<QUuid> athleteIDs
       m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("athleteMergePane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = mergekit::pageStack(this);
     m_model.prepare();
     rebuild();
     // Records deleted or changed meanwhile show at once; the rebuild waits
     // for the event loop so that a click's own button is not deleted under it.
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        });
-    });
+    mergekit::rebuildAfterChanges(store, this, m_rebuildQueued, [] { return false; }, [this] { rebuild(); });
 }
 
 bool AthleteMergePane::isShowingSummary() const
@@ -97,8 +84,7 @@ void AthleteMergePane::showEvent(QShowEvent* event)
 bool AthleteMergePane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
-         || event->type() == QEvent::ParentChange)
+    if (mergekit::changesLook(event))
         rebuild();
     return handled;
 }
@@ -112,13 +98,7 @@ void AthleteMergePane::rebuild()
     m_headers.clear();
     m_cells.clear();
     m_page = isShowingSummary() ? buildSummaryPage() : buildMergePage();
-    m_stack->addWidget(m_page);
-    m_stack->setCurrentWidget(m_page);
-    if (old) {
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    mergekit::showPage(m_stack, old, m_page);
 }
 
 QWidget* AthleteMergePane::buildMergePage()
@@ -126,32 +106,20 @@ QWidget* AthleteMergePane::buildMergePage()
     auto* page = new QWidget(m_stack);
     // The page takes the pane's zoom before its labels and symbols are made.
     page->setParent(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    auto* headingBox = new QVBoxLayout;
-    headingBox->setSpacing(4);
-    m_heading = mergekit::label(m_model.heading(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    headingBox->addWidget(m_heading);
-    auto* explanation = mergekit::label(
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_heading = mergekit::addPageHeading(
+        column, m_model.heading(), QStringLiteral("heading"),
         localized(QStringLiteral("Choose the record to keep, then click the value to keep for each field. Everything "
                                  "the other records have \u2014 swims, entries, relay legs, attendance, groups, goals, "
                                  "journal and stopwatch swims \u2014 moves to the kept athlete.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, mergekit::secondary(page));
-    headingBox->addWidget(explanation);
-    column->addLayout(headingBox);
+        page);
 
     const QList<Athlete> athletes = m_model.athletes();
     if (!m_model.hasSomethingToMerge()) {
-        auto* empty = new EmptyState(QStringLiteral("person.2"), QStringLiteral("Nothing to merge"),
-                                     QStringLiteral("These athletes are no longer in the database."), page);
-        empty->setObjectName(QStringLiteral("nothingToMerge"));
-        empty->setZoom(ZoomEnvironment::zoom(m_stack));
-        column->addWidget(empty, 1);
+        column->addWidget(mergekit::nothingToMerge(QStringLiteral("person.2"),
+                                                   QStringLiteral("These athletes are no longer in the database."),
+                                                   page, m_stack),
+                          1);
     } else {
         const QString warning = m_model.mismatchWarning();
         if (!warning.isEmpty()) {
@@ -168,21 +136,8 @@ QWidget* AthleteMergePane::buildMergePage()
             column->addLayout(row);
         }
 
-        auto* panel = new mergekit::RoundedPanel(brandSurface().resolved(page), brandLine().resolved(page), 6, page);
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(1, 1, 1, 1);
-        auto* scroll = new QScrollArea(panel);
-        scroll->setObjectName(QStringLiteral("comparison"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QPalette surface = scroll->palette();
-        surface.setColor(QPalette::Window, brandSurface().resolved(page));
-        scroll->setPalette(surface);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(buildGrid(athletes, scroll));
-        panelLayout->addWidget(scroll);
+        QWidget* panel
+            = mergekit::comparisonPanel(page, [&](QScrollArea* scroll) { return buildGrid(athletes, scroll); });
         column->addWidget(panel, 1);
 
         const QString preview = m_model.keptAthletePreviewText();
@@ -199,136 +154,67 @@ QWidget* AthleteMergePane::buildMergePage()
         }
     }
 
-    auto* note = mergekit::label(
+    column->addWidget(mergekit::note(
         localized(QStringLiteral("Contacts, medical, registration, recruiting and custom fields fill in blanks from the "
                                  "other records; goals are joined and notes added together. Where both records have "
                                  "the same swim, an entry in the same event, or an attendance mark on the same day, "
                                  "the kept athlete's copy stays.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    note->setWordWrap(true);
-    mergekit::setColor(note, mergekit::secondary(page));
-    column->addWidget(note);
+        page));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
-    m_cancel->setAutoDefault(false);
+    const mergekit::CancelAndMerge buttons = mergekit::addCancelAndMerge(column, m_model.canMerge(), page);
+    m_cancel = buttons.cancel;
+    m_merge = buttons.merge;
     connect(m_cancel, &QPushButton::clicked, this, &AthleteMergePane::cancel);
-    buttons->addWidget(m_cancel);
-    m_merge = new QPushButton(localized(QStringLiteral("Merge")), page);
-    m_merge->setAutoDefault(false);
-    m_merge->setDefault(true);
-    m_merge->setEnabled(m_model.canMerge());
     connect(m_merge, &QPushButton::clicked, this, &AthleteMergePane::merge);
-    buttons->addWidget(m_merge);
-    column->addLayout(buttons);
     return page;
 }
 
 QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
-    grid->setObjectName(QStringLiteral("comparisonGrid"));
-    grid->setAutoFillBackground(false);
-    auto* layout = new QGridLayout(grid);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(6);
-    layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    ZoomedPadding::apply(grid, kAllEdges, 4);
-    const QColor secondary = mergekit::secondary(this);
-    const QColor accentMark = brandAccentMark().resolved(this);
-    const QColor accentText = brandAccent().resolved(this);
-    const int columns = int(athletes.size());
-    // The columns keep their own widths; the free space stays at the trailing edge.
-    layout->setColumnStretch(columns + 1, 1);
-    int row = 0;
-
-    const std::function<QList<QWidget*>(bool, const Athlete&, QWidget*)> headerLines
-        = [&](bool kept, const Athlete& athlete, QWidget* header) {
-              auto* first = new QWidget(header);
-              auto* line = new QHBoxLayout(first);
-              line->setContentsMargins(0, 0, 0, 0);
-              line->setSpacing(4);
-              line->addWidget(mergekit::symbol(kept ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
-                                               kept ? accentMark : secondary, 12, this));
-              auto* caption = mergekit::label(localized(kept ? QStringLiteral("Keep this record")
-                                                             : QStringLiteral("Merge into kept")),
-                                              mergekit::font(TextStyle::caption, 10), first);
-              mergekit::setColor(caption, kept ? accentText : secondary);
-              line->addWidget(caption);
-              line->addStretch(1);
-              auto* name = mergekit::label(athlete.displayName(),
-                                           mergekit::font(TextStyle::body, 13, QFont::DemiBold), header);
-              return QList<QWidget*>{first, name};
-          };
-    for (int i = 0; i < columns; ++i) {
-        const Athlete athlete = athletes.at(i);
-        const bool kept = m_model.isKept(athlete);
-        MergeColumnHeader* header = mergeColumnHeader(kept, athlete, kColumnMinWidth, headerLines, grid);
-        header->setToolTip(localized(kept ? QStringLiteral("This record (and its id) is kept; the others are folded "
-                                                           "into it")
-                                          : QStringLiteral("Keep this record instead")));
-        connect(header, &QAbstractButton::clicked, this, [this, athlete] {
+    MergeComparisonGrid grid(int(athletes.size()), this, parent);
+    const int columns = grid.columns();
+    m_headers = grid.addHeaderRow(
+        athletes, m_model, localized(QStringLiteral("Keep this record")),
+        [](const Athlete& athlete) { return athlete.displayName(); }, kColumnMinWidth, this,
+        [this](const Athlete& athlete) {
             m_model.keepAthlete(athlete);
             rebuild();
         });
-        layout->addWidget(header, row, i + 1);
-        m_headers.append(header);
-    }
-    ++row;
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
-
-    const auto rowTitle = [&](const QString& text) {
-        auto* title = mergekit::label(text, grid);
-        mergekit::setColor(title, secondary);
-        return title;
-    };
-    for (AthleteMergeField field : allAthleteMergeFields()) {
-        layout->addWidget(rowTitle(localized(mergeFieldTitle(field))), row, 0);
-        QList<MergeChoiceCell*>& cells = m_cells[field];
-        for (int i = 0; i < columns; ++i) {
-            const Athlete athlete = athletes.at(i);
-            MergeChoiceCell* cell = mergeChoiceCell(m_model.isChosen(field, athlete), m_model.cellText(athlete, field),
-                                                    kColumnMinWidth, grid);
-            connect(cell, &QAbstractButton::clicked, this, [this, field, athlete] {
-                m_model.chooseValue(field, athlete);
-                rebuild();
-            });
-            layout->addWidget(cell, row, i + 1);
-            cells.append(cell);
-        }
-        ++row;
-    }
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+    for (MergeColumnHeader* header : std::as_const(m_headers))
+        header->setToolTip(localized(header->isSelectedColumn()
+                                         ? QStringLiteral("This record (and its id) is kept; the others are folded "
+                                                          "into it")
+                                         : QStringLiteral("Keep this record instead")));
+    grid.addChoiceRows(allAthleteMergeFields(), athletes, m_model, kColumnMinWidth, m_cells, this,
+                       [this](AthleteMergeField field, const Athlete& athlete) {
+                           m_model.chooseValue(field, athlete);
+                           rebuild();
+                       });
 
     const auto countRow = [&](const QString& title, const std::function<qint64(const QUuid&)>& value) {
-        layout->addWidget(rowTitle(localized(title)), row, 0);
-        for (int i = 0; i < columns; ++i) {
-            auto* number = mergekit::label(QString::number(value(athletes.at(i).id)),
-                                           mergekit::font(TextStyle::body, std::nullopt, std::nullopt, true), grid);
-            layout->addWidget(number, row, i + 1);
-        }
-        ++row;
+        grid.addRowTitle(localized(title));
+        for (int i = 0; i < columns; ++i)
+            grid.addNumber(i, value(athletes.at(i).id));
+        grid.nextRow();
     };
     countRow(QStringLiteral("Swims"), [this](const QUuid& id) { return m_model.swims(id); });
     countRow(QStringLiteral("Entries"), [this](const QUuid& id) { return m_model.entries(id); });
-    layout->addWidget(rowTitle(localized(QStringLiteral("Status"))), row, 0);
+    grid.addRowTitle(localized(QStringLiteral("Status")));
     for (int i = 0; i < columns; ++i) {
         const bool inactive = athletes.at(i).isInactive;
-        auto* status = mergekit::label(localized(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active")), grid);
+        auto* status = mergekit::label(localized(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active")),
+                                       grid.widget());
         if (inactive)
-            mergekit::setColor(status, secondary);
-        layout->addWidget(status, row, i + 1);
+            mergekit::setColor(status, grid.secondary());
+        grid.layout()->addWidget(status, grid.row(), i + 1);
     }
-    return grid;
+    return grid.widget();
 }
 
 QWidget* AthleteMergePane::buildSummaryPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = mergekit::pageColumn(page);
     m_summaryView = new MergeSummaryView(*m_model.summary(), page);
     column->addWidget(m_summaryView);
     column->addStretch(1);

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -32,24 +31,13 @@ DuplicateAthletesPane::DuplicateAthletesPane(DatabaseStore& store, std::optional
       m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("duplicateAthletesPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = mergekit::pageStack(this);
     m_model.loadOnce();
     rebuild();
     // The list itself is not searched again, but its rows show the athletes'
     // current fields.
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        if (m_rebuildQueued || m_groupPane)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            if (!m_groupPane)
-                rebuild();
-        });
-    });
+    mergekit::rebuildAfterChanges(
+        store, this, m_rebuildQueued, [this] { return m_groupPane != nullptr; }, [this] { rebuild(); });
 }
 
 void DuplicateAthletesPane::cancel()
@@ -102,9 +90,7 @@ void DuplicateAthletesPane::showEvent(QShowEvent* event)
 bool DuplicateAthletesPane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
-         || event->type() == QEvent::ParentChange)
-        && !m_groupPane)
+    if (mergekit::changesLook(event) && !m_groupPane)
         rebuild();
     return handled;
 }
@@ -134,33 +120,15 @@ void DuplicateAthletesPane::rebuild()
     } else {
         m_page = buildListPage();
     }
-    m_stack->addWidget(m_page);
-    m_stack->setCurrentWidget(m_page);
-    if (old) {
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    mergekit::showPage(m_stack, old, m_page);
 }
 
 QWidget* DuplicateAthletesPane::buildListPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(4);
-    m_title = mergekit::label(m_model.title(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_title->setObjectName(QStringLiteral("title"));
-    header->addWidget(m_title);
-    auto* explanation
-        = mergekit::label(DuplicateAthletesPaneModel::explanation(), mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, mergekit::secondary(page));
-    header->addWidget(explanation);
-    column->addLayout(header);
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_title = mergekit::addPageHeading(column, m_model.title(), QStringLiteral("title"),
+                                       DuplicateAthletesPaneModel::explanation(), page);
 
     if (const auto& summary = m_model.lastSummary()) {
         auto* card = new mergekit::RoundedPanel(kit::cardBackground(page->palette()), kit::cardBorder(page->palette()),

@@ -25,15 +25,27 @@ constexpr double kInsetY = 2;
 
 } // namespace
 
-MergeColumnHeader::MergeColumnHeader(bool selected, double minWidth, QWidget* parent)
+MergeGridButton::MergeGridButton(bool selected, double minWidth, QWidget* parent)
     : QAbstractButton(parent), m_selected(selected), m_minWidth(minWidth)
 {
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+bool MergeGridButton::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType())
+        updateGeometry();
+    return QAbstractButton::event(event);
+}
+
+MergeColumnHeader::MergeColumnHeader(bool selected, double minWidth, QWidget* parent)
+    : MergeGridButton(selected, minWidth, parent)
+{
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
     lines->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize MergeColumnHeader::sizeHint() const
@@ -61,19 +73,10 @@ void MergeColumnHeader::paintEvent(QPaintEvent*)
     }
 }
 
-bool MergeColumnHeader::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType())
-        updateGeometry();
-    return QAbstractButton::event(event);
-}
-
 MergeChoiceCell::MergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent)
-    : QAbstractButton(parent), m_selected(selected), m_minWidth(minWidth)
+    : MergeGridButton(selected, minWidth, parent)
 {
     setText(text);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ZoomedFont::apply(this, ZFont::textStyle(TextStyle::body));
 }
 
@@ -140,13 +143,6 @@ void MergeChoiceCell::paintEvent(QPaintEvent*)
     painter.setPen(text().isEmpty() ? secondary : palette().color(QPalette::WindowText));
     painter.drawText(textBox, Qt::AlignLeading | Qt::AlignVCenter,
                      metrics.elidedText(line, Qt::ElideRight, textBox.width()));
-}
-
-bool MergeChoiceCell::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType())
-        updateGeometry();
-    return QAbstractButton::event(event);
 }
 
 MergeChoiceCell* mergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent)

@@ -6,17 +6,28 @@
 
 #include <QAbstractButton>
 #include <QLayout>
-#include <QList>
 #include <QString>
 
-#include <functional>
-
 namespace qvl {
+
+// What both cells are: a button, marked selected or not, at least
+// `minWidth` × zoom wide and of fixed height, that measures itself again
+// when the zoom changes.
+class MergeGridButton : public QAbstractButton {
+public:
+    MergeGridButton(bool selected, double minWidth, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+
+    bool m_selected;
+    double m_minWidth;
+};
 
 // A column header: the caller's lines stacked 2 points apart at the leading
 // edge, in a box at least `minWidth` × zoom wide. The whole box is the
 // button.
-class MergeColumnHeader : public QAbstractButton {
+class MergeColumnHeader : public MergeGridButton {
     Q_OBJECT
 public:
     MergeColumnHeader(bool selected, double minWidth, QWidget* parent = nullptr);
@@ -26,27 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    bool m_selected;
-    double m_minWidth;
 };
-
-template <typename Item>
-MergeColumnHeader* mergeColumnHeader(bool selected, const Item& item, double minWidth,
-                                     const std::function<QList<QWidget*>(bool, const Item&, QWidget*)>& content,
-                                     QWidget* parent = nullptr)
-{
-    auto* header = new MergeColumnHeader(selected, minWidth, parent);
-    for (QWidget* line : content(selected, item, header))
-        header->layout()->addWidget(line);
-    return header;
-}
 
 // A choice cell: a check mark (chosen) or an empty circle, then the value on
 // one line, or "—" for an empty value; tinted with the accent when chosen.
-class MergeChoiceCell : public QAbstractButton {
+class MergeChoiceCell : public MergeGridButton {
     Q_OBJECT
 public:
     MergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);
@@ -58,12 +53,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     double zoom() const;
-    bool m_selected;
-    double m_minWidth;
 };
 
 MergeChoiceCell* mergeChoiceCell(bool selected, const QString& text, double minWidth, QWidget* parent = nullptr);

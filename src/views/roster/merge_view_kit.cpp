@@ -5,8 +5,18 @@
 #include "app/zoomed_modifiers.h"
 #include "ui/kit_style.h"
 
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -85,6 +95,101 @@ void RoundedPanel::paintEvent(QPaintEvent*)
         painter.setPen(QPen(m_line, 1));
         painter.drawPath(path);
     }
+}
+
+QVBoxLayout* pageColumn(QWidget* page)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+QLabel* addPageHeading(QVBoxLayout* column, const QString& title, const QString& objectName,
+                       const QString& explanation, QWidget* page)
+{
+    auto* box = new QVBoxLayout;
+    box->setSpacing(4);
+    QLabel* heading = label(title, font(TextStyle::headline, 13, QFont::Bold), page);
+    heading->setObjectName(objectName);
+    box->addWidget(heading);
+    box->addWidget(note(explanation, page));
+    column->addLayout(box);
+    return heading;
+}
+
+QLabel* note(const QString& text, QWidget* page)
+{
+    QLabel* result = label(text, font(TextStyle::caption, 10), page);
+    result->setWordWrap(true);
+    setColor(result, secondary(page));
+    return result;
+}
+
+QWidget* nothingToMerge(const QString& symbol, const QString& message, QWidget* page, const QWidget* zoomSource)
+{
+    auto* empty = new EmptyState(symbol, QStringLiteral("Nothing to merge"), message, page);
+    empty->setObjectName(QStringLiteral("nothingToMerge"));
+    empty->setZoom(ZoomEnvironment::zoom(zoomSource));
+    return empty;
+}
+
+CancelAndMerge addCancelAndMerge(QVBoxLayout* column, bool canMerge, QWidget* page)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
+    cancel->setAutoDefault(false);
+    buttons->addWidget(cancel);
+    auto* merge = new QPushButton(localized(QStringLiteral("Merge")), page);
+    merge->setAutoDefault(false);
+    merge->setDefault(true);
+    merge->setEnabled(canMerge);
+    buttons->addWidget(merge);
+    column->addLayout(buttons);
+    return {cancel, merge};
+}
+
+QStackedWidget* pageStack(QWidget* pane)
+{
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* stack = new QStackedWidget(pane);
+    layout->addWidget(stack);
+    return stack;
+}
+
+void showPage(QStackedWidget* stack, QWidget* old, QWidget* page)
+{
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    if (old) {
+        stack->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+bool changesLook(const QEvent* event)
+{
+    return event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::ParentChange;
+}
+
+void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+                         std::function<void()> rebuild)
+{
+    QObject::connect(&store, &DatabaseStore::databaseChanged, pane,
+                     [pane, &queued, paused = std::move(paused), rebuild = std::move(rebuild)] {
+                         if (queued || paused())
+                             return;
+                         queued = true;
+                         QTimer::singleShot(0, pane, [&queued, paused, rebuild] {
+                             queued = false;
+                             if (!paused())
+                                 rebuild();
+                         });
+                     });
 }
 
 } // namespace qvl::mergekit

@@ -10,10 +10,19 @@
 #include <QLabel>
 #include <QString>
 
+#include <functional>
+
+class QEvent;
 class QHBoxLayout;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace qvl {
+
+class DatabaseStore;
+
 namespace mergekit {
 
 ZFont font(TextStyle style, std::optional<double> size = std::nullopt,
@@ -45,6 +54,40 @@ private:
     QColor m_line;
     double m_radius;
 };
+
+// A page's column: edge to edge, its parts 10 points apart.
+QVBoxLayout* pageColumn(QWidget* page);
+// The page's title in the bold headline style, named `objectName`, over its
+// explanation; the title label.
+QLabel* addPageHeading(QVBoxLayout* column, const QString& title, const QString& objectName,
+                       const QString& explanation, QWidget* page);
+// A word-wrapped caption in the secondary colour.
+QLabel* note(const QString& text, QWidget* page);
+// The empty state shown when none of the records are left; `zoomSource`
+// gives the zoom.
+QWidget* nothingToMerge(const QString& symbol, const QString& message, QWidget* page, const QWidget* zoomSource);
+
+struct CancelAndMerge {
+    QPushButton* cancel;
+    QPushButton* merge;
+};
+// "Cancel" and "Merge" (the default, enabled when `canMerge`) at the
+// trailing end of a row added to `column`.
+CancelAndMerge addCancelAndMerge(QVBoxLayout* column, bool canMerge, QWidget* page);
+
+// The stack filling `pane` edge to edge on which it shows its current page.
+QStackedWidget* pageStack(QWidget* pane);
+// Shows `page` on `stack`; `old` (when set) is hidden and deleted from the
+// event loop, so that a click's own button is not deleted under it.
+void showPage(QStackedWidget* stack, QWidget* old, QWidget* page);
+// Whether `event` changes how built content looks: the zoom, the palette or
+// the parent (and with it the inherited zoom).
+bool changesLook(const QEvent* event);
+// After changes of the open database, `rebuild` once from the event loop,
+// unless `paused` holds at the change or then. `queued` is the pane's own
+// flag and must live as long as `pane`.
+void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+                         std::function<void()> rebuild);
 
 } // namespace mergekit
 } // namespace qvl

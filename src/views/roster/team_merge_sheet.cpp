@@ -5,20 +5,18 @@
 #include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
 #include "views/roster/duplicate_athletes_pane.h"
+#include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"
 #include "views/roster/merge_view_kit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -36,22 +34,12 @@ TeamMergeSheetPane::TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamID
       m_onFinish(std::move(onFinish)), m_confirm(std::move(confirm))
 {
     setObjectName(QStringLiteral("teamMergeSheetPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = mergekit::pageStack(this);
     m_model.prepare();
     rebuild();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        if (m_rebuildQueued || m_model.phase() == TeamMergeSheetModel::Phase::duplicates)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            if (m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
-                rebuild();
-        });
-    });
+    mergekit::rebuildAfterChanges(
+        store, this, m_rebuildQueued, [this] { return m_model.phase() == TeamMergeSheetModel::Phase::duplicates; },
+        [this] { rebuild(); });
 }
 
 void TeamMergeSheetPane::cancel()
@@ -117,9 +105,7 @@ void TeamMergeSheetPane::showEvent(QShowEvent* event)
 bool TeamMergeSheetPane::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if ((event->type() == ZoomEnvironment::changeEventType() || event->type() == QEvent::PaletteChange
-         || event->type() == QEvent::ParentChange)
-        && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
+    if (mergekit::changesLook(event) && m_model.phase() != TeamMergeSheetModel::Phase::duplicates)
         rebuild();
     return handled;
 }
@@ -148,70 +134,37 @@ void TeamMergeSheetPane::rebuild()
         m_page = m_duplicatesPane;
         break;
     }
-    m_stack->addWidget(m_page);
-    m_stack->setCurrentWidget(m_page);
-    if (old) {
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    mergekit::showPage(m_stack, old, m_page);
 }
 
 QWidget* TeamMergeSheetPane::buildChoosePage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    const QColor secondary = mergekit::secondary(page);
-
-    auto* headingBox = new QVBoxLayout;
-    headingBox->setSpacing(4);
-    m_heading = mergekit::label(m_model.heading(), mergekit::font(TextStyle::headline, 13, QFont::Bold), page);
-    m_heading->setObjectName(QStringLiteral("heading"));
-    headingBox->addWidget(m_heading);
-    auto* explanation = mergekit::label(
+    QVBoxLayout* column = mergekit::pageColumn(page);
+    m_heading = mergekit::addPageHeading(
+        column, m_model.heading(), QStringLiteral("heading"),
         localized(QStringLiteral("Choose the team to keep, then the value to keep for each field. The other teams' "
                                  "athletes, coaches, entries, relays, swims, relay best times, attendance and practice "
                                  "data move to the kept team, and the other teams are deleted.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    explanation->setWordWrap(true);
-    mergekit::setColor(explanation, secondary);
-    headingBox->addWidget(explanation);
-    column->addLayout(headingBox);
+        page);
 
     const QList<Team> teams = m_model.teams();
     if (!m_model.hasSomethingToMerge()) {
-        auto* empty = new EmptyState(QStringLiteral("person.3"), QStringLiteral("Nothing to merge"),
-                                     QStringLiteral("These teams are no longer in the database."), page);
-        empty->setObjectName(QStringLiteral("nothingToMerge"));
-        empty->setZoom(ZoomEnvironment::zoom(m_stack));
-        column->addWidget(empty, 1);
+        column->addWidget(mergekit::nothingToMerge(QStringLiteral("person.3"),
+                                                   QStringLiteral("These teams are no longer in the database."), page,
+                                                   m_stack),
+                          1);
     } else {
-        auto* panel = new mergekit::RoundedPanel(brandSurface().resolved(page), brandLine().resolved(page), 6, page);
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(1, 1, 1, 1);
-        auto* scroll = new QScrollArea(panel);
-        scroll->setObjectName(QStringLiteral("comparison"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        QPalette surface = scroll->palette();
-        surface.setColor(QPalette::Window, brandSurface().resolved(page));
-        scroll->setPalette(surface);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(buildGrid(teams, scroll));
-        panelLayout->addWidget(scroll);
+        QWidget* panel
+            = mergekit::comparisonPanel(page, [&](QScrollArea* scroll) { return buildGrid(teams, scroll); });
         column->addWidget(panel, 1);
     }
 
-    auto* note = mergekit::label(
+    column->addWidget(mergekit::note(
         localized(QStringLiteral("Relays of the other teams whose letter the kept team already uses in that event get "
                                  "the next free letter; the same relay entered or swum under both codes is kept once. "
                                  "Team codes written on records and meets are updated.")),
-        mergekit::font(TextStyle::caption, 10), page);
-    note->setWordWrap(true);
-    mergekit::setColor(note, secondary);
-    column->addWidget(note);
+        page));
 
     m_lookForDuplicates
         = new QCheckBox(localized(QStringLiteral("Then look for duplicate athletes on the merged team")), page);
@@ -221,116 +174,48 @@ QWidget* TeamMergeSheetPane::buildChoosePage()
     connect(m_lookForDuplicates, &QCheckBox::toggled, this, [this](bool on) { m_model.setLookForDuplicates(on); });
     column->addWidget(m_lookForDuplicates);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), page);
-    m_cancel->setAutoDefault(false);
+    const mergekit::CancelAndMerge buttons = mergekit::addCancelAndMerge(column, m_model.canMerge(), page);
+    m_cancel = buttons.cancel;
+    m_merge = buttons.merge;
     connect(m_cancel, &QPushButton::clicked, this, &TeamMergeSheetPane::cancel);
-    buttons->addWidget(m_cancel);
-    m_merge = new QPushButton(localized(QStringLiteral("Merge")), page);
-    m_merge->setAutoDefault(false);
-    m_merge->setDefault(true);
-    m_merge->setEnabled(m_model.canMerge());
     connect(m_merge, &QPushButton::clicked, this, &TeamMergeSheetPane::merge);
-    buttons->addWidget(m_merge);
-    column->addLayout(buttons);
     return page;
 }
 
 QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
-    grid->setObjectName(QStringLiteral("comparisonGrid"));
-    auto* layout = new QGridLayout(grid);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(6);
-    layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    ZoomedPadding::apply(grid, kAllEdges, 4);
-    const QColor secondary = mergekit::secondary(this);
-    const QColor accentMark = brandAccentMark().resolved(this);
-    const QColor accentText = brandAccent().resolved(this);
-    const int columns = int(teams.size());
-    // The columns keep their own widths; the free space stays at the trailing edge.
-    layout->setColumnStretch(columns + 1, 1);
-    int row = 0;
-
-    const std::function<QList<QWidget*>(bool, const Team&, QWidget*)> headerLines
-        = [&](bool kept, const Team& team, QWidget* header) {
-              auto* first = new QWidget(header);
-              auto* line = new QHBoxLayout(first);
-              line->setContentsMargins(0, 0, 0, 0);
-              line->setSpacing(4);
-              line->addWidget(mergekit::symbol(kept ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
-                                               kept ? accentMark : secondary, 12, this));
-              auto* caption = mergekit::label(localized(kept ? QStringLiteral("Keep this team")
-                                                             : QStringLiteral("Merge into kept")),
-                                              mergekit::font(TextStyle::caption, 10), first);
-              mergekit::setColor(caption, kept ? accentText : secondary);
-              line->addWidget(caption);
-              line->addStretch(1);
-              auto* name = mergekit::label(team.code + QStringLiteral(" \u2014 ") + team.name,
-                                           mergekit::font(TextStyle::body, 13, QFont::DemiBold), header);
-              return QList<QWidget*>{first, name};
-          };
-    for (int i = 0; i < columns; ++i) {
-        const Team team = teams.at(i);
-        MergeColumnHeader* header = mergeColumnHeader(m_model.isKept(team), team, kColumnMinWidth, headerLines, grid);
-        connect(header, &QAbstractButton::clicked, this, [this, team] {
+    MergeComparisonGrid grid(int(teams.size()), this, parent);
+    const int columns = grid.columns();
+    m_headers = grid.addHeaderRow(
+        teams, m_model, localized(QStringLiteral("Keep this team")),
+        [](const Team& team) { return team.code + QStringLiteral(" \u2014 ") + team.name; }, kColumnMinWidth, this,
+        [this](const Team& team) {
             m_model.keepTeam(team);
             rebuild();
         });
-        layout->addWidget(header, row, i + 1);
-        m_headers.append(header);
-    }
-    ++row;
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
-
-    const auto rowTitle = [&](const QString& text) {
-        auto* title = mergekit::label(text, grid);
-        mergekit::setColor(title, secondary);
-        return title;
-    };
-    for (TeamMergeField field : allTeamMergeFields()) {
-        layout->addWidget(rowTitle(localized(mergeFieldTitle(field))), row, 0);
-        QList<MergeChoiceCell*>& cells = m_cells[field];
-        for (int i = 0; i < columns; ++i) {
-            const Team team = teams.at(i);
-            MergeChoiceCell* cell
-                = mergeChoiceCell(m_model.isChosen(field, team), m_model.cellText(team, field), kColumnMinWidth, grid);
-            connect(cell, &QAbstractButton::clicked, this, [this, field, team] {
-                m_model.chooseValue(field, team);
-                rebuild();
-            });
-            layout->addWidget(cell, row, i + 1);
-            cells.append(cell);
-        }
-        ++row;
-    }
-    layout->addWidget(mergekit::divider(grid), row++, 0, 1, columns + 1);
+    grid.addChoiceRows(allTeamMergeFields(), teams, m_model, kColumnMinWidth, m_cells, this,
+                       [this](TeamMergeField field, const Team& team) {
+                           m_model.chooseValue(field, team);
+                           rebuild();
+                       });
 
     const QStringList titles{QStringLiteral("Athletes"), QStringLiteral("Coaches"), QStringLiteral("Swims"),
                              QStringLiteral("Entries")};
     for (int position = 0; position < titles.size(); ++position) {
-        layout->addWidget(rowTitle(localized(titles.at(position))), row, 0);
+        grid.addRowTitle(localized(titles.at(position)));
         QList<QLabel*> labels;
-        for (int i = 0; i < columns; ++i) {
-            auto* number = mergekit::label(QString::number(m_model.count(teams.at(i).id, position)),
-                                           mergekit::font(TextStyle::body, std::nullopt, std::nullopt, true), grid);
-            layout->addWidget(number, row, i + 1);
-            labels.append(number);
-        }
+        for (int i = 0; i < columns; ++i)
+            labels.append(grid.addNumber(i, m_model.count(teams.at(i).id, position)));
         m_counts.append(labels);
-        ++row;
+        grid.nextRow();
     }
-    return grid;
+    return grid.widget();
 }
 
 QWidget* TeamMergeSheetPane::buildSummaryPage()
 {
     auto* page = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = mergekit::pageColumn(page);
     if (const auto& summary = m_model.summary()) {
         m_summaryView = new MergeSummaryView(*summary, page);
         column->addWidget(m_summaryView);

@@ -1,0 +1,116 @@
+#pragma once
+
+// What the record set and time-standard set editors share: the edited set
+// looked up in the open database by ID on every call (so undo, redo and
+// other pages' changes show at once), written back with or without an undo
+// step, and the shown rows of one gender in age, then event order.
+
+#include "model/standard_events.h"
+#include "model/team_database.h"
+#include "store/database_store.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <algorithm>
+#include <vector>
+
+namespace qvl {
+
+// `Sets` is the database's list the set lives in.
+template <typename Set, QList<Set> TeamDatabase::*Sets>
+class StoredSet {
+public:
+    // `standBy` is what `get` gives once the set is gone; it is never stored.
+    StoredSet(DatabaseStore& store, const QUuid& id, Set standBy = {})
+        : m_store(store), m_id(id), m_standBy(std::move(standBy))
+    {
+    }
+
+    const QUuid& id() const { return m_id; }
+    const Set* find() const { return findIn(m_store.db(), m_id); }
+    const Set& get() const
+    {
+        const Set* stored = find();
+        return stored ? *stored : m_standBy;
+    }
+
+    // Replaces the stored set without an undo step; nothing when it is gone.
+    void write(const Set& set) const
+    {
+        if (!find())
+            return;
+        m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+            if (Set* stored = findIn(db, m_id))
+                *stored = set;
+        });
+    }
+
+    // `change` applied to a copy of the set, written back without an undo
+    // step; nothing when the set is gone.
+    template <typename F>
+    void update(F change) const
+    {
+        Set edited = get();
+        change(edited);
+        write(edited);
+    }
+
+    // `change` applied to the stored set as one undo step named `actionName`.
+    template <typename F>
+    void edit(const QString& actionName, F change) const
+    {
+        m_store.mutate(actionName, [&](TeamDatabase& db) {
+            if (Set* stored = findIn(db, m_id))
+                change(*stored);
+        });
+    }
+
+private:
+    template <typename Database>
+    static auto findIn(Database& db, const QUuid& id) -> decltype(&(db.*Sets)[0])
+    {
+        for (auto& set : db.*Sets)
+            if (set.id == id)
+                return &set;
+        return nullptr;
+    }
+
+    DatabaseStore& m_store;
+    QUuid m_id;
+    Set m_standBy;
+};
+
+// The rows of `gender` by lower age, then event order; equal rows keep their
+// stored order.
+template <typename Row>
+std::vector<const Row*> rowsByAgeThenEvent(const std::vector<Row>& all, Gender gender)
+{
+    std::vector<const Row*> rows;
+    for (const Row& row : all)
+        if (row.gender == gender)
+            rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+        if (a->lowAge != b->lowAge)
+            return a->lowAge < b->lowAge;
+        return eventOrderKey(a->stroke, a->distance, a->isRelay) < eventOrderKey(b->stroke, b->distance, b->isRelay);
+    });
+    return rows;
+}
+
+// Appends an open (0-109) row of `gender` for `event`.
+template <typename Row>
+void appendOpenEventRow(std::vector<Row>& rows, Gender gender, const EventKey& event)
+{
+    Row row;
+    row.gender = gender;
+    row.stroke = event.stroke;
+    row.distance = event.distance;
+    row.isRelay = event.isRelay;
+    row.lowAge = 0;
+    row.highAge = 109;
+    rows.push_back(std::move(row));
+}
+
+} // namespace qvl
