@@ -2,6 +2,7 @@
 
 #include "model/text_fields.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QTime>
@@ -298,6 +299,22 @@ QString ageRangeLabel(qint64 low, qint64 high)
     if (low == high)
         return QString::number(low);
     return QString::number(low) + u'-' + QString::number(high);
+}
+
+QString mediumDateText(const QDateTime& moment)
+{
+    const QDate day = sharedGregorianCalendar().day(moment);
+    if (!day.isValid())
+        return {};
+    const QLocale locale;
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d, yyyy"));
+    // Qt has no medium style: the locale's long form without the weekday,
+    // with abbreviated month names.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QStringLiteral("dddd, ")).remove(QStringLiteral("dddd "));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(day, format);
 }
 
 } // namespace qvl

@@ -88,4 +88,8 @@ QString dateRangeText(const QDateTime& from, const QDateTime& to);
 // no lower bound, a high age of 99 or more no upper bound.
 QString ageRangeLabel(qint64 low, qint64 high);
 
+// Date style medium, no time, in the current locale ("Mar 1, 2024" in
+// English); shared by the pages and the reports.
+QString mediumDateText(const QDateTime& moment);
+
 } // namespace qvl

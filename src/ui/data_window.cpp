@@ -70,22 +70,6 @@ QDateTime seasonStart(const QDateTime& day, qint64 month, qint64 dayOfMonth)
     return lastYear ? startOfDay(*lastYear) : candidate;
 }
 
-QString mediumDateText(const QDateTime& moment)
-{
-    const QDate day = calendar().day(moment);
-    if (!day.isValid())
-        return {};
-    const QLocale locale;
-    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
-        return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d, yyyy"));
-    // Qt has no medium style: the locale's long form without the weekday,
-    // with abbreviated month names.
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(QStringLiteral("dddd, ")).remove(QStringLiteral("dddd "));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(day, format);
-}
-
 DataWindow DataWindow::makeDefault(const QDateTime& now)
 {
     DataWindow window;

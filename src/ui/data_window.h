@@ -7,6 +7,7 @@
 // the current time zone; intervals are closed (a span ends at 23:59:59 of its
 // last day).
 
+#include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/meet.h"
 #include "model/swim_result.h"
@@ -59,10 +60,6 @@ QDateTime endOfDay(const QDateTime& moment);
 // for a season beginning on `month`/`dayOfMonth` (clamped to 1-12 and 1-31;
 // a day past the month's end carries over as the calendar does).
 QDateTime seasonStart(const QDateTime& day, qint64 month, qint64 dayOfMonth);
-
-// Date style medium, no time, in the current locale ("Mar 1, 2024" in
-// English).
-QString mediumDateText(const QDateTime& moment);
 
 struct DataWindow {
     DataWindowKind kind = DataWindowKind::all;
