@@ -8,7 +8,9 @@
 #include <QTime>
 
 #include <array>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace qvl {
 
@@ -123,7 +125,31 @@ QDate GregorianCalendar::day(const QDateTime& moment) const
 {
     if (!moment.isValid())
         return {};
-    return moment.toLocalTime().date();
+    if (moment.timeSpec() == Qt::LocalTime)
+        return moment.date();
+    // Converting to local time makes glibc look at the zone file again when
+    // TZ is unset, which dominates reports that age every entry. Few distinct
+    // moments recur (birth dates, meet days), so remember the last days seen,
+    // per thread, and forget them whenever TZ changes.
+    struct Slot {
+        qint64 msecs = 0;
+        QDate day;
+    };
+    thread_local std::array<Slot, 512> slots;
+    thread_local std::string zone = "\x01unset";
+    const char* currentZone = std::getenv("TZ");
+    const char* zoneKey = currentZone ? currentZone : "";
+    if (zone != zoneKey) {
+        zone = zoneKey;
+        slots.fill(Slot{});
+    }
+    const qint64 msecs = moment.toMSecsSinceEpoch();
+    Slot& slot = slots[size_t(quint64(msecs / 1000) * 0x9E3779B97F4A7C15ULL >> 55)];
+    if (slot.day.isValid() && slot.msecs == msecs)
+        return slot.day;
+    slot.msecs = msecs;
+    slot.day = moment.toLocalTime().date();
+    return slot.day;
 }
 
 std::optional<QDateTime> GregorianCalendar::date(qint64 year, qint64 month, qint64 day, int hour) const

@@ -124,6 +124,11 @@ TEST(Dates, DayTextsFollowTheLocalCalendarDay)
         EXPECT_EQ(isoDayString(early), QStringLiteral("2024-02-05"));
         EXPECT_EQ(dateMMDDYY(early), QStringLiteral("020524"));
     }
+    // Days already worked out for one zone are not reused in another.
+    {
+        ScopedTimeZone zone("America/New_York");
+        EXPECT_EQ(sharedGregorianCalendar().day(early), QDate(2024, 2, 4));
+    }
 }
 
 TEST(Dates, FixedDateTexts)
