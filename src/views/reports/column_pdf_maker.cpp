@@ -118,6 +118,7 @@ private:
         if (m_body)
             m_body->close();
         m_body = newPage(width);
+        m_body->acceptsEmptyLayout = true;
         m_body->load(m_job.bodyHTML, [this, widened](auto e) {
             if (e)
                 return fail(*e);
@@ -125,6 +126,9 @@ private:
                 if (auto* e = std::get_if<ReportColumnPrintError>(&r))
                     return fail(*e);
                 m_bodyGeometry = std::get<Geometry>(r);
+                // An empty report still prints: one page with its header.
+                if (!(m_bodyGeometry.contentBottom > 0))
+                    return compose(std::nullopt);
                 const double width = m_body->width();
                 if (!widened && width + 1 < m_bodyGeometry.scrollWidth) {
                     const double target =
@@ -144,12 +148,15 @@ private:
         });
     }
 
-    void compose(const QByteArray& bodyPDF)
+    // `bodyPDF` is none for a body with nothing laid out.
+    void compose(const std::optional<QByteArray>& bodyPDF)
     {
         const double s = m_geometry.drawingScale(m_body->width());
         const double h = std::max(m_headerGeometry.bodyBottom, 0.0);
-        const auto strips = ColumnPagePlanner::strips(m_bodyGeometry, m_geometry.columnCount,
-                                                      m_geometry.firstBandHeight(h, s), m_geometry.laterBandHeight(s));
+        std::vector<ColumnPagePlanner::Strip> strips;
+        if (bodyPDF)
+            strips = ColumnPagePlanner::strips(m_bodyGeometry, m_geometry.columnCount,
+                                               m_geometry.firstBandHeight(h, s), m_geometry.laterBandHeight(s));
         const int pages = std::max(ColumnPagePlanner::pageCount(strips), 1);
 
         // The skeleton: white pages, column rules, page footers, title.
@@ -194,14 +201,22 @@ private:
             out.setSuppressWarnings(true);
             out.processMemoryFile("skeleton", skeleton.constData(), size_t(skeleton.size()));
             auto header = loadFirstPage(m_headerPDF, "header", out);
-            auto body = loadFirstPage(bodyPDF, "body", out);
-            if (!header || !body)
+            std::optional<LoadedPage> body;
+            if (bodyPDF) {
+                body = loadFirstPage(*bodyPDF, "body", out);
+                if (!body)
+                    return fail({ReportColumnPrintError::Kind::pdfFailed, QStringLiteral("unreadable")});
+            }
+            if (!header)
                 return fail({ReportColumnPrintError::Kind::pdfFailed, QStringLiteral("unreadable")});
-            const double bodyHeightPx = (body->ury - body->lly) / pointsPerPixel;
             const double headerHeightPx = (header->ury - header->lly) / pointsPerPixel;
-            if (!(body->urx - body->llx > 0) || bodyHeightPx < m_bodyGeometry.contentBottom - 1
-                || !(header->urx - header->llx > 0) || headerHeightPx < h - 1)
+            if (!(header->urx - header->llx > 0) || headerHeightPx < h - 1)
                 return fail({ReportColumnPrintError::Kind::unexpectedPDF, {}});
+            if (body) {
+                const double bodyHeightPx = (body->ury - body->lly) / pointsPerPixel;
+                if (!(body->urx - body->llx > 0) || bodyHeightPx < m_bodyGeometry.contentBottom - 1)
+                    return fail({ReportColumnPrintError::Kind::unexpectedPDF, {}});
+            }
 
             auto outPages = QPDFPageDocumentHelper(out).getAllPages();
             for (int p = 0; p < int(outPages.size()); ++p) {
@@ -253,7 +268,8 @@ private:
                 QPDFObjectHandle xobjects = resources.getKey("/XObject");
                 xobjects = xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
                 xobjects.replaceKey("/QvlHead", header->form);
-                xobjects.replaceKey("/QvlBody", body->form);
+                if (body)
+                    xobjects.replaceKey("/QvlBody", body->form);
                 resources.replaceKey("/XObject", xobjects);
                 page.addPageContents(QPDFObjectHandle::newStream(&out, "q\n"), true);
                 page.addPageContents(QPDFObjectHandle::newStream(&out, ops), false);

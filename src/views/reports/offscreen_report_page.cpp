@@ -120,7 +120,8 @@ void OffscreenReportPage::measure(MeasureDone done, const QString& script)
         once->answer(ReportColumnPrintError{ReportColumnPrintError::Kind::measureFailed, {}});
         return;
     }
-    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [once](const QVariant& result) {
+    const bool acceptsEmpty = acceptsEmptyLayout;
+    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [once, acceptsEmpty](const QVariant& result) {
         const ReportColumnPrintError failed{ReportColumnPrintError::Kind::measureFailed, {}};
         if (result.typeId() != QMetaType::QString) {
             once->answer(failed);
@@ -128,7 +129,7 @@ void OffscreenReportPage::measure(MeasureDone done, const QString& script)
         }
         const QJsonDocument json = QJsonDocument::fromJson(result.toString().toUtf8());
         const auto geometry = ColumnPagePlanner::Geometry::fromJson(json.object());
-        if (!json.isObject() || !geometry || !(geometry->height > 0)) {
+        if (!json.isObject() || !geometry || !(geometry->height > 0 || (acceptsEmpty && geometry->height == 0))) {
             once->answer(failed);
             return;
         }

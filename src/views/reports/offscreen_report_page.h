@@ -42,6 +42,9 @@ public:
     std::chrono::milliseconds loadLimit{30000};
     std::chrono::milliseconds measureLimit{30000};
     std::chrono::milliseconds pdfLimit{60000};
+    // A page with nothing laid out measures as a failure unless this is set
+    // (a report's body may be empty; its header never is).
+    bool acceptsEmptyLayout = false;
 
     // Loads the document; the callback gets no error once it has loaded.
     void load(const QString& html, LoadDone done);

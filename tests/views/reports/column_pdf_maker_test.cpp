@@ -131,15 +131,13 @@ TEST(ColumnPdfMakerTest, EmptyBodyGivesOnePageWithoutFooter)
     o.showFooter = false;
     r.pageOptions = o;
     const auto result = run(*r.printHTML(QStringLiteral("Lions"), Preferences()));
-    // A body with no content cannot be measured as a page of height.
-    if (std::holds_alternative<ReportColumnPrintError>(result)) {
-        EXPECT_EQ(std::get<ReportColumnPrintError>(result).kind, ReportColumnPrintError::Kind::measureFailed);
-        return;
-    }
+    ASSERT_TRUE(std::holds_alternative<ColumnPDF>(result));
     const Pdf doc = open(std::get<ColumnPDF>(result).data);
     EXPECT_EQ(doc.pages, 1);
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        EXPECT_FALSE(textOf(doc.data).contains("Page 1"));
+        const QString text = textOf(doc.data);
+        EXPECT_TRUE(text.contains("Nothing"));
+        EXPECT_FALSE(text.contains("Page 1"));
     }
 }
 
