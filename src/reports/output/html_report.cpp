@@ -6,9 +6,29 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace {
+
+// The length of the parts joined by line feeds.
+qsizetype joinedSize(const QStringList& parts)
+{
+    qsizetype size = std::max<qsizetype>(parts.size() - 1, 0);
+    for (const QString& part : parts)
+        size += part.size();
+    return size;
+}
+
+void appendJoined(QString& out, const QStringList& parts)
+{
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += parts.at(i);
+    }
+}
 
 QSet<QString>& activeHidden()
 {
@@ -150,7 +170,10 @@ void HTMLReport::addTable(QStringList headers, std::vector<std::vector<ReportCel
     const auto letter = [&align](qsizetype i) {
         return i < align.size() ? align.at(i) : QStringLiteral("l");
     };
-    QString html = QStringLiteral("<table class=\"grid ") + cssClass + QStringLiteral("\"><thead><tr>");
+    QString html;
+    // A guess at the row markup's size saves most of the regrowing copies.
+    html.reserve(qsizetype(std::min<size_t>(rows.size() * (headers.size() + 1) * 40 + 256, 64u << 20)));
+    html += QStringLiteral("<table class=\"grid ") + cssClass + QStringLiteral("\"><thead><tr>");
     for (qsizetype i = 0; i < headers.size(); ++i)
         html += QStringLiteral("<th class=\"a") + letter(i) + QStringLiteral("\">") + escapedHtml(headers.at(i))
             + QStringLiteral("</th>");
@@ -265,13 +288,19 @@ QString HTMLReport::footerHTML(const QString& databaseName, const Preferences& p
 QString HTMLReport::html(const QString& databaseName, const Preferences& preferences) const
 {
     const bool wrap = pageOptions && pageOptions->columns >= 2;
-    QString page = documentHead({}) + headerHTML(databaseName, preferences);
+    const QString head = documentHead({}) + headerHTML(databaseName, preferences);
+    const QString foot = footerHTML(databaseName, preferences) + QStringLiteral("</body></html>");
+    QString page;
+    // Long reports run to megabytes: one allocation instead of a join and
+    // several growing copies.
+    page.reserve(head.size() + joinedSize(parts) + foot.size() + 32);
+    page += head;
     if (wrap)
         page += QStringLiteral("<div class=\"mcols\">");
-    page += parts.join(QLatin1Char('\n'));
+    appendJoined(page, parts);
     if (wrap)
         page += QStringLiteral("</div>");
-    page += footerHTML(databaseName, preferences) + QStringLiteral("</body></html>");
+    page += foot;
     return page;
 }
 
@@ -290,8 +319,12 @@ std::optional<ReportColumnPrintJob> HTMLReport::printHTML(const QString& databas
                                   + QStringLiteral("body { padding:0 0 8px 0 !important; } header, .plainhead { "
                                                    "margin-bottom:6px; } header .meta { display:none; }"))
         + headerHTML(databaseName, preferences) + QStringLiteral("</body></html>");
-    job.bodyHTML = documentHead(pageReset) + parts.join(QLatin1Char('\n')) + footerHTML(databaseName, preferences)
-        + QStringLiteral("</body></html>");
+    const QString bodyHead = documentHead(pageReset);
+    const QString bodyFoot = footerHTML(databaseName, preferences) + QStringLiteral("</body></html>");
+    job.bodyHTML.reserve(bodyHead.size() + joinedSize(parts) + bodyFoot.size());
+    job.bodyHTML += bodyHead;
+    appendJoined(job.bodyHTML, parts);
+    job.bodyHTML += bodyFoot;
     job.columns = int(std::min<qint64>(columns, 3));
     job.landscape = landscapeApplies();
     return job;
