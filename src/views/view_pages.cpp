@@ -5,6 +5,7 @@
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
+#include "views/performance/top_times_view.h"
 
 namespace qvl {
 
@@ -12,6 +13,7 @@ void installViewPages()
 {
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
+    setPageFactory(SidebarItem::topTimes, [](const PageEnvironment& env) { return new TopTimesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {

@@ -21,6 +21,7 @@ public:
         setDirty(false);
     }
     void setDirtyForTest(bool dirty) { setDirty(dirty); }
+    void setDatabaseForTest(TeamDatabase db) { setDatabase(std::move(db)); }
     QStringList undoNames() const
     {
         QStringList names;

@@ -1,0 +1,216 @@
+#include "views/performance/top_times_list.h"
+
+#include "analysis/best_time.h"
+#include "analysis/personal_bests.h"
+#include "model/dates.h"
+#include "model/json_coding.h"
+#include "model/swim_time.h"
+#include "model/team_database.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString decimalText(QString text)
+{
+    if (usesDecimalComma())
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString dayText(const std::optional<QDateTime>& date)
+{
+    return date ? sharedSlashDateFormatter().string(*date) : QString();
+}
+
+QString individualTimeText(const BestTime& best)
+{
+    if (!(best.time > 0))
+        return QStringLiteral("NT");
+    QString text = decimalText(formatSwimTime(best.time, false)) + rawValue(best.displayCourse);
+    if (best.converted)
+        text += QLatin1Char('\'');
+    return text;
+}
+
+BestTimeOptions searchOptions(const TeamDatabase& database, const std::optional<QDateTime>& since,
+                              const std::optional<QDateTime>& until)
+{
+    BestTimeOptions options;
+    options.since = since;
+    options.until = until;
+    options.includeRelayLeadOff = database.preferences.useRelayLeadOffSplits;
+    options.includeNonLeadOff = false;
+    options.includeExhibition = true;
+    return options;
+}
+
+QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase& database,
+                                  const DatabaseIndex& index, const BestTimeOptions& options,
+                                  const TimeStandardSet* standards, qint64 topN)
+{
+    struct Ranked {
+        Athlete athlete;
+        BestTime best;
+    };
+    std::vector<Ranked> ranked;
+    const EventKey& event = state.eventKey;
+    for (const Athlete& athlete : state.filter.apply(database.athletes, index)) {
+        std::optional<BestTime> best;
+        if (state.convert) {
+            best = bestTime(athlete.id, event.stroke, event.distance, event.isRelay, state.course, athlete.gender,
+                            database, index, options);
+        } else if (const SwimResult* swim =
+                       detail::fastestAcceptedSwim(detail::athleteSwims(athlete.id, index), event.stroke,
+                                                   event.distance, state.course, index, options)) {
+            best = detail::unconvertedBestTime(*swim, index);
+        }
+        if (best)
+            ranked.push_back({athlete, *best});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.best.time < b.best.time; });
+    if (qint64(ranked.size()) > topN)
+        ranked.resize(size_t(topN));
+
+    QList<TopTimesRow> rows;
+    rows.reserve(qsizetype(ranked.size()));
+    for (const Ranked& r : ranked) {
+        TopTimesRow row;
+        row.rank = rows.size() + 1;
+        row.name = r.athlete.displayName();
+        row.age = QString::number(r.athlete.age);
+        row.team = r.athlete.teamID && index.team(r.athlete.teamID) ? index.team(r.athlete.teamID)->code : QString();
+        row.time = individualTimeText(r.best);
+        if (standards) {
+            row.tag = achievedDesignator(*standards, r.best.time, state.course, r.athlete.gender, event.stroke,
+                                         event.distance, event.isRelay, r.athlete.age)
+                          .value_or(QString());
+        }
+        row.meet = r.best.meetName;
+        row.date = dayText(r.best.date);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString relayName(const SwimResult& swim, const DatabaseIndex& index)
+{
+    QStringList legs;
+    const size_t count = std::min<size_t>(swim.relayLegs.size(), 4);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<QUuid>& leg = swim.relayLegs[i];
+        if (!leg)
+            continue;
+        const Athlete* athlete = index.athlete(leg);
+        legs << (athlete ? athlete->displayName() : QStringLiteral("—"));
+    }
+    const Team* team = index.team(swim.teamID);
+    return (team ? team->code : QString()) + QStringLiteral(" '") + swim.relayLetter + QStringLiteral("' — ")
+        + legs.join(QStringLiteral(", "));
+}
+
+QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& database, const DatabaseIndex& index,
+                             const std::optional<QDateTime>& since, const std::optional<QDateTime>& until,
+                             qint64 topN)
+{
+    const EventKey event{state.eventKey.stroke, state.eventKey.distance, true};
+    std::vector<const SwimResult*> swims;
+    for (const SwimResult& swim : database.results) {
+        if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
+            swims.push_back(&swim);
+    }
+    std::stable_sort(swims.begin(), swims.end(),
+                     [](const SwimResult* a, const SwimResult* b) { return a->time < b->time; });
+
+    QList<TopTimesRow> rows;
+    QSet<QString> seen;
+    for (const SwimResult* swim : swims) {
+        if (rows.size() >= topN)
+            break;
+        const QString key = (swim->teamID ? swim->teamID->toString(QUuid::WithoutBraces) : QString())
+            + QLatin1Char('|') + swim->relayLetter;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const Meet* meet = index.meet(swim->meetID);
+        TopTimesRow row;
+        row.rank = rows.size() + 1;
+        row.name = relayName(*swim, index);
+        row.team = index.teamCode(swim->teamID);
+        row.time = decimalText(formatSwimTime(swim->time, false));
+        row.meet = meet ? meet->name : QString();
+        row.date = meet ? sharedSlashDateFormatter().string(meet->startDate) : QString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<QDateTime> topTimesEffectiveSince(const TopTimesState& state, const TopTimesWindow& window)
+{
+    if (state.since) {
+        const QDateTime start = sharedGregorianCalendar().startOfDay(*state.since);
+        return start.isValid() ? start : *state.since;
+    }
+    return window.intervalStart;
+}
+
+std::optional<QDateTime> topTimesEffectiveUntil(const TopTimesState& state, const TopTimesWindow& window)
+{
+    if (state.since)
+        return std::nullopt;
+    return window.windowEnd;
+}
+
+bool topTimesAcceptsRelaySwim(const SwimResult& swim, const EventKey& event, const std::optional<QDateTime>& since,
+                              const std::optional<QDateTime>& until, const TopTimesState& state,
+                              const DatabaseIndex& index)
+{
+    if (!swim.isRelay || !event.isRelay || swim.stroke != event.stroke || swim.distance != event.distance)
+        return false;
+    if (swim.course != state.course || !(swim.time > 0) || swim.status != ResultStatus::ok)
+        return false;
+    if (state.filter.teamID && swim.teamID != state.filter.teamID)
+        return false;
+    if (state.filter.gender && swim.gender != *state.filter.gender)
+        return false;
+    if (since || until) {
+        const Meet* meet = index.meet(swim.meetID);
+        if (!meet)
+            return false;
+        if (since && meet->startDate < *since)
+            return false;
+        if (until && meet->startDate > *until)
+            return false;
+    }
+    return true;
+}
+
+QList<TopTimesRow> topTimesRows(const TopTimesState& state, const TeamDatabase& database, const DatabaseIndex& index,
+                                const TopTimesWindow& window)
+{
+    const qint64 topN = std::max<qint64>(state.topN, 0);
+    const std::optional<QDateTime> since = topTimesEffectiveSince(state, window);
+    const std::optional<QDateTime> until = topTimesEffectiveUntil(state, window);
+    if (state.showRelays || state.eventKey.isRelay)
+        return relayRows(state, database, index, since, until, topN);
+
+    const TimeStandardSet* standards = nullptr;
+    if (state.standardID) {
+        for (const TimeStandardSet& set : database.standards) {
+            if (set.id == *state.standardID) {
+                standards = &set;
+                break;
+            }
+        }
+    }
+    return individualRows(state, database, index, searchOptions(database, since, until), standards, topN);
+}
+
+} // namespace qvl

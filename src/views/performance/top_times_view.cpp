@@ -1,0 +1,330 @@
+#include "views/performance/top_times_view.h"
+
+#include "app/page_router.h"
+#include "app/ui_scale.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "ui/athlete_filter_bar.h"
+#include "ui/data_window_showing_line.h"
+#include "ui/empty_state.h"
+#include "ui/optional_date_picker.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+// The rows as the table shows them; times in the fixed-width font so the
+// digits line up.
+class TopTimesTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<TopTimesRow> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    const QList<TopTimesRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(TopTimesPageModel::columns().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const TopTimesRow& row = m_rows.at(index.row());
+        if (role == Qt::FontRole && index.column() == 4)
+            return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0: return QString::number(row.rank);
+        case 1: return row.name;
+        case 2: return row.age;
+        case 3: return row.team;
+        case 4: return row.time;
+        case 5: return row.tag;
+        case 6: return row.meet;
+        case 7: return row.date;
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+            || section >= int(TopTimesPageModel::columns().size()))
+            return {};
+        return tr(TopTimesPageModel::columns()[size_t(section)].title);
+    }
+
+private:
+    QList<TopTimesRow> m_rows;
+};
+
+namespace {
+
+const char* const courseLabels[] = {"SCY", "SCM", "LCM"};
+const Course courses[] = {Course::scy, Course::scm, Course::lcm};
+
+} // namespace
+
+TopTimesView::TopTimesView(const PageEnvironment& environment, QWidget* parent)
+    : TopTimesView(environment.store, environment.dataWindow, &environment.scale, UserDefaults::standard(), parent)
+{
+}
+
+TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UIScale* scale, UserDefaults& defaults,
+                           QWidget* parent)
+    : QWidget(parent), m_model(store, dataWindow), m_scale(scale), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("topTimesView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setSpacing(6);
+    AthleteFilterBar::Options options;
+    options.showAges = true;
+    options.showTeam = true;
+    m_filterBar = new AthleteFilterBar(&store, options, header);
+    headerLayout->addWidget(m_filterBar);
+
+    auto* controls = new QHBoxLayout;
+    m_course = new QComboBox(header);
+    for (const char* label : courseLabels)
+        m_course->addItem(QString::fromLatin1(label));
+    m_event = new QComboBox(header);
+    m_relays = new QCheckBox(tr("Relays"), header);
+    m_convert = new QCheckBox(tr("Convert other courses"), header);
+    m_top = new QComboBox(header);
+    for (const qint64 n : TopTimesPageModel::topChoices())
+        m_top->addItem(QString::number(n), n);
+    m_standards = new QComboBox(header);
+    m_since = new OptionalDatePicker(tr("Since"), header);
+    m_windowLine = new DataWindowShowingLine(&dataWindow, m_model.windowDetail(), nullptr, header);
+    const auto labelled = [&](const QString& text, QWidget* control) {
+        auto* label = new QLabel(text, header);
+        label->setBuddy(control);
+        controls->addWidget(label);
+        controls->addWidget(control);
+    };
+    labelled(tr("Course"), m_course);
+    labelled(tr("Event"), m_event);
+    controls->addWidget(m_relays);
+    controls->addWidget(m_convert);
+    labelled(tr("Top"), m_top);
+    labelled(tr("Standards"), m_standards);
+    controls->addWidget(m_since);
+    controls->addWidget(m_windowLine);
+    controls->addStretch(1);
+    headerLayout->addLayout(controls);
+    layout->addWidget(header);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    m_rows = new TopTimesTableModel(this);
+    m_table = new QTableView(this);
+    m_table->setModel(m_rows);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSortingEnabled(false);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_table, 1);
+
+    // The header's menu shows and hides columns; at least one stays.
+    connect(m_table->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        QHeaderView* headerView = m_table->horizontalHeader();
+        for (int c = 0; c < m_rows->columnCount(); ++c) {
+            QAction* action = menu.addAction(m_rows->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            action->setCheckable(true);
+            action->setChecked(!headerView->isSectionHidden(c));
+            connect(action, &QAction::toggled, this, [this, headerView, c](bool shown) {
+                if (!shown && headerView->count() - headerView->hiddenSectionCount() <= 1)
+                    return;
+                headerView->setSectionHidden(c, !shown);
+                storeColumns();
+            });
+        }
+        menu.exec(headerView->mapToGlobal(pos));
+    });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { storeColumns(); });
+    // QHeaderView knows one minimum for all sections; each column keeps its own.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        const TopTimesColumn& column = TopTimesPageModel::columns()[size_t(c)];
+        const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
+        const int minimum = int(std::ceil(column.minimumWidth * (column.minimumFollowsZoom ? zoom : 1.0)));
+        if (size > 0 && size < minimum)
+            m_table->horizontalHeader()->resizeSection(c, minimum);
+    });
+
+    m_empty = new EmptyState(QStringLiteral("chart.bar"), m_model.emptyTitle(), m_model.emptyMessage(), this);
+    m_emptyMessage = m_model.emptyMessage();
+    layout->addWidget(m_empty, 1);
+
+    connect(m_filterBar, &AthleteFilterBar::filterChanged, this,
+            [this](const AthleteFilter& filter) { m_model.setFilter(filter); });
+    connect(m_course, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < 3)
+            m_model.setCourse(courses[i]);
+    });
+    connect(m_event, &QComboBox::activated, this, [this](int i) {
+        const auto& listed = TopTimesPageModel::eventChoices(m_model.state().course);
+        if (i >= 0 && size_t(i) < listed.size())
+            m_model.setEventKey(listed[size_t(i)]);
+    });
+    connect(m_relays, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_filling)
+            m_model.setShowRelays(on);
+    });
+    connect(m_convert, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_filling)
+            m_model.setConvert(on);
+    });
+    connect(m_top, &QComboBox::activated, this, [this](int i) { m_model.setTopN(m_top->itemData(i).toLongLong()); });
+    connect(m_standards, &QComboBox::activated, this, [this](int i) {
+        const auto choices = m_model.standardChoices();
+        if (i >= 0 && size_t(i) < choices.size())
+            m_model.setStandardID(choices[size_t(i)].first);
+    });
+    connect(m_since, &OptionalDatePicker::dateEdited, this,
+            [this](const std::optional<QDateTime>& date) { m_model.setSince(date); });
+    connect(&m_model, &TopTimesPageModel::changed, this, &TopTimesView::refresh);
+    if (m_scale)
+        connect(m_scale, &UIScale::contentFactorChanged, this, &TopTimesView::applyZoom);
+
+    restoreColumns();
+    applyZoom();
+    refresh();
+}
+
+void TopTimesView::fillEvents()
+{
+    const auto& listed = TopTimesPageModel::eventChoices(m_model.state().course);
+    m_event->clear();
+    for (const EventKey& key : listed)
+        m_event->addItem(key.displayName());
+    // An event the course does not list stays chosen with no row shown.
+    m_event->setCurrentIndex(m_model.eventChoiceIndex());
+}
+
+void TopTimesView::fillStandards()
+{
+    const auto choices = m_model.standardChoices();
+    m_standards->clear();
+    int current = 0;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        m_standards->addItem(i == 0 ? tr("No tags") : choices[i].second);
+        if (choices[i].first == m_model.state().standardID)
+            current = int(i);
+    }
+    m_standards->setCurrentIndex(current);
+}
+
+void TopTimesView::refresh()
+{
+    m_filling = true;
+    {
+        const QSignalBlocker blockEvent(m_event);
+        const QSignalBlocker blockStandards(m_standards);
+        const TopTimesState& state = m_model.state();
+        m_course->setCurrentIndex(int(std::find(std::begin(courses), std::end(courses), state.course) - courses));
+        fillEvents();
+        fillStandards();
+        m_relays->setChecked(state.showRelays);
+        m_convert->setChecked(state.convert);
+        m_convert->setEnabled(m_model.convertEnabled());
+        const auto& tops = TopTimesPageModel::topChoices();
+        const auto top = std::find(tops.begin(), tops.end(), state.topN);
+        m_top->setCurrentIndex(top == tops.end() ? -1 : int(top - tops.begin()));
+        m_windowLine->setDetail(m_model.windowDetail());
+    }
+    m_filling = false;
+
+    m_rows->setRows(m_model.rows());
+    if (m_model.emptyMessage() != m_emptyMessage) {
+        // The message names the database's conversion method.
+        m_emptyMessage = m_model.emptyMessage();
+        auto* replacement = new EmptyState(QStringLiteral("chart.bar"), m_model.emptyTitle(), m_emptyMessage, this);
+        layout()->replaceWidget(m_empty, replacement);
+        delete m_empty;
+        m_empty = replacement;
+        applyZoom();
+    }
+    m_empty->setVisible(m_rows->rows().isEmpty());
+}
+
+void TopTimesView::applyZoom()
+{
+    const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
+    m_course->setFixedWidth(int(std::lround(140 * zoom)));
+    m_event->setFixedWidth(int(std::lround(240 * zoom)));
+    m_top->setFixedWidth(int(std::lround(90 * zoom)));
+    m_standards->setFixedWidth(int(std::lround(190 * zoom)));
+    m_filterBar->setZoom(zoom);
+    m_windowLine->setZoom(zoom);
+    m_empty->setZoom(zoom);
+    const int margin = int(std::lround(8 * zoom));
+    static_cast<QWidget*>(m_course->parent())->layout()->setContentsMargins(margin, margin, margin, margin);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setMinimumSectionSize(1);
+    for (size_t c = 0; c < TopTimesPageModel::columns().size(); ++c)
+        header->resizeSection(int(c), int(std::lround(TopTimesPageModel::columns()[c].idealWidth * zoom)));
+}
+
+void TopTimesView::restoreColumns()
+{
+    const TopTimesColumnLayout layout = TopTimesPageModel::loadColumnLayout(m_defaults);
+    QHeaderView* header = m_table->horizontalHeader();
+    const auto& columns = TopTimesPageModel::columns();
+    const QSignalBlocker block(header);
+    for (size_t visual = 0; visual < layout.columns.size(); ++visual) {
+        const auto found = std::find_if(columns.begin(), columns.end(), [&](const TopTimesColumn& c) {
+            return QString::fromLatin1(c.id) == layout.columns[visual].first;
+        });
+        if (found == columns.end())
+            continue;
+        const int logical = int(found - columns.begin());
+        header->moveSection(header->visualIndex(logical), int(visual));
+        header->setSectionHidden(logical, !layout.columns[visual].second);
+    }
+}
+
+void TopTimesView::storeColumns()
+{
+    TopTimesColumnLayout layout;
+    QHeaderView* header = m_table->horizontalHeader();
+    const auto& columns = TopTimesPageModel::columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        layout.columns.emplace_back(QString::fromLatin1(columns[size_t(logical)].id), !header->isSectionHidden(logical));
+    }
+    TopTimesPageModel::saveColumnLayout(layout, m_defaults);
+}
+
+} // namespace qvl

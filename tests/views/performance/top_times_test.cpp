@@ -1,0 +1,348 @@
+#include "performance_fixture.h"
+
+#include "platform/user_defaults.h"
+#include "ui/data_window_store.h"
+#include "views/performance/top_times_list.h"
+#include "views/performance/top_times_page_model.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::PerformanceStore;
+using test::SwimFixture;
+using test::makeSwimFixture;
+using test::swimOf;
+
+QDateTime at(int y, int m, int d, int h = 9) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+
+QStringList namesOf(const QList<TopTimesRow>& rows)
+{
+    QStringList out;
+    for (const TopTimesRow& row : rows)
+        out << QString::number(row.rank) + QLatin1Char(' ') + row.name + QLatin1Char(' ') + row.time;
+    return out;
+}
+
+QList<TopTimesRow> rowsOf(const TeamDatabase& db, const TopTimesState& state, const TopTimesWindow& window = {})
+{
+    const DatabaseIndex index(db);
+    return topTimesRows(state, db, index, window);
+}
+
+TEST(TopTimesList, DateBoundsFollowSinceOrTheWindow)
+{
+    const TopTimesWindow season{at(2024, 9, 1, 0), at(2025, 5, 31, 0)};
+    const TopTimesWindow pastYear{at(2024, 6, 1, 0), std::nullopt};
+    const struct {
+        const char* name;
+        std::optional<QDateTime> since;
+        TopTimesWindow window;
+        std::optional<QDateTime> effectiveSince;
+        std::optional<QDateTime> effectiveUntil;
+    } cases[] = {
+        // A Since date sets the window aside, its end included; the picker's
+        // time of day does not count.
+        {"since over season", at(2023, 1, 5, 15), season, at(2023, 1, 5, 0), std::nullopt},
+        {"past year", std::nullopt, pastYear, at(2024, 6, 1, 0), std::nullopt},
+        {"season", std::nullopt, season, season.intervalStart, season.windowEnd},
+        {"all time", std::nullopt, {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TopTimesState state;
+        state.since = c.since;
+        EXPECT_EQ(topTimesEffectiveSince(state, c.window), c.effectiveSince);
+        EXPECT_EQ(topTimesEffectiveUntil(state, c.window), c.effectiveUntil);
+    }
+}
+
+TEST(TopTimesList, IndividualRowsRankBestTimesInFilterOrder)
+{
+    SwimFixture f = makeSwimFixture();
+    Athlete zed;
+    zed.lastName = QStringLiteral("Abbott");
+    zed.firstName = QStringLiteral("Zed");
+    zed.gender = Gender::female;
+    zed.teamID = f.team.id;
+    zed.age = 12;
+    f.db.athletes.append(zed);
+    f.ada.age = 14;
+    f.db.athletes[0].age = 14;
+
+    SwimResult dq = swimOf(f.spring, f.max, Stroke::free, 100, 50.0);
+    dq.status = ResultStatus::dq;
+    SwimResult exhibition = swimOf(f.summer, f.eve, Stroke::free, 100, 62.34);
+    exhibition.isExhibition = true;
+    SwimResult nonLeadOff = swimOf(f.spring, f.eve, Stroke::free, 100, 55.0);
+    nonLeadOff.legType = LegType::nonLeadOff;
+    f.db.results = {
+        swimOf(f.spring, f.ada, Stroke::free, 100, 62.34),
+        swimOf(f.summer, f.ada, Stroke::free, 100, 63.0),
+        exhibition,
+        nonLeadOff,
+        dq,
+        swimOf(f.spring, zed, Stroke::free, 100, 70.0),
+    };
+
+    TopTimesState state;
+    state.convert = false;
+    const QList<TopTimesRow> rows = rowsOf(f.db, state);
+    // Equal times keep the filter's order (Lindqvist before Moreau); the DQ
+    // only athlete and the non-lead-off split are not listed.
+    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 Ada Lindqvist 1:02.34Y"),
+                                          QStringLiteral("2 Eve Moreau 1:02.34Y"), QStringLiteral("3 Zed Abbott 1:10.00Y")}));
+    EXPECT_EQ(rows[0].team, QStringLiteral("RVA"));
+    EXPECT_EQ(rows[0].age, QStringLiteral("14"));
+    EXPECT_EQ(rows[0].meet, QStringLiteral("Spring Invite"));
+    EXPECT_EQ(rows[0].date, QStringLiteral("3/1/2025"));
+    EXPECT_EQ(rows[1].meet, QStringLiteral("Summer Champs"));
+    EXPECT_NE(rows[0].id, rows[1].id);
+
+    state.topN = 2;
+    EXPECT_EQ(rowsOf(f.db, state).size(), 2);
+}
+
+TEST(TopTimesList, LeadOffSplitsCountOnlyWhenThePreferenceSaysSo)
+{
+    SwimFixture f = makeSwimFixture();
+    SwimResult leadOff = swimOf(f.spring, f.ada, Stroke::free, 100, 58.0);
+    leadOff.legType = LegType::leadOff;
+    f.db.results = {leadOff};
+    TopTimesState state;
+    for (const bool use : {true, false}) {
+        SCOPED_TRACE(use);
+        f.db.preferences.useRelayLeadOffSplits = use;
+        for (const bool convert : {true, false}) {
+            state.convert = convert;
+            EXPECT_EQ(rowsOf(f.db, state).size(), use ? 1 : 0);
+        }
+    }
+}
+
+TEST(TopTimesList, ConversionMarksConvertedTimesAndOffKeepsToTheCourse)
+{
+    SwimFixture f = makeSwimFixture();
+    f.db.results = {swimOf(f.spring, f.ada, Stroke::free, 100, 70.0, Course::scy),
+                    swimOf(f.spring, f.ada, Stroke::free, 100, 60.0, Course::lcm),
+                    swimOf(f.spring, f.eve, Stroke::free, 100, 60.0, Course::lcm)};
+    TopTimesState state;
+    QList<TopTimesRow> rows = rowsOf(f.db, state);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].time.endsWith(QStringLiteral("Y'"))) << rows[0].time.toStdString();
+    EXPECT_EQ(rows[0].name, QStringLiteral("Ada Lindqvist"));
+
+    state.convert = false;
+    rows = rowsOf(f.db, state);
+    EXPECT_EQ(namesOf(rows), QStringList{QStringLiteral("1 Ada Lindqvist 1:10.00Y")});
+}
+
+TEST(TopTimesList, SinceOnAMeetsDayAdmitsItAndUnknownMeetsPassIndividually)
+{
+    SwimFixture f = makeSwimFixture();
+    SwimResult lost = swimOf(f.spring, f.eve, Stroke::free, 100, 65.0);
+    lost.meetID = QUuid::createUuid();
+    f.db.results = {swimOf(f.spring, f.ada, Stroke::free, 100, 62.0), lost};
+    TopTimesState state;
+    // Ticked in the afternoon of the meet's own day; the meet starts at 9.
+    state.since = at(2025, 3, 1, 15);
+    const QList<TopTimesRow> rows = rowsOf(f.db, state);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].meet, QString());
+    EXPECT_EQ(rows[1].date, QString());
+
+    state.since = at(2025, 3, 2, 0);
+    EXPECT_EQ(namesOf(rowsOf(f.db, state)), QStringList{QStringLiteral("1 Eve Moreau 1:05.00Y")});
+}
+
+TEST(TopTimesList, TagsComeFromTheChosenStandardSet)
+{
+    SwimFixture f = makeSwimFixture();
+    f.db.results = {swimOf(f.spring, f.ada, Stroke::free, 100, 62.0)};
+    TimeStandardSet set;
+    set.name = QStringLiteral("Cuts");
+    set.designators = {Designator{QUuid::createUuid(), QStringLiteral("AA"), {}}};
+    StandardRow row = test::standardRow(Gender::female, Stroke::free, 100);
+    row.setFaster(63.0, Course::scy, 0);
+    set.rows = {row};
+    f.db.standards = {set};
+    TopTimesState state;
+    EXPECT_EQ(rowsOf(f.db, state).value(0).tag, QString());
+    state.standardID = set.id;
+    EXPECT_EQ(rowsOf(f.db, state).value(0).tag, QStringLiteral("AA"));
+    state.standardID = QUuid::createUuid();
+    EXPECT_EQ(rowsOf(f.db, state).value(0).tag, QString());
+}
+
+TEST(TopTimesList, RelayRowsListEachTeamAndLetterOnceWithItsFastestSwim)
+{
+    SwimFixture f = makeSwimFixture();
+    Team other;
+    other.code = QStringLiteral("ABC");
+    f.db.teams.append(other);
+    const auto relay = [&](const std::optional<QUuid>& team, const char* letter, double time) {
+        SwimResult r = swimOf(f.spring, f.ada, Stroke::free, 200, time);
+        r.athleteID = QUuid();
+        r.isRelay = true;
+        r.teamID = team;
+        r.relayLetter = QString::fromLatin1(letter);
+        return r;
+    };
+    SwimResult named = relay(other.id, "A", 101.0);
+    named.relayLegs = {f.ada.id, std::nullopt, QUuid::createUuid(), f.eve.id, f.max.id, f.max.id};
+    f.db.results = {relay(other.id, "A", 105.0), named, relay(other.id, "B", 110.0), relay(std::nullopt, "A", 120.0),
+                    relay(std::nullopt, "A", 118.0), relay(f.team.id, "A", 125.0)};
+    TopTimesState state;
+    state.eventKey = EventKey{Stroke::free, 200, true};
+    QList<TopTimesRow> rows = rowsOf(f.db, state);
+    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 ABC 'A' — Ada Lindqvist, —, Eve Moreau 1:41.00"),
+                                          QStringLiteral("2 ABC 'B' —  1:50.00"), QStringLiteral("3  'A' —  1:58.00"),
+                                          QStringLiteral("4 RVA 'A' —  2:05.00")}));
+    EXPECT_EQ(rows[0].team, QStringLiteral("ABC"));
+    EXPECT_EQ(rows[0].age, QString());
+
+    state.topN = 3;
+    EXPECT_EQ(rowsOf(f.db, state).size(), 3);
+
+    // A relay at a meet the database does not hold drops out once a bound
+    // is set.
+    f.db.results = {relay(other.id, "A", 105.0)};
+    f.db.results[0].meetID = QUuid::createUuid();
+    state.since.reset();
+    EXPECT_EQ(rowsOf(f.db, state).size(), 1);
+    EXPECT_EQ(rowsOf(f.db, state, TopTimesWindow{at(2020, 1, 1), std::nullopt}).size(), 0);
+}
+
+class TopTimesPageTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
+    DataWindowStore window{defaults};
+    PerformanceStore store{makeSwimFixture().db};
+    TopTimesPageModel model{store, window};
+};
+
+TEST_F(TopTimesPageTest, StartsWithTheDefaultChoices)
+{
+    const TopTimesState& s = model.state();
+    EXPECT_EQ(s.course, Course::scy);
+    EXPECT_EQ(s.eventKey, (EventKey{Stroke::free, 100, false}));
+    EXPECT_FALSE(s.showRelays);
+    EXPECT_TRUE(s.convert);
+    EXPECT_TRUE(model.convertEnabled());
+    EXPECT_EQ(s.topN, 25);
+    EXPECT_FALSE(s.standardID);
+    EXPECT_FALSE(s.since);
+    ASSERT_EQ(model.standardChoices().size(), 1u);
+    EXPECT_EQ(model.standardChoices()[0].second, QStringLiteral("No tags"));
+    window.setWindow(DataWindow{});
+    EXPECT_EQ(model.windowDetail(), QStringLiteral("· lifetime bests"));
+    DataWindow pastYear;
+    pastYear.kind = DataWindowKind::pastYear;
+    window.setWindow(pastYear);
+    EXPECT_EQ(model.windowDetail(), QStringLiteral("· bests within the window"));
+    model.setSince(QDateTime::currentDateTime());
+    EXPECT_EQ(model.windowDetail(), QStringLiteral("· overridden by Since"));
+    model.setSince(std::nullopt);
+    EXPECT_EQ(model.windowDetail(), QStringLiteral("· bests within the window"));
+}
+
+TEST_F(TopTimesPageTest, TheRelaysSwitchMovesTheEvent)
+{
+    const struct {
+        Course course;
+        EventKey before;
+        bool relays;
+        EventKey after;
+        int listed; // the Event picker's row, -1 for none
+    } cases[] = {
+        {Course::scy, {Stroke::im, 400, false}, true, {Stroke::im, 400, true}, 22},
+        {Course::scy, {Stroke::back, 100, false}, true, {Stroke::free, 200, true}, 18},
+        {Course::scy, {Stroke::free, 1650, false}, true, {Stroke::free, 200, true}, 18},
+        {Course::scm, {Stroke::free, 800, false}, true, {Stroke::free, 800, true}, 19},
+        {Course::scy, {Stroke::im, 200, true}, false, {Stroke::im, 200, false}, 16},
+        {Course::scy, {Stroke::free, 800, true}, false, {Stroke::free, 800, false}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.displayName().toStdString());
+        TopTimesPageModel page(store, window);
+        page.setCourse(c.course);
+        page.setEventKey(c.before);
+        if (!c.relays) {
+            page.setShowRelays(true);
+            page.setEventKey(c.before);
+        }
+        page.setShowRelays(c.relays);
+        EXPECT_EQ(page.state().eventKey, c.after);
+        EXPECT_EQ(page.eventChoiceIndex(), c.listed);
+        EXPECT_EQ(page.convertEnabled(), !c.relays);
+        EXPECT_TRUE(page.state().convert) << "the switch keeps its value";
+    }
+
+    // Picking a relay event leaves the switch as it is.
+    TopTimesPageModel page(store, window);
+    page.setEventKey(EventKey{Stroke::free, 400, true});
+    EXPECT_FALSE(page.state().showRelays);
+    EXPECT_TRUE(page.convertEnabled());
+}
+
+TEST_F(TopTimesPageTest, EmptyStateNamesTheConversionMethodInForce)
+{
+    EXPECT_EQ(model.emptyTitle(), QStringLiteral("No times"));
+    EXPECT_TRUE(model.rows().isEmpty());
+    TeamDatabase db = store.db();
+    db.preferences.conversionSetChoice = QStringLiteral("NFHS");
+    store.setDatabaseForTest(db);
+    EXPECT_EQ(model.emptyMessage(),
+              QStringLiteral("Import or key results, then rank any event here. Conversion uses NFHS published factors "
+                             "(High School)."));
+    db.preferences.conversionSetChoice = QStringLiteral("nothing");
+    db.preferences.conversionSet = ConversionSet::nfhs;
+    store.setDatabaseForTest(db);
+    EXPECT_EQ(model.conversionMethodText(), QStringLiteral("Standard (Hy-Tek compatible)"));
+}
+
+TEST_F(TopTimesPageTest, SetsAreOfferedAsTheDatabaseHoldsThem)
+{
+    QSignalSpy changed(&model, &TopTimesPageModel::changed);
+    TeamDatabase db = store.db();
+    TimeStandardSet set;
+    set.name = QStringLiteral("Winter");
+    db.standards = {set};
+    store.setDatabaseForTest(db);
+    EXPECT_GE(changed.count(), 1);
+    ASSERT_EQ(model.standardChoices().size(), 2u);
+    EXPECT_EQ(model.standardChoices()[1].first, set.id);
+    db.standards[0].name = QStringLiteral("Winter Cuts");
+    store.setDatabaseForTest(db);
+    EXPECT_EQ(model.standardChoices()[1].second, QStringLiteral("Winter Cuts"));
+}
+
+TEST_F(TopTimesPageTest, ColumnLayoutIsStoredAndBadValuesGiveAllColumns)
+{
+    const auto ids = [](const TopTimesColumnLayout& layout) {
+        QStringList out;
+        for (const auto& [id, shown] : layout.columns)
+            out << (shown ? id : QLatin1Char('-') + id);
+        return out;
+    };
+    const QStringList all{"rank", "name", "Age", "Team", "time", "tag", "Meet", "Date"};
+    EXPECT_EQ(ids(TopTimesPageModel::loadColumnLayout(defaults)), all);
+    for (const char* bad : {"not json", "[1,2]", "{\"rank\": 5}"}) {
+        defaults.setValue(QStringLiteral("toptimes.columns"), QString::fromLatin1(bad));
+        EXPECT_EQ(ids(TopTimesPageModel::loadColumnLayout(defaults)), all) << bad;
+    }
+    TopTimesColumnLayout layout = TopTimesPageModel::loadColumnLayout(defaults);
+    std::swap(layout.columns[0], layout.columns[7]);
+    layout.columns[3].second = false;
+    TopTimesPageModel::saveColumnLayout(layout, defaults);
+    EXPECT_EQ(ids(TopTimesPageModel::loadColumnLayout(defaults)),
+              (QStringList{"Date", "name", "Age", "-Team", "time", "tag", "Meet", "rank"}));
+}
+
+} // namespace
+} // namespace qvl
