@@ -5,6 +5,8 @@
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
+#include "views/performance/predict_view.h"
+#include "views/performance/relay_builder_view.h"
 #include "views/performance/top_times_view.h"
 
 namespace qvl {
@@ -13,6 +15,8 @@ void installViewPages()
 {
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
+    setPageFactory(SidebarItem::predict, [](const PageEnvironment& env) { return new PredictView(env); });
+    setPageFactory(SidebarItem::relayBuilder, [](const PageEnvironment& env) { return new RelayBuilderView(env); });
     setPageFactory(SidebarItem::topTimes, [](const PageEnvironment& env) { return new TopTimesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });

@@ -1,0 +1,202 @@
+#include "views/performance/predict_view.h"
+
+#include "app/navigation_state.h"
+#include "app/page_router.h"
+#include "app/ui_scale.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/windowed_meet_picker.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+void fillTeams(QComboBox* box, const std::vector<std::pair<std::optional<QUuid>, QString>>& choices,
+               const std::optional<QUuid>& current)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    int index = 0;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        box->addItem(choices[i].second);
+        if (choices[i].first == current)
+            index = int(i);
+    }
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+PredictView::PredictView(const PageEnvironment& environment, QWidget* parent)
+    : PredictView(environment.store, environment.navigation, &environment.dataWindow, &environment.scale, parent)
+{
+}
+
+PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, DataWindowStore* dataWindow,
+                         UIScale* scale, QWidget* parent)
+    : QWidget(parent), m_model(store, navigation), m_navigation(navigation), m_scale(scale)
+{
+    setObjectName(QStringLiteral("predictView"));
+    const double zoom = scale ? scale->contentFactor() : 1.0;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    auto* controls = new QHBoxLayout(bar);
+    const int margin = kit::zoomedPixels(8, zoom);
+    controls->setContentsMargins(margin, margin, margin, margin);
+    controls->setSpacing(kit::zoomedPixels(8, zoom));
+    m_meet = new WindowedMeetPicker(dataWindow, tr("Meet"), tr("Choose a meet…"), false, bar);
+    m_meet->setMaximumWidth(kit::zoomedPixels(340, zoom));
+    controls->addWidget(m_meet);
+    const auto labelled = [&](const QString& text, QWidget* control) {
+        auto* label = new QLabel(text, bar);
+        label->setBuddy(control);
+        controls->addWidget(label);
+        controls->addWidget(control);
+    };
+    m_teamA = new QComboBox(bar);
+    m_teamA->setFixedWidth(kit::zoomedPixels(140, zoom));
+    labelled(tr("Team A"), m_teamA);
+    m_teamB = new QComboBox(bar);
+    m_teamB->setFixedWidth(kit::zoomedPixels(140, zoom));
+    labelled(tr("Team B"), m_teamB);
+    m_perTeam = new QSpinBox(bar);
+    m_perTeam->setRange(1, 6);
+    m_perTeam->setPrefix(tr("Swims/team: "));
+    m_perTeam->setValue(int(m_model.perTeam()));
+    controls->addWidget(m_perTeam);
+    m_predict = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
+                                tr("Predict"), bar);
+    controls->addWidget(m_predict);
+    controls->addStretch(1);
+    layout->addWidget(bar);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    m_result = new QWidget(this);
+    m_resultLayout = new QVBoxLayout(m_result);
+    m_resultLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_result, 1);
+
+    connect(m_meet, &WindowedMeetPicker::selectionChanged, this,
+            [this](const std::optional<QUuid>& id) { m_navigation.setMeetID(id); });
+    const auto teamAt = [this](int i) {
+        const auto choices = m_model.teamChoices();
+        return i >= 0 && size_t(i) < choices.size() ? choices[size_t(i)].first : std::nullopt;
+    };
+    connect(m_teamA, &QComboBox::activated, this, [this, teamAt](int i) { m_model.setTeamA(teamAt(i)); });
+    connect(m_teamB, &QComboBox::activated, this, [this, teamAt](int i) { m_model.setTeamB(teamAt(i)); });
+    connect(m_perTeam, &QSpinBox::valueChanged, this, [this](int value) { m_model.setPerTeam(value); });
+    connect(m_predict, &QPushButton::clicked, this, [this] { m_model.predict(); });
+    connect(&m_model, &PredictPageModel::changed, this, [this] {
+        refreshControls();
+        showPrediction();
+    });
+
+    refreshControls();
+    showPrediction();
+}
+
+void PredictView::refreshControls()
+{
+    {
+        const QSignalBlocker block(m_meet);
+        m_meet->setMeets(m_model.meetChoices());
+        m_meet->setSelection(m_navigation.meetID());
+    }
+    const auto teams = m_model.teamChoices();
+    fillTeams(m_teamA, teams, m_model.teamA());
+    fillTeams(m_teamB, teams, m_model.teamB());
+    m_predict->setEnabled(m_model.canPredict());
+}
+
+void PredictView::showPrediction()
+{
+    // Only a new prediction rebuilds the cards; other changes leave them.
+    if (m_built && m_lastShown == m_model.predicted())
+        return;
+    m_built = true;
+    m_lastShown = m_model.predicted();
+    while (QLayoutItem* item = m_resultLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
+    const auto& events = m_model.predicted();
+    if (events.empty()) {
+        auto* empty = new EmptyState(PredictPageModel::emptyIcon(), PredictPageModel::emptyTitle(),
+                                     PredictPageModel::emptyMessage(), m_result);
+        empty->setZoom(zoom);
+        m_resultLayout->addWidget(empty);
+        return;
+    }
+    auto* scroll = new QScrollArea(m_result);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget(scroll);
+    auto* columnLayout = new QVBoxLayout(column);
+    const int margin = kit::zoomedPixels(12, zoom);
+    columnLayout->setContentsMargins(margin, margin, margin, margin);
+    columnLayout->setSpacing(kit::zoomedPixels(10, zoom));
+    auto* totals = new QLabel(PredictPageModel::totalsLine(events), column);
+    totals->setTextFormat(Qt::PlainText);
+    totals->setFont(kit::font(kit::title2Size, zoom, QFont::DemiBold));
+    totals->setContentsMargins(0, 0, 0, kit::zoomedPixels(4, zoom));
+    columnLayout->addWidget(totals);
+    const QColor secondary = kit::secondaryText(palette());
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(kit::font(kit::calloutSize, zoom).pointSizeF());
+    for (const PredictedEvent& event : events) {
+        auto* card = new FormCard(m_model.eventTitle(event), QString(), column);
+        card->setZoom(zoom);
+        for (const PredictedSwim& swim : event.swims) {
+            const PredictedSwimTexts texts = PredictPageModel::swimTexts(swim);
+            auto* row = new QHBoxLayout;
+            const auto label = [&](const QString& text, int width, bool secondaryText) {
+                auto* l = new QLabel(text, card);
+                l->setTextFormat(Qt::PlainText);
+                l->setFont(kit::font(kit::calloutSize, zoom));
+                if (width > 0) {
+                    l->setFixedWidth(kit::zoomedPixels(width, zoom));
+                    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                }
+                if (secondaryText)
+                    kit::setTextColor(l, secondary);
+                return l;
+            };
+            row->addWidget(label(texts.place, 24, true));
+            row->addWidget(label(texts.name, 0, false));
+            row->addWidget(label(texts.team, 0, true));
+            row->addStretch(1);
+            QLabel* time = label(texts.time, 0, false);
+            time->setFont(digits);
+            row->addWidget(time);
+            row->addWidget(label(texts.points, 26, true));
+            card->contentLayout()->addLayout(row);
+        }
+        columnLayout->addWidget(card);
+    }
+    columnLayout->addStretch(1);
+    scroll->setWidget(column);
+    m_resultLayout->addWidget(scroll);
+}
+
+} // namespace qvl

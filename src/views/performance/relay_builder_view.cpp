@@ -1,0 +1,205 @@
+#include "views/performance/relay_builder_view.h"
+
+#include "app/page_router.h"
+#include "app/ui_scale.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+const Course courses[] = {Course::scy, Course::scm, Course::lcm};
+
+} // namespace
+
+RelayBuilderView::RelayBuilderView(const PageEnvironment& environment, QWidget* parent)
+    : RelayBuilderView(environment.store, &environment.scale, parent)
+{
+}
+
+RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget* parent)
+    : QWidget(parent), m_model(store), m_scale(scale)
+{
+    setObjectName(QStringLiteral("relayBuilderView"));
+    const double zoom = scale ? scale->contentFactor() : 1.0;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    auto* controls = new QHBoxLayout(bar);
+    const int margin = kit::zoomedPixels(8, zoom);
+    controls->setContentsMargins(margin, margin, margin, margin);
+    const auto labelled = [&](const QString& text, QWidget* control) {
+        if (!text.isEmpty()) {
+            auto* label = new QLabel(text, bar);
+            label->setBuddy(control);
+            controls->addWidget(label);
+        }
+        controls->addWidget(control);
+    };
+    m_team = new QComboBox(bar);
+    m_team->setFixedWidth(kit::zoomedPixels(140, zoom));
+    labelled(tr("Team"), m_team);
+    m_gender = new QComboBox(bar);
+    m_gender->addItems({tr("Women"), tr("Men")});
+    m_gender->setFixedWidth(kit::zoomedPixels(120, zoom));
+    labelled({}, m_gender);
+    m_mixed = new QCheckBox(tr("Mixed (2M/2F)"), bar);
+    controls->addWidget(m_mixed);
+    m_kind = new QComboBox(bar);
+    m_kind->addItems({tr("Medley"), tr("Free")});
+    m_kind->setFixedWidth(kit::zoomedPixels(130, zoom));
+    labelled({}, m_kind);
+    m_distance = new QComboBox(bar);
+    for (const qint64 d : RelayBuilderModel::distanceChoices())
+        m_distance->addItem(QString::number(d), d);
+    m_distance->setFixedWidth(kit::zoomedPixels(90, zoom));
+    labelled(tr("Dist"), m_distance);
+    m_course = new QComboBox(bar);
+    m_course->addItems({QStringLiteral("SCY"), QStringLiteral("SCM"), QStringLiteral("LCM")});
+    m_course->setFixedWidth(kit::zoomedPixels(100, zoom));
+    labelled(tr("Course"), m_course);
+    m_splits = new QCheckBox(tr("Use relay splits"), bar);
+    controls->addWidget(m_splits);
+    m_build = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
+                              tr("Build A/B/C"), bar);
+    controls->addWidget(m_build);
+    controls->addStretch(1);
+    layout->addWidget(bar);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    m_content = new QWidget(this);
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content, 1);
+
+    connect(m_team, &QComboBox::activated, this, [this](int i) {
+        const auto choices = m_model.teamChoices();
+        if (i >= 0 && size_t(i) < choices.size())
+            m_model.setTeamID(choices[size_t(i)].first);
+    });
+    connect(m_gender, &QComboBox::activated, this,
+            [this](int i) { m_model.setGender(i == 1 ? Gender::male : Gender::female); });
+    connect(m_mixed, &QCheckBox::toggled, this, [this](bool on) { m_model.setMixed(on); });
+    connect(m_kind, &QComboBox::activated, this, [this](int i) { m_model.setMedley(i == 0); });
+    connect(m_distance, &QComboBox::activated, this,
+            [this](int i) { m_model.setDistance(m_distance->itemData(i).toLongLong()); });
+    connect(m_course, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < 3)
+            m_model.setCourse(courses[i]);
+    });
+    connect(m_splits, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseSplits(on); });
+    connect(m_build, &QPushButton::clicked, this, [this] { m_model.build(); });
+    connect(&m_model, &RelayBuilderModel::changed, this, [this] {
+        refresh();
+        showLineups();
+    });
+
+    m_model.chooseFirstTeam();
+    refresh();
+    showLineups();
+}
+
+void RelayBuilderView::refresh()
+{
+    const QSignalBlocker blockTeam(m_team);
+    const QSignalBlocker blockMixed(m_mixed);
+    const QSignalBlocker blockSplits(m_splits);
+    const auto teams = m_model.teamChoices();
+    m_team->clear();
+    int current = 0;
+    for (size_t i = 0; i < teams.size(); ++i) {
+        m_team->addItem(teams[i].second);
+        if (teams[i].first == m_model.teamID())
+            current = int(i);
+    }
+    m_team->setCurrentIndex(current);
+    m_gender->setCurrentIndex(m_model.gender() == Gender::male ? 1 : 0);
+    m_gender->setEnabled(m_model.genderEnabled());
+    m_mixed->setChecked(m_model.mixed());
+    m_kind->setCurrentIndex(m_model.medley() ? 0 : 1);
+    m_distance->setCurrentIndex(m_distance->findData(m_model.distance()));
+    m_course->setCurrentIndex(int(std::find(std::begin(courses), std::end(courses), m_model.course()) - courses));
+    m_splits->setChecked(m_model.useSplits());
+    m_build->setEnabled(m_model.canBuild());
+}
+
+void RelayBuilderView::showLineups()
+{
+    while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
+    if (m_model.lineups().empty()) {
+        auto* empty = new EmptyState(RelayBuilderModel::emptyIcon(), RelayBuilderModel::emptyTitle(),
+                                     m_model.emptyMessage(), m_content);
+        empty->setZoom(zoom);
+        m_contentLayout->addWidget(empty);
+        return;
+    }
+    auto* scroll = new QScrollArea(m_content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* column = new QWidget(scroll);
+    auto* columnLayout = new QVBoxLayout(column);
+    const int margin = kit::zoomedPixels(12, zoom);
+    columnLayout->setContentsMargins(margin, margin, margin, margin);
+    columnLayout->setSpacing(kit::zoomedPixels(10, zoom));
+    const QColor secondary = kit::secondaryText(palette());
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(kit::font(kit::bodySize, zoom).pointSizeF());
+    for (const RelayLineup& lineup : m_model.lineups()) {
+        auto* card = new FormCard(RelayBuilderModel::cardTitle(lineup), QString(), column);
+        card->setZoom(zoom);
+        for (const RelayLegTexts& leg : m_model.legTexts(lineup)) {
+            auto* row = new QHBoxLayout;
+            auto* label = new QLabel(leg.label, card);
+            label->setFixedWidth(kit::zoomedPixels(60, zoom));
+            kit::setTextColor(label, secondary);
+            row->addWidget(label);
+            auto* name = new QLabel(leg.name, card);
+            name->setTextFormat(Qt::PlainText);
+            row->addWidget(name);
+            if (leg.split) {
+                auto* split = new QLabel(tr("split"), card);
+                split->setFont(kit::font(kit::captionSize, zoom));
+                kit::setTextColor(split, secondary);
+                row->addWidget(split);
+            }
+            row->addStretch(1);
+            auto* time = new QLabel(leg.time, card);
+            time->setFont(digits);
+            row->addWidget(time);
+            card->contentLayout()->addLayout(row);
+        }
+        columnLayout->addWidget(card);
+    }
+    columnLayout->addStretch(1);
+    scroll->setWidget(column);
+    m_contentLayout->addWidget(scroll);
+}
+
+} // namespace qvl

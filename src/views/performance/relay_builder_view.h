@@ -1,0 +1,50 @@
+#pragma once
+
+// The "Relay Builder" page: team and relay choices, "Build A/B/C", and one
+// card per lineup with its four legs.
+
+#include "views/performance/relay_builder_model.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+
+namespace qvl {
+
+class UIScale;
+struct PageEnvironment;
+
+class RelayBuilderView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RelayBuilderView(const PageEnvironment& environment, QWidget* parent = nullptr);
+    RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget* parent = nullptr);
+
+    RelayBuilderModel& model() { return m_model; }
+    QComboBox* teamPicker() const { return m_team; }
+    QComboBox* genderPicker() const { return m_gender; }
+    QCheckBox* mixedToggle() const { return m_mixed; }
+    QPushButton* buildButton() const { return m_build; }
+
+private:
+    void refresh();
+    void showLineups();
+
+    RelayBuilderModel m_model;
+    UIScale* m_scale;
+    QComboBox* m_team = nullptr;
+    QComboBox* m_gender = nullptr;
+    QCheckBox* m_mixed = nullptr;
+    QComboBox* m_kind = nullptr;
+    QComboBox* m_distance = nullptr;
+    QComboBox* m_course = nullptr;
+    QCheckBox* m_splits = nullptr;
+    QPushButton* m_build = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+};
+
+} // namespace qvl

@@ -1,0 +1,241 @@
+#include "performance_fixture.h"
+
+#include "app/navigation_state.h"
+#include "model/swim_time.h"
+#include "views/performance/predict_page_model.h"
+#include "views/performance/relay_builder_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+using test::PerformanceStore;
+
+// Two teams and a dual meet with one individual and one relay entry event;
+// every swimmer's time comes from an earlier meet.
+struct DualFixture {
+    TeamDatabase db;
+    Team lions, sharks;
+    Meet dual, earlier;
+
+    DualFixture()
+    {
+        lions.code = QStringLiteral("LIO");
+        sharks.code = QStringLiteral("SHK");
+        db.teams = {lions, sharks};
+        earlier.name = QStringLiteral("Fall");
+        earlier.startDate = QDateTime(QDate(2024, 10, 1), QTime(9, 0));
+        dual.name = QStringLiteral("Dual");
+        dual.startDate = QDateTime(QDate(2025, 2, 1), QTime(9, 0));
+        MeetEvent free100;
+        free100.number = 12;
+        free100.letter = QStringLiteral("A");
+        free100.gender = Gender::female;
+        free100.lowAge = 11;
+        free100.highAge = 12;
+        free100.distance = 100;
+        MeetEvent relay;
+        relay.number = 13;
+        relay.gender = Gender::female;
+        relay.isRelay = true;
+        relay.distance = 200;
+        dual.events = {free100, relay};
+        db.meets = {dual, earlier};
+    }
+
+    Athlete& swimmer(const Team& team, const QString& last, double free100Time, double free50Time = 0)
+    {
+        Athlete a;
+        a.lastName = last;
+        a.firstName = QStringLiteral("Jo");
+        a.gender = Gender::female;
+        a.age = 12;
+        a.teamID = team.id;
+        db.athletes.append(a);
+        const auto swim = [&](qint64 distance, double time) {
+            SwimResult r;
+            r.meetID = earlier.id;
+            r.athleteID = a.id;
+            r.teamID = team.id;
+            r.gender = Gender::female;
+            r.distance = distance;
+            r.time = time;
+            db.results.append(r);
+        };
+        if (free100Time > 0)
+            swim(100, free100Time);
+        if (free50Time > 0)
+            swim(50, free50Time);
+        return db.athletes.last();
+    }
+};
+
+TEST(PredictPage, PredictNeedsAMeetAndTwoDifferentTeams)
+{
+    DualFixture f;
+    PerformanceStore store(f.db);
+    NavigationState navigation;
+    PredictPageModel model(store, navigation);
+    EXPECT_EQ(model.teamChoices().size(), 3u);
+    EXPECT_EQ(model.teamChoices()[0].second, QStringLiteral("—"));
+    EXPECT_EQ(model.meetChoices().size(), 1) << "a meet without entry events is not offered";
+    EXPECT_FALSE(model.canPredict());
+    model.setTeamA(f.lions.id);
+    model.setTeamB(f.lions.id);
+    navigation.setMeetID(f.dual.id);
+    EXPECT_FALSE(model.canPredict()) << "the same team twice";
+    model.setTeamB(f.sharks.id);
+    EXPECT_TRUE(model.canPredict());
+    navigation.setMeetID(std::nullopt);
+    EXPECT_FALSE(model.canPredict());
+
+    for (const auto& [asked, kept] : {std::pair{0, 1}, {7, 6}, {4, 4}}) {
+        model.setPerTeam(asked);
+        EXPECT_EQ(model.perTeam(), kept);
+    }
+}
+
+TEST(PredictPage, TeamAChoosesThePointsTables)
+{
+    Team college;
+    college.teamType = TeamType::college;
+    Team club;
+    club.teamType = TeamType::ageGroup;
+    EXPECT_EQ(PredictPageModel::pointsTables(&college), (DualMeetPointsTables{{9, 4, 3, 2, 1, 0}, {11, 4, 2, 0}}));
+    EXPECT_EQ(PredictPageModel::pointsTables(&club), (DualMeetPointsTables{{6, 4, 3, 2, 1, 0}, {8, 4, 2, 0}}));
+    EXPECT_EQ(PredictPageModel::pointsTables(nullptr), PredictPageModel::pointsTables(&club));
+
+    DualFixture f;
+    f.db.teams[0].teamType = TeamType::college;
+    for (int i = 0; i < 4; ++i) {
+        f.swimmer(f.lions, QStringLiteral("Lion%1").arg(i), 60 + i, 28 + i);
+        f.swimmer(f.sharks, QStringLiteral("Shark%1").arg(i), 70 + i, 32 + i);
+    }
+    PerformanceStore store(f.db);
+    NavigationState navigation;
+    navigation.setMeetID(f.dual.id);
+    PredictPageModel model(store, navigation);
+    const auto firstPoints = [&] {
+        model.predict();
+        const auto& events = model.predicted();
+        return std::pair{events.at(0).swims.at(0).points, events.at(1).swims.at(0).points};
+    };
+    model.setTeamA(f.lions.id);
+    model.setTeamB(f.sharks.id);
+    EXPECT_EQ(firstPoints(), (std::pair{9.0, 11.0}));
+    const QString totals = PredictPageModel::totalsLine(model.predicted());
+    model.predict();
+    EXPECT_EQ(PredictPageModel::totalsLine(model.predicted()), totals) << "pressing twice gives the same result";
+    EXPECT_TRUE(totals.startsWith(QStringLiteral("LIO "))) << totals.toStdString();
+    EXPECT_TRUE(totals.contains(QStringLiteral("   —   SHK "))) << totals.toStdString();
+
+    // Only Team B is a college team: the standard tables.
+    model.setTeamA(f.sharks.id);
+    model.setTeamB(f.lions.id);
+    EXPECT_EQ(firstPoints(), (std::pair{6.0, 8.0}));
+    EXPECT_EQ(model.eventTitle(model.predicted()[0]), QStringLiteral("#12A Women 11-12 100 Freestyle"));
+}
+
+TEST(PredictPage, SwimTextsAndTotalsFollowPlacesAndCodes)
+{
+    PredictedSwim unplaced{QUuid::createUuid(), QStringLiteral("Ann"), QStringLiteral("LIO"), 62.34, 0, 0};
+    PredictedSwim sixth{QUuid::createUuid(), QStringLiteral("Bea"), QStringLiteral("LIO"), 65.0, 6, 0};
+    PredictedSwim first{QUuid::createUuid(), QStringLiteral("Cy"), QStringLiteral("SHK"), 60.0, 1, 6};
+    EXPECT_EQ(PredictPageModel::swimTexts(unplaced).place, QStringLiteral("—"));
+    EXPECT_EQ(PredictPageModel::swimTexts(unplaced).points, QString());
+    EXPECT_EQ(PredictPageModel::swimTexts(sixth).place, QStringLiteral("6"));
+    EXPECT_EQ(PredictPageModel::swimTexts(sixth).points, QString());
+    EXPECT_EQ(PredictPageModel::swimTexts(first).points, QStringLiteral("6"));
+    EXPECT_EQ(PredictPageModel::swimTexts(unplaced).time, usesDecimalComma() ? QStringLiteral("1:02,34") : QStringLiteral("1:02.34"));
+
+    // Two teams sharing a code share a total.
+    PredictedSwim other = first;
+    other.points = 4;
+    PredictedEvent event;
+    event.swims = {first, other, sixth};
+    EXPECT_EQ(PredictPageModel::totalsLine({event}), QStringLiteral("SHK 10   —   LIO 0"));
+    EXPECT_EQ(PredictPageModel::totalsLine({}), QString());
+}
+
+TEST(RelayBuilder, ChoosesTheFirstTeamAndNamesTheLegDistance)
+{
+    PerformanceStore empty;
+    RelayBuilderModel none(empty);
+    none.chooseFirstTeam();
+    EXPECT_EQ(none.teamChoices().size(), 1u);
+    EXPECT_FALSE(none.canBuild());
+    EXPECT_EQ(none.emptyMessage(),
+              QStringLiteral("Builds the fastest A, B and C lineups from each swimmer's best 50 times (medley tries every "
+                             "stroke assignment). Order preference 2-4-3-1 is set in Preferences."));
+    none.setDistance(100);
+    EXPECT_TRUE(none.emptyMessage().contains(QStringLiteral("best 25 times")));
+
+    DualFixture f;
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    model.chooseFirstTeam();
+    EXPECT_EQ(model.teamID(), f.lions.id);
+    model.setTeamID(f.sharks.id);
+    model.chooseFirstTeam();
+    EXPECT_EQ(model.teamID(), f.sharks.id) << "a chosen team stays";
+    model.setMixed(true);
+    EXPECT_FALSE(model.genderEnabled());
+}
+
+TEST(RelayBuilder, TooFewSwimmersRaiseTheAlert)
+{
+    DualFixture f;
+    for (int i = 0; i < 3; ++i)
+        f.swimmer(f.lions, QStringLiteral("L%1").arg(i), 0, 30 + i);
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    model.chooseFirstTeam();
+    model.setMedley(false);
+    model.build();
+    EXPECT_TRUE(model.lineups().empty());
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Not enough times"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("Couldn't fill four legs from best 50 SCY times."));
+}
+
+TEST(RelayBuilder, FreeLineupsFollowTheOrderPreference)
+{
+    DualFixture f;
+    QList<QUuid> bySpeed;
+    for (int i = 0; i < 7; ++i)
+        bySpeed << f.swimmer(f.lions, QStringLiteral("Swimmer%1").arg(QChar(u'A' + i)), 0, 30 + i).id;
+    // An inactive one and one of another team's roster stay out; one listed
+    // with the team as second team is in.
+    Athlete& inactive = f.swimmer(f.lions, QStringLiteral("Quit"), 0, 20);
+    inactive.isInactive = true;
+    f.swimmer(f.sharks, QStringLiteral("Other"), 0, 21);
+    Athlete& guest = f.swimmer(f.sharks, QStringLiteral("Guest"), 0, 29);
+    guest.team2ID = f.lions.id;
+    bySpeed.prepend(guest.id);
+
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    model.chooseFirstTeam();
+    model.setMedley(false);
+    model.build();
+    // Eight usable swimmers: A and B, no C and no alert.
+    ASSERT_EQ(model.lineups().size(), 2u);
+    EXPECT_FALSE(store.lastMessage());
+    const RelayLineup& a = model.lineups()[0];
+    ASSERT_EQ(a.legs.size(), 4u);
+    // Order 2, 4, 3, 1: the second fastest leads off, the fastest anchors.
+    EXPECT_EQ(a.legs[0].athleteID, bySpeed[1]);
+    EXPECT_EQ(a.legs[1].athleteID, bySpeed[3]);
+    EXPECT_EQ(a.legs[2].athleteID, bySpeed[2]);
+    EXPECT_EQ(a.legs[3].athleteID, bySpeed[0]);
+    const auto legs = model.legTexts(a);
+    EXPECT_EQ(legs[0].label, QStringLiteral("Leg 1"));
+    EXPECT_FALSE(legs[0].split);
+    model.setMedley(true);
+    EXPECT_EQ(model.legTexts(a)[0].label, QStringLiteral("Back")) << "labels follow the current choice";
+    EXPECT_EQ(RelayBuilderModel::cardTitle(a).left(12), QStringLiteral("'A' relay — "));
+}
+
+} // namespace
+} // namespace qvl
