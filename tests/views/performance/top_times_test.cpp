@@ -5,7 +5,6 @@
 #include "views/performance/top_times_list.h"
 #include "views/performance/top_times_page_model.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,8 +93,8 @@ TEST(TopTimesList, IndividualRowsRankBestTimesInFilterOrder)
     const QList<TopTimesRow> rows = rowsOf(f.db, state);
     // Equal times keep the filter's order (Lindqvist before Moreau); the DQ
     // only athlete and the non-lead-off split are not listed.
-    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 Ada Lindqvist 1:02.34Y"),
-                                          QStringLiteral("2 Eve Moreau 1:02.34Y"), QStringLiteral("3 Zed Abbott 1:10.00Y")}));
+    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 Lindqvist, Ada 1:02.34Y"),
+                                          QStringLiteral("2 Moreau, Eve 1:02.34Y"), QStringLiteral("3 Abbott, Zed 1:10.00Y")}));
     EXPECT_EQ(rows[0].team, QStringLiteral("RVA"));
     EXPECT_EQ(rows[0].age, QStringLiteral("14"));
     EXPECT_EQ(rows[0].meet, QStringLiteral("Spring Invite"));
@@ -134,11 +133,11 @@ TEST(TopTimesList, ConversionMarksConvertedTimesAndOffKeepsToTheCourse)
     QList<TopTimesRow> rows = rowsOf(f.db, state);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].time.endsWith(QStringLiteral("Y'"))) << rows[0].time.toStdString();
-    EXPECT_EQ(rows[0].name, QStringLiteral("Ada Lindqvist"));
+    EXPECT_EQ(rows[0].name, QStringLiteral("Lindqvist, Ada"));
 
     state.convert = false;
     rows = rowsOf(f.db, state);
-    EXPECT_EQ(namesOf(rows), QStringList{QStringLiteral("1 Ada Lindqvist 1:10.00Y")});
+    EXPECT_EQ(namesOf(rows), QStringList{QStringLiteral("1 Lindqvist, Ada 1:10.00Y")});
 }
 
 TEST(TopTimesList, SinceOnAMeetsDayAdmitsItAndUnknownMeetsPassIndividually)
@@ -156,7 +155,7 @@ TEST(TopTimesList, SinceOnAMeetsDayAdmitsItAndUnknownMeetsPassIndividually)
     EXPECT_EQ(rows[1].date, QString());
 
     state.since = at(2025, 3, 2, 0);
-    EXPECT_EQ(namesOf(rowsOf(f.db, state)), QStringList{QStringLiteral("1 Eve Moreau 1:05.00Y")});
+    EXPECT_EQ(namesOf(rowsOf(f.db, state)), QStringList{QStringLiteral("1 Moreau, Eve 1:05.00Y")});
 }
 
 TEST(TopTimesList, TagsComeFromTheChosenStandardSet)
@@ -199,7 +198,7 @@ TEST(TopTimesList, RelayRowsListEachTeamAndLetterOnceWithItsFastestSwim)
     TopTimesState state;
     state.eventKey = EventKey{Stroke::free, 200, true};
     QList<TopTimesRow> rows = rowsOf(f.db, state);
-    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 ABC 'A' — Ada Lindqvist, —, Eve Moreau 1:41.00"),
+    EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 ABC 'A' — Lindqvist, Ada, —, Moreau, Eve 1:41.00"),
                                           QStringLiteral("2 ABC 'B' —  1:50.00"), QStringLiteral("3  'A' —  1:58.00"),
                                           QStringLiteral("4 RVA 'A' —  2:05.00")}));
     EXPECT_EQ(rows[0].team, QStringLiteral("ABC"));
@@ -308,13 +307,14 @@ TEST_F(TopTimesPageTest, EmptyStateNamesTheConversionMethodInForce)
 
 TEST_F(TopTimesPageTest, SetsAreOfferedAsTheDatabaseHoldsThem)
 {
-    QSignalSpy changed(&model, &TopTimesPageModel::changed);
+    int changed = 0;
+    QObject::connect(&model, &TopTimesPageModel::changed, [&changed] { ++changed; });
     TeamDatabase db = store.db();
     TimeStandardSet set;
     set.name = QStringLiteral("Winter");
     db.standards = {set};
     store.setDatabaseForTest(db);
-    EXPECT_GE(changed.count(), 1);
+    EXPECT_GE(changed, 1);
     ASSERT_EQ(model.standardChoices().size(), 2u);
     EXPECT_EQ(model.standardChoices()[1].first, set.id);
     db.standards[0].name = QStringLiteral("Winter Cuts");
