@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -138,7 +140,16 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     controls->addWidget(m_windowLine);
     controls->addStretch(1);
     headerLayout->addLayout(controls);
-    layout->addWidget(header);
+    // The choices make a long row: in a narrow window it scrolls sideways on
+    // its own instead of widening the whole page.
+    auto* headerScroll = new QScrollArea(this);
+    headerScroll->setFrameShape(QFrame::NoFrame);
+    headerScroll->setWidgetResizable(true);
+    headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    headerScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    headerScroll->setWidget(header);
+    m_headerScroll = headerScroll;
+    layout->addWidget(headerScroll);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -290,11 +301,13 @@ void TopTimesView::applyZoom()
     m_windowLine->setZoom(zoom);
     m_empty->setZoom(zoom);
     const int margin = int(std::lround(8 * zoom));
-    static_cast<QWidget*>(m_course->parent())->layout()->setContentsMargins(margin, margin, margin, margin);
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setMinimumSectionSize(1);
+    QWidget* header = m_headerScroll->widget();
+    header->layout()->setContentsMargins(margin, margin, margin, margin);
+    m_headerScroll->setFixedHeight(header->sizeHint().height() + m_headerScroll->horizontalScrollBar()->sizeHint().height());
+    QHeaderView* columns = m_table->horizontalHeader();
+    columns->setMinimumSectionSize(1);
     for (size_t c = 0; c < TopTimesPageModel::columns().size(); ++c)
-        header->resizeSection(int(c), int(std::lround(TopTimesPageModel::columns()[c].idealWidth * zoom)));
+        columns->resizeSection(int(c), int(std::lround(TopTimesPageModel::columns()[c].idealWidth * zoom)));
 }
 
 void TopTimesView::restoreColumns()

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QScrollArea;
 class QTableView;
 
 namespace qvl {
@@ -51,6 +52,7 @@ private:
     TopTimesPageModel m_model;
     UIScale* m_scale;
     UserDefaults& m_defaults;
+    QScrollArea* m_headerScroll = nullptr;
     AthleteFilterBar* m_filterBar = nullptr;
     QComboBox* m_course = nullptr;
     QComboBox* m_event = nullptr;
