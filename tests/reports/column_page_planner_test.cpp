@@ -225,3 +225,45 @@ TEST(ColumnPagePlannerTest, GeometryIsReadLeniently)
     full.forced = {7};
     EXPECT_EQ(Geometry::fromJson(full.toJson()), full);
 }
+
+TEST(ColumnPagePlannerTest, TextTopsGroupIntoLines)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Cells of one row a pixel or two apart are one line; the next row is.
+    EXPECT_EQ(groupedTops({40, 21.5, 20, 41, 22, nan, 60}), (std::vector<double>{20, 40, 60}));
+    EXPECT_TRUE(groupedTops({}).empty());
+}
+
+TEST(ColumnPagePlannerTest, GeometryFollowsThePrintedLines)
+{
+    // Rows measured every 20 px print every 19 px: by the fifth row the
+    // print runs 4 px short, and every position moves with it.
+    Geometry g;
+    g.height = g.contentBottom = g.bodyBottom = 110;
+    g.breaks = {10, 30, 50, 70, 90, 110};
+    g.starts = {10, 30, 50, 70, 90};
+    g.tables = {{0, 110, 0, 10}};
+    g.ink = {{10, 110}};
+    const std::vector<double> measured{12, 32, 52, 72, 92};
+    const std::vector<double> printed{12, 31, 50, 69, 88};
+    const Geometry moved = alignedToPrint(g, measured, printed);
+    const auto near = [](const std::vector<double>& actual, const std::vector<double>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-9) << i;
+    };
+    // A boundary 2 px above a line moves by the drift 90 % of the way there.
+    near(moved.breaks, {10, 29.1, 48.1, 67.1, 86.1, 106});
+    near(moved.starts, {10, 29.1, 48.1, 67.1, 86.1});
+    EXPECT_DOUBLE_EQ(moved.contentBottom, 106);
+    EXPECT_DOUBLE_EQ(moved.tables[0].bottom, 106);
+    EXPECT_DOUBLE_EQ(moved.tables[0].headBottom, 10);
+    near(moved.ink[0], {10, 106});
+    // Halfway between two lines, halfway between their drifts.
+    g.breaks = {42};
+    EXPECT_DOUBLE_EQ(alignedToPrint(g, measured, printed).breaks[0], 40.5);
+
+    // Lines that do not pair up leave the geometry as measured.
+    EXPECT_EQ(alignedToPrint(g, measured, {12, 31}), g);
+    EXPECT_EQ(alignedToPrint(g, {12}, {12}), g);
+}

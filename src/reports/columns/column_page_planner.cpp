@@ -55,6 +55,61 @@ QJsonArray numbers(const std::vector<double>& list)
 
 } // namespace
 
+std::vector<double> groupedTops(std::vector<double> tops, double tolerance)
+{
+    tops.erase(std::remove_if(tops.begin(), tops.end(), [](double v) { return !std::isfinite(v); }), tops.end());
+    std::sort(tops.begin(), tops.end());
+    std::vector<double> lines;
+    for (const double top : tops) {
+        if (lines.empty() || top > lines.back() + tolerance)
+            lines.push_back(top);
+    }
+    return lines;
+}
+
+Geometry alignedToPrint(const Geometry& geometry, const std::vector<double>& measured,
+                        const std::vector<double>& printed)
+{
+    if (measured.size() < 2 || measured.size() != printed.size())
+        return geometry;
+    // Drift of each line against the first one; both lists ascend.
+    std::vector<double> drift(measured.size());
+    for (size_t i = 0; i < measured.size(); ++i)
+        drift[i] = (printed[i] - printed[0]) - (measured[i] - measured[0]);
+    const auto move = [&](double y) {
+        if (!std::isfinite(y) || y <= measured.front())
+            return y;
+        if (y >= measured.back())
+            return y + drift.back();
+        const size_t i = size_t(std::upper_bound(measured.begin(), measured.end(), y) - measured.begin()) - 1;
+        const double span = measured[i + 1] - measured[i];
+        const double t = span > 0 ? (y - measured[i]) / span : 0;
+        return y + drift[i] + t * (drift[i + 1] - drift[i]);
+    };
+    const auto moveAll = [&](std::vector<double>& values) {
+        for (double& v : values)
+            v = move(v);
+    };
+    Geometry g = geometry;
+    g.height = move(g.height);
+    g.contentBottom = move(g.contentBottom);
+    g.bodyBottom = move(g.bodyBottom);
+    moveAll(g.breaks);
+    moveAll(g.lineBreaks);
+    moveAll(g.starts);
+    moveAll(g.forced);
+    moveAll(g.textTops);
+    for (auto& entry : g.ink)
+        moveAll(entry);
+    for (TableBox& t : g.tables) {
+        t.top = move(t.top);
+        t.bottom = move(t.bottom);
+        t.headTop = move(t.headTop);
+        t.headBottom = move(t.headBottom);
+    }
+    return g;
+}
+
 std::optional<Geometry> Geometry::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -70,6 +125,7 @@ std::optional<Geometry> Geometry::fromJson(const QJsonValue& value)
     g.lineBreaks = numberList(o.value(QStringLiteral("lineBreaks"))).value_or(std::vector<double>{});
     g.starts = numberList(o.value(QStringLiteral("starts"))).value_or(std::vector<double>{});
     g.forced = numberList(o.value(QStringLiteral("forced"))).value_or(std::vector<double>{});
+    g.textTops = numberList(o.value(QStringLiteral("textTops"))).value_or(std::vector<double>{});
     if (const QJsonValue ink = o.value(QStringLiteral("ink")); ink.isArray()) {
         std::vector<std::vector<double>> entries;
         bool ok = true;
@@ -112,6 +168,7 @@ QJsonValue Geometry::toJson() const
     o.insert(QStringLiteral("breaks"), numbers(breaks));
     o.insert(QStringLiteral("lineBreaks"), numbers(lineBreaks));
     o.insert(QStringLiteral("starts"), numbers(starts));
+    o.insert(QStringLiteral("textTops"), numbers(textTops));
     QJsonArray inkArray;
     for (const auto& e : ink)
         inkArray.append(numbers(e));

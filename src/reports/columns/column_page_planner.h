@@ -36,6 +36,7 @@ struct Geometry {
     std::vector<std::vector<double>> ink; // [top, bottom] where something is drawn
     std::vector<TableBox> tables;
     std::vector<double> forced; // tops of forced page breaks
+    std::vector<double> textTops; // tops of the lines of text, grouped (see groupedTops)
 
     bool operator==(const Geometry&) const = default;
 
@@ -72,6 +73,21 @@ int pageCount(const std::vector<Strip>& strips);
 
 // Finite values only, without duplicates, ascending.
 std::vector<double> cleanPositions(const std::vector<double>& positions);
+
+// Tops of text as one sorted list of lines: a top within `tolerance` of the
+// last one kept counts as the same line (the cells of one table row). Values
+// that are not finite are dropped.
+std::vector<double> groupedTops(std::vector<double> tops, double tolerance = 4);
+
+// The geometry moved to where the printer put the text. The engine's print
+// layout of a document can run a little shorter or longer per line than the
+// screen layout that was measured, and the difference adds up down a long
+// table until cuts fall inside rows. `measured` and `printed` are the grouped
+// line tops of the two layouts in layout pixels; every position is shifted by
+// the drift at its height, interpolated between paired lines. When the lists
+// do not pair up one to one, the geometry comes back unchanged.
+Geometry alignedToPrint(const Geometry& geometry, const std::vector<double>& measured,
+                        const std::vector<double>& printed);
 
 // Valid [top, bottom] entries as sorted, merged pairs.
 std::vector<std::pair<double, double>> mergedInk(const std::vector<std::vector<double>>& ink);

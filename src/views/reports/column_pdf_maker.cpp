@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPdfWriter>
 #include <QPointer>
 
@@ -70,6 +72,23 @@ std::optional<LoadedPage> loadFirstPage(const QByteArray& data, const char* name
     page.ury = box.ury;
     page.form = out.copyForeignObject(pages.front().getFormXObjectForPage());
     return page;
+}
+
+// The tops of the text lines of a one-page PDF printed by the engine, in
+// layout pixels from the page's top, grouped as the measured ones are.
+std::vector<double> printedTextTops(const QByteArray& pdf)
+{
+    QByteArray bytes = pdf;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return {};
+    std::vector<double> tops;
+    for (const QPolygonF& line : document.getAllText(0).bounds())
+        tops.push_back(line.boundingRect().top() / pointsPerPixel);
+    return ColumnPagePlanner::groupedTops(std::move(tops));
 }
 
 // One run: its off-screen pages live until the run ends.
@@ -142,7 +161,10 @@ private:
                 m_body->makePDF(m_bodyGeometry.contentBottom, [this](auto p) {
                     if (auto* e = std::get_if<ReportColumnPrintError>(&p))
                         return fail(*e);
-                    compose(std::get<QByteArray>(p));
+                    const QByteArray& pdf = std::get<QByteArray>(p);
+                    m_bodyGeometry = ColumnPagePlanner::alignedToPrint(
+                        m_bodyGeometry, ColumnPagePlanner::groupedTops(m_bodyGeometry.textTops), printedTextTops(pdf));
+                    compose(pdf);
                 });
             });
         });

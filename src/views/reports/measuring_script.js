@@ -131,5 +131,5 @@
   var bodyBottom = body ? box(body).bottom : contentBottom;
   return JSON.stringify({ height: height, contentBottom: contentBottom, width: width, bodyBottom: bodyBottom,
     scrollWidth: scrollWidth, breaks: pick(cands, noCut), lineBreaks: pick(lineCands, noLineCut), starts: starts,
-    ink: ink, tables: tables, forced: forced });
+    ink: ink, tables: tables, forced: forced, textTops: lines.map(function (l) { return l[0]; }) });
 })()
