@@ -6,12 +6,16 @@
 #include "model/localization.h"
 #include "ui/kit_style.h"
 
+#include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qvl {
 
@@ -113,6 +117,39 @@ QLabel* captionLabel(const QString& text, double size, QWidget* parent)
     pal.setColor(QPalette::WindowText, kit::secondaryText(pal));
     label->setPalette(pal);
     return label;
+}
+
+QFrame* pageDivider(QWidget* parent)
+{
+    auto* divider = new QFrame(parent);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    return divider;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QVBoxLayout* addCardColumn(QVBoxLayout* into, QWidget* parent, double zoom, bool alwaysShowScrollBar)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    if (alwaysShowScrollBar)
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* column = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(column);
+    const int margin = kit::zoomedPixels(12, zoom);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(kit::zoomedPixels(10, zoom));
+    scroll->setWidget(column);
+    into->addWidget(scroll);
+    return layout;
 }
 
 } // namespace qvl

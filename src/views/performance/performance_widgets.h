@@ -1,14 +1,18 @@
 #pragma once
 
 // Small pieces the performance pages' widgets share: symbol buttons (with a
-// drawn stand-in for symbols the icon set lacks) and caption labels.
+// drawn stand-in for symbols the icon set lacks), caption labels, the divider
+// under a page's controls and the scrolling column of result cards.
 
 #include <QString>
 
 class QIcon;
+class QFrame;
 class QLabel;
+class QLayout;
 class QPalette;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace qvl {
@@ -20,5 +24,13 @@ QIcon performanceIcon(const QString& symbol, const QPalette& palette);
 QToolButton* symbolButton(const QString& symbol, const QString& help, QWidget* parent);
 // A label in the caption style at `size` points, secondary colour.
 QLabel* captionLabel(const QString& text, double size, QWidget* parent);
+// A thin line across the page.
+QFrame* pageDivider(QWidget* parent);
+// Removes and deletes every item and widget of the layout.
+void clearLayout(QLayout* layout);
+// Adds to `into` a vertical scroll area holding a column (items 10 points
+// apart, a margin all round); cards go into the returned layout, which the
+// caller ends with a stretch.
+QVBoxLayout* addCardColumn(QVBoxLayout* into, QWidget* parent, double zoom, bool alwaysShowScrollBar);
 
 } // namespace qvl

@@ -8,14 +8,13 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/windowed_meet_picker.h"
+#include "views/performance/performance_widgets.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -86,10 +85,7 @@ PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, Data
     controls->addStretch(1);
     layout->addWidget(bar);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(pageDivider(this));
 
     m_result = new QWidget(this);
     m_resultLayout = new QVBoxLayout(m_result);
@@ -135,10 +131,7 @@ void PredictView::showPrediction()
         return;
     m_built = true;
     m_lastShown = m_model.predicted();
-    while (QLayoutItem* item = m_resultLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_resultLayout);
     const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
     const auto& events = m_model.predicted();
     if (events.empty()) {
@@ -148,14 +141,8 @@ void PredictView::showPrediction()
         m_resultLayout->addWidget(empty);
         return;
     }
-    auto* scroll = new QScrollArea(m_result);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* column = new QWidget(scroll);
-    auto* columnLayout = new QVBoxLayout(column);
-    const int margin = kit::zoomedPixels(12, zoom);
-    columnLayout->setContentsMargins(margin, margin, margin, margin);
-    columnLayout->setSpacing(kit::zoomedPixels(10, zoom));
+    QVBoxLayout* columnLayout = addCardColumn(m_resultLayout, m_result, zoom, false);
+    QWidget* column = columnLayout->parentWidget();
     auto* totals = new QLabel(PredictPageModel::totalsLine(events), column);
     totals->setTextFormat(Qt::PlainText);
     totals->setFont(kit::font(kit::title2Size, zoom, QFont::DemiBold));
@@ -195,8 +182,6 @@ void PredictView::showPrediction()
         columnLayout->addWidget(card);
     }
     columnLayout->addStretch(1);
-    scroll->setWidget(column);
-    m_resultLayout->addWidget(scroll);
 }
 
 } // namespace qvl

@@ -6,15 +6,14 @@
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "views/performance/performance_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -84,10 +83,7 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     controls->addStretch(1);
     layout->addWidget(bar);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(pageDivider(this));
 
     m_content = new QWidget(this);
     m_contentLayout = new QVBoxLayout(m_content);
@@ -147,10 +143,7 @@ void RelayBuilderView::refresh()
 
 void RelayBuilderView::showLineups()
 {
-    while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_contentLayout);
     const double zoom = m_scale ? m_scale->contentFactor() : 1.0;
     if (m_model.lineups().empty()) {
         auto* empty = new EmptyState(RelayBuilderModel::emptyIcon(), RelayBuilderModel::emptyTitle(),
@@ -159,15 +152,8 @@ void RelayBuilderView::showLineups()
         m_contentLayout->addWidget(empty);
         return;
     }
-    auto* scroll = new QScrollArea(m_content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* column = new QWidget(scroll);
-    auto* columnLayout = new QVBoxLayout(column);
-    const int margin = kit::zoomedPixels(12, zoom);
-    columnLayout->setContentsMargins(margin, margin, margin, margin);
-    columnLayout->setSpacing(kit::zoomedPixels(10, zoom));
+    QVBoxLayout* columnLayout = addCardColumn(m_contentLayout, m_content, zoom, true);
+    QWidget* column = columnLayout->parentWidget();
     const QColor secondary = kit::secondaryText(palette());
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSizeF(kit::font(kit::bodySize, zoom).pointSizeF());
@@ -198,8 +184,6 @@ void RelayBuilderView::showLineups()
         columnLayout->addWidget(card);
     }
     columnLayout->addStretch(1);
-    scroll->setWidget(column);
-    m_contentLayout->addWidget(scroll);
 }
 
 } // namespace qvl

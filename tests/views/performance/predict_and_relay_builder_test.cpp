@@ -2,8 +2,17 @@
 
 #include "app/navigation_state.h"
 #include "model/swim_time.h"
+#include "platform/user_defaults.h"
+#include "ui/data_window_store.h"
+#include "ui/form_card.h"
 #include "views/performance/predict_page_model.h"
+#include "views/performance/predict_view.h"
 #include "views/performance/relay_builder_model.h"
+#include "views/performance/relay_builder_view.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +244,38 @@ TEST(RelayBuilder, FreeLineupsFollowTheOrderPreference)
     model.setMedley(true);
     EXPECT_EQ(model.legTexts(a)[0].label, QStringLiteral("Back")) << "labels follow the current choice";
     EXPECT_EQ(RelayBuilderModel::cardTitle(a).left(12), QStringLiteral("'A' relay — "));
+}
+
+TEST(PerformanceToolViews, ButtonsFollowTheChoicesAndBuildsShowCards)
+{
+    DualFixture f;
+    for (int i = 0; i < 8; ++i)
+        f.swimmer(f.lions, QStringLiteral("Free%1").arg(i), 0, 30 + i);
+    PerformanceStore store(f.db);
+    NavigationState navigation;
+    navigation.setMeetID(f.dual.id);
+
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    DataWindowStore window(defaults);
+    PredictView predict(store, navigation, &window, nullptr);
+    EXPECT_FALSE(predict.predictButton()->isEnabled());
+    predict.teamAPicker()->activated(1);
+    predict.teamBPicker()->activated(1);
+    EXPECT_FALSE(predict.predictButton()->isEnabled()) << "the same team twice";
+    predict.teamBPicker()->activated(2);
+    EXPECT_TRUE(predict.predictButton()->isEnabled());
+    predict.predictButton()->click();
+    EXPECT_EQ(predict.findChildren<FormCard*>().size(), 2) << "one card per entry event";
+
+    RelayBuilderView builder(store, nullptr);
+    EXPECT_EQ(builder.model().teamID(), f.lions.id);
+    EXPECT_TRUE(builder.buildButton()->isEnabled());
+    builder.model().setMedley(false);
+    builder.buildButton()->click();
+    EXPECT_EQ(builder.findChildren<FormCard*>().size(), 2);
+    builder.model().setMixed(true);
+    EXPECT_FALSE(builder.genderPicker()->isEnabled());
 }
 
 } // namespace
