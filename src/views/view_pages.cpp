@@ -5,6 +5,7 @@
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
+#include "views/roster/teams_view.h"
 
 namespace qvl {
 
@@ -17,6 +18,7 @@ void installViewPages()
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
 }
 
 } // namespace qvl
