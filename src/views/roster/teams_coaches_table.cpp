@@ -200,6 +200,9 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // One line per row, shortened with its full text in the tooltip: the
+    // table is exactly as tall as its rows.
+    m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(px(26, zoom));
@@ -208,8 +211,6 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(CoachesTableModel::head, QHeaderView::Fixed);
     m_table->horizontalHeader()->resizeSection(CoachesTableModel::head, px(40, zoom));
-    m_table->horizontalHeader()->setFont(kit::font(kit::captionSize, zoom));
-    m_table->setFont(kit::font(kit::bodySize, zoom));
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);

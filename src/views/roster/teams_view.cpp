@@ -99,8 +99,10 @@ QToolButton* barButton(const QString& title, const QString& symbol, const QColor
     auto* button = new QToolButton(parent);
     button->setText(localized(title));
     button->setIcon(kit::symbol(symbol, tint));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(false);
+    // The title under its symbol: four titled buttons side by side would not
+    // fit the list column's width.
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
     return button;
 }
 
@@ -203,7 +205,7 @@ void TeamsView::rebuild()
     connect(m_delete, &QToolButton::clicked, this, [this] { m_model.deleteTeams(m_model.selection()); });
     for (QToolButton* button : {m_add, m_duplicate, m_merge, m_delete}) {
         button->setFont(kit::font(kit::smallControlSize, zoom));
-        button->setIconSize(QSize(px(12, zoom), px(12, zoom)));
+        button->setIconSize(QSize(px(14, zoom), px(14, zoom)));
         barRow->addWidget(button);
     }
     barRow->addStretch(1);

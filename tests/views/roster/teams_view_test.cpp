@@ -169,6 +169,15 @@ TEST_F(TeamsViewTest, MergeIsOfferedForTwoOrMoreAndGetsTheTeamsInCodeOrder)
     sheet->close();
     EXPECT_TRUE(test::waitUntil([&] { return page.mergeSheet() == nullptr; }));
     EXPECT_FALSE(page.model().mergeRequest().has_value());
+
+    // Double-clicking one row of the selection narrows it to that team.
+    QListWidgetItem* row = page.list()->item(1);
+    Q_EMIT page.list()->itemDoubleClicked(row);
+    test::settle(20);
+    EXPECT_EQ(page.model().selection(), QSet<QUuid>{rays.id});
+    ASSERT_NE(page.editor(), nullptr);
+    EXPECT_EQ(page.editor()->model().teamID(), rays.id);
+    EXPECT_FALSE(RosterMergeActionsKey::value(&page)->mergeTeams);
 }
 
 TEST_F(TeamsViewTest, TheDeleteKeyAsksAboutTheSelectedTeams)
@@ -375,6 +384,8 @@ TEST_F(TeamsViewTest, PicturesOfTheEditorAndTheMultipleSelection)
         test::settle(200);
         ASSERT_NE(page.editor(), nullptr);
         test::checkScreenshot(page, QStringLiteral("teams/editor") + suffix, &scheme);
+        for (QToolButton* button : {page.addButton(), page.duplicateButton(), page.mergeButton(), page.deleteButton()})
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString() << " is cut short";
         selectRows({sharks.id, rays.id});
         test::settle(200);
         test::checkScreenshot(page, QStringLiteral("teams/multiple") + suffix, &scheme);
