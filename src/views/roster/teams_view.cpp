@@ -326,6 +326,12 @@ void TeamsView::refreshDetail()
 
 void TeamsView::publishMergeActions()
 {
+    // The action reads the selection when it runs, so it is published again
+    // only when it comes or goes (not at every keystroke in the editor).
+    const bool offered = m_model.canMerge();
+    if (m_mergeOffered == offered)
+        return;
+    m_mergeOffered = offered;
     RosterMergeActionsKey::publish(this, m_model.mergeActions());
 }
 

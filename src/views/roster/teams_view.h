@@ -76,6 +76,7 @@ private:
     std::optional<QUuid> m_detailTeamID;
     QString m_detailKey;
     QList<QStringList> m_shownRows;
+    std::optional<bool> m_mergeOffered;
     bool m_refreshing = false;
     bool m_rebuildPending = false;
     double m_zoom = 1.0;
