@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/meet_event.h"
+#include "model/team_type_names.h"
 
 #include <QStringList>
 
@@ -65,44 +66,6 @@ QString joinNonEmpty(const QStringList& parts, const QString& separator)
             kept.append(part);
     }
     return kept.join(separator);
-}
-
-QString teamTypeText(TeamType type)
-{
-    switch (type) {
-    case TeamType::ageGroup:
-        return QStringLiteral("Age Group Team");
-    case TeamType::college:
-        return QStringLiteral("College Team");
-    case TeamType::highSchool:
-        return QStringLiteral("High School Team");
-    case TeamType::masters:
-        return QStringLiteral("Masters Team");
-    case TeamType::recreation:
-        return QStringLiteral("Summer Recreation League Team");
-    }
-    return {};
-}
-
-QString registrationText(RegistrationType type)
-{
-    switch (type) {
-    case RegistrationType::uss:
-        return QStringLiteral("USA Swimming");
-    case RegistrationType::other:
-        return QStringLiteral("Other / No Registration");
-    case RegistrationType::australia:
-        return QStringLiteral("Swimming Australia");
-    case RegistrationType::bcssa:
-        return QStringLiteral("BCSSA");
-    case RegistrationType::nzsf:
-        return QStringLiteral("Swimming New Zealand");
-    case RegistrationType::ssa:
-        return QStringLiteral("Swimming South Africa");
-    case RegistrationType::uk:
-        return QStringLiteral("United Kingdom");
-    }
-    return {};
 }
 
 QString slashDate(const std::optional<QDateTime>& date)
@@ -244,9 +207,9 @@ QString teamMergeFieldText(const Team& team, TeamMergeField field)
     case TeamMergeField::division:
         return team.divisionCode;
     case TeamMergeField::teamType:
-        return teamTypeText(team.teamType);
+        return teamTypeDisplayName(team.teamType);
     case TeamMergeField::registration:
-        return registrationText(team.registration);
+        return registrationTypeDisplayName(team.registration);
     case TeamMergeField::address:
         return joinNonEmpty({team.address, team.city, team.state, team.zip}, QStringLiteral(", "));
     case TeamMergeField::contact:

@@ -8,6 +8,7 @@
 #include "views/performance/predict_view.h"
 #include "views/performance/relay_builder_view.h"
 #include "views/performance/top_times_view.h"
+#include "views/roster/teams_view.h"
 
 namespace qvl {
 
@@ -23,6 +24,7 @@ void installViewPages()
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
 }
 
 } // namespace qvl

@@ -1,0 +1,286 @@
+#include "views/roster/teams_coaches_table.h"
+
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/kit_style.h"
+#include "ui/list_commands.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+int px(double points, double zoom)
+{
+    return kit::zoomedPixels(points, zoom);
+}
+
+QString Coach::*textField(int column)
+{
+    switch (column) {
+    case CoachesTableModel::first:
+        return &Coach::firstName;
+    case CoachesTableModel::last:
+        return &Coach::lastName;
+    case CoachesTableModel::title:
+        return &Coach::title;
+    case CoachesTableModel::phone:
+        return &Coach::phone;
+    case CoachesTableModel::cell:
+        return &Coach::cell;
+    case CoachesTableModel::email:
+        return &Coach::email;
+    default:
+        return nullptr;
+    }
+}
+
+constexpr const char* kFilled = "qvlFilled";
+
+// Text cells edited in a line field that writes at every keystroke. The
+// field is filled once, when it opens: the rows are refreshed after each
+// write, and putting the stored (normalised) certification line back into
+// the field would swallow a trailing blank or ";" as it is typed.
+class CoachCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Q_UNUSED(option);
+        auto* field = new QLineEdit(parent);
+        field->setFrame(false);
+        if (index.column() == CoachesTableModel::certifications)
+            field->setPlaceholderText(localized(QStringLiteral("Name (exp M/D/Y); …")));
+        auto* self = const_cast<CoachCellDelegate*>(this);
+        connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
+        return field;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* field = qobject_cast<QLineEdit*>(editor);
+        if (!field || field->property(kFilled).toBool())
+            return;
+        field->setText(index.data(Qt::EditRole).toString());
+        field->setProperty(kFilled, true);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* field = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, field->text(), Qt::EditRole);
+    }
+};
+
+} // namespace
+
+// ----- rows -----------------------------------------------------------------------------------
+
+CoachesTableModel::CoachesTableModel(CoachesModel& coaches, QObject* parent)
+    : QAbstractTableModel(parent), m_coaches(coaches)
+{
+    for (const Coach& coach : m_coaches.coaches())
+        m_ids.append(coach.id);
+}
+
+void CoachesTableModel::refresh()
+{
+    QList<QUuid> ids;
+    for (const Coach& coach : m_coaches.coaches())
+        ids.append(coach.id);
+    if (ids == m_ids) {
+        if (!m_ids.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_ids.size()) - 1, columns - 1));
+        return;
+    }
+    beginResetModel();
+    m_ids = ids;
+    endResetModel();
+}
+
+int CoachesTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_ids.size());
+}
+
+int CoachesTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns;
+}
+
+QVariant CoachesTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_ids.size())
+        return {};
+    const QUuid id = m_ids.at(index.row());
+    const int column = index.column();
+    if (column == head) {
+        if (role == Qt::CheckStateRole)
+            return m_coaches.isHead(id) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
+        return {};
+    if (column == certifications)
+        return m_coaches.certificationsText(id);
+    if (QString Coach::*field = textField(column))
+        return m_coaches.text(id, field);
+    return {};
+}
+
+bool CoachesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= m_ids.size())
+        return false;
+    const QUuid id = m_ids.at(index.row());
+    const int column = index.column();
+    if (column == head && role == Qt::CheckStateRole) {
+        m_coaches.setHead(id, Qt::CheckState(value.toInt()) == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    if (column == certifications) {
+        m_coaches.setCertificationsText(id, value.toString());
+        return true;
+    }
+    if (QString Coach::*field = textField(column)) {
+        m_coaches.setText(id, field, value.toString());
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags CoachesTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == head)
+        return base | Qt::ItemIsUserCheckable;
+    return base | Qt::ItemIsEditable;
+}
+
+QVariant CoachesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[] = {"First", "Last", "Title", "Phone", "Cell", "Email", "Head", "Certifications"};
+    if (section < 0 || section >= columns)
+        return {};
+    return localized(QString::fromLatin1(titles[section]));
+}
+
+// ----- the section ----------------------------------------------------------------------------
+
+CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent)
+    : QWidget(parent), m_model(store, teamID), m_zoom(zoom)
+{
+    setObjectName(QStringLiteral("coachesSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(px(8, zoom));
+
+    m_rows = new CoachesTableModel(m_model, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("coachesTable"));
+    m_table->setModel(m_rows);
+    m_table->setItemDelegate(new CoachCellDelegate(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // One line per row, shortened with its full text in the tooltip: the
+    // table is exactly as tall as its rows.
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(px(26, zoom));
+    m_table->verticalHeader()->setMinimumSectionSize(px(20, zoom));
+    m_table->horizontalHeader()->setFixedHeight(px(28, zoom));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(CoachesTableModel::head, QHeaderView::Fixed);
+    m_table->horizontalHeader()->resizeSection(CoachesTableModel::head, px(40, zoom));
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(m_table);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CoachesSection::selectionChanged);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+        // Rows made anew lose their selection in the view; show the model's.
+        m_refreshing = true;
+        QItemSelection selection;
+        for (const QUuid& id : m_model.selection()) {
+            const int row = m_rows->rowOf(id);
+            if (row >= 0)
+                selection.select(m_rows->index(row, 0), m_rows->index(row, CoachesTableModel::columns - 1));
+        }
+        m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        m_refreshing = false;
+    });
+    connect(m_table, &QTableView::customContextMenuRequested, this, &CoachesSection::showContextMenu);
+    ListKeyCommands::install(m_table, [this] { m_model.confirmRemoveSelectedCoaches(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(px(8, zoom));
+    m_add = new QPushButton(localized(QStringLiteral("Add Coach")), this);
+    m_add->setObjectName(QStringLiteral("addCoachButton"));
+    m_remove = new QPushButton(localized(QStringLiteral("Remove Coach")), this);
+    m_remove->setObjectName(QStringLiteral("removeCoachButton"));
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_remove);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    connect(m_add, &QPushButton::clicked, this, [this] { m_model.addCoach(); });
+    connect(m_remove, &QPushButton::clicked, this, [this] { m_model.removeSelectedCoaches(); });
+
+    connect(&store, &DatabaseStore::databaseChanged, this, &CoachesSection::refresh);
+    refresh();
+}
+
+void CoachesSection::refresh()
+{
+    m_rows->refresh();
+    m_table->setFixedHeight(px(CoachesModel::tableHeight(m_rows->rowCount()), m_zoom));
+    m_remove->setEnabled(m_model.canRemove());
+}
+
+void CoachesSection::selectionChanged()
+{
+    if (m_refreshing)
+        return;
+    QSet<QUuid> ids;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        ids.insert(m_rows->coachID(index.row()));
+    m_model.setSelection(ids);
+    m_remove->setEnabled(m_model.canRemove());
+}
+
+void CoachesSection::showContextMenu(const QPoint& position)
+{
+    const QModelIndex index = m_table->indexAt(position);
+    if (!index.isValid())
+        return;
+    const QUuid clicked = m_rows->coachID(index.row());
+    // A menu opened on a selected row applies to the whole selection, on
+    // another row to that row alone.
+    const QSet<QUuid> ids = m_model.selection().contains(clicked) ? m_model.selection() : QSet<QUuid>{clicked};
+    QMenu menu(this);
+    QAction* remove = menu.addAction(kit::symbol(QStringLiteral("trash"), QColor(0xd7, 0x3a, 0x3a)),
+                                     localized(QStringLiteral("Remove")));
+    remove->setEnabled(!ids.isEmpty());
+    connect(remove, &QAction::triggered, this, [this, ids] { m_model.removeCoaches(ids); });
+    menu.exec(m_table->viewport()->mapToGlobal(position));
+}
+
+} // namespace qvl
