@@ -77,7 +77,7 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     setObjectName(QStringLiteral("meetEventsImportSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized(QStringLiteral("Import meet events")));
-    ZoomedFrame::apply(this, 640, std::nullopt);
+    setFixedWidth(kit::zoomedPixels(640, ZoomEnvironment::zoom(parent ? parent : this)));
     ZoomedDefaultPadding::apply(this);
 
     const QColor secondary = kit::secondaryText(palette());
@@ -86,6 +86,9 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
 
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(10);
+    // The sheet grows with what it shows (the preview, the warning) and is
+    // never squeezed below it.
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     auto* heading = new QLabel(localized(QStringLiteral("Import meet events")), this);
     ZFont headline = ZFont::textStyle(TextStyle::headline);
     headline.size = 13;
@@ -211,7 +214,11 @@ void MeetEventsImportSheet::refresh()
     m_duplicate->setText(duplicate.value_or(QString()));
     m_duplicate->setVisible(duplicate.has_value());
     m_import->setEnabled(m_model.canImport());
-    adjustSize();
+    // The wrapping texts need the height they take at the sheet's width.
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    setMinimumHeight(height);
+    resize(width(), height);
 }
 
 void MeetEventsImportSheet::runImport()

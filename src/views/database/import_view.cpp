@@ -51,6 +51,23 @@ QCheckBox* checkBox(const char* text, bool& bound, QWidget* parent)
     return box;
 }
 
+// The pictures shipped lack a few of the cards' symbols; these are the
+// nearest ones that are there.
+QString standInSymbol(const QString& name)
+{
+    static const std::pair<const char*, const char*> nearest[] = {
+        {"chart.line.uptrend.xyaxis", "chart.bar"},
+        {"globe", "doc.text"},
+        {"doc.badge.gearshape", "doc"},
+        {"iphone", "square.and.arrow.down.on.square"},
+    };
+    for (const auto& [wanted, shipped] : nearest) {
+        if (name == QLatin1String(wanted))
+            return QString::fromLatin1(shipped);
+    }
+    return name;
+}
+
 } // namespace
 
 // ----- cards -------------------------------------------------------------------------
@@ -69,7 +86,10 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
     m_icon->setFixedWidth(30);
     m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     const int iconSize = 22;
-    m_icon->setPixmap(symbolIcon(card.symbol, brandAccent().resolved(this)).pixmap(iconSize, iconSize));
+    QIcon icon = symbolIcon(card.symbol, brandAccent().resolved(this));
+    if (icon.isNull())
+        icon = symbolIcon(standInSymbol(card.symbol), brandAccent().resolved(this));
+    m_icon->setPixmap(icon.pixmap(iconSize, iconSize));
     row->addWidget(m_icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
