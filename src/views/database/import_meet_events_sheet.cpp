@@ -169,8 +169,7 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     buttons->addWidget(m_import);
     stack->addLayout(buttons);
 
-    confirm = [this](const MeetEventsImportSheetModel::Question& q) {
-        (void)this;
+    confirm = [](const MeetEventsImportSheetModel::Question& q) {
         return runConfirmAlert(q.message, q.informativeText, localized(QStringLiteral("Remove")));
     };
 

@@ -8,6 +8,7 @@
 #include "views/database/import_meet_events_sheet_model.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace qvl {
 

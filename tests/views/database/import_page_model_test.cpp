@@ -1,5 +1,6 @@
 #include "import_fixture.h"
 
+#include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,67 @@ TEST_F(ImportPageModelTest, MeetEventsCardMakesARequestForTheTargetOrRefuses)
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].path, good);
     EXPECT_EQ(presenter.warnings.size(), 1);
+}
+
+// The real files of other programs in the fixtures, each handed to the
+// program as a file from the file manager would be, and each picked on the
+// card that takes it: every one finishes as one import with its report.
+TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
+{
+    struct Case {
+        const char* fixture;
+        ImportCardRun card;
+    };
+    const Case cases[] = {
+        {"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3", ImportCardRun::meetFile},
+        {"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3", ImportCardRun::meetFile},
+        {"hytek/mm2_2_0fg_relay_multi_team.hy3", ImportCardRun::bestTimes},
+        {"hytek/mm5_8_0fd_relay_alternates.hy3", ImportCardRun::meetFile},
+        {"hytek/Sample Roster.HY3", ImportCardRun::roster},
+        {"hytek/Meet Events-2026 Tennessee Invitational-17Nov2026-002.ev3", ImportCardRun::eventsFile},
+        {"hytek/Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.hyv", ImportCardRun::eventsFile},
+        {"hytek/standards.std", ImportCardRun::standards},
+        {"hytek/records.rec", ImportCardRun::records},
+        {"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", ImportCardRun::meetFile},
+        {"sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2", ImportCardRun::bestTimes},
+    };
+    ImportPageModel model(store);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString name = QString::fromLatin1(c.fixture).section(u'/', -1);
+        const QString path = write(name, test::readFixture(QString::fromLatin1(c.fixture)));
+        for (const bool pending : {true, false}) {
+            const qsizetype steps = store.undoStack().size();
+            const qsizetype logged = store.db().importLog.size();
+            if (pending) {
+                store.setPendingImportPath(path);
+                model.handlePendingImport();
+            } else {
+                model.run(c.card, path);
+            }
+            EXPECT_EQ(store.undoStack().size(), steps + 1);
+            EXPECT_EQ(store.db().importLog.size(), std::min<qsizetype>(logged + 1, 200));
+            ASSERT_TRUE(model.report());
+            EXPECT_NE(model.report()->summaryText(), QStringLiteral("Nothing imported"));
+        }
+    }
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(ImportPageModelTest, MeetsPageHooksMakeRequestsThroughThisStore)
+{
+    installMeetEventsImportHooks(store, navigation, dataWindow.get());
+    const MeetEventsImportHooks& hooks = meetEventsImportHooks();
+    ASSERT_TRUE(hooks.available());
+    const QUuid target = QUuid::createUuid();
+    const auto request = hooks.makeRequest(
+        write(QStringLiteral("p.ev3"), test::readFixture(QString::fromLatin1(test::kEV3Fixture))), target);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->targetMeetID, target);
+    EXPECT_FALSE(meetEventsFileOf(*request).events.empty());
+    EXPECT_FALSE(hooks.makeRequest(write(QStringLiteral("x.ev3"), {}), std::nullopt));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
+    setMeetEventsImportHooks({});
 }
 
 } // namespace
