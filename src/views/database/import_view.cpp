@@ -2,6 +2,7 @@
 
 #include "app/brand_palette.h"
 #include "app/page_router.h"
+#include "app/page_scroll_area.h"
 #include "app/symbol_icon.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
@@ -150,10 +151,9 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     setObjectName(QStringLiteral("importView"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Never narrower than the content: the page area scrolls a narrow
+    // window sideways rather than cutting the options off.
+    auto* scroll = new PageScrollArea(this);
     outer->addWidget(scroll);
 
     auto* body = new QWidget(scroll);
@@ -182,7 +182,7 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     m_busy->setObjectName(QStringLiteral("importingLine"));
     m_content->addWidget(m_busy);
     m_content->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setContent(body);
 
     connect(&m_model, &ImportPageModel::changed, this, &ImportView::refreshState);
     connect(&m_model, &ImportPageModel::eventsRequestChanged, this, &ImportView::showEventsSheet);
