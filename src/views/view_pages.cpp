@@ -2,6 +2,8 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "views/database/import_meet_events_sheet.h"
+#include "views/database/import_view.h"
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
@@ -21,7 +23,9 @@ void installViewPages()
     setPageFactory(SidebarItem::topTimes, [](const PageEnvironment& env) { return new TopTimesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
+    setPageFactory(SidebarItem::importData, [](const PageEnvironment& env) { return new ImportView(env); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
+        installMeetEventsImportHooks(env.store, env.navigation, &env.dataWindow);
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });

@@ -1,0 +1,312 @@
+#include "io/import/import_runs.h"
+
+#include "formats/csv/csv_athlete_row.h"
+#include "formats/hytek/ev3_meet.h"
+#include "formats/hytek/hy3_file.h"
+#include "formats/hytek/hytek_records.h"
+#include "formats/hytek/hytek_standards.h"
+#include "formats/sdif/sdif_file.h"
+#include "io/athlete_csv_import.h"
+#include "io/best_time_import.h"
+#include "io/best_time_rows.h"
+#include "io/hy3_import.h"
+#include "io/hytek_file_imports.h"
+#include "io/import/import_file_reading.h"
+#include "io/sdif_import.h"
+#include "model/saturating_arithmetic.h"
+#include "store/text_decoding.h"
+#include "store/zip_archive_reader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool nameEndsWith(const ImportTextFile& text, const char* ending)
+{
+    return text.name.toLower().endsWith(QLatin1String(ending));
+}
+
+ImportReport importBestTimesFromHY3(const ImportTextFile& text, const QString& fileName, TeamDatabase& db,
+                                    const ImportRunSettings& s)
+{
+    const HY3File file = HY3File::parse(text.text);
+    return fileImportedBestTimes(bestTimeRowsFromHY3(file, s.btUseSeeds), QStringLiteral("Best Times (HY3)"),
+                                 fileName, file.startDate, db, s.options, s.btOnlyFaster, s.btGroupByDate,
+                                 s.btRelays);
+}
+
+ImportReport importBestTimesFromSDIF(const ImportTextFile& text, TeamDatabase& db, const ImportRunSettings& s)
+{
+    const SDIFFile file = SDIFFile::parse(text.text);
+    return fileImportedBestTimes(bestTimeRowsFromSDIF(file, s.btUseSeeds), QStringLiteral("Best Times (SDIF)"),
+                                 text.name, file.startDate, db, s.options, s.btOnlyFaster, s.btGroupByDate,
+                                 s.btRelays);
+}
+
+// The roster reader leaves out lines it will not take; the report says how
+// many, so that a cut-short import is not mistaken for a complete one.
+void noteSkippedRosterLines(const CSVAthleteRows& rows, ImportReport& report)
+{
+    if (rows.textTooLong)
+        report.exceptions.append(QStringLiteral("The file is too long to read; nothing was taken from it."));
+    else if (rows.skippedLines > 0)
+        report.exceptions.append(QStringLiteral("%1 lines left out (a cell too long, or past the row limit).")
+                                     .arg(rows.skippedLines));
+}
+
+struct NamedBytes {
+    QString name;
+    QByteArray bytes;
+};
+
+// The files a standards or records import reads: the members of a ".zip"
+// (decided by the extension alone) whose names end with one of `endings`,
+// else the one file.
+std::vector<NamedBytes> hytekBinaryFiles(const QString& path, const QStringList& endings)
+{
+    std::vector<NamedBytes> files;
+    const std::optional<QByteArray> bytes = readWholeImportFile(path);
+    if (!bytes)
+        return files;
+    if (lowerFileExtension(path) != QLatin1String("zip")) {
+        files.push_back(NamedBytes{fileNameOf(path), *bytes});
+        return files;
+    }
+    for (ZipArchiveReader::Entry& member : ZipArchiveReader::entries(*bytes)) {
+        const QString lower = member.name.toLower();
+        const bool wanted = std::any_of(endings.cbegin(), endings.cend(),
+                                        [&](const QString& ending) { return lower.endsWith(ending); });
+        if (wanted)
+            files.push_back(NamedBytes{member.name, std::move(member.data)});
+    }
+    return files;
+}
+
+ImportReport unparsedHytekReport(const QString& kind, const QString& fileName, const QString& format)
+{
+    ImportReport report;
+    report.kind = kind;
+    report.fileName = fileName;
+    report.exceptions.append(QStringLiteral("File didn't parse as a Hy-Tek %1 file.").arg(format));
+    return report;
+}
+
+} // namespace
+
+PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSettings& settings)
+{
+    const QString fileName = fileNameOf(path);
+    std::vector<ImportTextFile> texts = readImportFile(path, meetFileMemberExtensions());
+    if (texts.empty()) {
+        throw Error(QStringLiteral("Nothing readable"),
+                    QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
+    }
+    auto hy3 = std::find_if(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
+    const bool isHY3 = hy3 != texts.cend();
+    auto chosen = hy3;
+    if (!isHY3) {
+        chosen = std::find_if(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) {
+            return nameEndsWith(t, "cl2") || nameEndsWith(t, "sd3");
+        });
+        if (chosen == texts.cend())
+            chosen = texts.cbegin();
+    }
+    ImportTextFile text = *chosen;
+    return PreparedImport{
+        QStringLiteral("Import ") + fileName,
+        [text = std::move(text), isHY3, fileName, settings](TeamDatabase& db) {
+            if (!isHY3)
+                return importSDIFFile(SDIFFile::parse(text.text), fileName, db, settings.options);
+            const HY3File file = HY3File::parse(text.text);
+            if (file.title.toLower().contains(QLatin1String("best")))
+                return importBestTimesFromHY3(text, fileName, db, settings);
+            return importHY3File(file, fileName, db, settings.options);
+        }};
+}
+
+PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettings& settings)
+{
+    const QString fileName = fileNameOf(path);
+    std::vector<ImportTextFile> texts = readImportFile(path, meetFileMemberExtensions());
+    if (texts.empty()) {
+        throw Error(QStringLiteral("Nothing readable"),
+                    QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
+    }
+    return PreparedImport{
+        QStringLiteral("Import Best Times"), [texts = std::move(texts), fileName, settings](TeamDatabase& db) {
+            const bool anyHY3 = std::any_of(texts.cbegin(), texts.cend(),
+                                            [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
+            std::vector<ImportReport> reports;
+            for (const ImportTextFile& text : texts) {
+                if (anyHY3 && nameEndsWith(text, "hy3"))
+                    reports.push_back(importBestTimesFromHY3(text, text.name, db, settings));
+                else if (!anyHY3)
+                    reports.push_back(importBestTimesFromSDIF(text, db, settings));
+            }
+            return combinedBestTimesReport(reports, fileName);
+        }};
+}
+
+ImportReport combinedBestTimesReport(const std::vector<ImportReport>& reports, const QString& fileName)
+{
+    ImportReport combined = reports.front();
+    for (size_t i = 1; i < reports.size(); ++i) {
+        const ImportReport& r = reports[i];
+        combined.teamsAdded = saturatingAdd(combined.teamsAdded, r.teamsAdded);
+        combined.athletesAdded = saturatingAdd(combined.athletesAdded, r.athletesAdded);
+        combined.athletesMatched = saturatingAdd(combined.athletesMatched, r.athletesMatched);
+        combined.meetsAdded = saturatingAdd(combined.meetsAdded, r.meetsAdded);
+        combined.eventsAdded = saturatingAdd(combined.eventsAdded, r.eventsAdded);
+        combined.resultsAdded = saturatingAdd(combined.resultsAdded, r.resultsAdded);
+        combined.relaysAdded = saturatingAdd(combined.relaysAdded, r.relaysAdded);
+        combined.duplicatesSkipped = saturatingAdd(combined.duplicatesSkipped, r.duplicatesSkipped);
+        combined.notFasterSkipped = saturatingAdd(combined.notFasterSkipped, r.notFasterSkipped);
+        combined.exceptions.append(r.exceptions);
+    }
+    combined.fileName = fileName;
+    return combined;
+}
+
+PreparedImport prepareEventsFileImport(const QString& path, const ImportRunSettings& settings)
+{
+    const QString fileName = fileNameOf(path);
+    const std::vector<ImportTextFile> texts = readImportFile(path, eventsFileMemberExtensions());
+    if (texts.empty())
+        throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No .ev3/.hyv content found."));
+    auto chosen = std::find_if(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "ev3"); });
+    if (chosen == texts.cend())
+        chosen = texts.cbegin();
+    std::optional<EV3Meet> meet = EV3Meet::parse(chosen->text);
+    if (!meet) {
+        throw Error(QStringLiteral("Couldn't read the events file"),
+                    chosen->name + QStringLiteral(" didn't parse as .ev3/.hyv."));
+    }
+    return PreparedImport{QStringLiteral("Import Events"),
+                          [meet = std::move(*meet), fileName, settings](TeamDatabase& db) {
+                              return importEV3Events(meet, fileName, db, settings.options);
+                          }};
+}
+
+PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings& settings)
+{
+    const QString fileName = fileNameOf(path);
+    const QString actionName = QStringLiteral("Import Roster");
+    if (lowerFileExtension(path) == QLatin1String("csv")) {
+        const std::optional<QByteArray> bytes = readWholeImportFile(path);
+        QString text = bytes ? decodeTextFile(*bytes) : QString();
+        if (text.isEmpty())
+            throw Error(QStringLiteral("Couldn't read the file"), fileName);
+        return PreparedImport{actionName, [text = std::move(text), fileName, settings](TeamDatabase& db) {
+                                  const CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text);
+                                  ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
+                                  noteSkippedRosterLines(rows, report);
+                                  if (!rows.unmatchedHeaders.isEmpty()) {
+                                      report.exceptions.append(QStringLiteral("Unmatched columns: ")
+                                                               + rows.unmatchedHeaders.join(QStringLiteral(", ")));
+                                  }
+                                  return report;
+                              }};
+    }
+    std::vector<ImportTextFile> texts = readImportFile(path, rosterMemberExtensions());
+    if (texts.empty())
+        throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No roster content found."));
+    return PreparedImport{actionName, [text = std::move(texts.front()), fileName, settings](TeamDatabase& db) {
+                              if (nameEndsWith(text, "csv")) {
+                                  const CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text.text);
+                                  ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
+                                  noteSkippedRosterLines(rows, report);
+                                  return report;
+                              }
+                              return importHY3File(HY3File::parse(text.text), fileName, db, settings.options);
+                          }};
+}
+
+PreparedImport prepareStandardsImport(const QString& path)
+{
+    const QString fileName = fileNameOf(path);
+    std::vector<NamedBytes> files = hytekBinaryFiles(path, {QStringLiteral("std"), QStringLiteral("st2")});
+    if (files.empty())
+        throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No .STD content found."));
+    return PreparedImport{QStringLiteral("Import Standards"), [files = std::move(files), fileName](TeamDatabase& db) {
+                              std::optional<ImportReport> kept;
+                              for (const NamedBytes& file : files) {
+                                  if (const std::optional<TimeStandardSet> set = parseHytekStandards(file.bytes, file.name))
+                                      kept = importHytekStandards(*set, file.name, db);
+                              }
+                              if (kept)
+                                  return *kept;
+                              return unparsedHytekReport(QStringLiteral("Time Standards (STD)"), fileName,
+                                                         QStringLiteral("STD"));
+                          }};
+}
+
+void fileRecordSet(const RecordSet& set, TeamDatabase& db)
+{
+    const auto same = std::find_if(db.recordSets.begin(), db.recordSets.end(), [&](const RecordSet& r) {
+        return r.course == set.course && r.name.compare(set.name, Qt::CaseInsensitive) == 0;
+    });
+    if (same == db.recordSets.end())
+        db.recordSets.append(set);
+    else
+        *same = set;
+}
+
+PreparedImport prepareRecordsImport(const QString& path)
+{
+    const QString fileName = fileNameOf(path);
+    std::vector<NamedBytes> files = hytekBinaryFiles(path, {QStringLiteral("rec")});
+    if (files.empty())
+        throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No .REC content found."));
+    return PreparedImport{QStringLiteral("Import Records"), [files = std::move(files), fileName](TeamDatabase& db) {
+                              std::optional<ImportReport> kept;
+                              for (const NamedBytes& file : files) {
+                                  const std::optional<RecordSet> set = parseHytekRecords(file.bytes, file.name);
+                                  if (!set)
+                                      continue;
+                                  fileRecordSet(*set, db);
+                                  ImportReport report;
+                                  report.kind = QStringLiteral("Records (REC)");
+                                  report.fileName = file.name;
+                                  report.recordsAdded = qint64(set->rows.size());
+                                  kept = std::move(report);
+                              }
+                              if (kept)
+                                  return *kept;
+                              return unparsedHytekReport(QStringLiteral("Records (REC)"), fileName,
+                                                         QStringLiteral("REC"));
+                          }};
+}
+
+ImportLogEntry importLogEntry(const ImportReport& report)
+{
+    ImportLogEntry entry;
+    entry.kind = report.kind;
+    entry.fileName = report.fileName;
+    entry.summary = report.summaryText();
+    entry.exceptions = report.exceptions;
+    return entry;
+}
+
+Error notSupportedYetError(const QString& fileName, const QString& kindName)
+{
+    return Error(QStringLiteral("Not supported yet"),
+                 fileName + QStringLiteral(" is a ") + kindName
+                     + QStringLiteral(" file; importing these isn't supported yet."));
+}
+
+Error cannotImportFileError(const QString& fileName)
+{
+    return Error(QStringLiteral("Can't import this file"),
+                 fileName + QStringLiteral(" isn't a file Quorvel can import. Pick the matching card on this page instead."));
+}
+
+} // namespace qvl

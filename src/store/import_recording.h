@@ -1,0 +1,17 @@
+#pragma once
+
+// Recording a finished import in the open database's import log.
+
+#include "model/import_log_entry.h"
+
+namespace qvl {
+
+class DatabaseStore;
+
+// Adds the entry to the import log outside undo (the import's own edit is
+// the undo step; undoing it takes the entry away too). The change is made
+// as every edit is: `updatedAt`, unsaved, autosave, the local-change signal,
+// and the after-import backup since the newest log entry changed.
+void recordImport(DatabaseStore& store, const ImportLogEntry& entry);
+
+} // namespace qvl

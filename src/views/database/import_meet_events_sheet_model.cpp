@@ -1,0 +1,255 @@
+#include "views/database/import_meet_events_sheet_model.h"
+
+#include "app/navigation_state.h"
+#include "model/dates.h"
+#include "model/pluralized_count.h"
+#include "store/database_store.h"
+#include "store/import_recording.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QString courseCode(Course course)
+{
+    switch (course) {
+    case Course::scy:
+        return QStringLiteral("SCY");
+    case Course::scm:
+        return QStringLiteral("SCM");
+    case Course::lcm:
+        return QStringLiteral("LCM");
+    }
+    return QStringLiteral("SCY");
+}
+
+const QString kDot = QStringLiteral(" \u00b7 ");
+
+} // namespace
+
+MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request)
+{
+    if (request.prepared.canConvert<MeetEventsFile>())
+        return request.prepared.value<MeetEventsFile>();
+    return {};
+}
+
+MeetEventsImportSheetModel::MeetEventsImportSheetModel(DatabaseStore& store, NavigationState& navigation,
+                                                       MeetEventsImportRequest request, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_navigation(navigation),
+      m_request(std::move(request)),
+      m_file(meetEventsFileOf(m_request))
+{
+}
+
+QString MeetEventsImportSheetModel::fileName() const
+{
+    return QFileInfo(m_request.path).fileName();
+}
+
+void MeetEventsImportSheetModel::setToExisting(bool on)
+{
+    if (m_toExisting == on)
+        return;
+    m_toExisting = on;
+    Q_EMIT changed();
+}
+
+void MeetEventsImportSheetModel::setMeetID(const std::optional<QUuid>& id)
+{
+    if (m_meetID == id)
+        return;
+    m_meetID = id;
+    Q_EMIT changed();
+}
+
+void MeetEventsImportSheetModel::setUpdateMatched(bool on)
+{
+    if (m_updateMatched == on)
+        return;
+    m_updateMatched = on;
+    Q_EMIT changed();
+}
+
+void MeetEventsImportSheetModel::setRemoveMissing(bool on)
+{
+    if (m_removeMissing == on)
+        return;
+    m_removeMissing = on;
+    Q_EMIT changed();
+}
+
+void MeetEventsImportSheetModel::prepare()
+{
+    const QList<Meet>& meets = m_store.db().meets;
+    const bool targetExists = m_request.targetMeetID && std::any_of(meets.cbegin(), meets.cend(), [&](const Meet& m) {
+                                  return m.id == *m_request.targetMeetID;
+                              });
+    if (targetExists) {
+        m_toExisting = true;
+        m_meetID = m_request.targetMeetID;
+    } else if (const std::optional<Meet> duplicate = duplicateMeet()) {
+        m_toExisting = true;
+        m_meetID = duplicate->id;
+    }
+    Q_EMIT changed();
+}
+
+std::optional<Meet> MeetEventsImportSheetModel::duplicateMeet() const
+{
+    if (!m_file.startDate)
+        return std::nullopt;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDateTime day = calendar.startOfDay(*m_file.startDate);
+    for (const Meet& meet : m_store.db().meets) {
+        if (meet.name.compare(m_file.name, Qt::CaseInsensitive) == 0 && calendar.startOfDay(meet.startDate) == day)
+            return meet;
+    }
+    return std::nullopt;
+}
+
+QString MeetEventsImportSheetModel::meetLine() const
+{
+    QStringList parts;
+    if (m_file.startDate)
+        parts.append(dateRangeText(*m_file.startDate, m_file.endDate.value_or(*m_file.startDate)));
+    parts.append(courseCode(courseFromCode(m_file.courseMode)));
+    if (!m_file.location.isEmpty())
+        parts.append(m_file.location);
+    if (m_file.ageUpDate)
+        parts.append(QStringLiteral("Age-up ") + sharedSlashDateFormatter().string(*m_file.ageUpDate));
+    return parts.join(kDot);
+}
+
+QString MeetEventsImportSheetModel::roundsLabel(const QString& rounds)
+{
+    if (rounds == QLatin1String("PSF"))
+        return QStringLiteral("Prelims/Semis/Finals");
+    if (rounds == QLatin1String("PF"))
+        return QStringLiteral("Prelims/Finals");
+    return QStringLiteral("Timed final");
+}
+
+QString MeetEventsImportSheetModel::sessionLabel(qint64 session)
+{
+    return session > 0 ? QStringLiteral("Session ") + QString::number(session) : QString();
+}
+
+QString MeetEventsImportSheetModel::eventTitle(const MeetEvent& event) const
+{
+    return event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open);
+}
+
+const Meet* MeetEventsImportSheetModel::chosenMeet() const
+{
+    if (!m_meetID)
+        return nullptr;
+    const QList<Meet>& meets = m_store.db().meets;
+    const auto found = std::find_if(meets.cbegin(), meets.cend(), [&](const Meet& m) { return m.id == *m_meetID; });
+    return found == meets.cend() ? nullptr : &*found;
+}
+
+std::optional<QString> MeetEventsImportSheetModel::previewText() const
+{
+    const Meet* meet = chosenMeet();
+    if (!meet)
+        return std::nullopt;
+    const MeetEventsImport::PreviewCounts counts = MeetEventsImport::preview(m_file, *meet, m_store.db().entries);
+    QStringList parts;
+    parts.append(QString::number(counts.newEvents) + QStringLiteral(" new"));
+    parts.append(QString::number(counts.matched) + QStringLiteral(" already in the meet"));
+    if (counts.matchedWithEntries > 0)
+        parts.append(QString::number(counts.matchedWithEntries) + QStringLiteral(" of them with entries"));
+    if (counts.missing >= 1) {
+        QString missing = QString::number(counts.missing) + QStringLiteral(" meet event")
+            + (counts.missing == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" not in the file");
+        if (m_removeMissing)
+            missing += QStringLiteral(" (removed with their entries)");
+        parts.append(missing);
+    }
+    return QStringLiteral("Matched by event number, gender and age group: ") + parts.join(kDot) + QStringLiteral(".");
+}
+
+std::optional<QString> MeetEventsImportSheetModel::duplicateWarning() const
+{
+    const std::optional<Meet> duplicate = duplicateMeet();
+    if (!duplicate)
+        return std::nullopt;
+    return duplicate->name + QStringLiteral(" (") + sharedSlashDateFormatter().string(duplicate->startDate)
+        + QStringLiteral(") is already in the database \u2014 choose it under \"An existing meet\" to add to it "
+                         "instead of making a second copy.");
+}
+
+bool MeetEventsImportSheetModel::canImport() const
+{
+    return !m_toExisting || m_meetID.has_value();
+}
+
+MeetEventsImport::Destination MeetEventsImportSheetModel::destination() const
+{
+    if (m_toExisting && m_meetID)
+        return MeetEventsImport::Destination::existing(*m_meetID);
+    return MeetEventsImport::Destination::newMeet();
+}
+
+std::optional<MeetEventsImportSheetModel::Question> MeetEventsImportSheetModel::removalQuestion() const
+{
+    if (!m_toExisting || !m_removeMissing)
+        return std::nullopt;
+    const Meet* meet = chosenMeet();
+    if (!meet)
+        return std::nullopt;
+    const qint64 missing = MeetEventsImport::preview(m_file, *meet, m_store.db().entries).missing;
+    if (missing < 1)
+        return std::nullopt;
+    return Question{QStringLiteral("Remove ") + pluralizedCount(missing, QStringLiteral("event")) + QStringLiteral("?"),
+                    QStringLiteral("The meet's entry events that aren't in ") + fileName()
+                        + QStringLiteral(" are deleted, with their entries.")};
+}
+
+std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::function<bool(const Question&)>& confirm)
+{
+    if (!canImport())
+        return std::nullopt;
+    if (const std::optional<Question> question = removalQuestion()) {
+        if (!confirm(*question))
+            return std::nullopt;
+    }
+    const MeetEventsImport::Destination target = destination();
+    std::optional<MeetEventsImport::Outcome> applied;
+    m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
+        applied = MeetEventsImport::apply(m_file, target, m_updateMatched, m_removeMissing, db);
+    });
+    // A refused edit (another database being put in place) was reported by
+    // the store; the import then finishes as one that changed nothing.
+    const MeetEventsImport::Outcome outcome = applied.value_or(MeetEventsImport::Outcome{});
+
+    ImportReport report;
+    report.kind = QStringLiteral("Meet Events (") + m_file.source + QStringLiteral(")");
+    report.fileName = fileName();
+    report.meetsAdded = outcome.meetCreated ? 1 : 0;
+    report.eventsAdded = outcome.added;
+    report.duplicatesSkipped = m_updateMatched ? 0 : outcome.kept;
+    report.exceptions = m_file.notes;
+
+    const QString summary = MeetEventsImport::summaryText(outcome);
+    ImportLogEntry entry;
+    entry.kind = report.kind;
+    entry.fileName = report.fileName;
+    entry.summary = summary;
+    entry.exceptions = report.exceptions;
+    recordImport(m_store, entry);
+
+    if (outcome.meetID)
+        m_navigation.setMeetID(outcome.meetID);
+    m_store.postMessage(QStringLiteral("Meet events imported"), summary);
+    return report;
+}
+
+} // namespace qvl

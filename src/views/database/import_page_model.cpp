@@ -1,0 +1,301 @@
+#include "views/database/import_page_model.h"
+
+#include "io/import/meet_events_file.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "store/import_recording.h"
+#include "ui/data_window.h"
+#include "views/database/import_meet_events_sheet_model.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace qvl {
+
+namespace {
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QStringList list(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out.append(QString::fromLatin1(item));
+    return out;
+}
+
+} // namespace
+
+ImportPageModel::ImportPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+
+const std::vector<ImportCard>& ImportPageModel::cards()
+{
+    using R = ImportCardRun;
+    static const std::vector<ImportCard> table{
+        {0, QStringLiteral("Hy-Tek meet results"),
+         QStringLiteral("Results .zip / .hy3 / .cl2 / .sd3 from MEET MANAGER \u2014 creates the meet, athletes, results, "
+                        "splits and relays."),
+         QStringLiteral("stopwatch"), list({"zip", "hy3", "cl2", "sd3"}), R::meetFile, {}},
+        {0, QStringLiteral("Best times (.hy3 / .cl2 / .sd3)"),
+         QStringLiteral("A TEAM MANAGER \"Best Times\" export, a SWIMS / club SDIF times file, or an entries file whose "
+                        "seed times are best times. Each swim keeps its own date."),
+         QStringLiteral("chart.line.uptrend.xyaxis"), list({"zip", "hy3", "cl2", "sd3", "txt"}), R::bestTimes, {}},
+        {0, QStringLiteral("Hy-Tek meet entries"),
+         QStringLiteral("Entries .zip / .hy3 / .cl2 \u2014 loads declared entries with seed times."),
+         QStringLiteral("list.bullet.clipboard"), list({"zip", "hy3", "cl2"}), R::meetFile, {}},
+        {0, QStringLiteral("Meet events (.ev3 / .hyv)"),
+         QStringLiteral("The host's events file \u2014 builds the meet's entry events, cuts, sessions and limits."),
+         QStringLiteral("calendar.badge.plus"), list({"ev3", "hyv", "zip"}), R::eventsFile, {}},
+        {0, QStringLiteral("Meet events (Zephane / Lenex)"),
+         QStringLiteral("A \"Meet Events\" export from Zephane (.lxf / .lef) \u2014 sessions, swim events and relays "
+                        "with their rounds, and diving. Create a new meet or add to an existing one."),
+         QStringLiteral("calendar.badge.plus"), list({"lxf", "lef", "xml", "dsv8", "dsv7", "dsv6", "dsv", "dsv8z"}),
+         R::meetEvents, {}},
+        {0, QStringLiteral("Athlete roster (.hy3 / CSV)"),
+         QStringLiteral("Athletes/teams HY3 or a spreadsheet export (TM, TeamUnify, Google Sheets\u2026). Flexible "
+                        "column matching."),
+         QStringLiteral("person.crop.rectangle.stack"), list({"hy3", "csv", "zip"}), R::roster, {}},
+        {1, QStringLiteral("TEAM MANAGER database (.mdb)"),
+         QStringLiteral("Your entire TM 7/8 database: teams, athletes (contacts & medical), meets, results with splits, "
+                        "relays, entries, records, standards, codes, journal and goals."),
+         QStringLiteral("externaldrive"), list({"mdb", "tm8bak", "zip"}), R::teamManager, QStringLiteral("TEAM MANAGER")},
+        {1, QStringLiteral("Time standards (.STD)"),
+         QStringLiteral("Hy-Tek standards files (USA-S motivational, LSC champs, NISCA\u2026)."),
+         QStringLiteral("flag.checkered"), list({"std", "st2", "zip"}), R::standards, {}},
+        {1, QStringLiteral("Records (.REC)"), QStringLiteral("Hy-Tek record files (team, pool, league records)."),
+         QStringLiteral("trophy"), list({"rec", "zip"}), R::records, {}},
+        {1, QStringLiteral("Lenex (.lxf / .lef)"),
+         QStringLiteral("LENEX, the European results format written by the Splash meet software and read by online "
+                        "rankings sites."),
+         QStringLiteral("globe"), list({"lxf", "lef", "xml"}), R::lenexOrDSV, QStringLiteral("LENEX")},
+        {1, QStringLiteral("DSV-Standard (.DSV8 / .DSV7)"),
+         QStringLiteral("German meets (DSV): a Wettkampfdefinitionsliste builds the meet's events; a Wettkampf- or "
+                        "Vereinsergebnisliste imports the results and best times. Zipped .DSV8z files too."),
+         QStringLiteral("doc.text"), list({"dsv8", "dsv7", "dsv6", "dsv", "dsv8z"}), R::lenexOrDSV, QStringLiteral("DSV")},
+        {2, QStringLiteral("Zephane (.zkx)"),
+         QStringLiteral("A meet from the Zephane macOS app \u2014 events, rosters, entries and results."),
+         QStringLiteral("doc.badge.gearshape"), list({"zkx", "bak", "json", "zip"}), R::zephane, QStringLiteral("Zephane")},
+        {2, QStringLiteral("Harnel backup (.zivuravero)"),
+         QStringLiteral("The iOS app's backup: teams and athletes, every swim in the swim history, meets with entries "
+                        "and results, records, standards with all cut levels, attendance and practices."),
+         QStringLiteral("iphone"), list({"zivuravero", "zip", "json"}), R::harnel, QStringLiteral("Harnel")},
+    };
+    return table;
+}
+
+ImportOptions ImportPageModel::importOptions() const
+{
+    ImportOptions o;
+    o.addNewAthletes = m_options.addNewAthletes;
+    o.addNewTeams = m_options.addNewTeams;
+    o.matchOnRegistrationID = m_options.matchOnReg;
+    o.replaceExistingEntries = false;
+    o.includeSplits = m_options.includeSplits;
+    o.createLeadOffResults = m_options.createLeadOff;
+    o.assignTeamID = std::nullopt;
+    o.onlyTeamCode = trimmedOfSpacesAndTabs(m_options.onlyTeamCode);
+    o.targetMeetID = m_options.targetMeetID;
+    o.markImportedAsExhibition = false;
+    o.skipDuplicates = m_options.skipDuplicates;
+    o.birthYearOnly = false;
+    return o;
+}
+
+ImportRunSettings ImportPageModel::runSettings() const
+{
+    ImportRunSettings s;
+    s.options = importOptions();
+    s.btOnlyFaster = m_options.btOnlyFaster;
+    s.btGroupByDate = m_options.btGroupByDate;
+    s.btUseSeeds = m_options.btUseSeeds;
+    s.btRelays = m_options.btRelays;
+    return s;
+}
+
+std::vector<std::pair<QString, std::optional<QUuid>>> ImportPageModel::targetMeetChoices() const
+{
+    std::vector<std::pair<QString, std::optional<QUuid>>> choices;
+    choices.emplace_back(localized(QStringLiteral("Meet named in the file (create if needed)")), std::nullopt);
+    QList<Meet> meets = m_store.db().meets;
+    sortMeetsNewestFirst(meets);
+    for (const Meet& meet : meets)
+        choices.emplace_back(meet.name, meet.id);
+    return choices;
+}
+
+void ImportPageModel::pick(const ImportCard& card)
+{
+    StorePresenter* presenter = m_store.presenter();
+    if (!presenter)
+        return;
+    QPointer<ImportPageModel> self(this);
+    presenter->presentOpenPanel(card.extensions, false, [self, card](const QStringList& paths) {
+        if (self && !paths.isEmpty())
+            self->runCard(card, paths.first());
+    });
+}
+
+void ImportPageModel::runCard(const ImportCard& card, const QString& path)
+{
+    run(card.run, path, card.laterKind);
+}
+
+void ImportPageModel::handlePendingImport()
+{
+    const QString path = m_store.pendingImportPath();
+    if (path.isEmpty())
+        return;
+    // Cleared before anything else: the change it announces finds nothing.
+    m_store.setPendingImportPath(QString());
+    const QString extension = lowerFileExtension(path);
+    const std::optional<ImportFileKind> kind = importFileKind(extension);
+    if (!kind) {
+        const Error refusal = cannotImportFileError(QFileInfo(path).fileName());
+        m_store.showError(refusal.title(), refusal.detail());
+        return;
+    }
+    const QString later = laterImportKindName(*kind, extension);
+    switch (*kind) {
+    case ImportFileKind::meetFile:
+        return run(ImportCardRun::meetFile, path);
+    case ImportFileKind::eventsFile:
+        return run(ImportCardRun::eventsFile, path);
+    case ImportFileKind::standards:
+        return run(ImportCardRun::standards, path);
+    case ImportFileKind::records:
+        return run(ImportCardRun::records, path);
+    case ImportFileKind::roster:
+        return run(ImportCardRun::roster, path);
+    case ImportFileKind::zephaneMeet:
+        return run(ImportCardRun::zephane, path, later);
+    case ImportFileKind::harnelBackup:
+        return run(ImportCardRun::harnel, path, later);
+    case ImportFileKind::lenexOrDSV:
+        return run(ImportCardRun::lenexOrDSV, path, later);
+    case ImportFileKind::teamManager:
+        return run(ImportCardRun::teamManager, path, later);
+    }
+}
+
+void ImportPageModel::run(ImportCardRun run, const QString& path, const QString& laterKind)
+{
+    const ImportRunSettings settings = runSettings();
+    switch (run) {
+    case ImportCardRun::meetFile:
+        return runPrepared([&] { return prepareMeetFileImport(path, settings); });
+    case ImportCardRun::bestTimes:
+        return runPrepared([&] { return prepareBestTimesImport(path, settings); });
+    case ImportCardRun::eventsFile:
+        return runPrepared([&] { return prepareEventsFileImport(path, settings); });
+    case ImportCardRun::roster:
+        return runPrepared([&] { return prepareRosterImport(path, settings); });
+    case ImportCardRun::standards:
+        return runPrepared([&] { return prepareStandardsImport(path); });
+    case ImportCardRun::records:
+        return runPrepared([&] { return prepareRecordsImport(path); });
+    case ImportCardRun::meetEvents:
+        // No busy state and no edit here: the sheet makes the import.
+        if (std::optional<MeetEventsImportRequest> request
+            = makeMeetEventsRequest(path, m_options.targetMeetID, m_store)) {
+            m_eventsRequest = std::move(request);
+            Q_EMIT eventsRequestChanged();
+        }
+        return;
+    case ImportCardRun::teamManager:
+    case ImportCardRun::lenexOrDSV:
+    case ImportCardRun::zephane:
+    case ImportCardRun::harnel: {
+        const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
+        m_store.showError(refusal.title(), refusal.detail());
+        return;
+    }
+    }
+}
+
+void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare)
+{
+    setBusy(true);
+    PreparedImport prepared;
+    try {
+        prepared = prepare();
+    } catch (const Error& refusal) {
+        setBusy(false);
+        m_store.showError(refusal.title(), refusal.detail());
+        return;
+    }
+    std::optional<ImportReport> report;
+    m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); });
+    if (!report) {
+        // The store refused the edit (another database is being put in
+        // place) and said so; there is nothing to finish.
+        setBusy(false);
+        return;
+    }
+    finishImport(*report);
+}
+
+void ImportPageModel::finishImport(const ImportReport& report)
+{
+    m_report = report;
+    m_busy = false;
+    recordImport(m_store, importLogEntry(report));
+    m_store.postMessage(QStringLiteral("Import complete"), report.summaryText());
+    Q_EMIT changed();
+}
+
+void ImportPageModel::meetEventsImportFinished(const ImportReport& report)
+{
+    m_report = report;
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+void ImportPageModel::clearEventsRequest()
+{
+    if (!m_eventsRequest)
+        return;
+    m_eventsRequest.reset();
+    Q_EMIT eventsRequestChanged();
+}
+
+void ImportPageModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT changed();
+}
+
+std::optional<MeetEventsImportRequest> makeMeetEventsRequest(const QString& path,
+                                                             const std::optional<QUuid>& targetMeetID,
+                                                             DatabaseStore& store)
+{
+    try {
+        MeetEventsFile file = readMeetEventsFile(path);
+        return MeetEventsImportRequest{path, targetMeetID, QVariant::fromValue(std::move(file))};
+    } catch (const Error& refusal) {
+        store.showError(refusal.title(), refusal.detail());
+        return std::nullopt;
+    }
+}
+
+void handlePickedMeetEventsFiles(const QStringList& paths, const std::optional<QUuid>& targetMeetID,
+                                 DatabaseStore& store, const std::function<void(MeetEventsImportRequest)>& then)
+{
+    if (paths.isEmpty())
+        return;
+    if (std::optional<MeetEventsImportRequest> request = makeMeetEventsRequest(paths.first(), targetMeetID, store))
+        then(std::move(*request));
+}
+
+} // namespace qvl

@@ -1,0 +1,356 @@
+#include "views/database/import_view.h"
+
+#include "app/brand_palette.h"
+#include "app/page_router.h"
+#include "app/page_scroll_area.h"
+#include "app/symbol_icon.h"
+#include "app/zoomed_font.h"
+#include "app/zoomed_modifiers.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "views/database/import_meet_events_sheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent, bool secondary)
+{
+    QLabel* label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    ZoomedFont::apply(label, ZFont::textStyle(TextStyle::caption));
+    if (secondary)
+        kit::setTextColor(label, kit::secondaryText(parent->palette()));
+    return label;
+}
+
+QCheckBox* checkBox(const char* text, bool& bound, QWidget* parent)
+{
+    auto* box = new QCheckBox(localized(QString::fromUtf8(text)), parent);
+    box->setChecked(bound);
+    QObject::connect(box, &QCheckBox::toggled, parent, [&bound](bool on) { bound = on; });
+    return box;
+}
+
+// The pictures shipped lack a few of the cards' symbols; these are the
+// nearest ones that are there.
+QString standInSymbol(const QString& name)
+{
+    static const std::pair<const char*, const char*> nearest[] = {
+        {"chart.line.uptrend.xyaxis", "chart.bar"},
+        {"globe", "doc.text"},
+        {"doc.badge.gearshape", "doc"},
+        {"iphone", "square.and.arrow.down.on.square"},
+    };
+    for (const auto& [wanted, shipped] : nearest) {
+        if (name == QLatin1String(wanted))
+            return QString::fromLatin1(shipped);
+    }
+    return name;
+}
+
+} // namespace
+
+// ----- cards -------------------------------------------------------------------------
+
+ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QAbstractButton(parent), m_card(card)
+{
+    setObjectName(QStringLiteral("importCard"));
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(card.title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    row->setAlignment(Qt::AlignTop);
+    m_icon = new QLabel(this);
+    m_icon->setFixedWidth(30);
+    m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const int iconSize = 22;
+    QIcon icon = symbolIcon(card.symbol, brandAccent().resolved(this));
+    if (icon.isNull())
+        icon = symbolIcon(standInSymbol(card.symbol), brandAccent().resolved(this));
+    m_icon->setPixmap(icon.pixmap(iconSize, iconSize));
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = plainLabel(card.title, this);
+    m_title->setWordWrap(true);
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_detail = captionLabel(card.detail, this, true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_detail);
+    row->addLayout(texts, 1);
+    for (QLabel* label : {m_icon, m_title, m_detail})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize ImportCardButton::sizeHint() const
+{
+    const QSize hint = layout()->sizeHint();
+    return {std::max(hint.width(), 220), heightForWidth(std::max(hint.width(), 220))};
+}
+
+QSize ImportCardButton::minimumSizeHint() const
+{
+    return {160, heightForWidth(160)};
+}
+
+int ImportCardButton::heightForWidth(int width) const
+{
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
+}
+
+void ImportCardButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    QColor face = brandSurface().resolved(this);
+    if (isDown())
+        face = face.darker(108);
+    painter.fillPath(path, face);
+    painter.setPen(QPen(brandLine().resolved(this), hasFocus() ? 1.5 : 0.5));
+    painter.drawPath(path);
+}
+
+// ----- the page -----------------------------------------------------------------------
+
+ImportView::ImportView(const PageEnvironment& environment, QWidget* parent)
+    : ImportView(environment.store, environment.navigation, environment.dataWindow, parent)
+{
+}
+
+ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+                       QWidget* parent)
+    : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_model(store)
+{
+    setObjectName(QStringLiteral("importView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Never narrower than the content: the page area scrolls a narrow
+    // window sideways rather than cutting the options off.
+    auto* scroll = new PageScrollArea(this);
+    outer->addWidget(scroll);
+
+    auto* body = new QWidget(scroll);
+    m_content = new QVBoxLayout(body);
+    m_content->setSpacing(14);
+    m_content->setAlignment(Qt::AlignTop);
+    ZoomedPadding::apply(body, kAllEdges, 20);
+
+    auto* title = plainLabel(localized(QStringLiteral("Import")), body);
+    ZFont titleFont = ZFont::textStyle(TextStyle::largeTitle);
+    titleFont.weight = QFont::DemiBold;
+    titleFont.base.setWeight(QFont::DemiBold);
+    ZoomedFont::apply(title, titleFont);
+    m_content->addWidget(title);
+    QLabel* description = plainLabel(
+        localized(QStringLiteral("Everything TEAM MANAGER could read, plus Zephane and Harnel files. Athletes are matched "
+                                 "by registration ID + last name, then name + gender (+ team, + birth date); unmatched "
+                                 "rows appear as exceptions.")),
+        body);
+    description->setWordWrap(true);
+    kit::setTextColor(description, kit::secondaryText(palette()));
+    m_content->addWidget(description);
+    m_content->addWidget(buildOptions());
+    m_content->addWidget(buildCards());
+    m_busy = plainLabel(localized(QStringLiteral("Importing\u2026")), body);
+    m_busy->setObjectName(QStringLiteral("importingLine"));
+    m_content->addWidget(m_busy);
+    m_content->addStretch(1);
+    scroll->setContent(body);
+
+    connect(&m_model, &ImportPageModel::changed, this, &ImportView::refreshState);
+    connect(&m_model, &ImportPageModel::eventsRequestChanged, this, &ImportView::showEventsSheet);
+    connect(&m_store, &DatabaseStore::databaseChanged, this, &ImportView::refreshTargetMeets);
+    connect(&m_store, &DatabaseStore::pendingImportPathChanged, this, [this] {
+        if (isVisible())
+            m_model.handlePendingImport();
+    });
+    refreshTargetMeets();
+    refreshState();
+}
+
+QWidget* ImportView::buildOptions()
+{
+    auto* card = new FormCard(QStringLiteral("Options"), QStringLiteral("Applied to every import below"), this);
+    ImportPageOptions& o = m_model.options();
+    auto addRow = [&](std::initializer_list<QWidget*> widgets) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(14);
+        for (QWidget* w : widgets)
+            row->addWidget(w);
+        row->addStretch(1);
+        card->contentLayout()->addLayout(row);
+    };
+    addRow({checkBox("Add new athletes", o.addNewAthletes, card), checkBox("Add new teams", o.addNewTeams, card),
+            checkBox("Match on registration ID", o.matchOnReg, card),
+            checkBox("Include splits", o.includeSplits, card)});
+    m_teamCode = new QLineEdit(card);
+    m_teamCode->setObjectName(QStringLiteral("onlyTeamCode"));
+    m_teamCode->setPlaceholderText(localized(QStringLiteral("Only this team code (blank = all)")));
+    ZoomedFrame::apply(m_teamCode, 210, std::nullopt);
+    connect(m_teamCode, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.options().onlyTeamCode = text; });
+    addRow({checkBox("Create lead-off times from relay splits", o.createLeadOff, card),
+            checkBox("Skip duplicate results", o.skipDuplicates, card), m_teamCode});
+    QLabel* bestTimes = plainLabel(localized(QStringLiteral("Best times:")), card);
+    kit::setTextColor(bestTimes, kit::secondaryText(palette()));
+    QCheckBox* byDate = checkBox("File by swim date", o.btGroupByDate, card);
+    byDate->setToolTip(localized(QStringLiteral("Off: put every imported best time in one meet named after the file")));
+    addRow({bestTimes, checkBox("Only add times faster than the database", o.btOnlyFaster, card), byDate,
+            checkBox("Use seed times when there's no swim", o.btUseSeeds, card),
+            checkBox("Relay times \u2192 relay best times", o.btRelays, card)});
+    m_target = new QComboBox(card);
+    m_target->setObjectName(QStringLiteral("targetMeet"));
+    m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_target, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_target->itemData(index);
+        m_model.options().targetMeetID = id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid());
+    });
+    addRow({plainLabel(localized(QStringLiteral("Import results/entries into")), card), m_target});
+    return card;
+}
+
+QWidget* ImportView::buildCards()
+{
+    auto* columns = new QWidget(this);
+    auto* row = new QHBoxLayout(columns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    QVBoxLayout* column[3];
+    for (QVBoxLayout*& c : column) {
+        c = new QVBoxLayout;
+        c->setSpacing(10);
+        c->setAlignment(Qt::AlignTop);
+        row->addLayout(c, 1);
+    }
+    for (ImportCard card : ImportPageModel::cards()) {
+        if (card.run == ImportCardRun::lenexOrDSV && card.laterKind == QLatin1String("DSV")) {
+            card.title = localized(card.title);
+            card.detail = localized(card.detail);
+        }
+        auto* button = new ImportCardButton(card, columns);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { m_model.pick(button->card()); });
+        column[std::clamp(card.column, 0, 2)]->addWidget(button);
+        m_cards.append(button);
+    }
+    for (QVBoxLayout* c : column)
+        c->addStretch(1);
+    return columns;
+}
+
+void ImportView::refreshTargetMeets()
+{
+    const std::optional<QUuid> chosen = m_model.options().targetMeetID;
+    const QSignalBlocker block(m_target);
+    m_target->clear();
+    int current = 0;
+    for (const auto& [name, id] : m_model.targetMeetChoices()) {
+        m_target->addItem(name, id ? QVariant(*id) : QVariant());
+        if (id == chosen)
+            current = m_target->count() - 1;
+    }
+    // A chosen meet that was deleted falls back to the meet named in the file.
+    if (current == 0)
+        m_model.options().targetMeetID.reset();
+    m_target->setCurrentIndex(current);
+}
+
+void ImportView::refreshState()
+{
+    m_busy->setVisible(m_model.busy());
+    if (m_lastImport) {
+        m_content->removeWidget(m_lastImport);
+        m_lastImport->deleteLater();
+        m_lastImport = nullptr;
+    }
+    const std::optional<ImportReport>& report = m_model.report();
+    if (!report)
+        return;
+    auto* card = new FormCard(QStringLiteral("Last import \u2014 ") + report->kind, report->fileName, this);
+    card->setObjectName(QStringLiteral("lastImportCard"));
+    QLabel* summary = plainLabel(report->summaryText(), card);
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setWordWrap(true);
+    QFont medium = summary->font();
+    medium.setWeight(QFont::Medium);
+    summary->setFont(medium);
+    card->contentLayout()->addWidget(summary);
+    if (!report->exceptions.isEmpty()) {
+        card->contentLayout()->addWidget(captionLabel(localized(QStringLiteral("Exceptions")), card, true));
+        auto* scroll = new QScrollArea(card);
+        scroll->setObjectName(QStringLiteral("exceptions"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* lines = new QWidget(scroll);
+        auto* list = new QVBoxLayout(lines);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(2);
+        for (const QString& line : report->exceptions)
+            list->addWidget(captionLabel(line, lines, false));
+        scroll->setWidget(lines);
+        ZoomedFlexibleFrame::Bounds bounds;
+        bounds.maxHeight = 140;
+        ZoomedFlexibleFrame::apply(scroll, bounds);
+        card->contentLayout()->addWidget(scroll);
+    }
+    card->contentLayout()->addWidget(captionLabel(
+        localized(QStringLiteral("The full log is kept under Database \u25b8 Import Log and on the Import/Export Log report.")),
+        card, true));
+    m_lastImport = card;
+    // Below the "Importing…" line, above the closing stretch.
+    m_content->insertWidget(m_content->indexOf(m_busy) + 1, card);
+}
+
+void ImportView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model.handlePendingImport();
+}
+
+void ImportView::showEventsSheet()
+{
+    const std::optional<MeetEventsImportRequest>& request = m_model.eventsRequest();
+    if (!request || m_sheetShown)
+        return;
+    m_sheetShown = true;
+    QPointer<ImportView> self(this);
+    presentMeetEventsImportSheet(
+        this, m_store, m_navigation, &m_dataWindow, *request,
+        [self](const ImportReport& report) {
+            if (self)
+                self->m_model.meetEventsImportFinished(report);
+        },
+        [self] {
+            if (!self)
+                return;
+            self->m_sheetShown = false;
+            self->m_model.clearEventsRequest();
+        });
+}
+
+} // namespace qvl

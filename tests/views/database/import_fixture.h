@@ -1,0 +1,68 @@
+#pragma once
+
+// A real store with a scripted presenter, the navigation state and a data
+// window over temporary user defaults, and a folder for the files a test
+// imports.
+
+#include "app/navigation_state.h"
+#include "app/scripted_presenter.h"
+#include "common/test_support.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "store/zip_writer.h"
+#include "ui/data_window_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qvl::test {
+
+inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& members)
+{
+    ZipWriter writer;
+    for (const auto& [name, data] : members)
+        writer.add(name, data);
+    return writer.archiveData(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+}
+
+inline const char* const kEV3Fixture = "hytek/Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3";
+
+class ImportFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.ini")));
+        dataWindow = std::make_unique<DataWindowStore>(*defaults);
+        store.setPresenter(&presenter);
+    }
+    void TearDown() override { store.setPresenter(nullptr); }
+
+    // Puts a database in place without an undo step.
+    void load(const TeamDatabase& db)
+    {
+        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<DataWindowStore> dataWindow;
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+    NavigationState navigation;
+};
+
+} // namespace qvl::test
