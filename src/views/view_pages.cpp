@@ -5,6 +5,7 @@
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
+#include "views/roster/athletes_view.h"
 
 namespace qvl {
 
@@ -14,6 +15,8 @@ void installViewPages()
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
+    setPageFactory(SidebarItem::athletes,
+                   [](const PageEnvironment& env) { return new AthletesView(env, UserDefaults::standard()); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
