@@ -217,7 +217,7 @@ void AthletesBrowserModel::setSelection(const QSet<QUuid>& selection)
     if (selection == m_selection)
         return;
     m_selection = selection;
-    Q_EMIT changed();
+    Q_EMIT selectionChanged();
 }
 
 void AthletesBrowserModel::selectOnly(const QUuid& id)

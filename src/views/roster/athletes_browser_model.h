@@ -214,8 +214,10 @@ public:
     QStringList orderedColumnKeys() const;
 
 Q_SIGNALS:
-    // Filter, sort, selection or inspector changed.
+    // Filter, sort or inspector changed: the rows may be others.
     void changed();
+    // Only the selection changed.
+    void selectionChanged();
     void columnsChanged();
     void mergeRequested();
     void duplicatesRequested();

@@ -99,6 +99,7 @@ AthletesView::AthletesView(const PageEnvironment& environment, UserDefaults& def
     m_zoom = zoom();
     build();
     connect(&m_model, &AthletesBrowserModel::changed, this, &AthletesView::refresh);
+    connect(&m_model, &AthletesBrowserModel::selectionChanged, this, &AthletesView::selectionChanged);
     connect(&m_model, &AthletesBrowserModel::columnsChanged, this, &AthletesView::applyColumns);
     connect(&m_model, &AthletesBrowserModel::mergeRequested, this, &AthletesView::openMergeSheet);
     connect(&m_model, &AthletesBrowserModel::duplicatesRequested, this, &AthletesView::openDuplicatesSheet);
@@ -222,6 +223,8 @@ void AthletesView::build()
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (logical >= 0 && logical < m_tableModel->columns().size())
             m_model.sortByColumn(m_tableModel->columns().at(logical).key);
+        // The header moves its arrow on any click; only sortable columns take it.
+        refreshSortIndicator();
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (m_applyingColumns || size <= 0 || logical < 0 || logical >= m_tableModel->columns().size())
@@ -416,9 +419,35 @@ void AthletesView::refresh()
     publishMergeActions();
 }
 
+void AthletesView::selectionChanged()
+{
+    // A change that came from the table's own clicks is shown there already;
+    // touching the table's selection now would disturb a drag or Shift-click.
+    if (!m_takingTableSelection)
+        selectVisibleRows();
+    refreshBars();
+    refreshInspector();
+    publishMergeActions();
+}
+
+void AthletesView::refreshSortIndicator()
+{
+    const QList<AthleteSortKey>& order = m_model.sortOrder();
+    QHeaderView* header = m_table->horizontalHeader();
+    if (order.isEmpty()) {
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    header->setSortIndicator(m_tableModel->columnOf(order.first().column),
+                             order.first().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
 void AthletesView::refreshRows()
 {
+    // The rows are made anew; the list stays where the user scrolled it.
+    const int scrolled = m_table->verticalScrollBar()->value();
     m_tableModel->setRows(m_model.rows());
+    m_table->verticalScrollBar()->setValue(scrolled);
     if (m_tableModel->columns().size() == 39) {
         // Custom field names may have changed with the database.
         const QList<AthleteColumn> columns = athleteColumns(m_zoom, m_model.customFieldNames());
@@ -430,12 +459,7 @@ void AthletesView::refreshRows()
         }
     }
     selectVisibleRows();
-    const QList<AthleteSortKey>& order = m_model.sortOrder();
-    if (!order.isEmpty()) {
-        const int logical = m_tableModel->columnOf(order.first().column);
-        m_table->horizontalHeader()->setSortIndicator(logical,
-                                                      order.first().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    }
+    refreshSortIndicator();
     m_counts->setText(m_model.countsText(m_tableModel->rows().size()));
 }
 
@@ -574,7 +598,9 @@ void AthletesView::tableSelectionChanged()
     }
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
         next.insert(m_tableModel->rows().at(index.row()).id);
+    m_takingTableSelection = true;
     m_model.setSelection(next);
+    m_takingTableSelection = false;
 }
 
 QSet<QUuid> AthletesView::targetAt(const QPoint& viewportPosition) const

@@ -10,6 +10,7 @@
 
 #include "app/page_router.h"
 #include "views/roster/athletes_browser_model.h"
+#include "views/roster/athletes_filters_popover.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,6 @@ class QToolButton;
 
 namespace qvl {
 
-class AthleteFiltersPopover;
 class AthletesTableModel;
 class AthletesTableView;
 class SearchField;
@@ -85,6 +85,8 @@ private:
     void publishMergeActions();
     void tableSelectionChanged();
     void selectVisibleRows();
+    void selectionChanged();
+    void refreshSortIndicator();
     void showContextMenu(const QPoint& position);
     void openMergeSheet();
     void openDuplicatesSheet();
@@ -94,6 +96,7 @@ private:
     AthletesBrowserModel m_model;
     double m_zoom = 1.0;
     bool m_syncingSelection = false;
+    bool m_takingTableSelection = false;
     bool m_applyingColumns = false;
     bool m_refreshPending = false;
 
