@@ -14,6 +14,9 @@
 #include "ui/alerts.h"
 #include "ui/athlete_filter_bar_choices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace qvl {
 
 namespace {
@@ -160,12 +163,25 @@ void AthletesBrowserModel::sortByColumn(const QString& key)
 
 QList<AthleteRow> AthletesBrowserModel::rows() const
 {
+    // The filter's own test and the roster key, over the stored athletes in
+    // place: copying every kept athlete only to read a few fields of it would
+    // cost more than the rest of the work together.
     const DatabaseIndex& index = m_store.index();
-    const QList<Athlete> kept = m_filter.apply(m_store.db().athletes, index);
+    const QString query = m_filter.preparedQuery();
+    std::vector<std::pair<QList<uint>, const Athlete*>> kept;
+    const QList<Athlete>& athletes = m_store.db().athletes;
+    kept.reserve(size_t(athletes.size()));
+    for (const Athlete& athlete : athletes) {
+        if (m_filter.matches(athlete, query, index))
+            kept.emplace_back(rosterSortKey(athlete), &athlete);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());
+    });
     QList<AthleteRow> rows;
-    rows.reserve(kept.size());
-    for (const Athlete& athlete : kept)
-        rows.append(AthleteRow(athlete, index));
+    rows.reserve(qsizetype(kept.size()));
+    for (const auto& [key, athlete] : kept)
+        rows.append(AthleteRow(*athlete, index));
     sortAthleteRows(rows, m_sortOrder);
     return rows;
 }

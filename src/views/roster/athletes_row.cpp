@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace qvl {
 
@@ -302,7 +304,12 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
     }
     if (steps.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(), [&steps](const AthleteRow& a, const AthleteRow& b) {
+    // Rows are large: sort their places, then move each row once.
+    std::vector<qsizetype> places(size_t(rows.size()));
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&steps, &rows](qsizetype x, qsizetype y) {
+        const AthleteRow& a = rows.at(x);
+        const AthleteRow& b = rows.at(y);
         for (const SortStep& step : steps) {
             const int c = compareRows(a, b, step);
             if (c != 0)
@@ -310,6 +317,11 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
         }
         return false;
     });
+    QList<AthleteRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : places)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 } // namespace qvl

@@ -181,6 +181,8 @@ void AthletesView::build()
             [this] { m_model.setInspectorShown(!m_model.inspectorShown()); });
     m_lockButton = new ColumnLockButton(QStringLiteral("athletes"), top);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Room for a name or two: the bar scrolls rather than squeeze the field.
+    m_search->setMinimumWidth(kit::zoomedPixels(140, z));
     topRow->addWidget(m_filters);
     topRow->addWidget(m_search, 0, Qt::AlignVCenter);
     topRow->addWidget(m_counts);
@@ -511,7 +513,6 @@ void AthletesView::refreshInspector()
         else if (const Athlete* athlete = m_environment.store.index().athlete(id))
             content = editorStandIn(*athlete, m_zoom, m_inspectorHolder);
     } else if (kind == AthletesInspectorKind::multipleSelection) {
-        const QColor ink = palette().color(QPalette::ButtonText);
         content = new QWidget(m_inspectorHolder);
         content->setObjectName(QStringLiteral("athletesMultiSelection"));
         auto* column = new QVBoxLayout(content);
@@ -525,14 +526,11 @@ void AthletesView::refreshInspector()
         column->addWidget(count);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* inactive = new QPushButton(kit::symbol(QStringLiteral("person.crop.circle.badge.xmark"), ink),
-                                         localized(QStringLiteral("Mark Inactive")), content);
+        auto* inactive = new QPushButton(localized(QStringLiteral("Mark Inactive")), content);
         connect(inactive, &QPushButton::clicked, this, [this] { m_model.setSelectionInactive(true); });
-        auto* active = new QPushButton(kit::symbol(QStringLiteral("person.crop.circle.badge.checkmark"), ink),
-                                       localized(QStringLiteral("Mark Active")), content);
+        auto* active = new QPushButton(localized(QStringLiteral("Mark Active")), content);
         connect(active, &QPushButton::clicked, this, [this] { m_model.setSelectionInactive(false); });
-        auto* merge = new QPushButton(kit::symbol(QStringLiteral("arrow.triangle.merge"), ink),
-                                      localized(QStringLiteral("Merge Athletes…")), content);
+        auto* merge = new QPushButton(localized(QStringLiteral("Merge Athletes…")), content);
         merge->setToolTip(localized(QStringLiteral("The same swimmer twice? Keep one record and move everything onto it")));
         connect(merge, &QPushButton::clicked, this, [this] { m_model.mergeAthletes(m_model.selection()); });
         buttons->addWidget(inactive);
