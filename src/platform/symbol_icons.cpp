@@ -77,6 +77,15 @@ constexpr std::array kSymbols = {
     SymbolEntry{"largecircle.fill.circle", "largecircle.fill.circle"},
     SymbolEntry{"person.2", "person.2"},
     SymbolEntry{"person.2.fill", "person.2.fill"},
+    SymbolEntry{"plus", "plus"},
+    SymbolEntry{"sidebar.trailing", "sidebar.trailing"},
+    SymbolEntry{"person.crop.circle.badge.xmark", "person.crop.circle.badge.xmark"},
+    SymbolEntry{"person.crop.circle.badge.checkmark", "person.crop.circle.badge.checkmark"},
+    SymbolEntry{"plus.square.on.square", "plus.square.on.square"},
+    SymbolEntry{"arrow.triangle.merge", "arrow.triangle.merge"},
+    SymbolEntry{"person.2.badge.gearshape", "person.2.badge.gearshape"},
+    SymbolEntry{"person.crop.rectangle", "person.crop.rectangle"},
+    SymbolEntry{"line.3.horizontal.decrease.circle.fill", "line.3.horizontal.decrease.circle.fill"},
 };
 
 QString fromView(std::string_view s)

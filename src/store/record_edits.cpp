@@ -109,6 +109,11 @@ void setAthletesGroup(TeamDatabase& db, const QSet<QUuid>& ids, const QString& g
     changeRecordsWithIDs(db.athletes, ids, [&](Athlete& a) { a.groupCode = groupCode; });
 }
 
+void moveAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const QUuid& teamID)
+{
+    changeRecordsWithIDs(db.athletes, ids, [&](Athlete& a) { a.teamID = teamID; });
+}
+
 void removeCoaches(TeamDatabase& db, const QSet<QUuid>& ids)
 {
     removeRecordsWithIDs(db.coaches, ids);

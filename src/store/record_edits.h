@@ -58,6 +58,9 @@ QString markInactiveActionName(bool inactive);
 void setAthletesInactive(TeamDatabase& db, const QSet<QUuid>& ids, bool inactive);
 // "Set Group": the group code of the athletes with these IDs (empty clears it).
 void setAthletesGroup(TeamDatabase& db, const QSet<QUuid>& ids, const QString& groupCode);
+// "Move to Team": the primary team of the athletes with these IDs. Their
+// second and third teams and `lastUpdated` stay as they are.
+void moveAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const QUuid& teamID);
 
 // "Remove Coach", "Remove Coaches".
 void removeCoaches(TeamDatabase& db, const QSet<QUuid>& ids);

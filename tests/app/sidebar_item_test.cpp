@@ -72,7 +72,11 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("person.2.wave.2")
           << QStringLiteral("exclamationmark.arrow.triangle.2.circlepath")
           << QStringLiteral("largecircle.fill.circle") << QStringLiteral("person.2")
-          << QStringLiteral("person.2.fill");
+          << QStringLiteral("person.2.fill") << QStringLiteral("plus") << QStringLiteral("sidebar.trailing")
+          << QStringLiteral("person.crop.circle.badge.xmark") << QStringLiteral("person.crop.circle.badge.checkmark")
+          << QStringLiteral("plus.square.on.square") << QStringLiteral("arrow.triangle.merge")
+          << QStringLiteral("person.2.badge.gearshape") << QStringLiteral("person.crop.rectangle")
+          << QStringLiteral("line.3.horizontal.decrease.circle.fill");
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(symbolIconResource(name).isEmpty());
@@ -93,7 +97,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 62);
+    EXPECT_EQ(knownSymbolNames().size(), 71);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -1,0 +1,327 @@
+#include "views/roster/athletes_row.h"
+
+#include "model/athlete.h"
+#include "model/database_index.h"
+#include "model/dates.h"
+#include "model/json_coding.h"
+#include "model/localization.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace qvl {
+
+namespace {
+
+QString joinNonEmpty(const QStringList& parts, const QString& separator)
+{
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (!part.isEmpty())
+            kept.append(part);
+    }
+    return kept.join(separator);
+}
+
+QString dateText(const std::optional<QDateTime>& date)
+{
+    return date ? sharedSlashDateFormatter().string(*date) : QString();
+}
+
+QString registrationWord(RegistrationStatus status)
+{
+    switch (status) {
+    case RegistrationStatus::none: return {};
+    case RegistrationStatus::new_: return localized(QStringLiteral("New"));
+    case RegistrationStatus::renewal: return localized(QStringLiteral("Renewal"));
+    case RegistrationStatus::seasonal: return localized(QStringLiteral("Seasonal"));
+    case RegistrationStatus::noReg: return localized(QStringLiteral("X - No Reg"));
+    }
+    return {};
+}
+
+QString customValue(const Athlete& athlete, int index)
+{
+    return index < athlete.customValues.size() ? athlete.customValues.at(index) : QString();
+}
+
+struct ColumnSpec {
+    const char* key;
+    const char* header;
+    const char* picker; // nullptr: the header
+    double minWidth;
+    double idealWidth;
+};
+
+// The optional columns after the nine default ones, in table order.
+constexpr ColumnSpec kExtraColumns[] = {
+    {"first", "First name", nullptr, 50, 90},
+    {"last", "Last name", nullptr, 50, 100},
+    {"middle", "Middle name", nullptr, 40, 80},
+    {"preferred", "Preferred name", nullptr, 40, 80},
+    {"email", "Athlete email", nullptr, 60, 170},
+    {"cell", "Athlete cell", nullptr, 50, 110},
+    {"contact", "Primary contact", nullptr, 60, 150},
+    {"contactEmail", "Contact email", nullptr, 60, 170},
+    {"contactPhone", "Contact phone", nullptr, 50, 110},
+    {"city", "City", nullptr, 40, 100},
+    {"state", "State", nullptr, 28, 50},
+    {"zip", "ZIP", nullptr, 34, 60},
+    {"joined", "Joined", nullptr, 44, 80},
+    {"regStatus", "Registration status", nullptr, 44, 100},
+    {"citizenship", "Citizenship", nullptr, 30, 60},
+    {"gradYear", "Graduation year", nullptr, 34, 60},
+    {"trainingGroup", "Training group", nullptr, 40, 90},
+    {"diveCert", "Dive-certified", nullptr, 24, 50},
+    {"para", "Para classes", nullptr, 34, 80},
+    {"allergies", "Allergies / condition", nullptr, 60, 150},
+    {"emergency", "Emergency contact", nullptr, 60, 150},
+};
+
+struct DefaultColumnSpec {
+    ColumnSpec spec;
+    AthleteColumnSort sort;
+};
+
+constexpr DefaultColumnSpec kDefaultColumns[] = {
+    {{"gender", "G", "Gender", 22, 28}, AthleteColumnSort::text},
+    {{"age", "Age", "Age", 28, 40}, AthleteColumnSort::number},
+    {{"birth", "Birth", "Birth date", 44, 80}, AthleteColumnSort::text},
+    {{"team", "Team", "Team", 34, 60}, AthleteColumnSort::text},
+    {{"group", "Group", "Group", 34, 90}, AthleteColumnSort::text},
+    {{"year", "Yr", "School year", 24, 36}, AthleteColumnSort::text},
+    {{"reg", "Reg ID", "Registration ID", 40, 120}, AthleteColumnSort::text},
+    {{"swims", "Swims", "Swims", 30, 50}, AthleteColumnSort::number},
+    {{"status", "Status", "Status", 40, 64}, AthleteColumnSort::text},
+};
+
+// The text field behind a column key; none for Age, Swims and unknown keys.
+QString AthleteRow::*textMember(const QString& key)
+{
+    static const QHash<QString, QString AthleteRow::*> texts{
+        {QStringLiteral("name"), &AthleteRow::name},
+        {QStringLiteral("gender"), &AthleteRow::gender},
+        {QStringLiteral("birth"), &AthleteRow::birth},
+        {QStringLiteral("team"), &AthleteRow::team},
+        {QStringLiteral("group"), &AthleteRow::group},
+        {QStringLiteral("year"), &AthleteRow::year},
+        {QStringLiteral("reg"), &AthleteRow::reg},
+        {QStringLiteral("status"), &AthleteRow::status},
+        {QStringLiteral("first"), &AthleteRow::first},
+        {QStringLiteral("last"), &AthleteRow::last},
+        {QStringLiteral("middle"), &AthleteRow::middle},
+        {QStringLiteral("preferred"), &AthleteRow::preferred},
+        {QStringLiteral("email"), &AthleteRow::email},
+        {QStringLiteral("cell"), &AthleteRow::cell},
+        {QStringLiteral("contact"), &AthleteRow::contact},
+        {QStringLiteral("contactEmail"), &AthleteRow::contactEmail},
+        {QStringLiteral("contactPhone"), &AthleteRow::contactPhone},
+        {QStringLiteral("city"), &AthleteRow::city},
+        {QStringLiteral("state"), &AthleteRow::state},
+        {QStringLiteral("zip"), &AthleteRow::zip},
+        {QStringLiteral("joined"), &AthleteRow::joined},
+        {QStringLiteral("regStatus"), &AthleteRow::regStatus},
+        {QStringLiteral("citizenship"), &AthleteRow::citizenship},
+        {QStringLiteral("gradYear"), &AthleteRow::gradYear},
+        {QStringLiteral("trainingGroup"), &AthleteRow::trainingGroup},
+        {QStringLiteral("diveCert"), &AthleteRow::diveCert},
+        {QStringLiteral("para"), &AthleteRow::para},
+        {QStringLiteral("allergies"), &AthleteRow::allergies},
+        {QStringLiteral("emergency"), &AthleteRow::emergency},
+        {QStringLiteral("c0"), &AthleteRow::c0},
+        {QStringLiteral("c1"), &AthleteRow::c1},
+        {QStringLiteral("c2"), &AthleteRow::c2},
+        {QStringLiteral("c3"), &AthleteRow::c3},
+        {QStringLiteral("c4"), &AthleteRow::c4},
+        {QStringLiteral("c5"), &AthleteRow::c5},
+        {QStringLiteral("c6"), &AthleteRow::c6},
+        {QStringLiteral("c7"), &AthleteRow::c7},
+    };
+    return texts.value(key, nullptr);
+}
+
+AthleteColumnSort sortOf(const QString& key)
+{
+    if (key == kAthleteNameColumn)
+        return AthleteColumnSort::text;
+    for (const DefaultColumnSpec& column : kDefaultColumns) {
+        if (key == QLatin1String(column.spec.key))
+            return column.sort;
+    }
+    return AthleteColumnSort::none;
+}
+
+// One resolved step of a sort: a text field, or a number field.
+struct SortStep {
+    QString AthleteRow::*text = nullptr;
+    qint64 AthleteRow::*number = nullptr;
+    bool ascending = true;
+};
+
+int compareRows(const AthleteRow& a, const AthleteRow& b, const SortStep& step)
+{
+    if (step.number) {
+        const qint64 x = a.*step.number;
+        const qint64 y = b.*step.number;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return compareCodePoints(a.*step.text, b.*step.text);
+}
+
+} // namespace
+
+AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
+    : id(athlete.id), name(athlete.displayName()), gender(rawValue(athlete.gender)), age(athlete.age),
+      birth(dateText(athlete.birthDate)), team(athlete.teamID ? index.teamCode(athlete.teamID) : QString()),
+      group(joinNonEmpty({athlete.groupCode, athlete.subgroupCode}, QStringLiteral("/"))),
+      subgroup(athlete.subgroupCode), year(athlete.schoolYear), reg(athlete.registrationID),
+      status(athlete.isInactive ? QStringLiteral("Inactive") : QString())
+{
+    const auto results = index.resultsByAthlete.constFind(athlete.id);
+    swims = results == index.resultsByAthlete.cend() ? 0 : results->size();
+
+    first = athlete.firstName;
+    last = athlete.lastName;
+    middle = athlete.middleName;
+    preferred = athlete.preferredName;
+    email = athlete.athleteEmail;
+    cell = athlete.athleteCell;
+    contact = athlete.primary.mailTo;
+    contactEmail = athlete.primary.email;
+    for (const QString* phone : {&athlete.primary.cell, &athlete.primary.dayPhone, &athlete.primary.evePhone}) {
+        if (!phone->isEmpty()) {
+            contactPhone = *phone;
+            break;
+        }
+    }
+    city = athlete.primary.city;
+    state = athlete.primary.state;
+    zip = athlete.primary.zip;
+    joined = dateText(athlete.joinedDate);
+    regStatus = registrationWord(athlete.registration.status);
+    citizenship = athlete.registration.citizenship;
+    // A graduation year that was set wins, even when it was set to 0.
+    const qint64 graduation = athlete.yearOfGraduation ? *athlete.yearOfGraduation : athlete.hsGradYear;
+    gradYear = graduation >= 1 ? QString::number(graduation) : QString();
+    trainingGroup = athlete.trainingGroup.value_or(QString());
+    diveCert = athlete.isDiveCertified ? QStringLiteral("\u2713") : QString();
+    para = athlete.paraClasses;
+    allergies = joinNonEmpty({athlete.medical.allergies, athlete.medical.condition}, QStringLiteral("; "));
+    emergency = joinNonEmpty({athlete.medical.emergencyContact, athlete.medical.emergencyPhone}, QStringLiteral(" "));
+    QString* custom[] = {&c0, &c1, &c2, &c3, &c4, &c5, &c6, &c7};
+    for (int i = 0; i < 8; ++i)
+        *custom[i] = customValue(athlete, i);
+}
+
+QString AthleteRow::text(const QString& key) const
+{
+    if (key == QLatin1String("age"))
+        return QString::number(age);
+    if (key == QLatin1String("swims"))
+        return QString::number(swims);
+    QString AthleteRow::*member = textMember(key);
+    return member ? this->*member : QString();
+}
+
+QString customColumnTitle(int index, const QStringList& names)
+{
+    const QString name = index >= 0 && index < names.size() ? names.at(index).trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("Custom %1").arg(index + 1) : name;
+}
+
+QList<AthleteColumnChoice> athleteColumnCatalog(const QStringList& customFieldNames)
+{
+    QList<AthleteColumnChoice> choices;
+    for (const DefaultColumnSpec& column : kDefaultColumns)
+        choices.append({QString::fromLatin1(column.spec.key), QString::fromUtf8(column.spec.picker), true});
+    for (const ColumnSpec& column : kExtraColumns)
+        choices.append({QString::fromLatin1(column.key), QString::fromUtf8(column.header), false});
+    for (int i = 0; i < 8; ++i)
+        choices.append({QStringLiteral("c%1").arg(i), customColumnTitle(i, customFieldNames), false});
+    return choices;
+}
+
+QList<AthleteColumn> athleteColumns(double zoom, const QStringList& customFieldNames)
+{
+    QList<AthleteColumn> columns;
+    columns.append({kAthleteNameColumn, QStringLiteral("Athlete"), QStringLiteral("Athlete"), true,
+                    AthleteColumnSort::text, 120 * zoom, 220 * zoom, false});
+    for (const DefaultColumnSpec& column : kDefaultColumns) {
+        columns.append({QString::fromLatin1(column.spec.key), QString::fromUtf8(column.spec.header),
+                        QString::fromUtf8(column.spec.picker), true, column.sort, column.spec.minWidth,
+                        column.spec.idealWidth * zoom, false});
+    }
+    for (const ColumnSpec& column : kExtraColumns) {
+        const QString header = QString::fromUtf8(column.header);
+        columns.append({QString::fromLatin1(column.key), header, header, false, AthleteColumnSort::none,
+                        column.minWidth, column.idealWidth * zoom, false});
+    }
+    for (int i = 0; i < 8; ++i) {
+        const QString title = customColumnTitle(i, customFieldNames);
+        columns.append(
+            {QStringLiteral("c%1").arg(i), title, title, false, AthleteColumnSort::none, 40, 90 * zoom, true});
+    }
+    return columns;
+}
+
+int compareCodePoints(const QString& a, const QString& b)
+{
+    // UTF-16 units order like code points except that surrogates (the code
+    // points above U+FFFF) sort below U+E000-U+FFFF; lift them above it.
+    const auto rank = [](char16_t unit) -> quint32 {
+        return unit >= 0xD800 && unit <= 0xDFFF ? quint32(unit) + 0x2000 : (unit >= 0xE000 ? quint32(unit) - 0x800 : unit);
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t p = x[i].unicode();
+        const char16_t q = y[i].unicode();
+        if (p != q)
+            return rank(p) < rank(q) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order)
+{
+    QList<SortStep> steps;
+    for (const AthleteSortKey& key : order) {
+        switch (sortOf(key.column)) {
+        case AthleteColumnSort::none:
+            break;
+        case AthleteColumnSort::number:
+            steps.append({nullptr, key.column == QLatin1String("age") ? &AthleteRow::age : &AthleteRow::swims,
+                          key.ascending});
+            break;
+        case AthleteColumnSort::text:
+            steps.append({textMember(key.column), nullptr, key.ascending});
+            break;
+        }
+    }
+    if (steps.isEmpty())
+        return;
+    // Rows are large: sort their places, then move each row once.
+    std::vector<qsizetype> places(size_t(rows.size()));
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&steps, &rows](qsizetype x, qsizetype y) {
+        const AthleteRow& a = rows.at(x);
+        const AthleteRow& b = rows.at(y);
+        for (const SortStep& step : steps) {
+            const int c = compareRows(a, b, step);
+            if (c != 0)
+                return step.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    QList<AthleteRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : places)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+} // namespace qvl
