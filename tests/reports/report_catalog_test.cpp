@@ -207,4 +207,30 @@ TEST(ReportBuilders, ToolArguments)
     EXPECT_EQ(std::get<QString>(tools::buildCatalogReport(db, r)), reportNotAvailableText());
 }
 
+// A swim at a meet that is gone counts nowhere; relay legs count whatever
+// the window and the meet.
+TEST(ReportBuilders, SplashesSkipSwimsOfMissingMeets)
+{
+    TeamDatabase db = makeReportClubDatabase();
+    SwimResult orphan = db.results.first(); // Ann's prelim
+    orphan.id = fixtureId(990);
+    orphan.meetID = QUuid::createUuid();
+    SwimResult orphanRelay = db.results.at(7); // the medley relay
+    orphanRelay.id = fixtureId(991);
+    orphanRelay.meetID = orphan.meetID;
+    db.results << orphan << orphanRelay;
+    tools::ReportRequest request;
+    request.reportID = QStringLiteral("splashes");
+    request.fields = {{QStringLiteral("until"), QStringLiteral("12/31/2023")}};
+    const auto report = std::get<HTMLReport>(tools::buildCatalogReport(db, request));
+    ASSERT_EQ(report.csvSections.size(), 1u);
+    QStringList annRow;
+    for (const QStringList& row : report.csvSections[0].rows)
+        if (row.first() == QLatin1String("Lee, Ann"))
+            annRow = row;
+    // No meet in the window, two relay legs over all time.
+    EXPECT_EQ(annRow, (QStringList{QStringLiteral("Lee, Ann"), QStringLiteral("0"), QStringLiteral("0"),
+                                   QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+}
+
 } // namespace
