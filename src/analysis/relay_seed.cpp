@@ -149,4 +149,41 @@ std::optional<RelayEntrySeed> relayEntrySeed(const MeetEntry& entry, const MeetE
     return RelayEntrySeed{roundedToHundredths(sum), meetCourse, false, QStringLiteral("Aggregate of leg bests")};
 }
 
+double relaySeedTime(const MeetEntry& entry, const MeetEvent& event, const Meet& meet, const TeamDatabase& database,
+                     const DatabaseIndex& /*index*/)
+{
+    if (entry.customTime && *entry.customTime > 0)
+        return *entry.customTime;
+
+    const Course course = meet.course();
+    const auto teamMatches = [&](const std::optional<QUuid>& teamID) {
+        return !entry.teamID || (teamID && *teamID == *entry.teamID);
+    };
+
+    std::optional<double> fastest;
+    for (const SwimResult& swim : database.results) {
+        if (!swim.isRelay || swim.stroke != event.stroke || swim.distance != event.distance
+            || swim.gender != event.gender || swim.course != course || !(swim.time > 0)
+            || swim.status != ResultStatus::ok || !teamMatches(swim.teamID))
+            continue;
+        if (!fastest || swim.time < *fastest)
+            fastest = swim.time;
+    }
+    if (fastest)
+        return *fastest;
+
+    std::optional<double> fastestStored;
+    for (const RelayBestTime& stored : database.relayBestTimes) {
+        if (stored.stroke != event.stroke || stored.distance != event.distance || stored.gender != event.gender
+            || stored.course != course || !(stored.time > 0) || !teamMatches(stored.teamID))
+            continue;
+        if (stored.letter == entry.relayLetter)
+            return stored.time;
+        if (!fastestStored || stored.time < *fastestStored)
+            fastestStored = stored.time;
+    }
+    return fastestStored.value_or(0);
+}
+
 } // namespace qvl
+

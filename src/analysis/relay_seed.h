@@ -66,4 +66,18 @@ std::optional<BestTime> relayLegBest(const std::optional<QUuid>& athleteID, qsiz
 std::optional<RelayEntrySeed> relayEntrySeed(const MeetEntry& entry, const MeetEvent& event, const Meet& meet,
                                              const TeamDatabase& database, const DatabaseIndex& index);
 
+// The relay seed time lists and exports show for a relay entry, in seconds
+// in the meet's course (`Meet::course`), 0 when there is none. A simpler rule
+// than `relayEntrySeed`, kept beside it because the entry lists and files
+// depend on exactly this one: the entry's own time when above 0 (as typed,
+// never converted); else the fastest relay swim with a time and status ok
+// in the event's stroke, distance and gender in the meet's course (any
+// letter); else the stored relay best time of the same kind and course whose
+// letter equals the entry's exactly (the first stored), or failing that the
+// fastest of them. Swims and stored times count when the entry has no team
+// or when they carry the entry's team. Nothing is converted between courses.
+// `index` is accepted for the callers' convenience and not read.
+double relaySeedTime(const MeetEntry& entry, const MeetEvent& event, const Meet& meet, const TeamDatabase& database,
+                     const DatabaseIndex& index);
+
 } // namespace qvl

@@ -1,6 +1,7 @@
 #include "model/athlete.h"
 
 #include "model/dates.h"
+#include "model/text_fields.h"
 
 #include <QTextBoundaryFinder>
 
@@ -142,9 +143,7 @@ QJsonValue Athlete::toJson() const
 
 QList<uint> rosterSortKey(const Athlete& athlete)
 {
-    return (athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower())
-        .normalized(QString::NormalizationForm_C)
-        .toUcs4();
+    return plainOrderKey(athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower());
 }
 
 void sortAthletesByLastFirst(QList<Athlete>& athletes)

@@ -92,3 +92,19 @@ QJsonValue MeetEntry::toJson() const
 }
 
 } // namespace qvl
+
+namespace qvl {
+
+QString MeetEntry::flagLetters() const
+{
+    QString letters;
+    if (isExhibition)
+        letters += QLatin1Char('X');
+    if (isBonus)
+        letters += QLatin1Char('B');
+    if (isAlternate)
+        letters += QLatin1Char('A');
+    return letters;
+}
+
+} // namespace qvl

@@ -66,6 +66,10 @@ struct MeetEntry {
 
     bool operator==(const MeetEntry&) const = default;
 
+    // The entry's flags as letters beside it in lists: "X" exhibition, "B"
+    // bonus, "A" alternate, in that order; "" when none is set.
+    QString flagLetters() const;
+
     static MeetEntry fromJson(const QJsonValue& v);
     QJsonValue toJson() const;
 };

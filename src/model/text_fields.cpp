@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -316,17 +317,46 @@ QString padLeftInt(qint64 value, int width)
     return fitToWidth(asciiFieldText(QString::number(value)), width);
 }
 
-QString padLeftDecimal(double value, int decimals, int width)
+namespace {
+
+QString cNumberText(double value, std::chars_format format, int precision)
 {
-    // std::to_chars with a precision writes exactly what printf's "%.Nf" writes
-    // in the C locale, whatever the user's locale.
+    // std::to_chars with a precision writes exactly what printf writes in the
+    // C locale, whatever the user's locale.
     std::array<char, 512> buffer{};
     const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, qBound(0, decimals, 100));
-    const QString text = result.ec == std::errc()
-                             ? QString::fromLatin1(buffer.data(), qsizetype(result.ptr - buffer.data()))
-                             : QString();
-    return fitToWidth(asciiFieldText(text), width);
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, qBound(0, precision, 100));
+    return result.ec == std::errc() ? QString::fromLatin1(buffer.data(), qsizetype(result.ptr - buffer.data()))
+                                    : QString();
+}
+
+} // namespace
+
+QString fixedNumberText(double value, int decimals)
+{
+    return cNumberText(value, std::chars_format::fixed, decimals);
+}
+
+QString generalNumberText(double value, int precision)
+{
+    return cNumberText(value, std::chars_format::general, precision);
+}
+
+QList<uint> plainOrderKey(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+bool plainOrderLess(const QString& a, const QString& b)
+{
+    const QList<uint> x = plainOrderKey(a);
+    const QList<uint> y = plainOrderKey(b);
+    return std::lexicographical_compare(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+}
+
+QString padLeftDecimal(double value, int decimals, int width)
+{
+    return fitToWidth(asciiFieldText(fixedNumberText(value, decimals)), width);
 }
 
 QString columnText(const QString& line, int from, int to)

@@ -7,6 +7,7 @@
 // Positions, lengths and widths count characters as a reader sees them (an
 // accented letter written with a combining mark is one character), from 0.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -79,6 +80,21 @@ QString asciiFieldText(const QString& text);
 // in front, or cut to its last `width` characters when it is wider. A
 // negative width gives "".
 QString padLeftInt(qint64 value, int width);
+
+// Numbers as the C formats of report texts write them, in the C locale
+// whatever the process locale: `fixedNumberText(x, 2)` is "%.2f" and
+// `generalNumberText(x)` is "%g". Exact halves round as C does (0.125 to
+// "0.12", 12.5 to "12"), not away from zero. Precision is taken between 0
+// and 100; a value that is not finite gives "nan" or "inf" as C does.
+QString fixedNumberText(double value, int decimals);
+QString generalNumberText(double value, int precision = 6);
+
+// The key texts are ordered by when no locale applies: the Unicode code
+// points of the canonically composed text, so a letter written with a
+// combining accent sorts like the precomposed letter.
+QList<uint> plainOrderKey(const QString& text);
+// `a` sorts before `b` by `plainOrderKey`.
+bool plainOrderLess(const QString& a, const QString& b);
 
 // The number written as printf's "%.<decimals>f" writes it in the C locale
 // (decimals are taken between 0 and 100), then fitted to `width` as

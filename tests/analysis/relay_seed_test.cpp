@@ -241,5 +241,59 @@ TEST_F(RelaySeedTest, LegBestsTakeRelayLegSwimsByTheirRules)
     EXPECT_FALSE(relayLegBest(std::nullopt, 0, short4, meet, db, index));
 }
 
+// The list seed: custom time, else fastest relay swim, else stored best;
+// nothing converted between courses.
+TEST_F(RelaySeedTest, ListSeedTakesTheFirstSourceThatHasATime)
+{
+    free200.gender = Gender::female;
+    const auto listSeed = [this](const MeetEntry& entry) {
+        const DatabaseIndex index(db);
+        return relaySeedTime(entry, free200, *index.meet(meet.id), db, index);
+    };
+    MeetEntry entry = relay(QStringLiteral("A"), free200);
+    EXPECT_EQ(listSeed(entry), 0.0); // nothing anywhere
+
+    // A stored B at 1:45.00 first, then an A at 1:40.00: the letter picks the
+    // first equal one even when slower; another letter, or one that differs
+    // in case, takes the fastest.
+    db.relayBestTimes = {handKeyed(QStringLiteral("B"), 105.0), handKeyed(QStringLiteral("A"), 100.0)};
+    const struct {
+        const char* letter;
+        double seed;
+    } letters[] = {{"B", 105.0}, {"C", 100.0}, {"a", 100.0}};
+    for (const auto& c : letters) {
+        entry.relayLetter = QString::fromLatin1(c.letter);
+        EXPECT_EQ(listSeed(entry), c.seed) << c.letter;
+    }
+
+    // Swims in another course, DQ'd, or without a time are no candidates and
+    // leave the stored times in charge.
+    SwimResult longCourse = relaySwim(QStringLiteral("A"), 90.0, Course::lcm);
+    SwimResult dq = relaySwim(QStringLiteral("A"), 91.0);
+    dq.status = ResultStatus::dq;
+    SwimResult noTime = relaySwim(QStringLiteral("A"), 0);
+    db.results = {longCourse, dq, noTime};
+    entry.relayLetter = QStringLiteral("B");
+    EXPECT_EQ(listSeed(entry), 105.0);
+
+    // A real swim wins over a faster stored time, whatever its letter.
+    db.results.append(relaySwim(QStringLiteral("D"), 110.0));
+    EXPECT_EQ(listSeed(entry), 110.0);
+
+    // Another team's faster swim counts only for an entry without a team.
+    SwimResult other = relaySwim(QStringLiteral("A"), 95.0);
+    other.teamID = QUuid::createUuid();
+    db.results.append(other);
+    EXPECT_EQ(listSeed(entry), 110.0);
+    entry.teamID.reset();
+    EXPECT_EQ(listSeed(entry), 95.0);
+
+    // A custom time of 0 is skipped; one above 0 beats a faster swim.
+    entry.customTime = 0;
+    EXPECT_EQ(listSeed(entry), 95.0);
+    entry.customTime = 120.0;
+    EXPECT_EQ(listSeed(entry), 120.0);
+}
+
 } // namespace
 } // namespace qvl

@@ -142,5 +142,23 @@ TEST(MeetEntry, FixtureSurvivesReadWriteRead)
     EXPECT_EQ(readJson<std::vector<MeetEntry>>(written), entries);
 }
 
+TEST(MeetEntry, FlagLettersInFixedOrder)
+{
+    const struct {
+        bool exhibition, bonus, alternate;
+        const char* letters;
+    } cases[] = {
+        {false, false, false, ""}, {true, false, true, "XA"}, {true, true, true, "XBA"}, {false, true, false, "B"},
+    };
+    for (const auto& c : cases) {
+        MeetEntry entry;
+        entry.isExhibition = c.exhibition;
+        entry.isBonus = c.bonus;
+        entry.isAlternate = c.alternate;
+        entry.isScratched = true; // scratched is no flag letter
+        EXPECT_EQ(entry.flagLetters(), QString::fromLatin1(c.letters));
+    }
+}
+
 } // namespace
 } // namespace qvl

@@ -198,5 +198,38 @@ TEST(TextFields, ColumnCuts)
     EXPECT_EQ(rawColumnText(u8("a\r\nb"), 1, 2), u8("\r\n"));
 }
 
+// Report numbers are written as C's printf writes them in the C locale: exact
+// halves go to the even neighbour, unlike QString::number.
+TEST(TextFields, CFormatNumbers)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } fixed[] = {
+        {1.0 / 8.0 * 100.0, 0, "12"}, {37.5, 0, "38"}, {200.0, 0, "200"}, {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"}, {7.5, 2, "7.50"}, {-0.4, 0, "-0"}, {65.4, 2, "65.40"}, {1e21, 0, "1000000000000000000000"},
+    };
+    for (const auto& c : fixed)
+        EXPECT_EQ(fixedNumberText(c.value, c.decimals), u8(c.text)) << c.value;
+    const struct {
+        double value;
+        const char* text;
+    } general[] = {{0.1, "0.1"}, {1.5, "1.5"}, {100000, "100000"}, {1e6, "1e+06"}, {2.0 / 3.0, "0.666667"}};
+    for (const auto& c : general)
+        EXPECT_EQ(generalNumberText(c.value), u8(c.text)) << c.value;
+}
+
+// No locale: a composed and a decomposed accent compare equal, an accented
+// capital sorts after "z", and upper case before lower case.
+TEST(TextFields, PlainOrder)
+{
+    EXPECT_EQ(plainOrderKey(u8("Cha\u0301vez")), plainOrderKey(u8("Ch\u00E1vez")));
+    EXPECT_TRUE(plainOrderLess(u8("zed"), u8("\u00C9clair")));
+    EXPECT_TRUE(plainOrderLess(u8("Zed"), u8("apple")));
+    EXPECT_TRUE(plainOrderLess(QString(), u8("A")));
+    EXPECT_FALSE(plainOrderLess(u8("b"), u8("b")));
+}
+
 } // namespace
 } // namespace qvl

@@ -1,4 +1,4 @@
-#include "reports/context/report_context.h"
+#include "reports/catalog/report_catalog.h"
 #include "reports/settings/report_option_groups.h"
 #include "reports/settings/report_record_filter.h"
 
@@ -109,7 +109,10 @@ TEST(ReportOptionGroups, NeedsFlagsAdjustTheTable)
         {"noSuchReport", false, true, 30 + 2097152},
     };
     for (const Case& c : cases) {
-        const ReportSpec spec{QString::fromLatin1(c.id), QString(), c.needsMeet, c.needsDates};
+        ReportSpec spec;
+        spec.id = QString::fromLatin1(c.id);
+        spec.needsMeet = c.needsMeet;
+        spec.needsDates = c.needsDates;
         EXPECT_EQ(reportOptionGroups(spec).rawValue(), c.expected) << c.id << c.needsMeet << c.needsDates;
     }
     const auto& table = G::table();

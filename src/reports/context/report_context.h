@@ -1,8 +1,12 @@
 #pragma once
 
-// The options one report run is built with, and the catalog entry of a
-// report. Only the fields the Reports page fills are here; the report
-// builders add their lookups on top.
+// The options one report run is built with, and the lookups and filters
+// every report builder shares: the chosen meet and team, an athlete's report
+// age, the filter line under a report's title, the filtered and ordered
+// athlete list, a meet's entries for the chosen team, relay swimmer names and
+// the events of event-based reports. Their exact rules show in every report,
+// so builders use these rather than their own variants. All operations are
+// read-only and never fail.
 
 #include "model/database_index.h"
 #include "model/enums.h"
@@ -63,16 +67,72 @@ struct ReportContext {
     std::set<qint64> distanceFilter;   // empty: every distance
     QStringList extraFilterLabels;     // shown after the context's own filter phrases
     std::map<QString, bool> columnState; // catalogued column key to shown
+
+    // The chosen meet (team), looked up in `index`; null when none is chosen
+    // or it is not found. Points into `index`.
+    const Meet* meet() const;
+    const Team* team() const;
+    const Athlete* athlete(const std::optional<QUuid>& id) const;
+
+    // The age a report shows: with a chosen meet, whole years from the birth
+    // date to the meet's age-up date (its start date when it has none), else
+    // the manual age, else the stored age; without a meet always the stored
+    // age, whatever the birth date holds.
+    qint64 age(const Athlete& athlete) const;
+
+    // The filter line under a report's title: team name, gender word, "Group
+    // X", age range, course words, "since M/d/yyyy", "until M/d/yyyy" and
+    // `extraFilterLabels`, each only when set, joined by " · ". Subgroup,
+    // school year, inactive and order show nothing. The age phrase is left
+    // out only for `lowAge` <= 0 together with `highAge` >= 109.
+    QString filterDescription() const;
+
+    // The database's athletes on the chosen team (inactive ones only with
+    // `includeInactive`) that match gender, group, subgroup and school year
+    // exactly and whose stored age (not the report age) lies in the age
+    // window (below 1: no lower bound; above 98: no upper bound), in
+    // `athleteSort` order.
+    QList<Athlete> athletes() const;
+
+    // Whether the athlete matches every athlete filter of the context, the
+    // team on any of the athlete's three teams and the age by `age(of:)` (the
+    // report age): the filter the meet and entry reports apply to athletes
+    // they reach through swims and entries.
+    bool athletePassesFilters(const Athlete& athlete) const;
+
+    // The meet's entries in stored order; with a chosen team only those of the
+    // team, or else of an athlete whose first team (`teamID` only) is it.
+    QList<MeetEntry> meetEntries(const QUuid& meetID) const;
+
+    // The swimmers of a relay result, comma-separated, at least four slots:
+    // the athlete's display name, else the typed leg name, else "Leg n — not
+    // named"; on a medley relay with stroke marks ("Medley strokes" not off)
+    // the first four followed by " (BK)", " (BR)", " (FLY)", " (FR)".
+    QString resultRelayLegNames(const SwimResult& result) const;
+
+    // The first four legs of a relay entry, comma-separated: the athlete's
+    // display name, "—" for an empty slot or an unknown athlete; on a medley
+    // relay event a named leg is followed by its stroke mark unless "Medley
+    // strokes" is off.
+    QString entryRelayLegNames(const RelayLegs& legs, const MeetEvent& event) const;
+
+    // The events event-based reports list for the chosen course (yards
+    // without one): the course's standard events plus every other
+    // non-diving event swum in that course, narrowed by the stroke,
+    // distance and relay filters, individual events before relays, then by
+    // stroke and distance.
+    std::vector<EventKey> resultEventKeys() const;
+
+    // Whether the state of a catalogued switch is on; a key the state does
+    // not hold is on.
+    bool columnOn(const QString& key) const;
 };
 
-// One report of the catalog, as far as the filter panel needs it.
-struct ReportSpec {
-    QString id;
-    QString title;
-    bool needsMeet = false;
-    bool needsDates = false;
+// "Yards", "SC Meters" or "LC Meters".
+QString reportCourseWord(Course course);
 
-    bool operator==(const ReportSpec&) const = default;
-};
+// "#", the number, the letter, a space and the event's title under the
+// database's gender and open designations.
+QString reportEventLabel(const MeetEvent& event, const TeamDatabase& database);
 
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include "model/database_index.h"
 #include "model/json_set_coding.h"
+#include "model/text_fields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -224,27 +225,35 @@ ReportSplitStyle ReportFilterSet::splitStyle(const QString& reportID) const
 
 namespace {
 
-QString baseKey(const Athlete& a)
+using OrderKey = QList<uint>;
+
+bool keyLess(const OrderKey& x, const OrderKey& y)
 {
-    return a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower();
+    return std::lexicographical_compare(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+}
+
+// The roster's own key, so report lists and pages order names alike.
+OrderKey baseKey(const Athlete& a)
+{
+    return rosterSortKey(a);
 }
 
 } // namespace
 
 bool athleteLastFirstAscending(const Athlete& a, const Athlete& b)
 {
-    return baseKey(a) < baseKey(b);
+    return keyLess(baseKey(a), baseKey(b));
 }
 
 QList<Athlete> sortReportAthletes(QList<Athlete> athletes, ReportAthleteSort sort, const DatabaseIndex& index)
 {
     // Keys are computed once; the stable sorts keep the base order among
     // equal keys, so the order is fully determined.
-    std::vector<std::pair<QString, qsizetype>> base;
+    std::vector<std::pair<OrderKey, qsizetype>> base;
     base.reserve(size_t(athletes.size()));
     for (qsizetype i = 0; i < athletes.size(); ++i)
         base.emplace_back(baseKey(athletes[i]), i);
-    std::stable_sort(base.begin(), base.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(base.begin(), base.end(), [](const auto& x, const auto& y) { return keyLess(x.first, y.first); });
     QList<Athlete> ordered;
     ordered.reserve(athletes.size());
     for (const auto& entry : base)
@@ -269,11 +278,12 @@ QList<Athlete> sortReportAthletes(QList<Athlete> athletes, ReportAthleteSort sor
     else if (sort == ReportAthleteSort::ageOldest)
         std::stable_sort(ordered.begin(), ordered.end(), [](const Athlete& x, const Athlete& y) { return x.age > y.age; });
     else {
-        std::vector<std::pair<QString, qsizetype>> keyed;
+        std::vector<std::pair<OrderKey, qsizetype>> keyed;
         keyed.reserve(size_t(ordered.size()));
         for (qsizetype i = 0; i < ordered.size(); ++i)
-            keyed.emplace_back(textKey(ordered[i]), i);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            keyed.emplace_back(plainOrderKey(textKey(ordered[i])), i);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& x, const auto& y) { return keyLess(x.first, y.first); });
         QList<Athlete> out;
         out.reserve(ordered.size());
         for (const auto& entry : keyed)

@@ -135,11 +135,11 @@ struct ReportFilterSet {
 };
 
 // The base order: lower-cased last name, "|", lower-cased first name,
-// compared as text.
+// compared by `plainOrderKey` (code points, no locale).
 bool athleteLastFirstAscending(const Athlete& a, const Athlete& b);
 
 // The athletes in report order: the base order, then (for every order but
-// last name) a stable sort by the order's own key.
+// last name) a stable sort by the order's own key (texts by `plainOrderKey`).
 QList<Athlete> sortReportAthletes(QList<Athlete> athletes, ReportAthleteSort sort, const DatabaseIndex& index);
 
 // "1-12, 15, 20-24" to the set of those numbers. Pieces that cannot be read,

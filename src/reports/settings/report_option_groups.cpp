@@ -1,6 +1,6 @@
 #include "reports/settings/report_option_groups.h"
 
-#include "reports/context/report_context.h"
+#include "reports/catalog/report_catalog.h"
 
 #include <utility>
 #include <vector>

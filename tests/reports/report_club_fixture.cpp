@@ -1,0 +1,455 @@
+#include "reports/report_club_fixture.h"
+
+#include "model/dates.h"
+
+namespace qvl::test {
+
+QUuid fixtureId(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+QDateTime fixtureDay(int year, int month, int day)
+{
+    return *sharedGregorianCalendar().date(year, month, day);
+}
+
+namespace {
+
+const QDateTime kStamp = QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+
+struct AthleteRow {
+    int id;
+    const char* last;
+    const char* first;
+    Gender gender;
+    qint64 age;
+    int birthYear; // 0: no birth date
+    int team;      // 0: no team
+    const char* group;
+    bool inactive;
+};
+
+Athlete athleteOf(const AthleteRow& row)
+{
+    Athlete a;
+    a.id = fixtureId(row.id);
+    a.lastName = QString::fromUtf8(row.last);
+    a.firstName = QString::fromUtf8(row.first);
+    a.gender = row.gender;
+    a.age = row.age;
+    if (row.birthYear)
+        a.birthDate = fixtureDay(row.birthYear, 1 + row.id % 12, 1 + row.id % 27);
+    if (row.team)
+        a.teamID = fixtureId(row.team);
+    a.groupCode = QString::fromUtf8(row.group);
+    a.isInactive = row.inactive;
+    a.registrationID = QStringLiteral("REG%1").arg(row.id);
+    a.lastUpdated = kStamp;
+    return a;
+}
+
+SwimResult swim(int id, int meet, int athlete, Gender gender, Stroke stroke, qint64 distance, Course course,
+                double time, Round round = Round::final, ResultStatus status = ResultStatus::ok)
+{
+    SwimResult r;
+    r.id = fixtureId(id);
+    r.meetID = fixtureId(meet);
+    r.athleteID = fixtureId(athlete);
+    r.teamID = fixtureId(club::lions);
+    r.gender = gender;
+    r.stroke = stroke;
+    r.distance = distance;
+    r.course = course;
+    r.time = time;
+    r.round = round;
+    r.status = status;
+    return r;
+}
+
+SwimResult relay(int id, int meet, Stroke stroke, qint64 distance, Course course, double time, RelayLegs legs)
+{
+    SwimResult r = swim(id, meet, 0, Gender::female, stroke, distance, course, time);
+    r.athleteID.reset();
+    r.isRelay = true;
+    r.relayLetter = QStringLiteral("A");
+    r.relayLegs = std::move(legs);
+    return r;
+}
+
+MeetEvent event(int id, EventKind kind, qint64 number, Gender gender, Stroke stroke, qint64 distance,
+                bool isRelay = false)
+{
+    MeetEvent e;
+    e.id = fixtureId(id);
+    e.kind = kind;
+    e.number = number;
+    e.gender = gender;
+    e.stroke = stroke;
+    e.distance = distance;
+    e.isRelay = isRelay;
+    return e;
+}
+
+Meet meetOf(int id, const char* name, const char* courseMode, QDateTime start, QDateTime end)
+{
+    Meet m;
+    m.id = fixtureId(id);
+    m.name = QString::fromUtf8(name);
+    m.courseMode = MeetCourseMode{QString::fromLatin1(courseMode)};
+    m.startDate = std::move(start);
+    m.endDate = std::move(end);
+    m.createdAt = kStamp;
+    return m;
+}
+
+std::optional<QUuid> leg(int athlete)
+{
+    return fixtureId(athlete);
+}
+
+} // namespace
+
+TeamDatabase makeReportClubDatabase()
+{
+    TeamDatabase db;
+    db.name = QStringLiteral("Club Reports");
+    db.createdAt = kStamp;
+    db.updatedAt = kStamp;
+    db.databaseID = fixtureId(9999);
+    db.preferences.systemAgeUpDate = kStamp;
+
+    Team lions;
+    lions.id = fixtureId(club::lions);
+    lions.code = QStringLiteral("LION");
+    lions.name = QStringLiteral("Lions");
+    lions.shortName = QStringLiteral("Lions SC");
+    lions.lsc = QStringLiteral("IL");
+    lions.teamType = TeamType::college;
+    lions.registration = RegistrationType::uss;
+    lions.address = QStringLiteral("1 Pool Rd");
+    lions.city = QStringLiteral("Springfield");
+    lions.state = QStringLiteral("IL");
+    lions.zip = QStringLiteral("62701");
+    lions.dayPhone = QStringLiteral("555-0100");
+    lions.email = QStringLiteral("coach@lions.example");
+    Team otters;
+    otters.id = fixtureId(club::otters);
+    otters.name = QStringLiteral("Otters & Friends");
+    otters.teamType = TeamType::ageGroup;
+    otters.city = QStringLiteral("Shelbyville");
+    db.teams = {lions, otters};
+
+    Coach head;
+    head.id = fixtureId(60);
+    head.teamID = lions.id;
+    head.firstName = QStringLiteral("Pat");
+    head.lastName = QStringLiteral("Reed");
+    head.title = QStringLiteral("Head Coach");
+    head.phone = QStringLiteral("555-0160");
+    head.email = QStringLiteral("pat@lions.example");
+    head.isHead = true;
+    Certification firstAid;
+    firstAid.id = fixtureId(62);
+    firstAid.name = QStringLiteral("First Aid");
+    firstAid.expires = fixtureDay(2025, 3, 7);
+    Certification cpr;
+    cpr.id = fixtureId(63);
+    cpr.name = QStringLiteral("CPR");
+    head.certifications = {firstAid, cpr};
+    Coach assistant;
+    assistant.id = fixtureId(61);
+    assistant.teamID = lions.id;
+    assistant.firstName = QStringLiteral(" ");
+    assistant.lastName = QStringLiteral("Moss");
+    assistant.title = QStringLiteral("Assistant");
+    assistant.cell = QStringLiteral("555-0161");
+    db.coaches = {head, assistant};
+
+    const auto code = [](int id, CodeType type, const char* text, const char* description) {
+        Code c;
+        c.id = fixtureId(id);
+        c.type = type;
+        c.code = QString::fromUtf8(text);
+        c.description = QString::fromUtf8(description);
+        return c;
+    };
+    db.codes = {code(70, CodeType::group, "B", "Group B & up"), code(71, CodeType::group, "A", "Group A"),
+                code(72, CodeType::subgroup, "1", "First lane"), code(73, CodeType::meetType, "DUAL", "Dual meet"),
+                code(74, CodeType::meetType, "CHMP", "Championship")};
+
+    constexpr Gender F = Gender::female, M = Gender::male, X = Gender::mixed;
+    const AthleteRow rows[] = {
+        {10, "Lee", "Ann", F, 12, 2011, club::lions, "A", false},
+        {11, "", "Ann", F, 10, 0, club::otters, "B", false},
+        {12, "Brown", "Ben", M, 14, 2009, club::lions, "A", false},
+        {13, "Ch\u00E1vez", "Carla", F, 15, 2008, club::lions, "B", false},
+        {14, "Cha\u0301vez", "Carlos", M, 16, 2007, club::lions, "B", false},
+        {15, "Zed", "Ziggy", M, 17, 2006, club::otters, "B", false},
+        {16, "\u00C9clair", "\u00C9mile", M, 13, 2010, club::lions, "A", false},
+        {17, "<b>&\"x\u001F", "Tag", F, 11, 2012, club::lions, "A", false},
+        {18, "Fox & Hound", "Fay", F, 12, 2011, club::otters, "A", false},
+        {19, "<Script>", "Sam", M, 12, 2011, club::lions, "A", false},
+        {20, "Gray", "Glen", X, 18, 2005, club::otters, "", false},
+        {21, "Hale", "Hope", F, 9, 2014, club::lions, "A", true},
+        {22, "Irwin", "Ivan", M, 45, 1978, club::otters, "", false},
+        {23, "Jones", "Jill", F, 12, 2011, club::lions, "A", false},
+        {24, "King", "Kyle", M, 12, 2011, club::lions, "A", false},
+        {25, "Lopez", "Lia", F, 11, 2012, club::otters, "B", false},
+        {26, "Moore", "Max", M, 15, 2008, club::lions, "B", true},
+        {27, "Nash", "Nora", F, 14, 2009, club::lions, "B", false},
+        {28, "Ortiz", "Omar", M, 13, 2010, club::lions, "A", false},
+        {29, "Park", "Pia", F, 16, 2007, club::lions, "B", false},
+        {30, "Quinn", "Quin", M, 17, 2006, club::otters, "B", false},
+        {31, "Reyes", "Rosa", F, 10, 2013, club::otters, "A", false},
+        {32, "Stone", "Sid", M, 11, 2012, 0, "", false},
+        {33, "Tran", "Tia", F, 12, 2011, club::lions, "A", false},
+        {34, "Underwood", "Uma", F, 13, 2010, club::lions, "A", false},
+        {35, "Vance", "Vic", M, 14, 2009, club::otters, "B", false},
+        {36, "Wells", "Wyn", F, 15, 2008, club::lions, "B", false},
+        {37, "Young", "Yara", F, 8, 2015, club::lions, "A", false},
+        {38, "Adams", "Abe", M, 16, 2007, club::lions, "B", false},
+        {39, "Baker", "Bea", F, 17, 2006, club::lions, "B", false},
+    };
+    for (const AthleteRow& row : rows)
+        db.athletes.append(athleteOf(row));
+    const auto athlete = [&db](int id) -> Athlete& {
+        for (Athlete& a : db.athletes)
+            if (a.id == fixtureId(id))
+                return a;
+        return db.athletes.first();
+    };
+    {
+        Athlete& ann = athlete(10);
+        ann.subgroupCode = QStringLiteral("1");
+        ann.schoolYear = QStringLiteral("7");
+        ann.athleteEmail = QStringLiteral("ann@example.com");
+        ann.registration.status = RegistrationStatus::new_;
+        ann.primary.mailTo = QStringLiteral("Dana Lee");
+        ann.primary.address = QStringLiteral("12 Oak & Elm St");
+        ann.primary.address2 = QStringLiteral("Apt <2>");
+        ann.primary.city = QStringLiteral("Springfield");
+        ann.primary.state = QStringLiteral("IL");
+        ann.primary.zip = QStringLiteral("62701");
+        ann.primary.dayPhone = QStringLiteral("555-0110");
+        ann.primary.cell = QStringLiteral("555-0111");
+        ann.primary.email = QStringLiteral("dana@example.com");
+        ann.medical.condition = QStringLiteral("Asthma");
+        ann.medical.medication = QStringLiteral("Inhaler");
+        ann.medical.allergies = QStringLiteral("Peanuts & tree nuts");
+        ann.medical.doctorName = QStringLiteral("Dr. Ruiz");
+        ann.medical.doctorPhone = QStringLiteral("555-0199");
+        ann.medical.emergencyContact = QStringLiteral("Sam Lee");
+        ann.medical.notes = QStringLiteral("Carries inhaler to meets");
+        GoalTime goal;
+        goal.id = fixtureId(80);
+        goal.time = 63.0;
+        ann.goals = {goal};
+    }
+    athlete(11).manualAge = 10;
+    {
+        Athlete& ben = athlete(12);
+        ben.registration.status = RegistrationStatus::noReg;
+        ben.medical.doctorPhone = QStringLiteral("555-0101");
+        ben.primary.city = QStringLiteral("Springfield");
+        ben.primary.zip = QStringLiteral("62702");
+    }
+    athlete(13).registration.status = RegistrationStatus::renewal;
+    athlete(14).registration.status = RegistrationStatus::seasonal;
+    athlete(18).primary.address = QStringLiteral("3 Den & Burrow Ln");
+    athlete(18).primary.cell = QStringLiteral("555-0118");
+    athlete(24).team2ID = fixtureId(club::otters);
+    athlete(25).team2ID = fixtureId(club::lions);
+    athlete(20).birthDate.reset();
+
+    // The yards meet: prelims and finals, relays, diving, a DQ, a no-show and
+    // a relay lead-off.
+    Meet winter = meetOf(club::winterMeet, "Winter Invite", "Y", fixtureDay(2024, 3, 7), fixtureDay(2024, 3, 9));
+    winter.location = QStringLiteral("Central Natatorium");
+    winter.city = QStringLiteral("Springfield");
+    winter.state = QStringLiteral("IL");
+    winter.meetTypeCode = QStringLiteral("CHMP");
+    winter.events = {event(200, EventKind::entry, 1, F, Stroke::free, 100),
+                     event(201, EventKind::entry, 2, F, Stroke::im, 200, true),
+                     event(210, EventKind::result, 1, F, Stroke::free, 100),
+                     event(211, EventKind::result, 2, M, Stroke::free, 100),
+                     event(212, EventKind::result, 3, F, Stroke::back, 50),
+                     event(213, EventKind::result, 4, F, Stroke::diving, 1),
+                     event(214, EventKind::result, 5, F, Stroke::im, 200, true),
+                     event(215, EventKind::result, 6, F, Stroke::free, 200, true)};
+    Meet summer = meetOf(club::summerMeet, "Summer LC", "L", fixtureDay(2024, 6, 1), fixtureDay(2024, 6, 1));
+    summer.location = QStringLiteral("Outdoor Pool");
+    summer.city = QStringLiteral("Shelbyville");
+    summer.meetTypeCode = QStringLiteral("DUAL");
+    summer.events = {event(220, EventKind::result, 1, F, Stroke::free, 100),
+                     event(221, EventKind::result, 2, M, Stroke::free, 100)};
+    Meet fall = meetOf(club::fallMeet, "Metres Classic", "S", fixtureDay(2024, 3, 5), fixtureDay(2024, 3, 8));
+    fall.state = QStringLiteral("IL");
+    fall.events = {event(230, EventKind::result, 1, F, Stroke::free, 100)};
+    Meet future = meetOf(club::futureMeet, "Future Invite", "Y", fixtureDay(2027, 1, 15), fixtureDay(2027, 1, 16));
+    future.ageUpDate = fixtureDay(2026, 12, 31);
+    future.events = {event(240, EventKind::entry, 1, F, Stroke::free, 100),
+                     event(241, EventKind::entry, 2, F, Stroke::im, 200, true)};
+    Meet old = meetOf(104, "Spring 2019", "Y", fixtureDay(2019, 5, 1), fixtureDay(2019, 5, 1));
+    old.events = {event(250, EventKind::result, 1, F, Stroke::free, 200, true)};
+    db.meets = {winter, summer, fall, future, old};
+
+    constexpr Course Y = Course::scy, L = Course::lcm, S = Course::scm;
+    SwimResult annPrelim = swim(300, club::winterMeet, 10, F, Stroke::free, 100, Y, 65.10, Round::prelim);
+    SwimResult annFinal = swim(301, club::winterMeet, 10, F, Stroke::free, 100, Y, 64.50);
+    annFinal.place = 1;
+    SwimResult jillPrelim = swim(302, club::winterMeet, 23, F, Stroke::free, 100, Y, 66.00, Round::prelim);
+    SwimResult jillFinal = swim(303, club::winterMeet, 23, F, Stroke::free, 100, Y, 65.00, Round::final,
+                                ResultStatus::dq);
+    jillFinal.dqCode = QStringLiteral("4L");
+    SwimResult benNoShow = swim(304, club::winterMeet, 12, M, Stroke::free, 100, Y, 0, Round::prelim,
+                                ResultStatus::ns);
+    SwimResult carlaBack = swim(305, club::winterMeet, 13, F, Stroke::back, 50, Y, 31.20);
+    SwimResult beaDive = swim(306, club::winterMeet, 39, F, Stroke::diving, 1, Y, 0);
+    beaDive.divePointsTotal = 210.5;
+    beaDive.diveBoard = 1;
+    SwimResult medley = relay(307, club::winterMeet, Stroke::im, 200, Y, 118.00, {leg(10), leg(13), leg(23), leg(27)});
+    medley.splits = {29.5, 62.0, 90.0, 118.0};
+    SwimResult freeRelay = relay(308, club::winterMeet, Stroke::free, 200, Y, 105.50,
+                                 {leg(29), leg(33), leg(36), std::nullopt});
+    freeRelay.relayLegNames = {QString(), QString(), QString(), QStringLiteral(" Guest Swimmer ")};
+    SwimResult leadOff = swim(309, club::winterMeet, 10, F, Stroke::free, 50, Y, 26.50);
+    leadOff.legType = LegType::leadOff;
+    SwimResult tiaShort = swim(310, club::winterMeet, 33, F, Stroke::free, 25, Y, 14.20);
+    SwimResult annLong = swim(320, club::summerMeet, 10, F, Stroke::free, 100, L, 70.00);
+    SwimResult benLong = swim(321, club::summerMeet, 12, M, Stroke::free, 100, L, 62.00);
+    SwimResult carlaMetres = swim(330, club::fallMeet, 13, F, Stroke::free, 100, S, 68.00);
+    SwimResult oldRelay = relay(340, 104, Stroke::free, 200, Y, 130.00, {leg(37), leg(31), leg(25), leg(11)});
+    db.results = {annPrelim, annFinal, jillPrelim, jillFinal, benNoShow, carlaBack, beaDive, medley, freeRelay,
+                  leadOff, tiaShort, annLong, benLong, carlaMetres, oldRelay};
+
+    // The future meet's entries carry every flag.
+    const auto entry = [](int id, int athlete, int eventID) {
+        MeetEntry e;
+        e.id = fixtureId(id);
+        e.meetID = fixtureId(club::futureMeet);
+        e.eventID = fixtureId(eventID);
+        e.athleteID = fixtureId(athlete);
+        e.teamID = fixtureId(club::lions);
+        e.createdAt = kStamp;
+        return e;
+    };
+    MeetEntry annEntry = entry(400, 10, 240);
+    annEntry.isExhibition = true;
+    annEntry.isAlternate = true;
+    annEntry.isBonus = true;
+    annEntry.customTime = 64.0;
+    annEntry.customCourse = Y;
+    annEntry.heat = 2;
+    annEntry.lane = 4;
+    MeetEntry jillEntry = entry(401, 23, 240);
+    jillEntry.isBonus = true;
+    MeetEntry noraEntry = entry(402, 27, 240);
+    noraEntry.isAlternate = true;
+    MeetEntry piaEntry = entry(403, 29, 240);
+    piaEntry.isScratched = true;
+    MeetEntry lopezEntry = entry(404, 25, 240);
+    lopezEntry.teamID = fixtureId(club::otters);
+    MeetEntry relayEntry = entry(405, 0, 241);
+    relayEntry.athleteID.reset();
+    relayEntry.isRelay = true;
+    relayEntry.relayLetter = QStringLiteral("A");
+    relayEntry.relayLegs = {leg(10), leg(13), std::nullopt, leg(27)};
+    relayEntry.isRelayOnly = true;
+    db.entries = {annEntry, jillEntry, noraEntry, piaEntry, lopezEntry, relayEntry};
+
+    TimeStandardSet cuts;
+    cuts.id = fixtureId(500);
+    cuts.name = QStringLiteral("Club Cuts");
+    cuts.createdAt = kStamp;
+    cuts.designators = {Designator{fixtureId(501), QStringLiteral("A"), QStringLiteral("A cut")},
+                        Designator{fixtureId(502), QStringLiteral("B"), QStringLiteral("B cut")}};
+    StandardRow cut;
+    cut.id = fixtureId(503);
+    cut.distance = 100;
+    cut.setFaster(65.0, Y, 0);
+    cut.setFaster(70.0, Y, 1);
+    cuts.rows = {cut};
+    db.standards = {cuts};
+
+    RecordSet records;
+    records.id = fixtureId(510);
+    records.name = QStringLiteral("Club Records");
+    records.createdAt = kStamp;
+    RecordRow record;
+    record.id = fixtureId(511);
+    record.distance = 100;
+    record.time = 60.0;
+    record.holder = QStringLiteral("Ann Lee");
+    record.date = fixtureDay(2023, 2, 1);
+    records.rows = {record};
+    db.recordSets = {records};
+
+    RelayBestTime bestB;
+    bestB.id = fixtureId(520);
+    bestB.teamID = fixtureId(club::lions);
+    bestB.letter = QStringLiteral("B");
+    bestB.time = 105.0;
+    RelayBestTime bestA = bestB;
+    bestA.id = fixtureId(521);
+    bestA.letter = QStringLiteral("A");
+    bestA.time = 100.0;
+    db.relayBestTimes = {bestB, bestA};
+
+    // Eight practice days in January. Ann comes once (1 of 8), Ben every
+    // day, Jill twice on the first day and once on the second.
+    int recordId = 600;
+    for (int day = 0; day < 8; ++day) {
+        const QDateTime date = fixtureDay(2024, 1, 8 + day);
+        db.attendance.append(AttendanceRecord(fixtureId(recordId++), date, fixtureId(12), true, 3000, std::nullopt, {}));
+        db.attendance.append(
+            AttendanceRecord(fixtureId(recordId++), date, fixtureId(10), day == 0, day == 0 ? 2500 : 0, std::nullopt, {}));
+    }
+    const QDateTime firstDay = fixtureDay(2024, 1, 8);
+    db.attendance.append(AttendanceRecord(fixtureId(recordId++), firstDay, fixtureId(23), true, 2000, std::nullopt, {}));
+    db.attendance.append(AttendanceRecord(fixtureId(recordId++), firstDay, fixtureId(23), true, 1500,
+                                          std::nullopt, {}));
+    db.attendance.append(
+        AttendanceRecord(fixtureId(recordId++), fixtureDay(2024, 1, 9), fixtureId(23), true, 2000, std::nullopt, {}));
+    // A practice kept in the newer form; while one exists, the older records
+    // above are kept as they are when the file is opened.
+    AttendanceSessionEntry practice;
+    practice.id = fixtureId(650);
+    practice.date = fixtureDay(2024, 2, 1);
+    practice.createdAt = practice.date;
+    practice.updatedAt = practice.date;
+    practice.teamID = fixtureId(club::lions);
+    practice.teamNameSnapshot = QStringLiteral("Lions");
+    db.attendanceSessions = {practice};
+
+    const auto journal = [](int id, QDateTime date, const char* title, const char* category, const char* text) {
+        JournalEntry j;
+        j.id = fixtureId(id);
+        j.date = std::move(date);
+        j.title = QString::fromUtf8(title);
+        j.category = QString::fromUtf8(category);
+        j.text = QString::fromUtf8(text);
+        return j;
+    };
+    db.journal = {journal(700, fixtureDay(2024, 1, 10), "Team meeting", "", "Talked about goals."),
+                  journal(701, fixtureDay(2024, 3, 7), "Taper plan", "Meets",
+                          "Line one\nLine two <b>not bold</b> & \"quoted\""),
+                  journal(702, fixtureDay(2024, 3, 7), "Same day", "", "Stored second on the same day.")};
+
+    ImportLogEntry results;
+    results.id = fixtureId(800);
+    results.date = fixtureDay(2024, 2, 1);
+    results.kind = QStringLiteral("Meet Results (HY3)");
+    results.fileName = QStringLiteral("winter.hy3");
+    results.summary = QStringLiteral("12 results added");
+    results.exceptions = {QStringLiteral("Unknown athlete: Doe, Jane"), QStringLiteral("Event 9 <skipped>")};
+    ImportLogEntry roster;
+    roster.id = fixtureId(801);
+    roster.date = fixtureDay(2024, 2, 2);
+    roster.kind = QStringLiteral("Roster (CSV)");
+    roster.fileName = QStringLiteral("roster.csv");
+    db.importLog = {results, roster};
+    return db;
+}
+
+} // namespace qvl::test

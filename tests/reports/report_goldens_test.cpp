@@ -1,0 +1,183 @@
+// The roster, setup and team reports built from the club fixture, compared
+// byte for byte with their golden HTML fragments and CSV. Set
+// QVL_UPDATE_GOLDENS=1 to rewrite the goldens (and the fixture file), then
+// read the diff before committing.
+
+#include "reports/report_club_fixture.h"
+
+#include "common/test_support.h"
+#include "reports/catalog/report_catalog.h"
+#include "store/database_store.h"
+#include "tools/report_command.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <functional>
+
+using namespace qvl;
+using namespace qvl::test;
+
+namespace {
+
+bool updating()
+{
+    return qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// What the builder made, without the page around it: the title, the
+// subtitle, the orientation, then one line per body part.
+QByteArray bodyText(const HTMLReport& report)
+{
+    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
+        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
+        + QLatin1Char('\n');
+    for (const QString& part : report.parts)
+        text += part + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+struct GoldenCase {
+    const char* name;
+    const char* report;
+    std::vector<std::pair<QString, QString>> fields;
+    std::map<QString, bool> columns;
+    std::function<void(TeamDatabase&)> change;
+    bool showsMediumDates = false;
+};
+
+std::vector<GoldenCase> goldenCases()
+{
+    const auto set = [](const char* field, const char* value) {
+        return std::pair(QString::fromLatin1(field), QString::fromUtf8(value));
+    };
+    return {
+        {"athletes", "athletes", {}, {}, {}},
+        {"athletes_inactive_by_team", "athletes", {set("includeInactive", "1"), set("athleteSort", "team")}, {}, {}},
+        {"athletes_none", "athletes", {set("group", "ZZZ")}, {}, {}},
+        {"athletes_no_birth_dates", "athletes", {set("team", "LION"), set("gender", "F")}, {},
+         [](TeamDatabase& db) { db.preferences.showBirthDate = false; }},
+        {"athletes_status_hidden", "athletes", {set("includeInactive", "1"), set("group", "B")},
+         {{QStringLiteral("Status"), false}, {QStringLiteral("Parent / Guardian"), true}}, {}},
+        {"registration", "registration", {set("includeInactive", "1")}, {}, {}},
+        {"medical", "medical", {set("team", "LION"), set("group", "A")}, {}, {}},
+        {"teams", "teams", {set("team", "LION")}, {}, {}},
+        {"teams_without_athletes", "teams", {}, {},
+         [](TeamDatabase& db) {
+             Team empty;
+             empty.id = fixtureId(3);
+             empty.code = QStringLiteral("EMPTY");
+             empty.name = QStringLiteral("No Swimmers Yet");
+             db.teams.append(empty);
+         }},
+        {"codes", "codes", {}, {}, {}},
+        {"meets", "meets", {set("since", "3/7/2024"), set("until", "6/1/2024")}, {}, {}},
+        {"meets_all", "meets", {}, {}, {}},
+        {"splashes", "splashes", {}, {}, {}},
+        {"splashes_since_2024", "splashes", {set("since", "1/1/2024")}, {}, {}},
+        {"attendance", "attendance", {set("team", "LION"), set("group", "A")}, {}, {}},
+        {"attendance_one_day", "attendance", {set("since", "1/8/2024"), set("until", "1/8/2024"), set("group", "A")},
+         {}, {}},
+        {"attendance_no_practices", "attendance", {set("since", "1/1/2030"), set("group", "A")}, {}, {}},
+        {"journal", "journal", {}, {}, {}, true},
+        {"journal_march", "journal", {set("since", "3/1/2024")}, {}, {}, true},
+        {"labels", "labels", {set("includeInactive", "1")}, {}, {}},
+        {"import_log", "importLog", {set("team", "LION")}, {}, {}, true},
+        {"import_log_empty", "importLog", {}, {}, [](TeamDatabase& db) { db.importLog.clear(); }},
+    };
+}
+
+class ReportGoldens : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    static TeamDatabase club() { return tools::openReportDatabase(fixturePath(QStringLiteral("reports/club.rurozu"))); }
+
+    static HTMLReport build(const TeamDatabase& base, const GoldenCase& c)
+    {
+        TeamDatabase db = base;
+        if (c.change)
+            c.change(db);
+        tools::ReportRequest request;
+        request.reportID = QString::fromLatin1(c.report);
+        request.fields = c.fields;
+        request.columns = c.columns;
+        auto built = tools::buildCatalogReport(db, request);
+        if (const QString* message = std::get_if<QString>(&built)) {
+            ADD_FAILURE() << message->toStdString();
+            return HTMLReport(QString(), QString());
+        }
+        return std::get<HTMLReport>(std::move(built));
+    }
+
+    static void compare(const QString& path, const QByteArray& actual)
+    {
+        if (updating()) {
+            writeAll(path, actual);
+            return;
+        }
+        const QByteArray expected = readAll(path);
+        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(expected).toStdString())
+            << "golden " << path.toStdString();
+    }
+};
+
+TEST_F(ReportGoldens, FixtureFileIsWhatTheBuilderWrites)
+{
+    const QString path = fixturePath(QStringLiteral("reports/club.rurozu"));
+    const QByteArray written = DatabaseStore::encodeDatabase(makeReportClubDatabase());
+    if (updating())
+        writeAll(path, written);
+    EXPECT_EQ(readAll(path), written);
+}
+
+TEST_F(ReportGoldens, ReportsMatchTheirGoldens)
+{
+    const TeamDatabase db = club();
+    for (const GoldenCase& c : goldenCases()) {
+        SCOPED_TRACE(c.name);
+        const HTMLReport report = build(db, c);
+        const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
+        compare(stem + QStringLiteral(".html"), bodyText(report));
+        compare(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+    }
+}
+
+// Numbers and dates in slashes never follow the user's locale; only the
+// medium dates of the journal and the import log do.
+TEST_F(ReportGoldens, GermanLocaleChangesNoNumber)
+{
+    if (updating())
+        GTEST_SKIP() << "goldens are being written";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TeamDatabase db = club();
+    for (const GoldenCase& c : goldenCases()) {
+        if (c.showsMediumDates)
+            continue;
+        SCOPED_TRACE(c.name);
+        const HTMLReport report = build(db, c);
+        const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
+        EXPECT_EQ(bodyText(report), readAll(stem + QStringLiteral(".html")));
+        EXPECT_EQ(reportCSVText(report.csvSections).toUtf8(), readAll(stem + QStringLiteral(".csv")));
+    }
+}
+
+} // namespace
