@@ -5,6 +5,7 @@
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
+#include "views/results/results_view.h"
 
 namespace qvl {
 
@@ -14,6 +15,7 @@ void installViewPages()
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
     setPageFactory(SidebarItem::standards, [](const PageEnvironment& env) { return new StandardsView(env.store); });
     setPageFactory(SidebarItem::records, [](const PageEnvironment& env) { return new RecordsView(env.store); });
+    setPageFactory(SidebarItem::results, [](const PageEnvironment& env) { return new ResultsView(env); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });

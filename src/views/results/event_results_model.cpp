@@ -224,6 +224,11 @@ Round EventResultsModel::round() const
     return m_state.round;
 }
 
+void EventResultsModel::setRound(Round round)
+{
+    m_state.round = round;
+}
+
 const QSet<QUuid>& EventResultsModel::selection() const
 {
     return m_state.selection;

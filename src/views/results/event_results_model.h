@@ -79,6 +79,7 @@ public:
     const MeetEvent& event() const { return m_event; }
     void setEvent(const MeetEvent& event) { m_event = event; }
     Round round() const;
+    void setRound(Round round);
     const QSet<QUuid>& selection() const;
     void setSelection(const QSet<QUuid>& selection);
 

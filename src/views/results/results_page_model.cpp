@@ -83,6 +83,13 @@ QString resultsCountsText(const ResultsCounts& counts)
         + QStringLiteral(" lifetime bests");
 }
 
+QString resultsDataWindowDetail(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+                                const QDateTime& now)
+{
+    return QStringLiteral("· ") + QString::number(meetsInDataWindow(meets, interval, now).size())
+        + QStringLiteral(" of ") + QString::number(meets.size()) + QStringLiteral(" meets");
+}
+
 QString powerPointsTableName(PowerPointsTable table)
 {
     switch (table) {

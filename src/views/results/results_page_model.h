@@ -4,7 +4,12 @@
 // whole-meet tools (ages at the meet and power points). The page holds no
 // meet of its own: the navigation state's meet is the one shown.
 
+#include "model/meet.h"
 #include "model/preferences.h"
+#include "ui/data_window.h"
+
+#include <QDateTime>
+#include <QList>
 
 #include <QString>
 #include <QUuid>
@@ -30,6 +35,11 @@ struct ResultsCounts {
 ResultsCounts resultsCounts(const QUuid& meetID, const DatabaseIndex& index);
 // "3 swims · 1 lifetime bests": plain numbers, the words never change.
 QString resultsCountsText(const ResultsCounts& counts);
+
+// The data-window line's detail: "· 4 of 9 meets" (the meets inside the
+// interval against all of them; "meets" whatever the numbers).
+QString resultsDataWindowDetail(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+                                const QDateTime& now = QDateTime::currentDateTime());
 
 // "Ambrel Points", "FINA / World Aquatics Points", "NISCA Power Points".
 QString powerPointsTableName(PowerPointsTable table);
