@@ -530,8 +530,10 @@ void EventResultsPane::listSelectionChanged()
 
 void EventResultsPane::selectionWritten()
 {
+    // The actions change the database and the selection together: the rows
+    // are redrawn at once so that the new selection can be shown.
     m_column.selectionChanged();
-    showSelection();
+    rebuildRows();
     rebuildColumn();
 }
 
