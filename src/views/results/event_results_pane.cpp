@@ -386,7 +386,9 @@ EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, co
     layout->addWidget(m_split, 1);
 
     m_monitor = new KeyboardFlowMonitor(this);
-    m_monitor->setFixedSize(0, 0);
+    // It only watches keys (an application event filter); it needs no place
+    // on screen.
+    m_monitor->hide();
     installFlow();
 
     connect(m_round, qOverload<int>(&QComboBox::activated), this, [this] { setRound(pickedRound(m_round)); });
