@@ -401,7 +401,14 @@ EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, co
     refresh();
 }
 
-EventResultsPane::~EventResultsPane() = default;
+EventResultsPane::~EventResultsPane()
+{
+    // The children go after the model and the column: none of their last
+    // signals may reach them.
+    m_list->selectionModel()->disconnect(this);
+    m_addMenu->disconnect(this);
+    delete m_sheet;
+}
 
 void EventResultsPane::installFlow()
 {

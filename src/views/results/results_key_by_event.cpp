@@ -118,6 +118,13 @@ ResultsKeyByEvent::ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, 
     refresh();
 }
 
+ResultsKeyByEvent::~ResultsKeyByEvent()
+{
+    // The pane works on this view's state: it goes first.
+    m_list->disconnect(this);
+    delete m_detail;
+}
+
 EventResultsPane* ResultsKeyByEvent::pane() const
 {
     return qobject_cast<EventResultsPane*>(m_detail);

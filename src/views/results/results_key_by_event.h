@@ -29,6 +29,7 @@ class ResultsKeyByEvent : public QWidget {
 public:
     ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent = nullptr,
                       UserDefaults* defaults = nullptr);
+    ~ResultsKeyByEvent() override;
 
     ResultsEventListModel& model() { return m_model; }
     void setMeetID(const QUuid& meetID);
