@@ -1,0 +1,162 @@
+#pragma once
+// The swims of one swim event in one round: a header (the event's title, the
+// round picker, "Add swims" and "Place & score"), the list of the swims in
+// place order beside the editor column, and the add-a-swim sheet. Every
+// action is an edit of the store through the pane's model; the list and the
+// column are redrawn from the database after each change.
+//
+// The round and the selection are the host's (`KeyByEventState`); the pane
+// prunes the selection when it is shown and when its event or round
+// changes. Main thread only.
+
+#include "ui/keyboard_flow.h"
+#include "views/results/editor_column_controller.h"
+#include "views/results/event_results_model.h"
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListView;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qvl {
+
+class AthletePicker;
+class DatabaseStore;
+class KeyboardFlowMonitor;
+class ResizableSplit;
+
+// The rows of the swims list.
+class SwimListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        idRole = Qt::UserRole,
+        placeRole,
+        nameRole,
+        legsRole, // relays: the legs caption; empty for individual swims
+        bestRole,
+        exhibitionRole,
+        markRole,
+    };
+    struct Row {
+        QUuid id;
+        QString place;
+        QString name;
+        QString legs;
+        bool best = false;
+        bool exhibition = false;
+        QString mark;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(std::vector<Row> rows);
+    const std::vector<Row>& rows() const { return m_rows; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// The sheet that adds one athlete's swim.
+class AddSwimSheet : public QDialog {
+    Q_OBJECT
+public:
+    AddSwimSheet(DatabaseStore& store, const QString& eventTitle, const std::optional<Gender>& gender,
+                 QWidget* parent);
+    AthletePicker* picker() const { return m_picker; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    std::optional<QUuid> pickedAthlete() const;
+
+private:
+    AthletePicker* m_picker;
+    QPushButton* m_add;
+    QPushButton* m_cancel;
+};
+
+class EventResultsPane : public QWidget {
+    Q_OBJECT
+public:
+    EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state,
+                     FlowEventList eventList, QWidget* parent = nullptr);
+    ~EventResultsPane() override;
+
+    EventResultsModel& model() { return m_model; }
+    EditorColumnController& column() { return m_column; }
+    const MeetEvent& event() const { return m_model.event(); }
+    // A new event (its twin, or another event chosen in the list).
+    void setEvent(const MeetEvent& event);
+    void setEventList(FlowEventList eventList);
+    // The round picker's choice.
+    void setRound(Round round);
+
+    // Redraws from the open database now.
+    void refresh();
+
+    // The sheet of "Choose athlete…" (shown window-modal); null when closed.
+    AddSwimSheet* openAddSwimSheet();
+    AddSwimSheet* addSwimSheet() const { return m_sheet; }
+
+    // ----- parts, for tests -----
+    QLabel* titleLabel() const { return m_title; }
+    QComboBox* roundPicker() const { return m_round; }
+    QToolButton* addButton() const { return m_addButton; }
+    QMenu* addMenu() const { return m_addMenu; }
+    QPushButton* placeAndScoreButton() const { return m_placeAndScore; }
+    QListView* swimsList() const { return m_list; }
+    SwimListModel* swimRows() const { return m_rows; }
+    QWidget* editorColumnWidget() const { return m_columnWidget; }
+    KeyboardFlowMonitor* flowMonitor() const { return m_monitor; }
+    // Rebuilds the items of "Add swims" (also done each time it opens).
+    void rebuildAddMenu();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void rebuildRows();
+    void showSelection();
+    void listSelectionChanged();
+    void selectionWritten();
+    void rebuildColumn();
+    void installFlow();
+    void showContextMenu(const QPoint& position);
+
+    DatabaseStore& m_store;
+    EventResultsModel m_model;
+    EditorColumnController m_column;
+    bool m_refreshPending = false;
+    bool m_showingSelection = false;
+    std::optional<QUuid> m_columnSwim;
+    EditorColumnContent m_columnContent = EditorColumnContent::selectSwim;
+    QString m_columnTitle;
+
+    QLabel* m_title;
+    QComboBox* m_round;
+    QToolButton* m_addButton;
+    QMenu* m_addMenu;
+    QPushButton* m_placeAndScore;
+    ResizableSplit* m_split;
+    QListView* m_list;
+    SwimListModel* m_rows;
+    QWidget* m_columnHost;
+    QVBoxLayout* m_columnLayout;
+    QWidget* m_columnWidget = nullptr;
+    KeyboardFlowMonitor* m_monitor;
+    QPointer<AddSwimSheet> m_sheet;
+};
+
+} // namespace qvl
