@@ -3,6 +3,7 @@
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
 #include "views/entries/entries_view.h"
+#include "views/meets/meet_events_editor.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
 
@@ -17,6 +18,7 @@ void installViewPages()
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    installMeetEventsEditorTab();
 }
 
 } // namespace qvl
