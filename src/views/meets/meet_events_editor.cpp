@@ -8,6 +8,7 @@
 #include "views/meets/event_choices.h"
 #include "views/meets/meet_editor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -62,6 +63,18 @@ QWidget* segmented(QWidget* parent, const QStringList& titles, std::vector<QPush
     }
     box->setFixedWidth(px(width, zoom));
     return box;
+}
+
+// The chosen segment in the accent colour, the others as plain buttons.
+void showSegment(QPushButton* button, bool chosen)
+{
+    button->setChecked(chosen);
+    QPalette palette = button->parentWidget()->palette();
+    if (chosen) {
+        palette.setColor(QPalette::Button, kit::accent(palette));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+    }
+    button->setPalette(palette);
 }
 
 QLabel* caption(QWidget* parent, double zoom)
@@ -239,6 +252,14 @@ MeetEventsEditor::~MeetEventsEditor()
     m_view = nullptr;
 }
 
+void MeetEventsEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The chosen segments take their colours from the palette.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 QPushButton* MeetEventsEditor::kindButton(EventKind kind) const
 {
     return kind == EventKind::entry ? m_entryKind : m_resultKind;
@@ -259,11 +280,11 @@ void MeetEventsEditor::refresh()
     if (!m_view)
         return;
     const EventKind kind = m_model->kind();
-    m_entryKind->setChecked(kind == EventKind::entry);
-    m_resultKind->setChecked(kind == EventKind::result);
+    showSegment(m_entryKind, kind == EventKind::entry);
+    showSegment(m_resultKind, kind == EventKind::result);
     const bool timesAndFees = m_model->showsTimesAndFees();
-    m_eventsFace->setChecked(!timesAndFees);
-    m_timesFace->setChecked(timesAndFees);
+    showSegment(m_eventsFace, !timesAndFees);
+    showSegment(m_timesFace, timesAndFees);
     m_count->setText(m_model->countText());
     const std::optional<QString> templateLine = m_model->templateLine();
     m_template->setVisible(templateLine.has_value());
@@ -274,9 +295,39 @@ void MeetEventsEditor::refresh()
     m_duplicate->setEnabled(any);
     m_delete->setEnabled(any);
 
-    m_table->setFace(timesAndFees ? EventsTableModel::Face::timesAndFees : EventsTableModel::Face::events);
+    // A new row order replaces every cell; the field the user is in comes
+    // back in the event's new row, so Tab after a number edit goes on there.
+    struct FocusedField {
+        QUuid id;
+        int column;
+        QString name;
+    };
+    std::optional<FocusedField> focused;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto* cell = qobject_cast<EventCell*>(w)) {
+            const std::optional<int> row = m_table->rowOf(cell->eventID());
+            const QModelIndex index = row ? m_table->index(*row, 0) : QModelIndex();
+            for (int column = 0; index.isValid() && column < m_table->columnCount(); ++column) {
+                if (m_view->indexWidget(m_table->index(*row, column)) == cell)
+                    focused = FocusedField{cell->eventID(), column, QApplication::focusWidget()->objectName()};
+            }
+            break;
+        }
+    }
+    const auto face = timesAndFees ? EventsTableModel::Face::timesAndFees : EventsTableModel::Face::events;
+    const bool sameFace = face == m_table->face();
+    const std::vector<QUuid> before = m_table->rowIDs();
+    m_table->setFace(face);
     m_table->setRows(m_model->rowIDs());
     showSelection();
+    if (focused && sameFace && before != m_table->rowIDs() && !focused->name.isEmpty()) {
+        if (const std::optional<int> row = m_table->rowOf(focused->id)) {
+            if (EventCell* cell = this->cell(*row, focused->column)) {
+                if (auto* field = cell->findChild<QWidget*>(focused->name))
+                    field->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
 }
 
 void MeetEventsEditor::openCellEditors()

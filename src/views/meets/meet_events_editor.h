@@ -57,6 +57,9 @@ public:
     QLabel* kindNoteLabel() const { return m_note; }
     EventCell* cell(int row, int column) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void openCellEditors();
     void applyColumnWidths();

@@ -198,17 +198,22 @@ TEST_F(MeetEventsEditorViewTest, TabMovesAcrossARowsFieldsAndReturnCommits)
     EXPECT_EQ(store.undoActionName(), std::nullopt) << "cell edits make no undo step";
 }
 
-TEST_F(MeetEventsEditorViewTest, NumberEditReordersRowsWithoutLosingTheCells)
+TEST_F(MeetEventsEditorViewTest, NumberEditReordersRowsAndKeepsTheFocusedField)
 {
     open();
     auto* number = in<SelectAllIntField>(0, EventsTableModel::numberColumn, "eventNumber");
     ASSERT_TRUE(number);
-    typeAndReturn(number, QStringLiteral("9"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("9"));
+    QTest::keyClick(number, Qt::Key_Tab);
     test::settle(50);
     EXPECT_EQ(storedEvent(0).number, 9);
     auto* last = in<SelectAllIntField>(2, EventsTableModel::numberColumn, "eventNumber");
     ASSERT_TRUE(last);
     EXPECT_EQ(last->text(), QStringLiteral("9"));
+    EXPECT_TRUE(in<QLineEdit>(2, EventsTableModel::numberColumn, "eventLetter")->hasFocus())
+        << "Tab goes on in the event's new row";
 }
 
 TEST_F(MeetEventsEditorViewTest, StrokeMenuSwitchesTheCellToDiving)
