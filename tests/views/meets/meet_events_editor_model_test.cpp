@@ -264,6 +264,18 @@ TEST_F(MeetEventsEditorTest, DuplicateOneKeepsItsLetter)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Duplicate Event"));
 }
 
+TEST_F(MeetEventsEditorTest, DuplicateNumbersStopAtTheLimit)
+{
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const std::vector<MeetEvent> events = numbered(EventKind::entry, {top - 1, 5});
+    start(events);
+    editor->duplicateEvents({events[0].id, events[1].id});
+    const std::vector<MeetEvent> after = storedEvents();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2].number, top) << "copy of 5, first in row order";
+    EXPECT_EQ(after[3].number, top);
+}
+
 TEST_F(MeetEventsEditorTest, DuplicateWithoutAShownEventDoesNothing)
 {
     std::vector<MeetEvent> events = numbered(EventKind::entry, {1, 2});

@@ -329,6 +329,16 @@ TEST_F(MeetEventsEditorViewTest, TimesAndFeesCellsCommit)
     EXPECT_EQ(division->itemText(1), QStringLiteral("JV"));
     Q_EMIT division->activated(2);
     EXPECT_EQ(storedEvent(0).division, QStringLiteral("V"));
+
+    store.mutateWithoutUndo([](TeamDatabase& db) {
+        db.codes.append(Code{QUuid::createUuid(), CodeType::meetDivision, QStringLiteral("Frosh"), {}});
+    });
+    test::settle(30);
+    for (int row = 0; row < 3; ++row) {
+        auto* menu = in<QComboBox>(row, EventsTableModel::divisionColumn);
+        ASSERT_EQ(menu->count(), 4) << row;
+        EXPECT_EQ(menu->itemText(1), QStringLiteral("Frosh")) << row;
+    }
 }
 
 TEST_F(MeetEventsEditorViewTest, IsTheMeetEditorsEventsTab)
