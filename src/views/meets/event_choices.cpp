@@ -124,7 +124,7 @@ std::vector<Choice<EventKind>> eventKindChoices()
     };
 }
 
-QString eventNumberText(const MeetEvent& event)
+QString eventNumberAndLetter(const MeetEvent& event)
 {
     return QString::number(event.number) + event.letter;
 }

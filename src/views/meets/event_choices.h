@@ -59,7 +59,7 @@ std::optional<int> choiceIndex(const std::vector<Choice<T>>& choices, const T& v
 }
 
 // "12A", or the number alone without a letter.
-QString eventNumberText(const MeetEvent& event);
+QString eventNumberAndLetter(const MeetEvent& event);
 // The first user-perceived character of the text, upper-cased; "" for "".
 QString eventLetterFromText(const QString& text);
 

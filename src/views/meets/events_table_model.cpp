@@ -249,7 +249,7 @@ QString EventsTableModel::cellText(const MeetEvent& event, int column) const
     const QLocale locale;
     if (m_face == Face::events) {
         switch (column) {
-        case numberColumn: return eventNumberText(event);
+        case numberColumn: return eventNumberAndLetter(event);
         case genderColumn: {
             const auto choices = genderChoices(genderDesignation());
             const auto at = choiceIndex(choices, event.gender);
@@ -266,7 +266,7 @@ QString EventsTableModel::cellText(const MeetEvent& event, int column) const
         }
     }
     switch (column) {
-    case feeNumberColumn: return eventNumberText(event);
+    case feeNumberColumn: return eventNumberAndLetter(event);
     case titleColumn: return eventTitle(event);
     case cutYColumn: return displaySwimTime(event.qualifying.fasterY, true);
     case cutSColumn: return displaySwimTime(event.qualifying.fasterS, true);

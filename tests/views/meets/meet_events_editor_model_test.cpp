@@ -108,9 +108,9 @@ TEST_F(MeetEventsEditorTest, RowsAreOneKindByNumberThenLetter)
            eventOf(EventKind::result, 1), lettered(EventKind::entry, 1, QStringLiteral("A"))});
     const std::vector<MeetEvent> rows = editor->rows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(eventNumberText(rows[0]), QStringLiteral("1A"));
-    EXPECT_EQ(eventNumberText(rows[1]), QStringLiteral("1B"));
-    EXPECT_EQ(eventNumberText(rows[2]), QStringLiteral("2"));
+    EXPECT_EQ(eventNumberAndLetter(rows[0]), QStringLiteral("1A"));
+    EXPECT_EQ(eventNumberAndLetter(rows[1]), QStringLiteral("1B"));
+    EXPECT_EQ(eventNumberAndLetter(rows[2]), QStringLiteral("2"));
     EXPECT_EQ(editor->countText(), QStringLiteral("3 events"));
 
     editor->setKind(EventKind::result);
@@ -260,7 +260,7 @@ TEST_F(MeetEventsEditorTest, DuplicateOneKeepsItsLetter)
     events.push_back(lettered(EventKind::entry, 3, QStringLiteral("A")));
     start(events);
     editor->duplicateEvents({events.back().id});
-    EXPECT_EQ(eventNumberText(storedEvents().back()), QStringLiteral("10A"));
+    EXPECT_EQ(eventNumberAndLetter(storedEvents().back()), QStringLiteral("10A"));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Duplicate Event"));
 }
 
