@@ -431,8 +431,10 @@ QWidget* EventsCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         }
     }
     cell->setObjectName(QStringLiteral("eventCell"));
-    connect(cell, &EventCell::pressed, this,
-            [this, id](Qt::KeyboardModifiers modifiers) { Q_EMIT const_cast<EventsCellDelegate*>(this)->cellPressed(id, modifiers); });
+    // Making an editor is const in the view's eyes; telling of a press is not.
+    auto* self = const_cast<EventsCellDelegate*>(this);
+    connect(cell, &EventCell::pressed, self,
+            [self, id](Qt::KeyboardModifiers modifiers) { Q_EMIT self->cellPressed(id, modifiers); });
     return cell;
 }
 

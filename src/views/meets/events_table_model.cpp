@@ -256,7 +256,9 @@ QString EventsTableModel::cellText(const MeetEvent& event, int column) const
             return at ? choices[size_t(*at)].label : QString();
         }
         case agesColumn: return ageRangeLabel(event.lowAge, event.highAge);
-        case eventColumn: return event.isDiving() ? event.divingLabel() : eventDisplayName(event.stroke, event.distance, event.isRelay);
+        case eventColumn:
+            return event.isDiving() ? event.divingLabel()
+                                    : eventDisplayName(event.stroke, event.distance, event.isRelay);
         case roundsColumn: {
             const auto at = choiceIndex(roundsChoices(), event.rounds);
             return at ? roundsChoices()[size_t(*at)].label : event.rounds;

@@ -38,7 +38,10 @@ public:
         static QString fromFile() { return QStringLiteral("From File…"); }
         static QString fromFileHelp();
         static QString duplicate() { return QStringLiteral("Duplicate"); }
-        static QString duplicateHelp() { return QStringLiteral("Copies of the selected events, numbered after the last one"); }
+        static QString duplicateHelp()
+        {
+            return QStringLiteral("Copies of the selected events, numbered after the last one");
+        }
         static QString remove() { return QStringLiteral("Delete"); }
         static QString removeMenuItem() { return QStringLiteral("Delete…"); }
         static QString faceTitle() { return QStringLiteral("Show"); }

@@ -374,8 +374,9 @@ protected:
         view.resize(window->size());
         view.model().setSelection({storedEvent(4).id, storedEvent(5).id});
         test::settle(200);
+        const QString face = timesAndFees ? QStringLiteral("times") : QStringLiteral("events");
         test::checkScreenshot(*window,
-                              QStringLiteral("meets/events-") + (timesAndFees ? QStringLiteral("times") : QStringLiteral("events"))
+                              QStringLiteral("meets/events-") + face
                                   + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")),
                               &scheme);
         editor.reset();
