@@ -338,7 +338,7 @@ private:
 
 } // namespace
 
-// ----- shared pieces ---------------------------------------------------------------------------
+// ----- shared helpers --------------------------------------------------------------------------
 
 EventCell::EventCell(EventsTableModel& model, const QUuid& eventID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(model), m_id(eventID), m_zoom(zoom)
