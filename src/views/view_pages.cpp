@@ -5,6 +5,7 @@
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 #include "views/entries/entries_view.h"
+#include "views/meets/meet_events_editor.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
 #include "views/performance/predict_view.h"
@@ -34,6 +35,7 @@ void installViewPages()
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
+    installMeetEventsEditorTab();
 }
 
 } // namespace qvl

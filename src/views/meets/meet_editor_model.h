@@ -42,6 +42,7 @@ public:
                     std::function<QDateTime()> clock = {});
 
     DatabaseStore& store() const { return m_store; }
+    UserDefaults& defaults() const { return m_defaults; }
     const QUuid& meetID() const { return m_meetID; }
     QDateTime now() const;
 
