@@ -2,6 +2,8 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "views/database/database_view.h"
+#include "views/database/export_view.h"
 #include "views/entries/entries_view.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/performance_pages.h"
@@ -17,6 +19,8 @@ void installViewPages()
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
+    setPageFactory(SidebarItem::exportData, [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
 }
 
 } // namespace qvl
