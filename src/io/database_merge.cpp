@@ -302,13 +302,19 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
 
     // ----- swims -----
     QSet<QUuid> resultIDs;
-    QSet<QString> swimKeys;
     resultIDs.reserve(into.results.size());
-    swimKeys.reserve(into.results.size());
-    for (const SwimResult& swim : into.results) {
+    for (const SwimResult& swim : into.results)
         resultIDs.insert(swim.id);
-        swimKeys.insert(importDuplicateKey(swim));
-    }
+    // The keys are made only once a swim is not known by its ID: merging a
+    // copy needs none of them.
+    QSet<QString> swimKeys;
+    bool swimKeysMade = false;
+    const auto makeSwimKeys = [&] {
+        swimKeys.reserve(into.results.size());
+        for (const SwimResult& swim : into.results)
+            swimKeys.insert(importDuplicateKey(swim));
+        swimKeysMade = true;
+    };
     for (const SwimResult& swim : other.results) {
         if (resultIDs.contains(swim.id)) {
             ++report.duplicatesSkipped;
@@ -325,6 +331,8 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
         translateLegs(copy.relayLegs, athleteMap);
         if (!copy.athleteID && !copy.isRelay)
             continue;
+        if (!swimKeysMade)
+            makeSwimKeys();
         QString key = importDuplicateKey(copy);
         if (swimKeys.contains(key)) {
             ++report.duplicatesSkipped;
@@ -337,13 +345,17 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
 
     // ----- entries -----
     QSet<QUuid> entryIDs;
-    QSet<QString> entryKeys;
     entryIDs.reserve(into.entries.size());
-    entryKeys.reserve(into.entries.size());
-    for (const MeetEntry& entry : into.entries) {
+    for (const MeetEntry& entry : into.entries)
         entryIDs.insert(entry.id);
-        entryKeys.insert(sameEntryKey(entry));
-    }
+    QSet<QString> entryKeys;
+    bool entryKeysMade = false;
+    const auto makeEntryKeys = [&] {
+        entryKeys.reserve(into.entries.size());
+        for (const MeetEntry& entry : into.entries)
+            entryKeys.insert(sameEntryKey(entry));
+        entryKeysMade = true;
+    };
     for (const MeetEntry& entry : other.entries) {
         if (entryIDs.contains(entry.id))
             continue;
@@ -360,6 +372,8 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
             translateLegs(*copy.prelimRelayLegs, athleteMap);
         if (!copy.isRelay && !copy.athleteID)
             continue;
+        if (!entryKeysMade)
+            makeEntryKeys();
         QString key = sameEntryKey(copy);
         if (entryKeys.contains(key)) {
             ++report.duplicatesSkipped;
