@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace qvl {
 
@@ -180,7 +181,7 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
 
     // ----- teams -----
     QSet<QUuid> teamIDs;
-    for (const Team& team : into.teams)
+    for (const Team& team : std::as_const(into.teams))
         teamIDs.insert(team.id);
     for (const Team& team : other.teams) {
         if (teamIDs.contains(team.id)) {
@@ -198,7 +199,7 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
     // ----- athletes -----
     QSet<QUuid> athleteIDs;
     athleteIDs.reserve(into.athletes.size());
-    for (const Athlete& athlete : into.athletes)
+    for (const Athlete& athlete : std::as_const(into.athletes))
         athleteIDs.insert(athlete.id);
     for (const Athlete& athlete : other.athletes) {
         if (athleteIDs.contains(athlete.id)) {
@@ -303,7 +304,7 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
     // ----- swims -----
     QSet<QUuid> resultIDs;
     resultIDs.reserve(into.results.size());
-    for (const SwimResult& swim : into.results)
+    for (const SwimResult& swim : std::as_const(into.results))
         resultIDs.insert(swim.id);
     // The keys are made only once a swim is not known by its ID: merging a
     // copy needs none of them.
@@ -311,7 +312,7 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
     bool swimKeysMade = false;
     const auto makeSwimKeys = [&] {
         swimKeys.reserve(into.results.size());
-        for (const SwimResult& swim : into.results)
+        for (const SwimResult& swim : std::as_const(into.results))
             swimKeys.insert(importDuplicateKey(swim));
         swimKeysMade = true;
     };
@@ -346,13 +347,13 @@ ImportReport mergeDatabase(const TeamDatabase& other, TeamDatabase& into, const 
     // ----- entries -----
     QSet<QUuid> entryIDs;
     entryIDs.reserve(into.entries.size());
-    for (const MeetEntry& entry : into.entries)
+    for (const MeetEntry& entry : std::as_const(into.entries))
         entryIDs.insert(entry.id);
     QSet<QString> entryKeys;
     bool entryKeysMade = false;
     const auto makeEntryKeys = [&] {
         entryKeys.reserve(into.entries.size());
-        for (const MeetEntry& entry : into.entries)
+        for (const MeetEntry& entry : std::as_const(into.entries))
             entryKeys.insert(sameEntryKey(entry));
         entryKeysMade = true;
     };
