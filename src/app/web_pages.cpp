@@ -85,6 +85,11 @@ void openUserGuide()
         open(QUrl::fromLocalFile(*path));
 }
 
+void openUrl(const QUrl& url)
+{
+    open(url);
+}
+
 UrlOpener setUrlOpener(UrlOpener opener)
 {
     UrlOpener previous = std::move(currentOpener());

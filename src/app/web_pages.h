@@ -72,5 +72,8 @@ void openUserGuide();
 // addresses instead of starting a browser. Main thread.
 using UrlOpener = std::function<void(const QUrl&)>;
 UrlOpener setUrlOpener(UrlOpener opener);
+// Hands an address (a web page, a folder to show in the file manager) to the
+// current opener.
+void openUrl(const QUrl& url);
 
 } // namespace qvl

@@ -91,4 +91,9 @@ TeamPickerRow teamPickerRow(const Team& team)
     return {team.code, team.id};
 }
 
+TeamPickerRow teamCodeNamePickerRow(const Team& team)
+{
+    return {team.code + QStringLiteral(" \u2014 ") + team.name, team.id};
+}
+
 } // namespace qvl

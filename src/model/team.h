@@ -75,5 +75,8 @@ QString teamChoiceLabel(const Team& team);
 TeamPickerRow teamChoiceRow(const Team& team);
 // The short picker row of lists filtered by team: the code alone.
 TeamPickerRow teamPickerRow(const Team& team);
+// The row of pickers that must tell teams of one code apart: the code, " — "
+// and the name, as stored (no fallbacks).
+TeamPickerRow teamCodeNamePickerRow(const Team& team);
 
 } // namespace qvl

@@ -2,6 +2,8 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "views/database/database_view.h"
+#include "views/database/export_view.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 #include "views/entries/entries_view.h"
@@ -36,6 +38,9 @@ void installViewPages()
     });
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
     installMeetEventsEditorTab();
+    setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
+    setPageFactory(SidebarItem::exportData,
+                   [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
 }
 
 } // namespace qvl

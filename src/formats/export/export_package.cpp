@@ -16,6 +16,9 @@ QString fileNamePart(const QString& text, int maxCharacters)
     const QString cut = maxCharacters < 0 ? text : rawColumnText(text, 0, maxCharacters);
     QString part = sanitizedFileName(cut);
     part.replace(u' ', u'_');
+    // A name that begins with a dot would be saved as a hidden file.
+    for (qsizetype i = 0; i < part.size() && part[i] == u'.'; ++i)
+        part[i] = u'-';
     return part;
 }
 

@@ -27,7 +27,8 @@ QString exportDateStamp(const QDateTime& when);
 // characters (as a reader counts them; negative: no cut) before anything
 // else, so a forbidden character beyond the cut never shows, then
 // `sanitizedFileName` (forbidden characters to "-", control characters
-// dropped, blanks trimmed, never empty), then every space to "_".
+// dropped, blanks trimmed, never empty), then every space to "_"; leading
+// dots become "-", so the file is never hidden.
 QString fileNamePart(const QString& text, int maxCharacters = -1);
 
 } // namespace qvl

@@ -35,6 +35,7 @@ TEST(ExportNames, FileNamePartsAreSanitizedWithUnderscores)
         {"Line\nbreak\tand tab", -1, "Linebreakand_tab"},
         {"", -1, "Untitled"},
         {"   ", -1, "Untitled"},
+        {"..hidden set", -1, "--hidden_set"},
         // The cut counts characters and comes first: the 31st never shows.
         {"Winter Invitational Champs 202/4", 30, "Winter_Invitational_Champs_202"},
         {"Ze\u0301ro Ze\u0301ro Ze\u0301ro Ze\u0301ro Ze\u0301ro Ze\u0301ro Ze\u0301ro:", 30, "Ze\u0301ro_Ze\u0301ro_Ze\u0301ro_Ze\u0301ro_Ze\u0301ro_Ze\u0301ro"},

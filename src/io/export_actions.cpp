@@ -1,0 +1,237 @@
+#include "io/export_actions.h"
+
+#include "formats/export/all_tables_csv.h"
+#include "formats/export/export_packages.h"
+#include "formats/export/export_save.h"
+#include "formats/hytek/hy3_entries_writer.h"
+#include "formats/hytek/hy3_roster_writers.h"
+#include "formats/hytek/hytek_records.h"
+#include "formats/hytek/hytek_standards.h"
+#include "formats/sdif/sdif_entries_writer.h"
+#include "model/swim_time.h"
+#include "store/database_store.h"
+#include "store/zip_writer.h"
+
+#include <QFileInfo>
+
+namespace qvl {
+
+namespace {
+
+// A set's first 8 characters made fit for a file name, in capitals.
+QString eightCharacterName(const QString& name)
+{
+    return fileNamePart(name, 8).toUpper();
+}
+
+} // namespace
+
+QString courseLetter(Course course)
+{
+    switch (course) {
+    case Course::scy:
+        return QStringLiteral("Y");
+    case Course::scm:
+        return QStringLiteral("S");
+    case Course::lcm:
+        return QStringLiteral("L");
+    }
+    return QStringLiteral("Y");
+}
+
+ExportActions::ExportActions(const TeamDatabase& database, const DatabaseIndex& index, const ExportChoices& choices,
+                             QDateTime now)
+    : m_db(database), m_index(index), m_choices(choices), m_now(std::move(now))
+{
+}
+
+const Meet* ExportActions::meet() const
+{
+    return m_index.meet(m_choices.meetID);
+}
+
+const Team* ExportActions::team() const
+{
+    return m_index.team(m_choices.teamID);
+}
+
+QString ExportActions::entriesBaseName(const Meet& meet, const Team& team) const
+{
+    return fileNamePart(team.code) + QStringLiteral("-Entries-") + fileNamePart(meet.name, 30) + QStringLiteral("-")
+        + exportDateStamp(m_now);
+}
+
+std::optional<ExportPackage> ExportActions::entriesZip() const
+{
+    const Meet* m = meet();
+    const Team* t = m ? team() : nullptr;
+    if (!m || !t)
+        return std::nullopt;
+    const QString base = entriesBaseName(*m, *t);
+    ZipWriter zip;
+    zip.add(base + QStringLiteral(".hy3"), writeHY3MeetEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
+                                                                m_choices.includeEntryTimes, m_now));
+    if (m_choices.includeCL2)
+        zip.add(base + QStringLiteral(".cl2"), writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
+                                                                 m_choices.includeEntryTimes, m_now));
+    return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries")};
+}
+
+std::optional<ExportPackage> ExportActions::entriesHY3Only() const
+{
+    const Meet* m = meet();
+    const Team* t = m ? team() : nullptr;
+    if (!m || !t)
+        return std::nullopt;
+    return hy3EntriesPackage(*m, *t, m_db, m_index, m_choices.includeRelays, m_choices.includeEntryTimes, m_now);
+}
+
+std::optional<std::vector<QUuid>> ExportActions::resultsTeamIDs() const
+{
+    if (m_choices.allTeams || !m_choices.teamID)
+        return std::nullopt;
+    return std::vector<QUuid>{*m_choices.teamID};
+}
+
+std::optional<ExportPackage> ExportActions::resultsZip() const
+{
+    const Meet* m = meet();
+    if (!m)
+        return std::nullopt;
+    return hy3ResultsPackage(*m, resultsTeamIDs(), m_db, m_index, m_choices.includeSplits, 1, m_now);
+}
+
+std::optional<ExportPackage> ExportActions::resultsSD3() const
+{
+    const Meet* m = meet();
+    if (!m)
+        return std::nullopt;
+    return sd3ResultsPackage(*m, resultsTeamIDs(), m_db, m_index, m_choices.includeSplits, m_now);
+}
+
+std::optional<ExportPackage> ExportActions::meetEvents() const
+{
+    const Meet* m = meet();
+    if (!m)
+        return std::nullopt;
+    return ev3EventsPackage(*m, m_choices.eventsKind);
+}
+
+QList<Athlete> ExportActions::bestTimesAthletes() const
+{
+    QList<Athlete> kept;
+    const Team* t = team();
+    if (!t)
+        return kept;
+    for (const Athlete& athlete : m_db.athletes) {
+        if (!athlete.isInactive && isOnTeam(athlete, t->id))
+            kept.append(athlete);
+    }
+    sortAthletesByLastFirst(kept);
+    return kept;
+}
+
+std::optional<ExportPackage> ExportActions::bestTimes() const
+{
+    const Team* t = team();
+    if (!t)
+        return std::nullopt;
+    const QString text = writeHY3BestTimes(*t, bestTimesAthletes(), m_choices.btCourse, m_db, m_index,
+                                           m_choices.btSince, m_now);
+    const QString base = fileNamePart(t->code) + QStringLiteral("-BestTimes-")
+        + (m_choices.btCourse ? courseLetter(*m_choices.btCourse) : QStringLiteral("ALL")) + QStringLiteral("-")
+        + exportDateStamp(m_now);
+    ZipWriter zip;
+    zip.add(base + QStringLiteral(".hy3"), text);
+    return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Best Times")};
+}
+
+std::optional<ExportPackage> ExportActions::rosterZip() const
+{
+    const Team* t = team();
+    if (!t)
+        return std::nullopt;
+    return hy3AthletesPackage({*t}, m_db, m_choices.includeInactive, m_now);
+}
+
+QList<Athlete> ExportActions::athletesCSVAthletes() const
+{
+    QList<Athlete> kept;
+    for (const Athlete& athlete : m_db.athletes) {
+        if (athlete.isInactive && !m_choices.includeInactive)
+            continue;
+        if (m_choices.teamID && athlete.teamID != m_choices.teamID)
+            continue;
+        kept.append(athlete);
+    }
+    return kept;
+}
+
+ExportPackage ExportActions::athletesCSV() const
+{
+    return athletesCSVPackage(athletesCSVAthletes(), m_index, m_db.preferences, m_now);
+}
+
+std::optional<ExportPackage> ExportActions::standards() const
+{
+    if (!m_choices.standardID)
+        return std::nullopt;
+    for (const TimeStandardSet& set : m_db.standards) {
+        if (set.id == *m_choices.standardID)
+            return ExportPackage{eightCharacterName(set.name) + QStringLiteral(".STD"),
+                                 writeHytekStandards(set, m_now), QStringLiteral("Time Standards (STD)")};
+    }
+    return std::nullopt;
+}
+
+std::optional<ExportPackage> ExportActions::records() const
+{
+    if (!m_choices.recordSetID)
+        return std::nullopt;
+    for (const RecordSet& set : m_db.recordSets) {
+        if (set.id == *m_choices.recordSetID)
+            return ExportPackage{eightCharacterName(set.name) + QStringLiteral("-") + courseLetter(set.course)
+                                     + QStringLiteral(".REC"),
+                                 writeHytekRecords(set, m_now), QStringLiteral("Records (REC)")};
+    }
+    return std::nullopt;
+}
+
+ExportPackage ExportActions::allTables() const
+{
+    return allTablesCSVPackage(m_db, m_index, m_now);
+}
+
+// ----- the save step ------------------------------------------------------------------------------
+
+void saveExport(DatabaseStore& store, const ExportPackage& package, const QStringList& warnings, bool dsvFilesWritten)
+{
+    StorePresenter* presenter = store.presenter();
+    if (!presenter)
+        return;
+    QPointer<DatabaseStore> target(&store);
+    saveWithPanel(package, *presenter, exportStartFolder(store.db().preferences),
+                  [target, warnings, dsvFilesWritten](const std::optional<QString>& path) {
+                      if (target)
+                          reportExportResult(*target, path, dsvFilesWritten, warnings);
+                  });
+}
+
+void reportExportResult(DatabaseStore& store, const std::optional<QString>& savedPath, bool dsvFilesWritten,
+                        const QStringList& warnings)
+{
+    if (!savedPath)
+        return;
+    if (dsvFilesWritten)
+        noteDSVFilesUsed();
+    const QString fileName = QFileInfo(*savedPath).fileName();
+    if (warnings.isEmpty()) {
+        store.postMessage(QStringLiteral("Exported"), fileName);
+        return;
+    }
+    QStringList pieces{fileName};
+    pieces += warnings;
+    store.showError(QStringLiteral("Exported \u2014 please check"), pieces.join(QStringLiteral("\n\n")));
+}
+
+} // namespace qvl

@@ -1,0 +1,251 @@
+#include "views/database/export_page_model.h"
+
+#include "app/navigation_state.h"
+#include "platform/error.h"
+#include "store/database_store.h"
+#include "ui/data_window.h"
+
+namespace qvl {
+
+ExportPageModel::ExportPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent)
+    : QObject(parent), m_store(store), m_navigation(navigation)
+{
+}
+
+void ExportPageModel::updateChoices(const std::function<void(ExportChoices&)>& change)
+{
+    ExportChoices next = m_choices;
+    change(next);
+    if (next == m_choices)
+        return;
+    m_choices = next;
+    Q_EMIT changed();
+}
+
+void ExportPageModel::appeared()
+{
+    const TeamDatabase& db = m_store.db();
+    updateChoices([&](ExportChoices& c) {
+        if (!c.meetID) {
+            if (m_navigation.meetID()) {
+                c.meetID = m_navigation.meetID();
+            } else if (!db.meets.isEmpty()) {
+                QList<Meet> meets = db.meets;
+                sortMeetsNewestFirst(meets);
+                c.meetID = meets.front().id;
+            }
+        }
+        if (!c.teamID && !db.teams.isEmpty())
+            c.teamID = db.teams.front().id;
+        if (!c.standardID && !db.standards.isEmpty())
+            c.standardID = db.standards.front().id;
+        if (!c.recordSetID && !db.recordSets.isEmpty())
+            c.recordSetID = db.recordSets.front().id;
+    });
+}
+
+// ----- picker rows ---------------------------------------------------------------------------------
+
+QList<MeetPickerRow> ExportPageModel::meetRows() const
+{
+    QList<MeetPickerRow> rows{{QStringLiteral("Choose\u2026"), std::nullopt}};
+    QList<Meet> meets = m_store.db().meets;
+    sortMeetsNewestFirst(meets);
+    for (const Meet& meet : meets)
+        rows.append(meetPickerRow(meet));
+    return rows;
+}
+
+QList<TeamPickerRow> ExportPageModel::teamRows() const
+{
+    QList<TeamPickerRow> rows{{QStringLiteral("Choose\u2026"), std::nullopt}};
+    for (const Team& team : m_store.db().teams)
+        rows.append(teamCodeNamePickerRow(team));
+    return rows;
+}
+
+QList<SetPickerRow> ExportPageModel::standardRows() const
+{
+    QList<SetPickerRow> rows{{QStringLiteral("Choose\u2026"), std::nullopt}};
+    for (const TimeStandardSet& set : m_store.db().standards)
+        rows.append({set.name, set.id});
+    return rows;
+}
+
+QList<SetPickerRow> ExportPageModel::recordRows() const
+{
+    QList<SetPickerRow> rows{{QStringLiteral("Choose\u2026"), std::nullopt}};
+    for (const RecordSet& set : m_store.db().recordSets)
+        rows.append({set.name + QStringLiteral(" (") + courseLetter(set.course) + QStringLiteral(")"), set.id});
+    return rows;
+}
+
+QString ExportPageModel::entriesSubtitle() const
+{
+    return QStringLiteral("TEAM-Entries-Meet-Date.zip with .hy3")
+        + (m_choices.includeCL2 ? QStringLiteral(" + .cl2") : QString());
+}
+
+QString ExportPageModel::officialsButtonTitle() const
+{
+    // No officials can be stored until DSV lists can be written.
+    return QStringLiteral("Officials (Kampfrichter)\u2026");
+}
+
+// ----- enabling ------------------------------------------------------------------------------------
+
+bool ExportPageModel::meetChosen() const
+{
+    return m_store.index().meet(m_choices.meetID) != nullptr;
+}
+
+bool ExportPageModel::teamChosen() const
+{
+    return m_store.index().team(m_choices.teamID) != nullptr;
+}
+
+bool ExportPageModel::canExportEntries() const
+{
+    return meetChosen() && teamChosen();
+}
+
+bool ExportPageModel::canExportResultsZip() const
+{
+    return meetChosen() && (teamChosen() || m_choices.allTeams);
+}
+
+bool ExportPageModel::canExportResultsSD3() const
+{
+    return meetChosen();
+}
+
+bool ExportPageModel::canExportTeamFiles() const
+{
+    return teamChosen();
+}
+
+bool ExportPageModel::canExportStandards() const
+{
+    // A chosen set that was deleted keeps the button enabled; it then does
+    // nothing.
+    return m_choices.standardID.has_value();
+}
+
+bool ExportPageModel::canExportRecords() const
+{
+    return m_choices.recordSetID.has_value();
+}
+
+bool ExportPageModel::canExportBackup() const
+{
+    return !m_store.db().teams.isEmpty();
+}
+
+// ----- actions -------------------------------------------------------------------------------------
+
+ExportActions ExportPageModel::actions()
+{
+    return ExportActions(m_store.db(), m_store.index(), m_choices, m_clock());
+}
+
+void ExportPageModel::save(const std::function<std::optional<ExportPackage>(const ExportActions&)>& build)
+{
+    std::optional<ExportPackage> package;
+    try {
+        package = build(actions());
+    } catch (const Error& error) {
+        m_store.showError(error.title(), error.detail());
+        return;
+    }
+    if (package)
+        saveExport(m_store, *package);
+}
+
+void ExportPageModel::notSupported(const QString& detail)
+{
+    m_store.postMessage(QStringLiteral("Not supported yet"), detail);
+}
+
+void ExportPageModel::exportEntriesZip()
+{
+    save([](const ExportActions& a) { return a.entriesZip(); });
+}
+
+void ExportPageModel::exportEntriesHY3Only()
+{
+    save([](const ExportActions& a) { return a.entriesHY3Only(); });
+}
+
+void ExportPageModel::exportDSVEntries(int version)
+{
+    (void)version;
+    if (canExportEntries())
+        notSupported(QStringLiteral("DSV entries lists can't be written yet."));
+}
+
+void ExportPageModel::showOfficials()
+{
+    if (canExportEntries())
+        notSupported(QStringLiteral("DSV entries lists can't be written yet."));
+}
+
+void ExportPageModel::exportResultsZip()
+{
+    if (!canExportResultsZip())
+        return;
+    save([](const ExportActions& a) { return a.resultsZip(); });
+}
+
+void ExportPageModel::exportResultsSD3()
+{
+    save([](const ExportActions& a) { return a.resultsSD3(); });
+}
+
+void ExportPageModel::exportMeetEvents()
+{
+    save([](const ExportActions& a) { return a.meetEvents(); });
+}
+
+void ExportPageModel::exportBestTimes()
+{
+    save([](const ExportActions& a) { return a.bestTimes(); });
+}
+
+void ExportPageModel::exportRosterZip()
+{
+    save([](const ExportActions& a) { return a.rosterZip(); });
+}
+
+void ExportPageModel::exportAthletesCSV()
+{
+    save([](const ExportActions& a) { return std::optional<ExportPackage>(a.athletesCSV()); });
+}
+
+void ExportPageModel::exportStandards()
+{
+    save([](const ExportActions& a) { return a.standards(); });
+}
+
+void ExportPageModel::exportRecords()
+{
+    save([](const ExportActions& a) { return a.records(); });
+}
+
+void ExportPageModel::exportZKMeet()
+{
+    if (meetChosen())
+        notSupported(QStringLiteral("Zephane meet documents can't be written yet."));
+}
+
+void ExportPageModel::exportHRNBackup()
+{
+    if (canExportBackup())
+        notSupported(QStringLiteral("Harnel backups can't be written yet."));
+}
+
+void ExportPageModel::exportAllTables()
+{
+    save([](const ExportActions& a) { return std::optional<ExportPackage>(a.allTables()); });
+}
+
+} // namespace qvl

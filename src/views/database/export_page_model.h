@@ -1,0 +1,103 @@
+#pragma once
+
+// The Export page without widgets: its choices, the rows of its pickers, the
+// card texts, which button is enabled, the choices filled when the page
+// comes on screen, and one action per button, each ending in the shared
+// save step. The page never changes the database. Main thread only.
+
+#include "io/export_actions.h"
+#include "model/meet_picker_row.h"
+#include "model/team.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace qvl {
+
+class DatabaseStore;
+class NavigationState;
+
+// A picker row of a standard or record set.
+struct SetPickerRow {
+    QString text;
+    std::optional<QUuid> id;
+    bool operator==(const SetPickerRow&) const = default;
+};
+
+class ExportPageModel : public QObject {
+    Q_OBJECT
+public:
+    ExportPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent = nullptr);
+
+    DatabaseStore& store() const { return m_store; }
+    // The clock that names the files; tests fix it.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    const ExportChoices& choices() const { return m_choices; }
+    // Changes the choices (the pickers and switches); emits `changed`.
+    void updateChoices(const std::function<void(ExportChoices&)>& change);
+
+    // The page came on screen: the empty meet, team, standard-set and
+    // record-set choices are filled (the navigation's meet, else the newest;
+    // the first team and sets). Choices already made stay, even stale ones.
+    void appeared();
+
+    // ----- picker rows: "Choose…" (none) first -----
+    QList<MeetPickerRow> meetRows() const;   // newest first
+    QList<TeamPickerRow> teamRows() const;   // in stored order, "CODE — Name"
+    QList<SetPickerRow> standardRows() const;
+    QList<SetPickerRow> recordRows() const;  // "Name (L)"
+
+    // "TEAM-Entries-Meet-Date.zip with .hy3", with " + .cl2" while on.
+    QString entriesSubtitle() const;
+    QString officialsButtonTitle() const;
+
+    // ----- enabling -----
+    bool meetChosen() const;
+    bool teamChosen() const;
+    bool canExportEntries() const;       // also the DSV row
+    bool canExportResultsZip() const;
+    bool canExportResultsSD3() const;    // also ".ev3" and ".zkx"
+    bool canExportTeamFiles() const;     // best times, roster zip
+    bool canExportStandards() const;
+    bool canExportRecords() const;
+    bool canExportBackup() const;
+
+    // ----- actions -----
+    void exportEntriesZip();
+    void exportEntriesHY3Only();
+    void exportDSVEntries(int version);
+    void showOfficials();
+    void exportResultsZip();
+    void exportResultsSD3();
+    void exportMeetEvents();
+    void exportBestTimes();
+    void exportRosterZip();
+    void exportAthletesCSV();
+    void exportStandards();
+    void exportRecords();
+    void exportZKMeet();
+    void exportHRNBackup();
+    void exportAllTables();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ExportActions actions();
+    // Hands a built package to the save step; a package that cannot be
+    // built (a clock the zip format cannot stamp) is reported instead.
+    void save(const std::function<std::optional<ExportPackage>(const ExportActions&)>& build);
+    void notSupported(const QString& detail);
+
+    DatabaseStore& m_store;
+    NavigationState& m_navigation;
+    ExportChoices m_choices;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};
+
+} // namespace qvl
