@@ -3,7 +3,10 @@
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
 #include "views/entries/entries_view.h"
+#include "views/meets/age_groups_tab.h"
+#include "views/meets/lane_bonus_tab.h"
 #include "views/meets/meets_view.h"
+#include "views/meets/scoring_tab.h"
 #include "views/performance/performance_pages.h"
 
 namespace qvl {
@@ -17,6 +20,9 @@ void installViewPages()
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setMeetEditorTabFactory(4, &makeAgeGroupsTab);
+    setMeetEditorTabFactory(5, &makeScoringTab);
+    setMeetEditorTabFactory(6, &makeLaneBonusTab);
 }
 
 } // namespace qvl
