@@ -74,6 +74,7 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
     m_cardsArea->setFrameShape(QFrame::NoFrame);
     m_cardsArea->setWidgetResizable(true);
     m_cardsArea->setFixedHeight(px(300, zoom));
+    m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_cardsArea);
     column->addWidget(divider(this));
 

@@ -87,10 +87,14 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSortingEnabled(false);
     m_table->setFocusPolicy(Qt::NoFocus);
-    const int widths[] = {170, 220, 200, 70, 70, 200, 90};
+    // The sheet is as wide as the columns' least widths allow; the event
+    // column takes what is left.
+    const int widths[] = {140, 215, 160, 65, 65, 160, 90};
     for (int c = 0; c < 7; ++c)
         m_table->setColumnWidth(c, px(widths[c], zoom));
     m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->setWordWrap(true);
     m_body->addWidget(off);
     m_body->addWidget(none);
     m_body->addWidget(m_table);
@@ -139,6 +143,8 @@ void CheckCutsSheet::refresh()
     m_table->setRowCount(int(problems.size()));
     // The application's fonts draw digits of one width already.
     const QFont mono = kit::font(kit::bodySize, m_zoom);
+    // The problem texts are never cut: their column grows to the widest.
+    int problemWidth = px(215, m_zoom);
     for (int row = 0; row < int(problems.size()); ++row) {
         const BonusProblem& problem = problems[size_t(row)];
         auto* athlete = new QWidget;
@@ -153,13 +159,14 @@ void CheckCutsSheet::refresh()
         }
         m_table->setCellWidget(row, 0, athlete);
 
-        auto* kind = textLabel(localized(CheckCutsModel::problemText(problem.kind)), kit::bodySize, m_zoom, nullptr);
+        auto* kind = textLabel(localized(CheckCutsModel::problemText(problem.kind)), kit::calloutSize, m_zoom, nullptr);
         switch (problem.kind) {
         case BonusProblem::Kind::slowerNotBonus: kit::setTextColor(kind, brandWarning().resolved(this)); break;
         case BonusProblem::Kind::bonusButQualifies: kit::setTextColor(kind, brandAccent().resolved(this)); break;
         case BonusProblem::Kind::overLimit: kit::setTextColor(kind, red(this)); break;
         }
         m_table->setCellWidget(row, 1, kind);
+        problemWidth = std::max(problemWidth, kind->sizeHint().width() + px(8, m_zoom));
         m_table->setItem(row, 2, new QTableWidgetItem(problem.eventLabel));
         auto* seed = new QTableWidgetItem(problem.seedText);
         seed->setFont(mono);
@@ -186,6 +193,7 @@ void CheckCutsSheet::refresh()
             m_table->setCellWidget(row, 6, button);
         }
     }
+    m_table->setColumnWidth(1, problemWidth);
     m_table->resizeRowsToContents();
 }
 

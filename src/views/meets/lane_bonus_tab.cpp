@@ -123,18 +123,24 @@ void LaneConfigCard::refresh()
         connect(button, &QPushButton::clicked, this, [this, mode] { m_model.setMode(mode); });
     }
     top->addWidget(segments);
+    top->addStretch(1);
+    column->addLayout(top);
+    // The steppers get a row of their own: beside the picker they would make
+    // the card wider than the editor is with the meets list shown.
+    auto* steppers = new QHBoxLayout;
+    steppers->setSpacing(px(16, zoom));
     auto* lanes = new StepperControl(content);
     lanes->setObjectName(QStringLiteral("lanesStepper"));
     lanes->setState(m_model.lanesLabel(), m_model.laneCount(), LaneConfigModel::lanesRange);
     connect(lanes, &StepperControl::stepped, this, [this](bool up) { m_model.stepLanes(up); });
-    top->addWidget(lanes);
+    steppers->addWidget(lanes);
     auto* entries = new StepperControl(content);
     entries->setObjectName(QStringLiteral("entriesStepper"));
     entries->setState(m_model.entriesLabel(), m_model.entriesPerEvent(), LaneConfigModel::entriesRange);
     connect(entries, &StepperControl::stepped, this, [this](bool up) { m_model.stepEntries(up); });
-    top->addWidget(entries);
-    top->addStretch(1);
-    column->addLayout(top);
+    steppers->addWidget(entries);
+    steppers->addStretch(1);
+    column->addLayout(steppers);
     column->addWidget(caption(m_model.explanation(), zoom, content));
 
     auto* fill = new QHBoxLayout;
@@ -298,22 +304,26 @@ void BonusRuleCard::refresh()
     source->setTextFormat(Qt::PlainText);
     source->setFont(kit::font(kit::captionSize, zoom));
     kit::setTextColor(source, kit::secondaryText(palette()));
-    summary->addWidget(source);
-    summary->addStretch(1);
+    source->setWordWrap(true);
+    summary->addWidget(source, 1);
+    column->addLayout(summary);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(px(8, zoom));
+    actions->addStretch(1);
     auto* check = new QPushButton(localized(QStringLiteral("Check Cuts…")), content);
     check->setObjectName(QStringLiteral("checkCuts"));
     check->setFont(kit::font(kit::smallControlSize, zoom));
     connect(check, &QPushButton::clicked, this,
             [this] { openCheckCutsSheet(m_store, m_model.meetID(), m_zoom, window()); });
-    summary->addWidget(check);
+    actions->addWidget(check);
     auto* mark = new QPushButton(localized(QStringLiteral("Mark bonus automatically")), content);
     mark->setObjectName(QStringLiteral("markBonus"));
     mark->setFont(kit::font(kit::smallControlSize, zoom));
     mark->setToolTip(localized(QStringLiteral("Flag entries that miss the cut as bonus and clear the flag on entries "
                                               "that make it")));
     connect(mark, &QPushButton::clicked, this, [this] { m_model.markAutomatically(); });
-    summary->addWidget(mark);
-    column->addLayout(summary);
+    actions->addWidget(mark);
+    column->addLayout(actions);
 }
 
 // ----- tab --------------------------------------------------------------------------------------

@@ -228,7 +228,9 @@ void ScoringTab::refresh()
     button->setObjectName(QStringLiteral("recalculate"));
     connect(button, &QPushButton::clicked, this, [this] { m_model.recalculate(); });
     recalc->addWidget(button);
-    recalc->addWidget(small(m_model.resultsCountText(), zoom, content));
+    auto* count = small(m_model.resultsCountText(), zoom, content);
+    count->setWordWrap(false);
+    recalc->addWidget(count);
     recalc->addStretch(1);
     column->addLayout(recalc);
     column->addStretch(1);
