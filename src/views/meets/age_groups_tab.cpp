@@ -126,6 +126,8 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
                                         localized(QStringLiteral("Gender")), localized(QStringLiteral("Type")),
                                         localized(QStringLiteral("Age group"))});
     m_table->verticalHeader()->hide();
+    m_table->setFont(kit::font(kit::bodySize, zoom));
+    m_table->horizontalHeader()->setFont(kit::font(kit::smallControlSize, zoom));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -298,6 +300,7 @@ void AgeGroupsTab::fillTable()
         m_table->setItem(row, 3, type);
 
         auto* menuButton = new QToolButton;
+        menuButton->setFont(m_table->font());
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setText(menuText(localized(MeetAgeSettingsModel::ageGroupLabel(event))));

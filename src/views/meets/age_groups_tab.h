@@ -5,6 +5,7 @@
 // their age-group menus, and the age band popover for the selected events.
 // It follows the database as it changes.
 
+#include "views/meets/age_band_popover.h"
 #include "views/meets/age_settings_model.h"
 
 #include <QPointer>
@@ -18,7 +19,6 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class AgeBandPopover;
 class DatabaseStore;
 class MeetEditorModel;
 

@@ -83,6 +83,8 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
                                         localized(QStringLiteral("Cut")), localized(QStringLiteral("Status")),
                                         QString()});
     m_table->verticalHeader()->hide();
+    m_table->setFont(kit::font(kit::bodySize, zoom));
+    m_table->horizontalHeader()->setFont(kit::font(kit::smallControlSize, zoom));
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSortingEnabled(false);
