@@ -36,8 +36,8 @@ QPushButton* linkButton(const QString& text, QWidget* parent)
 
 } // namespace
 
-AgeBandPopover::AgeBandPopover(AgeBandPopoverModel model, std::function<void(const AgeRange&)> onPick, double zoom,
-                               QWidget* parent)
+AgeBandPopover::AgeBandPopover(
+    AgeBandPopoverModel model, std::function<void(const AgeRange&)> onPick, double zoom, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_model(std::move(model)), m_onPick(std::move(onPick))
 {
     setObjectName(QStringLiteral("ageBandPopover"));

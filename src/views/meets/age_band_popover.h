@@ -21,8 +21,8 @@ class StepperControl;
 class AgeBandPopover : public QFrame {
     Q_OBJECT
 public:
-    AgeBandPopover(AgeBandPopoverModel model, std::function<void(const AgeRange&)> onPick, double zoom,
-                   QWidget* parent = nullptr);
+    AgeBandPopover(
+        AgeBandPopoverModel model, std::function<void(const AgeRange&)> onPick, double zoom, QWidget* parent = nullptr);
 
     AgeBandPopoverModel& model() { return m_model; }
     void refresh();

@@ -122,9 +122,9 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setObjectName(QStringLiteral("ageEventsTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("#"), localized(QStringLiteral("Event")),
-                                        localized(QStringLiteral("Gender")), localized(QStringLiteral("Type")),
-                                        localized(QStringLiteral("Age group"))});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("#"), localized(QStringLiteral("Event")), localized(QStringLiteral("Gender")),
+            localized(QStringLiteral("Type")), localized(QStringLiteral("Age group"))});
     m_table->verticalHeader()->hide();
     m_table->setFont(kit::font(kit::bodySize, zoom));
     m_table->horizontalHeader()->setFont(kit::font(kit::smallControlSize, zoom));
@@ -174,7 +174,7 @@ void AgeGroupsTab::rebuildCards()
         picker->addItem(s.name, s.id);
     picker->setCurrentIndex(m_model.systemIndex().value_or(-1));
     connect(picker, &QComboBox::activated, this,
-            [this, picker](int index) { m_model.setSystem(picker->itemData(index).toString()); });
+        [this, picker](int index) { m_model.setSystem(picker->itemData(index).toString()); });
     systemRow->addWidget(picker, 1);
     if (m_model.showsUseForNewMeets()) {
         auto* use = new QPushButton(menuText(m_model.useForNewMeetsTitle()), systemCard);
@@ -195,7 +195,7 @@ void AgeGroupsTab::rebuildCards()
 
     // ----- Age-up date -----
     auto* dateCard = new FormCard(QStringLiteral("Age-up date"),
-                                  QStringLiteral("Each athlete's age for this meet is their age on this date."), cards);
+        QStringLiteral("Each athlete's age for this meet is their age on this date."), cards);
     dateCard->setZoom(zoom);
     auto* ruleRow = new QHBoxLayout;
     ruleRow->addWidget(new QLabel(localized(QStringLiteral("Rule")), dateCard));
@@ -209,7 +209,7 @@ void AgeGroupsTab::rebuildCards()
             rule->setCurrentIndex(int(i));
     }
     connect(rule, &QComboBox::activated, this,
-            [this](int index) { m_model.setRule(MeetAgeSettingsModel::rules().at(size_t(index))); });
+        [this](int index) { m_model.setRule(MeetAgeSettingsModel::rules().at(size_t(index))); });
     ruleRow->addWidget(rule, 1);
     dateCard->contentLayout()->addLayout(ruleRow);
     if (m_model.showsDatePicker()) {
@@ -239,7 +239,7 @@ void AgeGroupsTab::rebuildCards()
     dateCard->contentLayout()->addWidget(
         caption(localized(QStringLiteral("USA Swimming uses the first day of the meet; World Aquatics and Swim England "
                                          "December 31; YMCA leagues December 1; many summer leagues June 1.")),
-                zoom, dateCard));
+            zoom, dateCard));
     pair->addWidget(dateCard, 1, Qt::AlignTop);
 
     // ----- Entering athletes -----
@@ -251,7 +251,8 @@ void AgeGroupsTab::rebuildCards()
     connect(filter, &QCheckBox::toggled, this, [this](bool on) { m_model.setFilterEntries(on); });
     enterCard->contentLayout()->addWidget(filter);
     if (m_model.showsSwimUp()) {
-        auto* individual = new QCheckBox(localized(QStringLiteral("Younger athletes may swim up (individual)")), enterCard);
+        auto* individual
+            = new QCheckBox(localized(QStringLiteral("Younger athletes may swim up (individual)")), enterCard);
         individual->setChecked(settings.swimUpIndividual);
         connect(individual, &QCheckBox::toggled, this, [this](bool on) { m_model.setSwimUpIndividual(on); });
         auto* relays = new QCheckBox(localized(QStringLiteral("Younger athletes may swim up (relays)")), enterCard);
@@ -264,7 +265,7 @@ void AgeGroupsTab::rebuildCards()
         caption(localized(QStringLiteral("When on, entering an age-group event lists only athletes of that age (plus "
                                          "any without a birth date or age). The entry screen's Swim up switch allows "
                                          "exceptions.")),
-                zoom, enterCard));
+            zoom, enterCard));
     pair->addWidget(enterCard, 1, Qt::AlignTop);
     column->addLayout(pair);
     column->addStretch(1);
@@ -346,14 +347,15 @@ AgeBandPopover* AgeGroupsTab::openPopover()
     if (m_popover)
         m_popover->deleteLater();
     // A popover shown anew starts from its first values.
-    m_popover = new AgeBandPopover(AgeBandPopoverModel(m_model.shownSystem(), m_model.selectionIsAllRelays()),
-                                   [this](const AgeRange& range) {
-                                       if (m_popover)
-                                           m_popover->close();
-                                       m_model.applyToSelection(range);
-                                       refresh();
-                                   },
-                                   m_zoom, this);
+    m_popover = new AgeBandPopover(
+        AgeBandPopoverModel(m_model.shownSystem(), m_model.selectionIsAllRelays()),
+        [this](const AgeRange& range) {
+            if (m_popover)
+                m_popover->close();
+            m_model.applyToSelection(range);
+            refresh();
+        },
+        m_zoom, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     m_popover->showBelow(m_set);
     return m_popover;

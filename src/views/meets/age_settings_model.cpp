@@ -9,8 +9,7 @@
 
 namespace qvl {
 
-MeetAgeSettingsModel::MeetAgeSettingsModel(DatabaseStore& store, const QUuid& meetID)
-    : m_store(store), m_meetID(meetID)
+MeetAgeSettingsModel::MeetAgeSettingsModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID)
 {
 }
 
@@ -153,8 +152,8 @@ void MeetAgeSettingsModel::applySettings(const MeetAgeSettings& settings)
     // The date is worked out from the meet as it stands before the edit.
     const std::optional<QDateTime> date = storedAgeUpDate(settings);
     const QUuid meetID = m_meetID;
-    m_store.mutate(QStringLiteral("Age Groups"),
-                   [&](TeamDatabase& db) { applyAgeSettings(db, meetID, settings, date); });
+    m_store.mutate(
+        QStringLiteral("Age Groups"), [&](TeamDatabase& db) { applyAgeSettings(db, meetID, settings, date); });
 }
 
 void MeetAgeSettingsModel::setSystem(const QString& systemID)
@@ -220,7 +219,7 @@ void MeetAgeSettingsModel::useForNewMeets()
 {
     const QString id = settings().systemID;
     m_store.mutate(QStringLiteral("Default Age-Group System"),
-                   [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
+        [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
 }
 
 std::vector<MeetEvent> MeetAgeSettingsModel::events() const
@@ -250,8 +249,8 @@ QString MeetAgeSettingsModel::numberText(const MeetEvent& event)
 
 QString MeetAgeSettingsModel::eventName(const MeetEvent& event)
 {
-    return localizeSwimTerms(event.isDiving() ? event.divingLabel()
-                                              : eventDisplayName(event.stroke, event.distance, event.isRelay));
+    return localizeSwimTerms(
+        event.isDiving() ? event.divingLabel() : eventDisplayName(event.stroke, event.distance, event.isRelay));
 }
 
 QString MeetAgeSettingsModel::genderText(const MeetEvent& event) const
@@ -298,7 +297,7 @@ std::vector<MeetAgeSettingsModel::MenuItem> MeetAgeSettingsModel::ageGroupMenu(c
 void MeetAgeSettingsModel::setAgeGroup(const AgeRange& range, const QUuid& eventID)
 {
     m_store.mutate(QStringLiteral("Set Age Group"),
-                   [&](TeamDatabase& db) { setEventAges(db, m_meetID, QSet<QUuid>{eventID}, range); });
+        [&](TeamDatabase& db) { setEventAges(db, m_meetID, QSet<QUuid>{eventID}, range); });
 }
 
 bool MeetAgeSettingsModel::selectionIsAllRelays() const
@@ -318,8 +317,8 @@ void MeetAgeSettingsModel::applyToSelection(const AgeRange& range)
 {
     if (!m_selection.isEmpty()) {
         const QSet<QUuid> ids = m_selection;
-        m_store.mutate(QStringLiteral("Set Age Group"),
-                       [&](TeamDatabase& db) { setEventAges(db, m_meetID, ids, range); });
+        m_store.mutate(
+            QStringLiteral("Set Age Group"), [&](TeamDatabase& db) { setEventAges(db, m_meetID, ids, range); });
     }
     m_selection.clear();
 }

@@ -12,7 +12,7 @@
 
 namespace qvl {
 
-BonusRuleModel::BonusRuleModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) {}
+BonusRuleModel::BonusRuleModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet BonusRuleModel::meet() const
 {
@@ -38,9 +38,8 @@ std::vector<BonusRuleModel::CutChoice> BonusRuleModel::cutChoices() const
     QList<TimeStandardSet> sets = m_store.db().standards;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(sets.begin(), sets.end(), [&](const TimeStandardSet& a, const TimeStandardSet& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::stable_sort(sets.begin(), sets.end(),
+        [&](const TimeStandardSet& a, const TimeStandardSet& b) { return collator.compare(a.name, b.name) < 0; });
     for (const TimeStandardSet& set : sets) {
         const QString name = set.name.isEmpty() ? QStringLiteral("(unnamed set)") : set.name;
         const QString tag = uuidText(set.id);
@@ -56,7 +55,8 @@ std::vector<BonusRuleModel::CutChoice> BonusRuleModel::cutChoices() const
     const Meet current = meet();
     if (current.bonusRule && current.bonusRule->cutStandardID && !current.bonusRule->cutStandardID->isEmpty()) {
         const QString stored = *current.bonusRule->cutStandardID;
-        const bool named = std::any_of(choices.begin(), choices.end(), [&](const CutChoice& c) { return c.tag == stored; });
+        const bool named
+            = std::any_of(choices.begin(), choices.end(), [&](const CutChoice& c) { return c.tag == stored; });
         if (!named)
             choices.push_back({stored, BonusEntryEngine::cutSourceName(current, m_store.db())});
     }
@@ -82,15 +82,15 @@ std::vector<BonusRuleModel::TierRow> BonusRuleModel::tierRows() const
     std::vector<TierRow> rows;
     for (const BonusTier& tier : rule().tiers)
         rows.push_back({tier.id, tier.minQualified, tier.bonusAllowed});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TierRow& a, const TierRow& b) { return a.minQualified < b.minQualified; });
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const TierRow& a, const TierRow& b) { return a.minQualified < b.minQualified; });
     return rows;
 }
 
 QString BonusRuleModel::minQualifiedLabel(qint64 value)
 {
-    return QStringLiteral("Made at least ") +
-           (value == 1 ? QStringLiteral("1 cut") : QString::number(value) + QStringLiteral(" cuts"));
+    return QStringLiteral("Made at least ")
+        + (value == 1 ? QStringLiteral("1 cut") : QString::number(value) + QStringLiteral(" cuts"));
 }
 
 QString BonusRuleModel::bonusAllowedLabel(qint64 value)
@@ -210,8 +210,9 @@ void BonusRuleModel::addTier()
 void BonusRuleModel::removeTier(const QUuid& tierID)
 {
     editRule(QStringLiteral("Remove Bonus Tier"), [&](BonusEntryRule& r) {
-        r.tiers.erase(std::remove_if(r.tiers.begin(), r.tiers.end(), [&](const BonusTier& t) { return t.id == tierID; }),
-                      r.tiers.end());
+        r.tiers.erase(
+            std::remove_if(r.tiers.begin(), r.tiers.end(), [&](const BonusTier& t) { return t.id == tierID; }),
+            r.tiers.end());
     });
 }
 
@@ -219,7 +220,7 @@ void BonusRuleModel::markAutomatically()
 {
     qint64 changed = 0;
     m_store.mutate(QStringLiteral("Mark Bonus Entries"),
-                   [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
+        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
     const QString detail = changed == 0 ? QStringLiteral("Every entry was already flagged correctly.")
                                         : QStringLiteral("%1 entr%2 changed.")
                                               .arg(changed)

@@ -20,7 +20,7 @@ std::optional<QUuid> readKey(const QString& text)
 
 } // namespace
 
-CheckCutsModel::CheckCutsModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) {}
+CheckCutsModel::CheckCutsModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet CheckCutsModel::meet() const
 {
@@ -98,8 +98,8 @@ void CheckCutsModel::setBonus(const BonusProblem& problem, bool on)
         return;
     m_store.mutate(on ? QStringLiteral("Mark Bonus") : QStringLiteral("Clear Bonus"), [&](TeamDatabase& db) {
         for (MeetEntry& entry : db.entries) {
-            if (entry.meetID == m_meetID && entry.athleteID == *athleteID && entry.eventID == *eventID &&
-                !entry.isRelay)
+            if (entry.meetID == m_meetID && entry.athleteID == *athleteID && entry.eventID == *eventID
+                && !entry.isRelay)
                 entry.isBonus = on;
         }
     });
@@ -109,11 +109,11 @@ void CheckCutsModel::autoMarkAll()
 {
     qint64 changed = 0;
     m_store.mutate(QStringLiteral("Mark Bonus Entries"),
-                   [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
+        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
     m_store.postMessage(QStringLiteral("Bonus flags updated"),
-                        QStringLiteral("%1 entr%2 changed.")
-                            .arg(changed)
-                            .arg(changed == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+        QStringLiteral("%1 entr%2 changed.")
+            .arg(changed)
+            .arg(changed == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
 }
 
 } // namespace qvl

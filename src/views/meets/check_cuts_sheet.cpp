@@ -24,8 +24,8 @@ int px(double points, double zoom)
     return kit::zoomedPixels(points, zoom);
 }
 
-QLabel* textLabel(const QString& text, double size, double zoom, QWidget* parent,
-                  std::optional<QFont::Weight> weight = std::nullopt)
+QLabel* textLabel(
+    const QString& text, double size, double zoom, QWidget* parent, std::optional<QFont::Weight> weight = std::nullopt)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -68,20 +68,18 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
 
     m_body = new QStackedWidget(this);
     auto* off = new EmptyState(QStringLiteral("checkmark.seal"), QStringLiteral("Bonus entries are off"),
-                               QStringLiteral("Turn on the bonus rule on the meet's Lanes & Bonus tab to check cuts."),
-                               m_body);
+        QStringLiteral("Turn on the bonus rule on the meet's Lanes & Bonus tab to check cuts."), m_body);
     off->setZoom(zoom);
     auto* none = new EmptyState(QStringLiteral("checkmark.seal"), QStringLiteral("No bonus problems"),
-                                QStringLiteral("Every entry's bonus flag matches its seed against the cut, and nobody "
-                                               "is over their bonus limit."),
-                                m_body);
+        QStringLiteral("Every entry's bonus flag matches its seed against the cut, and nobody "
+                       "is over their bonus limit."),
+        m_body);
     none->setZoom(zoom);
     m_table = new QTableWidget(0, 7, m_body);
     m_table->setObjectName(QStringLiteral("problemsTable"));
     m_table->setHorizontalHeaderLabels({localized(QStringLiteral("Athlete")), localized(QStringLiteral("Problem")),
-                                        localized(QStringLiteral("Event")), localized(QStringLiteral("Seed")),
-                                        localized(QStringLiteral("Cut")), localized(QStringLiteral("Status")),
-                                        QString()});
+        localized(QStringLiteral("Event")), localized(QStringLiteral("Seed")), localized(QStringLiteral("Cut")),
+        localized(QStringLiteral("Status")), QString()});
     m_table->verticalHeader()->hide();
     m_table->setFont(kit::font(kit::bodySize, zoom));
     m_table->horizontalHeader()->setFont(kit::font(kit::smallControlSize, zoom));
@@ -108,7 +106,7 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
     footer->addWidget(m_autoMark, 0, Qt::AlignVCenter);
     auto* note = textLabel(localized(QStringLiteral("Marks every slower-than-cut entry as bonus and clears the flag "
                                                     "on entries that make the cut.")),
-                           kit::captionSize, zoom, this);
+        kit::captionSize, zoom, this);
     kit::setTextColor(note, kit::secondaryText(palette()));
     footer->addWidget(note, 0, Qt::AlignVCenter);
     footer->addStretch(1);
@@ -138,7 +136,9 @@ void CheckCutsSheet::refresh()
     kit::setTextColor(m_count, problems.empty() ? kit::secondaryText(palette()) : brandWarning().resolved(this));
     m_autoMark->setEnabled(m_model.canAutoMark());
     const CheckCutsModel::Body body = m_model.body(problems);
-    m_body->setCurrentIndex(body == CheckCutsModel::Body::rulesOff ? 0 : body == CheckCutsModel::Body::noProblems ? 1 : 2);
+    m_body->setCurrentIndex(body == CheckCutsModel::Body::rulesOff ? 0
+            : body == CheckCutsModel::Body::noProblems             ? 1
+                                                                   : 2);
 
     // The row widgets are rebuilt from the fresh list; a fixed row leaves it.
     m_table->clearContents();
@@ -177,8 +177,8 @@ void CheckCutsSheet::refresh()
         cut->setFont(mono);
         m_table->setItem(row, 4, cut);
         auto* status = textLabel(problem.status.summary(), kit::captionSize, m_zoom, nullptr);
-        kit::setTextColor(status, CheckCutsModel::statusIsOver(problem.status) ? red(this)
-                                                                                : kit::secondaryText(palette()));
+        kit::setTextColor(
+            status, CheckCutsModel::statusIsOver(problem.status) ? red(this) : kit::secondaryText(palette()));
         m_table->setCellWidget(row, 5, status);
 
         const QString action = CheckCutsModel::actionTitle(problem.kind);

@@ -77,9 +77,9 @@ LaneConfigCard::LaneConfigCard(DatabaseStore& store, const QUuid& meetID, double
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_card = new FormCard(QStringLiteral("Lane setup"),
-                          QStringLiteral("Dual meets: your team fills the odd or even lanes, nearest the centre "
-                                         "first. New entries get a heat and lane automatically."),
-                          this);
+        QStringLiteral("Dual meets: your team fills the odd or even lanes, nearest the centre "
+                       "first. New entries get a heat and lane automatically."),
+        this);
     m_card->setZoom(zoom);
     layout->addWidget(m_card);
     connect(&store, &DatabaseStore::databaseChanged, this, &LaneConfigCard::refresh);
@@ -113,8 +113,8 @@ void LaneConfigCard::refresh()
     auto* group = new QButtonGroup(segments);
     const QColor ink = palette().color(QPalette::ButtonText);
     for (LaneAssignmentMode mode : LaneConfigModel::modes()) {
-        auto* button = new QPushButton(kit::symbol(LaneConfigModel::modeSymbol(mode), ink),
-                                       localized(LaneConfigModel::modeTitle(mode)), segments);
+        auto* button = new QPushButton(
+            kit::symbol(LaneConfigModel::modeSymbol(mode), ink), localized(LaneConfigModel::modeTitle(mode)), segments);
         button->setObjectName(QStringLiteral("laneMode_") + rawValue(mode));
         button->setCheckable(true);
         button->setChecked(m_model.mode() == mode);
@@ -154,7 +154,8 @@ void LaneConfigCard::refresh()
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(px(kit::bodySize, zoom));
     order->setFont(mono);
-    kit::setTextColor(order, m_model.fillOrder().empty() ? kit::secondaryText(palette()) : brandAccent().resolved(this));
+    kit::setTextColor(
+        order, m_model.fillOrder().empty() ? kit::secondaryText(palette()) : brandAccent().resolved(this));
     fill->addWidget(order);
     fill->addStretch(1);
     if (m_model.hasConfig()) {
@@ -164,14 +165,17 @@ void LaneConfigCard::refresh()
         connect(clear, &QPushButton::clicked, this, [this] { m_model.clear(); });
         fill->addWidget(clear);
     }
-    auto* reassignButton = new QPushButton(localized(QStringLiteral("Re-assign heats & lanes for all entries")).replace(QLatin1Char('&'), QStringLiteral("&&")), content);
+    auto* reassignButton = new QPushButton(localized(QStringLiteral("Re-assign heats & lanes for all entries"))
+                                               .replace(QLatin1Char('&'), QStringLiteral("&&")),
+        content);
     reassignButton->setObjectName(QStringLiteral("reassignLanes"));
     reassignButton->setFont(kit::font(kit::smallControlSize, zoom));
     reassignButton->setEnabled(m_model.canReassign());
     connect(reassignButton, &QPushButton::clicked, this, &LaneConfigCard::reassign);
     fill->addWidget(reassignButton);
     column->addLayout(fill);
-    column->addWidget(caption(QStringLiteral("Entries per event is a per-team guide; it is not enforced."), zoom, content));
+    column->addWidget(
+        caption(QStringLiteral("Entries per event is a per-team guide; it is not enforced."), zoom, content));
 }
 
 // ----- bonus rule ---------------------------------------------------------------------------------
@@ -183,9 +187,9 @@ BonusRuleCard::BonusRuleCard(DatabaseStore& store, const QUuid& meetID, double z
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_card = new FormCard(QStringLiteral("Bonus entries"),
-                          QStringLiteral("A bonus entry is a swim slower than the meet's cut that the host lets in "
-                                         "because the swimmer made the cut in other events."),
-                          this);
+        QStringLiteral("A bonus entry is a swim slower than the meet's cut that the host lets in "
+                       "because the swimmer made the cut in other events."),
+        this);
     m_card->setZoom(zoom);
     layout->addWidget(m_card);
     connect(&store, &DatabaseStore::databaseChanged, this, &BonusRuleCard::refresh);
@@ -220,7 +224,8 @@ void BonusRuleCard::refresh()
         if (choice.tag == selected)
             cut->setCurrentIndex(cut->count() - 1);
     }
-    connect(cut, &QComboBox::activated, this, [this, cut](int index) { m_model.setCut(cut->itemData(index).toString()); });
+    connect(
+        cut, &QComboBox::activated, this, [this, cut](int index) { m_model.setCut(cut->itemData(index).toString()); });
     cutRow->addWidget(cut, 1);
     cutRow->addStretch(0);
     column->addLayout(cutRow);
@@ -240,14 +245,14 @@ void BonusRuleCard::refresh()
         row->setSpacing(px(12, zoom));
         auto* least = new StepperControl(content);
         least->setFixedWidth(px(230, zoom));
-        least->setState(BonusRuleModel::minQualifiedLabel(tier.minQualified), tier.minQualified,
-                        BonusRuleModel::tierRange);
+        least->setState(
+            BonusRuleModel::minQualifiedLabel(tier.minQualified), tier.minQualified, BonusRuleModel::tierRange);
         const QUuid id = tier.id;
         connect(least, &StepperControl::stepped, this, [this, id](bool up) { m_model.stepTierMinQualified(id, up); });
         auto* allowed = new StepperControl(content);
         allowed->setFixedWidth(px(230, zoom));
-        allowed->setState(BonusRuleModel::bonusAllowedLabel(tier.bonusAllowed), tier.bonusAllowed,
-                          BonusRuleModel::tierRange);
+        allowed->setState(
+            BonusRuleModel::bonusAllowedLabel(tier.bonusAllowed), tier.bonusAllowed, BonusRuleModel::tierRange);
         connect(allowed, &StepperControl::stepped, this, [this, id](bool up) { m_model.stepTierBonusAllowed(id, up); });
         auto* remove = new QToolButton(content);
         remove->setAutoRaise(true);
@@ -262,14 +267,14 @@ void BonusRuleCard::refresh()
         tiers->addLayout(row);
     }
     auto* add = new QPushButton(kit::symbol(QStringLiteral("plus.circle"), palette().color(QPalette::ButtonText)),
-                                localized(QStringLiteral("Add tier")), content);
+        localized(QStringLiteral("Add tier")), content);
     add->setObjectName(QStringLiteral("addTier"));
     add->setFont(kit::font(kit::smallControlSize, zoom));
     connect(add, &QPushButton::clicked, this, [this] { m_model.addTier(); });
     tiers->addWidget(add, 0, Qt::AlignLeft);
     tiers->addWidget(caption(QStringLiteral("Made at least M cuts → up to N bonus swims. The row with the largest M "
                                             "that fits wins."),
-                             zoom, content));
+        zoom, content));
     column->addLayout(tiers);
     column->addWidget(divider(content));
 
@@ -286,7 +291,7 @@ void BonusRuleCard::refresh()
     column->addLayout(switches);
     column->addWidget(caption(QStringLiteral("Off: bonus swims are placed but earn no points, like exhibition. Count "
                                              "toward max: bonus swims use up the athlete's individual entry limit."),
-                              zoom, content));
+        zoom, content));
     column->addWidget(divider(content));
 
     auto* summary = new QHBoxLayout;
@@ -314,7 +319,7 @@ void BonusRuleCard::refresh()
     check->setObjectName(QStringLiteral("checkCuts"));
     check->setFont(kit::font(kit::smallControlSize, zoom));
     connect(check, &QPushButton::clicked, this,
-            [this] { openCheckCutsSheet(m_store, m_model.meetID(), m_zoom, window()); });
+        [this] { openCheckCutsSheet(m_store, m_model.meetID(), m_zoom, window()); });
     actions->addWidget(check);
     auto* mark = new QPushButton(localized(QStringLiteral("Mark bonus automatically")), content);
     mark->setObjectName(QStringLiteral("markBonus"));
@@ -328,8 +333,7 @@ void BonusRuleCard::refresh()
 
 // ----- tab --------------------------------------------------------------------------------------
 
-LaneBonusTab::LaneBonusTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
-    : QWidget(parent)
+LaneBonusTab::LaneBonusTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("laneBonusTab"));
     auto* column = new QVBoxLayout(this);

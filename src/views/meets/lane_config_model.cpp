@@ -20,7 +20,7 @@ qint64 sideEntries(qint64 lanes)
 
 } // namespace
 
-LaneConfigModel::LaneConfigModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) {}
+LaneConfigModel::LaneConfigModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet LaneConfigModel::meet() const
 {
@@ -54,8 +54,8 @@ qint64 LaneConfigModel::entriesPerEvent() const
 
 const std::vector<LaneAssignmentMode>& LaneConfigModel::modes()
 {
-    static const std::vector<LaneAssignmentMode> all{LaneAssignmentMode::odds, LaneAssignmentMode::evens,
-                                                     LaneAssignmentMode::meetSeeded};
+    static const std::vector<LaneAssignmentMode> all{
+        LaneAssignmentMode::odds, LaneAssignmentMode::evens, LaneAssignmentMode::meetSeeded};
     return all;
 }
 
@@ -175,7 +175,7 @@ void LaneConfigModel::stepEntries(bool up)
 void LaneConfigModel::clear()
 {
     m_store.mutate(QStringLiteral("Clear Lane Setup"),
-                   [&](TeamDatabase& db) { updateMeet(db, m_meetID, [](Meet& meet) { meet.laneConfig.reset(); }); });
+        [&](TeamDatabase& db) { updateMeet(db, m_meetID, [](Meet& meet) { meet.laneConfig.reset(); }); });
 }
 
 QString LaneConfigModel::confirmMessage() const
@@ -185,9 +185,9 @@ QString LaneConfigModel::confirmMessage() const
 
 QString LaneConfigModel::confirmText() const
 {
-    return QStringLiteral("Every entry in ") + meet().name +
-           QStringLiteral(" gets a new heat and lane from the fill order, in the order the entries were made. Typed "
-                          "heats and lanes are replaced.");
+    return QStringLiteral("Every entry in ") + meet().name
+        + QStringLiteral(" gets a new heat and lane from the fill order, in the order the entries were made. Typed "
+                         "heats and lanes are replaced.");
 }
 
 QString LaneConfigModel::confirmButton() const
@@ -198,12 +198,12 @@ QString LaneConfigModel::confirmButton() const
 void LaneConfigModel::reassign()
 {
     qint64 changed = 0;
-    m_store.mutate(QStringLiteral("Re-assign Lanes"),
-                   [&](TeamDatabase& db) { changed = reassignHeatsAndLanes(m_meetID, db); });
+    m_store.mutate(
+        QStringLiteral("Re-assign Lanes"), [&](TeamDatabase& db) { changed = reassignHeatsAndLanes(m_meetID, db); });
     m_store.postMessage(QStringLiteral("Heats & lanes assigned"),
-                        QStringLiteral("%1 entr%2 changed.")
-                            .arg(changed)
-                            .arg(changed == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+        QStringLiteral("%1 entr%2 changed.")
+            .arg(changed)
+            .arg(changed == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
 }
 
 } // namespace qvl

@@ -189,7 +189,7 @@ bool MeetScoringModel::applyTables()
     const std::vector<double> relay = parseTable(relText);
     if (individual.empty() || relay.empty()) {
         m_store.showError(QStringLiteral("Custom tables"),
-                          QStringLiteral("Type at least one number for each table, e.g. 20,17,16,15."));
+            QStringLiteral("Type at least one number for each table, e.g. 20,17,16,15."));
         return false;
     }
     edit(QStringLiteral("Custom Scoring Tables"), true, [&](MeetScoringSettings& s) {
@@ -222,9 +222,8 @@ void MeetScoringModel::stepRelayCap(bool up)
     edit(QStringLiteral("Scoring"), true, [&](MeetScoringSettings& s) { s.customMaxRelayScorers = value; });
 }
 
-void MeetScoringModel::updateSettings(TeamDatabase& database, const QUuid& meetID,
-                                      const MeetScoringSettings& fallback, bool rescore,
-                                      const std::function<void(MeetScoringSettings&)>& change)
+void MeetScoringModel::updateSettings(TeamDatabase& database, const QUuid& meetID, const MeetScoringSettings& fallback,
+    bool rescore, const std::function<void(MeetScoringSettings&)>& change)
 {
     bool found = false;
     for (Meet& meet : database.meets) {
@@ -240,12 +239,11 @@ void MeetScoringModel::updateSettings(TeamDatabase& database, const QUuid& meetI
         MeetScoringEngine::rescoreMeet(meetID, database);
 }
 
-void MeetScoringModel::edit(const QString& actionName, bool rescore,
-                            const std::function<void(MeetScoringSettings&)>& change)
+void MeetScoringModel::edit(
+    const QString& actionName, bool rescore, const std::function<void(MeetScoringSettings&)>& change)
 {
     const MeetScoringSettings fallback = settings();
-    m_store.mutate(actionName,
-                   [&](TeamDatabase& db) { updateSettings(db, m_meetID, fallback, rescore, change); });
+    m_store.mutate(actionName, [&](TeamDatabase& db) { updateSettings(db, m_meetID, fallback, rescore, change); });
 }
 
 void MeetScoringModel::setScored(bool on)
@@ -299,23 +297,17 @@ bool MeetScoringModel::showsBonusNote() const
 std::vector<MeetScoringModel::TeamRow> MeetScoringModel::teams() const
 {
     const MeetScoringSettings current = settings();
-    std::vector<TeamRow> rows;
-    for (const Team& team : m_store.db().teams) {
-        const bool ticked = std::find(current.teamIDs.begin(), current.teamIDs.end(), team.id) != current.teamIDs.end();
-        rows.push_back({team.id, team.code + QStringLiteral(" — ") + (team.name.isEmpty() ? team.code : team.name),
-                        ticked});
-    }
     QList<Team> teams = m_store.db().teams;
-    std::vector<size_t> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return teams[qsizetype(a)].code < teams[qsizetype(b)].code; });
-    std::vector<TeamRow> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(rows[i]);
-    return sorted;
+    // Plain text order of the codes, the same under every locale.
+    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
+    std::vector<TeamRow> rows;
+    rows.reserve(size_t(teams.size()));
+    for (const Team& team : teams) {
+        const bool ticked = std::find(current.teamIDs.begin(), current.teamIDs.end(), team.id) != current.teamIDs.end();
+        rows.push_back(
+            {team.id, team.code + QStringLiteral(" — ") + (team.name.isEmpty() ? team.code : team.name), ticked});
+    }
+    return rows;
 }
 
 void MeetScoringModel::setTeam(const QUuid& teamID, bool included)
@@ -342,9 +334,9 @@ void MeetScoringModel::recalculate()
 {
     qint64 count = 0;
     m_store.mutate(QStringLiteral("Recalculate Points"),
-                   [&](TeamDatabase& db) { count = MeetScoringEngine::rescoreMeet(m_meetID, db); });
+        [&](TeamDatabase& db) { count = MeetScoringEngine::rescoreMeet(m_meetID, db); });
     m_store.postMessage(QStringLiteral("Points recalculated"),
-                        QStringLiteral("%1 results · ").arg(count) + localized(formatName(settings().format)));
+        QStringLiteral("%1 results · ").arg(count) + localized(formatName(settings().format)));
 }
 
 } // namespace qvl

@@ -93,7 +93,7 @@ public:
     // The body of every settings edit: the meet's settings (else `fallback`)
     // changed and stored, then re-scored when asked. Nothing for a missing meet.
     static void updateSettings(TeamDatabase& database, const QUuid& meetID, const MeetScoringSettings& fallback,
-                               bool rescore, const std::function<void(MeetScoringSettings&)>& change);
+        bool rescore, const std::function<void(MeetScoringSettings&)>& change);
 
 private:
     void edit(const QString& actionName, bool rescore, const std::function<void(MeetScoringSettings&)>& change);

@@ -65,9 +65,9 @@ void ScoringTab::refresh()
 
     // ----- Scoring -----
     auto* main = new FormCard(QStringLiteral("Scoring"),
-                              QStringLiteral("Points are worked out from each swim's finish place with the format's "
-                                             "table. Changing the format recalculates every result in the meet."),
-                              content);
+        QStringLiteral("Points are worked out from each swim's finish place with the format's "
+                       "table. Changing the format recalculates every result in the meet."),
+        content);
     main->setZoom(zoom);
     auto* scoreSwitch = new QCheckBox(localized(QStringLiteral("Score this meet")), main);
     scoreSwitch->setObjectName(QStringLiteral("scoreMeet"));
@@ -124,8 +124,7 @@ void ScoringTab::refresh()
     // ----- Custom tables -----
     if (settings.format == ScoringFormat::custom) {
         auto* custom = new FormCard(QStringLiteral("Custom tables"),
-                                    QStringLiteral("Points per place, 1st place first, separated by commas or dashes."),
-                                    content);
+            QStringLiteral("Points per place, 1st place first, separated by commas or dashes."), content);
         custom->setZoom(zoom);
         const auto tableRow = [&](const QString& title, QString MeetScoringModel::*text, const QString& placeholder,
                                   const QString& name) {
@@ -141,13 +140,13 @@ void ScoringTab::refresh()
             custom->contentLayout()->addLayout(row);
         };
         tableRow(QStringLiteral("Individual"), &MeetScoringModel::indText, QStringLiteral("20,17,16…"),
-                 QStringLiteral("individualTable"));
+            QStringLiteral("individualTable"));
         tableRow(QStringLiteral("Relay"), &MeetScoringModel::relText, QStringLiteral("40,34,32…"),
-                 QStringLiteral("relayTable"));
+            QStringLiteral("relayTable"));
         auto* caps = new QHBoxLayout;
         auto* individual = new StepperControl(custom);
-        individual->setState(m_model.individualCapLabel(), settings.customMaxIndividualScorers,
-                             MeetScoringModel::individualCapRange);
+        individual->setState(
+            m_model.individualCapLabel(), settings.customMaxIndividualScorers, MeetScoringModel::individualCapRange);
         connect(individual, &StepperControl::stepped, this, [this](bool up) { m_model.stepIndividualCap(up); });
         auto* relay = new StepperControl(custom);
         relay->setState(m_model.relayCapLabel(), settings.customMaxRelayScorers, MeetScoringModel::relayCapRange);
@@ -184,10 +183,10 @@ void ScoringTab::refresh()
     options->setZoom(zoom);
     const std::tuple<QString, bool, void (MeetScoringModel::*)(bool)> switches[] = {
         {QStringLiteral("Score diving (with the individual table)"), settings.scoreDiving,
-         &MeetScoringModel::setScoreDiving},
+            &MeetScoringModel::setScoreDiving},
         {QStringLiteral("Score exhibition swims"), settings.scoreExhibition, &MeetScoringModel::setScoreExhibition},
         {QStringLiteral("Combine genders for team scores"), settings.combineGenders,
-         &MeetScoringModel::setCombineGenders},
+            &MeetScoringModel::setCombineGenders},
     };
     for (const auto& [title, value, setter] : switches) {
         auto* box = new QCheckBox(localized(title), options);
@@ -196,14 +195,15 @@ void ScoringTab::refresh()
         options->contentLayout()->addWidget(box);
     }
     if (m_model.showsBonusNote())
-        options->contentLayout()->addWidget(small(localized(QStringLiteral("The meet's bonus rule says bonus swims don't "
-                                                                            "score; they are placed but earn 0 points.")),
-                                                  zoom, options));
+        options->contentLayout()->addWidget(
+            small(localized(QStringLiteral("The meet's bonus rule says bonus swims don't "
+                                           "score; they are placed but earn 0 points.")),
+                zoom, options));
     column->addWidget(options);
 
     // ----- Participating teams -----
     auto* teams = new FormCard(QStringLiteral("Participating teams"),
-                               QStringLiteral("None ticked = every team with a result scores."), content);
+        QStringLiteral("None ticked = every team with a result scores."), content);
     teams->setZoom(zoom);
     const std::vector<MeetScoringModel::TeamRow> rows = m_model.teams();
     if (rows.empty()) {
@@ -223,8 +223,9 @@ void ScoringTab::refresh()
 
     // ----- Recalculate -----
     auto* recalc = new QHBoxLayout;
-    auto* button = new QPushButton(kit::symbol(QStringLiteral("arrow.clockwise"), palette().color(QPalette::ButtonText)),
-                                   localized(QStringLiteral("Recalculate points now")), content);
+    auto* button
+        = new QPushButton(kit::symbol(QStringLiteral("arrow.clockwise"), palette().color(QPalette::ButtonText)),
+            localized(QStringLiteral("Recalculate points now")), content);
     button->setObjectName(QStringLiteral("recalculate"));
     connect(button, &QPushButton::clicked, this, [this] { m_model.recalculate(); });
     recalc->addWidget(button);

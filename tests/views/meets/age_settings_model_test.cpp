@@ -32,8 +32,7 @@ protected:
         meet.startDate = localNoon(2025, 3, 8);
         meet.endDate = localNoon(2025, 3, 9);
         meet.events = {eventAged(1, 0, 0), eventAged(2, 0, 109), eventAged(3, 11, 109), eventAged(4, 0, 8),
-                       eventAged(5, 9, 10, true), eventAged(6, 0, 109, true),
-                       eventAged(1, 0, 109, false, EventKind::result)};
+            eventAged(5, 9, 10, true), eventAged(6, 0, 109, true), eventAged(1, 0, 109, false, EventKind::result)};
         TeamDatabase db;
         // An age-group team: the database's default system is USA Swimming.
         db.preferences.defaultTeamType = TeamType::ageGroup;
@@ -67,7 +66,7 @@ TEST_F(AgeSettingsModelTest, UnsetMeetShowsDatabaseDefaultUntilASwitchStoresAllF
     EXPECT_EQ(model->settings().filterEntries, fallback.usesAgeGroups);
     EXPECT_FALSE(model->showsDatePicker());
     EXPECT_EQ(model->systemNote(),
-              QStringLiteral("Not set on this meet yet — showing the database default. Any change saves it."));
+        QStringLiteral("Not set on this meet yet — showing the database default. Any change saves it."));
     EXPECT_EQ(model->ageUpDateLine(), QStringLiteral("Age-up date: Mar 8, 2025"));
 
     model->setSwimUpIndividual(true);
@@ -177,7 +176,7 @@ TEST_F(AgeSettingsModelTest, EventLabelsCountAndMenus)
     const std::vector<MeetEvent> listed = model->events();
     ASSERT_EQ(listed.size(), 6u);
     const QStringList labels{QStringLiteral("Open"), QStringLiteral("Open"), QStringLiteral("11 & Over"),
-                             QStringLiteral("8 & Under"), QStringLiteral("9-10"), QStringLiteral("Open")};
+        QStringLiteral("8 & Under"), QStringLiteral("9-10"), QStringLiteral("Open")};
     for (size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(MeetAgeSettingsModel::ageGroupLabel(listed[i]), labels[qsizetype(i)]) << i;
     EXPECT_EQ(model->countText(), QStringLiteral("3 of 6 events have an age group"));
@@ -191,8 +190,8 @@ TEST_F(AgeSettingsModelTest, EventLabelsCountAndMenus)
     EXPECT_EQ(menu.front().title, QStringLiteral("Open (no age limit)"));
     EXPECT_EQ(model->ageGroupMenu(listed[0]).front().title, QStringLiteral("✓ Open (no age limit)"));
     const auto relayMenu = model->ageGroupMenu(listed[4]);
-    EXPECT_TRUE(std::any_of(relayMenu.begin(), relayMenu.end(),
-                            [](const auto& item) { return item.title == QStringLiteral("✓ 9-10"); }));
+    EXPECT_TRUE(std::any_of(
+        relayMenu.begin(), relayMenu.end(), [](const auto& item) { return item.title == QStringLiteral("✓ 9-10"); }));
     EXPECT_EQ(model->bandsFor(true), AgeGroupSystem::system(QStringLiteral("usa-swimming")).bands);
     model->setSystem(QStringLiteral("us-masters"));
     EXPECT_EQ(model->bandsFor(true), AgeGroupSystem::system(QStringLiteral("us-masters")).relayBands);

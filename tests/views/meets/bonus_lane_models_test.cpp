@@ -102,7 +102,7 @@ TEST_F(BonusRuleModelTest, CutChoicesOrderTagsAndStoredMissingSet)
     TimeStandardSet sectional;
     sectional.name = QStringLiteral("Sectional");
     sectional.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QStringLiteral("fast")},
-                             Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
+        Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
     TimeStandardSet unnamed;
     store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state, sectional, unnamed}; });
     const QString s = uuidText(sectional.id);
@@ -233,9 +233,8 @@ TEST_F(CheckCutsModelTest, MarkBonusSetsEveryIndividualEntryAndUndoBringsTheRowB
     CheckCutsModel model(store, meet.id);
     std::vector<BonusProblem> problems = model.problems();
     ASSERT_EQ(model.body(problems), CheckCutsModel::Body::table);
-    const auto slower = std::find_if(problems.begin(), problems.end(), [](const BonusProblem& p) {
-        return p.kind == BonusProblem::Kind::slowerNotBonus;
-    });
+    const auto slower = std::find_if(problems.begin(), problems.end(),
+        [](const BonusProblem& p) { return p.kind == BonusProblem::Kind::slowerNotBonus; });
     ASSERT_NE(slower, problems.end());
     EXPECT_EQ(CheckCutsModel::actionTitle(slower->kind), QStringLiteral("Mark bonus"));
     const qsizetype before = qsizetype(problems.size());
@@ -251,7 +250,7 @@ TEST_F(CheckCutsModelTest, MarkBonusSetsEveryIndividualEntryAndUndoBringsTheRowB
     // Ann now uses two bonus swims with none allowed: she is over her limit.
     problems = model.problems();
     const auto over = std::find_if(problems.begin(), problems.end(),
-                                   [](const BonusProblem& p) { return p.kind == BonusProblem::Kind::overLimit; });
+        [](const BonusProblem& p) { return p.kind == BonusProblem::Kind::overLimit; });
     ASSERT_NE(over, problems.end());
     EXPECT_TRUE(over->eventKey.isEmpty());
     EXPECT_TRUE(CheckCutsModel::statusIsOver(over->status));
@@ -273,9 +272,8 @@ TEST_F(CheckCutsModelTest, ClearBonusOnAQualifyingEntry)
     });
     CheckCutsModel model(store, meet.id);
     const std::vector<BonusProblem> problems = model.problems();
-    const auto qualifies = std::find_if(problems.begin(), problems.end(), [](const BonusProblem& p) {
-        return p.kind == BonusProblem::Kind::bonusButQualifies;
-    });
+    const auto qualifies = std::find_if(problems.begin(), problems.end(),
+        [](const BonusProblem& p) { return p.kind == BonusProblem::Kind::bonusButQualifies; });
     ASSERT_NE(qualifies, problems.end());
     EXPECT_EQ(qualifies->athleteName.contains(QStringLiteral("Bo")), true);
     model.setBonus(*qualifies, false);
@@ -362,8 +360,8 @@ TEST_F(LaneConfigModelTest, ReassignWritesLanesAndReportsCount)
     LaneConfigModel model(store, meet.id);
     EXPECT_EQ(model.confirmMessage(), QStringLiteral("Re-assign heats & lanes?"));
     EXPECT_EQ(model.confirmText(),
-              QStringLiteral("Every entry in Winter Open gets a new heat and lane from the fill order, in the order "
-                             "the entries were made. Typed heats and lanes are replaced."));
+        QStringLiteral("Every entry in Winter Open gets a new heat and lane from the fill order, in the order "
+                       "the entries were made. Typed heats and lanes are replaced."));
     model.setMode(LaneAssignmentMode::odds);
     model.reassign();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Re-assign Lanes"));

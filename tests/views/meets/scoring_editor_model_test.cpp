@@ -134,7 +134,7 @@ TEST_F(ScoringModelTest, SummaryAndCapsLines)
     } cases[] = {
         {ScoringFormat::nfhsDual, QStringLiteral("Individual: 6-4-3-2-1-0   •   Relay: 8-4-2-0"), true},
         {ScoringFormat::ncaaChampionship16,
-         QStringLiteral("Individual: 20-17-16-15-14-13-12-11…   •   Relay: 40-34-32-30-28-26-24-22…"), false},
+            QStringLiteral("Individual: 20-17-16-15-14-13-12-11…   •   Relay: 40-34-32-30-28-26-24-22…"), false},
     };
     model->setScored(true);
     for (const auto& c : cases) {
@@ -143,8 +143,9 @@ TEST_F(ScoringModelTest, SummaryAndCapsLines)
         EXPECT_EQ(model->capsLine().isEmpty(), !c.caps);
     }
     model->setFormat(ScoringFormat::ncaaDual);
-    EXPECT_EQ(model->capsLine(), QStringLiteral("Top 3 individuals & 2 relays per team score; the swims behind a "
-                                                "capped-out swim move up."));
+    EXPECT_EQ(model->capsLine(),
+        QStringLiteral("Top 3 individuals & 2 relays per team score; the swims behind a "
+                       "capped-out swim move up."));
     model->setFormat(ScoringFormat::usaSwimming8);
     EXPECT_FALSE(model->summaryLine().contains(QStringLiteral("…")));
 
@@ -153,8 +154,9 @@ TEST_F(ScoringModelTest, SummaryAndCapsLines)
     EXPECT_EQ(model->individualCapLabel(), QStringLiteral("Max individual scorers per team: no cap"));
     model->stepRelayCap(true);
     model->stepRelayCap(true);
-    EXPECT_EQ(model->capsLine(), QStringLiteral("Top 0 individuals & 2 relays per team score; the swims behind a "
-                                                "capped-out swim move up."));
+    EXPECT_EQ(model->capsLine(),
+        QStringLiteral("Top 0 individuals & 2 relays per team score; the swims behind a "
+                       "capped-out swim move up."));
     for (int i = 0; i < 25; ++i) {
         model->stepIndividualCap(true);
         model->stepRelayCap(true);

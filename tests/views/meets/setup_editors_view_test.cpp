@@ -45,10 +45,8 @@ protected:
             qint64 distance;
             bool relay;
             qint64 low, high;
-        } events[] = {{1, Stroke::free, 100, false, 11, 12},
-                      {2, Stroke::back, 100, false, 0, 109},
-                      {3, Stroke::free, 200, true, 0, 10},
-                      {4, Stroke::breast, 50, false, 0, 8}};
+        } events[] = {{1, Stroke::free, 100, false, 11, 12}, {2, Stroke::back, 100, false, 0, 109},
+            {3, Stroke::free, 200, true, 0, 10}, {4, Stroke::breast, 50, false, 0, 8}};
         for (const auto& e : events) {
             MeetEvent event = test::eventOf(EventKind::entry, e.number);
             event.stroke = e.stroke;
@@ -82,8 +80,8 @@ protected:
         const Athlete ann = athlete("Ann", "Avery");
         const Athlete bo = athlete("Bo", "Brook");
         const Athlete cy = athlete("Cy", "Cole");
-        db.entries = {entry(ann, 0, 65, false), entry(ann, 1, 66, false), entry(bo, 0, 55, true),
-                      entry(cy, 1, 70, true)};
+        db.entries
+            = {entry(ann, 0, 65, false), entry(ann, 1, 66, false), entry(bo, 0, 55, true), entry(cy, 1, 70, true)};
         for (int i = 0; i < 4; ++i)
             db.results.append(test::resultAt(winter.id));
         db.meets = {winter};
@@ -125,8 +123,7 @@ protected:
     }
 
     // The cards redraw into a fresh face; the old one goes once events run.
-    template <typename T>
-    T* find(const char* name) const
+    template <typename T> T* find(const char* name) const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return view->findChild<T*>(QString::fromLatin1(name));
@@ -259,8 +256,8 @@ protected:
 
     static QString suffix(bool dark, double zoom)
     {
-        return (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) +
-               (zoom != 1.0 ? QStringLiteral("-zoom") : QString());
+        return (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))
+            + (zoom != 1.0 ? QStringLiteral("-zoom") : QString());
     }
 
     QPalette m_scheme;
@@ -297,8 +294,9 @@ TEST_F(SetupEditorsShotsTest, SheetAndPopover)
             test::settle(100);
             test::checkScreenshot(sheet, QStringLiteral("setupeds/check-cuts") + suffix(dark, zoom), &m_scheme);
         }
-        AgeBandPopover popover(AgeBandPopoverModel(AgeGroupSystem::system(QStringLiteral("usa-swimming")), false),
-                               [](const AgeRange&) {}, 1.0);
+        AgeBandPopover popover(
+            AgeBandPopoverModel(AgeGroupSystem::system(QStringLiteral("usa-swimming")), false), [](const AgeRange&) {},
+            1.0);
         popover.setPalette(m_scheme);
         popover.show();
         test::settle(100);
