@@ -7,8 +7,11 @@
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 #include "views/entries/entries_view.h"
+#include "views/meets/age_groups_tab.h"
+#include "views/meets/lane_bonus_tab.h"
 #include "views/meets/meet_events_editor.h"
 #include "views/meets/meets_view.h"
+#include "views/meets/scoring_tab.h"
 #include "views/performance/performance_pages.h"
 #include "views/performance/predict_view.h"
 #include "views/performance/relay_builder_view.h"
@@ -41,6 +44,9 @@ void installViewPages()
     setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
     setPageFactory(SidebarItem::exportData,
                    [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
+    setMeetEditorTabFactory(4, &makeAgeGroupsTab);
+    setMeetEditorTabFactory(5, &makeScoringTab);
+    setMeetEditorTabFactory(6, &makeLaneBonusTab);
 }
 
 } // namespace qvl
