@@ -67,7 +67,7 @@ void DatabasePageFrame::rebuild()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-QPushButton* symbolButton(const QString& title, const QString& symbol, QWidget* parent)
+QPushButton* titledSymbolButton(const QString& title, const QString& symbol, QWidget* parent)
 {
     QString text = localized(title);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -39,6 +39,6 @@ private:
 
 // A push button with the kit's symbol before its title; "&" in titles is
 // shown as written.
-QPushButton* symbolButton(const QString& title, const QString& symbol, QWidget* parent);
+QPushButton* titledSymbolButton(const QString& title, const QString& symbol, QWidget* parent);
 
 } // namespace qvl

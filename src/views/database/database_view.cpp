@@ -122,13 +122,13 @@ void DatabaseView::build(QVBoxLayout* column)
         current->contentLayout()->addWidget(warning);
     }
     QHBoxLayout* fileButtons = buttonRow(current->contentLayout());
-    fileButtons->addWidget(connectButton(symbolButton(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down.on.square"), current),
+    fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down.on.square"), current),
                                          [&m] { m.saveDatabase(); }));
-    fileButtons->addWidget(connectButton(symbolButton(QStringLiteral("Save As\u2026"), QStringLiteral("square.and.arrow.down"), current),
+    fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Save As\u2026"), QStringLiteral("square.and.arrow.down"), current),
                                          [&m] { m.saveDatabaseAs(); }));
-    fileButtons->addWidget(connectButton(symbolButton(QStringLiteral("Open\u2026"), QStringLiteral("folder"), current),
+    fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Open\u2026"), QStringLiteral("folder"), current),
                                          [&m] { m.openDatabase(); }));
-    fileButtons->addWidget(connectButton(symbolButton(QStringLiteral("New Database"), QStringLiteral("doc.badge.plus"), current),
+    fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("New Database"), QStringLiteral("doc.badge.plus"), current),
                                          [&m] { m.newDatabase(); }));
     fileButtons->addStretch(1);
     const QList<DatabasePageModel::RecentRow> recent = m.recentRows();
@@ -156,11 +156,11 @@ void DatabaseView::build(QVBoxLayout* column)
     kit::setTextColor(last, m.lastBackupOverdue() ? brandHighlight().resolved(backups) : kit::secondaryText(last->palette()));
     backups->contentLayout()->addWidget(last);
     QHBoxLayout* backupButtons = buttonRow(backups->contentLayout());
-    backupButtons->addWidget(connectButton(symbolButton(QStringLiteral("Back Up Now"), QStringLiteral("externaldrive.badge.timemachine"), backups),
+    backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Back Up Now"), QStringLiteral("externaldrive.badge.timemachine"), backups),
                                            [&m] { m.backUpNow(); }));
-    backupButtons->addWidget(connectButton(symbolButton(QStringLiteral("Back Up To\u2026"), QStringLiteral("externaldrive.badge.plus"), backups),
+    backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Back Up To\u2026"), QStringLiteral("externaldrive.badge.plus"), backups),
                                            [&m] { m.backUpToFile(); }));
-    backupButtons->addWidget(connectButton(symbolButton(QStringLiteral("Restore\u2026"), QStringLiteral("clock.arrow.circlepath"), backups),
+    backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Restore\u2026"), QStringLiteral("clock.arrow.circlepath"), backups),
                                            [&m] { m.restoreBackup(); }));
     backupButtons->addStretch(1);
     backups->contentLayout()->addWidget(captionLabel(m.quickBackupSentence(), z, backups));
@@ -177,7 +177,7 @@ void DatabaseView::build(QVBoxLayout* column)
                                                                             "are added.")),
                                                    z, merge));
     QHBoxLayout* mergeRow = buttonRow(merge->contentLayout());
-    mergeRow->addWidget(connectButton(symbolButton(QStringLiteral("Merge a .rurozu\u2026"), QStringLiteral("arrow.triangle.merge"), merge),
+    mergeRow->addWidget(connectButton(titledSymbolButton(QStringLiteral("Merge a .rurozu\u2026"), QStringLiteral("arrow.triangle.merge"), merge),
                                       [&m] { m.chooseDatabaseToMerge(); }));
     mergeRow->addStretch(1);
     firstRow->addWidget(merge, 1, Qt::AlignTop);
@@ -197,7 +197,7 @@ void DatabaseView::build(QVBoxLayout* column)
     asOfRow->addWidget(asOf);
     asOfRow->addStretch(1);
     QHBoxLayout* ageButtons = buttonRow(ageUp->contentLayout());
-    ageButtons->addWidget(connectButton(symbolButton(QStringLiteral("Age Up All Athletes"), QString(), ageUp),
+    ageButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Age Up All Athletes"), QString(), ageUp),
                                         [&m] { m.ageUpAllAthletes(); }));
     ageButtons->addStretch(1);
     secondRow->addWidget(ageUp, 1, Qt::AlignTop);
@@ -214,7 +214,7 @@ void DatabaseView::build(QVBoxLayout* column)
     beforeRow->addWidget(before);
     beforeRow->addStretch(1);
     QHBoxLayout* purgeButtons = buttonRow(purge->contentLayout());
-    QPushButton* purgeButton = symbolButton(QStringLiteral("Purge\u2026"), QStringLiteral("trash"), purge);
+    QPushButton* purgeButton = titledSymbolButton(QStringLiteral("Purge\u2026"), QStringLiteral("trash"), purge);
     // A destructive action: its title in the warning colour.
     QPalette purgePalette = purgeButton->palette();
     purgePalette.setColor(QPalette::ButtonText, kit::isDark(purgePalette) ? QColor(0xFF, 0x6B, 0x5E) : QColor(0xC0, 0x39, 0x2B));
@@ -252,7 +252,7 @@ void DatabaseView::build(QVBoxLayout* column)
             log->contentLayout()->addWidget(divider);
         }
         QHBoxLayout* clearRow = buttonRow(log->contentLayout());
-        clearRow->addWidget(connectButton(symbolButton(QStringLiteral("Clear log"), QString(), log), [&m] { m.clearImportLog(); }));
+        clearRow->addWidget(connectButton(titledSymbolButton(QStringLiteral("Clear log"), QString(), log), [&m] { m.clearImportLog(); }));
         clearRow->addStretch(1);
     }
     column->addWidget(log);

@@ -99,13 +99,13 @@ void ExportView::build(QVBoxLayout* column)
     const ExportChoices& c = m_model.choices();
     const auto update = [this](std::function<void(ExportChoices&)> change) { m_model.updateChoices(change); };
     const auto exportButton = [&](const QString& title, bool enabled, QWidget* parent, void (ExportPageModel::*action)()) {
-        QPushButton* b = symbolButton(title, QString::fromLatin1(kExportSymbol), parent);
+        QPushButton* b = titledSymbolButton(title, QString::fromLatin1(kExportSymbol), parent);
         b->setEnabled(enabled);
         connect(b, &QPushButton::clicked, this, [this, action] { (m_model.*action)(); });
         return b;
     };
     const auto plainButton = [&](const QString& title, bool enabled, QWidget* parent, std::function<void()> action) {
-        QPushButton* b = symbolButton(title, QString(), parent);
+        QPushButton* b = titledSymbolButton(title, QString(), parent);
         b->setEnabled(enabled);
         connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
         return b;
