@@ -1,23 +1,39 @@
 #include "views/reports/report_web_engine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QWebEngineView>
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+bool anyWebViewLeft()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(),
+                       [](QWidget* w) { return qobject_cast<QWebEngineView*>(w) != nullptr; });
+}
+
 // Pages are deleted later; they must be gone before the application ends
-// and takes the shared profile with it.
+// and takes the shared profile with it. A page closed while the engine was
+// still printing it goes only when that PDF comes back (a test whose step
+// timed out can end before that), so wait for it, within reason.
 class DeleteClosedPages : public ::testing::Environment {
 public:
     void TearDown() override
     {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        } while (anyWebViewLeft() && waited.elapsed() < 30000);
     }
 };
 
