@@ -43,7 +43,7 @@ QUuid holderMeet(const QString& name, const QDateTime& day, Course course, const
         meet.startDate = day;
         meet.endDate = day;
         meet.ageUpDate = std::nullopt;
-        meet.courseMode = MeetCourseMode(rawValue(course));
+        meet.courseMode = MeetCourseMode{rawValue(course)};
         meet.location.clear();
         meet.lanes = db.preferences.defaultLanes;
         db.meets.append(meet);

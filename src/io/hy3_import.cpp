@@ -231,9 +231,11 @@ void importIndividualEntry(HY3Run& run, const HY3Entry& fileEntryRecord, const Q
     entry.heat = fileEntryRecord.heat;
     entry.lane = fileEntryRecord.lane;
     const QUuid meetID = run.meetID;
+    // A copy: lambdas cannot capture structured bindings before clang 16.
+    const auto entryEventID = eventID;
     fileEntry(
         run, std::move(entry), team,
-        [&](const MeetEntry& e) { return isSameIndividualEntry(e, meetID, athleteID, eventID); },
+        [&](const MeetEntry& e) { return isSameIndividualEntry(e, meetID, athleteID, entryEventID); },
         [](MeetEntry&) {});
 }
 
