@@ -120,16 +120,17 @@ PsychRow psychRow(const ReportContext& context, const MeetEntry& entry, const Me
     row.team = teamCodeOf(context, entryTeamID(context, entry));
     row.heatLane = heatLaneText(entry);
     row.flags = flagsCell(context, entry);
-    row.seedText = entrySeedText(context, entry, event, meet);
     if (const Athlete* athlete = context.athlete(entry.athleteID)) {
         row.name = athlete->displayName();
         row.age = context.age(*athlete);
         const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
         row.seed = e.time;
+        row.seedText = entryTimeSeedText(e);
         row.proof = e.proof;
     } else {
         row.name = entry.manualAthleteName.value_or(QStringLiteral("\u2014"));
         row.seed = entry.customTime.value_or(0);
+        row.seedText = entrySeedText(context, entry, event, meet);
     }
     return row;
 }

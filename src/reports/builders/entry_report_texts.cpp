@@ -1,6 +1,5 @@
 #include "reports/builders/entry_report_texts.h"
 
-#include "analysis/entry_time.h"
 #include "analysis/relay_seed.h"
 #include "model/json_coding.h"
 #include "model/report_cell.h"
@@ -115,7 +114,11 @@ QString entrySeedText(const ReportContext& context, const MeetEntry& entry, cons
     const Athlete* athlete = context.athlete(entry.athleteID);
     if (!athlete)
         return displaySwimTime(entry.customTime.value_or(0));
-    const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
+    return entryTimeSeedText(entryTime(*athlete, event, meet, &entry, context.db, context.index));
+}
+
+QString entryTimeSeedText(const EntryTime& e)
+{
     if (!(e.time > 0))
         return QStringLiteral("NT");
     QString text = displaySwimTime(e.time) + rawValue(e.course);

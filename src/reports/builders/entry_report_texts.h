@@ -6,6 +6,7 @@
 // of an entry. Kept in one place so the psych sheet, the heat sheets, the
 // cards and the meet-day sheets never disagree. Read-only; never fail.
 
+#include "analysis/entry_time.h"
 #include "model/meet.h"
 #include "model/meet_entry.h"
 #include "model/meet_event.h"
@@ -52,6 +53,8 @@ QString entrySwimmerName(const ReportContext& context, const MeetEntry& entry);
 // an athlete the database lacks the typed time alone. "NT" without a time.
 // Decimal comma when the user's setting asks for it.
 QString entrySeedText(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event, const Meet& meet);
+// The marked text of an athlete's entry time, as `entrySeedText` writes it.
+QString entryTimeSeedText(const EntryTime& time);
 
 // "BK", "BR", "FLY", "FR" for legs 0 to 3 of a medley relay event; "" for
 // any other leg or event, or when "Medley strokes" is off.
