@@ -397,7 +397,7 @@ TeamDatabase makeReportClubDatabase()
     annBack.heat = 1;
     annBack.lane = 2;
     MeetEntry tiaBack = entry(407, 33, 242);
-    tiaBack.customTime = 31.5;
+    tiaBack.customTime = 32.4;
     tiaBack.customCourse = Y;
     tiaBack.heat = 1;
     tiaBack.lane = 5;
