@@ -663,24 +663,27 @@ TEST(EntrySummary, MeetWithoutEntries)
     HTMLReport report = ReportCatalog::entrySummaryReport(contextOf(db));
     EXPECT_EQ(report.title, QStringLiteral("Meet Entries \u2014 Test Meet"));
     EXPECT_EQ(report.subtitle, QStringLiteral("3/7/2026 \u2013 3/8/2026 \u00B7 Yards (convert all courses)"));
-    ASSERT_EQ(report.parts.size(), 6);
+    ASSERT_EQ(report.parts.size(), 7);
     EXPECT_EQ(report.parts[0], ReportCatalog::splitBoxStyle());
-    EXPECT_EQ(report.parts[1],
+    // Cards flow as inline blocks, which print whole, not as grid items.
+    EXPECT_TRUE(report.parts[1].startsWith(QStringLiteral("<style>")));
+    EXPECT_TRUE(report.parts[1].contains(QStringLiteral(".cards .card { display:inline-block;")));
+    EXPECT_EQ(report.parts[2],
               QStringLiteral("<p class=\"muted\">Entry limits per athlete: 6 individual \u00B7 4 relay</p>"));
-    EXPECT_EQ(report.parts[2], QStringLiteral("<div class=\"cards\"></div>"));
-    EXPECT_EQ(report.parts[3], QStringLiteral("<h2>Totals</h2>"));
-    EXPECT_EQ(report.parts[4],
+    EXPECT_EQ(report.parts[3], QStringLiteral("<div class=\"cards\"></div>"));
+    EXPECT_EQ(report.parts[4], QStringLiteral("<h2>Totals</h2>"));
+    EXPECT_EQ(report.parts[5],
               QStringLiteral("<table class=\"kv\"><tr><th>Athletes</th><td>0</td></tr><tr><th>Individual "
                              "entries</th><td>0</td></tr><tr><th>Relays</th><td>0</td></tr><tr><th>Athletes over a "
                              "limit</th><td>none</td></tr><tr><th>Individual fees + surcharges</th><td>$0.00</td></tr>"
                              "<tr><th>Relay fees</th><td>$0.00</td></tr><tr><th>Team + facility surcharge</th>"
                              "<td>$35.50</td></tr><tr><th>Total due</th><td>$35.50</td></tr></table>"));
-    EXPECT_EQ(report.parts[5], QStringLiteral("<p class=\"note\">X exhibition \u00B7 B bonus \u00B7 A alternate "
+    EXPECT_EQ(report.parts[6], QStringLiteral("<p class=\"note\">X exhibition \u00B7 B bonus \u00B7 A alternate "
                                               "\u00B7 heat/lane after the seed when assigned</p>"));
 
     meet.eligibility = EligibilityRules{};
     const HTMLReport noLimits = ReportCatalog::entrySummaryReport(contextOf(db));
-    EXPECT_EQ(noLimits.parts.size(), 5);
+    EXPECT_EQ(noLimits.parts.size(), 6);
     EXPECT_FALSE(html(noLimits).contains(QStringLiteral("Entry limits")));
 }
 

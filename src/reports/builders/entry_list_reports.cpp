@@ -419,6 +419,18 @@ ReportCell countCell(qint64 count, bool warn)
     return ReportCell::html(QStringLiteral("<span>") + QString::number(count) + QStringLiteral("</span>"));
 }
 
+// The shared style block sets the cards in a two-column grid, but the
+// printing engine splits grid items across pages whatever they ask for. Laid
+// out as inline blocks of the same size and spacing, a card is one unit of
+// its line and always prints whole.
+const QString kCardFlowStyle = QStringLiteral(
+    "<style>\n"
+    ".cards { display:block; }\n"
+    ".cards .card { display:inline-block; box-sizing:border-box; width:calc(50% - 6px); margin:0 0 8px; "
+    "vertical-align:top; }\n"
+    ".cards .card:nth-child(odd) { margin-right:12px; }\n"
+    "</style>");
+
 } // namespace
 
 const QString& ReportCatalog::splitBoxStyle()
@@ -626,7 +638,7 @@ HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
         report.subtitle += kMiddleDot + filters;
-    report.parts << splitBoxStyle();
+    report.parts << splitBoxStyle() << kCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QList<Athlete> athletes;
