@@ -10,40 +10,82 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace qvl;
 using namespace qvl::test;
 
 namespace {
 
-TEST(ReportCatalog, MainListInOrder)
+TEST(ReportCatalog, WholeListInOrder)
 {
     const std::vector<ReportSpec> all = ReportCatalog::all();
-    ASSERT_EQ(all.size(), 37u);
+    ASSERT_EQ(all.size(), 74u);
     const char* const ids[] = {
         "athletes", "registration", "medical", "teams", "codes", "meets", "meetEvents", "topTimesName",
         "topTimesEvent", "topTimesSheet", "seasonSheet", "improvement", "highPoint", "powerPoints", "predict",
         "recordMatch", "standards", "records", "goals", "eligibility", "entriesEvent", "entriesName",
         "entriesSheet", "multiMeet", "fees", "splitSheets", "dualLineup", "notEntered", "resultsEvent",
-        "resultsName", "noShows", "splashes", "attendance", "journal", "labels", "awardLabels", "importLog"};
+        "resultsName", "noShows", "splashes", "attendance", "journal", "labels", "awardLabels", "importLog",
+        "diveSheets", "divingResults", "diveCatalog", "attendanceSummary", "attendanceDetail", "attendanceGrid",
+        "attendanceCodes", "teamScores", "runningScore", "bonusCheck", "meetAgeGroups", "zp.psychSheet",
+        "zp.entrySummary", "zp.entriesHeatLane", "zp.entryTotals", "zp.relayLegs", "zp.distanceSplits",
+        "zp.seedVsSwum", "zp.resultsScored", "zp.seasonResults", "zp.seasonPoints", "zp.bestTimesAthlete",
+        "zp.cutsAchieved", "zp.seasonSummary", "zp.birthdays", "zp.rosterContacts", "zp.teamSummary",
+        "md.laneTimer", "md.checkIn", "md.scratchList", "md.entryCards", "md.medalCount", "md.meetSummary",
+        "md.standardsAtMeet", "practiceCalendar", "seasonPlan", "practiceGroups"};
     QSet<QString> seen;
     QStringList groups;
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].id, QString::fromLatin1(ids[i])) << i;
+        EXPECT_FALSE(all[i].name.isEmpty() || all[i].description.isEmpty()) << i;
         seen.insert(all[i].id);
         if (!groups.contains(all[i].group))
             groups << all[i].group;
     }
-    EXPECT_EQ(seen.size(), 37);
+    EXPECT_EQ(seen.size(), 74);
     EXPECT_EQ(groups, (QStringList{QStringLiteral("Roster"), QStringLiteral("Setup"), QStringLiteral("Meets"),
                                    QStringLiteral("Performance"), QStringLiteral("Entries"), QStringLiteral("Results"),
-                                   QStringLiteral("Team")}));
+                                   QStringLiteral("Team"), QStringLiteral("Diving"), QStringLiteral("Practice")}));
 
     const ReportSpec topTimes = *ReportCatalog::spec(QStringLiteral("topTimesEvent"));
     EXPECT_EQ(topTimes.name, QStringLiteral("Top Times by Event"));
     EXPECT_TRUE(topTimes.needsCourse && topTimes.needsStandard && topTimes.needsTopN && topTimes.needsDates);
     EXPECT_FALSE(topTimes.needsMeet || topTimes.needsEvent || topTimes.needsRecordSet);
     EXPECT_TRUE(ReportCatalog::spec(QStringLiteral("predict"))->needsOpponents);
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("diveSheets")).has_value());
+    const ReportSpec psych = *ReportCatalog::spec(QStringLiteral("zp.psychSheet"));
+    EXPECT_EQ(psych.name, QStringLiteral("Psych Sheet"));
+    EXPECT_EQ(psych.group, QStringLiteral("Entries"));
+    EXPECT_TRUE(psych.needsMeet);
+    EXPECT_EQ(ReportCatalog::spec(QStringLiteral("zp.entriesHeatLane"))->name,
+              QStringLiteral("Entries by Event (Heat & Lane)"));
+    const ReportSpec cuts = *ReportCatalog::spec(QStringLiteral("zp.cutsAchieved"));
+    EXPECT_TRUE(cuts.needsCourse && cuts.needsStandard && cuts.needsDates && cuts.needsDesignator);
+    EXPECT_FALSE(cuts.needsMeet);
+
+    // The options each row takes: three are taken by one report only, and
+    // the roster and setup-style reports take none at all.
+    const auto onlyWith = [&all](bool ReportSpec::*need) {
+        QStringList ids;
+        for (const ReportSpec& spec : all)
+            if (spec.*need)
+                ids << spec.id;
+        return ids;
+    };
+    EXPECT_EQ(onlyWith(&ReportSpec::needsScoring), QStringList{QStringLiteral("zp.resultsScored")});
+    EXPECT_EQ(onlyWith(&ReportSpec::needsDesignator), QStringList{QStringLiteral("zp.cutsAchieved")});
+    EXPECT_EQ(onlyWith(&ReportSpec::needsDistance), QStringList{QStringLiteral("zp.distanceSplits")});
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("zp.distanceSplits"))->needsMeet);
+    for (const char* id : {"zp.birthdays", "zp.rosterContacts", "diveCatalog", "attendanceCodes", "seasonPlan",
+                           "practiceGroups"}) {
+        const ReportSpec spec = *ReportCatalog::spec(QString::fromLatin1(id));
+        const bool needs[] = {spec.needsMeet,       spec.needsCourse,      spec.needsStandard, spec.needsRecordSet,
+                              spec.needsEvent,      spec.needsTopN,        spec.needsPointsTable,
+                              spec.needsOpponents,  spec.needsDates,       spec.needsScoring,
+                              spec.needsDesignator, spec.needsDistance};
+        EXPECT_EQ(std::count(std::begin(needs), std::end(needs), true), 0) << id;
+    }
 
     QStringList available;
     for (const ReportSpec& spec : all)
@@ -53,7 +95,12 @@ TEST(ReportCatalog, MainListInOrder)
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
                                       QStringLiteral("meets"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
-                                      QStringLiteral("labels"), QStringLiteral("importLog")}));
+                                      QStringLiteral("labels"), QStringLiteral("importLog"),
+                                      QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
+                                      QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
+                                      QStringLiteral("md.scratchList")}));
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("diveSheets"))->isAvailable());
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
 TEST(ReportCatalog, MeetReportFrame)
@@ -146,7 +193,7 @@ TEST(ReportBuilders, EmptyDatabase)
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
-        EXPECT_EQ(report.subtitle, QString());
+        EXPECT_EQ(report.subtitle, spec.needsMeet ? QStringLiteral("No meet selected") : QString());
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_TRUE(section.rows.empty());
     }

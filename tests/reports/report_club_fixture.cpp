@@ -288,8 +288,39 @@ TeamDatabase makeReportClubDatabase()
     fall.events = {event(230, EventKind::result, 1, F, Stroke::free, 100)};
     Meet future = meetOf(club::futureMeet, "Future Invite", "Y", fixtureDay(2027, 1, 15), fixtureDay(2027, 1, 16));
     future.ageUpDate = fixtureDay(2026, 12, 31);
+    future.location = QStringLiteral("Lakeside Pool");
     future.events = {event(240, EventKind::entry, 1, F, Stroke::free, 100),
-                     event(241, EventKind::entry, 2, F, Stroke::im, 200, true)};
+                     event(241, EventKind::entry, 2, F, Stroke::im, 200, true),
+                     event(242, EventKind::entry, 3, F, Stroke::back, 50),
+                     event(243, EventKind::entry, 4, X, Stroke::free, 200, true),
+                     event(244, EventKind::entry, 5, M, Stroke::free, 100)};
+    {
+        // A cut in yards on the backstroke, its own fee, two rounds and an
+        // age band; a per-team cap on the mixed relay.
+        MeetEvent& back = future.events[2];
+        back.letter = QStringLiteral("A");
+        back.qualifying.fasterY = 32.0;
+        back.rounds = QStringLiteral("PF");
+        back.lowAge = 11;
+        back.highAge = 12;
+        back.fee = 8.0;
+        future.events[3].maxEntriesPerTeam = 1;
+    }
+    future.eligibility.maxIndividualEntries = 2;
+    future.eligibility.maxRelayEntries = 1;
+    future.fees.individualEvent = 6.0;
+    future.fees.relayEvent = 12.0;
+    future.fees.athleteSurcharge = 2.0;
+    future.fees.teamSurcharge = 25.0;
+    future.fees.facilitySurcharge = 10.0;
+    BonusEntryRule bonusRule;
+    bonusRule.isOn = true;
+    BonusTier tier;
+    tier.id = fixtureId(109);
+    tier.minQualified = 2;
+    tier.bonusAllowed = 1;
+    bonusRule.tiers = {tier};
+    future.bonusRule = bonusRule;
     Meet old = meetOf(104, "Spring 2019", "Y", fixtureDay(2019, 5, 1), fixtureDay(2019, 5, 1));
     old.events = {event(250, EventKind::result, 1, F, Stroke::free, 200, true)};
     db.meets = {winter, summer, fall, future, old};
@@ -356,7 +387,56 @@ TeamDatabase makeReportClubDatabase()
     relayEntry.relayLetter = QStringLiteral("A");
     relayEntry.relayLegs = {leg(10), leg(13), std::nullopt, leg(27)};
     relayEntry.isRelayOnly = true;
-    db.entries = {annEntry, jillEntry, noraEntry, piaEntry, lopezEntry, relayEntry};
+    // Heats and lanes, scratches (one of them on a deleted event), a swimmer
+    // without a team, a typed swimmer, and relays with alternates.
+    jillEntry.heat = 1;
+    jillEntry.lane = 3;
+    lopezEntry.heat = 2;
+    lopezEntry.lane = 0;
+    MeetEntry annBack = entry(406, 10, 242);
+    annBack.heat = 1;
+    annBack.lane = 2;
+    MeetEntry tiaBack = entry(407, 33, 242);
+    tiaBack.customTime = 32.4;
+    tiaBack.customCourse = Y;
+    tiaBack.heat = 1;
+    tiaBack.lane = 5;
+    MeetEntry carlaBackEntry = entry(408, 13, 242);
+    carlaBackEntry.isScratched = true;
+    MeetEntry typed = entry(409, 0, 242);
+    typed.athleteID.reset();
+    typed.teamID.reset();
+    typed.manualAthleteName = QStringLiteral("Guest & Co");
+    typed.customTime = 33.1;
+    MeetEntry mixedRelay = entry(410, 0, 243);
+    mixedRelay.athleteID.reset();
+    mixedRelay.isRelay = true;
+    mixedRelay.relayLetter = QStringLiteral("A");
+    mixedRelay.relayLegs = {leg(10), leg(12), leg(33), leg(16), leg(23)};
+    mixedRelay.heat = 1;
+    mixedRelay.lane = 4;
+    MeetEntry emptyRelay = entry(411, 0, 243);
+    emptyRelay.athleteID.reset();
+    emptyRelay.isRelay = true;
+    emptyRelay.relayLetter = QStringLiteral("B");
+    emptyRelay.relayLegs = {std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    emptyRelay.isScratched = true;
+    MeetEntry medleyB = entry(412, 0, 241);
+    medleyB.athleteID.reset();
+    medleyB.isRelay = true;
+    medleyB.relayLetter = QStringLiteral("B");
+    medleyB.relayLegs = {leg(33), leg(10)};
+    medleyB.isExhibition = true;
+    MeetEntry sidFree = entry(413, 32, 244);
+    sidFree.teamID.reset();
+    sidFree.isScratched = true;
+    MeetEntry benFree = entry(414, 12, 244);
+    benFree.heat = 1;
+    benFree.lane = 4;
+    MeetEntry goneEvent = entry(415, 27, 249);
+    goneEvent.isScratched = true;
+    db.entries = {annEntry, jillEntry, noraEntry, piaEntry, lopezEntry, relayEntry, annBack, tiaBack, carlaBackEntry,
+                  typed,    mixedRelay, emptyRelay, medleyB, sidFree, benFree, goneEvent};
 
     TimeStandardSet cuts;
     cuts.id = fixtureId(500);

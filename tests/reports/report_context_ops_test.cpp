@@ -199,14 +199,17 @@ TEST(ReportContextOps, MeetEntriesOfTheChosenTeam)
     lostAthlete.athleteID = QUuid::createUuid();
     c.db.entries << king << lostAthlete;
     reindex(c);
-    EXPECT_EQ(c.meetEntries(meet).size(), 8);
+    EXPECT_EQ(c.meetEntries(meet).size(), 18);
 
+    // Left out: Lopez's Otters entry and the two entries without a team
+    // whose swimmer is typed or has no team.
     c.teamID = fixtureId(club::lions);
     QList<QUuid> ids;
     for (const MeetEntry& e : c.meetEntries(meet))
         ids << e.id;
     EXPECT_EQ(ids, (QList<QUuid>{fixtureId(400), fixtureId(401), fixtureId(402), fixtureId(403), fixtureId(405),
-                                 king.id}));
+                                 fixtureId(406), fixtureId(407), fixtureId(408), fixtureId(410), fixtureId(411),
+                                 fixtureId(412), fixtureId(414), fixtureId(415), king.id}));
     EXPECT_TRUE(c.meetEntries(QUuid::createUuid()).isEmpty());
 }
 

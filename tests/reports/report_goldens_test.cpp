@@ -1,4 +1,4 @@
-// The roster, setup and team reports built from the club fixture, compared
+// The roster, setup, team and meet-entry reports built from the club fixture, compared
 // byte for byte with their golden HTML fragments and CSV. Set
 // QVL_UPDATE_GOLDENS=1 to rewrite the goldens (and the fixture file), then
 // read the diff before committing.
@@ -61,6 +61,7 @@ struct GoldenCase {
     std::map<QString, bool> columns;
     std::function<void(TeamDatabase&)> change;
     bool showsMediumDates = false;
+    const char* meet = ""; // the meet's name; "" for none
 };
 
 std::vector<GoldenCase> goldenCases()
@@ -101,6 +102,22 @@ std::vector<GoldenCase> goldenCases()
         {"labels", "labels", {set("includeInactive", "1")}, {}, {}},
         {"import_log", "importLog", {set("team", "LION")}, {}, {}, true},
         {"import_log_empty", "importLog", {}, {}, [](TeamDatabase& db) { db.importLog.clear(); }},
+        {"psych_sheet", "zp.psychSheet", {}, {}, {}, false, "Future Invite"},
+        {"psych_sheet_lions_women", "zp.psychSheet", {set("team", "LION"), set("gender", "F")},
+         {{QStringLiteral("Proof of time"), true}, {QStringLiteral("Flags"), false}}, {}, false, "Future Invite"},
+        {"psych_sheet_no_meet", "zp.psychSheet", {}, {}, {}},
+        {"scratch_list", "md.scratchList", {}, {}, {}, false, "Future Invite"},
+        {"scratch_list_none", "md.scratchList", {set("team", "LION")}, {}, {}, false, "Winter Invite"},
+        {"entries_heat_lane", "zp.entriesHeatLane", {}, {}, {}, false, "Future Invite"},
+        {"entries_heat_lane_plain", "zp.entriesHeatLane", {set("team", "LION")},
+         {{QStringLiteral("Heat"), false}, {QStringLiteral("Medley strokes"), false}, {QStringLiteral("Flags"), false}},
+         {}, false, "Future Invite"},
+        {"entry_summary", "zp.entrySummary", {}, {}, {}, false, "Future Invite"},
+        {"entry_summary_group_b", "zp.entrySummary", {set("group", "B")}, {{QStringLiteral("Medley strokes"), false}},
+         {}, false, "Future Invite"},
+        {"entry_totals", "zp.entryTotals", {}, {}, {}, false, "Future Invite"},
+        {"entry_totals_over_only", "zp.entryTotals", {set("team", "LION")},
+         {{QStringLiteral("Over only"), true}, {QStringLiteral("Open"), false}}, {}, false, "Future Invite"},
     };
 }
 
@@ -120,6 +137,7 @@ protected:
         request.reportID = QString::fromLatin1(c.report);
         request.fields = c.fields;
         request.columns = c.columns;
+        request.meetName = QString::fromUtf8(c.meet);
         auto built = tools::buildCatalogReport(db, request);
         if (const QString* message = std::get_if<QString>(&built)) {
             ADD_FAILURE() << message->toStdString();

@@ -1,6 +1,11 @@
-# Runs the report tool for the athletes report as CSV and compares the file
+# Runs the report tool for REPORT (the athletes report when not given) with
+# the extra arguments ARGS (comma-separated) as CSV and compares the file
 # with its golden byte for byte.
-execute_process(COMMAND ${TOOL} --db ${DB} --report athletes --csv ${OUT} RESULT_VARIABLE status)
+if(NOT DEFINED REPORT)
+  set(REPORT athletes)
+endif()
+string(REPLACE "," ";" args "${ARGS}")
+execute_process(COMMAND ${TOOL} --db ${DB} --report ${REPORT} ${args} --csv ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "qvl-report exited with ${status}")
 endif()

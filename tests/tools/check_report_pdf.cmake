@@ -1,7 +1,12 @@
-# Prints the mailing labels as a PDF off-screen and checks that a PDF came
-# out.
+# Prints REPORT (the mailing labels when not given) with the extra arguments
+# ARGS (comma-separated) as a PDF off-screen and checks that a PDF came out.
+if(NOT DEFINED REPORT)
+  set(REPORT labels)
+endif()
+string(REPLACE "," ";" args "${ARGS}")
 file(REMOVE ${OUT})
-execute_process(COMMAND ${TOOL} --db ${DB} --report labels --pdf ${OUT} RESULT_VARIABLE status ERROR_VARIABLE err)
+execute_process(COMMAND ${TOOL} --db ${DB} --report ${REPORT} ${args} --pdf ${OUT} RESULT_VARIABLE status
+  ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "qvl-report exited with ${status}: ${err}")
 endif()

@@ -99,6 +99,123 @@ const Row kMainRows[] = {
      &ReportCatalog::importLogReport},
 };
 
+// The second half of the list: diving, attendance, scoring and age groups,
+// meet and roster reports, meet-day sheets and practice, in that order.
+const Row kExtraRows[] = {
+    {"diveSheets", "Dive Sheets", "Diving", need::meet,
+     "One sheet per entered diver per diving event: dive, position, voluntary, DD and blank boxes for the judges' "
+     "awards.",
+     nullptr},
+    {"divingResults", "Diving Results", "Diving", need::meet, "Places, totals and per-dive scores for each diving event.",
+     nullptr},
+    {"diveCatalog", "Dive Catalog", "Diving", need::none,
+     "The FINA / NFHS dive table with DDs for the database's diving board column.", nullptr},
+    {"attendanceSummary", "Attendance Summary", "Team", need::dates,
+     "Session-based attendance per athlete: practices held, points attended, percentage, absences and tardies.",
+     nullptr},
+    {"attendanceDetail", "Attendance Detail", "Team", need::dates,
+     "Per athlete, every practice that did not earn a full point (absences, partial and tardy codes) with notes.",
+     nullptr},
+    {"attendanceGrid", "Attendance Grid", "Team", need::dates,
+     "Athletes \u00D7 practice sessions grid of attendance codes (landscape).", nullptr},
+    {"attendanceCodes", "Attendance Codes", "Team", need::none,
+     "The attendance codes with their point values and report behaviour.", nullptr},
+    {"teamScores", "Team Scores", "Results", need::meet,
+     "Team totals for a scored meet with women / men splits and firsts.", nullptr},
+    {"runningScore", "Running Score by Event", "Results", need::meet,
+     "Event-by-event points per team with running totals.", nullptr},
+    {"bonusCheck", "Bonus Entry Check", "Entries", need::meet,
+     "Cut-check problems and each athlete's bonus status for a meet with a bonus rule.", nullptr},
+    {"meetAgeGroups", "Meet Age Groups", "Meets", need::meet,
+     "The meet's age-group system, age-up date and each event's age band.", nullptr},
+    {"zp.psychSheet", "Psych Sheet", "Entries", need::meet,
+     "Every entry per event ranked by seed time (NT last), with team, age, heat/lane and exhibition / bonus flags. "
+     "Relays list their swimmers.",
+     &ReportCatalog::psychSheetReport},
+    {"zp.entrySummary", "Meet Entry Summary (by Athlete)", "Entries", need::meet,
+     "One card per athlete: events with seed, heat/lane and flags, relay legs with stroke, entry counts against the "
+     "meet's limits and fees. Team totals at the end.",
+     &ReportCatalog::entrySummaryReport},
+    {"zp.entriesHeatLane", "Entries by Event (Heat & Lane)", "Entries", need::meet,
+     "Who is entered in each event, in heat and lane order, with seed times and every relay's legs.",
+     &ReportCatalog::entriesHeatLaneReport},
+    {"zp.entryTotals", "Event Entry Totals", "Entries", need::meet,
+     "Individual, bonus and relay entries per athlete against the meet's per-athlete limits (open slots), plus "
+     "entries per event.",
+     &ReportCatalog::entryTotalsReport},
+    {"zp.relayLegs", "Relay Leg Sheets", "Entries", need::meet,
+     "Each relay with its legs, the stroke each swims, every swimmer's best leg time, the leg total against the seed, "
+     "and boxes for splits and takeoffs.",
+     nullptr},
+    {"zp.distanceSplits", "Distance Split Tally Sheet", "Entries", need::distance,
+     "Three-heat lap tally sheet for a distance freestyle (500 / 1000 / 1650 yd or 400 / 800 / 1500 m) with the bell "
+     "row marked.",
+     nullptr},
+    {"zp.seedVsSwum", "Seed vs Swum", "Entries", need::meet,
+     "Each swim's entry (seed) time against the time swum, with the difference and per-athlete and team summaries.",
+     nullptr},
+    {"zp.resultsScored", "Meet Results with Points & Team Scores", "Results", need::meet | need::scoring,
+     "Places, prelim and finals times, place points per swim and splits (with lap times), then team scores by gender "
+     "\u2014 scored from stored points, the meet's scoring setup or a format you pick.",
+     nullptr},
+    {"zp.seasonResults", "Season Results by Athlete", "Results", need::dates,
+     "Every athlete's swims across a season \u2014 individual and relay legs (with medley stroke and leg split) \u2014 "
+     "with places, points and a summary line.",
+     nullptr},
+    {"zp.seasonPoints", "Season Points Total", "Results", need::dates,
+     "Individual points per athlete for every meet in the season, women and men, with section totals.", nullptr},
+    {"zp.bestTimesAthlete", "Best Times by Athlete (Improvement & Standards)", "Performance",
+     need::course | need::standard | need::dates,
+     "Each athlete's best time per event with where it was swum, the previous best and the drop, and the standard it "
+     "achieves.",
+     nullptr},
+    {"zp.cutsAchieved", "Cuts Achieved", "Performance", need::course | need::standard | need::dates | need::designator,
+     "Which cuts of a time-standard set each athlete has made (or one designator), the next cut and the gap, and who "
+     "is within 3% of a cut.",
+     nullptr},
+    {"zp.seasonSummary", "Season Summary", "Performance", need::dates,
+     "Per athlete: meets attended, individual swims, relay legs, personal bests, time dropped, DQs and points for the "
+     "season.",
+     nullptr},
+    {"zp.birthdays", "Birthday Report", "Roster", need::none,
+     "Roster birthdays by month with date of birth, current age and the age they turn.", nullptr},
+    {"zp.rosterContacts", "Roster with Contacts", "Roster", need::none,
+     "Roster grouped by training group with parent / guardian, phones, emails and emergency contact.", nullptr},
+    {"zp.teamSummary", "Team Summary", "Team", need::dates,
+     "Active athletes by gender and age group and by training group, plus meets, swims and entries in the date "
+     "range.",
+     nullptr},
+    {"md.laneTimer", "Lane / Timer Sheets", "Entries", need::meet,
+     "One block per heat with every lane, the swimmer and seed, and blank watch-time boxes \u2014 or one sheet per "
+     "lane (Columns \u25B8 One sheet per lane).",
+     nullptr},
+    {"md.checkIn", "Check-In Sheets", "Entries", need::meet,
+     "Sign-in sheet per session: each entered athlete with their events and boxes to check in, scratch and sign.",
+     nullptr},
+    {"md.scratchList", "Scratch List", "Entries", need::meet,
+     "Every scratched entry, grouped by team, with the seed it was entered with.", &ReportCatalog::scratchListReport},
+    {"md.entryCards", "Entry Cards", "Entries", need::meet,
+     "Deck cards, eight to a page: one per entry with the event, seed, heat and lane (relays with their swimmers).",
+     nullptr},
+    {"md.medalCount", "Medal Count", "Results", need::meet,
+     "First, second and third places by team, Olympic style \u2014 finals only.", nullptr},
+    {"md.meetSummary", "Meet Summary", "Results", need::meet,
+     "One page of top-line numbers for a meet: swims, lifetime bests, time dropped, DQs, the top scorers and the "
+     "biggest drops.",
+     nullptr},
+    {"md.standardsAtMeet", "Standards Achieved at a Meet", "Results", need::meet | need::standard,
+     "Every swim at the meet that made a cut of the chosen time-standard set, with the cut and its time.", nullptr},
+    {"practiceCalendar", "Practice Calendar", "Practice", need::dates,
+     "Every Davavavo Duzeved entry in the date range (team filter applies): title, session, group, yardage and the "
+     "full practice text.",
+     nullptr},
+    {"seasonPlan", "Season Plan", "Practice", need::none,
+     "Saved season plans (team filter applies): setup, meets, and week-by-week phase, target and planned yardage.",
+     nullptr},
+    {"practiceGroups", "Practice Groups", "Practice", need::none,
+     "Facility setup, lane assignments and each practice group with its athletes and split days.", nullptr},
+};
+
 ReportSpec specOf(const Row& row)
 {
     ReportSpec spec;
@@ -133,8 +250,10 @@ QString reportNotAvailableText()
 std::vector<ReportSpec> ReportCatalog::all()
 {
     std::vector<ReportSpec> specs;
-    specs.reserve(std::size(kMainRows));
+    specs.reserve(std::size(kMainRows) + std::size(kExtraRows));
     for (const Row& row : kMainRows)
+        specs.push_back(specOf(row));
+    for (const Row& row : kExtraRows)
         specs.push_back(specOf(row));
     return specs;
 }

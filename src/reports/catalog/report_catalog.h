@@ -64,6 +64,18 @@ struct ReportCatalog {
     static HTMLReport journalReport(const ReportContext& context);
     static HTMLReport labelsReport(const ReportContext& context);
     static HTMLReport importLogReport(const ReportContext& context);
+
+    // Meet-entry lists.
+    static HTMLReport psychSheetReport(const ReportContext& context);
+    static HTMLReport scratchListReport(const ReportContext& context);
+    static HTMLReport entriesHeatLaneReport(const ReportContext& context);
+    static HTMLReport entrySummaryReport(const ReportContext& context);
+    static HTMLReport entryTotalsReport(const ReportContext& context);
+
+    // The style block of the sheets that print boxes and cards (split boxes,
+    // entry cards, tally sheets): one fixed text, the same in every report
+    // that uses it.
+    static const QString& splitBoxStyle();
 };
 
 // The start of every report: the title, the context's filter line as
