@@ -78,6 +78,45 @@ TEST(DiveListFormats, RulesSuggestionsAndRanges)
     EXPECT_EQ(diveRangeText(4, 4), QStringLiteral("Dive 4"));
 }
 
+TEST(DiveListFormats, RulesTable)
+{
+    struct Row {
+        DiveListFormat format;
+        int numDives;
+        bool usesVoluntaries;
+        int voluntaryCount;
+        bool onePerGroup;
+        std::optional<double> cap;
+        int minGroupsInOptionals, minGroupsOverall, minPerGroup, maxPerGroup;
+        size_t roundRules;
+        bool sameNumberAllowed;
+    };
+    const Row rows[] = {
+        {DiveListFormat::nfhs11, 11, true, 5, true, 9.0, 4, 0, 0, 0, 3, false},
+        {DiveListFormat::nfhs6, 6, true, 1, false, std::nullopt, 0, 4, 0, 0, 0, false},
+        {DiveListFormat::ncaa6, 6, false, 0, false, std::nullopt, 0, 0, 1, 0, 0, false},
+        {DiveListFormat::ncaa11, 11, false, 0, false, std::nullopt, 0, 0, 1, 0, 0, false},
+        {DiveListFormat::fina6, 6, false, 0, false, std::nullopt, 0, 0, 1, 0, 0, false},
+        {DiveListFormat::fina5, 5, false, 0, false, std::nullopt, 0, 0, 1, 1, 0, false},
+        {DiveListFormat::open, 0, false, 0, false, std::nullopt, 0, 0, 0, 0, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(rawValue(row.format).toStdString());
+        const DiveListRules rules = diveListRules(row.format);
+        EXPECT_EQ(rules.numDives, row.numDives);
+        EXPECT_EQ(rules.usesVoluntaries, row.usesVoluntaries);
+        EXPECT_EQ(rules.voluntaryCount, row.voluntaryCount);
+        EXPECT_EQ(rules.voluntaryOnePerGroup, row.onePerGroup);
+        EXPECT_EQ(rules.voluntaryDDCap, row.cap);
+        EXPECT_EQ(rules.minGroupsInOptionals, row.minGroupsInOptionals);
+        EXPECT_EQ(rules.minGroupsOverall, row.minGroupsOverall);
+        EXPECT_EQ(rules.minPerGroup, row.minPerGroup);
+        EXPECT_EQ(rules.maxPerGroup, row.maxPerGroup);
+        EXPECT_EQ(rules.roundRules.size(), row.roundRules);
+        EXPECT_EQ(rules.allowSameNumberDifferentPosition, row.sameNumberAllowed);
+    }
+}
+
 TEST(DiveListValidation, CountsAndEntryProblems)
 {
     for (DiveListFormat format : allCases<DiveListFormat>())

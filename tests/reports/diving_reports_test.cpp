@@ -289,6 +289,17 @@ TEST_F(DivingReports, DiveSheetsCornerCases)
     EXPECT_EQ(one.parts.count(QStringLiteral("<div class=\"pb\"></div>")), 0);
     EXPECT_TRUE(one.subtitle.endsWith(QStringLiteral(" DDs \u00b7 Otters"))) << one.subtitle.toStdString();
 
+    // Dive orders are never broken; a diver without one is merged in by name
+    // (Cole before Earl), even where that puts him before a lower order.
+    TeamDatabase crossed = divingDatabase();
+    crossed.entries = {entry(id::unentered, id::ada, 2, {}), entry(id::unentered, id::cy, 0, {}),
+                       entry(id::unentered, id::eve, 1, {})};
+    QStringList names;
+    for (const QString& part : diveSheetsReport(contextFor(crossed)).parts)
+        if (part.startsWith(QStringLiteral("<table class=\"kv\">")))
+            names << part.section(QStringLiteral("<td>"), 1, 1).section(QStringLiteral("</td>"), 0, 0);
+    EXPECT_EQ(names, (QStringList{"Cole, Cy", "Earl, Eve", "Abbot, Ada"}));
+
     // The subtitle names the database's column even when an event uses another.
     db.preferences.divingDDColumn = QStringLiteral("highSchool");
     const HTMLReport highSchool = diveSheetsReport(contextFor(db));
