@@ -365,6 +365,17 @@ TEST_F(DivingReports, DivingResultsRules)
     EXPECT_EQ(divingResultsReport(contextFor(db, std::nullopt)).subtitle, QStringLiteral("No meet selected"));
 }
 
+// DDs, scores and dates never follow the user's locale.
+TEST_F(DivingReports, GermanLocaleChangesNoNumber)
+{
+    if (qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1)
+        GTEST_SKIP() << "goldens are being written";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const ReportContext context = contextFor(divingDatabase());
+    compareGolden("dive_sheets", diveSheetsReport(context));
+    compareGolden("diving_results", divingResultsReport(context));
+}
+
 TEST_F(DivingReports, DiveCatalog)
 {
     TeamDatabase db = divingDatabase();
