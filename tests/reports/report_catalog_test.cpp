@@ -96,10 +96,11 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("meets"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("importLog"),
-                                      QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
+                                      QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
+                                      QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
                                       QStringLiteral("md.scratchList")}));
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("diveSheets"))->isAvailable());
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
@@ -185,7 +186,8 @@ TEST(ReportBuilders, EmptyDatabase)
 {
     TeamDatabase db;
     for (const ReportSpec& spec : ReportCatalog::all()) {
-        if (!spec.isAvailable())
+        // The dive catalog prints the dive table, which is not in the database.
+        if (!spec.isAvailable() || spec.id == QStringLiteral("diveCatalog"))
             continue;
         SCOPED_TRACE(spec.id.toStdString());
         tools::ReportRequest request;

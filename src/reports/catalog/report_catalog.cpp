@@ -1,5 +1,7 @@
 #include "reports/catalog/report_catalog.h"
 
+#include "reports/builders/diving_reports.h"
+
 namespace qvl {
 
 namespace {
@@ -105,11 +107,12 @@ const Row kExtraRows[] = {
     {"diveSheets", "Dive Sheets", "Diving", need::meet,
      "One sheet per entered diver per diving event: dive, position, voluntary, DD and blank boxes for the judges' "
      "awards.",
-     nullptr},
+     &diveSheetsReport},
     {"divingResults", "Diving Results", "Diving", need::meet, "Places, totals and per-dive scores for each diving event.",
-     nullptr},
+     &divingResultsReport},
     {"diveCatalog", "Dive Catalog", "Diving", need::none,
-     "The FINA / NFHS dive table with DDs for the database's diving board column.", nullptr},
+     "The FINA / NFHS dive table with DDs for the database's diving board column.",
+     &diveCatalogReport},
     {"attendanceSummary", "Attendance Summary", "Team", need::dates,
      "Session-based attendance per athlete: practices held, points attended, percentage, absences and tardies.",
      nullptr},
