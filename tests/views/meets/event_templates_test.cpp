@@ -3,6 +3,7 @@
 #include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 #include "app/appearance.h"
+#include "app/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
 
 #include "views/meets/event_templates_edits.h"
@@ -401,6 +402,7 @@ protected:
     void shoot(const QPalette& palette, const QString& scheme)
     {
         QApplication::setPalette(palette);
+        installKitSymbols();
         setWindow(DataWindowKind::all);
         store.mutateWithoutUndo([](TeamDatabase& db) {
             Meet source = test::meetOn(QStringLiteral("Fall Invitational & Relays"), -60, -59);
@@ -412,6 +414,8 @@ protected:
         editor.setPalette(palette);
         editor.resize(1100, 420);
         ASSERT_TRUE(test::showAndActivate(&editor));
+        test::settle(200);
+        test::checkScreenshot(editor, QStringLiteral("meets/templates-editor-") + scheme, &palette);
         QMenu* menu = button->menu();
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
         test::settle(200);
