@@ -8,7 +8,7 @@ namespace qvl {
 
 namespace {
 
-constexpr int kFixedColumns = 3;
+constexpr int kFixedColumns = ScoreGridModel::firstTeamColumn;
 
 double valueFor(const std::map<QUuid, double>& values, const QUuid& teamID)
 {
@@ -157,6 +157,14 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(alignment(index.column()));
+    case pointsRole:
+    case runningRole: {
+        const size_t team = size_t(index.column() - kFixedColumns);
+        if (index.column() < kFixedColumns || team >= m_teamIDs.size() || size_t(index.row()) >= m_lines.size())
+            return {};
+        const EventScoreLine& line = m_lines[size_t(index.row())];
+        return role == pointsRole ? pointsText(line, m_teamIDs[team]) : runningText(line, m_teamIDs[team]);
+    }
     case Qt::BackgroundRole:
         if (isBanded(index.row()) && m_band.isValid())
             return m_band;

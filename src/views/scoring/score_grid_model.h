@@ -31,7 +31,13 @@ public:
     static constexpr double markWidth = 70;
     static constexpr double teamWidth = 110;
 
+    // A team cell's two parts, for drawing the running total apart.
+    enum Role { pointsRole = Qt::UserRole + 1, runningRole };
+
     explicit ScoreGridModel(QObject* parent = nullptr);
+
+    // The first team column.
+    static constexpr int firstTeamColumn = 3;
 
     // Takes the lines and team columns, with the event titles under the
     // database's designations and the team codes from the index.

@@ -107,6 +107,10 @@ TEST_F(ScoreGridModelTest, TeamColumnsShowPointsAndRunningTotals)
     EXPECT_EQ(model.cellText(1, 4), QStringLiteral("0 (0)"));
     EXPECT_EQ(model.cellText(1, 5), QStringLiteral("2 (2)"));
     EXPECT_EQ(model.data(model.index(1, 3), Qt::DisplayRole).toString(), QStringLiteral("6.5 (21.5)"));
+    // The two parts the grid draws apart.
+    EXPECT_EQ(model.data(model.index(1, 3), ScoreGridModel::pointsRole).toString(), QStringLiteral("6.5"));
+    EXPECT_EQ(model.data(model.index(1, 3), ScoreGridModel::runningRole).toString(), QStringLiteral("(21.5)"));
+    EXPECT_FALSE(model.data(model.index(1, 2), ScoreGridModel::pointsRole).isValid());
 
     const double widths[] = {260, 220, 70, 110, 110, 110};
     for (int column = 0; column < 6; ++column)

@@ -65,10 +65,10 @@ protected:
         sharks = scoringTeam("SHK", "Sharks");
         rays = scoringTeam("RAY", "Rays");
         orcas = scoringTeam("ORC", "Orcas");
-        for (const Team* team : {&sharks, &rays, &orcas}) {
-            girls.append(scoringAthlete(qPrintable(team->code + QStringLiteral("girl")), Gender::female, *team));
-            boys.append(scoringAthlete(qPrintable(team->code + QStringLiteral("boy")), Gender::male, *team));
-        }
+        girls = {scoringAthlete("Avery", Gender::female, sharks), scoringAthlete("Chen", Gender::female, rays),
+                 scoringAthlete("Evans", Gender::female, orcas)};
+        boys = {scoringAthlete("Brooks", Gender::male, sharks), scoringAthlete("Diaz", Gender::male, rays),
+                scoringAthlete("Fox", Gender::male, orcas)};
         meet.name = QStringLiteral("Tri Meet");
         meet.startDate = QDateTime(QDate(2026, 1, 17), QTime(9, 0));
         meet.endDate = meet.startDate;
