@@ -8,6 +8,7 @@
 #include "views/database/import_view.h"
 #include "views/entries/entries_view.h"
 #include "views/meets/age_groups_tab.h"
+#include "views/meets/event_templates_menu.h"
 #include "views/meets/lane_bonus_tab.h"
 #include "views/meets/meet_events_editor.h"
 #include "views/meets/meets_view.h"
@@ -19,6 +20,7 @@
 #include "views/results/results_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
+#include "views/scoring/scoring_view.h"
 
 namespace qvl {
 
@@ -37,6 +39,7 @@ void installViewPages()
     setPageFactory(SidebarItem::results, [](const PageEnvironment& env) { return new ResultsView(env); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         installMeetEventsImportHooks(env.store, env.navigation, &env.dataWindow);
+        setEventTemplatesDataWindow(&env.dataWindow);
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
@@ -44,6 +47,7 @@ void installViewPages()
     setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
     setPageFactory(SidebarItem::exportData,
                    [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
+    setPageFactory(SidebarItem::scoring, [](const PageEnvironment& env) { return new MeetScoringView(env); });
     setMeetEditorTabFactory(4, &makeAgeGroupsTab);
     setMeetEditorTabFactory(5, &makeScoringTab);
     setMeetEditorTabFactory(6, &makeLaneBonusTab);

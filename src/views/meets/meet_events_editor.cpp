@@ -6,6 +6,7 @@
 #include "ui/list_commands.h"
 #include "views/meets/event_cells.h"
 #include "views/meets/event_choices.h"
+#include "views/meets/event_templates_menu.h"
 #include "views/meets/meet_editor.h"
 
 #include <QApplication>
@@ -447,7 +448,10 @@ void MeetEventsEditor::runEventsFromFile()
 void installMeetEventsEditorTab()
 {
     setMeetEditorTabFactory(1, [](MeetEditorModel& editor, double zoom, QWidget* parent) -> QWidget* {
-        return new MeetEventsEditor(editor.store(), editor.defaults(), editor.meetID(), zoom, parent);
+        auto* events = new MeetEventsEditor(editor.store(), editor.defaults(), editor.meetID(), zoom, parent);
+        if (DataWindowStore* dataWindow = eventTemplatesDataWindow())
+            addEventTemplatesMenu(*events, *dataWindow, zoom);
+        return events;
     });
 }
 
