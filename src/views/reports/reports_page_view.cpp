@@ -324,7 +324,6 @@ void ReportsView::refreshDetail()
     const bool available = spec->isAvailable();
     m_unavailable->setVisible(!available);
     m_scroll->setVisible(available);
-    m_clear->setEnabled(available);
     m_run->setEnabled(m_model.canRun(*spec));
     m_run->setIcon(symbolIcon(QStringLiteral("doc.text.magnifyingglass"), m_run->palette(), QPalette::ButtonText));
     if (available && m_shownID != spec->id) {
