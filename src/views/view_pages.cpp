@@ -17,6 +17,7 @@
 #include "views/performance/predict_view.h"
 #include "views/performance/relay_builder_view.h"
 #include "views/performance/top_times_view.h"
+#include "views/reports/reports_page_view.h"
 #include "views/results/results_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
@@ -36,6 +37,7 @@ void installViewPages()
     setPageFactory(SidebarItem::importData, [](const PageEnvironment& env) { return new ImportView(env); });
     setPageFactory(SidebarItem::athletes,
                    [](const PageEnvironment& env) { return new AthletesView(env, UserDefaults::standard()); });
+    setPageFactory(SidebarItem::reports, [](const PageEnvironment& env) { return new ReportsView(env); });
     setPageFactory(SidebarItem::results, [](const PageEnvironment& env) { return new ResultsView(env); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         installMeetEventsImportHooks(env.store, env.navigation, &env.dataWindow);

@@ -85,22 +85,39 @@ TEST_F(ReportSettingsStore, PresetsRoundTripAndLoadAsAWhole)
     expected.group = QStringLiteral("B");
     EXPECT_EQ(loaded[0].filters, expected);
 
-    // One unreadable preset empties the list; the stored data stays.
+    // An unreadable preset is skipped and the readable ones load; the stored
+    // data stays, and the first save keeps its bytes aside before replacing it.
     struct Case {
         const char* what;
-        QJsonObject preset;
+        QJsonValue preset;
     };
     const Case broken[] = {
         {"no name", QJsonObject{{"id", uuidText(a.id)}, {"filters", QJsonObject{}}}},
         {"bad id", QJsonObject{{"id", "x"}, {"name", "N"}, {"filters", QJsonObject{}}}},
         {"filters not an object", QJsonObject{{"id", uuidText(a.id)}, {"name", "N"}, {"filters", 3}}},
+        {"not an object", QJsonValue(7)},
     };
     for (const Case& c : broken) {
-        const QByteArray data = QJsonDocument(QJsonArray{partial, c.preset}).toJson();
+        SCOPED_TRACE(c.what);
+        defaults.remove(key(reportSettingsKeys::unreadablePresets));
+        const QByteArray data = QJsonDocument(QJsonArray{a.toJson(), c.preset, b.toJson()}).toJson();
         defaults.setValue(key(reportSettingsKeys::presets), data);
-        EXPECT_TRUE(loadReportPresets(defaults).isEmpty()) << c.what;
-        EXPECT_EQ(defaults.dataValue(key(reportSettingsKeys::presets)), data) << c.what;
+        EXPECT_EQ(loadReportPresets(defaults), (QList<ReportFilterPreset>{a, b}));
+        EXPECT_EQ(defaults.dataValue(key(reportSettingsKeys::presets)), data);
+        saveReportPresets({a}, defaults);
+        EXPECT_EQ(defaults.dataValue(key(reportSettingsKeys::unreadablePresets)), data);
+        EXPECT_EQ(loadReportPresets(defaults), (QList<ReportFilterPreset>{a}));
     }
+
+    // Data that reads whole is replaced without a copy; so is data that is
+    // no list at all after it was kept once.
+    defaults.remove(key(reportSettingsKeys::unreadablePresets));
+    saveReportPresets({a, b}, defaults);
+    EXPECT_FALSE(defaults.contains(key(reportSettingsKeys::unreadablePresets)));
+    defaults.setValue(key(reportSettingsKeys::presets), QByteArray("not json"));
+    EXPECT_TRUE(loadReportPresets(defaults).isEmpty());
+    saveReportPresets({b}, defaults);
+    EXPECT_EQ(defaults.dataValue(key(reportSettingsKeys::unreadablePresets)), QByteArray("not json"));
 }
 
 TEST_F(ReportSettingsStore, LogoStoredAndRemoved)

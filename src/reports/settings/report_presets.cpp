@@ -83,23 +83,38 @@ std::optional<ReportFilterSet> loadLastReportFilters(UserDefaults& defaults)
     }
 }
 
-QList<ReportFilterPreset> loadReportPresets(UserDefaults& defaults)
+namespace {
+
+// The stored list, preset by preset; `whole` tells whether every preset of
+// stored data was read.
+QList<ReportFilterPreset> decodePresets(const QByteArray& data, bool& whole)
 {
-    const QByteArray data = defaults.dataValue(QString::fromLatin1(reportSettingsKeys::presets));
+    whole = true;
     if (data.isEmpty())
         return {};
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        whole = false;
         return {};
+    }
     QList<ReportFilterPreset> presets;
-    try {
-        for (const QJsonValue& v : doc.array())
+    for (const QJsonValue& v : doc.array()) {
+        try {
             presets.append(ReportFilterPreset::fromJson(v));
-    } catch (const JsonReadError&) {
-        return {}; // the list decodes as a whole or not at all
+        } catch (const JsonReadError&) {
+            whole = false; // one bad preset costs only itself
+        }
     }
     return presets;
+}
+
+} // namespace
+
+QList<ReportFilterPreset> loadReportPresets(UserDefaults& defaults)
+{
+    bool whole = true;
+    return decodePresets(defaults.dataValue(QString::fromLatin1(reportSettingsKeys::presets)), whole);
 }
 
 void saveReportPresets(const QList<ReportFilterPreset>& presets, UserDefaults& defaults)
@@ -111,8 +126,15 @@ void saveReportPresets(const QList<ReportFilterPreset>& presets, UserDefaults& d
     } catch (const std::exception&) {
         return;
     }
-    defaults.setValue(QString::fromLatin1(reportSettingsKeys::presets),
-                      QJsonDocument(array).toJson(QJsonDocument::Compact));
+    // Stored data that did not read whole would be lost by this write: keep
+    // its bytes aside first, so the user's presets can still be recovered.
+    const QString key = QString::fromLatin1(reportSettingsKeys::presets);
+    const QByteArray stored = defaults.dataValue(key);
+    bool whole = true;
+    decodePresets(stored, whole);
+    if (!whole)
+        defaults.setValue(QString::fromLatin1(reportSettingsKeys::unreadablePresets), stored);
+    defaults.setValue(key, QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 void saveReportLogoDataURI(const QString& dataURI, UserDefaults& defaults)

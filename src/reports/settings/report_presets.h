@@ -34,6 +34,9 @@ namespace reportSettingsKeys {
 inline constexpr const char* remember = "reports.filters.remember";
 inline constexpr const char* last = "reports.filters.last";
 inline constexpr const char* presets = "reports.filters.presets";
+// The stored presets as they were before a save replaced data that did not
+// read whole.
+inline constexpr const char* unreadablePresets = "reports.filters.presets.unreadable";
 inline constexpr const char* logo = "reports.logo.dataURI";
 } // namespace reportSettingsKeys
 
@@ -45,9 +48,11 @@ void setRememberLastFilters(bool remember, const ReportFilterSet& current, UserD
 void saveLastReportFilters(const ReportFilterSet& filters, UserDefaults& defaults);
 // None when nothing is stored or the stored data does not decode.
 std::optional<ReportFilterSet> loadLastReportFilters(UserDefaults& defaults);
-// The stored list, or an empty one when nothing is stored or any preset of
-// it cannot be read (the stored data stays until the list is next saved).
+// The stored presets that can be read, in stored order; an empty list when
+// nothing is stored or the data is no list. Unreadable presets are skipped.
 QList<ReportFilterPreset> loadReportPresets(UserDefaults& defaults);
+// Stores the list. When the data it replaces did not read whole, those bytes
+// are kept under `unreadablePresets` first.
 void saveReportPresets(const QList<ReportFilterPreset>& presets, UserDefaults& defaults);
 // The empty text removes the stored logo.
 void saveReportLogoDataURI(const QString& dataURI, UserDefaults& defaults);
