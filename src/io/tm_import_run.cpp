@@ -4,6 +4,7 @@
 #include "io/import_options.h"
 #include "model/dates.h"
 #include "model/swim_time.h"
+#include "store/schema_repair.h"
 
 #include <QSet>
 #include <QTimeZone>
@@ -147,6 +148,7 @@ private:
     void setup()
     {
         importer_.summary = {};
+        dateTest_ = TMI::meetDateFilter(options_);
         if (options_.hasDateRange()) {
             const TMI::DateTest passes = TMI::meetDateFilter(options_);
             const auto name = tables().constFind(QStringLiteral("MEET"));
@@ -1312,12 +1314,461 @@ private:
 
     // --- Entries, standards, records and training ------------------------------
 
-    void importEntries() {}
-    void importStandards() {}
-    void importRecords() {}
-    void importJournal() {}
-    void importWorkouts() {}
-    void importAttendance() {}
+    static QString idText(const std::optional<QUuid>& id)
+    {
+        return id ? id->toString(QUuid::WithoutBraces).toUpper() : QString();
+    }
+
+    void importEntries()
+    {
+        std::optional<Rows> entries = load("ENTRY");
+        if (!entries)
+            return;
+        QHash<QString, QList<TMImport::SplitRow>> entrySplits;
+        if (std::optional<Rows> splits = load("ESPLITS")) {
+            for (const QStringList& row : splits->table.rows) {
+                entrySplits[splits->at(row, "SplitID")].append(
+                    TMImport::SplitRow{TMI::intValue(splits->at(row, "SplitIndex")),
+                                       TMI::hundredthsValue(splits->at(row, "Split")), 0});
+            }
+        }
+        QSet<TMI::IndKey> individualKeys;
+        QSet<TMI::RelKey> relayKeys;
+        for (const MeetEntry& entry : std::as_const(db_.entries)) {
+            if (entry.athleteID)
+                individualKeys.insert(TMI::IndKey{entry.meetID, entry.eventID, *entry.athleteID});
+            if (entry.isRelay)
+                relayKeys.insert(TMI::RelKey{entry.meetID, entry.eventID, entry.teamID, entry.relayLetter});
+        }
+        struct LegAssignment {
+            QString key;
+            qint64 leg = 0;
+            QUuid athlete;
+        };
+        QList<LegAssignment> assignments;
+
+        for (const QStringList& row : entries->table.rows) {
+            const std::optional<QUuid> meetID = lookup(meetMap_, entries->at(row, "Meet"));
+            if (!meetID)
+                continue;
+            const QString eventText = entries->at(row, "MtEvent");
+            std::optional<QUuid> eventID = lookup(entryEvents_, eventText);
+            if (!eventID)
+                eventID = lookup(resultEvents_, eventText);
+            const QString kind = entries->at(row, "I_R").toUpper();
+            const QString athleteText = entries->at(row, "Athlete");
+            const std::optional<QUuid> team = lookup(teamMap_, entries->at(row, "Team"));
+            if (kind == u"I") {
+                const std::optional<QUuid> athlete = lookup(athleteMap_, athleteText);
+                if (!athlete)
+                    continue;
+                const TMI::IndKey key{*meetID, eventID, *athlete};
+                if (individualKeys.contains(key))
+                    continue;
+                individualKeys.insert(key);
+                MeetEntry entry;
+                entry.meetID = *meetID;
+                entry.eventID = eventID;
+                entry.athleteID = athlete;
+                entry.relayLetter = QStringLiteral("A");
+                entry.teamID = team;
+                if (!team) {
+                    const auto at = athletePositions_.constFind(*athlete);
+                    entry.teamID = at == athletePositions_.constEnd() ? std::nullopt : db_.athletes.at(*at).teamID;
+                }
+                const QString ex = entries->at(row, "Ex").toUpper();
+                entry.isExhibition = ex == u"X" || ex == u"1";
+                entry.heat = TMI::intValue(entries->at(row, "HEAT"));
+                entry.lane = TMI::intValue(entries->at(row, "LANE"));
+                const double time = TMI::hundredthsValue(entries->at(row, "Score"));
+                if (time > 0 && entries->at(row, "Misc").toUpper().startsWith(u'C')) {
+                    entry.customTime = time;
+                    entry.customCourse = courseFromCode(entries->at(row, "Course"));
+                }
+                db_.entries.append(entry);
+                summary().entries += 1;
+            } else if (kind == u"R") {
+                const auto relay = relayMap_.constFind(athleteText);
+                const bool hasRelay = relay != relayMap_.constEnd();
+                MeetEntry entry;
+                entry.meetID = *meetID;
+                entry.eventID = eventID;
+                entry.isRelay = true;
+                entry.teamID = team ? team : (hasRelay ? relay->team : std::nullopt);
+                const QString misc = entries->at(row, "Misc").trimmed().toUpper();
+                if (hasRelay && !relay->letter.isEmpty())
+                    entry.relayLetter = relay->letter;
+                else
+                    entry.relayLetter = misc.isEmpty() ? QStringLiteral("A") : misc;
+                if (hasRelay) {
+                    const QList<std::optional<QUuid>> legs = relay->swimmers();
+                    entry.relayLegs.assign(legs.cbegin(), legs.cend());
+                }
+                if (entry.relayLegs.size() < 4)
+                    entry.relayLegs.resize(4);
+                entry.isExhibition = entries->at(row, "Ex").toUpper() == u"X";
+                entry.heat = TMI::intValue(entries->at(row, "HEAT"));
+                entry.lane = TMI::intValue(entries->at(row, "LANE"));
+                QList<TMImport::SplitRow> splits = entrySplits.value(entries->at(row, "Entry"));
+                if (splits.size() >= 4) {
+                    std::stable_sort(splits.begin(), splits.end(), [](const auto& a, const auto& b) {
+                        return a.index < b.index;
+                    });
+                    double sum = 0;
+                    for (int i = 0; i < 4; ++i)
+                        sum += splits.at(i).time;
+                    if (sum > 0)
+                        entry.customTime = std::round(sum * 100.0) / 100.0;
+                } else {
+                    const double time = TMI::hundredthsValue(entries->at(row, "Score"));
+                    if (time > 0)
+                        entry.customTime = time;
+                }
+                const TMI::RelKey key{*meetID, eventID, entry.teamID, entry.relayLetter};
+                if (relayKeys.contains(key))
+                    continue;
+                relayKeys.insert(key);
+                db_.entries.append(entry);
+                summary().entries += 1;
+            } else if (kind == u"E") {
+                const std::optional<QUuid> athlete = lookup(athleteMap_, athleteText);
+                if (!athlete || !eventID)
+                    continue;
+                const QString ex = entries->at(row, "Ex").toUpper();
+                const qint64 leg = ex == u"A" ? 0 : TMI::intValue(ex);
+                const QString key = idText(*meetID) + u'|' + idText(eventID) + u'|' + idText(team) + u'|'
+                                    + entries->at(row, "Misc").trimmed().toUpper();
+                assignments.append({key, leg, *athlete});
+            }
+        }
+
+        if (!assignments.isEmpty()) {
+            QHash<QString, qsizetype> relayEntries;
+            for (qsizetype i = 0; i < db_.entries.size(); ++i) {
+                const MeetEntry& e = db_.entries.at(i);
+                if (!e.isRelay || !e.eventID)
+                    continue;
+                const QString key = idText(e.meetID) + u'|' + idText(e.eventID) + u'|' + idText(e.teamID) + u'|'
+                                    + e.relayLetter.toUpper();
+                if (!relayEntries.contains(key))
+                    relayEntries.insert(key, i);
+            }
+            for (const LegAssignment& a : std::as_const(assignments)) {
+                const auto found = relayEntries.constFind(a.key);
+                if (found == relayEntries.constEnd() || a.leg < 0 || a.leg > 8)
+                    continue;
+                RelayLegs& legs = db_.entries[*found].relayLegs;
+                const bool onRelay = std::find(legs.cbegin(), legs.cend(), a.athlete) != legs.cend();
+                if (a.leg >= 1) {
+                    if (legs.size() < size_t(a.leg))
+                        legs.resize(size_t(a.leg));
+                    if (!legs[size_t(a.leg - 1)] && !onRelay)
+                        legs[size_t(a.leg - 1)] = a.athlete;
+                } else {
+                    if (legs.size() < 4)
+                        legs.resize(4);
+                    if (!onRelay && legs.size() <= 7)
+                        legs.push_back(a.athlete);
+                }
+            }
+        }
+
+        QSet<QUuid> meets;
+        for (const QUuid& id : std::as_const(meetMap_))
+            meets.insert(id);
+        const int filled = SchemaRepair::fillRelayEntryLineups(db_, meets, false);
+        if (filled >= 1) {
+            addNote(QString::number(filled) + QStringLiteral(" relay entr")
+                    + (filled == 1 ? QStringLiteral("y takes") : QStringLiteral("ies take"))
+                    + QStringLiteral(" the legs that swam from the meet's results (prelims and finals kept apart)."));
+        }
+
+        std::optional<Rows> preentries = load("PREENTER");
+        if (!preentries)
+            return;
+        for (const QStringList& row : preentries->table.rows) {
+            const std::optional<qsizetype> position = meetPosition(preentries->at(row, "THEMEET"));
+            if (!position)
+                continue;
+            const std::optional<QUuid> athlete = lookup(athleteMap_, preentries->at(row, "THEATHLETE"));
+            if (!athlete)
+                continue;
+            Meet& meet = db_.meets[*position];
+            if (TMI::flagValue(preentries->at(row, "PREENTERED"))
+                && std::find(meet.preEnteredAthleteIDs.cbegin(), meet.preEnteredAthleteIDs.cend(), *athlete)
+                       == meet.preEnteredAthleteIDs.cend())
+                meet.preEnteredAthleteIDs.push_back(*athlete);
+            const QList<qint64> sessions = TMI::sessionNumbers(row, preentries->table.index, 1, 10);
+            if (!sessions.isEmpty())
+                meet.preEnteredSessions[idText(*athlete)] = std::vector<qint64>(sessions.cbegin(), sessions.cend());
+        }
+    }
+
+    static double cutValue(const QString& text, bool diving)
+    {
+        if (!diving)
+            return TMI::hundredthsValue(text);
+        // Diving cuts are points in hundredths, sometimes stored negative.
+        const double points = std::fabs(decimalValue(text));
+        return points > 0 && points < 1e15 ? std::round(points) / 100.0 : 0;
+    }
+
+    static qint64 highAgeOf(const QString& text)
+    {
+        const qint64 high = TMI::intValue(text);
+        return high == 0 || high > 98 ? 109 : high;
+    }
+
+    void importStandards()
+    {
+        std::optional<Rows> names = load("STDNAME");
+        if (!names)
+            return;
+        // Cut columns come in three blocks of twelve, one per course.
+        static const Course blocks[] = {Course::lcm, Course::scm, Course::scy};
+        for (const QStringList& row : names->table.rows) {
+            const QString file = names->at(row, "StdFile");
+            const std::optional<QString> tableName = TMImport::matchTableName(standardTables_, file);
+            if (!tableName)
+                continue;
+            std::optional<MDBTable> loaded = reader_->readTable(*tableName);
+            if (!loaded) {
+                if (reader_->tooLarge(*tableName) && !tooLargeNoted_.contains(*tableName)) {
+                    tooLargeNoted_.insert(*tableName);
+                    addNote(QStringLiteral("Table %1 was left out: it is too large or damaged.").arg(*tableName));
+                }
+                continue;
+            }
+            const Rows cuts{std::move(*loaded)};
+            TimeStandardSet set;
+            const QString descript = names->at(row, "Descript");
+            set.name = descript.isEmpty() ? file : descript;
+            set.year = names->at(row, "Year");
+            set.description = file;
+            for (int i = 1; i <= 12; ++i) {
+                const QString code = names->at(row, QStringLiteral("D%1").arg(i)).trimmed();
+                if (code.isEmpty())
+                    continue;
+                set.designators.push_back(Designator{QUuid::createUuid(), code,
+                                                     names->at(row, QStringLiteral("D%1Des").arg(i)).trimmed()});
+            }
+            const int columns = std::max<int>(1, int(set.designators.size()));
+            for (const QStringList& cutRow : cuts.table.rows) {
+                StandardRow standard;
+                standard.lowAge = TMI::intValue(cuts.at(cutRow, "Lo_Age"));
+                standard.highAge = highAgeOf(cuts.first(cutRow, {"Hi_age", "Hi_Age"}));
+                standard.gender = genderFromCode(cuts.at(cutRow, "Sex"));
+                const TMI::DecodedEvent event = TMI::decodeEvent(cuts.at(cutRow, "Distance"), cuts.at(cutRow, "Stroke"));
+                standard.stroke = event.stroke;
+                standard.distance = event.distance;
+                standard.isRelay = cuts.at(cutRow, "I_R").toUpper() == u"R";
+                const bool diving = standard.stroke == Stroke::diving;
+                bool stored = false;
+                for (int c = 0; c < 3; ++c) {
+                    for (int d = 0; d < columns; ++d) {
+                        const int k = 12 * c + d;
+                        const double faster = cutValue(cuts.at(cutRow, QStringLiteral("F(%1)").arg(k)), diving);
+                        const double slower = cutValue(cuts.at(cutRow, QStringLiteral("S(%1)").arg(k)), diving);
+                        if (faster > 0) {
+                            standard.setFaster(faster, blocks[c], d);
+                            stored = true;
+                        }
+                        if (slower > 0) {
+                            standard.setSlower(slower, blocks[c], d);
+                            stored = true;
+                        }
+                    }
+                }
+                if (stored)
+                    set.rows.push_back(standard);
+            }
+            if (set.rows.empty())
+                continue;
+            const auto same = options_.mergeExisting
+                                  ? std::find_if(db_.standards.begin(), db_.standards.end(),
+                                                 [&](const TimeStandardSet& other) {
+                                                     return other.name.compare(set.name, Qt::CaseInsensitive) == 0;
+                                                 })
+                                  : db_.standards.end();
+            if (same != db_.standards.end())
+                *same = set;
+            else
+                db_.standards.append(set);
+            summary().standards += 1;
+        }
+    }
+
+    void importRecords()
+    {
+        std::optional<Rows> names = load("RECNAME");
+        if (!names)
+            return;
+        std::optional<Rows> records = load("RECORDS");
+        if (!records)
+            return;
+        QHash<QString, qsizetype> setByKey;
+        for (const QStringList& row : names->table.rows) {
+            RecordSet set;
+            const QString descript = names->at(row, "Descript");
+            const QString file = names->at(row, "RecFile");
+            set.name = descript.isEmpty() ? file : descript;
+            set.year = names->at(row, "Year");
+            set.flag = names->at(row, "Flag");
+            set.description = file;
+            set.course = courseFromCode(names->at(row, "Course"));
+            qsizetype position = -1;
+            if (options_.mergeExisting) {
+                for (qsizetype i = 0; i < db_.recordSets.size(); ++i) {
+                    const RecordSet& other = db_.recordSets.at(i);
+                    if (other.name.compare(set.name, Qt::CaseInsensitive) == 0 && other.course == set.course) {
+                        position = i;
+                        break;
+                    }
+                }
+            }
+            if (position < 0) {
+                position = db_.recordSets.size();
+                db_.recordSets.append(set);
+            }
+            setByKey.insert(names->at(row, "Record"), position);
+        }
+        for (const QStringList& row : records->table.rows) {
+            const auto target = setByKey.constFind(records->at(row, "Record"));
+            if (target == setByKey.constEnd())
+                continue;
+            RecordRow record;
+            record.lowAge = TMI::intValue(records->at(row, "Lo_Age"));
+            record.highAge = highAgeOf(records->at(row, "Hi_Age"));
+            record.gender = genderFromCode(records->at(row, "Sex"));
+            const TMI::DecodedEvent event = TMI::decodeEvent(records->at(row, "Distance"), records->at(row, "Stroke"));
+            record.stroke = event.stroke;
+            const bool diving = event.stroke == Stroke::diving;
+            record.distance = diving ? event.board.value_or(0) : event.distance;
+            record.isRelay = records->at(row, "I_R").toUpper() == u"R";
+            record.time = cutValue(records->at(row, "RecTime"), diving);
+            record.holder = records->at(row, "RecText");
+            if (record.isRelay)
+                record.relayNames = record.holder;
+            record.date = TMI::dateValue(records->at(row, "RecDate"));
+            record.lsc = records->at(row, "RecLSC");
+            record.team = records->at(row, "RecTeam");
+            RecordSet& set = db_.recordSets[*target];
+            const bool known = std::any_of(set.rows.cbegin(), set.rows.cend(), [&](const RecordRow& other) {
+                return other.gender == record.gender && other.stroke == record.stroke
+                       && other.distance == record.distance && other.isRelay == record.isRelay
+                       && other.lowAge == record.lowAge && other.highAge == record.highAge;
+            });
+            if (known)
+                continue;
+            set.rows.push_back(record);
+            summary().records += 1;
+        }
+    }
+    bool outsideRange(const QDateTime& date) const
+    {
+        return options_.hasDateRange() && !dateTest_(date);
+    }
+
+    void importJournal()
+    {
+        std::optional<Rows> journal = load("JOURNAL");
+        if (!journal)
+            return;
+        QSet<QString> keys;
+        for (const QString& key : TMImport::dayTitleKeys(db_.journal))
+            keys.insert(key);
+        for (const QStringList& row : journal->table.rows) {
+            JournalEntry entry;
+            entry.date = TMI::dateValue(journal->at(row, "JDate")).value_or(importTime_);
+            entry.title = journal->at(row, "Subject");
+            entry.text = journal->at(row, "Comment");
+            if (outsideRange(entry.date))
+                continue;
+            const QString key = TMImport::dayTitleKey(entry.date, entry.title);
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            db_.journal.append(entry);
+        }
+    }
+
+    void importWorkouts()
+    {
+        std::optional<Rows> headers = load("WKPARAM");
+        if (!headers)
+            return;
+        std::optional<Rows> lines = load("WORKOUT");
+        QHash<QString, QList<QStringList>> setRows;
+        if (lines) {
+            for (const QStringList& row : lines->table.rows)
+                setRows[lines->at(row, "wk_ptr")].append(row);
+        }
+        QSet<QString> keys;
+        for (const QString& key : TMImport::dayTitleKeys(db_.workouts))
+            keys.insert(key);
+        for (const QStringList& row : headers->table.rows) {
+            Workout workout;
+            workout.date = TMI::dateValue(headers->at(row, "wk_date")).value_or(importTime_);
+            if (outsideRange(workout.date))
+                continue;
+            workout.group = headers->at(row, "group_abbr").trimmed();
+            workout.subgroup = headers->at(row, "subgroup_abbr").trimmed();
+            workout.course = courseFromCode(headers->at(row, "course_yls"));
+            workout.title = QStringLiteral("Workout ") + headers->at(row, "wk_num") + QStringLiteral(" \u2014 ")
+                            + sharedSlashDateFormatter().string(workout.date);
+            if (lines) {
+                for (const QStringList& line : setRows.value(headers->at(row, "wk_ptr"))) {
+                    WorkoutSet set;
+                    set.reps = std::max<qint64>(1, TMI::intValue(lines->at(line, "set_reps")));
+                    set.distance = TMI::intValue(lines->at(line, "set_dist"));
+                    const qint64 seconds = TMI::intValue(lines->at(line, "set_interval"));
+                    if (seconds >= 1)
+                        set.interval = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+                    else
+                        set.interval.clear();
+                    set.description = lines->at(line, "set_desc");
+                    set.workType = lines->at(line, "set_type").trimmed();
+                    set.stroke = lines->at(line, "set_categoryabbr").trimmed();
+                    set.energyLevel = lines->at(line, "set_energyno");
+                    workout.sets.push_back(set);
+                }
+            }
+            workout.notes = QStringLiteral("Imported from TEAM MANAGER Workout Manager");
+            const QString key = TMImport::dayTitleKey(workout.date, workout.title);
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            db_.workouts.append(workout);
+        }
+    }
+
+    void importAttendance()
+    {
+        std::optional<Rows> attendance = load("ATTENDANCE");
+        if (!attendance)
+            return;
+        QSet<QString> keys;
+        for (const QString& key : TMImport::attendanceKeys(db_.attendance))
+            keys.insert(key);
+        for (const QStringList& row : attendance->table.rows) {
+            const std::optional<QUuid> athlete = lookup(athleteMap_, attendance->at(row, "Athlete"));
+            if (!athlete)
+                continue;
+            const std::optional<QDateTime> date = TMI::dateValue(attendance->at(row, "attend_date"));
+            if (!date || outsideRange(*date))
+                continue;
+            AttendanceRecord record(QUuid::createUuid(), *date, *athlete, true, 0, std::nullopt, QString());
+            const QString key = TMImport::attendanceKeys({record}).front();
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            const QString status = attendance->at(row, "attn_stat").toUpper();
+            record.present = !(status.startsWith(u'A') || status.startsWith(u'N'));
+            record.yardage = TMI::intValue(attendance->at(row, "actual_dist"));
+            record.notes = attendance->at(row, "morn_aft");
+            db_.attendance.append(record);
+        }
+    }
 
     // --- Favourites, custom age groups, options and the close ------------------
 
@@ -1423,6 +1874,9 @@ private:
     QHash<QUuid, QUuid> eventMeets_;
     QHash<QUuid, MeetEvent> eventLookup_;
     qint64 placeholders_ = 0;
+    TMI::DateTest dateTest_;
+    QDateTime importTime_ = nowWholeSeconds();
+    QSet<QString> tooLargeNoted_;
 
     QHash<QString, TMI::TMRelay> relayMap_;
     QHash<QString, QList<TMImport::SplitRow>> splitLists_;
