@@ -569,6 +569,251 @@ TEST(TmImportLegs, MedleyLegsTakeTheirStroke)
         "2 medley relay splits not filed under the swimmer: the leg (and so the stroke) isn't named on the relay.")));
 }
 
+// --- Entries --------------------------------------------------------------------
+
+TEST(TmImportEntries, IndividualRelayAndLegRows)
+{
+    TmTables t = smallClub();
+    t.add("RELAY", {"RELAY", "MEET", "TEAM", "LETTER", "ATH(1)", "ATH(2)", "ATH(3)", "ATH(4)", "ATH(5)", "ATH(6)",
+                    "ATH(7)", "ATH(8)"},
+          {{"5", "1", "1", "B", "1", "2", "3", "1", "2", "3", "1", "2"}});
+    const QStringList columns{"Meet", "I_R", "MtEvent", "Athlete", "Team", "Ex", "Score", "Misc", "Course", "Entry"};
+    t.add("ENTRY", columns,
+          {
+              {"1", "I", "1", "1", "", "x", "6532", "C", "L", ""},  // custom time, team from the athlete
+              {"1", "I", "1", "1", "1", "", "6000", "C", "Y", ""},  // the same athlete again: skipped
+              {"1", "I", "99", "2", "1", "1", "6532", "", "Y", ""}, // no event, no custom time
+              {"1", "I", "99", "2", "1", "", "", "", "", ""},      // duplicate of the row above
+              {"1", "I", "1", "3", "1", "", "0", "C", "Y", ""},     // Score 0: no custom time
+              {"1", "R", "2", "5", "1", "1", "", "C", "", "E1"},    // relay B, six legs, time from splits
+              {"1", "R", "2", "77", "", "", "11600", " c ", "", "E2"},
+              {"1", "R", "2", "78", "", "", "", "", "", "E3"},      // letter A, four unnamed legs
+              {"1", "R", "2", "79", "", "", "", "", "", ""},        // same meet, event, team and letter
+              {"1", "E", "2", "2", "", "2", "", "", "", ""},
+              {"1", "E", "2", "2", "", "3", "", "", "", ""},
+              {"1", "E", "2", "1", "", "A", "", "", "", ""},
+              {"1", "E", "2", "3", "", "6", "", "", "", ""},
+              {"1", "E", "2", "3", "", "9", "", "", "", ""},
+              {"2", "I", "1", "1", "", "", "", "", "", ""},         // unknown meet
+          });
+    t.add("ESPLITS", {"SplitID", "SplitIndex", "Split"},
+          {{"E1", "3", "3010"}, {"E1", "1", "2855"}, {"E1", "2", "2940"}, {"E1", "4", "2795"}, {"E1", "5", "9900"},
+           {"E2", "1", "100"}, {"E2", "2", "100"}, {"E2", "3", "100"}});
+    const TMImport::Summary summary = t.import();
+    EXPECT_EQ(summary.entries, 6);
+    ASSERT_EQ(t.db.entries.size(), 6);
+    const MeetEntry& first = t.db.entries[0];
+    EXPECT_EQ(first.teamID, t.db.teams[0].id);
+    EXPECT_TRUE(first.isExhibition);
+    EXPECT_EQ(first.customTime, 65.32);
+    EXPECT_EQ(first.customCourse, Course::lcm);
+    EXPECT_FALSE(t.db.entries[1].eventID.has_value());
+    EXPECT_TRUE(t.db.entries[1].isExhibition);
+    EXPECT_FALSE(t.db.entries[1].customTime.has_value());
+    EXPECT_FALSE(t.db.entries[2].customTime.has_value());
+
+    const MeetEntry& b = t.db.entries[3];
+    EXPECT_TRUE(b.isRelay);
+    EXPECT_EQ(b.relayLetter, QStringLiteral("B"));
+    EXPECT_FALSE(b.isExhibition);
+    EXPECT_EQ(b.relayLegs.size(), 6u);
+    ASSERT_TRUE(b.customTime.has_value());
+    EXPECT_NEAR(*b.customTime, 116.00, 1e-9);
+    const MeetEntry& c = t.db.entries[4];
+    EXPECT_EQ(c.relayLetter, QStringLiteral("C"));
+    EXPECT_EQ(c.customTime, 116.0);
+    EXPECT_FALSE(c.teamID.has_value());
+    const MeetEntry& a = t.db.entries[5];
+    EXPECT_EQ(a.relayLetter, QStringLiteral("A"));
+    // Leg rows name a relay entry by meet, event, team and letter: Misc is
+    // empty and Team unknown here, so they find no entry of letter "A".
+    EXPECT_EQ(a.relayLegs, RelayLegs(4));
+
+    EXPECT_EQ(t.import().entries, 0);
+}
+
+TEST(TmImportEntries, LegRowsFillTheRelayEntry)
+{
+    TmTables t = smallClub();
+    t.add("ENTRY", {"Meet", "I_R", "MtEvent", "Athlete", "Team", "Ex", "Misc"},
+          {{"1", "R", "2", "77", "1", "", "A"},
+           {"1", "E", "2", "2", "1", "2", "a"},
+           {"1", "E", "2", "2", "1", "3", "A"},
+           {"1", "E", "2", "1", "1", "A", "A"},
+           {"1", "E", "2", "3", "1", "6", "A"},
+           {"1", "E", "2", "3", "1", "-1", "A"}});
+    t.add("PREENTER", {"THEMEET", "THEATHLETE", "PREENTERED", "SESSION1", "SESSION2", "SESSION5"},
+          {{"1", "1", "-1", "0", "1", "yes"}, {"1", "2", "", "", "1", ""}});
+    t.import();
+    ASSERT_EQ(t.db.entries.size(), 1);
+    const RelayLegs& legs = t.db.entries[0].relayLegs;
+    ASSERT_EQ(legs.size(), 6u);
+    EXPECT_FALSE(legs[0].has_value());
+    EXPECT_EQ(legs[1], t.db.athletes[1].id);
+    EXPECT_EQ(legs[4], t.db.athletes[0].id); // the alternate, appended
+    EXPECT_EQ(legs[5], t.db.athletes[2].id);
+    const Meet& meet = t.db.meets[0];
+    EXPECT_EQ(meet.preEnteredAthleteIDs, std::vector<QUuid>{t.db.athletes[0].id});
+    const QString lia = t.db.athletes[0].id.toString(QUuid::WithoutBraces).toUpper();
+    const QString tom = t.db.athletes[1].id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(meet.preEnteredSessions.at(lia), (std::vector<qint64>{2, 5}));
+    EXPECT_EQ(meet.preEnteredSessions.at(tom), (std::vector<qint64>{2}));
+}
+
+TEST(TmImportEntries, RelayEntriesTakeTheLegsThatSwam)
+{
+    TmTables t = smallClub();
+    t.add("RELAY", {"RELAY", "MEET", "TEAM", "LETTER", "ATH(1)", "ATH(2)", "ATH(3)", "ATH(4)"},
+          {{"5", "1", "1", "A", "1", "2", "3", "1"}});
+    t.add("RESULT", resultColumns, {{"10", "1", "5", "2", "200", "1", "14010", "", "F", "1", "R", "", "", "1"}});
+    t.add("ENTRY", {"Meet", "I_R", "MtEvent", "Athlete", "Team", "Misc"}, {{"1", "R", "2", "77", "1", "A"}});
+    const TMImport::Summary summary = t.import();
+    ASSERT_EQ(t.db.entries.size(), 1);
+    EXPECT_EQ(t.db.entries[0].relayLegs[0], t.db.athletes[0].id);
+    EXPECT_TRUE(summary.notes.contains(QStringLiteral(
+        "1 relay entry takes the legs that swam from the meet's results (prelims and finals kept apart).")));
+}
+
+// --- Standards and records --------------------------------------------------------
+
+TEST(TmImportStandards, BlocksDesignatorsAndMerging)
+{
+    TmTables t;
+    TimeStandardSet old;
+    old.name = QStringLiteral("Junior Olympics");
+    t.db.standards.append(old);
+    t.add("STDNAME", {"StdFile", "Descript", "Year", "D1", "D2", "D2Des"},
+          {{"std_jo", "JUNIOR OLYMPICS", "2024", "", "JO", "Junior"}, {"STD_NONE", "", "", "", "", ""},
+           {"STD_EMPTY", "", "", "", "", ""}});
+    t.add("STD_JO", {"Lo_Age", "Hi_Age", "Sex", "Distance", "Stroke", "I_R", "F(0)", "F(13)", "S(24)", "F(1)"},
+          {{"11", "99", "F", "100", "1", "", "6512", "", "", "7000"},
+           {"11", "0", "M", "9991", "6", "", "", "-31550", "", ""},
+           {"9", "98", "F", "50", "2", "", "", "", "3300", ""},
+           {"9", "10", "F", "50", "3", "", "-3155", "", "", ""}});
+    t.add("STD_EMPTY", {"Lo_Age", "F(0)"}, {{"9", ""}});
+    const TMImport::Summary summary = t.import();
+    EXPECT_EQ(summary.standards, 1);
+    ASSERT_EQ(t.db.standards.size(), 1);
+    const TimeStandardSet& set = t.db.standards[0];
+    EXPECT_NE(set.id, old.id);
+    EXPECT_EQ(set.name, QStringLiteral("JUNIOR OLYMPICS"));
+    EXPECT_EQ(set.description, QStringLiteral("std_jo"));
+    ASSERT_EQ(set.designators.size(), 1u);
+    EXPECT_EQ(set.designators[0].code, QStringLiteral("JO"));
+    ASSERT_EQ(set.rows.size(), 2u); // the last row's only cut is unreadable
+    const StandardRow& free = set.rows[0];
+    EXPECT_EQ(free.highAge, 109);
+    EXPECT_EQ(free.faster[size_t(Course::lcm)], std::vector<double>{65.12});
+    EXPECT_TRUE(free.faster[size_t(Course::scm)].empty()); // F(1) is a second designator, not read
+    // Diving points in the short-course metres block, position 1 (F(13)) is
+    // out of range with one designator; the row has no other cut.
+    const StandardRow& back = set.rows[1];
+    EXPECT_EQ(back.highAge, 98);
+    EXPECT_EQ(back.slower[size_t(Course::scy)], std::vector<double>{33.0});
+}
+
+TEST(TmImportStandards, DivingCutsAndNoDesignators)
+{
+    TmTables t;
+    t.add("STDNAME", {"StdFile"}, {{"STD_D"}});
+    t.add("STD_D", {"Sex", "Distance", "Stroke", "F(12)", "S(0)"}, {{"F", "9993", "6", "-31550", "31550"}});
+    t.import();
+    ASSERT_EQ(t.db.standards.size(), 1);
+    const StandardRow& row = t.db.standards[0].rows.at(0);
+    EXPECT_EQ(row.stroke, Stroke::diving);
+    EXPECT_EQ(row.faster[size_t(Course::scm)], std::vector<double>{315.5});
+    EXPECT_EQ(row.slower[size_t(Course::lcm)], std::vector<double>{315.5});
+}
+
+TEST(TmImportRecords, FirstRowPerEventWinsAndSetsMergeByNameAndCourse)
+{
+    TmTables t;
+    RecordSet pool;
+    pool.name = QStringLiteral("Pool Records");
+    pool.course = Course::scy;
+    t.db.recordSets.append(pool);
+    t.add("RECNAME", {"Record", "RecFile", "Descript", "Course", "Flag"},
+          {{"1", "pool", "POOL RECORDS", "Y", ""}, {"2", "pool lc", "Pool Records", "L", ""}});
+    t.add("RECORDS", {"Record", "Lo_Age", "Hi_Age", "Sex", "Distance", "Stroke", "I_R", "RecTime", "RecText", "RecDate"},
+          {{"1", "0", "0", "F", "100", "1", "", "6012", "Lia Ander", "7/1/2023"},
+           {"1", "0", "99", "F", "100", "1", "", "5900", "Faster", ""},
+           {"1", "0", "0", "F", "200", "1", "R", "", "", ""},
+           {"2", "0", "0", "F", "9993", "6", "", "-31550", "Diver", ""},
+           {"3", "0", "0", "F", "100", "1", "", "6000", "Unknown set", ""}});
+    const TMImport::Summary summary = t.import();
+    EXPECT_EQ(summary.records, 3);
+    ASSERT_EQ(t.db.recordSets.size(), 2);
+    const RecordSet& scy = t.db.recordSets[0];
+    EXPECT_EQ(scy.id, pool.id);
+    EXPECT_EQ(scy.flag, QStringLiteral("*"));
+    ASSERT_EQ(scy.rows.size(), 2u);
+    EXPECT_EQ(scy.rows[0].holder, QStringLiteral("Lia Ander"));
+    EXPECT_DOUBLE_EQ(scy.rows[0].time, 60.12);
+    EXPECT_TRUE(scy.rows[1].isRelay);
+    EXPECT_DOUBLE_EQ(scy.rows[1].time, 0); // every listed column is taken, even an empty time
+    const RecordSet& lcm = t.db.recordSets[1];
+    EXPECT_EQ(lcm.flag, QString());
+    ASSERT_EQ(lcm.rows.size(), 1u);
+    EXPECT_EQ(lcm.rows[0].distance, 3);
+    EXPECT_DOUBLE_EQ(lcm.rows[0].time, 315.5);
+}
+
+// --- Training ---------------------------------------------------------------------
+
+TEST(TmImportTraining, JournalWorkoutsAndAttendance)
+{
+    TmTables t;
+    t.add("ATHLETE", {"Athlete", "Last", "First", "Sex"}, {{"1", "Ander", "Lia", "F"}});
+    t.add("JOURNAL", {"JDate", "Subject", "Comment"},
+          {{"3/1/2009", "Start", "first"}, {"3/1/2009", "Start", "again"}, {"3/2/2009", "Start", "next day"},
+           {"5/1/2009", "Outside", ""}});
+    t.add("WKPARAM", {"wk_ptr", "wk_date", "wk_num", "course_yls", "group_abbr"},
+          {{"7", "3/3/2009", "12", "L", " A "}, {"8", "3/3/2009", "12", "Y", ""}, {"9", "3/4/2009", "13", "Y", ""}});
+    t.add("WORKOUT", {"wk_ptr", "set_reps", "set_dist", "set_interval", "set_desc"},
+          {{"7", "10", "100", "90", "Free"}, {"7", "0", "50", "0", "Kick"}, {"7", "1", "400", "3600", ""}});
+    t.add("ATTENDANCE", {"Athlete", "attend_date", "attn_stat", "actual_dist", "morn_aft"},
+          {{"1", "3/2/2009", "a", "0", "AM"}, {"1", "3/2/2009", "P", "3000", ""}, {"1", "3/3/2009", "", "4000", ""},
+           {"1", "3/4/2009", "N", "", ""}, {"2", "3/3/2009", "P", "", ""}, {"1", "", "P", "", ""},
+           {"1", "5/2/2009", "P", "", ""}});
+    Options options;
+    options.meetsFrom = QDateTime(QDate(2009, 3, 1), QTime(12, 0));
+    options.meetsTo = QDateTime(QDate(2009, 3, 31), QTime(12, 0));
+    t.import(options);
+
+    ASSERT_EQ(t.db.journal.size(), 2);
+    EXPECT_EQ(t.db.journal[0].text, QStringLiteral("first"));
+    ASSERT_EQ(t.db.workouts.size(), 2);
+    const Workout& w = t.db.workouts[0];
+    EXPECT_EQ(w.title, QStringLiteral("Workout 12 \u2014 3/3/2009"));
+    EXPECT_EQ(w.course, Course::lcm);
+    EXPECT_EQ(w.group, QStringLiteral("A"));
+    ASSERT_EQ(w.sets.size(), 3u);
+    EXPECT_EQ(w.sets[0].interval, QStringLiteral("1:30"));
+    EXPECT_EQ(w.sets[1].reps, 1);
+    EXPECT_EQ(w.sets[1].interval, QString());
+    EXPECT_EQ(w.sets[2].interval, QStringLiteral("60:00"));
+    EXPECT_TRUE(t.db.workouts[1].sets.empty());
+
+    ASSERT_EQ(t.db.attendance.size(), 3);
+    EXPECT_FALSE(t.db.attendance[0].present);
+    EXPECT_EQ(t.db.attendance[0].notes, QStringLiteral("AM"));
+    EXPECT_TRUE(t.db.attendance[1].present);
+    EXPECT_FALSE(t.db.attendance[2].present);
+
+    t.import(options);
+    EXPECT_EQ(t.db.journal.size(), 2);
+    EXPECT_EQ(t.db.workouts.size(), 2);
+    EXPECT_EQ(t.db.attendance.size(), 3);
+
+    Options noAthletes;
+    noAthletes.importAthletes = false;
+    TmTables fresh;
+    fresh.tables = t.tables;
+    fresh.import(noAthletes);
+    EXPECT_TRUE(fresh.db.attendance.isEmpty());
+    EXPECT_EQ(fresh.db.journal.size(), 3); // no range: the May entry too
+}
+
 // --- The close ---------------------------------------------------------------------
 
 TEST(TmImportClose, FavouritesAgeGroupsOptionsAndName)
