@@ -49,7 +49,9 @@ QWidget* listBox(const QString& title, const QStringList& lines, double width, Q
     auto* scroll = new QScrollArea(box);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    ZoomedFrame::apply(scroll, width, 190);
+    const double zoom = ZoomEnvironment::zoom(parent);
+    box->setFixedWidth(kit::zoomedPixels(width, zoom));
+    scroll->setFixedHeight(kit::zoomedPixels(190, zoom));
     auto* list = new QWidget(scroll);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +61,8 @@ QWidget* listBox(const QString& title, const QStringList& lines, double width, Q
     rows->addStretch(1);
     scroll->setWidget(list);
     column->addWidget(scroll);
+    // Wrapped lines further down must not squeeze the lists.
+    box->setFixedHeight(box->sizeHint().height());
     return box;
 }
 
@@ -101,16 +105,15 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
 
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(16);
-    boxes->addWidget(listBox(localized(QStringLiteral("Recognized tables")), model.guess().notes, 280, this, false),
-                     0, Qt::AlignTop);
-    boxes->addWidget(listBox(localized(QStringLiteral("All tables (columns)")), model.tableLines(), 230, this, true),
-                     0, Qt::AlignTop);
+    boxes->addWidget(listBox(localized(QStringLiteral("Recognized tables")), model.guess().notes, 280, this, false));
+    boxes->addWidget(listBox(localized(QStringLiteral("All tables (columns)")), model.tableLines(), 230, this, true));
     boxes->addStretch(1);
     stack->addLayout(boxes);
     stack->addWidget(divider(this));
 
     auto addSwitch = [this, &model](QHBoxLayout* row, const char* title, bool MdbOptionsSheetModel::*field) {
-        auto* box = new QCheckBox(localized(QString::fromUtf8(title)), this);
+        // "&" would mark a shortcut letter.
+        auto* box = new QCheckBox(localized(QString::fromUtf8(title)).replace(u'&', QStringLiteral("&&")), this);
         box->setChecked(model.*field);
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
             if (m_model)
@@ -258,6 +261,12 @@ void MdbOptionsSheet::refresh()
     m_busyBox->setVisible(model.busy());
     m_import->setEnabled(model.canImport());
     m_refreshing = false;
+    // Lines come and go with the range and the busy state. The wrapped note
+    // can claim less height for the width than it takes, so the sheet is
+    // never made shorter than its plain size hint.
+    adjustSize();
+    if (height() < sizeHint().height())
+        resize(width(), sizeHint().height());
 }
 
 void presentMdbOptionsSheet(QWidget* parent, MdbOptionsSheetModel& model)
