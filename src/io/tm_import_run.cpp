@@ -1893,19 +1893,25 @@ private:
 TMImport::Summary TMImport::run(MDBReader& reader, const QMap<QString, QString>& tables,
                                 const QStringList& standardTables, const Options& options, TeamDatabase& db) noexcept
 {
-    // The run works on the caller's copy; a failure part-way leaves that copy
-    // half-changed, so the caller must not apply it (see the note).
+    // A run that stops part-way gives the database back as it came (the
+    // copy costs little: the lists are shared until changed), so a caller
+    // never applies half an import.
+    const TeamDatabase before = db;
+    auto failed = [&](const QString& note) {
+        db = before;
+        Summary summary;
+        summary.notes.append(note);
+        return summary;
+    };
     try {
         Run run(reader, tables, standardTables, options, db);
         return run.run();
+    } catch (const std::bad_alloc&) {
+        return failed(QStringLiteral("The import stopped: the file needs more memory than is available. Nothing was imported."));
     } catch (const std::exception& error) {
-        Summary failed;
-        failed.notes.append(QStringLiteral("The import stopped: %1").arg(QString::fromUtf8(error.what())));
-        return failed;
+        return failed(QStringLiteral("The import stopped: %1. Nothing was imported.").arg(QString::fromUtf8(error.what())));
     } catch (...) {
-        Summary failed;
-        failed.notes.append(QStringLiteral("The import stopped on an unexpected error."));
-        return failed;
+        return failed(QStringLiteral("The import stopped on an unexpected error. Nothing was imported."));
     }
 }
 
