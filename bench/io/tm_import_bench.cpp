@@ -25,7 +25,7 @@ QByteArray largeFile()
                                                                col("Last", W::Text), col("First", W::Text),
                                                                col("Sex", W::Text), col("ID_NO", W::Text)});
     for (int i = 1; i <= athletes; ++i) {
-        w.addRow(athlete, {W::longInt(i), W::longInt(1), W::text(QStringLiteral("Last%1").arg(i % 900)),
+        w.addRow(athlete, {W::longInt(i), W::longInt(1), W::text(QStringLiteral("Last%1").arg(i)),
                            W::text(QStringLiteral("First%1").arg(i)), W::text(i % 2 ? QStringLiteral("F") : QStringLiteral("M")),
                            W::text(QStringLiteral("ID%1").arg(i))});
     }
@@ -47,7 +47,7 @@ QByteArray largeFile()
     for (int r = 1; r <= results; ++r) {
         const int m = 1 + r % meets;
         w.addRow(result, {W::longInt(r), W::longInt(m), W::longInt(1 + r % athletes), W::longInt(m * 100 + 1 + r % eventsPerMeet),
-                          W::longInt(3000 + r % 5000), W::text(QStringLiteral("F")), W::longInt(1), W::text(QStringLiteral("I"))});
+                          W::longInt(3000 + r % 7919), W::text(QStringLiteral("F")), W::longInt(1), W::text(QStringLiteral("I"))});
     }
     return w.build();
 }
@@ -60,8 +60,11 @@ void BM_ImportLargeDatabase(benchmark::State& state)
         const qvl::TMSchemaGuess guess(*reader);
         qvl::TeamDatabase db;
         const auto summary = qvl::TMImport::run(*reader, guess.tables, guess.standardTables, {}, db);
-        if (summary.athletes != 5000 || summary.results < 90000)
+        if (summary.athletes != 5000 || summary.results < 90000) {
             state.SkipWithError("the import did not bring everything");
+        }
+        state.counters["athletes"] = double(summary.athletes);
+        state.counters["results"] = double(summary.results);
         benchmark::DoNotOptimize(db);
     }
 }
