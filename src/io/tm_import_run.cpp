@@ -1,5 +1,6 @@
 #include "io/tm_import_run.h"
 
+#include "formats/teammanager/tm_schema_guess.h"
 #include "io/athlete_matching.h"
 #include "io/import_options.h"
 #include "model/dates.h"
@@ -171,6 +172,7 @@ private:
                 }
             }
         }
+        noteRefusedTables();
         importer_.meetColumnByTable = {
             {QStringLiteral("MEET"), QStringLiteral("Meet")},       {QStringLiteral("SESSIONS"), QStringLiteral("MEETID")},
             {QStringLiteral("MTEVENTE"), QStringLiteral("Meet")},   {QStringLiteral("MTEVENT"), QStringLiteral("Meet")},
@@ -208,6 +210,24 @@ private:
         for (qsizetype i = 0; i < db_.meets.size(); ++i) {
             if (!meetPositions_.contains(db_.meets.at(i).id))
                 meetPositions_.insert(db_.meets.at(i).id, i);
+        }
+    }
+
+    // A known table the schema check left out because the reader refused it
+    // would otherwise vanish without a word.
+    void noteRefusedTables()
+    {
+        QSet<QString> known;
+        for (const auto& entry : TMSchemaGuess::knownTables())
+            known.insert(entry.first);
+        for (const QString& name : reader_->tableNames()) {
+            const QString canonical = name.toUpper();
+            if (!known.contains(canonical) || tables().contains(canonical) || tooLargeNoted_.contains(name))
+                continue;
+            if (!reader_->readTable(name) && reader_->tooLarge(name)) {
+                tooLargeNoted_.insert(name);
+                addNote(QStringLiteral("Table %1 was left out: it is too large or damaged.").arg(name));
+            }
         }
     }
 

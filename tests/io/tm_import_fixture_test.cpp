@@ -103,6 +103,31 @@ TEST(TmImportFixture, EveryRealJetFileIsReadOrRefused)
     EXPECT_FALSE(importBytes(test::readFixture(QStringLiteral("mdb/db97-enc.mdb")), db).opened);
 }
 
+TEST(TmImportFixture, ATableTooLargeIsLeftOutAndTheOtherStepsRun)
+{
+    using W = test::JetFileWriter;
+    W w;
+    QList<W::Column> columns{W::Column{QStringLiteral("Athlete"), W::Text, {}, {}, {}, {}}};
+    QList<W::Cell> cells{W::text(QStringLiteral("1"))};
+    // Memos that point back to themselves ask for far more than any real
+    // table holds.
+    for (int i = 0; i < 40; ++i) {
+        columns.append(W::Column{QStringLiteral("m%1").arg(i), W::Memo, {}, {}, {}, {}});
+        cells.append(W::memoLoop(0x1000000));
+    }
+    w.addRow(w.addTable(QStringLiteral("ATHLETE"), columns), cells);
+    w.addRow(w.addTable(QStringLiteral("TEAM"), {W::Column{QStringLiteral("Team"), W::Text, {}, {}, {}, {}},
+                                                 W::Column{QStringLiteral("TCode"), W::Text, {}, {}, {}, {}}}),
+             {W::text(QStringLiteral("1")), W::text(QStringLiteral("DOLP"))});
+    TeamDatabase db;
+    const Imported run = importBytes(w.build(), db);
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(run.summary.teams, 1);
+    EXPECT_TRUE(run.summary.notes.contains(QStringLiteral("Table ATHLETE was left out: it is too large or damaged.")))
+        << run.summary.notes.join(u'\n').toStdString();
+    EXPECT_TRUE(db.athletes.isEmpty());
+}
+
 TEST(TmImportFixture, DateRangeOverTheFixture)
 {
     TeamDatabase db;
