@@ -7,7 +7,10 @@
 #include "ui/data_window.h"
 #include "views/database/import_meet_events_sheet_model.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QPointer>
 
 namespace qvl {
@@ -37,6 +40,8 @@ QStringList list(std::initializer_list<const char*> items)
 } // namespace
 
 ImportPageModel::ImportPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+
+ImportPageModel::~ImportPageModel() = default;
 
 const std::vector<ImportCard>& ImportPageModel::cards()
 {
@@ -212,6 +217,7 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
         }
         return;
     case ImportCardRun::teamManager:
+        return previewTeamManagerFile(path);
     case ImportCardRun::lenexOrDSV:
     case ImportCardRun::zephane:
     case ImportCardRun::harnel: {
@@ -266,6 +272,47 @@ void ImportPageModel::clearEventsRequest()
         return;
     m_eventsRequest.reset();
     Q_EMIT eventsRequestChanged();
+}
+
+void ImportPageModel::previewTeamManagerFile(const QString& path)
+{
+    setBusy(true);
+    if (m_tmSheet && !m_tmSheet->busy())
+        delete m_tmSheet.data();
+    // A new directory for each preview; a run still reading the last one keeps
+    // its open file.
+    m_tmExtractDir = std::make_unique<QTemporaryDir>();
+    const QString extractDir = m_tmExtractDir->isValid() ? m_tmExtractDir->path() : QString();
+    QPointer<ImportPageModel> self(this);
+    QThreadPool::globalInstance()->start([self, path, extractDir] {
+        std::optional<MdbPreview> preview = extractDir.isEmpty() && QFileInfo(path).suffix().toLower() == u"zip"
+                                                ? std::nullopt
+                                                : readTeamManagerPreview(path, extractDir);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, preview = std::move(preview)]() mutable {
+                if (self)
+                    self->showTeamManagerPreview(path, std::move(preview));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImportPageModel::showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview)
+{
+    setBusy(false);
+    if (!preview) {
+        m_store.showError(QStringLiteral("Couldn't open the database"), teamManagerOpenFailureDetail(chosenPath));
+        return;
+    }
+    QPointer<ImportPageModel> self(this);
+    m_tmSheet = new MdbOptionsSheetModel(m_store, std::move(*preview), importOptions().onlyTeamCode,
+                                         [self](const ImportReport& report) {
+                                             if (self)
+                                                 self->finishImport(report);
+                                         },
+                                         this);
+    Q_EMIT tmSheetRequested();
 }
 
 void ImportPageModel::setBusy(bool busy)

@@ -12,15 +12,20 @@
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
 #include "io/import_report.h"
+#include "views/database/tm_import_sheet_model.h"
 #include "views/meets/meet_events_import.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace qvl {
 
@@ -33,7 +38,7 @@ enum class ImportCardRun {
     eventsFile,  // EV3 / HYV into the meet named in the file or the target
     meetEvents,  // opens the meet events sheet
     roster,
-    teamManager, // not imported yet
+    teamManager,
     standards,
     records,
     lenexOrDSV,  // not imported yet
@@ -72,6 +77,7 @@ class ImportPageModel : public QObject {
     Q_OBJECT
 public:
     explicit ImportPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    ~ImportPageModel() override;
 
     // The thirteen cards in column order.
     static const std::vector<ImportCard>& cards();
@@ -107,12 +113,23 @@ public:
     void meetEventsImportFinished(const ImportReport& report);
     void clearEventsRequest();
 
+    // Reads a TEAM MANAGER file on a worker thread; back on this thread it
+    // opens the options sheet (`tmSheet`) or shows why the file can't be read.
+    void previewTeamManagerFile(const QString& path);
+    // The options sheet of the last preview; it lives on while its import
+    // runs, also after its window closed.
+    MdbOptionsSheetModel* tmSheet() const { return m_tmSheet; }
+
 Q_SIGNALS:
     void changed();
     // A meet-events request was made; the page shows the sheet for it.
     void eventsRequestChanged();
+    // A preview is ready: the page shows the options sheet for `tmSheet`.
+    void tmSheetRequested();
 
 private:
+    void showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview);
+
     void runPrepared(const std::function<PreparedImport()>& prepare);
     void setBusy(bool busy);
 
@@ -121,6 +138,10 @@ private:
     bool m_busy = false;
     std::optional<ImportReport> m_report;
     std::optional<MeetEventsImportRequest> m_eventsRequest;
+    // Where archive members are written out, owner only; replaced at the
+    // next preview and removed with the page.
+    std::unique_ptr<QTemporaryDir> m_tmExtractDir;
+    QPointer<MdbOptionsSheetModel> m_tmSheet;
 };
 
 // Reads a meet-events file into a request for `targetMeetID` (whether that

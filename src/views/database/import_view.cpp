@@ -11,6 +11,7 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/database/import_meet_events_sheet.h"
+#include "views/database/tm_import_sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +187,10 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
 
     connect(&m_model, &ImportPageModel::changed, this, &ImportView::refreshState);
     connect(&m_model, &ImportPageModel::eventsRequestChanged, this, &ImportView::showEventsSheet);
+    connect(&m_model, &ImportPageModel::tmSheetRequested, this, [this] {
+        if (MdbOptionsSheetModel* sheet = m_model.tmSheet())
+            presentMdbOptionsSheet(this, *sheet);
+    });
     connect(&m_store, &DatabaseStore::databaseChanged, this, &ImportView::refreshTargetMeets);
     connect(&m_store, &DatabaseStore::pendingImportPathChanged, this, [this] {
         if (isVisible())

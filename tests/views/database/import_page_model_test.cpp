@@ -30,8 +30,6 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
          QStringLiteral("a.zkx is a Zephane file; importing these isn't supported yet.")},
         {write(QStringLiteral("b.lef"), "<LENEX/>"), std::nullopt, QStringLiteral("Not supported yet"),
          QStringLiteral("b.lef is a LENEX file; importing these isn't supported yet.")},
-        {write(QStringLiteral("c.mdb"), "x"), std::nullopt, QStringLiteral("Not supported yet"),
-         QStringLiteral("c.mdb is a TEAM MANAGER file; importing these isn't supported yet.")},
         {write(QStringLiteral("notes.pdf"), "x"), std::nullopt, QStringLiteral("Can't import this file"),
          QStringLiteral("notes.pdf isn't a file Quorvel can import. Pick the matching card on this page instead.")},
     };

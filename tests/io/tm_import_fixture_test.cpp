@@ -1,0 +1,146 @@
+// The import over whole files: the synthetic TEAM MANAGER fixture against a
+// golden report (rewritten with QVL_UPDATE_GOLDENS=1, then read the diff), a
+// second import of it, and the real Jet files other programs wrote.
+
+#include "io/tm_import_support.h"
+
+#include "common/test_support.h"
+#include "support/tm_fixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace {
+
+struct Imported {
+    TMImport::Summary summary;
+    bool opened = false;
+};
+
+Imported importBytes(QByteArray bytes, TeamDatabase& db, const TMImport::Options& options = {})
+{
+    std::unique_ptr<MDBReader> reader = MDBReader::openStream(test::memoryStream(bytes));
+    if (!reader)
+        return {};
+    const TMSchemaGuess guess(*reader);
+    return {TMImport::run(*reader, guess.tables, guess.standardTables, options, db), true};
+}
+
+// The summary and what landed, without ids (they are new on every run).
+QJsonObject reportJson(const TMImport::Summary& summary, const TeamDatabase& db)
+{
+    QJsonObject counts{{"teams", summary.teams},     {"athletes", summary.athletes}, {"meets", summary.meets},
+                       {"events", summary.events},   {"results", summary.results},   {"relays", summary.relays},
+                       {"entries", summary.entries}, {"records", summary.records},   {"standards", summary.standards},
+                       {"codes", summary.codes},     {"diving", summary.diving},     {"divingEvents", summary.divingEvents}};
+    QJsonArray swims;
+    for (const SwimResult& swim : db.results) {
+        QString owner;
+        for (const Athlete& a : db.athletes) {
+            if (swim.athleteID == a.id)
+                owner = a.lastName;
+        }
+        swims.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                         .arg(owner, swim.isRelay ? QStringLiteral("relay ") + swim.relayLetter : QString())
+                         .arg(swim.distance)
+                         .arg(int(swim.stroke))
+                         .arg(swim.time, 0, 'f', 2)
+                         .arg(swim.divePointsTotal, 0, 'f', 2)
+                         .arg(resultStatusCode(swim.status)));
+    }
+    return QJsonObject{{"counts", counts},
+                       {"notes", QJsonArray::fromStringList(summary.notes)},
+                       {"name", db.name},
+                       {"swims", swims}};
+}
+
+TEST(TmImportFixture, ReportMatchesTheGoldenAndASecondImportAddsNothing)
+{
+    TeamDatabase db;
+    db.name.clear();
+    const Imported first = importBytes(test::TmFixture{}.bytes(), db);
+    ASSERT_TRUE(first.opened);
+    const QByteArray json = QJsonDocument(reportJson(first.summary, db)).toJson(QJsonDocument::Indented);
+    const QString golden = test::fixturePath(QStringLiteral("teammanager/fixture_import_report.json"));
+    if (qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(json);
+    }
+    EXPECT_EQ(QString::fromUtf8(json),
+              QString::fromUtf8(test::readFixture(QStringLiteral("teammanager/fixture_import_report.json"))));
+    EXPECT_EQ(db.athletes.size(), test::TmFixture::athleteCount);
+    EXPECT_EQ(db.meets.size(), test::TmFixture::meetCount);
+    EXPECT_EQ(db.name, QStringLiteral("Dolphins Swim Club"));
+
+    const qsizetype swims = db.results.size();
+    const Imported second = importBytes(test::TmFixture{}.bytes(), db);
+    EXPECT_EQ(second.summary.athletes, 0);
+    EXPECT_EQ(second.summary.meets, 0);
+    EXPECT_EQ(second.summary.results, 0);
+    EXPECT_EQ(second.summary.relays, 0);
+    EXPECT_EQ(db.results.size(), swims);
+    EXPECT_EQ(second.summary.notes.last(),
+              QStringLiteral("Everything in this file already existed in the database (matched by registration ID / "
+                             "name and meet name + date)."));
+}
+
+TEST(TmImportFixture, EveryRealJetFileIsReadOrRefused)
+{
+    // Neither is a TEAM MANAGER database: the Jet 4 file imports nothing and
+    // says why no athlete arrived; the Jet 3 file is refused by the reader.
+    TeamDatabase db;
+    const Imported overflow = importBytes(test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb")), db);
+    ASSERT_TRUE(overflow.opened);
+    EXPECT_EQ(overflow.summary.teams, 0);
+    EXPECT_EQ(overflow.summary.athletes, 0);
+    EXPECT_TRUE(db.teams.isEmpty());
+    EXPECT_FALSE(importBytes(test::readFixture(QStringLiteral("mdb/db97-enc.mdb")), db).opened);
+}
+
+TEST(TmImportFixture, ATableTooLargeIsLeftOutAndTheOtherStepsRun)
+{
+    using W = test::JetFileWriter;
+    W w;
+    QList<W::Column> columns{W::Column{QStringLiteral("Athlete"), W::Text, {}, {}, {}, {}}};
+    QList<W::Cell> cells{W::text(QStringLiteral("1"))};
+    // Memos that point back to themselves ask for far more than any real
+    // table holds.
+    for (int i = 0; i < 40; ++i) {
+        columns.append(W::Column{QStringLiteral("m%1").arg(i), W::Memo, {}, {}, {}, {}});
+        cells.append(W::memoLoop(0x1000000));
+    }
+    w.addRow(w.addTable(QStringLiteral("ATHLETE"), columns), cells);
+    w.addRow(w.addTable(QStringLiteral("TEAM"), {W::Column{QStringLiteral("Team"), W::Text, {}, {}, {}, {}},
+                                                 W::Column{QStringLiteral("TCode"), W::Text, {}, {}, {}, {}}}),
+             {W::text(QStringLiteral("1")), W::text(QStringLiteral("DOLP"))});
+    TeamDatabase db;
+    const Imported run = importBytes(w.build(), db);
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(run.summary.teams, 1);
+    EXPECT_TRUE(run.summary.notes.contains(QStringLiteral("Table ATHLETE was left out: it is too large or damaged.")))
+        << run.summary.notes.join(u'\n').toStdString();
+    EXPECT_TRUE(db.athletes.isEmpty());
+}
+
+TEST(TmImportFixture, DateRangeOverTheFixture)
+{
+    TeamDatabase db;
+    TMImport::Options options;
+    options.meetsFrom = QDateTime(QDate(2024, 3, 1), QTime(12, 0));
+    options.meetsTo = QDateTime(QDate(2024, 3, 31), QTime(12, 0));
+    const Imported run = importBytes(test::TmFixture{}.bytes(), db, options);
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(run.summary.notes.front(), QStringLiteral("Date range: 1 of 2 meets are inside it."));
+    ASSERT_EQ(db.meets.size(), 1);
+    for (const SwimResult& swim : db.results)
+        EXPECT_EQ(swim.meetID, db.meets.front().id);
+}
+
+} // namespace
+} // namespace qvl
