@@ -139,6 +139,16 @@ QString entryTimeSeedText(const EntryTime& time, bool decimalComma)
     return text;
 }
 
+QString enterAllListedDetail(qint64 entered, qint64 withoutCut, qint64 withoutTime)
+{
+    QStringList parts{QString::number(entered) + QStringLiteral(" entered")};
+    if (withoutCut > 0)
+        parts << QString::number(withoutCut) + QStringLiteral(" without the qualifying time skipped");
+    if (withoutTime > 0)
+        parts << QString::number(withoutTime) + QStringLiteral(" with no time skipped");
+    return parts.join(kDot);
+}
+
 // ----- the listing -----
 
 struct IndividualEntryModel::Listing {
@@ -331,12 +341,8 @@ void IndividualEntryModel::enterAllListed()
         // The store has no batch add: one named edit appends them all.
         m_store.mutate(QStringLiteral("Enter All"), [made](TeamDatabase& db) { db.entries.append(made); });
     }
-    QStringList parts{QString::number(made.size()) + QStringLiteral(" entered")};
-    if (withoutCut > 0)
-        parts << QString::number(withoutCut) + QStringLiteral(" without the qualifying time skipped");
-    if (withoutTime > 0)
-        parts << QString::number(withoutTime) + QStringLiteral(" with no time skipped");
-    m_store.postMessage(QStringLiteral("Enter all listed"), parts.join(kDot), false);
+    m_store.postMessage(QStringLiteral("Enter all listed"), enterAllListedDetail(made.size(), withoutCut, withoutTime),
+                        false);
 }
 
 void IndividualEntryModel::removeListedEntries(const std::vector<IndividualEntryRow>& listed)

@@ -91,6 +91,10 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
 // anything else clears it; `customCourse` stays.
 void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std::optional<double>& seconds);
 
+// The report of "Enter all listed": "1 entered · 1 without the qualifying
+// time skipped · 1 with no time skipped", a skipped part only when counted.
+QString enterAllListedDetail(qint64 entered, qint64 withoutCut, qint64 withoutTime);
+
 // One item of a row's context menu.
 enum class EntryRowAction { enter, scratch, unscratch, toggleExhibition, toggleBonus, toggleAlternate, remove };
 struct EntryMenuItem {

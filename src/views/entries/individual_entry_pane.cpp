@@ -258,7 +258,7 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
     scopeLayout->addWidget(m_scroll);
     m_ring = new FlowCursorRing(m_scope->context(), m_listHost);
     m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->setFixedSize(0, 0);
+    m_monitor->hide();
     layout->addWidget(m_scope, 1);
     layout->addWidget(divider(this));
 
@@ -277,8 +277,16 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
     keys->setObjectName(QStringLiteral("footerKeys"));
     m_enterAll = new QPushButton(QStringLiteral("Enter all listed"), footer);
     m_removeAll = new QPushButton(QStringLiteral("Remove all"), footer);
-    footerLayout->addWidget(hint);
-    footerLayout->addWidget(keys);
+    hint->setFont(kit::font(10, 1));
+    kit::setTextColor(hint, kit::secondaryText(palette()));
+    keys->setFont(kit::font(10, 1));
+    kit::setTextColor(keys, kit::tertiaryText(palette()));
+    // The two hints stacked, so that both fit beside the buttons.
+    auto* hints = new QVBoxLayout;
+    hints->setSpacing(1);
+    hints->addWidget(hint);
+    hints->addWidget(keys);
+    footerLayout->addLayout(hints);
     footerLayout->addStretch(1);
     footerLayout->addWidget(m_enterAll);
     footerLayout->addWidget(m_removeAll);
