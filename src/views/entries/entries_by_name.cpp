@@ -178,7 +178,8 @@ void EntriesByName::rebuildList()
             badgeLabel->setObjectName(QStringLiteral("countBadge"));
             badgeLabel->setFont(kit::font(10, zoom));
             badgeLabel->setStyleSheet(capsuleSheet(pal.color(QPalette::Text), fill, 0.18));
-            rowLayout->addWidget(badgeLabel);
+            badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
+            rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
         }
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
