@@ -114,10 +114,14 @@ const Fixture& fixture()
     return f;
 }
 
-void BM_IndividualEntryRows(benchmark::State& state)
+void run(benchmark::State& state, bool bonusRule)
 {
     DatabaseStore store;
-    store.mutateWithoutUndo([](TeamDatabase& db) { db = fixture().db; });
+    store.mutateWithoutUndo([bonusRule](TeamDatabase& db) {
+        db = fixture().db;
+        if (!bonusRule)
+            db.meets[1].bonusRule.reset();
+    });
     store.index();
     IndividualEntryModel model(store);
     model.setMeetID(fixture().meetID);
@@ -133,7 +137,19 @@ void BM_IndividualEntryRows(benchmark::State& state)
     state.counters["entries"] = double(store.db().entries.size());
     state.counters["results"] = double(store.db().results.size());
 }
+
+void BM_IndividualEntryRows(benchmark::State& state)
+{
+    run(state, true);
+}
 BENCHMARK(BM_IndividualEntryRows)->Unit(benchmark::kMillisecond);
+
+// The same without the bonus rule: no bonus standing and no cut per row.
+void BM_IndividualEntryRowsWithoutBonusRule(benchmark::State& state)
+{
+    run(state, false);
+}
+BENCHMARK(BM_IndividualEntryRowsWithoutBonusRule)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -160,8 +160,14 @@ void EntriesByName::rebuildList()
         column->setSpacing(1);
         auto* nameLine = new QHBoxLayout;
         nameLine->setSpacing(4);
+        // Row widgets do not follow the list's selection colours by
+        // themselves: the selected row's texts take the highlight's.
+        const bool selected = m_model.selectedID() == athlete.id;
+        const QColor highlighted = pal.color(QPalette::HighlightedText);
         QLabel* name = plainLabel(row, localized(athlete.displayName()));
-        kit::setTextColor(name, athlete.isInactive ? kit::secondaryText(pal) : pal.color(QPalette::Text));
+        kit::setTextColor(name, selected              ? highlighted
+                                : athlete.isInactive ? kit::secondaryText(pal)
+                                                     : pal.color(QPalette::Text));
         nameLine->addWidget(name);
         if (athlete.isInactive)
             nameLine->addWidget(new InactiveTag(row));
@@ -169,7 +175,7 @@ void EntriesByName::rebuildList()
         column->addLayout(nameLine);
         QLabel* detail = plainLabel(row, m_model.detailLine(athlete));
         detail->setFont(kit::font(10, zoom));
-        kit::setTextColor(detail, kit::secondaryText(pal));
+        kit::setTextColor(detail, selected ? highlighted : kit::secondaryText(pal));
         column->addWidget(detail);
         rowLayout->addLayout(column, 1);
         const QString badge = m_model.badge(athlete);
@@ -177,13 +183,14 @@ void EntriesByName::rebuildList()
             QLabel* badgeLabel = plainLabel(row, badge);
             badgeLabel->setObjectName(QStringLiteral("countBadge"));
             badgeLabel->setFont(kit::font(10, zoom));
-            badgeLabel->setStyleSheet(capsuleSheet(pal.color(QPalette::Text), fill, 0.18));
+            badgeLabel->setStyleSheet(capsuleSheet(selected ? highlighted : pal.color(QPalette::Text), fill,
+                                                   selected ? 0.45 : 0.18));
             badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
             rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
         }
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
-        if (m_model.selectedID() == athlete.id) {
+        if (selected) {
             m_list->setCurrentItem(item);
             item->setSelected(true);
         }
@@ -222,6 +229,9 @@ void EntriesByName::listSelectionChanged()
         return;
     m_model.setSelectedID(selected.first()->data(kByNameAthleteIDRole).toUuid());
     rebuildRight();
+    // The rows are redrawn for the selection's colours once the list has
+    // finished handling the click that changed it.
+    scheduleRefresh();
 }
 
 QString EntriesByName::badgeText(const QUuid& athleteID) const

@@ -236,9 +236,12 @@ std::optional<IndividualEntryRow> IndividualEntryModel::makeRow(const Athlete& a
         return std::nullopt;
     row.counts = EligibilityEngine::entryCounts(athlete.id, l.meet.id, std::nullopt, *l.index);
     EligibilityEngine::EntryCounts sessionCounts;
-    if (l.session)
+    // A session without limits of its own adds nothing to the status.
+    const bool sessionLimits =
+        l.session && (l.session->maxIndividual > 0 || l.session->maxRelay > 0 || l.session->maxCombined > 0);
+    if (sessionLimits)
         sessionCounts = EligibilityEngine::entryCounts(athlete.id, l.meet.id, l.session->number, *l.index);
-    row.limit = individualLimitStatus(row.counts, sessionCounts, l.meet, l.session);
+    row.limit = individualLimitStatus(row.counts, sessionCounts, l.meet, sessionLimits ? l.session : nullptr);
     if (bonusRuleIsOn(l.meet))
         row.bonus = BonusEntryEngine::bonusStatus(athlete.id, l.meet.id, *l.db, *l.index);
     row.cut = bonusCutCheck(row.entryTime, l.event, athlete, l.meet, *l.db);

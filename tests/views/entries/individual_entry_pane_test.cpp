@@ -291,6 +291,17 @@ TEST_F(IndividualEntryPaneTest, EntriesByNameShowsTheSheetOfTheSelectedAthleteAn
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Entry"));
     EXPECT_EQ(byName.badgeText(athlete(2)), QStringLiteral("2+1"));
 
+    // Choosing a row of the list shows that athlete's sheet.
+    QListWidget* list = byName.athleteList();
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(kByNameAthleteIDRole).toUuid() == athlete(0))
+            list->setCurrentRow(i);
+    }
+    test::processFor(30);
+    ASSERT_NE(byName.sheet(), nullptr);
+    EXPECT_EQ(byName.sheet()->nameLabel()->text(), QStringLiteral("Roe, Ann"));
+    byName.selectAthlete(athlete(2));
+
     // The athlete deleted: "Pick an athlete".
     store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(2)});
     test::processFor(30);
