@@ -13,6 +13,7 @@
 #include "ui/resizable_split.h"
 #include "views/common/per_meet_memory.h"
 #include "views/common/view_lookups.h"
+#include "views/entries/individual_entry_pane.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -59,27 +60,6 @@ QFrame* horizontalDivider(QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     kit::setTextColor(line, kit::separator(parent->palette()));
     return line;
-}
-
-// The pane each kind of event gets. The entry panes of each kind come in
-// their own libraries; until one is there, its place says so.
-QWidget* makePane(EntryPaneKind kind, QWidget* parent)
-{
-    switch (kind) {
-    case EntryPaneKind::none:
-        return new EmptyState(QStringLiteral("list.bullet.rectangle"), QStringLiteral("Pick an event"), QString(), parent);
-    case EntryPaneKind::individual:
-        return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Individual entries"),
-                              QStringLiteral("Entering athletes in individual events is not available yet."),
-                              parent);
-    case EntryPaneKind::relay:
-        return new EmptyState(QStringLiteral("person.3"), QStringLiteral("Relay entries"),
-                              QStringLiteral("Building relays is not available yet."), parent);
-    case EntryPaneKind::diving:
-        return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Diving entries"),
-                              QStringLiteral("Entering divers is not available yet."), parent);
-    }
-    return new QWidget(parent);
 }
 
 // Draws an event's row: "#12A" in a 40-point column, the title, and the
@@ -151,6 +131,32 @@ private:
 };
 
 } // namespace
+
+// The pane each kind of event gets. The entry panes of each kind come in
+// their own files; until one is there, its place says so.
+QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID)
+{
+    switch (kind) {
+    case EntryPaneKind::none:
+        return new EmptyState(QStringLiteral("list.bullet.rectangle"), QStringLiteral("Pick an event"), QString(),
+                              m_right);
+    case EntryPaneKind::individual: {
+        FlowEventList eventList;
+        eventList.isFocused = [this] { return m_list->hasFocus(); };
+        eventList.focus = [this] { focusEventList(); };
+        return new IndividualEntryPane(m_store, m_meetID, m_teamID, eventID.value_or(QUuid()),
+                                       IndividualPaneState{&m_filter, &m_swimUp, &m_onlyQualified}, eventList,
+                                       m_right);
+    }
+    case EntryPaneKind::relay:
+        return new EmptyState(QStringLiteral("person.3"), QStringLiteral("Relay entries"),
+                              QStringLiteral("Building relays is not available yet."), m_right);
+    case EntryPaneKind::diving:
+        return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Diving entries"),
+                              QStringLiteral("Entering divers is not available yet."), m_right);
+    }
+    return new QWidget(m_right);
+}
 
 EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent,
                                UserDefaults* defaults)
@@ -411,10 +417,12 @@ void EntriesByEvent::rebuildPane()
     const std::optional<QUuid> eventID = selected ? std::optional<QUuid>(selected->id) : std::nullopt;
     if (m_pane && kind == m_paneKind) {
         m_paneEventID = eventID;
+        if (auto* pane = qobject_cast<EntryPane*>(m_pane); pane && eventID)
+            pane->setContext(m_meetID, m_teamID, *eventID);
         return;
     }
     delete m_pane;
-    m_pane = makePane(kind, m_right);
+    m_pane = makePane(kind, eventID);
     m_pane->setObjectName(QStringLiteral("entryPane"));
     if (auto* empty = qobject_cast<EmptyState*>(m_pane))
         empty->setZoom(ZoomEnvironment::zoom(this));

@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "ui/athlete_filter.h"
+#include "ui/keyboard_flow.h"
 #include "views/entries/entries_by_event_model.h"
 
 #include <QUuid>
@@ -28,6 +29,16 @@ namespace qvl {
 class DatabaseStore;
 class ResizableSplit;
 class UserDefaults;
+
+// A pane for one kind of event. The host keeps the same pane while the
+// selection moves between events of its kind, or the meet or team changes,
+// and hands it the new IDs; the pane keeps its own state meanwhile.
+class EntryPane : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) = 0;
+};
 
 // The data of an event's row in the list.
 inline constexpr int kEventIDRole = Qt::UserRole;
@@ -92,6 +103,7 @@ private:
     void rebuildHeader(const std::vector<MeetEvent>& listed);
     void rebuildPane();
     void listSelectionChanged();
+    QWidget* makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID);
     void selectInList();
 
     DatabaseStore& m_store;

@@ -17,6 +17,7 @@
 #include "views/common/entries_team_picker.h"
 #include "views/entries/entries_browser.h"
 #include "views/entries/entries_by_event.h"
+#include "views/entries/entries_by_name.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -29,20 +30,6 @@
 #include <QVBoxLayout>
 
 namespace qvl {
-
-namespace {
-
-// The place of entering by athlete until its view is part of the program.
-class EntriesByNamePlaceholder : public EmptyState {
-public:
-    explicit EntriesByNamePlaceholder(QWidget* parent)
-        : EmptyState(QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("Entries by name"),
-                     QStringLiteral("Entering one athlete at a time is not available yet."), parent)
-    {
-    }
-};
-
-} // namespace
 
 EntriesView::EntriesView(const PageEnvironment& environment)
     : EntriesView(environment.store, environment.navigation, environment.dataWindow)
@@ -168,6 +155,11 @@ EntriesByEvent* EntriesView::byEvent() const
     return qobject_cast<EntriesByEvent*>(m_contentWidget);
 }
 
+EntriesByName* EntriesView::byName() const
+{
+    return qobject_cast<EntriesByName*>(m_contentWidget);
+}
+
 EntriesBrowser* EntriesView::browser() const
 {
     return qobject_cast<EntriesBrowser*>(m_contentWidget);
@@ -211,6 +203,9 @@ void EntriesView::updateContent()
         if (auto* view = byEvent()) {
             view->setMeetID(*meetID);
             view->setTeamID(*team);
+        } else if (auto* view = qobject_cast<EntriesByName*>(m_contentWidget)) {
+            view->setMeetID(*meetID);
+            view->setTeamID(*team);
         } else if (auto* view = browser()) {
             view->setMeetID(*meetID);
             view->setTeamID(team);
@@ -226,7 +221,7 @@ void EntriesView::updateContent()
         m_contentWidget = new EntriesByEvent(m_store, *meetID, *team, area, m_defaults);
         break;
     case EntriesContent::byName:
-        m_contentWidget = new EntriesByNamePlaceholder(area);
+        m_contentWidget = new EntriesByName(m_store, *meetID, *team, area);
         break;
     case EntriesContent::browse:
         m_contentWidget = new EntriesBrowser(m_store, *meetID, team, area, m_defaults);

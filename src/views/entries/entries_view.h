@@ -33,6 +33,7 @@ class DataWindowStore;
 class DatabaseStore;
 class EntriesBrowser;
 class EntriesByEvent;
+class EntriesByName;
 class EntriesTeamPicker;
 class NavigationState;
 class UserDefaults;
@@ -64,6 +65,7 @@ public:
     QWidget* lockButton() const;
     // The child view shown (null for an empty state).
     EntriesByEvent* byEvent() const;
+    EntriesByName* byName() const;
     EntriesBrowser* browser() const;
     QWidget* contentWidget() const { return m_contentWidget; }
 

@@ -16,7 +16,9 @@
 #include "views/common/per_meet_memory.h"
 #include "views/entries/entries_browser.h"
 #include "views/entries/entries_by_event.h"
+#include "views/entries/entries_by_name.h"
 #include "views/entries/entries_view.h"
+#include "views/entries/individual_entry_pane.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -73,6 +75,88 @@ protected:
     QUuid meetID;
     QSet<QUuid> selected;
 };
+
+// The individual pane with a row in every state (not entered, entered,
+// scratched, exhibition, alternate, bonus, over and at the limit, inactive,
+// swim-up, slower than the bonus cut), and one athlete's sheet.
+class EntryPaneShots : public EntriesShots {
+protected:
+    void prepare()
+    {
+        store.mutateWithoutUndo([&](TeamDatabase& db) {
+            Meet& meet = db.meets[1];
+            BonusEntryRule rule;
+            rule.isOn = true;
+            BonusTier tier;
+            tier.minQualified = 1;
+            tier.bonusAllowed = 1;
+            rule.tiers = {tier};
+            meet.bonusRule = rule;
+            meet.eligibility.maxIndividualEntries = 2;
+            meet.eligibility.maxRelayEntries = 1;
+            meet.ageSettings = MeetAgeSettings{};
+            meet.events[0].lowAge = 15;
+            meet.events[0].highAge = 18;
+            LaneConfig lanes;
+            lanes.laneCount = 6;
+            meet.laneConfig = lanes;
+            db.athletes[2].isInactive = true;                                   // Nakamura
+            db.entries[0].isBonus = true;                                        // Roe
+            db.entries[1].isAlternate = true;                                    // Doe
+            db.entries[2].isExhibition = true;                                   // Okafor, scratched
+            const QUuid roe = db.athletes[0].id;
+            MeetEntry im = db.entries[3];
+            im.id = QUuid::createUuid();
+            im.athleteID = roe;
+            MeetEntry im2 = im;
+            im2.id = QUuid::createUuid();
+            db.entries << im << im2; // Roe over the limit
+            Athlete fresh = db.athletes[1];
+            fresh.id = QUuid::createUuid();
+            fresh.lastName = QStringLiteral("Ibarra");
+            fresh.firstName = QStringLiteral("Lucía");
+            fresh.birthDate = QDateTime(QDate(2012, 1, 5), QTime(12, 0));
+            db.athletes << fresh;
+        });
+    }
+
+    void shootPanes(const QPalette& palette, const QString& scheme)
+    {
+        prepare();
+        QApplication::setPalette(palette);
+        EntriesView page(store, nav, *dataWindow, nullptr, defaults.get());
+        page.setPalette(palette);
+        page.resize(1280, 640);
+        ASSERT_TRUE(test::showAndActivate(&page));
+        test::settle(200);
+        ASSERT_TRUE(page.byEvent());
+        AthleteFilter filter = page.byEvent()->filter();
+        filter.status = AthleteStatusFilter::all;
+        page.byEvent()->setFilter(filter);
+        page.byEvent()->setSwimUp(true);
+        auto* pane = qobject_cast<IndividualEntryPane*>(page.byEvent()->pane());
+        ASSERT_TRUE(pane);
+        pane->refresh();
+        test::settle(200);
+        test::checkScreenshot(page, QStringLiteral("entries/individual-pane-") + scheme, &palette);
+
+        page.setMode(EntriesMode::byName);
+        ASSERT_TRUE(page.byName());
+        page.byName()->selectAthlete(store.db().athletes[0].id);
+        test::settle(200);
+        test::checkScreenshot(page, QStringLiteral("entries/by-name-") + scheme, &palette);
+    }
+};
+
+TEST_F(EntryPaneShots, IndividualPaneAndAthleteSheetInTheLightScheme)
+{
+    shootPanes(lightPalette(), QStringLiteral("light"));
+}
+
+TEST_F(EntryPaneShots, IndividualPaneAndAthleteSheetInTheDarkScheme)
+{
+    shootPanes(darkPalette(), QStringLiteral("dark"));
+}
 
 TEST_F(EntriesShots, ByEventAndBrowseInTheLightScheme)
 {

@@ -1,0 +1,708 @@
+#include "views/entries/individual_entry_pane.h"
+
+#include "app/brand_palette.h"
+#include "app/zoom_environment.h"
+#include "model/localization.h"
+#include "model/swim_time.h"
+#include "model/team_database.h"
+#include "store/database_store.h"
+#include "ui/flow_scope.h"
+#include "ui/keyboard_flow_monitor.h"
+#include "ui/kit_style.h"
+#include "ui/search_field.h"
+#include "ui/time_field.h"
+#include "views/common/flow_cursor_ring.h"
+#include "views/common/flow_focusing_bindings.h"
+#include "views/entries/seed_slot_field.h"
+#include "views/meets/check_cuts_sheet.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+QLabel* plainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    kit::setTextColor(line, kit::separator(parent->palette()));
+    return line;
+}
+
+QCheckBox* flagCheckBox(const QString& label, const QString& help, QWidget* parent)
+{
+    auto* box = new QCheckBox(label, parent);
+    box->setToolTip(help);
+    // Keys reach the box through the grid's key monitor, never as the focus.
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void setChecked(QCheckBox* box, bool on)
+{
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+}
+
+void setLabel(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+EntryFlag flagOfColumn(qint64 column)
+{
+    switch (column) {
+    case IndividualEntryColumn::alternate:
+        return EntryFlag::alternate;
+    case IndividualEntryColumn::bonus:
+        return EntryFlag::bonus;
+    default:
+        return EntryFlag::exhibition;
+    }
+}
+
+QString escapedMenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+// ----- one row -----
+
+IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 5, 6, 5);
+    layout->setSpacing(10);
+
+    m_tick = new QCheckBox(this);
+    m_tick->setFocusPolicy(Qt::NoFocus);
+    m_tick->setToolTip(QStringLiteral("Entered"));
+    layout->addWidget(m_tick, 0, Qt::AlignVCenter);
+
+    auto* details = new QWidget(this);
+    auto* column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    m_name = plainLabel(details);
+    m_badge = plainLabel(details);
+    m_badge->setContentsMargins(4, 0, 4, 0);
+    nameLine->addWidget(m_name);
+    nameLine->addWidget(m_badge);
+    nameLine->addStretch(1);
+    column->addLayout(nameLine);
+    m_detail = plainLabel(details);
+    m_bonus = plainLabel(details);
+    m_tag = plainLabel(details);
+    column->addWidget(m_detail);
+    column->addWidget(m_bonus);
+    column->addWidget(m_tag);
+    layout->addWidget(details, 1);
+
+    m_seed = plainLabel(this);
+    m_seed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_seed->setFixedWidth(100);
+    layout->addWidget(m_seed);
+
+    m_editor = new QWidget(this);
+    auto* editor = new QHBoxLayout(m_editor);
+    editor->setContentsMargins(0, 0, 0, 0);
+    editor->setSpacing(4);
+    m_exh = flagCheckBox(QStringLiteral("Exh"), QStringLiteral("Exhibition"), m_editor);
+    m_alt = flagCheckBox(QStringLiteral("Alt"), QStringLiteral("Alternate"), m_editor);
+    m_bonusBox = flagCheckBox(QStringLiteral("Bonus"), QStringLiteral("Bonus entry"), m_editor);
+    m_scr = flagCheckBox(QStringLiteral("Scr"), QStringLiteral("Scratched (entered, then withdrawn)"), m_editor);
+    m_time = new OptionalTimeField(QString(), m_editor);
+    m_time->setToolTip(QStringLiteral("Custom entry time (blank = best time)"));
+    m_heat = new SeedSlotField(QStringLiteral("H"), QStringLiteral("Heat"), m_editor);
+    m_lane = new SeedSlotField(QStringLiteral("L"), QStringLiteral("Lane"), m_editor);
+    for (QWidget* w : {static_cast<QWidget*>(m_exh), static_cast<QWidget*>(m_alt),
+                       static_cast<QWidget*>(m_bonusBox), static_cast<QWidget*>(m_scr),
+                       static_cast<QWidget*>(m_time)})
+        editor->addWidget(w, 0, Qt::AlignVCenter);
+    editor->addSpacing(6);
+    editor->addWidget(m_heat, 0, Qt::AlignVCenter);
+    editor->addWidget(m_lane, 0, Qt::AlignVCenter);
+    layout->addWidget(m_editor);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QCheckBox* IndividualEntryRowView::flagBox(qint64 column) const
+{
+    switch (column) {
+    case IndividualEntryColumn::exhibition:
+        return m_exh;
+    case IndividualEntryColumn::alternate:
+        return m_alt;
+    case IndividualEntryColumn::bonus:
+        return m_bonusBox;
+    case IndividualEntryColumn::scratched:
+        return m_scr;
+    default:
+        return nullptr;
+    }
+}
+
+void IndividualEntryRowView::setHighlighted(bool on)
+{
+    if (on == m_highlighted)
+        return;
+    m_highlighted = on;
+    update();
+}
+
+void IndividualEntryRowView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_highlighted)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = kit::accent(palette());
+    fill.setAlphaF(0.14f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+// ----- the pane -----
+
+IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID,
+                                         const QUuid& eventID, IndividualPaneState state, FlowEventList eventList,
+                                         QWidget* parent)
+    : EntryPane(parent), m_store(store), m_model(store), m_state(state), m_eventList(std::move(eventList))
+{
+    setObjectName(QStringLiteral("individualEntryPane"));
+    m_model.setMeetID(meetID);
+    m_model.setTeamID(teamID);
+    m_model.setEventID(eventID);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Header.
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 8, 8, 8);
+    m_title = plainLabel(header);
+    m_teamBadge = plainLabel(header);
+    m_teamBadge->setContentsMargins(5, 0, 5, 0);
+    m_teamBadge->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
+    m_cuts = plainLabel(header);
+    m_swimUpBox = new QCheckBox(QStringLiteral("Swim up"), header);
+    m_swimUpBox->setToolTip(QStringLiteral("Allow younger athletes to enter this age group"));
+    m_onlyQualifiedBox = new QCheckBox(QStringLiteral("Only qualified"), header);
+    m_inactiveBox = new QCheckBox(QStringLiteral("Inactive"), header);
+    m_inactiveBox->setToolTip(QStringLiteral("Also list inactive athletes (those already entered are always listed)"));
+    m_checkCuts = new QPushButton(QStringLiteral("Check Cuts\u2026"), header);
+    m_checkCuts->setToolTip(QStringLiteral("Bonus-entry problems for the whole meet"));
+    m_search = new SearchField(QStringLiteral("Name"), header);
+    m_search->setMaximumWidth(180);
+    headerLayout->addWidget(m_title);
+    headerLayout->addWidget(m_teamBadge);
+    headerLayout->addWidget(m_cuts);
+    headerLayout->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(m_swimUpBox), static_cast<QWidget*>(m_onlyQualifiedBox),
+                       static_cast<QWidget*>(m_inactiveBox), static_cast<QWidget*>(m_checkCuts),
+                       static_cast<QWidget*>(m_search)})
+        headerLayout->addWidget(w);
+    layout->addWidget(header);
+    layout->addWidget(divider(this));
+
+    // The list, inside the grid's scope.
+    m_scope = new FlowScope(this);
+    auto* scopeLayout = new QVBoxLayout(m_scope);
+    scopeLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(m_scope);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_listHost = new QWidget(m_scroll);
+    m_listHost->setObjectName(QStringLiteral("individualEntryList"));
+    m_listLayout = new QVBoxLayout(m_listHost);
+    m_listLayout->setContentsMargins(6, 2, 6, 2);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addStretch(1);
+    m_scroll->setWidget(m_listHost);
+    scopeLayout->addWidget(m_scroll);
+    m_ring = new FlowCursorRing(m_scope->context(), m_listHost);
+    m_monitor = new KeyboardFlowMonitor(m_scope);
+    m_monitor->hide();
+    layout->addWidget(m_scope, 1);
+    layout->addWidget(divider(this));
+
+    // Footer.
+    auto* footer = new QWidget(this);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(8, 8, 8, 8);
+    auto* hint = plainLabel(footer);
+    hint->setText(QStringLiteral("\u2713 to enter \u00B7 right side shows the seed time TM would use"));
+    auto* keys = plainLabel(footer);
+    keys->setText(QStringLiteral("Tab: next box \u00B7 \u2191 \u2193: athlete \u00B7 Space: tick \u00B7 Esc: events"));
+    keys->setToolTip(QStringLiteral("Tab goes across the athlete's boxes and round again; \u2191 and \u2193 go to the "
+                                    "same box for the athlete above or below; Space ticks a checkbox; Esc goes back "
+                                    "to the event list."));
+    hint->setObjectName(QStringLiteral("footerHint"));
+    keys->setObjectName(QStringLiteral("footerKeys"));
+    m_enterAll = new QPushButton(QStringLiteral("Enter all listed"), footer);
+    m_removeAll = new QPushButton(QStringLiteral("Remove all"), footer);
+    hint->setFont(kit::font(10, 1));
+    kit::setTextColor(hint, kit::secondaryText(palette()));
+    keys->setFont(kit::font(10, 1));
+    kit::setTextColor(keys, kit::tertiaryText(palette()));
+    // The two hints stacked, so that both fit beside the buttons.
+    auto* hints = new QVBoxLayout;
+    hints->setSpacing(1);
+    hints->addWidget(hint);
+    hints->addWidget(keys);
+    footerLayout->addLayout(hints);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(m_enterAll);
+    footerLayout->addWidget(m_removeAll);
+    layout->addWidget(footer);
+
+    connect(m_swimUpBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_state.swimUp)
+            *m_state.swimUp = on;
+        refresh();
+    });
+    connect(m_onlyQualifiedBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_state.onlyQualified)
+            *m_state.onlyQualified = on;
+        refresh();
+    });
+    connect(m_inactiveBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_state.filter)
+            m_state.filter->setIncludesInactive(on);
+        refresh();
+    });
+    connect(m_search, &SearchField::textChanged, this, [this](const QString& text) {
+        if (m_state.filter)
+            m_state.filter->search = text;
+        refresh();
+    });
+    connect(m_checkCuts, &QPushButton::clicked, this,
+            [this] { openCheckCutsSheet(m_store, m_model.meetID(), ZoomEnvironment::zoom(this), this); });
+    connect(m_enterAll, &QPushButton::clicked, this, [this] {
+        m_model.enterAllListed();
+        refresh();
+    });
+    connect(m_removeAll, &QPushButton::clicked, this, [this] {
+        m_model.removeListedEntries(m_rows);
+        refresh();
+    });
+    connect(m_scope->context(), &FlowContext::currentChanged, this, &IndividualEntryPane::highlightCurrent);
+    connect(&store, &DatabaseStore::databaseChanged, this, &IndividualEntryPane::scheduleRefresh);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &IndividualEntryPane::scheduleRefresh);
+    refresh();
+}
+
+IndividualEntryPane::~IndividualEntryPane()
+{
+    m_scope->context()->disconnect(this);
+}
+
+FlowContext* IndividualEntryPane::flowContext() const
+{
+    return m_scope->context();
+}
+
+void IndividualEntryPane::setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID)
+{
+    if (meetID == m_model.meetID() && teamID == m_model.teamID() && eventID == m_model.eventID())
+        return;
+    m_model.setMeetID(meetID);
+    m_model.setTeamID(teamID);
+    m_model.setEventID(eventID);
+    refresh();
+}
+
+void IndividualEntryPane::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void IndividualEntryPane::pushState()
+{
+    if (m_state.filter)
+        m_model.setFilter(*m_state.filter);
+    if (m_state.swimUp)
+        m_model.setSwimUp(*m_state.swimUp);
+    if (m_state.onlyQualified)
+        m_model.setOnlyQualified(*m_state.onlyQualified);
+}
+
+void IndividualEntryPane::refresh()
+{
+    pushState();
+    m_rows = m_model.rows();
+    m_grid = IndividualEntryModel::grid(m_rows);
+    rebuildHeader();
+    rebuildList();
+    installFlow();
+    highlightCurrent();
+}
+
+void IndividualEntryPane::rebuildHeader()
+{
+    const double zoom = ZoomEnvironment::zoom(this);
+    const MeetEvent event = m_model.event();
+    const Meet meet = m_model.meet();
+    m_title->setText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
+    m_title->setFont(kit::font(13, zoom, QFont::Bold));
+    m_teamBadge->setText(m_model.teamCode());
+    m_teamBadge->setFont(kit::font(10, zoom, QFont::DemiBold));
+    const QColor tint = brandTint().resolved(this);
+    QColor fill = tint;
+    fill.setAlphaF(0.14f);
+    m_teamBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(%2,%3,%4,%5); "
+                                              "border-radius: 7px; padding: 0 5px; }")
+                                   .arg(brandAccent().resolved(this).name())
+                                   .arg(fill.red())
+                                   .arg(fill.green())
+                                   .arg(fill.blue())
+                                   .arg(fill.alphaF()));
+    setLabel(m_cuts, IndividualEntryModel::cutsLine(event, usesDecimalComma()));
+    m_cuts->setFont(kit::font(10, zoom));
+    kit::setTextColor(m_cuts, kit::secondaryText(palette()));
+    {
+        const QSignalBlocker a(m_swimUpBox), b(m_onlyQualifiedBox), c(m_inactiveBox);
+        m_swimUpBox->setChecked(m_model.swimUp());
+        m_onlyQualifiedBox->setChecked(m_model.onlyQualified());
+        m_inactiveBox->setChecked(m_model.filter().includesInactive());
+    }
+    if (m_search->text() != m_model.filter().search) {
+        const QSignalBlocker block(m_search);
+        m_search->setText(m_model.filter().search);
+    }
+    m_checkCuts->setVisible(meet.bonusRule && meet.bonusRule->isOn);
+}
+
+IndividualEntryRowView* IndividualEntryPane::makeRowView(const QUuid& athleteID)
+{
+    auto* view = new IndividualEntryRowView(m_listHost);
+    FlowContext* ctx = m_scope->context();
+    connect(view->m_tick, &QCheckBox::clicked, this, [this, athleteID](bool on) { tickClicked(athleteID, on); });
+    for (qint64 column = IndividualEntryColumn::exhibition; column <= IndividualEntryColumn::scratched; ++column) {
+        connect(view->flagBox(column), &QCheckBox::clicked, this,
+                [this, athleteID, column](bool on) { flagClicked(athleteID, column, on); });
+    }
+    connect(view->m_time, &OptionalTimeField::secondsEdited, this, [this, view](const std::optional<double>& s) {
+        if (view->m_entryID)
+            m_model.setCustomTime(*view->m_entryID, s);
+    });
+    connect(view->m_heat, &SeedSlotField::valueEdited, this, [this, view](qint64 value) {
+        if (view->m_entryID)
+            m_model.setHeat(*view->m_entryID, value);
+    });
+    connect(view->m_lane, &SeedSlotField::valueEdited, this, [this, view](qint64 value) {
+        if (view->m_entryID)
+            m_model.setLane(*view->m_entryID, value);
+    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, athleteID](const QPoint& pos) { showRowMenu(athleteID, view->mapToGlobal(pos)); });
+    view->m_time->setFlow(FlowFieldFocus{ctx, {athleteID, IndividualEntryColumn::customTime}});
+    view->m_heat->setFlow(FlowFieldFocus{ctx, {athleteID, IndividualEntryColumn::heat}});
+    view->m_lane->setFlow(FlowFieldFocus{ctx, {athleteID, IndividualEntryColumn::lane}});
+    m_ring->setCellWidget({athleteID, IndividualEntryColumn::tick}, view->m_tick);
+    for (qint64 column = IndividualEntryColumn::exhibition; column <= IndividualEntryColumn::scratched; ++column)
+        m_ring->setCellWidget({athleteID, column}, view->flagBox(column));
+    return view;
+}
+
+void IndividualEntryPane::rebuildList()
+{
+    const double zoom = ZoomEnvironment::zoom(this);
+    const bool comma = usesDecimalComma();
+    QHash<QUuid, IndividualEntryRowView*> kept;
+    std::vector<QUuid> order;
+    order.reserve(m_rows.size());
+    for (const IndividualEntryRow& row : m_rows) {
+        IndividualEntryRowView* view = m_rowViews.take(row.id);
+        if (!view)
+            view = makeRowView(row.id);
+        updateRowView(view, row, zoom, comma);
+        kept.insert(row.id, view);
+        order.push_back(row.id);
+    }
+    // Rows no longer listed go; their ring cells with them.
+    for (IndividualEntryRowView* gone : std::as_const(m_rowViews)) {
+        m_listLayout->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_rowViews = kept;
+    if (order != m_order) {
+        m_ring->clearCells();
+        for (const QUuid& id : order) {
+            IndividualEntryRowView* view = m_rowViews.value(id);
+            m_listLayout->removeWidget(view);
+        }
+        for (size_t i = 0; i < order.size(); ++i) {
+            IndividualEntryRowView* view = m_rowViews.value(order[i]);
+            m_listLayout->insertWidget(int(i), view);
+            m_ring->setCellWidget({order[i], IndividualEntryColumn::tick}, view->m_tick);
+            for (qint64 column = IndividualEntryColumn::exhibition; column <= IndividualEntryColumn::scratched;
+                 ++column)
+                m_ring->setCellWidget({order[i], column}, view->flagBox(column));
+        }
+        m_order = std::move(order);
+    }
+    for (IndividualEntryRowView* view : std::as_const(m_rowViews))
+        view->show();
+}
+
+void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const IndividualEntryRow& row, double zoom,
+                                        bool comma)
+{
+    const QPalette& pal = palette();
+    const bool entered = row.entry.has_value();
+    view->m_entryID = entered ? std::optional<QUuid>(row.entry->id) : std::nullopt;
+    setChecked(view->m_tick, entered);
+
+    setLabel(view->m_name, row.athlete.displayName());
+    view->m_name->setFont(kit::font(15, zoom, entered ? QFont::DemiBold : QFont::Normal));
+    kit::setTextColor(view->m_name, row.athlete.isInactive ? kit::secondaryText(pal) : pal.color(QPalette::Text));
+
+    const QString badge = IndividualEntryModel::limitBadge(row);
+    setLabel(view->m_badge, badge);
+    if (!badge.isEmpty()) {
+        const bool over = row.limit == QLatin1String("over");
+        const QColor color = over ? QColor(220, 38, 38) : brandWarning().resolved(pal);
+        view->m_badge->setFont(kit::font(10, zoom, QFont::Medium));
+        view->m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(%2,%3,%4,%5); "
+                                                    "border-radius: 3px; padding: 0 4px; }")
+                                         .arg(color.name())
+                                         .arg(color.red())
+                                         .arg(color.green())
+                                         .arg(color.blue())
+                                         .arg(over ? 0.2 : 0.14));
+    }
+
+    setLabel(view->m_detail, m_model.detailLine(row));
+    view->m_detail->setFont(kit::font(12, zoom));
+    kit::setTextColor(view->m_detail, kit::secondaryText(pal));
+
+    setLabel(view->m_bonus, IndividualEntryModel::bonusLine(row));
+    view->m_bonus->setFont(kit::font(10, zoom));
+    kit::setTextColor(view->m_bonus,
+                      IndividualEntryModel::bonusIsOver(row) ? QColor(220, 38, 38) : kit::secondaryText(pal));
+
+    const EntryRowTag tag = m_model.tag(row);
+    setLabel(view->m_tag, tag.text);
+    view->m_tag->setFont(kit::font(10, zoom));
+    kit::setTextColor(view->m_tag,
+                      tag.tone == EntryRowTag::Tone::red ? QColor(220, 38, 38) : brandWarning().resolved(pal));
+
+    view->m_seed->setText(m_model.seedText(row, comma));
+    // The application's fonts draw digits of one width, so seeds line up.
+    view->m_seed->setFont(kit::font(15, zoom));
+
+    view->m_editor->setVisible(entered);
+    if (entered) {
+        const MeetEntry& e = *row.entry;
+        setChecked(view->m_exh, e.isExhibition);
+        setChecked(view->m_alt, e.isAlternate);
+        setChecked(view->m_bonusBox, e.isBonus);
+        setChecked(view->m_scr, e.isScratched.value_or(false));
+        view->m_time->setSeconds(e.customTime);
+        view->m_heat->setValue(e.heat);
+        view->m_lane->setValue(e.lane);
+        view->m_time->setZoom(zoom);
+        const QFont callout = kit::font(12, zoom);
+        for (qint64 column = IndividualEntryColumn::exhibition; column <= IndividualEntryColumn::scratched; ++column)
+            view->flagBox(column)->setFont(callout);
+    }
+}
+
+const IndividualEntryRow* IndividualEntryPane::rowOf(const QUuid& athleteID) const
+{
+    const auto it =
+        std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const IndividualEntryRow& r) { return r.id == athleteID; });
+    return it == m_rows.cend() ? nullptr : &*it;
+}
+
+void IndividualEntryPane::tickClicked(const QUuid& athleteID, bool checked)
+{
+    const IndividualEntryRow* row = rowOf(athleteID);
+    if (!row) {
+        refresh();
+        return;
+    }
+    const IndividualEntryRow copy = *row;
+    FlowBinding<bool> binding;
+    binding.get = [copy] { return copy.entry.has_value(); };
+    binding.set = [this, copy](const bool& on) { m_model.setEntered(copy, on); };
+    flowFocusingBinding(m_scope->context(), binding, {athleteID, IndividualEntryColumn::tick}).write(checked);
+    m_resumeAt = FlowFocus{athleteID, IndividualEntryColumn::tick};
+    // A refused tick changes nothing in the store: the box goes back now.
+    refresh();
+}
+
+void IndividualEntryPane::flagClicked(const QUuid& athleteID, qint64 column, bool checked)
+{
+    const IndividualEntryRow* row = rowOf(athleteID);
+    if (!row || !row->entry) {
+        refresh();
+        return;
+    }
+    const QUuid entryID = row->entry->id;
+    FlowBinding<bool> binding;
+    if (column == IndividualEntryColumn::scratched) {
+        binding.get = [this, entryID] { return m_model.isScratched(entryID); };
+        binding.set = [this, entryID](const bool& on) { m_model.setScratched(entryID, on); };
+    } else {
+        const EntryFlag flag = flagOfColumn(column);
+        binding.get = [this, entryID, flag] { return m_model.flag(entryID, flag); };
+        binding.set = [this, entryID, flag](const bool& on) { m_model.setFlag(entryID, flag, on); };
+    }
+    flowFocusingBinding(m_scope->context(), binding, {athleteID, column}).write(checked);
+    m_resumeAt = FlowFocus{athleteID, column};
+    refresh();
+}
+
+void IndividualEntryPane::installFlow()
+{
+    FlowContext* ctx = m_scope->context();
+    KeyboardFlow flow;
+    flow.grid = m_grid;
+    flow.current = [ctx] { return ctx->at(); };
+    flow.go = [this, ctx](const FlowFocus& cell) {
+        ctx->move(cell, m_grid.cellKind(cell));
+        m_resumeAt = cell;
+    };
+    flow.act = [this](const FlowFocus& cell, const FlowAction& action) {
+        if (action.kind != FlowAction::Kind::toggle)
+            return;
+        const IndividualEntryRow* row = rowOf(cell.row);
+        if (!row)
+            return;
+        const IndividualEntryRow copy = *row;
+        m_model.toggleCell(copy, cell.column);
+        refresh();
+    };
+    flow.tab = [](const FlowFocus&, bool) { return false; };
+    flow.leave = [this](bool) { leaveGrid(); };
+    flow.leaveVertically = [](int, qint64) {};
+    flow.escape = [this] { leaveGrid(); };
+    flow.canEnter = [this] { return m_eventList.isFocused && m_eventList.isFocused() && !m_grid.rows.empty(); };
+    flow.enter = [this] { enterGrid(); };
+    flow.release = [ctx] {
+        // A click elsewhere forgets a current box; a text cell keeps its place.
+        ctx->dropSelection();
+    };
+    m_monitor->setFlow(flow);
+}
+
+void IndividualEntryPane::leaveGrid()
+{
+    m_scope->context()->release();
+    if (m_eventList.focus)
+        m_eventList.focus();
+}
+
+void IndividualEntryPane::enterGrid()
+{
+    const std::optional<FlowFocus> start = IndividualEntryModel::enterStart(m_grid, m_resumeAt);
+    if (!start)
+        return;
+    m_scope->context()->move(*start, m_grid.cellKind(*start));
+    m_resumeAt = start;
+}
+
+void IndividualEntryPane::highlightCurrent()
+{
+    const std::optional<FlowFocus> at = m_scope->context()->at();
+    for (auto it = m_rowViews.cbegin(); it != m_rowViews.cend(); ++it)
+        it.value()->setHighlighted(at && at->row == it.key());
+    if (at) {
+        if (IndividualEntryRowView* view = m_rowViews.value(at->row))
+            m_scroll->ensureWidgetVisible(view, 0, 0);
+    }
+}
+
+std::vector<IndividualEntryRowView*> IndividualEntryPane::rowViewsInOrder() const
+{
+    std::vector<IndividualEntryRowView*> views;
+    for (const QUuid& id : m_order)
+        views.push_back(m_rowViews.value(id));
+    return views;
+}
+
+QMenu* IndividualEntryPane::makeRowMenu(const QUuid& athleteID, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const IndividualEntryRow* row = rowOf(athleteID);
+    if (!row)
+        return menu;
+    const IndividualEntryRow copy = *row;
+    for (const EntryMenuItem& item : IndividualEntryModel::menu(copy)) {
+        if (item.dividerBefore)
+            menu->addSeparator();
+        QAction* action = menu->addAction(escapedMenuText(item.title));
+        action->setEnabled(item.enabled);
+        if (item.destructive)
+            action->setProperty("destructive", true);
+        const EntryRowAction what = item.action;
+        connect(action, &QAction::triggered, this, [this, copy, what] {
+            m_model.perform(copy, what);
+            refresh();
+        });
+    }
+    return menu;
+}
+
+void IndividualEntryPane::showRowMenu(const QUuid& athleteID, const QPoint& global)
+{
+    QMenu* menu = makeRowMenu(athleteID, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(global);
+}
+
+bool IndividualEntryPane::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType())
+        scheduleRefresh();
+    else if (event->type() == QEvent::PaletteChange)
+        scheduleRefresh();
+    return EntryPane::event(event);
+}
+
+} // namespace qvl
