@@ -17,6 +17,7 @@
 #include "views/performance/relay_builder_view.h"
 #include "views/performance/top_times_view.h"
 #include "views/results/results_view.h"
+#include "views/roster/athlete_editor_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
 
@@ -39,6 +40,7 @@ void installViewPages()
         installMeetEventsImportHooks(env.store, env.navigation, &env.dataWindow);
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setAthleteEditorFactory(&AthleteEditor::makeForInspector);
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
     installMeetEventsEditorTab();
     setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
