@@ -45,8 +45,7 @@ AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore
     pickerRow->addWidget(plainLabel(localized(QStringLiteral("Standards tags")), m_body));
     m_standards = new QComboBox(m_body);
     m_standards->setObjectName(QStringLiteral("standardsTagsPicker"));
-    m_standards->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_standards->setMinimumContentsLength(12);
+    m_standards->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_standards, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_standards->itemData(index);
         m_model.setStandardID(data.isValid() && !data.toString().isEmpty()

@@ -1,6 +1,7 @@
 #include "views/roster/athlete_editor_view.h"
 
 #include "app/page_router.h"
+#include "app/symbol_icon.h"
 #include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
@@ -75,6 +76,7 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     : QWidget(parent), m_model(store, athleteID), m_dataWindow(dataWindow), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("athleteEditor"));
+    installKitSymbols();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

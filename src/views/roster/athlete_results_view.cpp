@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,6 +24,19 @@ namespace qvl {
 namespace {
 
 const QColor kDestructive(0xd7, 0x3a, 0x3a);
+
+// The star of a best swim follows its time.
+class TimeColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Right;
+    }
+};
 
 } // namespace
 
@@ -114,6 +128,7 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
     m_tableModel = new AthleteResultsTableModel(m_table);
     m_tableModel->setStar(kit::symbol(QStringLiteral("star.fill"), kit::warning(palette()), kit::zoomedPixels(10, zoom)));
     m_table->setModel(m_tableModel);
+    m_table->setItemDelegateForColumn(AthleteResultsTableModel::time, new TimeColumnDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
