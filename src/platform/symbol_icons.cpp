@@ -86,8 +86,6 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.2.badge.gearshape", "person.2.badge.gearshape"},
     SymbolEntry{"person.crop.rectangle", "person.crop.rectangle"},
     SymbolEntry{"line.3.horizontal.decrease.circle.fill", "line.3.horizontal.decrease.circle.fill"},
-    SymbolEntry{"minus.circle", "minus.circle"},
-    SymbolEntry{"star.fill", "star.fill"},
 };
 
 QString fromView(std::string_view s)

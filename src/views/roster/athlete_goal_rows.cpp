@@ -11,10 +11,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -49,6 +53,24 @@ QString strokeTitle(Stroke stroke)
     case Stroke::diving: return QStringLiteral("Diving");
     }
     return QString();
+}
+
+// A circle with a minus sign: the remove button of a goal.
+QIcon minusCircle(const QColor& color, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, std::max(1.0, size / 12.0));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const double inset = pen.widthF();
+    const QRectF box(inset, inset, size - 2 * inset, size - 2 * inset);
+    painter.drawEllipse(box);
+    painter.drawLine(QPointF(box.left() + box.width() * 0.28, box.center().y()),
+                     QPointF(box.right() - box.width() * 0.28, box.center().y()));
+    return QIcon(pixmap);
 }
 
 template <typename T, size_t N>
@@ -115,7 +137,8 @@ void AthleteGoalsSection::rebuild(const std::vector<QUuid>& ids)
         kit::setTextColor(row.best, kit::secondaryText(palette()));
         row.remove = new QToolButton(row.widget);
         row.remove->setAutoRaise(true);
-        row.remove->setIcon(kit::symbol(QStringLiteral("minus.circle"), ink));
+        row.remove->setIcon(minusCircle(ink, px(16, m_zoom)));
+        row.remove->setIconSize(QSize(px(16, m_zoom), px(16, m_zoom)));
         row.remove->setToolTip(localized(QStringLiteral("Remove Goal")));
         line->addWidget(row.course);
         line->addWidget(row.stroke);

@@ -14,16 +14,44 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qvl {
 
 namespace {
 
 const QColor kDestructive(0xd7, 0x3a, 0x3a);
+
+// A small filled five-pointed star in `color`.
+QIcon filledStar(const QColor& color, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QPointF centre(size / 2.0, size / 2.0 + size * 0.04);
+    const double radius = size / 2.0;
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 == 0 ? radius : radius * 0.45;
+        const QPointF point(centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    painter.drawPath(path);
+    return QIcon(pixmap);
+}
 
 // The star of a best swim follows its time.
 class TimeColumnDelegate : public QStyledItemDelegate {
@@ -126,7 +154,7 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("athleteResultsTable"));
     m_tableModel = new AthleteResultsTableModel(m_table);
-    m_tableModel->setStar(kit::symbol(QStringLiteral("star.fill"), kit::warning(palette()), kit::zoomedPixels(10, zoom)));
+    m_tableModel->setStar(filledStar(kit::warning(palette()), kit::zoomedPixels(10, zoom)));
     m_table->setModel(m_tableModel);
     m_table->setItemDelegateForColumn(AthleteResultsTableModel::time, new TimeColumnDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
