@@ -138,6 +138,41 @@ TEST_F(AthleteEditorViewTest, ShowingValuesTheControlsLackWritesNothing)
     EXPECT_EQ(stored().hsGradYear, 2100);
 }
 
+TEST_F(AthleteEditorViewTest, TitlesComeFromThePreferencesAndFollowThem)
+{
+    db.preferences.stateLabel = QStringLiteral("Province");
+    db.preferences.customFieldNames = {QStringLiteral("Suit"), QStringLiteral("Cap"), QStringLiteral("Lane")};
+    load();
+    AthleteEditor& view = open();
+    for (const char* block : {"Primary state", "Secondary state"}) {
+        QLineEdit* state = view.lineEdit(QString::fromLatin1(block));
+        ASSERT_TRUE(state) << block;
+        EXPECT_EQ(state->placeholderText(), QStringLiteral("Province"));
+    }
+    EXPECT_TRUE(view.lineEdit(QStringLiteral("Suit")));
+    EXPECT_TRUE(view.lineEdit(QStringLiteral("Custom 4")));
+    EXPECT_EQ(view.ageStepper()->toolTip(),
+              QStringLiteral("Typed age, used for eligibility when there is no birth date (Harnel's manual age)"));
+    EXPECT_EQ(view.picker(QStringLiteral("Training group"))->toolTip(),
+              QStringLiteral("Lane / training group used by Davavavo Duzeved and the practice generator"));
+
+    store.mutateWithoutUndo([](TeamDatabase& db) {
+        db.preferences.stateLabel = QString();
+        db.preferences.customFieldNames[0] = QStringLiteral("Suit size");
+    });
+    EXPECT_EQ(view.lineEdit(QStringLiteral("Primary state"))->placeholderText(), QString());
+    EXPECT_TRUE(view.lineEdit(QStringLiteral("Suit size")));
+
+    // Typing into one contact block leaves the other alone.
+    QLineEdit* secondaryCity = view.lineEdit(QStringLiteral("Secondary City"));
+    ASSERT_TRUE(secondaryCity);
+    view.setTab(AthleteEditor::contacts);
+    secondaryCity->setFocus();
+    QTest::keyClicks(secondaryCity, QStringLiteral("Bath"));
+    EXPECT_EQ(stored().secondary.city, QStringLiteral("Bath"));
+    EXPECT_EQ(stored().primary.city, QString());
+}
+
 TEST_F(AthleteEditorViewTest, ActiveSwitchAndDeriveButtonFollowTheRecord)
 {
     db.athletes[0].birthDate = at(2012, 6, 15, 0);
