@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -24,6 +26,22 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// A sideways-scrolling area as tall as its content (and its scroll bar).
+class GridScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return QSize(QScrollArea::sizeHint().width(), contentHeight()); }
+    QSize minimumSizeHint() const override { return QSize(0, contentHeight()); }
+
+private:
+    int contentHeight() const
+    {
+        const int content = widget() ? widget()->sizeHint().height() : 0;
+        return content + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
+    }
+};
 
 } // namespace
 
@@ -67,13 +85,24 @@ AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore
     m_line->setZoom(zoom);
     column->addWidget(m_line);
 
-    m_grid = new QWidget(m_body);
+    // Three courses with their meet lines are wider than a narrow inspector:
+    // the grid alone scrolls sideways, the editor's other cards keep their width.
+    m_gridArea = new GridScrollArea(m_body);
+    m_gridArea->setObjectName(QStringLiteral("bestTimesGridArea"));
+    m_gridArea->setFrameShape(QFrame::NoFrame);
+    m_gridArea->setWidgetResizable(true);
+    m_gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_gridArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_gridArea->viewport()->setAutoFillBackground(false);
+    m_grid = new QWidget(m_gridArea);
     m_grid->setObjectName(QStringLiteral("bestTimesGrid"));
+    m_gridArea->setWidget(m_grid);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
     m_gridLayout->setHorizontalSpacing(kit::zoomedPixels(14, zoom));
     m_gridLayout->setVerticalSpacing(kit::zoomedPixels(6, zoom));
-    column->addWidget(m_grid);
+    column->addWidget(m_gridArea);
 
     connect(&store, &DatabaseStore::databaseChanged, this, &AthleteBestTimesView::refresh);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, &AthleteBestTimesView::refresh);
@@ -173,6 +202,7 @@ void AthleteBestTimesView::refresh()
         ++r;
     }
     m_gridLayout->setColumnStretch(4, 1);
+    m_gridArea->updateGeometry();
 }
 
 } // namespace qvl

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QScrollArea;
 
 namespace qvl {
 
@@ -41,6 +42,7 @@ private:
     QWidget* m_body;
     DataWindowShowingLine* m_line;
     QCheckBox* m_showAll;
+    QScrollArea* m_gridArea;
     QWidget* m_grid;
     QGridLayout* m_gridLayout;
 };

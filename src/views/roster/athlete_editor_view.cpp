@@ -129,7 +129,9 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     area->setObjectName(QStringLiteral("athleteEditorScroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its cards allow, the inspector scrolls sideways rather
+    // than cut them off.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(area);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(margin, margin, margin, margin);
@@ -336,7 +338,6 @@ QWidget* AthleteEditor::buildInfo()
                                [&m, slot](const QString& value) { m.setTeam(slot, value); }),
                            1);
     }
-    QHBoxLayout* groupRow = addRow(teamColumn, m_zoom);
     const std::tuple<const char*, CodeType, QString Athlete::*> groups[] = {
         {"Group", CodeType::group, &Athlete::groupCode},
         {"Subgroup", CodeType::subgroup, &Athlete::subgroupCode},
@@ -348,7 +349,12 @@ QWidget* AthleteEditor::buildInfo()
             parent, title, [&m, type, field](const Athlete& a) { return m.codeChoices(type, a.*field); },
             [field](const Athlete& a) { return a.*field; }, [&m, field](const QString& v) { m.setText(field, v); });
     };
+    // Two rows of two: four pickers side by side do not fit a narrow inspector.
+    QHBoxLayout* groupRow = nullptr;
+    int groupCount = 0;
     for (const auto& [title, type, field] : groups) {
+        if (groupCount++ % 2 == 0)
+            groupRow = addRow(teamColumn, m_zoom);
         groupRow->addWidget(titled(QString::fromLatin1(title), teams));
         groupRow->addWidget(codePicker(teams, localized(QString::fromLatin1(title)), type, field), 1);
     }

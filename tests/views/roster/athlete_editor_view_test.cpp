@@ -235,6 +235,7 @@ TEST_F(AthleteEditorViewTest, ChosenTabSurvivesAnotherSelection)
     auto* first = qobject_cast<AthleteEditor*>(page.inspectorContent());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->tab(), AthleteEditor::info);
+    test::checkScreenshot(page, QStringLiteral("athlete-editor/in-page"));
     first->tabButton(AthleteEditor::medical)->click();
     page.model().selectOnly(other.id);
     test::settle(50);
