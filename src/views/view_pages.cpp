@@ -19,6 +19,7 @@
 #include "views/performance/top_times_view.h"
 #include "views/reports/reports_page_view.h"
 #include "views/results/results_view.h"
+#include "views/roster/athlete_editor_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
 #include "views/scoring/scoring_view.h"
@@ -44,6 +45,7 @@ void installViewPages()
         setEventTemplatesDataWindow(&env.dataWindow);
         return new MeetsView(env.store, env.navigation, env.dataWindow, UserDefaults::standard());
     });
+    setAthleteEditorFactory(&AthleteEditor::makeForInspector);
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
     installMeetEventsEditorTab();
     setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
