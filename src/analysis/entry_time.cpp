@@ -144,4 +144,20 @@ EntryTime entryTime(const Athlete& athlete, const MeetEvent& event, const Meet& 
     return result;
 }
 
+QString entryTimeSeedText(const EntryTime& time, bool decimalComma)
+{
+    if (!(time.time > 0))
+        return QStringLiteral("NT");
+    QString text = formatSwimTime(time.time) + rawValue(time.course);
+    if (decimalComma)
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (time.converted)
+        text += QLatin1Char('\'');
+    if (time.usedFudge)
+        text.prepend(QLatin1Char('%'));
+    if (!time.meetsCut)
+        text.prepend(QLatin1Char('*'));
+    return text;
+}
+
 } // namespace qvl

@@ -42,6 +42,12 @@ struct EntryTime {
     bool operator==(const EntryTime&) const = default;
 };
 
+// The seed text of an entry time: "NT" without a time, else the time, the
+// course letter and "'" when converted, with "%" in front when the fudge
+// factor was used and "*" in front of that when the cut is not met
+// ("*%1:02.34Y'"). With `decimalComma` every "." reads ",".
+QString entryTimeSeedText(const EntryTime& time, bool decimalComma);
+
 // Whether `time` meets the cuts of `course`: always when the course has
 // neither cut; otherwise the time must be above 0, no slower than a set
 // faster-than cut and no faster than a set slower-than cut (equal meets).

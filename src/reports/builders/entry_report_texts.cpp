@@ -119,16 +119,7 @@ QString entrySeedText(const ReportContext& context, const MeetEntry& entry, cons
 
 QString entryTimeSeedText(const EntryTime& e)
 {
-    if (!(e.time > 0))
-        return QStringLiteral("NT");
-    QString text = displaySwimTime(e.time) + rawValue(e.course);
-    if (e.converted)
-        text += QLatin1Char('\'');
-    if (e.usedFudge)
-        text.prepend(QLatin1Char('%'));
-    if (!e.meetsCut)
-        text.prepend(QLatin1Char('*'));
-    return text;
+    return entryTimeSeedText(e, usesDecimalComma());
 }
 
 QString relayLegStrokeTag(const MeetEvent& event, qsizetype leg, const ReportContext& context)

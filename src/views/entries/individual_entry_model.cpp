@@ -104,38 +104,11 @@ QString individualLimitStatus(const EligibilityEngine::EntryCounts& meetCounts,
     return {};
 }
 
-QString courseLetter(Course course)
-{
-    switch (course) {
-    case Course::scy:
-        return QStringLiteral("Y");
-    case Course::scm:
-        return QStringLiteral("S");
-    case Course::lcm:
-        return QStringLiteral("L");
-    }
-    return {};
-}
-
 QString shownSwimTime(double seconds, bool decimalComma)
 {
     QString text = formatSwimTime(seconds, false);
     if (decimalComma)
         text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
-
-QString entryTimeSeedText(const EntryTime& time, bool decimalComma)
-{
-    if (time.time <= 0)
-        return QStringLiteral("NT");
-    QString text = shownSwimTime(time.time, decimalComma) + courseLetter(time.course);
-    if (time.converted)
-        text += QLatin1Char('\'');
-    if (time.usedFudge)
-        text.prepend(QLatin1Char('%'));
-    if (!time.meetsCut)
-        text.prepend(QLatin1Char('*'));
     return text;
 }
 
@@ -534,7 +507,7 @@ QString IndividualEntryModel::seedText(const IndividualEntryRow& row, bool decim
         if (custom <= 0)
             return QStringLiteral("NT");
         const Course course = row.entry->customCourse ? *row.entry->customCourse : meet().course();
-        return shownSwimTime(custom, decimalComma) + courseLetter(course);
+        return shownSwimTime(custom, decimalComma) + rawValue(course);
     }
     return entryTimeSeedText(row.entryTime, decimalComma);
 }

@@ -62,13 +62,6 @@ QString individualLimitStatus(const EligibilityEngine::EntryCounts& meetCounts,
                               const EligibilityEngine::EntryCounts& sessionCounts, const Meet& meet,
                               const Session* session);
 
-// The seed text of an entry time: "NT" without a time, else the time, the
-// course letter and "'" when converted, with "%" in front when the fudge
-// factor was used and "*" in front of that when the cut is not met
-// ("*%1:02.34Y'"). The decimal comma replaces every ".".
-QString entryTimeSeedText(const EntryTime& time, bool decimalComma);
-// "Y", "S" or "L".
-QString courseLetter(Course course);
 // A time in the shown form: "1:05.43", or "1:05,43" with the decimal comma.
 QString shownSwimTime(double seconds, bool decimalComma);
 
