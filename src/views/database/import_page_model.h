@@ -36,7 +36,7 @@ enum class ImportCardRun {
     teamManager, // not imported yet
     standards,
     records,
-    lenexOrDSV,  // not imported yet
+    lenexOrDSV,  // LENEX results; DSV lists not imported yet
     zephane,     // not imported yet
     harnel,      // not imported yet
 };
@@ -114,6 +114,7 @@ Q_SIGNALS:
 
 private:
     void runPrepared(const std::function<PreparedImport()>& prepare);
+    void runLenex(const QString& path);
     void setBusy(bool busy);
 
     DatabaseStore& m_store;
