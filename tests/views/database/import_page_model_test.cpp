@@ -28,8 +28,7 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
         {recPath, QStringLiteral("Import Records"), {}, {}},
         {write(QStringLiteral("a.zkx"), "{}"), std::nullopt, QStringLiteral("Not supported yet"),
          QStringLiteral("a.zkx is a Zephane file; importing these isn't supported yet.")},
-        {write(QStringLiteral("b.lef"), "<LENEX/>"), std::nullopt, QStringLiteral("Not supported yet"),
-         QStringLiteral("b.lef is a LENEX file; importing these isn't supported yet.")},
+        {write(QStringLiteral("b.lef"), "<LENEX/>"), QStringLiteral("Import Lenex"), {}, {}},
         {write(QStringLiteral("c.mdb"), "x"), std::nullopt, QStringLiteral("Not supported yet"),
          QStringLiteral("c.mdb is a TEAM MANAGER file; importing these isn't supported yet.")},
         {write(QStringLiteral("notes.pdf"), "x"), std::nullopt, QStringLiteral("Can't import this file"),
@@ -201,7 +200,7 @@ TEST_F(ImportPageModelTest, MeetEventsCardMakesARequestForTheTargetOrRefuses)
     model.clearEventsRequest();
     model.run(ImportCardRun::meetEvents, write(QStringLiteral("m.lef"), "<LENEX version=\"3.0\"/>"));
     EXPECT_FALSE(model.eventsRequest());
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Not supported yet")});
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
 
     // The Meets page's panel completion reads only the first file.
     std::vector<MeetEventsImportRequest> handed;
