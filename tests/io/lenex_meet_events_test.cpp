@@ -274,31 +274,42 @@ TEST(LenexMeetEventsFile, RealFiles)
 
 // Cut short and damaged copies of the real files through the program reader
 // and the program-or-results test.
-TEST(LenexMeetEventsFile, CutShortAndDamagedCopiesReadSafely)
+void checkProgramReadsSafely(const QByteArray& bytes)
 {
-    const auto check = [](const QByteArray& bytes) {
-        (void)MeetEventsFile::isEventsOnlyLenex(bytes);
-        (void)MeetEventsFile::containsDivingEvents(bytes);
-        if (const std::optional<MeetEventsFile> file = MeetEventsFile::load(bytes, QStringLiteral("f.lxf"))) {
-            for (const MeetEvent& e : file->events)
-                ASSERT_GE(e.number, 1);
-        }
-    };
+    (void)MeetEventsFile::isEventsOnlyLenex(bytes);
+    (void)MeetEventsFile::containsDivingEvents(bytes);
+    if (const std::optional<MeetEventsFile> file = MeetEventsFile::load(bytes, QStringLiteral("f.lxf"))) {
+        for (const MeetEvent& e : file->events)
+            ASSERT_GE(e.number, 1);
+    }
+}
+
+const char* const kRealFiles[] = {"formats/lenex/sem2004-results.lef", "formats/lenex/lenex-java_example-results.lxf",
+                                  "formats/lenex/meet.lxf"};
+
+TEST(LenexMeetEventsFile, DamagedCopiesReadSafely)
+{
     QRandomGenerator random(5757);
-    for (const char* name : {"formats/lenex/sem2004-results.lef", "formats/lenex/lenex-java_example-results.lxf",
-                             "formats/lenex/meet.lxf"}) {
+    for (const char* name : kRealFiles) {
         const QByteArray file = test::readFixture(QString::fromLatin1(name));
         for (int flip = 0; flip < 334; ++flip) {
             QByteArray damaged = file;
             const qsizetype at = qsizetype(random.bounded(quint32(damaged.size())));
             damaged[at] = char(damaged[at] ^ char(1 << random.bounded(8)));
-            check(damaged);
+            checkProgramReadsSafely(damaged);
         }
+    }
+}
+
+TEST(LenexMeetEventsFile, CutShortCopiesReadSafely)
+{
+    for (const char* name : kRealFiles) {
+        const QByteArray file = test::readFixture(QString::fromLatin1(name));
         // Every length up to 16 KiB; of larger files every length near the
         // zip headers and central directory and every 97th between them.
         for (qsizetype n = 0; n < file.size(); ++n) {
             if (file.size() <= 16 * 1024 || n < 512 || n >= file.size() - 1024 || n % 97 == 0)
-                check(file.left(n));
+                checkProgramReadsSafely(file.left(n));
         }
     }
 }
