@@ -22,12 +22,13 @@ QVL_FUZZ_TARGET(import_file)
         QString laterKind;
         const std::optional<qvl::MeetEventsFile> file
             = qvl::MeetEventsFile::load(bytes, QString::fromLatin1(name), &laterKind);
-        QVL_FUZZ_CHECK(laterKind.isEmpty() || laterKind == QLatin1String("DSV") || laterKind == QLatin1String("LENEX"));
+        QVL_FUZZ_CHECK(laterKind.isEmpty() || laterKind == QLatin1String("DSV"));
         if (!laterKind.isEmpty())
             QVL_FUZZ_CHECK(!file);
         if (file) {
             QVL_FUZZ_CHECK(!file->events.empty());
-            QVL_FUZZ_CHECK(file->source == QLatin1String("Hy-Tek EV3/HYV"));
+            QVL_FUZZ_CHECK(file->source == QLatin1String("Hy-Tek EV3/HYV") || file->source == QLatin1String("Lenex")
+                           || file->source == QLatin1String("Zephane (Lenex)"));
         }
     }
     return 0;

@@ -47,7 +47,10 @@ TEST(MeetEventsFileLoad, ChoosesTheKindByContentAndName)
 {
     const QByteArray ev3 = test::readFixture(QString::fromLatin1(kEV3));
     const QByteArray hyv = test::readFixture(QString::fromLatin1(kHYV));
-    const QByteArray lenex = "<?xml version=\"1.0\"?>\n<lenex version=\"3.0\"><MEETS/></lenex>";
+    const QByteArray lenex = "<?xml version=\"1.0\"?>\n<lenex version=\"3.0\"><MEETS><MEET name=\"M\"><EVENTS>"
+                             "<EVENT number=\"1\"><SWIMSTYLE distance=\"50\" stroke=\"FREE\"/></EVENT>"
+                             "</EVENTS></MEET></MEETS></lenex>";
+    const QByteArray noProgram = "<?xml version=\"1.0\"?>\n<LENEX version=\"3.0\"><MEETS/></LENEX>";
     struct Case {
         const char* label;
         QByteArray bytes;
@@ -61,9 +64,12 @@ TEST(MeetEventsFileLoad, ChoosesTheKindByContentAndName)
         {"ev3 under another name", ev3, "program.dat", true, ""},
         {"text without semicolons", "just some words\nand more", "program.dat", false, ""},
         {"hyv by its name", hyv, "meet.hyv", true, ""},
-        {"lenex root in lower case", lenex, "anything.ev3", false, "LENEX"},
+        {"lenex root in lower case", lenex, "anything.ev3", true, ""},
         {"lenex member of a zip", zipOf({{QStringLiteral("m.lef"), lenex}, {QStringLiteral("m.ev3"), ev3}}), "p.zip",
-         false, "LENEX"},
+         true, ""},
+        {"lenex member without a program hides the ev3",
+         zipOf({{QStringLiteral("m.xml"), noProgram}, {QStringLiteral("m.ev3"), ev3}}), "p.zip", false, ""},
+        {"lenex as a .lenex member", zipOf({{QStringLiteral("a/m.LENEX"), lenex}}), "p.zip", true, ""},
         {"lenex only as lxf member", zipOf({{QStringLiteral("m.lxf"), lenex}}), "p.zip", false, ""},
         {"txt member never read", zipOf({{QStringLiteral("m.txt"), ev3}}), "p.zip", false, ""},
         {"macosx member never read", zipOf({{QStringLiteral("__MACOSX/m.ev3"), ev3}}), "p.zip", false, ""},
@@ -137,8 +143,9 @@ TEST(ReadMeetEventsFile, RefusalsNameTheFile)
         {write(QStringLiteral("notes.txt"), "hello"), QStringLiteral("No meet events found"),
          QStringLiteral("notes.txt isn't a meet events file. Export \"Meet Events\" from Zephane (.lxf / .lef), or use "
                         "the host's Hy-Tek events file (.ev3 / .hyv).")},
-        {write(QStringLiteral("m.lef"), "<LENEX version=\"3.0\"/>"), QStringLiteral("Not supported yet"),
-         QStringLiteral("m.lef is a LENEX file; importing these isn't supported yet.")},
+        {write(QStringLiteral("m.lef"), "<LENEX version=\"3.0\"/>"), QStringLiteral("No meet events found"),
+         QStringLiteral("m.lef isn't a meet events file. Export \"Meet Events\" from Zephane (.lxf / .lef), or use "
+                        "the host's Hy-Tek events file (.ev3 / .hyv).")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

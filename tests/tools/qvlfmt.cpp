@@ -5,6 +5,8 @@
 //   qvlfmt dsv-dump FILE               what a DSV list holds, counted
 //   qvlfmt dsv-write [--type T] [--version V] FILE   the list written again
 //   qvlfmt dsv-lenex [--notes] FILE    the list as LENEX; notes on stderr
+//   qvlfmt lenex-dump FILE             what a LENEX results file holds
+//   qvlfmt meet-events FILE            the file read as a meet program
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -18,6 +20,7 @@
 #include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
+#include "tools/lenex_commands.h"
 #include "tools/sdif_dump.h"
 
 #include <QCoreApplication>
@@ -41,6 +44,7 @@ int usage()
     write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec|sdif FILE\n       qvlfmt hy3-verify FILE\n"
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
+                  "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n");
     return 2;
 }
@@ -135,6 +139,22 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status == 2 ? usage() : status;
+    }
+    if ((command == QLatin1String("lenex-dump") || command == QLatin1String("meet-events")) && args.size() == 3) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            write(stderr, "cannot read " + path.toUtf8() + '\n');
+            return 2;
+        }
+        const QByteArray bytes = file.readAll();
+        QByteArray out;
+        QByteArray err;
+        const int status = command == QLatin1String("lenex-dump")
+            ? tools::lenexDump(bytes, out, err)
+            : tools::meetEventsDump(bytes, QFileInfo(path).fileName(), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;

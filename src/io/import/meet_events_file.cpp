@@ -4,6 +4,7 @@
 #include "formats/hytek/ev3_meet.h"
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
+#include "io/import/lenex_meet_events_reader.h"
 #include "io/import_adoption.h"
 #include "model/pluralized_count.h"
 #include "store/text_decoding.h"
@@ -31,7 +32,66 @@ std::optional<MeetEventsFile> later(QString* laterKind, const char* kind)
     return std::nullopt;
 }
 
+std::vector<ZipArchiveReader::Entry> archiveMembers(const QByteArray& bytes)
+{
+    std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(bytes);
+    std::erase_if(members, [](const ZipArchiveReader::Entry& m) { return m.name.contains(QLatin1String("__MACOSX")); });
+    return members;
+}
+
+bool isTagEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether the text holds the tag (ASCII, upper case) in any case; with
+// `needsBlank`, only where a blank, tab or line break follows it, which is
+// how an element with attributes starts.
+bool containsTag(const QByteArray& text, const char* tag, bool needsBlank)
+{
+    const QByteArrayView wanted(tag);
+    const qsizetype n = wanted.size();
+    for (qsizetype at = text.indexOf('<'); at >= 0 && at + n <= text.size(); at = text.indexOf('<', at + 1)) {
+        if (QByteArrayView(text).sliced(at, n).compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!needsBlank || (at + n < text.size() && isTagEnd(text[at + n])))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::optional<QByteArray> MeetEventsFile::lenexData(const QByteArray& bytes, const DsvLenexBridge& dsv)
+{
+    if (std::optional<DsvLenexList> list = dsv.lenexList(bytes, nullptr))
+        return std::move(list->lenex);
+    if (!bytes.startsWith("PK"))
+        return looksLikeLenex(bytes) ? std::optional<QByteArray>(bytes) : std::nullopt;
+    for (ZipArchiveReader::Entry& member : archiveMembers(bytes)) {
+        if (looksLikeLenex(member.data))
+            return std::move(member.data);
+    }
+    return std::nullopt;
+}
+
+bool MeetEventsFile::isEventsOnlyLenex(const QByteArray& bytes, const DsvLenexBridge& dsv)
+{
+    // The tags are ASCII, so they are looked for in the bytes themselves:
+    // decoding does not change ASCII bytes of UTF-8 text.
+    const std::optional<QByteArray> text = lenexData(bytes, dsv);
+    if (!text)
+        return false;
+    if (!containsTag(*text, "<EVENT", true) && !containsTag(*text, "<ZPHDIVINGEVENT", true))
+        return false;
+    return !containsTag(*text, "<RESULT", true);
+}
+
+bool MeetEventsFile::containsDivingEvents(const QByteArray& bytes, const DsvLenexBridge& dsv)
+{
+    const std::optional<QByteArray> text = lenexData(bytes, dsv);
+    return text && containsTag(*text, "<ZPHDIVINGEVENT", false);
+}
 
 bool MeetEventsFile::looksLikeLenex(const QByteArray& bytes)
 {
@@ -40,16 +100,28 @@ bool MeetEventsFile::looksLikeLenex(const QByteArray& bytes)
 }
 
 std::optional<MeetEventsFile> MeetEventsFile::load(const QByteArray& bytes, const QString& fileName,
-                                                   QString* laterKind)
+                                                   QString* laterKind, const DsvLenexBridge& dsvBridge)
 {
-    // A DSV list that reads would be converted and read as LENEX; a list
+    // A DSV list is read as the LENEX it converts to; when that holds no
+    // program no other kind is tried.
+    if (std::optional<DsvLenexList> list = dsvBridge.lenexList(bytes, nullptr)) {
+        std::optional<MeetEventsFile> file = LenexMeetEventsReader::read(list->lenex);
+        if (!file)
+            return std::nullopt;
+        file->source = QStringLiteral("DSV-Standard (DSV%1)").arg(list->version);
+        if (!list->venueName.isEmpty())
+            file->location = list->venueName;
+        file->notes.append(list->notes);
+        return file;
+    }
+    // A list the bridge does not convert is refused as not read yet; a list
     // that does not read lets the other kinds be tried.
     if (dsv::extractListData(bytes) && !dsv::validationMessage(bytes))
         return later(laterKind, "DSV");
 
     if (!bytes.startsWith("PK")) {
         if (looksLikeLenex(bytes))
-            return later(laterKind, "LENEX");
+            return LenexMeetEventsReader::read(bytes);
         const QString text = decodeTextFile(bytes);
         const QString ext = lowerFileExtension(fileName);
         if (ext == QLatin1String("ev3") || ext == QLatin1String("hyv") || ext == QLatin1String("txt"))
@@ -61,13 +133,12 @@ std::optional<MeetEventsFile> MeetEventsFile::load(const QByteArray& bytes, cons
         return std::nullopt;
     }
 
-    std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(bytes);
-    std::erase_if(members, [](const ZipArchiveReader::Entry& m) { return m.name.contains(QLatin1String("__MACOSX")); });
+    const std::vector<ZipArchiveReader::Entry> members = archiveMembers(bytes);
     for (const ZipArchiveReader::Entry& member : members) {
         const QString ext = lowerFileExtension(member.name);
         const bool lenexName = ext == QLatin1String("lef") || ext == QLatin1String("xml") || ext == QLatin1String("lenex");
         if (lenexName && looksLikeLenex(member.data))
-            return later(laterKind, "LENEX");
+            return LenexMeetEventsReader::read(member.data);
     }
     for (const char* wanted : {"ev3", "hyv"}) {
         for (const ZipArchiveReader::Entry& member : members) {

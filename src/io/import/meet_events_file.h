@@ -2,10 +2,11 @@
 
 // The program of one meet (its name, place, dates, sessions, events and entry
 // limits) read from a file another program wrote, for the meet-events
-// import. Hy-Tek EV3 and HYV files, plain or zipped, are read; DSV lists and
-// LENEX documents are recognised but not read yet, so that the user is told
+// import. Hy-Tek EV3 and HYV files and LENEX documents, plain or zipped, are
+// read; DSV lists are recognised but not read yet, so that the user is told
 // so instead of being told the file holds no events.
 
+#include "io/import/lenex_dsv_bridge.h"
 #include "model/meet.h"
 #include "model/meet_event.h"
 #include "platform/error.h"
@@ -22,7 +23,7 @@
 namespace qvl {
 
 struct MeetEventsFile {
-    QString source; // "Hy-Tek EV3/HYV"
+    QString source; // "Hy-Tek EV3/HYV", "Lenex", "Zephane (Lenex)"
     QString name;
     QString location;
     QString city;
@@ -40,15 +41,28 @@ struct MeetEventsFile {
     bool operator==(const MeetEventsFile&) const = default;
 
     // Reads the bytes of a file named `fileName` (only its extension is
-    // used); none when they hold no program. Never throws. When the bytes
-    // hold a DSV list or a LENEX document (plain or zipped), the result is
-    // none and `laterKind`, when given, is set to "DSV" or "LENEX".
+    // used); none when they hold no program. Never throws. A DSV list the
+    // bridge converts is read as LENEX; one it does not gives none with
+    // `laterKind`, when given, set to "DSV".
     static std::optional<MeetEventsFile> load(const QByteArray& bytes, const QString& fileName,
-                                              QString* laterKind = nullptr);
+                                              QString* laterKind = nullptr,
+                                              const DsvLenexBridge& dsv = nullDsvLenexBridge());
     // The EV3 path: none for an empty text or one without events.
     static std::optional<MeetEventsFile> fromEV3(const QString& text);
     // Whether the first 4096 bytes name a LENEX root element (any case).
     static bool looksLikeLenex(const QByteArray& bytes);
+    // The LENEX bytes a file holds: a converted DSV list, the file itself
+    // when it passes the sniff, or the first archive member that does
+    // (whatever its name); none otherwise.
+    static std::optional<QByteArray> lenexData(const QByteArray& bytes,
+                                               const DsvLenexBridge& dsv = nullDsvLenexBridge());
+    // A LENEX program without results: an EVENT or ZPHDIVINGEVENT element
+    // with attributes and no RESULT element with attributes (names in any
+    // case, followed by a blank, tab or line break).
+    static bool isEventsOnlyLenex(const QByteArray& bytes, const DsvLenexBridge& dsv = nullDsvLenexBridge());
+    // The file's LENEX text names the sibling meet program's diving events
+    // ("<ZPHDIVINGEVENT", any case).
+    static bool containsDivingEvents(const QByteArray& bytes, const DsvLenexBridge& dsv = nullDsvLenexBridge());
 
     qint64 individualEventCount() const; // neither relay nor diving
     qint64 relayEventCount() const;

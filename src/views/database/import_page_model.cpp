@@ -1,5 +1,7 @@
 #include "views/database/import_page_model.h"
 
+#include "io/import/lenex_import_run.h"
+
 #include "io/import/meet_events_file.h"
 #include "model/localization.h"
 #include "store/database_store.h"
@@ -219,6 +221,9 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
     case ImportCardRun::lenexOrDSV:
+        if (laterKind != QLatin1String("DSV"))
+            return runLenex(path);
+        [[fallthrough]];
     case ImportCardRun::zephane:
     case ImportCardRun::harnel: {
         const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
@@ -226,6 +231,17 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
         return;
     }
     }
+}
+
+void ImportPageModel::runLenex(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readWholeImportFile(path);
+    // A meet program goes to the meet events sheet, which makes its own
+    // import: no busy state and no edit here.
+    if (bytes && lenexFileGoesToMeetEvents(*bytes))
+        return run(ImportCardRun::meetEvents, path);
+    const ImportRunSettings settings = runSettings();
+    runPrepared([&] { return prepareLenexImport(QFileInfo(path).fileName(), bytes, settings, m_store.db()); });
 }
 
 void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare)

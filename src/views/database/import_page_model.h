@@ -41,7 +41,7 @@ enum class ImportCardRun {
     teamManager,
     standards,
     records,
-    lenexOrDSV,  // not imported yet
+    lenexOrDSV,  // LENEX results; DSV lists not imported yet
     zephane,     // not imported yet
     harnel,      // not imported yet
 };
@@ -131,6 +131,7 @@ private:
     void showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview);
 
     void runPrepared(const std::function<PreparedImport()>& prepare);
+    void runLenex(const QString& path);
     void setBusy(bool busy);
 
     DatabaseStore& m_store;

@@ -28,8 +28,7 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
         {recPath, QStringLiteral("Import Records"), {}, {}},
         {write(QStringLiteral("a.zkx"), "{}"), std::nullopt, QStringLiteral("Not supported yet"),
          QStringLiteral("a.zkx is a Zephane file; importing these isn't supported yet.")},
-        {write(QStringLiteral("b.lef"), "<LENEX/>"), std::nullopt, QStringLiteral("Not supported yet"),
-         QStringLiteral("b.lef is a LENEX file; importing these isn't supported yet.")},
+        {write(QStringLiteral("b.lef"), "<LENEX/>"), QStringLiteral("Import Lenex"), {}, {}},
         {write(QStringLiteral("notes.pdf"), "x"), std::nullopt, QStringLiteral("Can't import this file"),
          QStringLiteral("notes.pdf isn't a file Quorvel can import. Pick the matching card on this page instead.")},
     };
@@ -60,7 +59,7 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
             EXPECT_EQ(presenter.warningDetails, QStringList{c.detail});
         }
     }
-    EXPECT_EQ(store.db().importLog.size(), 2);
+    EXPECT_EQ(store.db().importLog.size(), 3);
 }
 
 TEST_F(ImportPageModelTest, TeamCodeLosesSurroundingBlanksOnly)
@@ -199,7 +198,7 @@ TEST_F(ImportPageModelTest, MeetEventsCardMakesARequestForTheTargetOrRefuses)
     model.clearEventsRequest();
     model.run(ImportCardRun::meetEvents, write(QStringLiteral("m.lef"), "<LENEX version=\"3.0\"/>"));
     EXPECT_FALSE(model.eventsRequest());
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Not supported yet")});
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
 
     // The Meets page's panel completion reads only the first file.
     std::vector<MeetEventsImportRequest> handed;
@@ -272,6 +271,107 @@ TEST_F(ImportPageModelTest, MeetsPageHooksMakeRequestsThroughThisStore)
     EXPECT_FALSE(hooks.makeRequest(write(QStringLiteral("x.ev3"), {}), std::nullopt));
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
     setMeetEventsImportHooks({});
+}
+
+} // namespace
+} // namespace qvl
+
+namespace qvl {
+namespace {
+
+class LenexImportRunTest : public test::ImportFixture {
+protected:
+    QString fixtureFile(const char* name)
+    {
+        return write(QString::fromLatin1(name), test::readFixture(QStringLiteral("formats/lenex/") + QString::fromLatin1(name)));
+    }
+};
+
+TEST_F(LenexImportRunTest, ResultsImportAsOneStepAndUndoWhole)
+{
+    ImportPageModel model(store);
+    const QString path = fixtureFile("lenex-java_example-results.lxf");
+    store.setPendingImportPath(path);
+    model.handlePendingImport();
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(u',').toStdString();
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->kind, QStringLiteral("Meet Results (Lenex)"));
+    EXPECT_EQ(model.report()->fileName, QStringLiteral("lenex-java_example-results.lxf"));
+    EXPECT_EQ(store.undoActionName(), std::optional<QString>(QStringLiteral("Import Lenex")));
+    EXPECT_EQ(store.db().results.size(), 537);
+    EXPECT_FALSE(model.busy());
+
+    // The card imports the same file again without adding a swim.
+    const ImportCard& lenexCard = *std::find_if(ImportPageModel::cards().cbegin(), ImportPageModel::cards().cend(),
+                                                [](const ImportCard& c) { return c.laterKind == QLatin1String("LENEX"); });
+    model.runCard(lenexCard, path);
+    EXPECT_EQ(model.report()->resultsAdded + model.report()->relaysAdded, 0);
+    EXPECT_EQ(store.db().results.size(), 537);
+    EXPECT_EQ(store.undoStack().size(), 2);
+
+    store.undo();
+    store.undo();
+    EXPECT_TRUE(store.db().results.isEmpty());
+    EXPECT_TRUE(store.db().meets.isEmpty());
+    EXPECT_TRUE(store.db().athletes.isEmpty());
+    EXPECT_TRUE(store.db().teams.isEmpty());
+}
+
+TEST_F(LenexImportRunTest, ProgramsGoToTheMeetEventsSheet)
+{
+    ImportPageModel model(store);
+    int requests = 0;
+    QObject::connect(&model, &ImportPageModel::eventsRequestChanged, &model, [&] { ++requests; });
+    int changes = 0;
+    QObject::connect(&model, &ImportPageModel::changed, &model, [&] { ++changes; });
+
+    // A diving program on the Lenex card: the sheet gets it, the page is
+    // never busy and nothing is edited.
+    const QByteArray diving = "<?xml version=\"1.0\"?><LENEX version=\"3.0\"><MEETS><MEET name=\"Dive Day\">"
+                              "<ZPHDIVINGEVENT number=\"1\" board=\"3M\"/><RESULT eventid=\"x\" /></MEET></MEETS></LENEX>";
+    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("dive.lef"), diving), QStringLiteral("LENEX"));
+    EXPECT_EQ(requests, 1);
+    ASSERT_TRUE(model.eventsRequest());
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(model.busy());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+    model.clearEventsRequest();
+
+    // The lifesaving program has no event this program swims.
+    model.run(ImportCardRun::lenexOrDSV, fixtureFile("meet.lxf"), QStringLiteral("LENEX"));
+    EXPECT_FALSE(model.eventsRequest());
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_FALSE(model.busy());
+}
+
+TEST_F(LenexImportRunTest, FilesThatAreNoLenexAreRefused)
+{
+    ImportPageModel model(store);
+    const QStringList paths = {
+        write(QStringLiteral("page.lef"), "<?xml version=\"1.0\"?><html><body/></html>"),
+        write(QStringLiteral("broken.lef"), "<LENEX><MEETS>"),
+        write(QStringLiteral("empty.lxf"), QByteArray()),
+        dir.filePath(QStringLiteral("gone.lxf")),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        model.run(ImportCardRun::lenexOrDSV, path, QStringLiteral("LENEX"));
+        EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't read Lenex")});
+        EXPECT_EQ(presenter.warningDetails, QStringList{QStringLiteral("The file didn't parse as .lxf/.lef.")});
+        EXPECT_FALSE(model.busy());
+    }
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().importLog.isEmpty());
+
+    // DSV lists on their card are still refused as not read yet.
+    presenter.warnings.clear();
+    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("d.dsv7"), "FORMAT:Wettkampfdefinitionsliste;7;"),
+              QStringLiteral("DSV"));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Not supported yet")});
 }
 
 } // namespace

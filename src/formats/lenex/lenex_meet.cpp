@@ -1,0 +1,484 @@
+#include "formats/lenex/lenex_meet.h"
+
+#include "formats/common/strict_values.h"
+#include "formats/lenex/lenex_xml.h"
+#include "model/dates.h"
+#include "model/swim_time.h"
+#include "store/zip_archive_reader.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace qvl {
+
+namespace {
+
+using Attr = LenexAttributes;
+
+QLatin1String key(const char* name)
+{
+    return QLatin1String(name);
+}
+
+// The whole number of an attribute, or `fallback` when it is absent or
+// does not read.
+qint64 intOr(const Attr& a, const char* name, qint64 fallback)
+{
+    const std::optional<QString> v = a.value(key(name));
+    if (!v)
+        return fallback;
+    return strictInt(*v).value_or(int(fallback));
+}
+
+Round roundFromLenex(const QString& text)
+{
+    const QString t = text.toUpper();
+    if (t.startsWith(QLatin1String("PRE")))
+        return Round::prelim;
+    if (t.startsWith(QLatin1String("SEM")))
+        return Round::semi;
+    if (t.startsWith(QLatin1String("SO")))
+        return Round::swimOff;
+    return Round::final;
+}
+
+Stroke strokeFromLenex(const QString& text)
+{
+    const QString t = text.toUpper();
+    if (t.startsWith(QLatin1String("BACK")))
+        return Stroke::back;
+    if (t.startsWith(QLatin1String("BREAST")))
+        return Stroke::breast;
+    if (t.startsWith(QLatin1String("FLY")))
+        return Stroke::fly;
+    if (t.startsWith(QLatin1String("MEDLEY")) || t == QLatin1String("IMRELAY") || t.startsWith(QLatin1String("IM")))
+        return Stroke::im;
+    return Stroke::free;
+}
+
+struct PositionedLeg {
+    qint64 position = 0;
+    LenexLeg leg;
+};
+
+struct CurrentAthlete {
+    QString last;
+    QString first;
+    Gender gender = Gender::male;
+    std::optional<QDateTime> birthDate;
+    QString license;
+};
+
+struct RegisteredEvent {
+    MeetEvent event;
+    Round round = Round::final;
+};
+
+// The events registered so far, in the order their ids were first seen; a
+// later registration of an id replaces the entry in its place.
+class EventRegistry {
+public:
+    void put(const QString& id, const RegisteredEvent& registered)
+    {
+        const auto found = m_index.constFind(id);
+        if (found != m_index.cend()) {
+            m_entries[size_t(*found)] = registered;
+            return;
+        }
+        m_index.insert(id, qsizetype(m_entries.size()));
+        m_entries.push_back(registered);
+    }
+    const RegisteredEvent* find(const QString& id) const
+    {
+        const auto found = m_index.constFind(id);
+        return found == m_index.cend() ? nullptr : &m_entries[size_t(*found)];
+    }
+    const std::vector<RegisteredEvent>& entries() const { return m_entries; }
+
+private:
+    QHash<QString, qsizetype> m_index;
+    std::vector<RegisteredEvent> m_entries;
+};
+
+// Keeps the context of the walk: the club, athlete, relay team and event
+// that enclose a result, and the tables that LENEX spreads a result's facts
+// over (events, age groups, heats, rankings, session dates).
+class ResultsParser {
+public:
+    void start(const QString& name, const Attr& a);
+    void end(const QString& name);
+    LenexMeet finish();
+    bool sawLenex() const { return m_sawLenex; }
+
+private:
+    void event(const Attr& a);
+    void swimStyle(const Attr& a);
+    void ageGroup(const Attr& a);
+    void athlete(const Attr& a);
+    void relayPosition(const Attr& a);
+    void result(const Attr& a);
+    void finishRelayLegs(LenexResult& r);
+
+    bool m_sawLenex = false;
+    LenexMeet m_meet;
+    EventRegistry m_events;
+    QHash<QString, std::pair<qint64, qint64>> m_ageGroups;
+    QString m_clubCode;
+    QString m_clubName;
+    std::optional<CurrentAthlete> m_athlete;
+    std::optional<QString> m_relayTeam;
+    std::optional<LenexResult> m_result;
+    std::vector<LenexResult> m_relayResults;
+    bool m_inRelays = false;
+    std::optional<MeetEvent> m_event;
+    QString m_eventID;
+    Round m_round = Round::final;
+    qint64 m_relayNumber = 0;
+    QHash<QString, LenexLeg> m_athletesByID;
+    std::vector<PositionedLeg> m_pendingLegs;
+    bool m_inRelayPosition = false;
+    qint64 m_positionNumber = 0;
+    std::optional<QDateTime> m_sessionDate;
+    QHash<QString, QDateTime> m_eventDates;
+    QHash<QString, qint64> m_rankingPlace;
+    QHash<QString, qint64> m_heatNumbers;
+};
+
+void ResultsParser::start(const QString& name, const Attr& a)
+{
+    if (name == QLatin1String("LENEX")) {
+        m_sawLenex = true;
+    } else if (name == QLatin1String("MEET")) {
+        m_meet.name = a.text(key("name"));
+        m_meet.city = a.text(key("city"));
+        m_meet.course = courseFromCode(a.text(key("course"), QStringLiteral("SCY")));
+    } else if (name == QLatin1String("SESSION")) {
+        const std::optional<QDateTime> d = parseLenientDate(a.text(key("date")));
+        m_sessionDate = d;
+        if (!m_meet.startDate)
+            m_meet.startDate = d;
+        if (d)
+            m_meet.endDate = d;
+    } else if (name == QLatin1String("EVENT")) {
+        event(a);
+    } else if (name == QLatin1String("SWIMSTYLE")) {
+        if (m_event)
+            swimStyle(a);
+    } else if (name == QLatin1String("AGEGROUP")) {
+        if (a.has(key("agegroupid")) && m_event)
+            ageGroup(a);
+    } else if (name == QLatin1String("RANKING")) {
+        const QString resultID = a.text(key("resultid"));
+        const qint64 place = intOr(a, "place", 0);
+        if (!resultID.isEmpty() && place >= 1)
+            m_rankingPlace.insert(resultID, place);
+    } else if (name == QLatin1String("HEAT")) {
+        const QString heatID = a.text(key("heatid"));
+        const std::optional<QString> number = a.value(key("number"));
+        const std::optional<int> n = number ? strictInt(*number) : std::nullopt;
+        if (!heatID.isEmpty() && n)
+            m_heatNumbers.insert(heatID, *n);
+    } else if (name == QLatin1String("CLUB")) {
+        if (const std::optional<QString> code = a.value(key("code")))
+            m_clubCode = *code;
+        else
+            m_clubCode = a.text(key("shortname"));
+        m_clubName = a.text(key("name"));
+    } else if (name == QLatin1String("ATHLETE")) {
+        athlete(a);
+    } else if (name == QLatin1String("RELAYS")) {
+        m_inRelays = true;
+    } else if (name == QLatin1String("RELAY")) {
+        m_relayTeam = a.text(key("name"));
+        m_relayNumber = intOr(a, "number", 0);
+    } else if (name == QLatin1String("RELAYPOSITION")) {
+        if (m_result)
+            relayPosition(a);
+    } else if (name == QLatin1String("RESULT")) {
+        result(a);
+    } else if (name == QLatin1String("SPLIT")) {
+        if (m_result) {
+            if (const std::optional<QString> swimtime = a.value(key("swimtime"))) {
+                m_result->splits.push_back(lenexSwimTime(*swimtime));
+                m_result->splitDistances.push_back(intOr(a, "distance", 0));
+            }
+        }
+    }
+}
+
+void ResultsParser::event(const Attr& a)
+{
+    MeetEvent e;
+    e.kind = EventKind::result;
+    e.number = intOr(a, "number", 0);
+    e.gender = genderFromCode(a.text(key("gender"), QStringLiteral("M")));
+    m_round = roundFromLenex(a.text(key("round"), QStringLiteral("FIN")));
+    m_eventID = a.text(key("eventid"));
+    if (m_sessionDate && !m_eventID.isEmpty())
+        m_eventDates.insert(m_eventID, *m_sessionDate);
+    m_event = e;
+}
+
+void ResultsParser::swimStyle(const Attr& a)
+{
+    MeetEvent& e = *m_event;
+    e.distance = intOr(a, "distance", 0);
+    const std::optional<int> legs = strictInt(a.text(key("relaycount"), QStringLiteral("1")));
+    long long whole = 0;
+    // A relay whose whole distance leaves `int` is read as the individual
+    // event its leg distance gives, like an unreadable relay count.
+    const bool fits = legs && !__builtin_mul_overflow((long long)e.distance, (long long)*legs, &whole)
+        && whole <= INT_MAX && whole >= INT_MIN;
+    if (fits) {
+        e.isRelay = *legs > 1;
+        if (*legs >= 2)
+            e.distance = whole;
+    } else {
+        e.isRelay = false;
+    }
+    e.stroke = strokeFromLenex(a.text(key("stroke"), QStringLiteral("FREE")));
+    m_events.put(m_eventID, RegisteredEvent{e, m_round});
+}
+
+void ResultsParser::ageGroup(const Attr& a)
+{
+    const std::optional<int> min = strictInt(a.text(key("agemin"), QStringLiteral("-1")));
+    const std::optional<int> max = strictInt(a.text(key("agemax"), QStringLiteral("-1")));
+    const qint64 low = min ? std::max(*min, 0) : 0;
+    const qint64 high = (!max || *max < 0) ? 109 : *max;
+    m_ageGroups.insert(a.text(key("agegroupid")), {low, high});
+    MeetEvent copy = *m_event;
+    copy.lowAge = low;
+    copy.highAge = high;
+    m_events.put(m_eventID, RegisteredEvent{copy, m_round});
+}
+
+void ResultsParser::athlete(const Attr& a)
+{
+    const QString last = a.text(key("lastname"));
+    const QString first = a.text(key("firstname"));
+    const Gender g = genderFromCode(a.text(key("gender"), QStringLiteral("M")));
+    const QString athleteID = a.text(key("athleteid"));
+    if (!m_inRelayPosition) {
+        const QString b = a.text(key("birthdate")).trimmed();
+        CurrentAthlete current{last, first, g, std::nullopt, a.text(key("license"))};
+        // Some programs write 1900-01-01 for an unknown birth date.
+        if (!b.startsWith(QLatin1String("1900-01-01")))
+            current.birthDate = parseLenientDate(b);
+        m_athlete = current;
+    } else if (m_result) {
+        m_pendingLegs.push_back(PositionedLeg{m_positionNumber, LenexLeg{last, first, g}});
+    }
+    if (!athleteID.isEmpty())
+        m_athletesByID.insert(athleteID, LenexLeg{last, first, g});
+}
+
+void ResultsParser::relayPosition(const Attr& a)
+{
+    const std::optional<int> number = strictInt(a.text(key("number")));
+    const qint64 n = number ? qint64(*number) : qint64(m_pendingLegs.size()) + 1;
+    const QString athleteID = a.text(key("athleteid"));
+    const auto known = m_athletesByID.constFind(athleteID);
+    if (a.has(key("athleteid")) && known != m_athletesByID.cend()) {
+        m_pendingLegs.push_back(PositionedLeg{n, *known});
+    } else if (a.has(key("lastname")) && a.has(key("firstname"))) {
+        m_pendingLegs.push_back(PositionedLeg{
+            n, LenexLeg{a.text(key("lastname")), a.text(key("firstname")),
+                        genderFromCode(a.text(key("gender"), QStringLiteral("M")))}});
+    } else {
+        m_inRelayPosition = true;
+        m_positionNumber = n;
+    }
+}
+
+void ResultsParser::result(const Attr& a)
+{
+    const QString eventID = a.text(key("eventid"));
+    const RegisteredEvent* registered = m_events.find(eventID);
+    if (!registered) {
+        m_result.reset();
+        return;
+    }
+    const MeetEvent& e = registered->event;
+    LenexResult r;
+    r.teamCode = m_clubCode;
+    r.teamName = m_clubName;
+    r.distance = e.distance;
+    r.stroke = e.stroke;
+    r.isRelay = e.isRelay;
+    r.eventNumber = e.number;
+    r.eventGender = e.gender;
+    r.lowAge = e.lowAge;
+    r.highAge = e.highAge;
+    r.round = registered->round;
+    const auto group = m_ageGroups.constFind(a.text(key("agegroupid")));
+    if (group != m_ageGroups.cend()) {
+        r.lowAge = group->first;
+        r.highAge = group->second;
+    }
+    const QString status = a.text(key("status")).toUpper();
+    if (status == QLatin1String("DSQ"))
+        r.status = ResultStatus::dq;
+    else if (status == QLatin1String("DNS") || status == QLatin1String("SICK"))
+        r.status = ResultStatus::ns;
+    else if (status == QLatin1String("DNF"))
+        r.status = ResultStatus::dnf;
+    else if (status == QLatin1String("WDR"))
+        r.status = ResultStatus::scratch;
+    else if (status == QLatin1String("EXH"))
+        r.isExhibition = true;
+    const auto date = m_eventDates.constFind(eventID);
+    if (date != m_eventDates.cend())
+        r.swimDate = *date;
+    r.time = lenexSwimTime(a.text(key("swimtime")));
+    r.place = intOr(a, "place", 0);
+    const auto heat = m_heatNumbers.constFind(a.text(key("heatid")));
+    r.heat = heat != m_heatNumbers.cend() ? *heat : intOr(a, "heat", 0);
+    r.resultID = a.text(key("resultid"));
+    r.lane = intOr(a, "lane", 0);
+    if (const std::optional<QString> points = a.value(key("points")))
+        r.points = strictDecimal(*points).value_or(0);
+    if (m_athlete && !m_inRelays) {
+        r.lastName = m_athlete->last;
+        r.firstName = m_athlete->first;
+        r.gender = m_athlete->gender;
+        r.birthDate = m_athlete->birthDate;
+        r.license = m_athlete->license;
+    }
+    if (m_relayTeam) {
+        r.relayName = *m_relayTeam;
+        r.relayNumber = m_relayNumber;
+        r.gender = e.gender;
+    }
+    m_pendingLegs.clear();
+    m_result = std::move(r);
+}
+
+void ResultsParser::finishRelayLegs(LenexResult& r)
+{
+    std::stable_sort(m_pendingLegs.begin(), m_pendingLegs.end(),
+                     [](const PositionedLeg& x, const PositionedLeg& y) { return x.position < y.position; });
+    r.relayLegs.clear();
+    for (const PositionedLeg& leg : m_pendingLegs) {
+        if (r.relayLegs.size() == 4)
+            break;
+        r.relayLegs.push_back(leg.leg);
+    }
+}
+
+void ResultsParser::end(const QString& name)
+{
+    if (name == QLatin1String("RESULT")) {
+        if (m_result) {
+            if (m_result->isRelay) {
+                finishRelayLegs(*m_result);
+                m_relayResults.push_back(std::move(*m_result));
+            } else {
+                m_meet.results.push_back(std::move(*m_result));
+            }
+        }
+        m_pendingLegs.clear();
+        m_result.reset();
+    } else if (name == QLatin1String("RELAYPOSITION")) {
+        m_inRelayPosition = false;
+    } else if (name == QLatin1String("ATHLETE")) {
+        m_athlete.reset();
+    } else if (name == QLatin1String("RELAYS")) {
+        m_inRelays = false;
+    } else if (name == QLatin1String("RELAY")) {
+        m_relayTeam.reset();
+    } else if (name == QLatin1String("EVENT")) {
+        m_event.reset();
+    }
+}
+
+LenexMeet ResultsParser::finish()
+{
+    for (LenexResult& r : m_relayResults)
+        m_meet.results.push_back(std::move(r));
+    m_relayResults.clear();
+    if (!m_rankingPlace.isEmpty()) {
+        for (LenexResult& r : m_meet.results) {
+            const auto place = m_rankingPlace.constFind(r.resultID);
+            if (r.place == 0 && place != m_rankingPlace.cend())
+                r.place = *place;
+        }
+    }
+    for (const RegisteredEvent& registered : m_events.entries())
+        m_meet.events.push_back(registered.event);
+    std::stable_sort(m_meet.events.begin(), m_meet.events.end(), [](const MeetEvent& x, const MeetEvent& y) {
+        if (x.number != y.number)
+            return x.number < y.number;
+        return x.letter < y.letter;
+    });
+    return std::move(m_meet);
+}
+
+// The XML a file holds: the first ".lef" or ".xml" member of an archive,
+// else the bytes themselves.
+QByteArray lenexDocumentBytes(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("PK"))
+        return bytes;
+    for (ZipArchiveReader::Entry& member : ZipArchiveReader::entries(bytes)) {
+        const QString lower = member.name.toLower();
+        if (lower.endsWith(QLatin1String(".lef")) || lower.endsWith(QLatin1String(".xml")))
+            return std::move(member.data);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<LenexMeet> LenexMeet::read(const QByteArray& bytes)
+{
+    ResultsParser parser;
+    const LenexXmlHandlers handlers{
+        [&parser](const QString& name, const LenexAttributes& a) { parser.start(name, a); },
+        [&parser](const QString& name) { parser.end(name); },
+    };
+    // Well-formed XML of another kind is no results file either.
+    if (!walkLenexXml(lenexDocumentBytes(bytes), handlers) || !parser.sawLenex())
+        return std::nullopt;
+    return parser.finish();
+}
+
+double lenexSwimTime(const QString& text)
+{
+    const QStringList parts = text.split(u':', Qt::SkipEmptyParts);
+    if (parts.size() == 3) {
+        const std::optional<double> h = strictDecimal(parts[0]);
+        const std::optional<double> m = strictDecimal(parts[1]);
+        const std::optional<double> s = strictDecimal(parts[2]);
+        if (h && m && s && *h >= 0 && *m >= 0 && *s >= 0) {
+            const double seconds = std::round((*h * 3600 + *m * 60 + *s) * 100) / 100;
+            if (std::isfinite(seconds))
+                return seconds;
+        }
+    }
+    return parseSwimTime(text).value_or(0);
+}
+
+QString lenexRelayLetter(const QString& name, qint64 number)
+{
+    if (number >= 1 && number <= 8)
+        return QString(QChar(u'A' + int(number - 1)));
+    qsizetype from = 0;
+    qsizetype to = name.size();
+    while (from < to && (name[from] == u' ' || name[from] == u'\t'))
+        ++from;
+    while (to > from && (name[to - 1] == u' ' || name[to - 1] == u'\t'))
+        --to;
+    const QStringView trimmed = QStringView(name).mid(from, to - from);
+    if (trimmed.isEmpty() || !trimmed.back().isLetter())
+        return QStringLiteral("A");
+    if (trimmed.size() == 1 || trimmed[trimmed.size() - 2] == u' ')
+        return trimmed.last(1).toString().toUpper();
+    return QStringLiteral("A");
+}
+
+} // namespace qvl

@@ -1,0 +1,102 @@
+#pragma once
+
+// What a LENEX results file holds for the import: the meet (name, city,
+// course, dates), every result with its club, swimmer or relay team, time,
+// status, place, heat, lane, points, splits and relay legs, and the events
+// the results were registered under. Plain values; nothing here refers to a
+// database.
+
+#include "model/enums.h"
+#include "model/meet_event.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace qvl {
+
+// A relay leg's swimmer as the file names it.
+struct LenexLeg {
+    QString lastName;
+    QString firstName;
+    Gender gender = Gender::male;
+
+    bool operator==(const LenexLeg&) const = default;
+};
+
+// One swim.
+struct LenexResult {
+    QString teamCode;
+    QString teamName;
+    QString lastName;  // individual results
+    QString firstName; // individual results
+    // The swimmer's gender; for a result read inside a relay team, the
+    // event's.
+    Gender gender = Gender::male;
+    // None when missing, unreadable or the placeholder 1900-01-01.
+    std::optional<QDateTime> birthDate;
+    QString license;
+    // The whole race: a relay's distance is the leg distance times the legs.
+    qint64 distance = 0;
+    Stroke stroke = Stroke::free; // never diving
+    bool isRelay = false;
+    qint64 eventNumber = 0;
+    Gender eventGender = Gender::male;
+    double time = 0; // seconds; 0 means no time
+    ResultStatus status = ResultStatus::ok;
+    qint64 place = 0; // 0: none
+    qint64 heat = 0;
+    qint64 lane = 0;
+    double points = 0;
+    Round round = Round::final; // never timeTrial
+    std::vector<double> splits;         // in file order
+    std::vector<qint64> splitDistances; // one per split; 0 where none given
+    std::vector<LenexLeg> relayLegs;    // leg order, at most four
+    QString relayName;
+    qint64 relayNumber = 0;
+    qint64 lowAge = 0;
+    qint64 highAge = 109; // 109: no upper limit
+    std::optional<QDateTime> swimDate;
+    bool isExhibition = false;
+    QString resultID;
+
+    bool operator==(const LenexResult&) const = default;
+};
+
+struct LenexMeet {
+    QString name;
+    QString city;
+    Course course = Course::scy;
+    // The first and the last SESSION whose date reads, in file order (so the
+    // end may come before the start when the sessions are out of order).
+    std::optional<QDateTime> startDate;
+    std::optional<QDateTime> endDate;
+    // Individual results in file order, then relay results in file order.
+    std::vector<LenexResult> results;
+    // One result event per registered event id, by number then letter.
+    std::vector<MeetEvent> events;
+
+    bool operator==(const LenexMeet&) const = default;
+
+    // Reads a LENEX document: plain XML, or the first member of a zip
+    // archive whose name ends with ".lef" or ".xml" (any case). None when the
+    // XML is not well-formed or has no LENEX element; never throws.
+    static std::optional<LenexMeet> read(const QByteArray& bytes);
+};
+
+// A LENEX swim time: "hh:mm:ss.hh" (three parts, each a plain finite
+// decimal not below 0) rounded to hundredths, halves away from zero; any
+// other text as the program's time reader takes it, 0 when that reads
+// nothing.
+double lenexSwimTime(const QString& text);
+
+// The relay letter of a team: "A" to "H" for the numbers 1 to 8; otherwise
+// the last letter of the name when it stands alone (the whole name, or after
+// a blank), upper-cased; else "A".
+QString lenexRelayLetter(const QString& name, qint64 number);
+
+} // namespace qvl

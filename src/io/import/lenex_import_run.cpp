@@ -1,0 +1,47 @@
+#include "io/import/lenex_import_run.h"
+
+#include "formats/lenex/lenex_meet.h"
+#include "io/import/lenex_import.h"
+#include "io/import/meet_events_file.h"
+#include "model/swim_time.h"
+
+namespace qvl {
+
+bool lenexFileGoesToMeetEvents(const QByteArray& bytes, const DsvLenexBridge& dsv)
+{
+    return MeetEventsFile::containsDivingEvents(bytes, dsv) || MeetEventsFile::isEventsOnlyLenex(bytes, dsv);
+}
+
+PreparedImport prepareLenexImport(const QString& fileName, const std::optional<QByteArray>& bytes,
+                                  const ImportRunSettings& settings, const TeamDatabase& db,
+                                  const DsvLenexBridge& dsv)
+{
+    const Error unreadable(QStringLiteral("Couldn't read Lenex"), QStringLiteral("The file didn't parse as .lxf/.lef."));
+    if (!bytes)
+        throw unreadable;
+    std::optional<DsvLenexList> list = dsv.lenexList(*bytes, &db);
+    if (!list) {
+        if (const std::optional<QString> message = dsv.refusal(*bytes))
+            throw Error(QStringLiteral("Couldn't read the DSV file"), *message);
+    }
+    std::optional<LenexMeet> meet = LenexMeet::read(list ? list->lenex : *bytes);
+    if (!meet)
+        throw unreadable;
+    ImportOptions options = settings.options;
+    if (list)
+        options.birthYearOnly = true;
+    return PreparedImport{
+        QStringLiteral("Import Lenex"),
+        [meet = std::move(*meet), fileName, options, list, &dsv](TeamDatabase& database) {
+            ImportReport report = importLenexResults(meet, fileName, database, options);
+            if (list) {
+                dsv.afterImport(*list, meet, database, options);
+                report.kind = QStringLiteral("Meet Results (DSV-Standard (DSV%1))").arg(list->version);
+                report.exceptions = list->notes + report.exceptions;
+                noteDSVFilesUsed();
+            }
+            return report;
+        }};
+}
+
+} // namespace qvl

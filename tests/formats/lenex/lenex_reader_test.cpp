@@ -1,0 +1,320 @@
+// Reading LENEX results: how events, rounds, age groups, statuses, places,
+// heats, times, splits and relay legs come out of the file, and what the
+// reader does with values and documents it must not trust.
+
+#include "lenex_test_support.h"
+
+#include "store/zip_writer.h"
+
+#include <QElapsedTimer>
+
+namespace qvl {
+namespace {
+
+using namespace test;
+
+LenexResult onlyResult(const QByteArray& results, const QByteArray& swimstyle =
+                                                       "<SWIMSTYLE distance=\"100\" stroke=\"FREE\"/>")
+{
+    const LenexMeet meet = readOrFail(oneEventDocument(results, swimstyle));
+    EXPECT_EQ(meet.results.size(), 1u);
+    return meet.results.empty() ? LenexResult{} : meet.results.front();
+}
+
+QByteArray zipOf(const QString& name, const QByteArray& data)
+{
+    ZipWriter writer;
+    writer.add(name, data);
+    return writer.archiveData(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+}
+
+TEST(LenexReader, SwimStyleGivesDistanceRelayAndStroke)
+{
+    const struct {
+        const char* swimstyle;
+        qint64 distance;
+        bool isRelay;
+        Stroke stroke;
+    } cases[] = {
+        {R"(<SWIMSTYLE distance="100" relaycount="4" stroke="MEDLEY"/>)", 400, true, Stroke::im},
+        {R"(<SWIMSTYLE distance="100" relaycount="1" stroke="FLY"/>)", 100, false, Stroke::fly},
+        {R"(<SWIMSTYLE distance="100" stroke="BACK"/>)", 100, false, Stroke::back},
+        {R"(<SWIMSTYLE distance="100" relaycount="x" stroke="BREAST"/>)", 100, false, Stroke::breast},
+        {R"(<SWIMSTYLE distance="200" relaycount="4" stroke="IMRELAY"/>)", 800, true, Stroke::im},
+        {R"(<SWIMSTYLE distance="200" stroke="IM"/>)", 200, false, Stroke::im},
+        {R"(<SWIMSTYLE distance="50"/>)", 50, false, Stroke::free},
+        {R"(<SWIMSTYLE distance="50" stroke="UNKNOWN"/>)", 50, false, Stroke::free},
+        // A whole distance beyond int: the relay count does not read.
+        {R"(<SWIMSTYLE distance="1073741824" relaycount="4" stroke="FREE"/>)", 1073741824, false, Stroke::free},
+        {R"(<SWIMSTYLE distance="100" relaycount="4611686018427387904" stroke="FREE"/>)", 100, false, Stroke::free},
+        {R"(<SWIMSTYLE distance="4611686018427387904" stroke="FREE"/>)", 0, false, Stroke::free},
+    };
+    for (const auto& c : cases) {
+        const LenexResult r = onlyResult(R"(<RESULT eventid="1" swimtime="00:01:00.00"/>)", c.swimstyle);
+        EXPECT_EQ(r.distance, c.distance) << c.swimstyle;
+        EXPECT_EQ(r.isRelay, c.isRelay) << c.swimstyle;
+        EXPECT_EQ(r.stroke, c.stroke) << c.swimstyle;
+    }
+}
+
+TEST(LenexReader, RoundsByTheirBeginning)
+{
+    const struct {
+        const char* round;
+        Round expected;
+    } cases[] = {{"SOP", Round::swimOff}, {"PRE", Round::prelim}, {"prel", Round::prelim}, {"SEM", Round::semi},
+                 {"FIN", Round::final}, {"TIM", Round::final}, {nullptr, Round::final}};
+    for (const auto& c : cases) {
+        const QByteArray round = c.round ? QByteArray(" round=\"") + c.round + "\"" : QByteArray();
+        const QByteArray doc = lenexDocument(
+            "<SESSIONS><SESSION date=\"2024-03-01\"><EVENTS><EVENT eventid=\"1\" number=\"3\"" + round
+            + "><SWIMSTYLE distance=\"50\" stroke=\"FREE\"/></EVENT></EVENTS></SESSION></SESSIONS>"
+              "<CLUBS><CLUB code=\"C\"><ATHLETES><ATHLETE lastname=\"A\"><RESULTS><RESULT eventid=\"1\"/>"
+              "</RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>");
+        const LenexMeet meet = readOrFail(doc);
+        ASSERT_EQ(meet.results.size(), 1u) << (c.round ? c.round : "absent");
+        EXPECT_EQ(meet.results[0].round, c.expected) << (c.round ? c.round : "absent");
+    }
+}
+
+TEST(LenexReader, AgeGroupsSetResultAgesAndTheLastSetsTheEvent)
+{
+    const QByteArray doc = lenexDocument(
+        R"(<SESSIONS><SESSION date="2024-03-01"><EVENTS><EVENT eventid="1" number="1" gender="M">
+           <SWIMSTYLE distance="100" stroke="FREE"/>
+           <AGEGROUPS><AGEGROUP agegroupid="10" agemin="10" agemax="12"/><AGEGROUP agegroupid="11" agemin="-1" agemax="-1"/></AGEGROUPS>
+           </EVENT><EVENT eventid="2" number="2"><SWIMSTYLE distance="50" stroke="BACK"/></EVENT>
+           <EVENT eventid="3" number="3"/></EVENTS></SESSION></SESSIONS>
+           <CLUBS><CLUB code="C"><ATHLETES><ATHLETE lastname="A" firstname="B"><RESULTS>
+           <RESULT eventid="1" agegroupid="10"/><RESULT eventid="1" agegroupid="11"/><RESULT eventid="1"/>
+           <RESULT eventid="2"/><RESULT eventid="3"/><RESULT eventid="99"/>
+           </RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>)");
+    const LenexMeet meet = readOrFail(doc);
+    // The results of the event without a swim style and of the unknown event
+    // are skipped without a word.
+    ASSERT_EQ(meet.results.size(), 4u);
+    EXPECT_EQ(std::make_pair(meet.results[0].lowAge, meet.results[0].highAge), std::make_pair(qint64(10), qint64(12)));
+    EXPECT_EQ(std::make_pair(meet.results[1].lowAge, meet.results[1].highAge), std::make_pair(qint64(0), qint64(109)));
+    EXPECT_EQ(std::make_pair(meet.results[2].lowAge, meet.results[2].highAge), std::make_pair(qint64(0), qint64(109)));
+    EXPECT_EQ(std::make_pair(meet.results[3].lowAge, meet.results[3].highAge), std::make_pair(qint64(0), qint64(109)));
+    ASSERT_EQ(meet.events.size(), 2u);
+    EXPECT_EQ(meet.events[0].number, 1);
+    EXPECT_EQ(meet.events[0].kind, EventKind::result);
+    EXPECT_EQ(meet.events[0].lowAge, 0);
+    EXPECT_EQ(meet.events[0].highAge, 109);
+    EXPECT_EQ(meet.events[1].stroke, Stroke::back);
+}
+
+TEST(LenexReader, StatusesAndTheExhibitionFlag)
+{
+    const struct {
+        const char* status;
+        ResultStatus expected;
+        bool exhibition;
+    } cases[] = {
+        {"DSQ", ResultStatus::dq, false},    {"DNS", ResultStatus::ns, false},    {"sick", ResultStatus::ns, false},
+        {"DNF", ResultStatus::dnf, false},   {"WDR", ResultStatus::scratch, false}, {"EXH", ResultStatus::ok, true},
+        {"DQ", ResultStatus::ok, false},     {"", ResultStatus::ok, false},
+    };
+    for (const auto& c : cases) {
+        const LenexResult r = onlyResult(QByteArray("<RESULT eventid=\"1\" status=\"") + c.status + "\"/>");
+        EXPECT_EQ(r.status, c.expected) << c.status;
+        EXPECT_EQ(r.isExhibition, c.exhibition) << c.status;
+    }
+}
+
+TEST(LenexReader, RankingsFillMissingPlacesAndHeatIdsBeatHeatNumbers)
+{
+    const QByteArray doc = lenexDocument(
+        R"(<SESSIONS><SESSION date="2024-03-01"><EVENTS><EVENT eventid="1" number="1">
+           <SWIMSTYLE distance="100" stroke="FREE"/><HEATS><HEAT heatid="h2" number="2"/><HEAT heatid="hx" number="x"/></HEATS>
+           <AGEGROUPS><AGEGROUP agegroupid="1"><RANKINGS><RANKING resultid="r1" place="3"/><RANKING resultid="r2" place="3"/>
+           <RANKING resultid="r3" place="0"/></RANKINGS></AGEGROUP></AGEGROUPS></EVENT></EVENTS></SESSION></SESSIONS>
+           <CLUBS><CLUB code="C"><ATHLETES><ATHLETE lastname="A"><RESULTS>
+           <RESULT resultid="r1" eventid="1" place="0" heatid="h2" heat="5"/>
+           <RESULT resultid="r2" eventid="1" place="2" heatid="nope" heat="5"/>
+           <RESULT resultid="r3" eventid="1" heatid="hx" heat="99999999999"/>
+           </RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>)");
+    const LenexMeet meet = readOrFail(doc);
+    ASSERT_EQ(meet.results.size(), 3u);
+    EXPECT_EQ(meet.results[0].place, 3);
+    EXPECT_EQ(meet.results[0].heat, 2);
+    EXPECT_EQ(meet.results[1].place, 2);
+    EXPECT_EQ(meet.results[1].heat, 5);
+    EXPECT_EQ(meet.results[2].place, 0);
+    EXPECT_EQ(meet.results[2].heat, 0);
+}
+
+TEST(LenexReader, TimesPointsAndSplits)
+{
+    const LenexResult r = onlyResult(
+        R"(<RESULT eventid="1" swimtime="00:00:30.125" points="512.5" lane="4">
+           <SPLITS><SPLIT distance="50" swimtime="00:00:14.50"/><SPLIT swimtime="00:00:20.00"/><SPLIT distance="75"/>
+           <SPLIT distance="x" swimtime="NT"/></SPLITS></RESULT>)");
+    EXPECT_DOUBLE_EQ(r.time, 30.13);
+    EXPECT_DOUBLE_EQ(r.points, 512.5);
+    EXPECT_EQ(r.lane, 4);
+    EXPECT_EQ(r.splits, (std::vector<double>{14.5, 20.0, 0.0}));
+    EXPECT_EQ(r.splitDistances, (std::vector<qint64>{50, 0, 0}));
+}
+
+TEST(LenexReader, SwimTimeTexts)
+{
+    const struct {
+        const char* text;
+        double seconds;
+    } cases[] = {
+        {"00:00:30.125", 30.13}, {"00:01:02.34", 62.34}, {"01:00:00.00", 3600.0}, {"NT", 0.0},
+        {"", 0.0},               {"1:02.34", 62.34},     {"00:00:nan", 0.0},      {"00:00:inf", 0.0},
+        {"00:-1:30.00", 0.0},    {"0x1p3:00:00", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(lenexSwimTime(QString::fromLatin1(c.text)), c.seconds) << c.text;
+}
+
+TEST(LenexReader, UntrustedNumbersReadAsUnreadable)
+{
+    for (const char* points : {"nan", "inf", "-inf", "0x1p3", "1e999", " 5"}) {
+        const LenexResult r = onlyResult(QByteArray("<RESULT eventid=\"1\" points=\"") + points + "\"/>");
+        EXPECT_EQ(r.points, 0.0) << points;
+        EXPECT_TRUE(std::isfinite(r.points)) << points;
+    }
+    const LenexResult big = onlyResult(R"(<RESULT eventid="1" heat="99999999999" lane="+3" place="2147483648"/>)");
+    EXPECT_EQ(big.heat, 0);
+    EXPECT_EQ(big.lane, 3);
+    EXPECT_EQ(big.place, 0);
+}
+
+TEST(LenexReader, RelayLegsFollowTheirPositionNumbers)
+{
+    const QByteArray doc = lenexDocument(
+        R"(<SESSIONS><SESSION date="2024-03-01"><EVENTS>
+           <EVENT eventid="1" number="1"><SWIMSTYLE distance="100" stroke="FREE"/></EVENT>
+           <EVENT eventid="2" number="2" gender="X"><SWIMSTYLE distance="50" relaycount="4" stroke="MEDLEY"/></EVENT>
+           </EVENTS></SESSION></SESSIONS>
+           <CLUBS><CLUB shortname="SHORT" name="Short Club"><ATHLETES>
+           <ATHLETE athleteid="a1" lastname="One" firstname="Ann" gender="F" birthdate="1900-01-01"><RESULTS><RESULT eventid="1"/></RESULTS></ATHLETE>
+           <ATHLETE athleteid="a2" lastname="Two" firstname="Bo" gender="M"/>
+           </ATHLETES><RELAYS><RELAY name="Club B" number="0"><RESULTS>
+           <RESULT eventid="2" swimtime="00:02:00.00"><RELAYPOSITIONS>
+             <RELAYPOSITION number="4" athleteid="a1"/>
+             <RELAYPOSITION number="3" lastname="Three" firstname="Cy" gender="F"/>
+             <RELAYPOSITION number="2" athleteid="unknown"><ATHLETE athleteid="a9" lastname="Nested" firstname="Di" gender="F"/></RELAYPOSITION>
+             <RELAYPOSITION number="1" athleteid="a2"/>
+             <RELAYPOSITION number="5" athleteid="a9"/>
+           </RELAYPOSITIONS></RESULT>
+           <RESULT eventid="2"><RELAYPOSITIONS>
+             <RELAYPOSITION athleteid="a2"/><RELAYPOSITION athleteid="a1"/><RELAYPOSITION athleteid="a9"/>
+           </RELAYPOSITIONS></RESULT>
+           </RESULTS></RELAY></RELAYS></CLUB></CLUBS>)");
+    const LenexMeet meet = readOrFail(doc);
+    ASSERT_EQ(meet.results.size(), 3u);
+    const LenexResult& individual = meet.results[0];
+    EXPECT_FALSE(individual.isRelay);
+    EXPECT_EQ(individual.teamCode, QStringLiteral("SHORT"));
+    EXPECT_FALSE(individual.birthDate.has_value());
+
+    const LenexResult& relay = meet.results[1];
+    EXPECT_TRUE(relay.isRelay);
+    EXPECT_EQ(relay.distance, 200);
+    EXPECT_EQ(relay.relayName, QStringLiteral("Club B"));
+    EXPECT_EQ(relay.relayNumber, 0);
+    EXPECT_EQ(relay.gender, Gender::mixed);
+    EXPECT_TRUE(relay.lastName.isEmpty());
+    EXPECT_TRUE(relay.firstName.isEmpty());
+    EXPECT_EQ(relay.relayLegs, (std::vector<LenexLeg>{{QStringLiteral("Two"), QStringLiteral("Bo"), Gender::male},
+                                                      {QStringLiteral("Nested"), QStringLiteral("Di"), Gender::female},
+                                                      {QStringLiteral("Three"), QStringLiteral("Cy"), Gender::female},
+                                                      {QStringLiteral("One"), QStringLiteral("Ann"), Gender::female}}));
+    // Numberless positions count 1, 2, 3 in reading order; the nested
+    // athlete's id was registered by the first relay.
+    const LenexResult& second = meet.results[2];
+    ASSERT_EQ(second.relayLegs.size(), 3u);
+    EXPECT_EQ(second.relayLegs[0].lastName, QStringLiteral("Two"));
+    EXPECT_EQ(second.relayLegs[2].lastName, QStringLiteral("Nested"));
+}
+
+TEST(LenexReader, NamesInAnyCaseAttributesOnlyInLowerCase)
+{
+    const QByteArray doc = R"(<lenex><meets><meet name="Lower" course="LCM"><sessions><session date="2024-03-01"><events>
+        <event eventid="1" number="1"><swimstyle distance="50" stroke="FLY"/></event></events></session></sessions>
+        <clubs><Club code="C"><athletes><athlete lastname="A"><results>
+        <result eventid="1" SwimTime="00:00:30.00"/><Result eventid="1" swimtime="00:00:31.00"/>
+        </results></athlete></athletes></Club></clubs></meet></meets></lenex>)";
+    const LenexMeet meet = readOrFail(doc);
+    EXPECT_EQ(meet.name, QStringLiteral("Lower"));
+    EXPECT_EQ(meet.course, Course::lcm);
+    ASSERT_EQ(meet.results.size(), 2u);
+    EXPECT_EQ(meet.results[0].time, 0.0);
+    EXPECT_EQ(meet.results[1].time, 31.0);
+}
+
+TEST(LenexReader, PrefixedNamesAreOtherElements)
+{
+    const LenexMeet meet = readOrFail(oneEventDocument(R"(<lx:RESULT xmlns:lx="urn:x" eventid="1"/>)"));
+    EXPECT_TRUE(meet.results.empty());
+}
+
+TEST(LenexReader, DatesFollowSessionOrder)
+{
+    const QByteArray doc = lenexDocument(R"(<SESSIONS><SESSION date="2024-03-02"/><SESSION date="2024-03-01"/>
+        <SESSION date="soon"/></SESSIONS>)");
+    const LenexMeet meet = readOrFail(doc);
+    ASSERT_TRUE(meet.startDate && meet.endDate);
+    EXPECT_EQ(meet.startDate->date(), QDate(2024, 3, 2));
+    EXPECT_EQ(meet.endDate->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(meet.course, Course::scy);
+}
+
+TEST(LenexReader, DocumentsThatGiveNothing)
+{
+    EXPECT_FALSE(LenexMeet::read(QByteArray()));
+    EXPECT_FALSE(LenexMeet::read("<LENEX><MEETS>"));
+    EXPECT_FALSE(LenexMeet::read("<html><body/></html>"));
+    EXPECT_FALSE(LenexMeet::read(zipOf(QStringLiteral("notes.txt"), "<LENEX/>")));
+    EXPECT_TRUE(LenexMeet::read(zipOf(QStringLiteral("inner/Results.LEF"), oneEventDocument({}))));
+}
+
+TEST(LenexReader, EntityExpansionIsRefusedQuickly)
+{
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE LENEX [\n<!ENTITY a0 \"aaaaaaaaaa\">\n";
+    for (int i = 1; i <= 12; ++i)
+        bomb += QByteArray("<!ENTITY a") + QByteArray::number(i) + " \"" + QByteArray("&a").append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">\n";
+    bomb += "]>\n<LENEX><MEETS><MEET name=\"&a12;\"/></MEETS></LENEX>\n";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(LenexMeet::read(bomb));
+    // Not a timing assertion of speed, only that no expansion ran away: a
+    // full expansion would need about 10^13 characters.
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(LenexRelayLetter, NumbersThenTheNamesLastLetter)
+{
+    const struct {
+        const char* name;
+        qint64 number;
+        const char* letter;
+    } cases[] = {
+        {"Anything", 3, "C"}, {"", 8, "H"},       {"Club B", 9, "B"}, {"Club B", 0, "B"}, {"club b ", 0, "B"},
+        {"Club", 0, "A"},     {"b", 0, "B"},      {"Team 2", 0, "A"}, {"", 0, "A"},       {"Relay C", 12, "C"},
+        {" \tx\t", 0, "X"},   {"Club-B", 0, "A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lenexRelayLetter(QString::fromLatin1(c.name), c.number), QString::fromLatin1(c.letter))
+            << c.name << " " << c.number;
+}
+
+TEST(LenexRecords, NewResultHasOpenTopAgeAndZeros)
+{
+    const LenexResult r;
+    EXPECT_EQ(r.highAge, 109);
+    EXPECT_EQ(r.lowAge, 0);
+    EXPECT_EQ(r.distance, 0);
+    EXPECT_EQ(r.time, 0.0);
+    EXPECT_EQ(r.status, ResultStatus::ok);
+    EXPECT_EQ(r.round, Round::final);
+}
+
+} // namespace
+} // namespace qvl

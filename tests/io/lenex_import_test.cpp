@@ -1,0 +1,332 @@
+// Importing LENEX results into a database: the meet, teams, events and
+// athletes each result needs, swims with splits and relay legs, and a second
+// import that adds nothing.
+
+#include "io/import/lenex_import.h"
+
+#include "common/test_support.h"
+#include "io_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qvl {
+namespace {
+
+using test::localDay;
+
+LenexResult swim(const QString& last, qint64 number, double time, const QString& teamCode = QStringLiteral("SWM"))
+{
+    LenexResult r;
+    r.teamCode = teamCode;
+    r.teamName = QStringLiteral("Swim Club");
+    r.lastName = last;
+    r.firstName = QStringLiteral("Ann");
+    r.gender = Gender::female;
+    r.birthDate = localDay(2010, 5, 6);
+    r.distance = 100;
+    r.eventNumber = number;
+    r.eventGender = Gender::female;
+    r.time = time;
+    r.swimDate = localDay(2024, 3, 1);
+    return r;
+}
+
+LenexMeet fileMeet(std::vector<LenexResult> results, const QString& name = QStringLiteral("Spring Open"))
+{
+    LenexMeet meet;
+    meet.name = name;
+    meet.city = QStringLiteral("Bern");
+    meet.course = Course::scm;
+    meet.startDate = localDay(2024, 3, 1);
+    meet.endDate = localDay(2024, 3, 2);
+    meet.results = std::move(results);
+    return meet;
+}
+
+const Meet& onlyMeet(const TeamDatabase& db)
+{
+    EXPECT_EQ(db.meets.size(), 1);
+    return db.meets.front();
+}
+
+TEST(LenexImport, MeetChoice)
+{
+    // A file without results still yields its meet.
+    {
+        TeamDatabase db;
+        const ImportReport report = importLenexResults(fileMeet({}), QStringLiteral("a.lef"), db, ImportOptions{});
+        EXPECT_EQ(report.kind, QStringLiteral("Meet Results (Lenex)"));
+        EXPECT_EQ(report.fileName, QStringLiteral("a.lef"));
+        EXPECT_EQ(report.meetsAdded, 1);
+        EXPECT_EQ(report.summaryText(), QStringLiteral("1 meets"));
+        const Meet& meet = onlyMeet(db);
+        EXPECT_EQ(meet.name, QStringLiteral("Spring Open"));
+        EXPECT_EQ(meet.location, QStringLiteral("Bern"));
+        EXPECT_EQ(meet.courseMode.raw, QStringLiteral("S"));
+    }
+    // Unnamed and undated: "Imported Meet" today, found again the second time.
+    {
+        TeamDatabase db;
+        LenexMeet unnamed = fileMeet({}, QString());
+        unnamed.startDate.reset();
+        unnamed.endDate.reset();
+        importLenexResults(unnamed, QStringLiteral("a.lef"), db, ImportOptions{});
+        const ImportReport again = importLenexResults(unnamed, QStringLiteral("a.lef"), db, ImportOptions{});
+        EXPECT_EQ(again.meetsAdded, 0);
+        const Meet& meet = onlyMeet(db);
+        EXPECT_EQ(meet.name, QStringLiteral("Imported Meet"));
+        EXPECT_EQ(meet.startDate.date(), QDate::currentDate());
+        EXPECT_EQ(meet.endDate, meet.startDate);
+    }
+    // Same name in other letter case: the same day reuses, another day not.
+    {
+        TeamDatabase db;
+        importLenexResults(fileMeet({}, QStringLiteral("SPRING open")), QStringLiteral("a.lef"), db, ImportOptions{});
+        EXPECT_EQ(importLenexResults(fileMeet({}), QStringLiteral("b.lef"), db, ImportOptions{}).meetsAdded, 0);
+        LenexMeet later = fileMeet({});
+        later.startDate = localDay(2024, 3, 8);
+        EXPECT_EQ(importLenexResults(later, QStringLiteral("c.lef"), db, ImportOptions{}).meetsAdded, 1);
+        EXPECT_EQ(db.meets.size(), 2);
+    }
+    // A target meet takes the swims whatever its name and dates.
+    {
+        TeamDatabase db;
+        Meet target;
+        target.name = QStringLiteral("Mine");
+        target.startDate = localDay(2020, 1, 1);
+        db.meets.append(target);
+        ImportOptions options;
+        options.targetMeetID = target.id;
+        const ImportReport report =
+            importLenexResults(fileMeet({swim(QStringLiteral("Lee"), 1, 60)}), QStringLiteral("a.lef"), db, options);
+        EXPECT_EQ(report.meetsAdded, 0);
+        ASSERT_EQ(db.results.size(), 1);
+        EXPECT_EQ(db.results[0].meetID, target.id);
+    }
+}
+
+TEST(LenexImport, TeamsByCodeAndName)
+{
+    TeamDatabase db;
+    LenexResult upper = swim(QStringLiteral("Lee"), 1, 60, QStringLiteral("SWM"));
+    LenexResult other = swim(QStringLiteral("Ray"), 1, 61, QStringLiteral("OTH"));
+    ImportOptions options;
+    options.onlyTeamCode = QStringLiteral("swm");
+    ImportReport report = importLenexResults(fileMeet({upper, other}), QStringLiteral("a.lef"), db, options);
+    EXPECT_EQ(report.resultsAdded, 1);
+    EXPECT_EQ(report.teamsAdded, 1);
+    EXPECT_EQ(report.athletesAdded, 1);
+    EXPECT_EQ(db.teams.size(), 1);
+
+    TeamDatabase db2;
+    LenexResult noCode = swim(QStringLiteral("Kim"), 1, 62, QString());
+    noCode.teamName = QStringLiteral("Sharks Swim");
+    LenexResult noName = swim(QStringLiteral("Day"), 1, 63, QStringLiteral("ABC"));
+    noName.teamName.clear();
+    LenexResult neither = swim(QStringLiteral("Fox"), 1, 64, QString());
+    neither.teamName.clear();
+    report = importLenexResults(fileMeet({noCode, noName, neither}), QStringLiteral("a.lef"), db2, ImportOptions{});
+    EXPECT_EQ(report.teamsAdded, 2);
+    ASSERT_EQ(db2.teams.size(), 2);
+    EXPECT_EQ(db2.teams[0].code, QStringLiteral("SHARK"));
+    EXPECT_EQ(db2.teams[0].name, QStringLiteral("Sharks Swim"));
+    EXPECT_EQ(db2.teams[1].name, QStringLiteral("ABC"));
+    EXPECT_EQ(report.resultsAdded, 3);
+    EXPECT_FALSE(db2.results[2].teamID.has_value());
+}
+
+TEST(LenexImport, EventsForSwimOffsNumberlessAndOpenAges)
+{
+    TeamDatabase db;
+    LenexResult final = swim(QStringLiteral("Lee"), 4, 60);
+    LenexResult swimOff = swim(QStringLiteral("Lee"), 40, 59.5);
+    swimOff.round = Round::swimOff;
+    swimOff.points = 300;
+    swimOff.place = 1;
+    LenexResult lonelySwimOff = swim(QStringLiteral("Lee"), 41, 30);
+    lonelySwimOff.round = Round::swimOff;
+    lonelySwimOff.distance = 50;
+    lonelySwimOff.points = 200;
+    LenexResult numberless = swim(QStringLiteral("Ray"), 0, 70);
+    numberless.stroke = Stroke::back;
+    LenexResult old = swim(QStringLiteral("Old"), 7, 80);
+    old.highAge = 99;
+    const ImportReport report =
+        importLenexResults(fileMeet({final, swimOff, lonelySwimOff, numberless, old}), QStringLiteral("a.lef"), db,
+                           ImportOptions{});
+    const Meet& meet = onlyMeet(db);
+    const auto eventOf = [&](qint64 number) {
+        return std::find_if(meet.events.cbegin(), meet.events.cend(), [&](const MeetEvent& e) { return e.number == number; });
+    };
+    ASSERT_EQ(db.results.size(), 5);
+    // The swim-off goes under the one event of its race, with no points.
+    EXPECT_EQ(db.results[1].eventID, eventOf(4)->id);
+    EXPECT_EQ(db.results[1].eventNumber, 4);
+    EXPECT_EQ(db.results[1].round, Round::swimOff);
+    EXPECT_EQ(db.results[1].points, 0.0);
+    // One without a matching race makes an event of its own number.
+    ASSERT_NE(eventOf(41), meet.events.cend());
+    EXPECT_EQ(db.results[2].eventID, eventOf(41)->id);
+    EXPECT_EQ(db.results[2].points, 0.0);
+    // A numberless result gets the next number; the swim keeps 0.
+    ASSERT_NE(eventOf(42), meet.events.cend());
+    EXPECT_EQ(db.results[3].eventNumber, 0);
+    EXPECT_EQ(db.results[3].eventID, eventOf(42)->id);
+    // An open top age: the event says 109, the swim keeps the file's.
+    EXPECT_EQ(eventOf(7)->highAge, 109);
+    EXPECT_EQ(db.results[4].highAge, 99);
+    EXPECT_EQ(report.eventsAdded, 4);
+    EXPECT_TRUE(std::all_of(meet.events.cbegin(), meet.events.cend(),
+                            [](const MeetEvent& e) { return e.kind == EventKind::result && e.rounds == QLatin1String("F"); }));
+}
+
+TEST(LenexImport, SwimFields)
+{
+    TeamDatabase db;
+    LenexResult r = swim(QStringLiteral("Lee"), 1, 62.34);
+    r.status = ResultStatus::dq;
+    r.place = 3;
+    r.heat = 2;
+    r.lane = 5;
+    r.points = 412.5;
+    r.round = Round::prelim;
+    r.lowAge = 11;
+    r.highAge = 12;
+    r.isExhibition = true;
+    r.license = QStringLiteral("REG1");
+    r.splits = {30.1, 62.34};
+    r.splitDistances = {50, 100};
+    LenexResult undated = swim(QStringLiteral("Ray"), 2, 70);
+    undated.swimDate.reset();
+    importLenexResults(fileMeet({r, undated}), QStringLiteral("a.lef"), db, ImportOptions{});
+    ASSERT_EQ(db.results.size(), 2);
+    const SwimResult& s = db.results[0];
+    EXPECT_EQ(s.time, 62.34);
+    EXPECT_EQ(s.status, ResultStatus::dq);
+    EXPECT_EQ(std::make_tuple(s.place, s.heat, s.lane), std::make_tuple(qint64(3), qint64(2), qint64(5)));
+    EXPECT_EQ(s.points, 412.5);
+    EXPECT_EQ(s.round, Round::prelim);
+    EXPECT_EQ(s.course, Course::scm);
+    EXPECT_EQ(std::make_pair(s.lowAge, s.highAge), std::make_pair(qint64(11), qint64(12)));
+    EXPECT_TRUE(s.isExhibition);
+    EXPECT_EQ(s.splits, (std::vector<double>{30.1, 62.34}));
+    EXPECT_EQ(s.gender, Gender::female);
+    // Age on the meet's start day: born 6 May 2010, swum 1 March 2024.
+    EXPECT_EQ(s.ageAtMeet, 13);
+    ASSERT_EQ(db.athletes.size(), 2);
+    EXPECT_EQ(db.athletes[0].registrationID, QStringLiteral("REG1"));
+    EXPECT_EQ(db.results[1].swimDate, onlyMeet(db).startDate);
+
+    // The options can mark every swim exhibition and leave splits out.
+    TeamDatabase other;
+    ImportOptions options;
+    options.markImportedAsExhibition = true;
+    options.includeSplits = false;
+    importLenexResults(fileMeet({undated, r}), QStringLiteral("a.lef"), other, options);
+    for (const SwimResult& each : other.results) {
+        EXPECT_TRUE(each.isExhibition);
+        EXPECT_TRUE(each.splits.empty());
+    }
+}
+
+TEST(LenexImport, AthletesNotOnTheRoster)
+{
+    TeamDatabase db;
+    ImportOptions options;
+    options.addNewAthletes = false;
+    LenexResult relay = swim(QString(), 9, 120);
+    relay.isRelay = true;
+    relay.distance = 200;
+    relay.relayName = QStringLiteral("Club B");
+    relay.relayLegs = {{QStringLiteral("One"), QStringLiteral("A"), Gender::female},
+                       {QStringLiteral("Two"), QStringLiteral("B"), Gender::female},
+                       {QStringLiteral("Three"), QStringLiteral("C"), Gender::female},
+                       {QString(), QString(), Gender::female}};
+    const ImportReport report =
+        importLenexResults(fileMeet({swim(QStringLiteral("Lee"), 1, 60), relay}), QStringLiteral("a.lef"), db, options);
+    // The individual swim is dropped; its team and event stay.
+    EXPECT_EQ(report.resultsAdded, 0);
+    EXPECT_EQ(report.teamsAdded, 1);
+    EXPECT_EQ(report.relaysAdded, 1);
+    EXPECT_EQ(report.exceptions.size(), 5);
+    ASSERT_EQ(db.results.size(), 1);
+    const SwimResult& stored = db.results[0];
+    EXPECT_TRUE(stored.isRelay);
+    EXPECT_EQ(stored.relayLetter, QStringLiteral("B"));
+    EXPECT_EQ(stored.relayLegs, (RelayLegs{std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(stored.relayLegNames,
+              (QStringList{QStringLiteral("A One"), QStringLiteral("B Two"), QStringLiteral("C Three"), QStringLiteral(" ")}));
+    EXPECT_FALSE(stored.athleteID.has_value());
+    EXPECT_EQ(onlyMeet(db).events.size(), 2u);
+}
+
+TEST(LenexImport, SecondImportAddsNoSwim)
+{
+    TeamDatabase db;
+    LenexResult relay = swim(QString(), 9, 120);
+    relay.isRelay = true;
+    relay.relayNumber = 1;
+    relay.relayLegs = {{QStringLiteral("Lee"), QStringLiteral("Ann"), Gender::female}};
+    const LenexMeet meet = fileMeet({swim(QStringLiteral("Lee"), 1, 60), swim(QStringLiteral("Ray"), 2, 61), relay});
+    const ImportReport first = importLenexResults(meet, QStringLiteral("a.lef"), db, ImportOptions{});
+    EXPECT_EQ(first.resultsAdded, 2);
+    EXPECT_EQ(first.relaysAdded, 1);
+    const ImportReport second = importLenexResults(meet, QStringLiteral("a.lef"), db, ImportOptions{});
+    EXPECT_EQ(second.resultsAdded + second.relaysAdded + second.meetsAdded + second.teamsAdded + second.eventsAdded, 0);
+    EXPECT_EQ(second.athletesAdded, 0);
+    EXPECT_EQ(db.results.size(), 3);
+}
+
+TEST(LenexImport, RealResultsFileImportsOnce)
+{
+    const std::optional<LenexMeet> meet =
+        LenexMeet::read(test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf")));
+    ASSERT_TRUE(meet);
+    TeamDatabase db;
+    const ImportReport first = importLenexResults(*meet, QStringLiteral("x.lxf"), db, ImportOptions{});
+    EXPECT_EQ(first.resultsAdded + first.relaysAdded, 537);
+    EXPECT_EQ(first.relaysAdded, 11);
+    // 130 swimmers have individual results; relay legs may add the few who
+    // swam only in relays. One of the 44 clubs has no result.
+    EXPECT_GE(first.athletesAdded, 130);
+    EXPECT_LE(first.athletesAdded, 136);
+    EXPECT_EQ(first.teamsAdded, 43);
+    const ImportReport second = importLenexResults(*meet, QStringLiteral("x.lxf"), db, ImportOptions{});
+    EXPECT_EQ(second.resultsAdded + second.relaysAdded, 0);
+    EXPECT_EQ(second.athletesAdded + second.teamsAdded + second.eventsAdded + second.meetsAdded, 0);
+    EXPECT_EQ(db.results.size(), 537);
+}
+
+TEST(LenexResultSplits, PlacesSplitsByDistance)
+{
+    const struct {
+        const char* label;
+        qint64 distance;
+        double time;
+        std::vector<double> splits;
+        std::vector<qint64> distances;
+        std::vector<double> expected;
+    } cases[] = {
+        {"every 50 of a 200", 200, 120, {28, 58, 89, 120}, {50, 100, 150, 200}, {28, 58, 89, 120}},
+        {"one split of a 100", 100, 60, {29}, {50}, {29, 60}},
+        {"every 100 of a 400", 400, 250, {60, 122, 186}, {100, 200, 300}, {60, 122, 186, 250}},
+        {"a gap", 200, 120, {28, 89}, {50, 150}, {28, 0, 89, 120}},
+        {"beyond the race falls back", 200, 120, {28, 130}, {50, 250}, {28, 120}},
+        {"no distances falls back", 200, 120, {28, 58}, {}, {28, 58, 120}},
+        {"shorter distance list pairs the leading splits", 200, 120, {28, 58, 89}, {50}, {28, 0, 0, 120}},
+        {"too many slots falls back", 100000, 9000, {10}, {1}, {10, 9000}},
+    };
+    for (const auto& c : cases) {
+        LenexResult r;
+        r.distance = c.distance;
+        r.time = c.time;
+        r.splits = c.splits;
+        r.splitDistances = c.distances;
+        EXPECT_EQ(lenexResultSplits(r), c.expected) << c.label;
+    }
+}
+
+} // namespace
+} // namespace qvl
