@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace qvl {
 
@@ -126,11 +127,17 @@ ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& result
         m_model.loadRatesText();
     refresh();
 
-    std::optional<FlowStart> start = m_hooks.takeStart ? m_hooks.takeStart() : std::nullopt;
-    if (start) {
-        m_entered = true;
+    // The request is taken now; the grid is entered once the editor is on
+    // screen, where its fields can take the focus.
+    m_pendingStart = m_hooks.takeStart ? m_hooks.takeStart() : std::nullopt;
+    m_entered = m_pendingStart.has_value();
+}
+
+void ResultEditorWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (const std::optional<FlowStart> start = std::exchange(m_pendingStart, std::nullopt))
         flowContext()->start(start->place, m_model.flowGrid());
-    }
 }
 
 ResultEditorWidget::~ResultEditorWidget()
@@ -174,7 +181,6 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     // Row 1: time (or the dive total), course, status, DQ code.
     auto* row1 = new QHBoxLayout;
     m_time = new TimeField(localized(QStringLiteral("Time")), 90, m_mainCard);
-    m_time->setFlow(FlowFieldFocus{context, {id, C::time}});
     connect(m_time, &TimeField::secondsEdited, this, [this](double seconds) {
         edit([seconds](SwimResult& r) {
             if (std::abs(r.time - seconds) > 0.0001)
@@ -188,7 +194,6 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     diveRow->addWidget(new QLabel(localized(QStringLiteral("Points")), m_divePoints));
     m_diveTotal = new SelectAllDoubleField(QString(), std::nullopt, m_divePoints);
     fixWidth(m_diveTotal, 80, zoom);
-    m_diveTotal->setFlow(FlowFieldFocus{context, {id, C::time}});
     connect(m_diveTotal, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.divePointsTotal = value; }); });
     diveRow->addWidget(m_diveTotal);
@@ -542,6 +547,15 @@ void ResultEditorWidget::refresh()
 
     m_mainCard->setRecordTitle(m_model.swimTitle());
     m_mainCard->setRecordSubtitle(m_model.swimSubtitle());
+    // Cell 0 is the time or the dive total: only the field shown takes it,
+    // or the hidden one would take the focus away.
+    if (!m_timeFlowSet || diving != m_divingShown) {
+        const FlowFieldFocus cell{flowContext(), {resultID(), C::time}};
+        m_time->setFlow(diving ? std::nullopt : std::optional(cell));
+        m_diveTotal->setFlow(diving ? std::optional(cell) : std::nullopt);
+        m_timeFlowSet = true;
+        m_divingShown = diving;
+    }
     m_time->setVisible(!diving);
     m_divePoints->setVisible(diving);
     m_time->setSeconds(swim.time);

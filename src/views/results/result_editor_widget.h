@@ -74,6 +74,9 @@ public:
     QLabel* mismatchNotice() const { return m_mismatch; }
     QPushButton* deleteButton() const { return m_delete; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct LegRow {
         QComboBox* picker = nullptr;
@@ -94,7 +97,10 @@ private:
     ResultEditorModel m_model;
     ResultEditorHandOff m_hooks;
     bool m_entered = false;
+    std::optional<FlowStart> m_pendingStart;
     bool m_refreshing = false;
+    bool m_timeFlowSet = false;
+    bool m_divingShown = false;
     std::optional<FlowFocus> m_lastField;
 
     FlowScope* m_scope;

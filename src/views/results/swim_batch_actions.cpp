@@ -20,7 +20,7 @@ const std::vector<ResultStatus>& setStatusMenuStatuses()
 }
 
 SwimBatchActions::SwimBatchActions(DatabaseStore& store, Confirm confirm)
-    : m_store(store), m_confirm(std::move(confirm))
+    : m_store(&store), m_confirm(std::move(confirm))
 {
     if (!m_confirm)
         m_confirm = runConfirmAlert;
@@ -30,21 +30,21 @@ void SwimBatchActions::markExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store.updateResults(ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
+    m_store->updateResults(ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
 }
 
 void SwimBatchActions::clearExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store.updateResults(ids, QStringLiteral("Clear Exhibition"), [](SwimResult& r) { r.isExhibition = false; });
+    m_store->updateResults(ids, QStringLiteral("Clear Exhibition"), [](SwimResult& r) { r.isExhibition = false; });
 }
 
 void SwimBatchActions::setStatus(ResultStatus status, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store.updateResults(ids, QStringLiteral("Set Status ") + resultStatusCode(status),
+    m_store->updateResults(ids, QStringLiteral("Set Status ") + resultStatusCode(status),
                           [status](SwimResult& r) { r.status = status; });
 }
 
@@ -56,14 +56,14 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
     const auto texts = deleteConfirmationTexts(count, QStringLiteral("swim"), std::nullopt, {});
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids);
+    m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids);
     selection.subtract(ids);
     return true;
 }
 
 void SwimBatchActions::deleteSwim(const QUuid& id, QSet<QUuid>& selection)
 {
-    m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id});
+    m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id});
     selection.remove(id);
 }
 

@@ -60,7 +60,7 @@ public:
     static void editSwim(const QSet<QUuid>& ids, QSet<QUuid>& selection);
 
 private:
-    DatabaseStore& m_store;
+    DatabaseStore* m_store;
     Confirm m_confirm;
 };
 
