@@ -83,6 +83,7 @@ ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& result
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scopeLayout->addWidget(m_scroll);
 
     const double zoom = ZoomEnvironment::zoom(parent ? parent : this);
@@ -306,13 +307,18 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
             [this](qint64 value) { edit([value](SwimResult& r) { r.ageAtMeet = value; }); });
     individual->addWidget(m_age);
     row3->addWidget(m_individualRow);
+    row3->addStretch(1);
+    card->addLayout(row3);
+    // The swim date gets a line of its own: beside the reaction, leg type
+    // and age it would not fit the column.
+    auto* dateRow = new QHBoxLayout;
     m_swimDate = new OptionalDatePicker(localized(QStringLiteral("Swim date")), m_mainCard);
     connect(m_swimDate, &OptionalDatePicker::dateEdited, this, [this](const std::optional<QDateTime>& date) {
         edit([&date](SwimResult& r) { r.swimDate = date; });
     });
-    row3->addWidget(m_swimDate);
-    row3->addStretch(1);
-    card->addLayout(row3);
+    dateRow->addWidget(m_swimDate);
+    dateRow->addStretch(1);
+    card->addLayout(dateRow);
 
     // Row 4: the judge's note of a DQ.
     m_note = textCell(new QLineEdit(m_mainCard), C::note);
@@ -469,6 +475,7 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
                                 + localized(QStringLiteral(
                                     "Separate the times with spaces or semicolons: the comma is the decimal mark.")));
     m_mismatch = notice("mismatchNotice");
+    notices->addStretch(1);
     card->addLayout(notices);
 
     m_rates = textCell(new QLineEdit(m_splitsCard), C::rates);
@@ -630,12 +637,15 @@ void ResultEditorWidget::refreshTexts()
 {
     const SwimResult swim = m_model.swim();
     const bool comma = m_model.splitsComma();
-    if (m_laps->text() != m_model.lapsText())
-        m_laps->setText(m_model.lapsText());
-    if (m_splits->text() != m_model.splitsText())
-        m_splits->setText(m_model.splitsText());
-    if (m_rates->text() != m_model.ratesText())
-        m_rates->setText(m_model.ratesText());
+    for (auto [field, text] : {std::pair{m_laps, m_model.lapsText()}, std::pair{m_splits, m_model.splitsText()},
+                               std::pair{m_rates, m_model.ratesText()}}) {
+        if (field->text() == text)
+            continue;
+        field->setText(text);
+        // A long row written anew shows its start.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
+    }
     m_laps->setPlaceholderText(splitsPlaceholder(swim.distance, false, comma));
     m_splits->setPlaceholderText(splitsPlaceholder(swim.distance, true, comma));
     m_separatorWarning->setVisible(m_model.showsSeparatorWarning());
