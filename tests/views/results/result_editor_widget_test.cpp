@@ -248,6 +248,17 @@ TEST_F(ResultEditorKeys, RelayLegKeysSkipOtherLegsAndClearTheTypedName)
     EXPECT_EQ(stored(relay.id).relayLegs.at(0), f.girls[2].id) << "Doe swims leg 2: Kim comes first";
     EXPECT_EQ(stored(relay.id).relayLegNames.at(0), QString());
     EXPECT_EQ(store.undoStack().size(), 0);
+
+    // Names from files are text: "&" shows as itself on the buttons.
+    Athlete pat = test::resultsAthlete("O&Brien", "Pat", Gender::female, 2011, f.rays);
+    store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.athletes.append(pat);
+        db.results.last().relayLegs[0] = pat.id;
+        db.results.last().relayLegNames = {QString(), QString(), QStringLiteral("pat o&brien")};
+    });
+    EXPECT_EQ(editor->leadOffButton()->text(), QStringLiteral("Save lead-off split as O&&Brien, Pat's time"));
+    EXPECT_FALSE(editor->leadOffButton()->isEnabled()) << "no splits to take the lead-off from";
+    EXPECT_EQ(editor->linkButton(2)->text(), QStringLiteral("Link to O&&Brien, Pat"));
 }
 
 // ----- batch menus and the browser -----
