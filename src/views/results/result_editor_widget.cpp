@@ -491,38 +491,49 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
 
 void ResultEditorWidget::installFlow()
 {
-    FlowContext* context = flowContext();
+    // Every change redraws the editor and installs a new flow, also while
+    // a key of the old one is being handled: the callbacks only call
+    // members, so nothing of a replaced callback is used after it returns.
     KeyboardFlow flow;
     flow.grid = m_model.flowGrid();
-    flow.current = [context] { return context->at(); };
-    flow.go = [this, context](const FlowFocus& cell) { context->move(cell, m_model.flowGrid().cellKind(cell)); };
+    flow.current = [this] { return flowContext()->at(); };
+    flow.go = [this](const FlowFocus& cell) { flowContext()->move(cell, m_model.flowGrid().cellKind(cell)); };
     flow.act = [this](const FlowFocus& cell, const FlowAction& action) { m_model.act(cell.column, action); };
     flow.tab = [](const FlowFocus&, bool) { return false; };
-    // The host's answers may replace this editor; they come last.
-    flow.leave = [this, context](bool backward) {
-        context->release();
-        m_model.commitPendingTexts();
-        if (m_hooks.onLeave)
-            m_hooks.onLeave(backward);
-    };
-    flow.leaveVertically = [this, context](int step, qint64 column) {
-        if (!m_hooks.hasSwim || !m_hooks.hasSwim(step))
-            return;
-        context->release();
-        m_model.commitPendingTexts();
-        if (m_hooks.onVertical)
-            m_hooks.onVertical(step, column);
-    };
-    flow.escape = [this, context] {
-        context->release();
-        m_model.commitPendingTexts();
-        if (m_hooks.onEscape)
-            m_hooks.onEscape();
-    };
+    flow.leave = [this](bool backward) { leaveFlow(backward); };
+    flow.leaveVertically = [this](int step, qint64 column) { leaveFlowVertically(step, column); };
+    flow.escape = [this] { escapeFlow(); };
     flow.canEnter = [] { return false; };
     flow.enter = [] {};
-    flow.release = [context] { context->dropSelection(); };
+    flow.release = [this] { flowContext()->dropSelection(); };
     m_monitor->setFlow(flow);
+}
+
+// The host's answers may replace this editor later; they come last.
+void ResultEditorWidget::leaveFlow(bool backward)
+{
+    flowContext()->release();
+    m_model.commitPendingTexts();
+    if (m_hooks.onLeave)
+        m_hooks.onLeave(backward);
+}
+
+void ResultEditorWidget::leaveFlowVertically(int step, qint64 column)
+{
+    if (!m_hooks.hasSwim || !m_hooks.hasSwim(step))
+        return;
+    flowContext()->release();
+    m_model.commitPendingTexts();
+    if (m_hooks.onVertical)
+        m_hooks.onVertical(step, column);
+}
+
+void ResultEditorWidget::escapeFlow()
+{
+    flowContext()->release();
+    m_model.commitPendingTexts();
+    if (m_hooks.onEscape)
+        m_hooks.onEscape();
 }
 
 void ResultEditorWidget::enterRequestedStart()

@@ -89,6 +89,9 @@ private:
     void buildLegsCard(QWidget* column);
     void buildSplitsCard(QWidget* column);
     void installFlow();
+    void leaveFlow(bool backward);
+    void leaveFlowVertically(int step, qint64 column);
+    void escapeFlow();
     void refreshTexts();
     void fieldFocusMoved();
     void edit(const std::function<void(SwimResult&)>& change);

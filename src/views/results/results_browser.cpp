@@ -198,7 +198,6 @@ void ResultsBrowser::setMeetID(const QUuid& meetID)
     if (meetID == m_model.meetID())
         return;
     m_model.setMeetID(meetID);
-    const QSignalBlocker blocker(m_search->lineEdit());
     m_search->setText(QString());
     refresh();
 }
