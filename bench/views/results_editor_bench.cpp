@@ -45,6 +45,39 @@ void BM_DQCodeKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_DQCodeKeystroke)->Unit(benchmark::kMillisecond);
 
+// The parts of the keystroke, one by one.
+void BM_DQCodeKeystrokeParts(benchmark::State& state)
+{
+    bench::SyntheticSizes sizes;
+    sizes.results = 40000;
+    DatabaseStore store;
+    store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); });
+    const QUuid id = store.db().results.at(store.db().results.size() / 2).id;
+    store.index();
+    ResultEditorWidget editor(store, id, {});
+    const ResultSwimBinding binding(store, id);
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        const QString code = longer ? QStringLiteral("4L1") : QStringLiteral("4L");
+        switch (state.range(0)) {
+        case 0: // the write alone
+            store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; });
+            break;
+        case 1: // the index alone, after a change
+            state.PauseTiming();
+            store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; });
+            state.ResumeTiming();
+            store.index();
+            break;
+        default: // the editor's redraw alone
+            editor.refresh();
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DQCodeKeystrokeParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 void BM_BrowserRows(benchmark::State& state)
 {
     DatabaseStore store;
