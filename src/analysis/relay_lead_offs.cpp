@@ -95,10 +95,8 @@ qsizetype captureLeadOffSplits(const QUuid& meetID, TeamDatabase& database)
                 && s.distance == distance && s.round == relay.round && s.course == relay.course;
         };
 
-        const auto stored = std::find_if(database.results.begin(), database.results.end(), [&](const SwimResult& s) {
-            return sameLeg(s) && s.legType == LegType::leadOff && sameRelayEvent(s, relay);
-        });
-        if (stored != database.results.end()) {
+        if (const std::optional<qsizetype> at = storedLeadOffIndex(database.results, relay, swimmer)) {
+            SwimResult* stored = &database.results[*at];
             if (std::abs(stored->time - *time) > 0.005) {
                 stored->time = *time;
                 stored->status = ResultStatus::ok;
@@ -116,6 +114,21 @@ qsizetype captureLeadOffSplits(const QUuid& meetID, TeamDatabase& database)
         ++count;
     }
     return count;
+}
+
+std::optional<qsizetype> storedLeadOffIndex(const QList<SwimResult>& results, const SwimResult& relay,
+                                            const QUuid& swimmer)
+{
+    const Stroke stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
+    const qint64 distance = relay.distance / 4;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const SwimResult& s = results.at(i);
+        if (!s.isRelay && s.meetID == relay.meetID && s.athleteID == swimmer && s.stroke == stroke
+            && s.distance == distance && s.round == relay.round && s.course == relay.course
+            && s.legType == LegType::leadOff && sameRelayEvent(s, relay))
+            return i;
+    }
+    return std::nullopt;
 }
 
 QString relayLegsText(const SwimResult& swim, const DatabaseIndex& index)

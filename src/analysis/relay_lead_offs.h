@@ -4,6 +4,7 @@
 // lead-off legs into individual swims so they can count as best times, the
 // one-line text of a relay's swimmers, and the next free relay letter.
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -33,6 +34,14 @@ std::optional<double> leadOffTime(const SwimResult& swim);
 // ignored. Returns the number of swims added or changed; an unknown meet
 // gives 0. Changes only `results`.
 qsizetype captureLeadOffSplits(const QUuid& meetID, TeamDatabase& database);
+
+// The position in `results` of the lead-off swim stored for the relay's
+// first leg swum by `swimmer`: the first individual swim of the relay's meet,
+// round and course, of that swimmer, marked as a lead-off leg, of the leg's
+// stroke (back for a medley) and distance (a quarter of the relay's), and of
+// the relay's event by the rule above. None when there is none.
+std::optional<qsizetype> storedLeadOffIndex(const QList<SwimResult>& results, const SwimResult& relay,
+                                            const QUuid& swimmer);
 
 // "Lee, Ann · Leg 2 — not named · Kim Ro · Ito, Sam": the first four legs by
 // athlete (display name), else by typed name, else as not named; "Legs not

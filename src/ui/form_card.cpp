@@ -67,6 +67,20 @@ void FormCard::setZoom(double zoom)
         m_subtitle->setFont(kit::font(kit::captionSize, zoom));
 }
 
+void FormCard::setRecordTitle(const QString& title)
+{
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
+}
+
+void FormCard::setRecordSubtitle(const QString& subtitle)
+{
+    if (!m_subtitle)
+        return;
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setText(subtitle);
+}
+
 void FormCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

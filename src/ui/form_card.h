@@ -21,6 +21,10 @@ public:
     // Where the card's content goes.
     QVBoxLayout* contentLayout() const { return m_content; }
     void setZoom(double zoom);
+    // A title or subtitle that names a record (a swimmer, a team): shown as
+    // plain text, not translated.
+    void setRecordTitle(const QString& title);
+    void setRecordSubtitle(const QString& subtitle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

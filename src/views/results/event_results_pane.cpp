@@ -19,7 +19,9 @@
 #include "ui/resizable_split.h"
 #include "views/common/place_and_score_label.h"
 #include "views/common/round_picker_row.h"
+#include "views/results/result_editor_widget.h"
 #include "views/results/results_event_list_model.h"
+#include "views/results/swim_batch_menu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -170,46 +172,6 @@ private:
     QWidget* m_view;
 };
 
-// The place of the result editor in the column until it is part of the
-// program: it names the swim and passes the keyboard on as the editor will
-// (Tab, Shift-Tab, Up, Down, Escape), so an event can be walked through.
-class ResultEditorStandIn : public QFrame {
-public:
-    ResultEditorStandIn(const QString& name, ResultEditorHandOff hooks, QWidget* parent)
-        : QFrame(parent), m_hooks(std::move(hooks))
-    {
-        setObjectName(QStringLiteral("resultEditor"));
-        setFocusPolicy(Qt::StrongFocus);
-        auto* layout = new QVBoxLayout(this);
-        auto* empty = new EmptyState(QStringLiteral("square.and.pencil"), name,
-                                     QStringLiteral("Keying times, splits and statuses here is not available yet."),
-                                     this);
-        layout->addWidget(empty);
-        m_entered = m_hooks.takeStart ? m_hooks.takeStart() : std::nullopt;
-    }
-
-    bool entered() const { return m_entered.has_value(); }
-
-protected:
-    bool focusNextPrevChild(bool) override { return false; }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Tab: m_hooks.onLeave(false); return;
-        case Qt::Key_Backtab: m_hooks.onLeave(true); return;
-        case Qt::Key_Up: m_hooks.onVertical(-1, 0); return;
-        case Qt::Key_Down: m_hooks.onVertical(+1, 0); return;
-        case Qt::Key_Escape: m_hooks.onEscape(); return;
-        default: QFrame::keyPressEvent(event);
-        }
-    }
-
-private:
-    ResultEditorHandOff m_hooks;
-    std::optional<FlowStart> m_entered;
-};
-
 } // namespace
 
 // ----- SwimListModel ------------------------------------------------------------
@@ -301,7 +263,7 @@ std::optional<QUuid> AddSwimSheet::pickedAthlete() const
 EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event,
                                    KeyByEventState& state, FlowEventList eventList, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, meetID, event, state),
-      m_column(store, state, std::move(eventList), [this] { return m_model.swimIDs(); })
+      m_column(store, state, std::move(eventList), [this] { return m_model.swimIDs(); }), m_actions(store)
 {
     setObjectName(QStringLiteral("eventResultsPane"));
     installKitSymbols();
@@ -368,8 +330,11 @@ EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, co
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EventResultsPane::listSelectionChanged);
     connect(m_list, &QWidget::customContextMenuRequested, this, &EventResultsPane::showContextMenu);
-    // Deleting swims from the list arrives with the batch actions.
-    ListKeyCommands::install(m_list, [] {});
+    ListKeyCommands::install(m_list, [this] { deleteSelection(); });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            editSwim({index.data(SwimListModel::idRole).toUuid()});
+    });
 
     m_columnHost = new QWidget(this);
     m_columnHost->setObjectName(QStringLiteral("editorColumn"));
@@ -554,22 +519,26 @@ void EventResultsPane::rebuildColumn()
     const bool requested = m_column.editorStart().has_value();
     if (m_columnWidget && content == m_columnContent && swim == m_columnSwim && title == m_columnTitle && !requested)
         return;
+    if (content == EditorColumnContent::editor && m_columnContent == content && swim == m_columnSwim && requested) {
+        // Keying started again on the swim already shown: the same editor
+        // enters its grid.
+        if (auto* editor = qobject_cast<ResultEditorWidget*>(m_columnWidget)) {
+            editor->enterRequestedStart();
+            return;
+        }
+    }
+    // The old editor stores what its rows still hold into its own swim on
+    // its way out, before the new one reads the database.
     delete m_columnWidget;
+    m_columnWidget = nullptr;
     m_columnContent = content;
     m_columnSwim = swim;
     m_columnTitle = title;
     if (content == EditorColumnContent::editor) {
-        QString name;
-        for (const SwimResult& listed : m_model.swims()) {
-            if (listed.id == *swim)
-                name = swimNameText(listed, m_store.index());
-        }
-        auto* editor = new ResultEditorStandIn(name, m_column.handOff(), m_columnHost);
+        auto* editor = new ResultEditorWidget(m_store, *swim, editorHandOff(), m_columnHost, m_confirm);
         m_columnWidget = editor;
         m_columnLayout->addWidget(editor);
         editor->show();
-        if (editor->entered())
-            editor->setFocus(Qt::TabFocusReason);
     } else {
         auto* empty = new EmptyState(QStringLiteral("square.and.pencil"), title, m_column.emptyMessage(), m_columnHost);
         empty->setZoom(ZoomEnvironment::zoom(this));
@@ -619,16 +588,88 @@ AddSwimSheet* EventResultsPane::openAddSwimSheet()
     return m_sheet;
 }
 
+ResultEditorHandOff EventResultsPane::editorHandOff()
+{
+    // The editor's calls move the selection; the list and the column follow
+    // once the key that made them is over, as the editor must not be
+    // replaced while its own key handler runs.
+    ResultEditorHandOff hooks = m_column.handOff();
+    QPointer<EventResultsPane> self(this);
+    auto follow = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->selectionWritten();
+        });
+    };
+    hooks.onLeave = [inner = hooks.onLeave, follow](bool backward) {
+        inner(backward);
+        follow();
+    };
+    hooks.onVertical = [inner = hooks.onVertical, follow](int step, qint64 column) {
+        inner(step, column);
+        follow();
+    };
+    hooks.onEscape = [inner = hooks.onEscape, follow] {
+        inner();
+        follow();
+    };
+    return hooks;
+}
+
+void EventResultsPane::setConfirm(ResultEditorModel::Confirm confirm)
+{
+    m_confirm = confirm;
+    m_actions = SwimBatchActions(m_store, std::move(confirm));
+}
+
+void EventResultsPane::editSwim(const QSet<QUuid>& ids)
+{
+    QSet<QUuid> selection = m_model.selection();
+    SwimBatchActions::editSwim(ids, selection);
+    if (selection == m_model.selection())
+        return;
+    m_model.setSelection(selection);
+    selectionWritten();
+}
+
+void EventResultsPane::deleteSelection()
+{
+    confirmAndDelete(m_model.selection());
+}
+
+void EventResultsPane::confirmAndDelete(const QSet<QUuid>& ids)
+{
+    QSet<QUuid> selection = m_model.selection();
+    if (!m_actions.confirmAndDelete(ids, selection))
+        return;
+    m_model.setSelection(selection);
+    selectionWritten();
+}
+
+QMenu* EventResultsPane::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    SwimMenuActions actions;
+    actions.edit = [this, ids] { editSwim(ids); };
+    actions.markExhibition = [this, ids] { m_actions.markExhibition(ids); };
+    actions.clearExhibition = [this, ids] { m_actions.clearExhibition(ids); };
+    actions.setStatus = [this, ids](ResultStatus status) { m_actions.setStatus(status, ids); };
+    actions.confirmAndDelete = [this, ids] { confirmAndDelete(ids); };
+    fillSwimsContextMenu(menu, ids, actions);
+    return menu;
+}
+
 void EventResultsPane::showContextMenu(const QPoint& position)
 {
-    if (m_model.selection().isEmpty())
-        return;
-    // Exhibition, status and delete on the selected swims come with the
-    // batch actions; until then the menu says so.
-    QMenu menu(this);
-    QAction* note = menu.addAction(localized(QStringLiteral("Actions on swims are not available yet.")));
-    note->setEnabled(false);
-    menu.exec(m_list->viewport()->mapToGlobal(position));
+    const QModelIndex index = m_list->indexAt(position);
+    QSet<QUuid> ids;
+    if (index.isValid()) {
+        const QUuid clicked = index.data(SwimListModel::idRole).toUuid();
+        ids = m_model.selection().contains(clicked) ? m_model.selection() : QSet<QUuid>{clicked};
+    }
+    QMenu* menu = makeContextMenu(ids, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(position));
 }
 
 bool EventResultsPane::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,8 @@
 #include "ui/keyboard_flow.h"
 #include "views/results/editor_column_controller.h"
 #include "views/results/event_results_model.h"
+#include "views/results/result_editor_model.h"
+#include "views/results/swim_batch_actions.h"
 
 #include <QAbstractListModel>
 #include <QDialog>
@@ -121,6 +123,16 @@ public:
     // Rebuilds the items of "Add swims" (also done each time it opens).
     void rebuildAddMenu();
 
+    // The questions of the batch delete and of clearing splits (the
+    // application's alerts when not set).
+    void setConfirm(ResultEditorModel::Confirm confirm);
+    // Batch actions on the list: the context menu for the IDs a click
+    // covers, "Edit" (and double-click), and deleting after a question.
+    QMenu* makeContextMenu(const QSet<QUuid>& ids, QWidget* parent);
+    void editSwim(const QSet<QUuid>& ids);
+    void confirmAndDelete(const QSet<QUuid>& ids);
+    void deleteSelection();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,10 +146,13 @@ private:
     void rebuildColumn();
     void installFlow();
     void showContextMenu(const QPoint& position);
+    ResultEditorHandOff editorHandOff();
 
     DatabaseStore& m_store;
     EventResultsModel m_model;
     EditorColumnController m_column;
+    SwimBatchActions m_actions;
+    ResultEditorModel::Confirm m_confirm;
     bool m_refreshPending = false;
     bool m_showingSelection = false;
     std::optional<QUuid> m_columnSwim;

@@ -1,5 +1,7 @@
 #include "views/results/results_view.h"
 
+#include "views/results/results_browser.h"
+
 #include "app/navigation_state.h"
 #include "app/page_router.h"
 #include "app/symbol_icon.h"
@@ -202,6 +204,8 @@ void ResultsView::updateContent()
         // Another meet keeps the keying view and its state.
         if (auto* view = keyByEvent())
             view->setMeetID(*m_model.meetID());
+        if (auto* browser = qobject_cast<ResultsBrowser*>(m_contentWidget))
+            browser->setMeetID(*m_model.meetID());
         return;
     }
     delete m_contentWidget;
@@ -213,9 +217,7 @@ void ResultsView::updateContent()
         m_contentWidget = new ResultsKeyByEvent(m_store, *m_model.meetID(), area, m_defaults);
         break;
     case Content::browse:
-        // The browser of all the meet's swims arrives with its own library.
-        m_contentWidget = new EmptyState(QStringLiteral("tablecells"), QStringLiteral("Browse"),
-                                         QStringLiteral("Browsing all the meet's swims is not available yet."), area);
+        m_contentWidget = new ResultsBrowser(m_store, *m_model.meetID(), area, m_defaults);
         break;
     case Content::placeholder: {
         const ResultsPlaceholderText text = resultsPlaceholderText();

@@ -1,5 +1,6 @@
-// Pictures of the Results page keyed by event with placed swims, and of the
-// add-a-swim sheet, in the light and the dark scheme (written under
+// Pictures of the Results page keyed by event with placed swims, of the
+// add-a-swim sheet, of the result editor of a disqualified swim and of a
+// relay, and of the browser, in the light and the dark scheme (written under
 // $QVL_SHOTS_DIR/results/ when that is set), each checked for what a person
 // would see at once: nothing cut off, no text that does not fit, the
 // scheme's colours.
@@ -62,6 +63,22 @@ protected:
         f.db.results.back().isExhibition = true;
         swim(brennan.id, 62.5);
         f.db.results.back().status = ResultStatus::dq;
+        f.db.results.back().dqCode = QStringLiteral("4L");
+        f.db.results.back().judgesDecision = QStringLiteral("Alternating kick on the last 25");
+        f.db.results.back().splits = {29.84, 62.51};
+        dqID = f.db.results.back().id;
+        SwimResult relay = test::resultsSwim(f.meet, f.girlsFreeRelay, std::nullopt, 110.12);
+        relay.teamID = f.abc.id;
+        relay.relayLetter = QStringLiteral("A");
+        relay.relayLegs = {f.girls[1].id, std::nullopt, f.girls[2].id};
+        relay.relayLegNames = {QString(), QStringLiteral(" Mary Smith "), QString(), QStringLiteral("Guest Swimmer")};
+        relay.splits = {13.2, 27.41, 41.0, 55.3, 69.0, 83.1, 96.4, 110.12};
+        f.db.results.append(relay);
+        relayID = relay.id;
+        relayEvent = f.girlsFreeRelay.id;
+        Athlete mary = test::resultsAthlete("Smith", "Mary", Gender::female, 2010, f.rays);
+        mary.isInactive = true;
+        f.db.athletes << mary;
         store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
         meetID = f.meet.id;
         event = f.girls100Free;
@@ -95,6 +112,28 @@ protected:
         test::settle(200);
         test::checkScreenshot(*sheet, QStringLiteral("results/add-swim-sheet-") + scheme, &palette);
         sheet->reject();
+        test::settle(100);
+
+        keying->model().state().selection = {dqID};
+        pane->refresh();
+        test::settle(200);
+        test::checkScreenshot(page, QStringLiteral("results/result-editor-dq-") + scheme, &palette);
+
+        keying->chooseEvent(relayEvent);
+        test::settle(200);
+        ASSERT_TRUE(keying->pane());
+        keying->model().state().selection = {relayID};
+        keying->pane()->refresh();
+        test::settle(200);
+        page.resize(1280, 900);
+        test::settle(200);
+        test::checkScreenshot(page, QStringLiteral("results/relay-legs-") + scheme, &palette);
+
+        page.setMode(ResultsMode::browse);
+        test::settle(200);
+        page.resize(1280, 640);
+        test::settle(200);
+        test::checkScreenshot(page, QStringLiteral("results/browser-") + scheme, &palette);
     }
 
     QTemporaryDir dir;
@@ -104,6 +143,7 @@ protected:
     NavigationState nav;
     QUuid meetID;
     MeetEvent event;
+    QUuid dqID, relayID, relayEvent;
 };
 
 TEST_F(ResultsShots, KeyByEventAndTheAddSwimSheetInTheLightScheme)

@@ -1,0 +1,42 @@
+#pragma once
+// The one way the result editor and its cards read and write their swim:
+// by its id, in the open database, on every call. A swim that is gone reads
+// as a new default swim (a 100 freestyle final, no athlete) and takes no
+// writes at all, so an editor left on screen after a delete or an undo can
+// neither change another record nor leave an empty step in the history.
+// Field writes record no undo step. Main thread only.
+
+#include "model/swim_result.h"
+
+#include <QUuid>
+
+#include <functional>
+
+namespace qvl {
+
+class DatabaseStore;
+
+class ResultSwimBinding {
+public:
+    ResultSwimBinding(DatabaseStore& store, const QUuid& resultID) : m_store(store), m_resultID(resultID) {}
+
+    DatabaseStore& store() const { return m_store; }
+    const QUuid& resultID() const { return m_resultID; }
+
+    bool exists() const;
+    // The stored swim, or the default swim when it is gone.
+    SwimResult read() const;
+    // Replaces the stored swim (without an undo step); nothing when gone.
+    void write(const SwimResult& swim) const;
+    // Reads, changes and writes back when the change changed something.
+    void edit(const std::function<void(SwimResult&)>& change) const;
+
+    // The swim an editor shows when its own is gone.
+    static SwimResult defaultSwim();
+
+private:
+    DatabaseStore& m_store;
+    QUuid m_resultID;
+};
+
+} // namespace qvl
