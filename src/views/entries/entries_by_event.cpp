@@ -14,6 +14,7 @@
 #include "views/common/per_meet_memory.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/individual_entry_pane.h"
+#include "views/entries/relay_entry_pane.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -148,9 +149,13 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
                                        IndividualPaneState{&m_filter, &m_swimUp, &m_onlyQualified}, eventList,
                                        m_right);
     }
-    case EntryPaneKind::relay:
-        return new EmptyState(QStringLiteral("person.3"), QStringLiteral("Relay entries"),
-                              QStringLiteral("Building relays is not available yet."), m_right);
+    case EntryPaneKind::relay: {
+        FlowEventList eventList;
+        eventList.isFocused = [this] { return m_list->hasFocus(); };
+        eventList.focus = [this] { focusEventList(); };
+        return new RelayEntryPane(m_store, m_meetID, m_teamID, eventID.value_or(QUuid()), eventList, m_dataWindow,
+                                  m_right);
+    }
     case EntryPaneKind::diving:
         return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Diving entries"),
                               QStringLiteral("Entering divers is not available yet."), m_right);
@@ -408,6 +413,13 @@ void EntriesByEvent::rebuildHeader(const std::vector<MeetEvent>& listed)
     }
     m_counter->setVisible(nav.position.has_value());
     m_counter->setText(nav.counter);
+}
+
+void EntriesByEvent::setDataWindow(DataWindowStore* dataWindow)
+{
+    m_dataWindow = dataWindow;
+    if (auto* relays = qobject_cast<RelayEntryPane*>(m_pane))
+        relays->setDataWindow(dataWindow);
 }
 
 void EntriesByEvent::rebuildPane()

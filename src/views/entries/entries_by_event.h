@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace qvl {
 
+class DataWindowStore;
 class DatabaseStore;
 class ResizableSplit;
 class UserDefaults;
@@ -80,6 +81,8 @@ public:
 
     // Gives the event list the keyboard focus (the panes' way back).
     void focusEventList();
+    // The data window the relay pane's meet picker lists by.
+    void setDataWindow(DataWindowStore* dataWindow);
 
     // Redraws from the open database now.
     void refresh();
@@ -108,6 +111,7 @@ private:
 
     DatabaseStore& m_store;
     UserDefaults& m_defaults;
+    DataWindowStore* m_dataWindow = nullptr;
     QUuid m_meetID;
     QUuid m_teamID;
     std::optional<QUuid> m_eventID;

@@ -219,6 +219,7 @@ void EntriesView::updateContent()
     switch (content) {
     case EntriesContent::byEvent:
         m_contentWidget = new EntriesByEvent(m_store, *meetID, *team, area, m_defaults);
+        static_cast<EntriesByEvent*>(m_contentWidget)->setDataWindow(&m_dataWindow);
         break;
     case EntriesContent::byName:
         m_contentWidget = new EntriesByName(m_store, *meetID, *team, area);
