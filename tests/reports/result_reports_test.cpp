@@ -8,6 +8,8 @@
 #include "reports/builders/result_season_reports.h"
 #include "reports/output/format_points_value.h"
 
+#include "platform/user_defaults.h"
+
 #include <gtest/gtest.h>
 
 using namespace qvl;
@@ -424,6 +426,14 @@ TEST(MeetSummaryReport, FiguresBestsAndScorers)
     EXPECT_FALSE(csv.contains(QStringLiteral("Swimmer10, Tie")));
     EXPECT_TRUE(csv.contains(QStringLiteral("1|Ames, Ann|100 Free|1:00.50Y|-1.50"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("2|Ames, Ann|100 Free|1:01.00Y|-1.00")));
+
+    // Times and drops follow the decimal-comma setting; points do not.
+    UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
+    const HTMLReport comma = meetSummaryReport(contextFor(db));
+    UserDefaults::standard().remove(QStringLiteral("timeDecimalSeparator"));
+    EXPECT_TRUE(bodyText(comma).contains(QStringLiteral("<td>2,50 s</td>")));
+    EXPECT_TRUE(bodyText(comma).contains(QStringLiteral("1:00,50Y")));
+    EXPECT_TRUE(bodyText(comma).contains(QStringLiteral("-1,50")));
 
     const HTMLReport empty = meetSummaryReport(contextFor(db, id::empty));
     EXPECT_FALSE(bodyText(empty).contains(QStringLiteral("Time dropped")));
