@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 using namespace qvl;
 using namespace qvl::test;
@@ -99,7 +100,10 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
                                       QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
-                                      QStringLiteral("md.scratchList")}));
+                                      QStringLiteral("zp.resultsScored"), QStringLiteral("zp.seasonResults"),
+                                      QStringLiteral("zp.seasonPoints"), QStringLiteral("zp.seasonSummary"),
+                                      QStringLiteral("md.scratchList"),
+                                      QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary")}));
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
@@ -195,9 +199,18 @@ TEST(ReportBuilders, EmptyDatabase)
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
-        EXPECT_EQ(report.subtitle, spec.needsMeet ? QStringLiteral("No meet selected") : QString());
+        // Season reports always name their span; the season summary always
+        // has its team line.
+        const std::map<QString, QString> seasonSubtitles{
+            {QStringLiteral("zp.seasonPoints"), QStringLiteral("Season: All dates \u00B7 individual events only")},
+            {QStringLiteral("zp.seasonResults"), QStringLiteral("Season: All dates")},
+            {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")}};
+        const auto season = seasonSubtitles.find(spec.id);
+        EXPECT_EQ(report.subtitle, spec.needsMeet                   ? QStringLiteral("No meet selected")
+                                   : season != seasonSubtitles.end() ? season->second
+                                                                     : QString());
         for (const ReportCSVSection& section : report.csvSections)
-            EXPECT_TRUE(section.rows.empty());
+            EXPECT_EQ(section.rows.size(), spec.id == QStringLiteral("zp.seasonSummary") ? 1U : 0U);
     }
     const auto parts = [&db](const char* id) {
         tools::ReportRequest request;

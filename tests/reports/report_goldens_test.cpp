@@ -64,6 +64,25 @@ struct GoldenCase {
     const char* meet = ""; // the meet's name; "" for none
 };
 
+// The winter meet scored by its own 16-place setup.
+void scoreWinterMeet(TeamDatabase& db)
+{
+    for (Meet& meet : db.meets)
+        if (meet.id == fixtureId(club::winterMeet)) {
+            MeetScoringSettings settings;
+            settings.format = ScoringFormat::usaSwimming16;
+            meet.scoring = settings;
+        }
+}
+
+// Points stored with the winter meet's placed swims, a half point among them.
+void storeWinterPoints(TeamDatabase& db)
+{
+    for (SwimResult& r : db.results)
+        if (r.meetID == fixtureId(club::winterMeet) && r.place >= 1 && r.place <= 3)
+            r.points = r.place == 1 ? 20 : r.place == 2 ? 17 : 16.5;
+}
+
 std::vector<GoldenCase> goldenCases()
 {
     const auto set = [](const char* field, const char* value) {
@@ -118,6 +137,24 @@ std::vector<GoldenCase> goldenCases()
         {"entry_totals", "zp.entryTotals", {}, {}, {}, false, "Future Invite"},
         {"entry_totals_over_only", "zp.entryTotals", {set("team", "LION")},
          {{QStringLiteral("Over only"), true}, {QStringLiteral("Open"), false}}, {}, false, "Future Invite"},
+        {"results_scored_no_setup", "zp.resultsScored", {}, {}, {}, false, "Winter Invite"},
+        {"results_scored_setup", "zp.resultsScored", {set("includeSplits", "1")}, {}, scoreWinterMeet, false,
+         "Winter Invite"},
+        {"results_scored_dual_women", "zp.resultsScored", {set("scoringFormat", "NCAA Dual Meet"), set("gender", "F")},
+         {{QStringLiteral("Running score"), false}}, {}, false, "Winter Invite"},
+        {"results_scored_stored", "zp.resultsScored", {}, {}, storeWinterPoints, false, "Winter Invite"},
+        {"medal_count", "md.medalCount", {}, {}, {}, false, "Winter Invite"},
+        {"meet_summary", "md.meetSummary", {}, {}, storeWinterPoints, false, "Winter Invite"},
+        {"meet_summary_lions", "md.meetSummary", {set("team", "LION")}, {}, storeWinterPoints, false,
+         "Winter Invite"},
+        {"season_points", "zp.seasonPoints", {}, {}, storeWinterPoints},
+        {"season_points_scored", "zp.seasonPoints", {set("since", "3/1/2024"), set("until", "6/30/2024")}, {},
+         scoreWinterMeet},
+        {"season_results", "zp.seasonResults", {}, {}, storeWinterPoints},
+        {"season_results_lions_women", "zp.seasonResults", {set("team", "LION"), set("gender", "F")},
+         {{QStringLiteral("Medley strokes"), false}}, scoreWinterMeet},
+        {"season_summary", "zp.seasonSummary", {}, {}, storeWinterPoints},
+        {"season_summary_summer", "zp.seasonSummary", {set("since", "5/1/2024")}, {}, {}},
     };
 }
 

@@ -157,6 +157,14 @@ std::optional<QString> applyField(ReportContext& c, const QString& field, const 
         c.pointsTable = *table;
         return std::nullopt;
     }
+    if (field == QLatin1String("scoringFormat")) {
+        if (value.isEmpty()) {
+            c.scoringFormat.reset();
+            return std::nullopt;
+        }
+        c.scoringFormat = enumFromRaw<ScoringFormat>(value);
+        return c.scoringFormat ? std::optional<QString>() : bad();
+    }
     if (field == QLatin1String("standard")) {
         for (const TimeStandardSet& set : c.db.standards)
             if (set.name == value) {
@@ -190,7 +198,7 @@ QString reportToolUsage()
         "       qvl-report --list\n"
         "fields: team, gender, group, subgroup, schoolYear, lowAge, highAge, course, since, until, "
         "includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, byEvent, landscape, "
-        "athleteSort, relayFilter, pointsTable, topN, perTeam, splitDistance, standard, recordSet, label");
+        "athleteSort, relayFilter, pointsTable, scoringFormat, topN, perTeam, splitDistance, standard, recordSet, label");
 }
 
 std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arguments)

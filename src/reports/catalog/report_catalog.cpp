@@ -1,6 +1,7 @@
 #include "reports/catalog/report_catalog.h"
 
 #include "reports/builders/diving_reports.h"
+#include "reports/builders/result_season_reports.h"
 
 namespace qvl {
 
@@ -160,13 +161,13 @@ const Row kExtraRows[] = {
     {"zp.resultsScored", "Meet Results with Points & Team Scores", "Results", need::meet | need::scoring,
      "Places, prelim and finals times, place points per swim and splits (with lap times), then team scores by gender "
      "\u2014 scored from stored points, the meet's scoring setup or a format you pick.",
-     nullptr},
+     &resultsScoredReport},
     {"zp.seasonResults", "Season Results by Athlete", "Results", need::dates,
      "Every athlete's swims across a season \u2014 individual and relay legs (with medley stroke and leg split) \u2014 "
      "with places, points and a summary line.",
-     nullptr},
+     &seasonResultsReport},
     {"zp.seasonPoints", "Season Points Total", "Results", need::dates,
-     "Individual points per athlete for every meet in the season, women and men, with section totals.", nullptr},
+     "Individual points per athlete for every meet in the season, women and men, with section totals.", &seasonPointsReport},
     {"zp.bestTimesAthlete", "Best Times by Athlete (Improvement & Standards)", "Performance",
      need::course | need::standard | need::dates,
      "Each athlete's best time per event with where it was swum, the previous best and the drop, and the standard it "
@@ -179,7 +180,7 @@ const Row kExtraRows[] = {
     {"zp.seasonSummary", "Season Summary", "Performance", need::dates,
      "Per athlete: meets attended, individual swims, relay legs, personal bests, time dropped, DQs and points for the "
      "season.",
-     nullptr},
+     &seasonSummaryReport},
     {"zp.birthdays", "Birthday Report", "Roster", need::none,
      "Roster birthdays by month with date of birth, current age and the age they turn.", nullptr},
     {"zp.rosterContacts", "Roster with Contacts", "Roster", need::none,
@@ -201,11 +202,11 @@ const Row kExtraRows[] = {
      "Deck cards, eight to a page: one per entry with the event, seed, heat and lane (relays with their swimmers).",
      nullptr},
     {"md.medalCount", "Medal Count", "Results", need::meet,
-     "First, second and third places by team, Olympic style \u2014 finals only.", nullptr},
+     "First, second and third places by team, Olympic style \u2014 finals only.", &medalCountReport},
     {"md.meetSummary", "Meet Summary", "Results", need::meet,
      "One page of top-line numbers for a meet: swims, lifetime bests, time dropped, DQs, the top scorers and the "
      "biggest drops.",
-     nullptr},
+     &meetSummaryReport},
     {"md.standardsAtMeet", "Standards Achieved at a Meet", "Results", need::meet | need::standard,
      "Every swim at the meet that made a cut of the chosen time-standard set, with the cut and its time.", nullptr},
     {"practiceCalendar", "Practice Calendar", "Practice", need::dates,
