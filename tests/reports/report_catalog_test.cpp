@@ -94,9 +94,10 @@ TEST(ReportCatalog, WholeListInOrder)
             available << spec.id;
     EXPECT_EQ(available, (QStringList{QStringLiteral("athletes"), QStringLiteral("registration"),
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
-                                      QStringLiteral("meets"), QStringLiteral("splashes"),
+                                      QStringLiteral("meets"), QStringLiteral("resultsEvent"),
+                                      QStringLiteral("resultsName"), QStringLiteral("noShows"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
-                                      QStringLiteral("labels"), QStringLiteral("importLog"),
+                                      QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
                                       QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),

@@ -155,6 +155,20 @@ std::vector<GoldenCase> goldenCases()
          {{QStringLiteral("Medley strokes"), false}}, scoreWinterMeet},
         {"season_summary", "zp.seasonSummary", {}, {}, storeWinterPoints},
         {"season_summary_summer", "zp.seasonSummary", {set("since", "5/1/2024")}, {}, {}},
+        {"results_event", "resultsEvent", {}, {}, {}, false, "Winter Invite"},
+        {"results_event_lions_all_columns", "resultsEvent", {set("team", "LION"), set("includeSplits", "1")},
+         {{QStringLiteral("Seed"), true}, {QStringLiteral("Reaction"), true}, {QStringLiteral("\u0394 prev"), true},
+          {QStringLiteral("Relay swimmers"), false}, {QStringLiteral("Best mark"), false}},
+         {}, false, "Winter Invite"},
+        {"results_event_no_meet", "resultsEvent", {}, {}, {}},
+        {"results_name", "resultsName", {}, {}, {}, false, "Winter Invite"},
+        {"results_name_lions_no_relays", "resultsName", {set("team", "LION"), set("includeSplits", "1")},
+         {{QStringLiteral("Relay swims"), false}, {QStringLiteral("H/L"), true}}, {}, false, "Winter Invite"},
+        {"no_shows", "noShows", {}, {}, {}, false, "Winter Invite"},
+        {"no_shows_none", "noShows", {}, {}, {}, false, "Future Invite"},
+        {"award_labels", "awardLabels", {}, {}, {}, false, "Winter Invite"},
+        {"award_labels_top3_lions", "awardLabels", {set("topN", "3"), set("team", "LION")}, {}, {}, false,
+         "Winter Invite"},
     };
 }
 

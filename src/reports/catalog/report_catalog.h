@@ -72,6 +72,12 @@ struct ReportCatalog {
     static HTMLReport entrySummaryReport(const ReportContext& context);
     static HTMLReport entryTotalsReport(const ReportContext& context);
 
+    // Meet results.
+    static HTMLReport resultsEventReport(const ReportContext& context);
+    static HTMLReport resultsNameReport(const ReportContext& context);
+    static HTMLReport noShowsReport(const ReportContext& context);
+    static HTMLReport awardLabelsReport(const ReportContext& context);
+
     // The style block of the sheets that print boxes and cards (split boxes,
     // entry cards, tally sheets): one fixed text, the same in every report
     // that uses it.
