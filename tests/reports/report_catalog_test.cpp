@@ -97,9 +97,12 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("importLog"),
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
-                                      QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
+                                      QStringLiteral("diveCatalog"), QStringLiteral("teamScores"),
+                                      QStringLiteral("runningScore"), QStringLiteral("bonusCheck"),
+                                      QStringLiteral("meetAgeGroups"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
-                                      QStringLiteral("md.scratchList")}));
+                                      QStringLiteral("md.scratchList"), QStringLiteral("seasonPlan"),
+                                      QStringLiteral("practiceGroups")}));
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
@@ -195,7 +198,16 @@ TEST(ReportBuilders, EmptyDatabase)
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
-        EXPECT_EQ(report.subtitle, spec.needsMeet ? QStringLiteral("No meet selected") : QString());
+        // The meet-rules reports name no meet without one; the training
+        // reports name the team, "All teams" without one.
+        static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
+                                              QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
+        static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};
+        const QString subtitle = allTeams.contains(spec.id)       ? QStringLiteral("All teams")
+                                 : ownSubtitles.contains(spec.id) ? QString()
+                                 : spec.needsMeet                  ? QStringLiteral("No meet selected")
+                                                                   : QString();
+        EXPECT_EQ(report.subtitle, subtitle);
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_TRUE(section.rows.empty());
     }
