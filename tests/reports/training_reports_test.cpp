@@ -165,3 +165,153 @@ TEST(SeasonPlanReport, PlannedDayTexts)
         EXPECT_EQ(plannedDayText(day), QString::fromUtf8(c.text));
     }
 }
+
+namespace {
+
+SeasonPlanRecord plan(const char* name, QDateTime start, std::optional<QUuid> teamID)
+{
+    SeasonPlanRecord p;
+    p.name = QString::fromUtf8(name);
+    p.teamID = teamID;
+    p.setup.startDate = start;
+    p.setup.endDate = start.addDays(20);
+    p.setup.practiceDays = {DayOfWeek::friday, DayOfWeek::monday, DayOfWeek::wednesday};
+    return p;
+}
+
+Athlete member(int n, const char* last, const char* first, const char* preferred = "", const char* middle = "")
+{
+    Athlete a;
+    a.id = fixtureId(n);
+    a.lastName = QString::fromUtf8(last);
+    a.firstName = QString::fromUtf8(first);
+    a.preferredName = QString::fromUtf8(preferred);
+    a.middleName = QString::fromUtf8(middle);
+    a.gender = Gender::female;
+    a.age = 14;
+    a.teamID = fixtureId(1);
+    return a;
+}
+
+} // namespace
+
+TEST(SeasonPlanReport, PlansTeamsWeeksAndMeets)
+{
+    TeamDatabase db;
+    Team lions;
+    lions.id = fixtureId(1);
+    lions.code = QStringLiteral("LNS");
+    lions.name = QStringLiteral("Lions");
+    db.teams = {lions};
+    SeasonPlanRecord later = plan("Spring", fixtureDay(2026, 3, 1), fixtureId(1));
+    SeasonPlanRecord built = plan("Winter", fixtureDay(2026, 1, 5), std::nullopt);
+    built.setup.meets = {TrainingMeet{QUuid(), QStringLiteral("Champs"), fixtureDay(2026, 1, 24), true},
+                         TrainingMeet{QUuid(), QStringLiteral("Dual"), fixtureDay(2026, 1, 10), false}};
+    const auto blackout = [](QDateTime start, QDateTime end, const char* reason) {
+        DateBlackout b;
+        b.startDate = start;
+        b.endDate = end;
+        b.reason = QString::fromUtf8(reason);
+        return b;
+    };
+    built.setup.constraints.dateBlackouts = {blackout(fixtureDay(2026, 1, 19), fixtureDay(2026, 1, 19), "Holiday"),
+                                             blackout(fixtureDay(2026, 1, 12), fixtureDay(2026, 1, 14), "Exams")};
+    for (int w = 0; w < 2; ++w) {
+        PlannedWeek week;
+        week.weekNumber = w + 1;
+        week.startDate = fixtureDay(2026, 1, 5 + 7 * w);
+        week.targetWeeklyYards = 10000;
+        week.volumeMultiplier = w == 0 ? 0.75 : 1.0;
+        PlannedDay day;
+        day.dayOfWeek = DayOfWeek::monday;
+        day.zone = EnergyZone::en2;
+        day.practice = Practice{};
+        day.practice->totalYards = 4000 + 1000 * w;
+        week.days = {day};
+        built.weeks.push_back(week);
+    }
+    db.seasonPlans = {later, built};
+
+    const HTMLReport all = seasonPlanReport(contextFor(db));
+    EXPECT_EQ(all.subtitle, QStringLiteral("All teams"));
+    EXPECT_TRUE(all.landscape);
+    const QString html = body(all);
+    // By season start, a page break before the second.
+    EXPECT_LT(html.indexOf(QStringLiteral("<h2>Winter</h2>")), html.indexOf(QStringLiteral("<div class=\"pb\"></div>")));
+    EXPECT_LT(html.indexOf(QStringLiteral("<div class=\"pb\"></div>")), html.indexOf(QStringLiteral("<h2>Spring</h2>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Practice days</th><td>Mon Wed Fri</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Planned total</th><td>9000 yd over 2 weeks</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Planned total</th><td>Not built</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Team</th><td>Lions</td>")));
+    EXPECT_EQ(html.count(QStringLiteral("<th>Team</th>")), 1);
+    EXPECT_EQ(html.count(QStringLiteral("<h3>Weeks</h3>")), 1);
+    ASSERT_EQ(all.csvSections.size(), 3u);
+    EXPECT_EQ(all.csvSections[0].rows,
+              (std::vector<QStringList>{{"1/10/2026", "Dual", ""}, {"1/24/2026", "Champs", "Championship (taper)"}}));
+    EXPECT_EQ(all.csvSections[1].rows,
+              (std::vector<QStringList>{{"1/19/2026", "Holiday"}, {"1/12/2026 \u2013 1/14/2026", "Exams"}}));
+    EXPECT_EQ(all.csvSections[2].rows[0][2], QStringLiteral("General Prep (adaptation)"));
+    EXPECT_EQ(all.csvSections[2].rows[1][2], QStringLiteral("General Prep"));
+    EXPECT_TRUE(html.contains(QStringLiteral(">Total<"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">20000<")));
+
+    const HTMLReport lionsOnly = seasonPlanReport(contextFor(db, std::nullopt, fixtureId(1)));
+    EXPECT_EQ(lionsOnly.subtitle, QStringLiteral("Lions"));
+    EXPECT_FALSE(body(lionsOnly).contains(QStringLiteral("Winter")));
+    EXPECT_EQ(body(seasonPlanReport(contextFor(TeamDatabase{}))),
+              QStringLiteral("<p class=\"note\">No saved season plans.</p>"));
+}
+
+TEST(PracticeGroupsReport, FacilityGroupsAndAthletes)
+{
+    TeamDatabase db;
+    Team lions;
+    lions.id = fixtureId(1);
+    lions.code = QStringLiteral("LNS");
+    lions.name = QStringLiteral("Lions");
+    db.teams = {lions};
+    db.athletes = {member(20, "Smith", "Jane", "", "Quinn"), member(21, "Smithson", "Al"),
+                   member(22, "de Vries", "Ann", "Annie")};
+    PracticeGroup sprinters;
+    sprinters.name = QStringLiteral("Sprinters");
+    sprinters.canonicalGroup = TrainingGroup::sprint;
+    sprinters.athleteIDs = {fixtureId(20), fixtureId(21), fixtureId(22), fixtureId(99)};
+    sprinters.splitDays = {DayOfWeek::sunday, DayOfWeek::tuesday};
+    PracticeGroup empty;
+    empty.name = QStringLiteral("Empty");
+    empty.teamID = fixtureId(1);
+    PracticeGroup otherTeam;
+    otherTeam.name = QStringLiteral("Other");
+    otherTeam.teamID = fixtureId(2);
+    db.practiceGroups = {sprinters, empty, otherTeam};
+
+    const HTMLReport report = practiceGroupsReport(contextFor(db, std::nullopt, fixtureId(1)));
+    EXPECT_EQ(report.subtitle, QStringLiteral("Lions"));
+    const QString html = body(report);
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Pool</th><td>\u2014</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Course</th><td>SCY (25 yd)</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Lanes</th><td>6</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Default swimmers</th><td>24</td>")));
+    ASSERT_EQ(report.csvSections.size(), 2u); // no lane table, no table for the empty group
+    EXPECT_EQ(report.csvSections[0].rows,
+              (std::vector<QStringList>{{"Sprinters", "Sprint", "Any", "Tue Sun", "4"}, {"Empty", "Mixed", "LNS", "", "0"}}));
+    EXPECT_EQ(report.csvSections[1].rows,
+              (std::vector<QStringList>{{"de Vries, Annie", "F", "14", "LNS", ""},
+                                        {"Smithson, Al", "F", "14", "LNS", ""},
+                                        {"Smith, Jane Q", "F", "14", "LNS", ""}}));
+
+    TeamDatabase none;
+    FacilitySetup setup;
+    setup.facilityName = QStringLiteral("Natatorium");
+    setup.laneAssignments.resize(3);
+    setup.laneAssignments[0].laneNumber = 3;
+    setup.laneAssignments[1].laneNumber = 1;
+    setup.laneAssignments[2].laneNumber = 2;
+    none.facilitySetup = setup;
+    const HTMLReport lanes = practiceGroupsReport(contextFor(none));
+    EXPECT_EQ(lanes.subtitle, QStringLiteral("All teams"));
+    ASSERT_EQ(lanes.csvSections.size(), 1u);
+    EXPECT_EQ(lanes.csvSections[0].rows[0][0], QStringLiteral("1"));
+    EXPECT_EQ(lanes.csvSections[0].rows[2][0], QStringLiteral("3"));
+    EXPECT_TRUE(lanes.parts.last() == QStringLiteral("<p class=\"note\">No practice groups.</p>"));
+}
