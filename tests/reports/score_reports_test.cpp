@@ -182,3 +182,95 @@ TEST(RunningScoreReport, ColumnsPerTeamAndZeros)
     EXPECT_EQ(second.mid(3), (QStringList{"0", "1.5", "0", "6", "6", "0"}));
     EXPECT_EQ(report.csvSections[1].rows[0], (QStringList{"Alpha (AAA)", "6"}));
 }
+
+namespace {
+
+MeetEntry entryOf(int event, int athlete, bool bonus, bool relayOnly = false)
+{
+    MeetEntry e;
+    e.meetID = fixtureId(40);
+    e.eventID = fixtureId(event);
+    e.athleteID = fixtureId(athlete);
+    e.isBonus = bonus;
+    e.isRelayOnly = relayOnly;
+    return e;
+}
+
+// Ada swims two bonus events with no bonus allowed; Bo only swims relays;
+// Cy's second team is Beta.
+TeamDatabase bonusMeet()
+{
+    TeamDatabase db;
+    db.teams = {team(1, "AAA", "Alpha"), team(2, "BBB", "Beta")};
+    Athlete ada, bo, cy;
+    ada.id = fixtureId(20);
+    ada.lastName = QStringLiteral("Zane");
+    ada.firstName = QStringLiteral("Ada");
+    ada.teamID = fixtureId(1);
+    bo = ada;
+    bo.id = fixtureId(21);
+    bo.lastName = QStringLiteral("Bly");
+    cy = ada;
+    cy.id = fixtureId(22);
+    cy.lastName = QStringLiteral("adams");
+    cy.team2ID = fixtureId(2);
+    db.athletes = {ada, bo, cy};
+    Meet meet;
+    meet.id = fixtureId(40);
+    meet.name = QStringLiteral("Bonus Invite");
+    MeetEvent first = resultEvent(41, 1, Gender::female);
+    first.kind = EventKind::entry;
+    MeetEvent second = resultEvent(42, 2, Gender::female);
+    second.kind = EventKind::entry;
+    meet.events = {first, second};
+    BonusEntryRule rule;
+    rule.isOn = true;
+    meet.bonusRule = rule;
+    db.meets = {meet};
+    db.entries = {entryOf(41, 20, true), entryOf(42, 20, true), entryOf(41, 21, false, true), entryOf(42, 22, false)};
+    return db;
+}
+
+} // namespace
+
+TEST(BonusCheckReport, RuleProblemsAndStatus)
+{
+    TeamDatabase db = bonusMeet();
+    const HTMLReport report = bonusCheckReport(contextFor(db, fixtureId(40)));
+    const QString html = body(report);
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Rule</th><td>On \u2014 no tiers set</td>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>1 problem</h2>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"warn\">Over the bonus limit</span>")));
+    ASSERT_EQ(report.csvSections.size(), 2u);
+    // Bo swims only relays; names compare lower-cased.
+    EXPECT_EQ(report.csvSections[1].rows,
+              (std::vector<QStringList>{{"adams, Ada", "AAA", "0", "0", "0", "0", ""},
+                                        {"Zane, Ada", "AAA", "0", "0", "2", "0", "over limit"}}));
+
+    // The team filter narrows the standings only; a second team counts.
+    ReportContext beta = contextFor(db, fixtureId(40));
+    beta.teamID = fixtureId(2);
+    const HTMLReport betaReport = bonusCheckReport(beta);
+    EXPECT_TRUE(body(betaReport).contains(QStringLiteral("<h2>1 problem</h2>")));
+    EXPECT_EQ(betaReport.csvSections[1].rows, (std::vector<QStringList>{{"adams, Ada", "AAA", "0", "0", "0", "0", ""}}));
+
+    // With bonus entries filtered out of the report, the rule is still
+    // judged on the whole meet.
+    ReportContext narrowed = contextFor(db, fixtureId(40));
+    narrowed.unfilteredDB = std::make_shared<const TeamDatabase>(narrowed.db);
+    narrowed.unfilteredIndex = std::make_shared<const DatabaseIndex>(narrowed.index);
+    narrowed.db.entries.removeIf([](const MeetEntry& e) { return e.isBonus; });
+    narrowed.index = DatabaseIndex(narrowed.db);
+    const HTMLReport kept = bonusCheckReport(narrowed);
+    EXPECT_TRUE(body(kept).contains(QStringLiteral("Over the bonus limit")));
+    EXPECT_EQ(kept.csvSections[1].rows, (std::vector<QStringList>{{"adams, Ada", "AAA", "0", "0", "0", "0", ""}}));
+
+    // No problems, and a rule that is off.
+    db.entries = {entryOf(42, 22, false)};
+    EXPECT_TRUE(body(bonusCheckReport(contextFor(db, fixtureId(40)))).contains(
+        QStringLiteral("<h2>0 problems</h2>\n<p class=\"\">No bonus problems.</p>")));
+    db.meets[0].bonusRule->isOn = false;
+    EXPECT_EQ(body(bonusCheckReport(contextFor(db, fixtureId(40)))),
+              QStringLiteral("<p class=\"\">This meet has no bonus-entry rule. Turn one on in the meet editor (Lanes &amp; "
+                             "Bonus tab).</p>"));
+}
