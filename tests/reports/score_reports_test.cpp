@@ -6,6 +6,7 @@
 
 #include "reports/builders/score_reports.h"
 #include "reports/catalog/report_catalog.h"
+#include "reports/settings/report_filter_set.h"
 
 #include <gtest/gtest.h>
 
@@ -273,4 +274,18 @@ TEST(BonusCheckReport, RuleProblemsAndStatus)
     EXPECT_EQ(body(bonusCheckReport(contextFor(db, fixtureId(40)))),
               QStringLiteral("<p class=\"\">This meet has no bonus-entry rule. Turn one on in the meet editor (Lanes &amp; "
                              "Bonus tab).</p>"));
+}
+
+// Narrowing a context keeps the whole database beside the narrowed one, so
+// the bonus check run from the filters sees the bonus entries it hides.
+TEST(BonusCheckReport, FiltersOnlyChooseWhoIsListed)
+{
+    ReportContext base = contextFor(bonusMeet(), fixtureId(40));
+    ReportFilterSet filters;
+    filters.includeBonus = false;
+    const ReportContext context = filters.makeContext({ReportOptionGroups::entryFlags}, base);
+    ASSERT_TRUE(context.unfilteredDB);
+    EXPECT_EQ(context.unfilteredDB->entries.size(), 4);
+    EXPECT_EQ(context.db.entries.size(), 2);
+    EXPECT_TRUE(body(bonusCheckReport(context)).contains(QStringLiteral("Over the bonus limit")));
 }
