@@ -22,6 +22,7 @@
 #include "views/roster/athlete_editor_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
+#include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
 
 namespace qvl {
@@ -52,6 +53,9 @@ void installViewPages()
     setPageFactory(SidebarItem::exportData,
                    [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
     setPageFactory(SidebarItem::scoring, [](const PageEnvironment& env) { return new MeetScoringView(env); });
+    setScoreReportHooks(scoreReportPrinter([](const HTMLReport& report, const TeamDatabase& db) {
+        openReportWindow(report, db.name, db.preferences);
+    }));
     setMeetEditorTabFactory(4, &makeAgeGroupsTab);
     setMeetEditorTabFactory(5, &makeScoringTab);
     setMeetEditorTabFactory(6, &makeLaneBonusTab);

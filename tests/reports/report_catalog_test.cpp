@@ -99,12 +99,15 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
-                                      QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
+                                      QStringLiteral("diveCatalog"), QStringLiteral("teamScores"),
+                                      QStringLiteral("runningScore"), QStringLiteral("bonusCheck"),
+                                      QStringLiteral("meetAgeGroups"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
                                       QStringLiteral("zp.resultsScored"), QStringLiteral("zp.seasonResults"),
                                       QStringLiteral("zp.seasonPoints"), QStringLiteral("zp.seasonSummary"),
                                       QStringLiteral("md.scratchList"),
-                                      QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary")}));
+                                      QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary"),
+                                      QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")}));
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
@@ -201,15 +204,22 @@ TEST(ReportBuilders, EmptyDatabase)
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
         // Season reports always name their span; the season summary always
-        // has its team line.
+        // has its team line. The meet-rules reports name no meet without
+        // one; the training reports name the team, "All teams" without one.
         const std::map<QString, QString> seasonSubtitles{
             {QStringLiteral("zp.seasonPoints"), QStringLiteral("Season: All dates \u00B7 individual events only")},
             {QStringLiteral("zp.seasonResults"), QStringLiteral("Season: All dates")},
             {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")}};
+        static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
+                                              QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
+        static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};
         const auto season = seasonSubtitles.find(spec.id);
-        EXPECT_EQ(report.subtitle, spec.needsMeet                   ? QStringLiteral("No meet selected")
-                                   : season != seasonSubtitles.end() ? season->second
-                                                                     : QString());
+        const QString subtitle = season != seasonSubtitles.end() ? season->second
+                                 : allTeams.contains(spec.id)     ? QStringLiteral("All teams")
+                                 : ownSubtitles.contains(spec.id) ? QString()
+                                 : spec.needsMeet                  ? QStringLiteral("No meet selected")
+                                                                   : QString();
+        EXPECT_EQ(report.subtitle, subtitle);
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_EQ(section.rows.size(), spec.id == QStringLiteral("zp.seasonSummary") ? 1U : 0U);
     }

@@ -10,6 +10,8 @@
 #include "store/database_store.h"
 #include "tools/report_command.h"
 
+#include "analysis/meet_scoring_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -169,6 +171,38 @@ std::vector<GoldenCase> goldenCases()
         {"award_labels", "awardLabels", {}, {}, {}, false, "Winter Invite"},
         {"award_labels_top3_lions", "awardLabels", {set("topN", "3"), set("team", "LION")}, {}, {}, false,
          "Winter Invite"},
+        {"team_scores", "teamScores", {}, {},
+         [](TeamDatabase& db) {
+             for (Meet& meet : db.meets)
+                 if (meet.name == QStringLiteral("Winter Invite")) {
+                     meet.scoring = MeetScoringSettings{};
+                     MeetScoringEngine::assignPlaces(meet.id, std::nullopt, db);
+                     MeetScoringEngine::rescoreMeet(meet.id, db);
+                 }
+         },
+         false, "Winter Invite"},
+        {"running_score", "runningScore", {}, {},
+         [](TeamDatabase& db) {
+             for (Meet& meet : db.meets)
+                 if (meet.name == QStringLiteral("Winter Invite")) {
+                     meet.scoring = MeetScoringSettings{};
+                     MeetScoringEngine::assignPlaces(meet.id, std::nullopt, db);
+                     MeetScoringEngine::rescoreMeet(meet.id, db);
+                 }
+         },
+         false, "Winter Invite"},
+        {"team_scores_unscored", "teamScores", {}, {}, {}, false, "Winter Invite"},
+        {"bonus_check", "bonusCheck", {}, {},
+         [](TeamDatabase& db) {
+             BonusEntryRule rule;
+             rule.isOn = true;
+             for (Meet& meet : db.meets)
+                 meet.bonusRule = rule;
+         },
+         false, "Future Invite"},
+        {"meet_age_groups", "meetAgeGroups", {}, {}, {}, true, "Future Invite"},
+        {"season_plan_none", "seasonPlan", {}, {}, {}},
+        {"practice_groups", "practiceGroups", {}, {}, {}},
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "reports/builders/diving_reports.h"
 #include "reports/builders/result_season_reports.h"
+#include "reports/builders/score_reports.h"
+#include "reports/builders/training_reports.h"
 
 namespace qvl {
 
@@ -125,13 +127,13 @@ const Row kExtraRows[] = {
     {"attendanceCodes", "Attendance Codes", "Team", need::none,
      "The attendance codes with their point values and report behaviour.", nullptr},
     {"teamScores", "Team Scores", "Results", need::meet,
-     "Team totals for a scored meet with women / men splits and firsts.", nullptr},
+     "Team totals for a scored meet with women / men splits and firsts.", &teamScoresReport},
     {"runningScore", "Running Score by Event", "Results", need::meet,
-     "Event-by-event points per team with running totals.", nullptr},
+     "Event-by-event points per team with running totals.", &runningScoreReport},
     {"bonusCheck", "Bonus Entry Check", "Entries", need::meet,
-     "Cut-check problems and each athlete's bonus status for a meet with a bonus rule.", nullptr},
+     "Cut-check problems and each athlete's bonus status for a meet with a bonus rule.", &bonusCheckReport},
     {"meetAgeGroups", "Meet Age Groups", "Meets", need::meet,
-     "The meet's age-group system, age-up date and each event's age band.", nullptr},
+     "The meet's age-group system, age-up date and each event's age band.", &meetAgeGroupsReport},
     {"zp.psychSheet", "Psych Sheet", "Entries", need::meet,
      "Every entry per event ranked by seed time (NT last), with team, age, heat/lane and exhibition / bonus flags. "
      "Relays list their swimmers.",
@@ -215,9 +217,9 @@ const Row kExtraRows[] = {
      nullptr},
     {"seasonPlan", "Season Plan", "Practice", need::none,
      "Saved season plans (team filter applies): setup, meets, and week-by-week phase, target and planned yardage.",
-     nullptr},
+     &seasonPlanReport},
     {"practiceGroups", "Practice Groups", "Practice", need::none,
-     "Facility setup, lane assignments and each practice group with its athletes and split days.", nullptr},
+     "Facility setup, lane assignments and each practice group with its athletes and split days.", static_cast<HTMLReport (*)(const ReportContext&)>(&practiceGroupsReport)},
 };
 
 ReportSpec specOf(const Row& row)

@@ -22,6 +22,7 @@
 #include <QUuid>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -31,6 +32,11 @@ namespace qvl {
 struct ReportContext {
     TeamDatabase db;     // a copy of the open database, or a filtered copy of it
     DatabaseIndex index; // over `db`
+    // The whole database and its index when `db` was narrowed by the
+    // report's filters (none otherwise): for the reports whose rules must be
+    // judged on the whole meet while the filters only choose what is listed.
+    std::shared_ptr<const TeamDatabase> unfilteredDB;
+    std::shared_ptr<const DatabaseIndex> unfilteredIndex;
     std::optional<QUuid> teamID; // none: every team
     std::optional<QUuid> meetID;
     std::vector<QUuid> meetIDs;

@@ -199,6 +199,10 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
     if (!recordFiltering)
         return context;
 
+    if (!context.unfilteredDB) {
+        context.unfilteredDB = std::make_shared<const TeamDatabase>(base.db);
+        context.unfilteredIndex = std::make_shared<const DatabaseIndex>(base.index);
+    }
     TeamDatabase& db = context.db;
     if (filter.eventLevel && (groups.contains(G::eventNumbers) || groups.contains(G::sessions))) {
         for (Meet& meet : db.meets) {

@@ -8,6 +8,7 @@
 // page leaves both print buttons out.
 
 #include "reports/context/report_context.h"
+#include "reports/output/html_report.h"
 
 #include <functional>
 
@@ -37,5 +38,13 @@ struct ScoreReportHooks {
 // thread only.
 const ScoreReportHooks& scoreReportHooks();
 void setScoreReportHooks(ScoreReportHooks hooks);
+
+// The request's report, built from its context.
+HTMLReport buildScoreReport(const ScorePrintRequest& request);
+
+// Hooks that build each request's report and hand it, with the request's
+// database (for its name and preferences), to `open`, which shows it in a
+// new report window.
+ScoreReportHooks scoreReportPrinter(std::function<void(const HTMLReport&, const TeamDatabase&)> open);
 
 } // namespace qvl

@@ -135,6 +135,30 @@ TEST_F(ScoringViewTest, PrintButtonsOnlyWithAPrinterAndOneRequestPerPress)
               (std::vector<ScoreReport>{ScoreReport::runningScore, ScoreReport::teamScores, ScoreReport::teamScores}));
 }
 
+// The start-up printer builds the pressed button's report from the page's
+// request and opens it once.
+TEST_F(ScoringViewTest, PrintButtonsOpenTheirReports)
+{
+    scoreAndPlace();
+    nav.setMeetID(meet.id);
+    std::vector<std::pair<QString, bool>> opened; // title, landscape
+    QStringList databaseNames;
+    setScoreReportHooks(scoreReportPrinter([&](const HTMLReport& report, const TeamDatabase& db) {
+        opened.emplace_back(report.title, report.landscape);
+        databaseNames << db.name;
+        EXPECT_EQ(report.subtitle, meet.name);
+        EXPECT_FALSE(report.csvSections.empty()) << report.title.toStdString();
+    }));
+    auto view = makeView();
+    view->button(QStringLiteral("printTeamScoresButton"))->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(QStringLiteral("Team Scores"), false));
+    view->button(QStringLiteral("printRunningScoreButton"))->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], std::make_pair(QStringLiteral("Running Score by Event"), true));
+    EXPECT_EQ(databaseNames, QStringList(2, store.db().name));
+}
+
 TEST_F(ScoringViewTest, GridColumnsScaleWithTheZoom)
 {
     scoreAndPlace();

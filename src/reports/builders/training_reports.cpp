@@ -1,0 +1,284 @@
+// Season plans print as one block per plan (settings, meets, days off,
+// weeks); the practice groups page shows the pool, its lanes and every
+// group with its athletes.
+
+#include "reports/builders/training_reports.h"
+
+#include "model/dates.h"
+#include "model/day_of_week.h"
+#include "model/training_orders.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+const QString kPageBreak = QStringLiteral("<div class=\"pb\"></div>");
+
+QString slashDate(const QDateTime& date) { return sharedSlashDateFormatter().string(date); }
+
+// The weekdays' short names, Monday first, joined by one space.
+QString weekdaysText(const std::set<DayOfWeek>& days)
+{
+    static const DayOfWeek mondayFirst[] = {DayOfWeek::monday, DayOfWeek::tuesday, DayOfWeek::wednesday,
+                                            DayOfWeek::thursday, DayOfWeek::friday, DayOfWeek::saturday,
+                                            DayOfWeek::sunday};
+    QStringList names;
+    for (DayOfWeek day : mondayFirst)
+        if (days.count(day))
+            names.append(dayOfWeekShortName(day));
+    return names.join(QLatin1Char(' '));
+}
+
+QString planTeamText(const SeasonPlanRecord& plan, const TeamDatabase& db)
+{
+    if (!plan.teamID)
+        return {};
+    for (const Team& team : db.teams)
+        if (team.id == *plan.teamID)
+            return team.name.isEmpty() ? team.code : team.name;
+    return {};
+}
+
+QString plannedTotalText(const SeasonPlanRecord& plan)
+{
+    if (plan.weeks.empty())
+        return QStringLiteral("Not built");
+    return QString::number(plan.totalYards()) + QStringLiteral(" yd over ") + QString::number(plan.weeks.size())
+        + QStringLiteral(" weeks");
+}
+
+void addMeets(const SeasonSetup& setup, HTMLReport& report)
+{
+    if (setup.meets.empty())
+        return;
+    std::vector<TrainingMeet> meets = setup.meets;
+    sortTrainingMeetsByDate(meets);
+    std::vector<std::vector<ReportCell>> rows;
+    for (const TrainingMeet& meet : meets)
+        rows.push_back({slashDate(meet.date), meet.name,
+                        meet.isChampionshipMeet ? QStringLiteral("Championship (taper)") : QString()});
+    report.addHeading3(QStringLiteral("Meets"));
+    report.addTable({QStringLiteral("Date"), QStringLiteral("Meet"), QString()}, std::move(rows),
+                    {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")}, QStringLiteral("compact"));
+}
+
+void addDaysOff(const SeasonSetup& setup, HTMLReport& report)
+{
+    const std::vector<DateBlackout>& blackouts = setup.constraints.dateBlackouts;
+    if (blackouts.empty())
+        return;
+    std::vector<std::vector<ReportCell>> rows;
+    for (const DateBlackout& blackout : blackouts)
+        rows.push_back({dateRangeText(blackout.startDate, blackout.endDate), blackout.reason});
+    report.addHeading3(QStringLiteral("Days off"));
+    report.addTable({QStringLiteral("Dates"), QStringLiteral("Reason")}, std::move(rows), {},
+                    QStringLiteral("compact"));
+}
+
+void addWeeks(const SeasonPlanRecord& plan, HTMLReport& report)
+{
+    if (plan.weeks.empty())
+        return;
+    std::vector<std::vector<ReportCell>> rows;
+    qint64 targets = 0;
+    for (const PlannedWeek& week : plan.weeks) {
+        targets += week.targetWeeklyYards;
+        QString phase = rawValue(week.phase);
+        // A week scaled down eases the swimmers in.
+        if (week.volumeMultiplier < 1.0)
+            phase += QStringLiteral(" (adaptation)");
+        QStringList days;
+        for (const PlannedDay& day : week.days)
+            days.append(plannedDayText(day));
+        rows.push_back({QString::number(week.weekNumber), slashDate(week.startDate), phase,
+                        QString::number(week.targetWeeklyYards), QString::number(week.totalYards()),
+                        days.join(QStringLiteral(" \u00B7 "))});
+    }
+    report.addHeading3(QStringLiteral("Weeks"));
+    report.addTable({QStringLiteral("Wk"), QStringLiteral("Starts"), QStringLiteral("Phase"), QStringLiteral("Target"),
+                     QStringLiteral("Planned"), QStringLiteral("Days")},
+                    std::move(rows),
+                    {QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"),
+                     QStringLiteral("r"), QStringLiteral("l")},
+                    QStringLiteral("compact"),
+                    std::vector<ReportCell>{QString(), QString(), QStringLiteral("Total"), QString::number(targets),
+                                            QString::number(plan.totalYards()), QString()});
+}
+
+QString athleteListName(const Athlete& athlete)
+{
+    QString name = athlete.lastName + QStringLiteral(", ")
+        + (athlete.preferredName.isEmpty() ? athlete.firstName : athlete.preferredName);
+    if (!athlete.middleName.isEmpty())
+        name += QLatin1Char(' ') + athlete.middleName.left(1);
+    return name;
+}
+
+void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HTMLReport& report)
+{
+    std::vector<const Athlete*> athletes;
+    for (const QUuid& id : group.athleteIDs) {
+        const auto found = index.athletes.constFind(id);
+        if (found != index.athletes.constEnd())
+            athletes.push_back(&*found);
+    }
+    // "|" sorts after every letter, so Smithson comes before Smith.
+    const auto key = [](const Athlete* a) { return a->lastName.toLower() + QLatin1Char('|') + a->firstName.toLower(); };
+    std::stable_sort(athletes.begin(), athletes.end(),
+                     [&key](const Athlete* a, const Athlete* b) { return key(a) < key(b); });
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete* athlete : athletes)
+        rows.push_back({athleteListName(*athlete), rawValue(athlete->gender), QString::number(athlete->age),
+                        index.teamCode(athlete->teamID), athlete->groupCode});
+    report.addHeading3(group.name);
+    report.addTable({QStringLiteral("Athlete"), QStringLiteral("Sex"), QStringLiteral("Age"), QStringLiteral("Team"),
+                     QStringLiteral("Roster group")},
+                    std::move(rows),
+                    {QStringLiteral("l"), QStringLiteral("c"), QStringLiteral("r"), QStringLiteral("l"),
+                     QStringLiteral("l")},
+                    QStringLiteral("compact"));
+}
+
+} // namespace
+
+QString plannedDayText(const PlannedDay& day)
+{
+    QString text = dayOfWeekShortName(day.dayOfWeek);
+    if (day.session == DaySession::am)
+        text += QStringLiteral(" AM");
+    else if (day.session == DaySession::pm)
+        text += QStringLiteral(" PM");
+    if (day.meet)
+        return text + QStringLiteral(" MEET ") + day.meet->name;
+    if (day.blackoutReason)
+        return text + QStringLiteral(" off (") + *day.blackoutReason + QLatin1Char(')');
+    if (day.zone == EnergyZone::off)
+        return text + QStringLiteral(" off");
+    text += QLatin1Char(' ') + rawValue(day.zone);
+    if (const qint64 yards = day.yards(); yards >= 1)
+        text += QLatin1Char(' ') + QString::number(yards);
+    if (day.groupedPractices && !day.groupedPractices->empty())
+        text += QStringLiteral(" (groups)");
+    return text;
+}
+
+void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const TeamDatabase& db)
+{
+    const SeasonSetup& setup = plan.setup;
+    report.addHeading2(plan.displayName());
+    report.addKeyValueTable({
+        {QStringLiteral("Season"), dateRangeText(setup.startDate, setup.endDate)},
+        {QStringLiteral("Team"), planTeamText(plan, db)},
+        {QStringLiteral("Level"), rawValue(setup.level)},
+        {QStringLiteral("Peak weekly yards"), QString::number(setup.peakWeeklyYards)},
+        {QStringLiteral("Practice days"), weekdaysText(setup.practiceDays)},
+        {QStringLiteral("Default practice"), QString::number(setup.defaultPracticeMinutes) + QStringLiteral(" min")},
+        {QStringLiteral("Two-a-days"), setup.twoADaySchedule.summary()},
+        {QStringLiteral("Rest spacing"), rawValue(setup.constraints.restSpacing)},
+        {QStringLiteral("Planned total"), plannedTotalText(plan)},
+    });
+    addMeets(setup, report);
+    addDaysOff(setup, report);
+    addWeeks(plan, report);
+}
+
+HTMLReport seasonPlanReport(const ReportContext& context)
+{
+    std::vector<SeasonPlanRecord> plans;
+    for (const SeasonPlanRecord& plan : context.db.seasonPlans)
+        if (!context.teamID || plan.teamID == context.teamID)
+            plans.push_back(plan);
+    sortSeasonPlanRecordsByStartDate(plans);
+
+    const Team* team = context.team();
+    HTMLReport report(QStringLiteral("Season Plans"), team ? team->name : QStringLiteral("All teams"));
+    report.landscape = true;
+    if (plans.empty()) {
+        report.addNote(QStringLiteral("No saved season plans."));
+        return report;
+    }
+    bool first = true;
+    for (const SeasonPlanRecord& plan : plans) {
+        if (!first)
+            report.parts << kPageBreak;
+        first = false;
+        addSeasonPlanBody(plan, report, context.db);
+    }
+    return report;
+}
+
+HTMLReport seasonPlanPrintReport(const SeasonPlanRecord& plan, const TeamDatabase& db)
+{
+    HTMLReport report(QStringLiteral("Season Plan \u2014 ") + plan.displayName(),
+                      dateRangeText(plan.setup.startDate, plan.setup.endDate));
+    report.landscape = true;
+    addSeasonPlanBody(plan, report, db);
+    return report;
+}
+
+bool practiceGroupIsShown(const PracticeGroup& group, const std::optional<QUuid>& teamID)
+{
+    return !teamID || !group.teamID || *group.teamID == *teamID;
+}
+
+std::vector<ReportCell> practiceGroupRow(const PracticeGroup& group, const DatabaseIndex& index)
+{
+    const Team* team = index.team(group.teamID);
+    return {group.name, rawValue(group.canonicalGroup), team ? team->code : QStringLiteral("Any"),
+            weekdaysText(group.splitDays), QString::number(group.athleteIDs.size())};
+}
+
+HTMLReport practiceGroupsReport(const TeamDatabase& db, const DatabaseIndex& index, const std::optional<QUuid>& teamID)
+{
+    const Team* team = index.team(teamID);
+    HTMLReport report(QStringLiteral("Practice Groups"), team ? team->name : QStringLiteral("All teams"));
+
+    const FacilitySetup setup = db.facilitySetup.value_or(FacilitySetup{});
+    report.addHeading2(QStringLiteral("Facility"));
+    report.addKeyValueTable({
+        {QStringLiteral("Pool"), setup.facilityName.isEmpty() ? QStringLiteral("\u2014") : setup.facilityName},
+        {QStringLiteral("Course"), rawValue(setup.course)},
+        {QStringLiteral("Lanes"), QString::number(setup.totalLanes)},
+        {QStringLiteral("Default swimmers"), QString::number(setup.defaultSwimmerCount)},
+    });
+    if (!setup.laneAssignments.empty()) {
+        std::vector<LaneAssignment> lanes = setup.laneAssignments;
+        sortLaneAssignments(lanes);
+        std::vector<std::vector<ReportCell>> rows;
+        for (const LaneAssignment& lane : lanes)
+            rows.push_back({QString::number(lane.laneNumber), rawValue(lane.group), QString::number(lane.swimmerCount)});
+        report.addTable({QStringLiteral("Lane"), QStringLiteral("Group"), QStringLiteral("Swimmers")}, std::move(rows),
+                        {QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r")}, QStringLiteral("compact"));
+    }
+
+    std::vector<const PracticeGroup*> groups;
+    for (const PracticeGroup& group : db.practiceGroups)
+        if (practiceGroupIsShown(group, teamID))
+            groups.push_back(&group);
+    report.addHeading2(QStringLiteral("Groups"));
+    if (groups.empty()) {
+        report.addNote(QStringLiteral("No practice groups."));
+        return report;
+    }
+    std::vector<std::vector<ReportCell>> rows;
+    for (const PracticeGroup* group : groups)
+        rows.push_back(practiceGroupRow(*group, index));
+    report.addTable({QStringLiteral("Group"), QStringLiteral("Plans as"), QStringLiteral("Team"),
+                     QStringLiteral("Split days"), QStringLiteral("Athletes")},
+                    std::move(rows),
+                    {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"),
+                     QStringLiteral("r")});
+    for (const PracticeGroup* group : groups)
+        if (!group->athleteIDs.empty())
+            addGroupAthletes(*group, index, report);
+    return report;
+}
+
+HTMLReport practiceGroupsReport(const ReportContext& context)
+{
+    return practiceGroupsReport(context.db, context.index, context.teamID);
+}
+
+} // namespace qvl
