@@ -99,8 +99,11 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
                                       QStringLiteral("diveCatalog"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
-                                      QStringLiteral("md.scratchList")}));
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
+                                      QStringLiteral("zp.relayLegs"), QStringLiteral("zp.distanceSplits"),
+                                      QStringLiteral("md.laneTimer"), QStringLiteral("md.checkIn"),
+                                      QStringLiteral("md.scratchList"),
+                                      QStringLiteral("md.entryCards")}));
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("practiceCalendar"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
@@ -195,7 +198,10 @@ TEST(ReportBuilders, EmptyDatabase)
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
-        EXPECT_EQ(report.subtitle, spec.needsMeet ? QStringLiteral("No meet selected") : QString());
+        // The split tally names its course, the default 500 yards.
+        EXPECT_EQ(report.subtitle, spec.needsMeet       ? QStringLiteral("No meet selected")
+                                   : spec.needsDistance ? QStringLiteral("Yards")
+                                                        : QString());
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_TRUE(section.rows.empty());
     }

@@ -118,6 +118,12 @@ std::vector<GoldenCase> goldenCases()
         {"entry_totals", "zp.entryTotals", {}, {}, {}, false, "Future Invite"},
         {"entry_totals_over_only", "zp.entryTotals", {set("team", "LION")},
          {{QStringLiteral("Over only"), true}, {QStringLiteral("Open"), false}}, {}, false, "Future Invite"},
+        {"lane_timer", "md.laneTimer", {}, {}, {}, false, "Future Invite"},
+        {"lane_timer_by_lane", "md.laneTimer", {}, {{QStringLiteral("By lane"), true}}, {}, false, "Future Invite"},
+        {"entry_cards", "md.entryCards", {}, {}, {}, false, "Future Invite"},
+        {"relay_legs", "zp.relayLegs", {}, {}, {}, false, "Future Invite"},
+        {"check_in", "md.checkIn", {}, {}, {}, false, "Future Invite"},
+        {"distance_splits_1650", "zp.distanceSplits", {set("splitDistance", "1650")}, {}, {}},
     };
 }
 
