@@ -413,7 +413,7 @@ TEST(EntryCards, WholeCardAndFacts)
     const HTMLReport report = ReportCatalog::entryCardsReport(c);
     EXPECT_EQ(report.title, QStringLiteral("Entry Cards \u2014 Test Meet"));
     EXPECT_EQ(report.subtitle, dateRangeText(db.meets[0].startDate, db.meets[0].endDate));
-    ASSERT_EQ(report.parts.size(), 2);
+    ASSERT_EQ(report.parts.size(), 3);
     EXPECT_EQ(report.parts[0], style);
     const QStringList cards = cardsOf(report);
     ASSERT_EQ(cards.size(), 4);
@@ -456,9 +456,9 @@ TEST(EntryCards, GenderFilterAndEmptyMeet)
     ReportContext abc = contextOf(baseDatabase());
     abc.teamID = uid(kABC);
     const HTMLReport empty = ReportCatalog::entryCardsReport(abc);
-    ASSERT_EQ(empty.parts.size(), 3);
-    EXPECT_EQ(empty.parts[1], QStringLiteral("<div class=\"ecards\"></div>"));
-    EXPECT_TRUE(empty.parts[2].contains(QStringLiteral("No entries for this meet and team ABC.")));
+    ASSERT_EQ(empty.parts.size(), 4);
+    EXPECT_EQ(empty.parts[2], QStringLiteral("<div class=\"ecards\"></div>"));
+    EXPECT_TRUE(empty.parts[3].contains(QStringLiteral("No entries for this meet and team ABC.")));
 
     const HTMLReport none = ReportCatalog::entryCardsReport(contextOf(db, false));
     EXPECT_EQ(none.title, QStringLiteral("Entry Cards"));

@@ -208,6 +208,18 @@ bool cardBefore(const MeetEntry& a, const MeetEntry& b, const QString& aName, co
     return plainOrderLess(aName, bName);
 }
 
+// The shared style block sets the cards in a two-column grid, but the
+// printing engine splits grid items across pages whatever they ask for. Laid
+// out as inline blocks of the same size and spacing, a card is one unit of
+// its line and always prints whole.
+const QString kEntryCardFlowStyle = QStringLiteral(
+    "<style>\n"
+    ".ecards { display:block; }\n"
+    ".ecards .ecard { display:inline-block; box-sizing:border-box; width:calc(50% - 7px); margin:0 0 10px; "
+    "vertical-align:top; }\n"
+    ".ecards .ecard:nth-child(odd) { margin-right:14px; }\n"
+    "</style>");
+
 QString cardFacts(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event, const Meet& meet)
 {
     QStringList pieces;
@@ -521,7 +533,7 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
         report.subtitle += kMiddleDot + filters;
-    report.parts << timerCardStyle();
+    report.parts << timerCardStyle() << kEntryCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QString cards = QStringLiteral("<div class=\"ecards\">");
