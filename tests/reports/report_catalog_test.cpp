@@ -103,12 +103,14 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("runningScore"), QStringLiteral("bonusCheck"),
                                       QStringLiteral("meetAgeGroups"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
+                                      QStringLiteral("zp.relayLegs"), QStringLiteral("zp.distanceSplits"),
                                       QStringLiteral("zp.resultsScored"), QStringLiteral("zp.seasonResults"),
                                       QStringLiteral("zp.seasonPoints"), QStringLiteral("zp.seasonSummary"),
-                                      QStringLiteral("md.scratchList"),
+                                      QStringLiteral("md.laneTimer"), QStringLiteral("md.checkIn"),
+                                      QStringLiteral("md.scratchList"), QStringLiteral("md.entryCards"),
                                       QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary"),
                                       QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")}));
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("md.laneTimer"))->isAvailable());
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("practiceCalendar"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
@@ -218,7 +220,9 @@ TEST(ReportBuilders, EmptyDatabase)
                                  : allTeams.contains(spec.id)     ? QStringLiteral("All teams")
                                  : ownSubtitles.contains(spec.id) ? QString()
                                  : spec.needsMeet                  ? QStringLiteral("No meet selected")
-                                                                   : QString();
+                                 // The split tally names its course, the default 500 yards.
+                                 : spec.needsDistance ? QStringLiteral("Yards")
+                                                      : QString();
         EXPECT_EQ(report.subtitle, subtitle);
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_EQ(section.rows.size(), spec.id == QStringLiteral("zp.seasonSummary") ? 1U : 0U);

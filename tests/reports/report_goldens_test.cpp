@@ -203,6 +203,12 @@ std::vector<GoldenCase> goldenCases()
         {"meet_age_groups", "meetAgeGroups", {}, {}, {}, true, "Future Invite"},
         {"season_plan_none", "seasonPlan", {}, {}, {}},
         {"practice_groups", "practiceGroups", {}, {}, {}},
+        {"lane_timer", "md.laneTimer", {}, {}, {}, false, "Future Invite"},
+        {"lane_timer_by_lane", "md.laneTimer", {}, {{QStringLiteral("By lane"), true}}, {}, false, "Future Invite"},
+        {"entry_cards", "md.entryCards", {}, {}, {}, false, "Future Invite"},
+        {"relay_legs", "zp.relayLegs", {}, {}, {}, false, "Future Invite"},
+        {"check_in", "md.checkIn", {}, {}, {}, false, "Future Invite"},
+        {"distance_splits_1650", "zp.distanceSplits", {set("splitDistance", "1650")}, {}, {}},
     };
 }
 

@@ -77,6 +77,17 @@ struct ReportCatalog {
     static HTMLReport resultsNameReport(const ReportContext& context);
     static HTMLReport noShowsReport(const ReportContext& context);
     static HTMLReport awardLabelsReport(const ReportContext& context);
+    // Meet-day sheets.
+    static HTMLReport laneTimerReport(const ReportContext& context);
+    static HTMLReport entryCardsReport(const ReportContext& context);
+    static HTMLReport distanceSplitsReport(const ReportContext& context);
+    static HTMLReport checkInReport(const ReportContext& context);
+    static HTMLReport relayLegsReport(const ReportContext& context);
+    // Relays by team code, then by letter; true when `a` comes first.
+    static bool relayEntryPrecedes(const MeetEntry& a, const MeetEntry& b, const ReportContext& context);
+    // The style block of the timer sheets and the entry cards: one fixed
+    // text, the same in both.
+    static const QString& timerCardStyle();
 
     // The style block of the sheets that print boxes and cards (split boxes,
     // entry cards, tally sheets): one fixed text, the same in every report
