@@ -217,13 +217,4 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     return e.id;
 }
 
-void sortEventsByNumber(std::vector<MeetEvent>& events)
-{
-    std::stable_sort(events.begin(), events.end(), [](const MeetEvent& a, const MeetEvent& b) {
-        if (a.number != b.number)
-            return a.number < b.number;
-        return a.letter < b.letter;
-    });
-}
-
 } // namespace qvl

@@ -77,7 +77,5 @@ struct ImportedEvent {
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
                                         ImportReport& report);
 
-// By number, then by letter in text order; equal ones keep their order.
-void sortEventsByNumber(std::vector<MeetEvent>& events);
 
 } // namespace qvl

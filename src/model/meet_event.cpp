@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace {
@@ -147,6 +149,15 @@ QJsonValue MeetEvent::toJson() const
     w.write("maxEntriesPerTeam", maxEntriesPerTeam);
     w.writeOptional("diveBoard", diveBoard);
     return w;
+}
+
+void sortEventsByNumber(std::vector<MeetEvent>& events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const MeetEvent& a, const MeetEvent& b) {
+        if (a.number != b.number)
+            return a.number < b.number;
+        return a.letter < b.letter;
+    });
 }
 
 } // namespace qvl

@@ -63,4 +63,8 @@ struct MeetEvent {
 // "Boys"/"Girls"; "Mixed" under every designation.
 QString genderWord(Gender gender, GenderDesignation designation);
 
+// In place by number, equal numbers by letter in text order; equal ones keep
+// their order.
+void sortEventsByNumber(std::vector<MeetEvent>& events);
+
 } // namespace qvl

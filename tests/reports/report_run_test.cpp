@@ -75,11 +75,14 @@ TEST(ReportRun, ContextTakesThePageChoices)
     EXPECT_EQ(reportRunContext(catalogSpec("meetEvents"), f, db, choices).meetID, choices.meetID);
     EXPECT_EQ(reportRunContext(catalogSpec("recordMatch"), f, db, choices).meetID, choices.anyMeetID);
 
-    // The tally sheet has no course of its own: the split distance decides.
+    // The tally sheet has no course of its own: the split distance it prints
+    // decides, so a missing or absurd distance (printed as 500) is yards.
     const struct {
         qint64 distance;
         Course course;
-    } tally[] = {{500, Course::scy}, {1000, Course::scy}, {1650, Course::scy}, {1500, Course::scm}, {800, Course::scm}};
+    } tally[] = {{500, Course::scy},  {1000, Course::scy}, {1650, Course::scy},      {1500, Course::scm},
+                 {800, Course::scm},  {0, Course::scy},    {-5, Course::scy},        {1000000000, Course::scy},
+                 {10000, Course::scm}};
     for (const auto& c : tally) {
         SCOPED_TRACE(c.distance);
         f.splitDistance = c.distance;

@@ -643,14 +643,14 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
     return report;
 }
 
+qint64 ReportCatalog::tallySheetDistance(qint64 chosen)
+{
+    return chosen <= 0 || chosen > 10000 ? 500 : chosen;
+}
+
 HTMLReport ReportCatalog::distanceSplitsReport(const ReportContext& context)
 {
-    // The distance is read leniently from saved settings; beyond any real
-    // race it would make a sheet of millions of rows, so it falls back to the
-    // usual 500 like a missing one.
-    qint64 distance = context.splitDistance;
-    if (distance <= 0 || distance > 10000)
-        distance = 500;
+    const qint64 distance = tallySheetDistance(context.splitDistance);
     const bool yardDistance = distance == 500 || distance == 1000 || distance == 1650;
     const Course course = context.course.value_or(yardDistance ? Course::scy : Course::scm);
     const QString unit = course == Course::scy ? QStringLiteral("Yard") : QStringLiteral("Meter");

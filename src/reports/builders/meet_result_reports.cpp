@@ -171,11 +171,6 @@ QString resultRoundWord(Round round)
     return {};
 }
 
-QString resultStatusWord(ResultStatus status)
-{
-    return status == ResultStatus::ok ? QString() : resultStatusCode(status);
-}
-
 QString resultTimeWithCourse(double time, Course course)
 {
     return displaySwimTime(time) + rawValue(course);

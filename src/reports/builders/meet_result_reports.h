@@ -30,9 +30,6 @@ qint64 resultEventOrderNumber(const SwimResult& result);
 // "Finals", "Prelims", "Semis", "Swim-Off", "Time Trial".
 QString resultRoundWord(Round round);
 
-// "DQ", "NS", "SCR", "DNF", "DFS"; "" for ok.
-QString resultStatusWord(ResultStatus status);
-
 // The time text with "." as "," when shown times use a decimal comma and the
 // course letter: "25.30Y".
 QString resultTimeWithCourse(double time, Course course);

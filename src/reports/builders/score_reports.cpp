@@ -201,15 +201,6 @@ void addEventsTable(HTMLReport& report, std::vector<MeetEvent> events, const QSt
 
 } // namespace
 
-void sortEventsByNumber(std::vector<MeetEvent>& events)
-{
-    std::stable_sort(events.begin(), events.end(), [](const MeetEvent& a, const MeetEvent& b) {
-        if (a.number != b.number)
-            return a.number < b.number;
-        return a.letter < b.letter;
-    });
-}
-
 HTMLReport teamScoresReport(const ReportContext& context)
 {
     const Meet* meet = context.meet();

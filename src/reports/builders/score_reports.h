@@ -15,7 +15,5 @@ HTMLReport runningScoreReport(const ReportContext& context);
 HTMLReport bonusCheckReport(const ReportContext& context);
 HTMLReport meetAgeGroupsReport(const ReportContext& context);
 
-// In place by number, equal numbers by letter (plain text order). Stable.
-void sortEventsByNumber(std::vector<MeetEvent>& events);
 
 } // namespace qvl

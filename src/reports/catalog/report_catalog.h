@@ -88,6 +88,10 @@ struct ReportCatalog {
     // The style block of the timer sheets and the entry cards: one fixed
     // text, the same in both.
     static const QString& timerCardStyle();
+    // The distance a split tally sheet prints: the chosen one, or the usual
+    // 500 when it is missing or beyond any real race (read leniently from
+    // saved settings, it would otherwise make a sheet of millions of rows).
+    static qint64 tallySheetDistance(qint64 chosen);
 
     // The style block of the sheets that print boxes and cards (split boxes,
     // entry cards, tally sheets): one fixed text, the same in every report

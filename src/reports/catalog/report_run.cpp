@@ -71,7 +71,8 @@ ReportContext reportRunContext(const ReportSpec& spec, const ReportFilterSet& fi
     base.splitDistance = filters.splitDistance;
     base.splitStyle = filters.splitStyle(spec.id);
     if (spec.needsDistance && !spec.needsCourse) {
-        const qint64 d = filters.splitDistance;
+        // The course follows the distance the sheet will print.
+        const qint64 d = ReportCatalog::tallySheetDistance(filters.splitDistance);
         base.course = (d == 500 || d == 1000 || d == 1650) ? Course::scy : Course::scm;
     }
 
