@@ -102,13 +102,13 @@ TEST_F(ReportsPageView, Pictures)
         EXPECT_TRUE(view->showsPlaceholder());
         test::checkScreenshot(*view, QStringLiteral("reportspage/placeholder-") + QString::fromLatin1(name), &palette);
 
-        view->model().setSelectedID(QStringLiteral("resultsEvent"));
+        view->model().setSelectedID(QStringLiteral("topTimesName"));
         test::settle(150);
         EXPECT_FALSE(view->showsPlaceholder());
         // Its builder is not written yet: header, the sentence, no run.
         EXPECT_FALSE(view->runButton()->isEnabled());
         EXPECT_FALSE(view->panel()->isVisibleTo(view.get()));
-        test::checkScreenshot(*view, QStringLiteral("reportspage/results-by-event-") + QString::fromLatin1(name),
+        test::checkScreenshot(*view, QStringLiteral("reportspage/unavailable-") + QString::fromLatin1(name),
                               &palette);
 
         view->model().setSelectedID(QStringLiteral("zp.psychSheet"));
