@@ -1,6 +1,9 @@
 #include "model/time_standard_set.h"
 
+#include "model/standard_events.h"
 #include "model/text_fields.h"
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -125,6 +128,13 @@ QStringList TimeStandardSet::designatorLabels() const
         labels.append(label);
     }
     return labels;
+}
+
+void sortStandardRowsByEvent(std::vector<StandardRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const StandardRow& a, const StandardRow& b) {
+        return eventOrderKey(a.stroke, a.distance, a.isRelay) < eventOrderKey(b.stroke, b.distance, b.isRelay);
+    });
 }
 
 } // namespace qvl

@@ -80,4 +80,9 @@ struct TimeStandardSet {
     QJsonValue toJson() const;
 };
 
+// Puts rows in the order reports list events: individual before relay, then
+// strokes in their usual order, then distance. Stable, so two rows of one
+// event (say, two age bands) keep the order the set gives them.
+void sortStandardRowsByEvent(std::vector<StandardRow>& rows);
+
 } // namespace qvl

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qvl {
 namespace {
 
@@ -166,6 +168,30 @@ TEST(TimeStandardSet, FixtureSurvivesReadWriteRead)
     const QJsonValue written = writeJson(sets);
     EXPECT_EQ(test::jsonText(written), test::jsonText(doc.array()));
     EXPECT_EQ(readJson<std::vector<TimeStandardSet>>(written), sets);
+}
+
+TEST(TimeStandardSet, RowsSortByEventStably)
+{
+    auto row = [](Stroke stroke, qint64 distance, bool relay, qint64 lowAge) {
+        StandardRow r;
+        r.stroke = stroke;
+        r.distance = distance;
+        r.isRelay = relay;
+        r.lowAge = lowAge;
+        return r;
+    };
+    std::vector<StandardRow> rows{row(Stroke::free, 200, true, 0),   row(Stroke::back, 100, false, 0),
+                                  row(Stroke::free, 100, false, 13), row(Stroke::free, 50, false, 0),
+                                  row(Stroke::free, 100, false, 9),  row(Stroke::im, 100, false, 0)};
+    sortStandardRowsByEvent(rows);
+    std::vector<std::tuple<Stroke, qint64, bool, qint64>> order;
+    for (const StandardRow& r : rows)
+        order.emplace_back(r.stroke, r.distance, r.isRelay, r.lowAge);
+    // 50 and 100 free (the two age bands in their given order), back, medley, then the relay.
+    const std::vector<std::tuple<Stroke, qint64, bool, qint64>> expected{
+        {Stroke::free, 50, false, 0}, {Stroke::free, 100, false, 13}, {Stroke::free, 100, false, 9},
+        {Stroke::back, 100, false, 0}, {Stroke::im, 100, false, 0},   {Stroke::free, 200, true, 0}};
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace
