@@ -104,6 +104,18 @@ QString columnSlice(const QString& line, int from, int to)
 
 } // namespace
 
+QString leadingCharacters(const QString& text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    if (count >= text.size())
+        return text;
+    const std::vector<qsizetype> bounds = characterBoundaries(text);
+    if (qsizetype(bounds.size()) <= count + 1)
+        return text;
+    return text.left(bounds[size_t(count)]);
+}
+
 QStringView trimmedSpacesAndTabsView(QStringView text)
 {
     qsizetype begin = 0;

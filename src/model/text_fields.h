@@ -54,6 +54,11 @@ bool containsNonAlphanumeric(const QString& text);
 // Never "" ("Untitled" instead), "." or ".." (their dots become "-").
 QString sanitizedFileName(const QString& title);
 
+// The first `count` user-perceived characters of `text` (grapheme clusters):
+// a cut never leaves half an accent or half a surrogate pair. A count of 0 or
+// less gives an empty text; a short text comes back whole.
+QString leadingCharacters(const QString& text, qsizetype count);
+
 // One CSV line without a line end: a field holding a comma, a double quote, LF
 // or CR is quoted (its double quotes doubled); every other field is written as
 // it is. Fields are joined with ",".

@@ -231,5 +231,27 @@ TEST(TextFields, PlainOrder)
     EXPECT_FALSE(plainOrderLess(u8("b"), u8("b")));
 }
 
+TEST(TextFields, LeadingCharactersCutsWholeCharacters)
+{
+    const QString decomposed = QStringLiteral("Rene\u0301e Jones");   // "é" as e + combining acute
+    const QString astral = QString::fromUcs4(U"ab\U0001F600cd");
+    struct Case {
+        QString text;
+        qsizetype count;
+        QString expected;
+    } const cases[] = {
+        {QStringLiteral("Spring Invitational"), 14, QStringLiteral("Spring Invitat")},
+        {QStringLiteral("Short"), 14, QStringLiteral("Short")},
+        {decomposed, 4, QStringLiteral("Rene\u0301")},
+        {decomposed, 3, QStringLiteral("Ren")},
+        {astral, 3, QString::fromUcs4(U"ab\U0001F600")},
+        {astral, 2, QStringLiteral("ab")},
+        {QStringLiteral("abc"), 0, QString()},
+        {QStringLiteral("abc"), -1, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(leadingCharacters(c.text, c.count), c.expected) << c.text.toStdString() << " " << c.count;
+}
+
 } // namespace
 } // namespace qvl
