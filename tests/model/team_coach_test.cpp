@@ -197,5 +197,18 @@ TEST(SortTeamsByCode, PlainTextOrderKeepsEqualCodesInPlace)
     EXPECT_EQ(names, QStringList({"5", "3", "4", "2", "1"}));
 }
 
+TEST(SortTeamsByCode, TeamWithoutCodeComesFirst)
+{
+    std::vector<Team> teams(4);
+    const char* codes[] = {"B", "A", "a", ""};
+    for (size_t i = 0; i < teams.size(); ++i)
+        teams[i].code = QString::fromLatin1(codes[i]);
+    sortTeamsByCode(teams);
+    QStringList order;
+    for (const Team& t : teams)
+        order << t.code;
+    EXPECT_EQ(order, QStringList({"", "A", "B", "a"}));
+}
+
 } // namespace
 } // namespace qvl

@@ -104,11 +104,16 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("meetAgeGroups"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
                                       QStringLiteral("zp.relayLegs"), QStringLiteral("zp.distanceSplits"),
+                                      QStringLiteral("zp.seedVsSwum"),
                                       QStringLiteral("zp.resultsScored"), QStringLiteral("zp.seasonResults"),
-                                      QStringLiteral("zp.seasonPoints"), QStringLiteral("zp.seasonSummary"),
+                                      QStringLiteral("zp.seasonPoints"), QStringLiteral("zp.bestTimesAthlete"),
+                                      QStringLiteral("zp.cutsAchieved"), QStringLiteral("zp.seasonSummary"),
+                                      QStringLiteral("zp.birthdays"), QStringLiteral("zp.rosterContacts"),
+                                      QStringLiteral("zp.teamSummary"),
                                       QStringLiteral("md.laneTimer"), QStringLiteral("md.checkIn"),
                                       QStringLiteral("md.scratchList"), QStringLiteral("md.entryCards"),
                                       QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary"),
+                                      QStringLiteral("md.standardsAtMeet"),
                                       QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")}));
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("practiceCalendar"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());

@@ -3,6 +3,7 @@
 #include "model/dates.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
+#include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
 #include "reports/columns/report_column_catalog.h"
 #include "store/database_store.h"
@@ -107,6 +108,17 @@ std::optional<QString> applyField(ReportContext& c, const QString& field, const 
         return setInt(c.perTeam, true);
     if (field == QLatin1String("splitDistance"))
         return setInt(c.splitDistance, true);
+    if (field == QLatin1String("designatorIndex")) {
+        if (value.isEmpty()) {
+            c.designatorIndex.reset();
+            return std::nullopt;
+        }
+        const auto n = integer();
+        if (!n)
+            return bad();
+        c.designatorIndex = *n;
+        return std::nullopt;
+    }
     if (field == QLatin1String("course")) {
         if (value.isEmpty()) {
             c.course.reset();
@@ -194,11 +206,13 @@ QString reportToolUsage()
 {
     return QStringLiteral(
         "usage: qvl-report --db FILE --report ID [--meet NAME] [--set field=value]... "
-        "[--columns key=0|1,...] (--html F | --csv F | --pdf F)\n"
+        "[--columns key=0|1,...] [--now DATE] (--html F | --csv F | --pdf F)\n"
         "       qvl-report --list\n"
         "fields: team, gender, group, subgroup, schoolYear, lowAge, highAge, course, since, until, "
         "includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, byEvent, landscape, "
-        "athleteSort, relayFilter, pointsTable, scoringFormat, topN, perTeam, splitDistance, standard, recordSet, label");
+        "athleteSort, relayFilter, pointsTable, scoringFormat, topN, perTeam, splitDistance, designatorIndex, standard, "
+        "recordSet, label\n"
+        "--now takes an ISO date and time (2025-03-05T18:00:00) or a date (noon of that day)");
 }
 
 std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arguments)
@@ -232,6 +246,15 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
                     return QStringLiteral("--columns takes key=0 or key=1, not \"%1\".").arg(pair);
                 request.columns[pair.left(eq)] = *shown;
             }
+        } else if (option == QLatin1String("--now")) {
+            QDateTime now = QDateTime::fromString(value, Qt::ISODate);
+            if (!now.isValid() || !value.contains(QLatin1Char('T'))) {
+                const auto day = parseLenientDate(value);
+                if (!day)
+                    return QStringLiteral("--now takes a date, not \"%1\".").arg(value);
+                now = *day;
+            }
+            request.now = now;
         } else if (option == QLatin1String("--html")) {
             request.htmlPath = value;
         } else if (option == QLatin1String("--csv")) {
@@ -301,6 +324,9 @@ std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& databas
     // the columns switched off are hidden while the report is built.
     context.columnState = reportColumnState(spec->id, request.columns, context.includeSplits);
     const ActiveHiddenColumnsScope hidden(hiddenColumnKeys(spec->id, context.columnState));
+    std::optional<ScopedReportClock> clock;
+    if (request.now)
+        clock.emplace(*request.now);
     return spec->build(context);
 }
 

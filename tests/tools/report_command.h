@@ -8,6 +8,7 @@
 #include "model/team_database.h"
 #include "reports/output/html_report.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ struct ReportRequest {
     QString meetName;                                // empty: no meet
     std::vector<std::pair<QString, QString>> fields; // --set field=value, in order
     std::map<QString, bool> columns;                 // --columns key=0|1,...
+    std::optional<QDateTime> now;                    // --now: the moment reports take as now
     QString htmlPath;
     QString csvPath;
     QString pdfPath;

@@ -2,7 +2,9 @@
 
 #include "reports/builders/diving_reports.h"
 #include "reports/builders/result_season_reports.h"
+#include "reports/builders/roster_contact_reports.h"
 #include "reports/builders/score_reports.h"
+#include "reports/builders/standards_reports.h"
 #include "reports/builders/training_reports.h"
 
 namespace qvl {
@@ -159,7 +161,7 @@ const Row kExtraRows[] = {
      &ReportCatalog::distanceSplitsReport},
     {"zp.seedVsSwum", "Seed vs Swum", "Entries", need::meet,
      "Each swim's entry (seed) time against the time swum, with the difference and per-athlete and team summaries.",
-     nullptr},
+     &seedVsSwumReport},
     {"zp.resultsScored", "Meet Results with Points & Team Scores", "Results", need::meet | need::scoring,
      "Places, prelim and finals times, place points per swim and splits (with lap times), then team scores by gender "
      "\u2014 scored from stored points, the meet's scoring setup or a format you pick.",
@@ -174,23 +176,23 @@ const Row kExtraRows[] = {
      need::course | need::standard | need::dates,
      "Each athlete's best time per event with where it was swum, the previous best and the drop, and the standard it "
      "achieves.",
-     nullptr},
+     &bestTimesAthleteReport},
     {"zp.cutsAchieved", "Cuts Achieved", "Performance", need::course | need::standard | need::dates | need::designator,
      "Which cuts of a time-standard set each athlete has made (or one designator), the next cut and the gap, and who "
      "is within 3% of a cut.",
-     nullptr},
+     &cutsAchievedReport},
     {"zp.seasonSummary", "Season Summary", "Performance", need::dates,
      "Per athlete: meets attended, individual swims, relay legs, personal bests, time dropped, DQs and points for the "
      "season.",
      &seasonSummaryReport},
     {"zp.birthdays", "Birthday Report", "Roster", need::none,
-     "Roster birthdays by month with date of birth, current age and the age they turn.", nullptr},
+     "Roster birthdays by month with date of birth, current age and the age they turn.", &birthdaysReport},
     {"zp.rosterContacts", "Roster with Contacts", "Roster", need::none,
-     "Roster grouped by training group with parent / guardian, phones, emails and emergency contact.", nullptr},
+     "Roster grouped by training group with parent / guardian, phones, emails and emergency contact.", &rosterContactsReport},
     {"zp.teamSummary", "Team Summary", "Team", need::dates,
      "Active athletes by gender and age group and by training group, plus meets, swims and entries in the date "
      "range.",
-     nullptr},
+     &teamSummaryReport},
     {"md.laneTimer", "Lane / Timer Sheets", "Entries", need::meet,
      "One block per heat with every lane, the swimmer and seed, and blank watch-time boxes \u2014 or one sheet per "
      "lane (Columns \u25B8 One sheet per lane).",
@@ -210,7 +212,7 @@ const Row kExtraRows[] = {
      "biggest drops.",
      &meetSummaryReport},
     {"md.standardsAtMeet", "Standards Achieved at a Meet", "Results", need::meet | need::standard,
-     "Every swim at the meet that made a cut of the chosen time-standard set, with the cut and its time.", nullptr},
+     "Every swim at the meet that made a cut of the chosen time-standard set, with the cut and its time.", &standardsAtMeetReport},
     {"practiceCalendar", "Practice Calendar", "Practice", need::dates,
      "Every Davavavo Duzeved entry in the date range (team filter applies): title, session, group, yardage and the "
      "full practice text.",
