@@ -132,9 +132,9 @@ TEST(BirthdayReport, SameDayByNameIgnoringCaseAndMissingBirthDates)
     EXPECT_EQ(report.parts.last(), QStringLiteral("<p class=\"note\">1 athlete has no birth date entered.</p>"));
 
     db.athletes = {person(13, "Dunn", "Dee"), person(14, "Eng", "Eli"), person(15, "Fox", "Flo")};
-    report = birthdaysReport(contextFor(db));
-    EXPECT_EQ(report.title, QStringLiteral("Birthday Report"));
-    EXPECT_EQ(report.parts, QStringList{QStringLiteral("<p class=\"note\">3 athletes have no birth date entered.</p>")});
+    const HTMLReport report2 = birthdaysReport(contextFor(db));
+    EXPECT_EQ(report2.title, QStringLiteral("Birthday Report"));
+    EXPECT_EQ(report2.parts, QStringList{QStringLiteral("<p class=\"note\">3 athletes have no birth date entered.</p>")});
 
     db.athletes.clear();
     EXPECT_TRUE(birthdaysReport(contextFor(db)).parts.isEmpty());
@@ -177,13 +177,13 @@ TEST(RosterContacts, GroupsRowsAndNote)
 
     c.teamID = fixtureId(kLions);
     c.group = QStringLiteral("B");
-    report = rosterContactsReport(c);
-    EXPECT_EQ(report.title, QStringLiteral("Roster with Contacts \u2014 Lions"));
-    EXPECT_EQ(report.parts.last(), QStringLiteral("<p class=\"note\">1 athletes</p>"));
+    const HTMLReport report2 = rosterContactsReport(c);
+    EXPECT_EQ(report2.title, QStringLiteral("Roster with Contacts \u2014 Lions"));
+    EXPECT_EQ(report2.parts.last(), QStringLiteral("<p class=\"note\">1 athletes</p>"));
 
     c.group = QStringLiteral("none such");
-    report = rosterContactsReport(c);
-    EXPECT_EQ(report.parts, QStringList{QStringLiteral("<p class=\"note\">0 athletes</p>")});
+    const HTMLReport report3 = rosterContactsReport(c);
+    EXPECT_EQ(report3.parts, QStringList{QStringLiteral("<p class=\"note\">0 athletes</p>")});
 }
 
 TEST(RosterContacts, GroupOrder)
@@ -278,11 +278,11 @@ TEST(TeamSummary, AgeBandsAndGroups)
     db.athletes[1].groupCode = QStringLiteral("Sharks");
     c.db = db;
     c.index = DatabaseIndex(c.db);
-    report = teamSummaryReport(c);
-    EXPECT_EQ(rowsOf(report, 0).at(0), (QStringList{"Girls", "1", "0", "1", "0", "0", "1", "3"}));
-    ASSERT_EQ(report.csvSections.size(), 2u);
-    EXPECT_EQ(report.csvSections[1].headers, (QStringList{"Group", "Athletes", "Women", "Men"}));
-    EXPECT_EQ(rowsOf(report, 1),
+    const HTMLReport report2 = teamSummaryReport(c);
+    EXPECT_EQ(rowsOf(report2, 0).at(0), (QStringList{"Girls", "1", "0", "1", "0", "0", "1", "3"}));
+    ASSERT_EQ(report2.csvSections.size(), 2u);
+    EXPECT_EQ(report2.csvSections[1].headers, (QStringList{"Group", "Athletes", "Women", "Men"}));
+    EXPECT_EQ(rowsOf(report2, 1),
               (std::vector<QStringList>{{"(none)", "5", "2", "2"}, {"Sharks", "1", "1", "0"}}));
 }
 

@@ -5,6 +5,7 @@
 #include "reports/report_club_fixture.h"
 
 #include "model/course_conversion.h"
+#include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/user_defaults.h"
 
@@ -230,10 +231,10 @@ TEST(CutsAchieved, OneDesignatorModeAndAnIndexOutOfRange)
     EXPECT_EQ(rowsOf(report, 0).at(0).mid(3), (QStringList{"A", "1:06.00", "Champs", "3/1/2025", ""}));
 
     c.designatorIndex = 4;
-    report = cutsAchievedReport(c);
-    EXPECT_EQ(report.title, QStringLiteral("Cuts Achieved \u2014 Cuts"));
-    EXPECT_EQ(report.csvSections[0].headers.at(7), QStringLiteral("Next cut (gap)"));
-    EXPECT_EQ(rowsOf(report, 0).at(0).at(3), QStringLiteral("AAA"));
+    const HTMLReport report2 = cutsAchievedReport(c);
+    EXPECT_EQ(report2.title, QStringLiteral("Cuts Achieved \u2014 Cuts"));
+    EXPECT_EQ(report2.csvSections[0].headers.at(7), QStringLiteral("Next cut (gap)"));
+    EXPECT_EQ(rowsOf(report2, 0).at(0).at(3), QStringLiteral("AAA"));
 }
 
 TEST(CutsAchieved, CoursesGendersAndAges)
@@ -264,10 +265,10 @@ TEST(CutsAchieved, CoursesGendersAndAges)
     EXPECT_FALSE(body(report).contains(QStringLiteral("Mixed")));
 
     c.gender = Gender::mixed;
-    report = cutsAchievedReport(c);
-    ASSERT_EQ(report.csvSections.size(), 1u);
-    EXPECT_EQ(report.csvSections[0].title, QStringLiteral("Ives, Ira  \u00B7  1 cut"));
-    EXPECT_TRUE(body(report).contains(QStringLiteral("<h2>Mixed</h2>")));
+    const HTMLReport report2 = cutsAchievedReport(c);
+    ASSERT_EQ(report2.csvSections.size(), 1u);
+    EXPECT_EQ(report2.csvSections[0].title, QStringLiteral("Ives, Ira  \u00B7  1 cut"));
+    EXPECT_TRUE(body(report2).contains(QStringLiteral("<h2>Mixed</h2>")));
 }
 
 TEST(CutsAchieved, CloseSectionAloneOrSwitchedOffAndASetWithoutDesignators)
@@ -302,10 +303,10 @@ TEST(StandardsAtMeet, MissingMeetOrSet)
     EXPECT_EQ(report.title, QStringLiteral("Standards Achieved"));
     EXPECT_EQ(report.subtitle, QStringLiteral("No meet selected"));
     c.meetID = fixtureId(kMeet);
-    report = standardsAtMeetReport(c);
-    EXPECT_EQ(report.title, QStringLiteral("Standards Achieved \u2014 Champs"));
-    EXPECT_EQ(report.subtitle, QStringLiteral("Choose a time-standard set"));
-    EXPECT_TRUE(report.parts.isEmpty());
+    const HTMLReport report2 = standardsAtMeetReport(c);
+    EXPECT_EQ(report2.title, QStringLiteral("Standards Achieved \u2014 Champs"));
+    EXPECT_EQ(report2.subtitle, QStringLiteral("Choose a time-standard set"));
+    EXPECT_TRUE(report2.parts.isEmpty());
 }
 
 TEST(StandardsAtMeet, NewAgainstEarlierSwims)
@@ -410,17 +411,17 @@ TEST(StandardsAtMeet, NoCutsAndTheNoteCounts)
     HTMLReport report = standardsAtMeetReport(c);
     EXPECT_EQ(report.parts, QStringList{QStringLiteral("<p class=\"\">No swim at this meet made a cut of Cuts.</p>")});
     c.columnState[QStringLiteral("By athlete")] = true;
-    report = standardsAtMeetReport(c);
-    ASSERT_EQ(report.parts.size(), 2);
-    ASSERT_EQ(report.csvSections.size(), 1u);
-    EXPECT_TRUE(report.csvSections[0].rows.empty());
+    const HTMLReport report2 = standardsAtMeetReport(c);
+    ASSERT_EQ(report2.parts.size(), 2);
+    ASSERT_EQ(report2.csvSections.size(), 1u);
+    EXPECT_TRUE(report2.csvSections[0].rows.empty());
 
     db.results = {swim(kMeet, 10, 64.0), swim(kMeet, 11, 65.0)};
     c = contextFor(db);
     c.meetID = fixtureId(kMeet);
-    report = standardsAtMeetReport(c);
-    EXPECT_EQ(report.csvSections[0].title, QStringLiteral("A  \u00B7  2 swims"));
-    EXPECT_TRUE(report.parts.last().contains(QStringLiteral(">2 swims \u00B7 1 athletes \u00B7 NEW")))
+    const HTMLReport report3 = standardsAtMeetReport(c);
+    EXPECT_EQ(report3.csvSections[0].title, QStringLiteral("A  \u00B7  2 swims"));
+    EXPECT_TRUE(report3.parts.last().contains(QStringLiteral(">2 swims \u00B7 1 athletes \u00B7 NEW")))
         << "one display name counts once";
 }
 
@@ -539,17 +540,17 @@ TEST(SeedVsSwum, SeedsDeltasOrderAndSummary)
 
     c.includeRelays = false;
     c.columnState[QStringLiteral("Summary")] = false;
-    report = seedVsSwumReport(c);
-    EXPECT_EQ(rowsOf(report, 0).size(), 4u);
-    EXPECT_FALSE(body(report).contains(QStringLiteral("class=\"kv\"")));
-    EXPECT_EQ(report.parts.last(), QStringLiteral("<p class=\"note\">Seeds in another course are converted to the course "
+    const HTMLReport report2 = seedVsSwumReport(c);
+    EXPECT_EQ(rowsOf(report2, 0).size(), 4u);
+    EXPECT_FALSE(body(report2).contains(QStringLiteral("class=\"kv\"")));
+    EXPECT_EQ(report2.parts.last(), QStringLiteral("<p class=\"note\">Seeds in another course are converted to the course "
                                                   "swum. Relay non-lead-off splits are left out.</p>"));
 
     UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
-    report = seedVsSwumReport(c);
+    const HTMLReport report3 = seedVsSwumReport(c);
     UserDefaults::standard().remove(QStringLiteral("timeDecimalSeparator"));
     for (const char* shown : {">1:02,00Y<", ">1:01,00Y<", "<span class=\"best\">-1,00</span>", ">-1.6%<", ">+0.0%<"})
-        EXPECT_TRUE(body(report).contains(QString::fromUtf8(shown))) << shown;
+        EXPECT_TRUE(body(report3).contains(QString::fromUtf8(shown))) << shown;
 }
 
 TEST(SeedVsSwum, NoSwimsAndNoSeeds)
@@ -566,10 +567,10 @@ TEST(SeedVsSwum, NoSwimsAndNoSeeds)
     EXPECT_FALSE(html.contains(QStringLiteral("Average vs seed")));
 
     f.db.results = {swim(kMeet, 10, 60.0)};
-    report = seedVsSwumReport(f.context());
-    EXPECT_EQ(rowsOf(report, 0).at(0).mid(3), (QStringList{"NT", "1:00.00Y", "", ""}));
-    EXPECT_TRUE(body(report).contains(QStringLiteral("<tr><th>No seed (NT)</th><td>1</td></tr>")));
-    EXPECT_FALSE(body(report).contains(QStringLiteral("Average vs seed")));
+    const HTMLReport report2 = seedVsSwumReport(f.context());
+    EXPECT_EQ(rowsOf(report2, 0).at(0).mid(3), (QStringList{"NT", "1:00.00Y", "", ""}));
+    EXPECT_TRUE(body(report2).contains(QStringLiteral("<tr><th>No seed (NT)</th><td>1</td></tr>")));
+    EXPECT_FALSE(body(report2).contains(QStringLiteral("Average vs seed")));
 }
 
 // ---------------------------------------------------------------------------
@@ -615,11 +616,11 @@ TEST(BestTimesAthlete, BestPreviousBestAndDrop)
 
     c.standardSetID.reset();
     c.course = Course::lcm;
-    report = bestTimesAthleteReport(c);
-    EXPECT_EQ(report.title, QStringLiteral("Best Times by Athlete \u2014 LC Meters"));
-    EXPECT_EQ(report.subtitle, QStringLiteral("LC Meters"));
-    ASSERT_EQ(report.csvSections.size(), 1u);
-    EXPECT_EQ(rowsOf(report, 0).at(0).mid(1, 2), (QStringList{"1:00.00L", ""}));
+    const HTMLReport report2 = bestTimesAthleteReport(c);
+    EXPECT_EQ(report2.title, QStringLiteral("Best Times by Athlete \u2014 LC Meters"));
+    EXPECT_EQ(report2.subtitle, QStringLiteral("LC Meters"));
+    ASSERT_EQ(report2.csvSections.size(), 1u);
+    EXPECT_EQ(rowsOf(report2, 0).at(0).mid(1, 2), (QStringList{"1:00.00L", ""}));
 }
 
 TEST(BestTimesAthlete, LeadOffsExhibitionsAndDates)
