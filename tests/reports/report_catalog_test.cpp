@@ -216,7 +216,10 @@ TEST(ReportBuilders, EmptyDatabase)
         const std::map<QString, QString> seasonSubtitles{
             {QStringLiteral("zp.seasonPoints"), QStringLiteral("Season: All dates \u00B7 individual events only")},
             {QStringLiteral("zp.seasonResults"), QStringLiteral("Season: All dates")},
-            {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")}};
+            {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")},
+            // Cuts need a standard set first; the team summary names its span.
+            {QStringLiteral("zp.cutsAchieved"), QStringLiteral("Choose a time-standard set")},
+            {QStringLiteral("zp.teamSummary"), QStringLiteral("All dates")}};
         static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
                                               QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
         static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};

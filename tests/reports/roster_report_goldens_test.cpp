@@ -75,7 +75,7 @@ std::vector<GoldenCase> goldenCases()
         {"standards_at_meet", "md.standardsAtMeet", {standard}, {}, "Spring Champs"},
         {"standards_at_meet_by_athlete", "md.standardsAtMeet", {standard}, {{QStringLiteral("By athlete"), true}},
          "Spring Champs"},
-        {"standards_at_meet_none", "md.standardsAtMeet", {standard}, {}, "Summer LC"},
+        {"standards_at_meet_none", "md.standardsAtMeet", {standard}, {}, "Future Cup"},
         {"seed_vs_swum", "zp.seedVsSwum", {}, {}, "Spring Champs"},
         {"seed_vs_swum_no_relays_no_summary", "zp.seedVsSwum", {set("includeRelays", "0")},
          {{QStringLiteral("Summary"), false}}, "Spring Champs"},

@@ -151,7 +151,7 @@ TeamDatabase makeRosterReportsDatabase()
         c.lastName = QString::fromUtf8(last);
         return c;
     };
-    db.coaches = {coach(30, lions, " Pat\t", "Reed"), coach(31, orcas, "Kim", "Cho"), coach(32, lions, "Sam", "Lee")};
+    db.coaches = {coach(30, lions, " Pat", "Reed "), coach(31, orcas, "Kim", "Cho"), coach(32, lions, "Sam", "Lee")};
 
     const Person people[] = {
         {10, "Ames", "Ann", Gender::female, 12, 2012, 3, 5, lions, "A", false},
@@ -202,6 +202,7 @@ TeamDatabase makeRosterReportsDatabase()
     db.results.append(swimOf(304, winterMeet, 12, M, free, 100, Y, 56.00));
     db.results.append(swimOf(305, winterMeet, 16, M, free, 100, Y, 61.00));
     db.results.append(swimOf(306, winterMeet, 19, F, free, 50, Y, 40.10));
+    db.results.append(swimOf(307, winterMeet, 11, F, free, 50, Y, 31.00));
 
     // The championship: prelims and finals, seeds stored and entered.
     SwimResult annPrelim = swimOf(310, springMeet, 10, F, free, 100, Y, 65.90, 3, Round::prelim);
@@ -229,7 +230,7 @@ TeamDatabase makeRosterReportsDatabase()
                        laterLeg});
 
     MeetEntry beaEntry = entryOf(400, springMeet, 200, 11, lions);
-    beaEntry.customTime = 64.20;
+    beaEntry.customTime = 64.90;
     MeetEntry cyEntry = entryOf(401, springMeet, 201, 12, lions);
     cyEntry.customTime = 62.00;
     cyEntry.customCourse = L;
