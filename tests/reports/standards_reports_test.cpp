@@ -342,6 +342,9 @@ TEST(StandardsAtMeet, NewAgainstEarlierSwims)
         const QStringList row = rowsOf(report, 0).at(0);
         EXPECT_EQ(row.mid(5, 3), (QStringList{"1:06.00Y", "A", "1:06.00"}));
         EXPECT_EQ(row.at(8), k.isNew ? QStringLiteral("NEW") : QString());
+        // The words stay plural for one swim of one athlete.
+        EXPECT_EQ(report.parts.last(), QStringLiteral("<p class=\"note\">1 swims \u00B7 1 athletes \u00B7 NEW = first "
+                                                      "time the athlete made this cut in the event</p>"));
     }
 }
 
@@ -553,6 +556,23 @@ TEST(SeedVsSwum, SeedsDeltasOrderAndSummary)
         EXPECT_TRUE(body(report3).contains(QString::fromUtf8(shown))) << shown;
 }
 
+// A seed converted from another course can land a hair above the time swum:
+// the change then prints as "-0.00" and counts as faster.
+TEST(SeedVsSwum, ConvertedSeedAHairAboveTheSwim)
+{
+    SeedFixture f;
+    f.db.meets[1].events = {seedEvent(200, 1)};
+    f.db.athletes = {person(10, "Ames", "Ann", Gender::female, 12)};
+    f.db.entries = {seedEntry(400, 200, 10, 62.00, Course::lcm)};
+    const double seed = convertSwimTime(62.00, Course::lcm, Course::scy, Stroke::free, 100, false, Gender::female,
+                                        f.db.preferences)
+                            .time;
+    f.db.results = {swim(kMeet, 10, seed - 0.001)};
+    const HTMLReport report = seedVsSwumReport(f.context());
+    EXPECT_EQ(rowsOf(report, 0).at(0).at(5), QStringLiteral("-0.00"));
+    EXPECT_TRUE(body(report).contains(QStringLiteral("<tr><th>Faster than seed</th><td>1</td></tr>")));
+}
+
 TEST(SeedVsSwum, NoSwimsAndNoSeeds)
 {
     SeedFixture f;
@@ -662,6 +682,26 @@ TEST(BestTimesAthlete, LeadOffsExhibitionsAndDates)
         const QStringList row = rowsOf(report, 0).at(0);
         EXPECT_EQ((QStringList{row.at(1), row.at(3), row.at(5), row.at(6), row.at(7)}), k.cells);
     }
+}
+
+// With a meet in the context the cuts report takes the age at the meet,
+// while the best-times report's standard always reads the stored age.
+TEST(BestTimesAthlete, StoredAgeWhereCutsTakeTheAgeAtTheMeet)
+{
+    TeamDatabase db = baseDatabase();
+    TimeStandardSet set = cutSet();
+    set.rows = {cutRow(Gender::female, {60, 63, 66, 70}, 11, 12), cutRow(Gender::female, {58, 61, 64, 65}, 13, 14)};
+    db.standards = {set};
+    Athlete ann = person(10, "Ames", "Ann", Gender::female, 12);
+    ann.birthDate = fixtureDay(2011, 1, 1); // 14 at the meet
+    db.athletes = {ann};
+    db.results = {swim(kMeet, 10, 65.5)};
+    ReportContext c = contextFor(db);
+    c.meetID = fixtureId(kMeet);
+    EXPECT_EQ(rowsOf(bestTimesAthleteReport(c), 0).at(0).at(2), QStringLiteral("A"));
+    const HTMLReport cuts = cutsAchievedReport(c);
+    ASSERT_EQ(cuts.csvSections.size(), 1u) << "65.50 misses every 13-14 cut";
+    EXPECT_EQ(cuts.csvSections[0].rows.at(0).mid(4), (QStringList{"B", "1:05.00", "+0.50"}));
 }
 
 TEST(BestTimesAthlete, NobodySwamOnlyTheNote)
