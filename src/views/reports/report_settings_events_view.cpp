@@ -141,6 +141,11 @@ QWidget* ReportEventsSectionView::sessionsRowLabel() const
     return m_sessions ? m_form->labelForField(m_sessions) : nullptr;
 }
 
+ReportEventPicker* ReportEventsSectionView::eventPicker() const
+{
+    return m_picker;
+}
+
 void ReportEventsSectionView::openEventPicker()
 {
     if (!m_pick || !m_model.canPickEvents())

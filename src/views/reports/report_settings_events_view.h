@@ -36,7 +36,7 @@ public:
     ReportSegmentedPicker* heatsPicker() const { return m_heats; }
     ReportPickerCombo* showPicker() const { return m_show; }
     // The open picker, if any.
-    ReportEventPicker* eventPicker() const { return m_picker; }
+    ReportEventPicker* eventPicker() const;
     // Opens the event picker under "Pick Events…".
     void openEventPicker();
 

@@ -47,9 +47,11 @@ TEST(ReportSettingsColumns, SplitsColumnFollowsTheSwitchUntilChosen)
 
     columns.turnOnAllColumns(id);
     EXPECT_TRUE(columns.isColumnOn(id, splits)) << "an explicit choice now";
-    for (const ReportColumn& c : reportColumns(id))
-        if (c.kind == ReportColumnKind::column)
+    for (const ReportColumn& c : reportColumns(id)) {
+        if (c.kind == ReportColumnKind::column) {
             EXPECT_TRUE(columns.isColumnOn(id, c)) << c.key.toStdString();
+        }
+    }
     EXPECT_TRUE(columns.canRestoreDefaultColumns(id));
 
     columns.restoreDefaultColumns(id);

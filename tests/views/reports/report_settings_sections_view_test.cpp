@@ -10,9 +10,11 @@
 #include "app/scripted_presenter.h"
 #include "common/gui_test_support.h"
 #include "common/test_support.h"
+#include "model/meet.h"
 #include "model/time_standard_set.h"
 #include "reports/settings/report_presets.h"
 #include "views/reports/report_event_picker_view.h"
+#include "views/reports/report_set_menu_button.h"
 #include "views/reports/report_settings_columns_view.h"
 #include "views/reports/report_settings_controls_view.h"
 #include "views/reports/report_settings_events_view.h"
@@ -118,10 +120,17 @@ TEST_F(ReportSettingsWidgets, SwimmerControlsWriteTheFilterSet)
 
 TEST_F(ReportSettingsWidgets, EventPickerTicksWriteTheField)
 {
-    loadClub();
+    TeamDatabase db;
+    Meet meet;
+    for (qint64 n : {1, 2, 3, 5}) {
+        MeetEvent event;
+        event.number = n;
+        meet.events.push_back(event);
+    }
+    db.meets = {meet};
+    page.store.setDatabaseForTest(db);
     const auto model = page.makeModel();
-    model->prepareOnAppear();
-    ASSERT_TRUE(model->meetID().has_value());
+    model->setMeetID(meet.id);
     ReportSpec spec;
     spec.needsMeet = true;
     ReportEventsSectionView view(*model, spec, G{G::eventNumbers, G::sessions}, 1.0);
@@ -328,9 +337,12 @@ TEST_F(ReportSettingsWidgets, Pictures)
         const ReportSpec psych = *ReportCatalog::spec(QStringLiteral("zp.psychSheet"));
         panel->showReport(psych, 1.0);
         test::settle(100);
-        auto* events = panel->findChild<ReportEventsSectionView*>();
+        // The sections of the report shown before are still on their way out.
+        ReportEventsSectionView* events = nullptr;
+        for (ReportEventsSectionView* candidate : panel->findChildren<ReportEventsSectionView*>())
+            if (candidate->pickEventsButton())
+                events = candidate;
         ASSERT_NE(events, nullptr);
-        ASSERT_NE(events->pickEventsButton(), nullptr);
         events->openEventPicker();
         ReportEventPicker* picker = events->eventPicker();
         ASSERT_NE(picker, nullptr);
