@@ -21,6 +21,12 @@ ReportSegmentedPicker::ReportSegmentedPicker(const QStringList& labels, QWidget*
     : QWidget(parent), m_group(new QButtonGroup(this))
 {
     m_group->setExclusive(true);
+    // The chosen segment must stand out in both appearances; the style's own
+    // checked look is too faint in the dark one.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(mid); background: palette(button); color: palette(button-text);"
+        " padding: 2px 8px; }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

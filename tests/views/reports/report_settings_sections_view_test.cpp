@@ -346,6 +346,7 @@ TEST_F(ReportSettingsWidgets, Pictures)
         events->openEventPicker();
         ReportEventPicker* picker = events->eventPicker();
         ASSERT_NE(picker, nullptr);
+        picker->clearButton()->click(); // the light picture's ticks are remembered
         picker->checkBoxes()[0]->click();
         picker->checkBoxes()[1]->click();
         test::settle(150);
