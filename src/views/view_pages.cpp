@@ -17,6 +17,7 @@
 #include "views/performance/predict_view.h"
 #include "views/performance/relay_builder_view.h"
 #include "views/performance/top_times_view.h"
+#include "views/reports/report_settings_sections_view.h"
 #include "views/reports/reports_page_view.h"
 #include "views/results/results_view.h"
 #include "views/roster/athlete_editor_view.h"
@@ -40,6 +41,7 @@ void installViewPages()
     setPageFactory(SidebarItem::athletes,
                    [](const PageEnvironment& env) { return new AthletesView(env, UserDefaults::standard()); });
     setPageFactory(SidebarItem::reports, [](const PageEnvironment& env) { return new ReportsView(env); });
+    installReportSettingsSections();
     setPageFactory(SidebarItem::results, [](const PageEnvironment& env) { return new ResultsView(env); });
     setPageFactory(SidebarItem::meets, [](const PageEnvironment& env) {
         installMeetEventsImportHooks(env.store, env.navigation, &env.dataWindow);

@@ -150,17 +150,30 @@ QString loadReportLogoDataURI(UserDefaults& defaults)
     return defaults.stringValue(QString::fromLatin1(reportSettingsKeys::logo));
 }
 
+namespace {
+
+// The largest TIFF or HEIC file read for conversion to PNG.
+constexpr qint64 maxConvertedLogoSourceBytes = 32'000'000;
+
+} // namespace
+
 std::optional<QString> reportLogoDataURI(const QString& imagePath)
 {
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const QString extension = QFileInfo(imagePath).suffix().toLower();
+    // Report pages cannot show TIFF or HEIC: those are stored as a PNG of the
+    // image, and the size limit applies to that PNG. Their source files may
+    // be larger (TIFF is often uncompressed), up to a bound of their own.
+    const bool converted = extension == QLatin1String("tif") || extension == QLatin1String("tiff")
+        || extension == QLatin1String("heic");
+    const qint64 readLimit = converted ? maxConvertedLogoSourceBytes : maxReportLogoBytes;
     // Read at most one byte past the limit, so a huge file is never loaded.
-    QByteArray bytes = file.read(maxReportLogoBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > maxReportLogoBytes)
+    QByteArray bytes = file.read(readLimit + 1);
+    if (bytes.isEmpty() || bytes.size() > readLimit)
         return std::nullopt;
 
-    const QString extension = QFileInfo(imagePath).suffix().toLower();
     QString mime = QStringLiteral("image/png");
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         mime = QStringLiteral("image/jpeg");
@@ -168,9 +181,7 @@ std::optional<QString> reportLogoDataURI(const QString& imagePath)
         mime = QStringLiteral("image/gif");
     else if (extension == QLatin1String("svg"))
         mime = QStringLiteral("image/svg+xml");
-    else if (extension == QLatin1String("tif") || extension == QLatin1String("tiff")
-             || extension == QLatin1String("heic")) {
-        // Report pages cannot show these formats: store a PNG of the image.
+    else if (converted) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
@@ -183,6 +194,8 @@ std::optional<QString> reportLogoDataURI(const QString& imagePath)
         if (!image.save(&out, "PNG"))
             return std::nullopt;
         bytes = png;
+        if (bytes.size() > maxReportLogoBytes)
+            return std::nullopt;
     }
     return QStringLiteral("data:") + mime + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
 }

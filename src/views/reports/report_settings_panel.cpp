@@ -1,6 +1,7 @@
 #include "views/reports/report_settings_panel.h"
 
 #include "model/localization.h"
+#include "ui/data_window_store.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ void setReportSettingsSectionMaker(ReportSettingsSectionKind kind, ReportSetting
 ReportSettingsPanel::ReportSettingsPanel(ReportsPageModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     m_layout = new QVBoxLayout(this);
+    connect(&m_model.dataWindow(), &DataWindowStore::windowChanged, this, &ReportSettingsPanel::refreshHints);
 }
 
 void ReportSettingsPanel::clear()
@@ -54,6 +56,7 @@ void ReportSettingsPanel::clear()
         delete item;
     }
     m_hints.clear();
+    m_footers.clear();
 }
 
 void ReportSettingsPanel::showReport(const ReportSpec& spec, double zoom)
@@ -94,11 +97,14 @@ void ReportSettingsPanel::showReport(const ReportSpec& spec, double zoom)
                 column->addWidget(content);
             }
         }
-        if (!section.footer.isEmpty()) {
-            QLabel* footer = captionLabel(localized(section.footer), zoom, box);
-            footer->setWordWrap(true);
-            column->addWidget(footer);
-        }
+        // Kept even when empty: the dates footer comes and goes with the
+        // data window.
+        QLabel* footer = captionLabel(localized(section.footer), zoom, box);
+        footer->setObjectName(QStringLiteral("sectionFooter"));
+        footer->setWordWrap(true);
+        footer->setVisible(!section.footer.isEmpty());
+        column->addWidget(footer);
+        m_footers.push_back(footer);
         m_layout->addWidget(box);
     }
     m_layout->addStretch(1);
@@ -112,6 +118,10 @@ void ReportSettingsPanel::refreshHints()
     for (size_t i = 0; i < now.size() && i < m_hints.size(); ++i)
         if (m_hints[i])
             m_hints[i]->setText(now[i].hint);
+    for (size_t i = 0; i < now.size() && i < m_footers.size(); ++i) {
+        m_footers[i]->setText(localized(now[i].footer));
+        m_footers[i]->setVisible(!now[i].footer.isEmpty());
+    }
 }
 
 } // namespace qvl

@@ -44,6 +44,7 @@ private:
     std::optional<ReportSpec> m_spec;
     std::vector<ReportSettingsSection> m_sections;
     std::vector<class QLabel*> m_hints;
+    std::vector<class QLabel*> m_footers;
 };
 
 } // namespace qvl

@@ -10,6 +10,9 @@
 #include "reports/settings/report_filter_choices.h"
 #include "store/database_store.h"
 #include "ui/data_window_store.h"
+#include "views/reports/report_settings_dates_model.h"
+#include "views/reports/report_settings_layout_model.h"
+#include "views/reports/report_settings_swimmers_model.h"
 
 #include <algorithm>
 
@@ -34,6 +37,7 @@ ReportsPageModel::ReportsPageModel(DatabaseStore& store, NavigationState& naviga
                                    UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                                    std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),
+      m_logoDefaults(&defaults),
       m_prompts(std::move(prompts)), m_openWindow(std::move(openWindow)), m_clock(std::move(clock)),
       m_catalog(ReportCatalog::all())
 {
@@ -98,6 +102,11 @@ std::optional<ReportSpec> ReportsPageModel::selectedSpec() const
     return std::nullopt;
 }
 
+const TeamDatabase& ReportsPageModel::database() const
+{
+    return m_store.db();
+}
+
 // ----- appearance ----------------------------------------------------------------
 
 std::optional<QDateTime> ReportsPageModel::dataWindowStart() const
@@ -113,7 +122,7 @@ void ReportsPageModel::prepareOnAppear()
         m_didLoad = true;
         m_remember = readRememberLastFilters(m_defaults);
         m_presets = loadReportPresets(m_defaults);
-        m_logoURI = loadReportLogoDataURI(m_defaults);
+        m_logoURI = loadReportLogoDataURI(*m_logoDefaults);
         // The loaded value is the page's starting point, not a change, so it
         // is not stored again.
         if (std::optional<ReportFilterSet> last = m_remember ? loadLastReportFilters(m_defaults) : std::nullopt)
@@ -237,7 +246,7 @@ void ReportsPageModel::setLogoDataURI(const QString& dataURI)
     if (dataURI == m_logoURI)
         return;
     m_logoURI = dataURI;
-    saveReportLogoDataURI(dataURI, m_defaults);
+    saveReportLogoDataURI(dataURI, *m_logoDefaults);
     Q_EMIT stateChanged();
 }
 
@@ -291,12 +300,13 @@ std::vector<ReportSettingsSection> ReportsPageModel::sections(const ReportSpec& 
     if (spec.needsMeet || groups.contains(G::meet))
         out.push_back({K::meet, QStringLiteral("Meet"), {}, {}});
     if (groups.containsAny(ReportOptionGroups(swimmersMask)))
-        out.push_back({K::swimmers, QStringLiteral("Swimmers"), {}, {}});
+        out.push_back({K::swimmers, QStringLiteral("Swimmers"), {}, ReportSettingsSwimmersModel::footer(groups)});
     if (groups.containsAny(ReportOptionGroups(eventsMask)))
         out.push_back({K::events, QStringLiteral("Events & swims"), {},
                        QStringLiteral("Empty means all. Rows are filtered before the report is built.")});
     if (showsReportOptions(spec, groups))
-        out.push_back({K::reportOptions, QStringLiteral("Report options"), {}, {}});
+        out.push_back({K::reportOptions, QStringLiteral("Report options"), {},
+                       ReportSettingsDatesModel::footer(groups, m_dataWindow)});
     if (!reportColumns(spec.id).isEmpty()) {
         std::optional<std::map<QString, bool>> stored;
         if (const auto found = m_filters.columns.find(spec.id); found != m_filters.columns.end())
@@ -307,7 +317,7 @@ std::vector<ReportSettingsSection> ReportsPageModel::sections(const ReportSpec& 
     }
     if (groups.containsAny(ReportOptionGroups(includeMask)))
         out.push_back({K::include, QString(), {}, {}});
-    out.push_back({K::pageLayout, QStringLiteral("Page layout"), {},
+    out.push_back({K::pageLayout, QStringLiteral("Page layout"), ReportSettingsLayoutModel::summary(m_filters.page),
                    QStringLiteral("Reports open in a window with Print, Save PDF, Save HTML, Save CSV and Copy.")});
     return out;
 }

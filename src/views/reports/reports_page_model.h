@@ -102,6 +102,13 @@ public:
 
     static ReportOptionGroups optionGroups(const ReportSpec& spec) { return reportsPageOptionGroups(spec); }
 
+    // What the settings sections read: the open database, the data window
+    // and the page's clock.
+    const TeamDatabase& database() const;
+    DatabaseStore& store() const { return m_store; }
+    DataWindowStore& dataWindow() const { return m_dataWindow; }
+    QDateTime now() const { return m_clock(); }
+
     // ----- appearance --------------------------------------------------------
 
     // Loading the remembered settings (once per model), seeding the meet
@@ -127,6 +134,10 @@ public:
     const QString& logoDataURI() const { return m_logoURI; }
     // Stores the logo at once ("" removes it).
     void setLogoDataURI(const QString& dataURI);
+    // Where the logo is kept (the page's user defaults unless set). The logo
+    // is large, so the application keeps it apart from the settings that are
+    // written on every change. Set before the page first appears.
+    void setLogoDefaults(UserDefaults& defaults) { m_logoDefaults = &defaults; }
 
     bool showInclude() const { return m_showInclude; }
     void setShowInclude(bool shown);
@@ -179,6 +190,7 @@ private:
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults& m_defaults;
+    UserDefaults* m_logoDefaults = nullptr;
     ReportsPagePrompts m_prompts;
     ReportWindowOpener m_openWindow;
     std::function<QDateTime()> m_clock;

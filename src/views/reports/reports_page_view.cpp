@@ -10,6 +10,7 @@
 #include "ui/search_field.h"
 #include "views/reports/report_set_menu_button.h"
 #include "views/reports/report_settings_panel.h"
+#include "views/reports/report_settings_sections_view.h"
 #include "views/reports/report_window.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ ReportsView::ReportsView(const PageEnvironment& environment, QWidget* parent)
                   },
                   [] { return QDateTime::currentDateTime(); }, parent)
 {
+    m_model.setLogoDefaults(reportLogoDefaults());
 }
 
 ReportsView::ReportsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
