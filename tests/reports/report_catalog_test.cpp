@@ -94,7 +94,13 @@ TEST(ReportCatalog, WholeListInOrder)
             available << spec.id;
     EXPECT_EQ(available, (QStringList{QStringLiteral("athletes"), QStringLiteral("registration"),
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
-                                      QStringLiteral("meets"), QStringLiteral("resultsEvent"),
+                                      QStringLiteral("meets"), QStringLiteral("topTimesName"),
+                                      QStringLiteral("topTimesEvent"), QStringLiteral("topTimesSheet"),
+                                      QStringLiteral("seasonSheet"), QStringLiteral("improvement"),
+                                      QStringLiteral("highPoint"), QStringLiteral("powerPoints"),
+                                      QStringLiteral("predict"), QStringLiteral("recordMatch"),
+                                      QStringLiteral("standards"), QStringLiteral("records"), QStringLiteral("goals"),
+                                      QStringLiteral("resultsEvent"),
                                       QStringLiteral("resultsName"), QStringLiteral("noShows"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
@@ -211,7 +217,13 @@ TEST(ReportBuilders, EmptyDatabase)
         const std::map<QString, QString> seasonSubtitles{
             {QStringLiteral("zp.seasonPoints"), QStringLiteral("Season: All dates \u00B7 individual events only")},
             {QStringLiteral("zp.seasonResults"), QStringLiteral("Season: All dates")},
-            {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")}};
+            {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")},
+            // The set reports say that no set is chosen; power points name
+            // the course before the filter line.
+            {QStringLiteral("standards"), QStringLiteral("No set selected")},
+            {QStringLiteral("records"), QStringLiteral("No set selected")},
+            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")},
+            {QStringLiteral("powerPoints"), QStringLiteral("Yards \u00B7 ")}};
         static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
                                               QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
         static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};
