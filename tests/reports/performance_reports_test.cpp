@@ -248,7 +248,7 @@ TEST(TopTimeSearch, VanishedMeetStandardsAndSplits)
     SwimResult gone = swim(id::ann, 7, 64.00); // meet 7 was never stored
     gone.splits = {30.10, 64.00};
     db.results = {gone};
-    db.standards = {standardSet({{70, 64.5}, {}, {}}, {QStringLiteral("B"), QStringLiteral("A")})};
+    db.standards = {standardSet({{64.5, 70}, {}, {}}, {QStringLiteral("A"), QStringLiteral("B")})};
     // 12 stored; a birth date would make her 13 by now: the 11-12 row still
     // applies.
     db.athletes[0].birthDate = fixtureDay(2010, 1, 1);
@@ -422,7 +422,7 @@ TEST(SeasonSheet, MeetsRowsAndBest)
                                         {QStringLiteral("Bell, Bea"), QString(), QStringLiteral("1:10.00"), QString(),
                                          QString(), QStringLiteral("1:10.00")}}));
     const DecimalComma comma;
-    EXPECT_EQ(seasonSheetReport(c).csvSections[0].rows[0][5], QStringLiteral("1:04,90"));
+    EXPECT_TRUE(body(seasonSheetReport(c)).contains(QStringLiteral(">1:04,90<")));
 }
 
 // ---------------------------------------------------------------------------
@@ -471,7 +471,7 @@ TEST(Improvement, ChangesAgainstEarlierMeets)
 
     {
         const DecimalComma comma;
-        EXPECT_EQ(improvementReport(c).csvSections[0].rows[1][7], QStringLiteral("+0,48"));
+        EXPECT_TRUE(body(improvementReport(c)).contains(QStringLiteral(">+0,48<")));
     }
     c.meetID = fixtureId(id::firstMeet + 2);
     c.teamID = fixtureId(id::otters);
@@ -513,6 +513,16 @@ TEST(HighPoint, RelayShares)
     const HTMLReport report2 = highPointReport(c);
     EXPECT_EQ(csvLines(report2)[3], QStringLiteral("3|Ames, Ann|12|LION|0.0|0|2"));
     EXPECT_TRUE(report2.parts.last().contains(QStringLiteral("Individual points only (relay points left out).")));
+
+    // Every listed leg gets a quarter, a fifth swimmer and a repeated leg too.
+    SwimResult crowded = relay(1, {id::ann, id::ann, id::bea, id::cy, id::dan}, 100);
+    crowded.points = 40;
+    db.results = {crowded};
+    const HTMLReport report3 = highPointReport(contextFor(db));
+    EXPECT_EQ(csvLines(report3).mid(1), (QStringList{QStringLiteral("1|Ames, Ann|12|LION|20.0|0|2"),
+                                                    QStringLiteral("2|Bell, Bea|12|LION|10.0|0|1"),
+                                                    QStringLiteral("3|Cole, Cy|12|LION|10.0|0|1"),
+                                                    QStringLiteral("4|Dunn, Dan|12|LION|10.0|0|1")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -620,8 +630,10 @@ TEST(Predict, PlacesPointsAndScores)
     db.teams[0].teamType = TeamType::college;
     db.athletes = {athlete(id::ann, "Ann", "Ames", Gender::female), athlete(id::bea, "Bea", "Bell", Gender::female),
                    athlete(id::cy, "Cy", "Cole", Gender::female, 12, id::otters),
-                   athlete(id::dan, "Dan", "Dunn", Gender::female, 12, id::otters)};
-    db.results = {swim(id::ann, 0, 60), swim(id::bea, 0, 61), swim(id::cy, 0, 62), swim(id::dan, 0, 63)};
+                   athlete(id::dan, "Dan", "Dunn", Gender::female, 12, id::otters),
+                   athlete(id::eli, "Eli", "Eno", Gender::female), athlete(30, "Fay", "Fox", Gender::female, 12, id::otters)};
+    db.results = {swim(id::ann, 0, 60), swim(id::bea, 0, 61), swim(id::cy, 0, 62), swim(id::dan, 0, 63),
+                  swim(30, 0, 64), swim(id::eli, 0, 64.5)};
     Meet dual = meet(5, QStringLiteral("Dual"), fixtureDay(2025, 6, 1));
     MeetEvent event;
     event.number = 3;
@@ -639,11 +651,11 @@ TEST(Predict, PlacesPointsAndScores)
     QStringList points;
     for (const QStringList& row : report.csvSections.at(0).rows)
         points << row[4];
-    EXPECT_EQ(points, (QStringList{"9", "4", "3", "2"}));
-    EXPECT_TRUE(body(report).contains(QStringLiteral("Running score: LION 13 \u00B7 OTTR 5")));
+    EXPECT_EQ(points, (QStringList{"9", "4", "3", "2", "1", ""}));
+    EXPECT_TRUE(body(report).contains(QStringLiteral("Running score: LION 13 \u00B7 OTTR 6")));
     EXPECT_EQ(report.csvSections.back().rows,
               (std::vector<QStringList>{{QStringLiteral("LION"), QStringLiteral("13")},
-                                        {QStringLiteral("OTTR"), QStringLiteral("5")}}));
+                                        {QStringLiteral("OTTR"), QStringLiteral("6")}}));
 
     // Otters first: age-group places; no team at all: every team in order.
     c.teamID = fixtureId(id::otters);
@@ -690,7 +702,7 @@ TEST(Goals, GapsAndCourses)
     EXPECT_TRUE(body(report).contains(QStringLiteral("<span class=\"best\">achieved</span>")));
     EXPECT_FALSE(body(report).contains(QStringLiteral("Bell")));
     const DecimalComma comma;
-    EXPECT_EQ(goalsReport(c).csvSections[0].rows[1][4], QStringLiteral("1,23"));
+    EXPECT_TRUE(body(goalsReport(c)).contains(QStringLiteral(">1,23<")));
 }
 
 // ---------------------------------------------------------------------------
@@ -752,7 +764,7 @@ TEST(Standards, ColumnsCellsAndOrder)
     {
         const DecimalComma comma;
         c.course = Course::scy;
-        EXPECT_EQ(standardsReport(c).csvSections[3].rows[0][3], QStringLiteral("1:10,00\u20131:15,00"));
+        EXPECT_TRUE(body(standardsReport(c)).contains(QStringLiteral(">1:10,00\u20131:15,00<")));
     }
 
     for (const char* code : {"D", "E"}) {
@@ -819,7 +831,6 @@ TEST(Records, OrderAndCells)
     db.recordSets = {recordSet()};
     ReportContext c = contextFor(db);
     c.recordSetID = db.recordSets[0].id;
-    const DecimalComma comma;
     HTMLReport report = recordsReport(c);
     EXPECT_EQ(report.title, QStringLiteral("Records \u2014 Club Records"));
     EXPECT_EQ(report.subtitle, QStringLiteral("SC Meters \u00B7 2024"));
@@ -828,11 +839,17 @@ TEST(Records, OrderAndCells)
     QStringList lines;
     for (const QStringList& row : report.csvSections[0].rows)
         lines << row.join('|');
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("9-10|50 Freestyle|33,00|||||"),
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("9-10|50 Freestyle|33.00|||||"),
                                   QStringLiteral("9-10|100 Backstroke||||||Lead-Off"),
-                                  QStringLiteral("9-10|200 Freestyle Relay|2:10,00|Smith (A, B, C, D)||||"),
-                                  QStringLiteral("11-12|50 Freestyle|30,00|||||")}));
-    EXPECT_EQ(report.csvSections[1].rows[0][2], QStringLiteral("245.50"));
+                                  QStringLiteral("9-10|200 Freestyle Relay|2:10.00|Smith (A, B, C, D)||||"),
+                                  QStringLiteral("11-12|50 Freestyle|30.00|||||")}));
+    {
+        // Dive scores keep their point where times take the comma.
+        const DecimalComma comma;
+        const QString html = body(recordsReport(c));
+        EXPECT_TRUE(html.contains(QStringLiteral(">33,00<")));
+        EXPECT_TRUE(html.contains(QStringLiteral(">245.50<")));
+    }
 
     db.recordSets[0].year.clear();
     c = contextFor(db);
@@ -848,7 +865,7 @@ TEST(RecordMatch, NewTiesAndEmptyRecords)
     TeamDatabase db = database();
     db.recordSets = {recordSet()};
     db.athletes[0].age = 10;
-    SwimResult tie = swim(id::ann, 0, 33.004, Course::scm, Stroke::free, 50);
+    SwimResult tie = swim(id::ann, 0, 32.997, Course::scm, Stroke::free, 50);
     SwimResult back = swim(id::ann, 0, 70.00, Course::scm, Stroke::back, 100);
     db.results = {tie, back};
     ReportContext c = contextFor(db);
@@ -866,6 +883,10 @@ TEST(RecordMatch, NewTiesAndEmptyRecords)
     EXPECT_TRUE(report2.csvSections.at(0).rows.empty());
     EXPECT_EQ(report2.parts.last(), QStringLiteral("<p class=\"\">No record matches found.</p>"));
 
+    // A record stands until it is beaten: the end of the window is not used.
     c.meetID = fixtureId(id::firstMeet);
-    EXPECT_EQ(recordMatchReport(c).subtitle, QStringLiteral("SC Meters \u00B7 Winter Open"));
+    c.until = fixtureDay(2000, 1, 1);
+    const HTMLReport report3 = recordMatchReport(c);
+    EXPECT_EQ(report3.subtitle, QStringLiteral("SC Meters \u00B7 Winter Open"));
+    EXPECT_EQ(report3.csvSections.at(0).rows.size(), 2u);
 }
