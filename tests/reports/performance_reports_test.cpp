@@ -667,6 +667,17 @@ TEST(Predict, PlacesPointsAndScores)
     c.opponentTeamIDs.clear();
     EXPECT_EQ(predictReport(c).subtitle, QStringLiteral("LION vs OTTR"));
 
+    // Two teams under one code share one total; each keeps its own scorers.
+    db.teams[1].code = QStringLiteral("LION");
+    c = contextFor(db);
+    c.meetID = dual.id;
+    c.perTeam = 3;
+    const HTMLReport shared = predictReport(c);
+    EXPECT_EQ(shared.subtitle, QStringLiteral("LION vs LION"));
+    EXPECT_EQ(shared.csvSections.back().rows,
+              (std::vector<QStringList>{{QStringLiteral("LION"), QStringLiteral("19")}}));
+    db.teams[1].code = QStringLiteral("OTTR");
+
     // Nobody swims: the line names no team, and no points leave "Pts" empty.
     db.results.clear();
     c = contextFor(db);
