@@ -94,7 +94,13 @@ TEST(ReportCatalog, WholeListInOrder)
             available << spec.id;
     EXPECT_EQ(available, (QStringList{QStringLiteral("athletes"), QStringLiteral("registration"),
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
-                                      QStringLiteral("meets"), QStringLiteral("resultsEvent"),
+                                      QStringLiteral("meets"), QStringLiteral("topTimesName"),
+                                      QStringLiteral("topTimesEvent"), QStringLiteral("topTimesSheet"),
+                                      QStringLiteral("seasonSheet"), QStringLiteral("improvement"),
+                                      QStringLiteral("highPoint"), QStringLiteral("powerPoints"),
+                                      QStringLiteral("predict"), QStringLiteral("recordMatch"),
+                                      QStringLiteral("standards"), QStringLiteral("records"), QStringLiteral("goals"),
+                                      QStringLiteral("resultsEvent"),
                                       QStringLiteral("resultsName"), QStringLiteral("noShows"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
@@ -219,7 +225,13 @@ TEST(ReportBuilders, EmptyDatabase)
             {QStringLiteral("zp.seasonSummary"), QStringLiteral("Season: All dates")},
             // Cuts need a standard set first; the team summary names its span.
             {QStringLiteral("zp.cutsAchieved"), QStringLiteral("Choose a time-standard set")},
-            {QStringLiteral("zp.teamSummary"), QStringLiteral("All dates")}};
+            {QStringLiteral("zp.teamSummary"), QStringLiteral("All dates")},
+            // The set reports say that no set is chosen; power points name
+            // the course before the filter line.
+            {QStringLiteral("standards"), QStringLiteral("No set selected")},
+            {QStringLiteral("records"), QStringLiteral("No set selected")},
+            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")},
+            {QStringLiteral("powerPoints"), QStringLiteral("Yards \u00B7 ")}};
         static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
                                               QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
         static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};

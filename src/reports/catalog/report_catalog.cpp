@@ -1,6 +1,7 @@
 #include "reports/catalog/report_catalog.h"
 
 #include "reports/builders/diving_reports.h"
+#include "reports/builders/performance_reports.h"
 #include "reports/builders/result_season_reports.h"
 #include "reports/builders/roster_contact_reports.h"
 #include "reports/builders/score_reports.h"
@@ -56,24 +57,24 @@ const Row kMainRows[] = {
     {"meetEvents", "Meet Events", "Meets", need::meet,
      "Event list (entry and result events) for a meet with qualifying times.", nullptr},
     {"topTimesName", "Top Times by Name", "Performance", need::course | need::standard | need::dates,
-     "Each athlete's best time per event (with standards tags).", nullptr},
+     "Each athlete's best time per event (with standards tags).", &topTimesNameReport},
     {"topTimesEvent", "Top Times by Event", "Performance", need::course | need::standard | need::topN | need::dates, "Ranked list per event.",
-     nullptr},
+     &topTimesEventReport},
     {"topTimesSheet", "Top Times Spreadsheet", "Performance", need::course | need::dates,
-     "Athletes \u00D7 events grid of best times.", nullptr},
+     "Athletes \u00D7 events grid of best times.", &topTimesSheetReport},
     {"seasonSheet", "Seasonal Spreadsheet", "Performance", need::course | need::event | need::dates,
-     "Athletes \u00D7 meets grid for one event.", nullptr},
+     "Athletes \u00D7 meets grid for one event.", &seasonSheetReport},
     {"improvement", "Improvement / Best Times at Meet", "Performance", need::meet,
-     "Time drops versus previous best for a meet.", nullptr},
-    {"highPoint", "High Point", "Performance", need::dates, "Points scored per athlete across meets.", nullptr},
+     "Time drops versus previous best for a meet.", &improvementReport},
+    {"highPoint", "High Point", "Performance", need::dates, "Points scored per athlete across meets.", &highPointReport},
     {"powerPoints", "Points System (Power Points)", "Performance", need::course | need::pointsTable | need::dates,
-     "Power points for each athlete's best times.", nullptr},
-    {"predict", "Predict Results", "Performance", need::meet | need::opponents, "Dual-meet simulation from best times.", nullptr},
+     "Power points for each athlete's best times.", &powerPointsReport},
+    {"predict", "Predict Results", "Performance", need::meet | need::opponents, "Dual-meet simulation from best times.", &predictReport},
     {"recordMatch", "Record Match", "Performance", need::recordSet | need::dates, "Results that meet or beat a record set.",
-     nullptr},
-    {"standards", "Time Standards", "Performance", need::standard, "A time-standard set, all courses.", nullptr},
-    {"records", "Records", "Performance", need::recordSet, "A record set.", nullptr},
-    {"goals", "Goal Times", "Performance", need::course, "Athlete goals versus current best times.", nullptr},
+     &recordMatchReport},
+    {"standards", "Time Standards", "Performance", need::standard, "A time-standard set, all courses.", &standardsReport},
+    {"records", "Records", "Performance", need::recordSet, "A record set.", &recordsReport},
+    {"goals", "Goal Times", "Performance", need::course, "Athlete goals versus current best times.", &goalsReport},
     {"eligibility", "Meet Eligibility", "Entries", need::meet, "Eligible athletes and qualifying status per event.",
      nullptr},
     {"entriesEvent", "Meet Entries by Event", "Entries", need::meet,

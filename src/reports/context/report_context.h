@@ -8,9 +8,11 @@
 // so builders use these rather than their own variants. All operations are
 // read-only and never fail.
 
+#include "analysis/best_time.h"
 #include "model/database_index.h"
 #include "model/enums.h"
 #include "model/event_key.h"
+#include "model/report_cell.h"
 #include "model/scoring_format.h"
 #include "model/split_texts.h"
 #include "model/team_database.h"
@@ -132,7 +134,31 @@ struct ReportContext {
     // Whether the state of a catalogued switch is on; a key the state does
     // not hold is on.
     bool columnOn(const QString& key) const;
+
+    // The best-time search the top-times reports share, so the same swim
+    // gives the same cells in every one of them. The options: the context's
+    // dates and exhibition switch, lead-off legs by the database's
+    // preference, never later legs, no meet, type or round limit.
+    BestTimeOptions topTimesOptions() const;
+    // The athlete's best individual time in the event: with `showConverted`
+    // the fastest of every course converted into the report course (yards
+    // without one); otherwise the fastest swim in the report course alone.
+    std::optional<BestTime> topTime(const Athlete& athlete, Stroke stroke, qint64 distance,
+                                    const BestTimeOptions& options) const;
+    // The code of the chosen standard set's designator the time achieves in
+    // the report course, judged on the given (stored) age; "" without a set,
+    // a set no longer in the database, or nothing achieved.
+    QString topTimeStandardCode(double time, Gender gender, Stroke stroke, qint64 distance, qint64 age) const;
+    // The best swim's own splits (also for a converted time), in the split
+    // style; empty with splits off or when the swim has none.
+    ReportCell topTimeSplitsCell(const BestTime& best) const;
 };
+
+// A top-times time cell: the time (decimal comma where used), the course
+// letter of its display course and "'" when converted; "NT" without a time.
+QString topTimeText(const BestTime& best);
+// The meet's start date as "M/d/yyyy", "" when the meet is gone.
+QString topTimeDateText(const BestTime& best);
 
 // "Yards", "SC Meters" or "LC Meters".
 QString reportCourseWord(Course course);
