@@ -94,7 +94,14 @@ TEST(ReportCatalog, WholeListInOrder)
             available << spec.id;
     EXPECT_EQ(available, (QStringList{QStringLiteral("athletes"), QStringLiteral("registration"),
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
-                                      QStringLiteral("meets"), QStringLiteral("resultsEvent"),
+                                      QStringLiteral("meets"),
+                                      QStringLiteral("meetEvents"),
+                                      QStringLiteral("eligibility"), QStringLiteral("entriesEvent"),
+                                      QStringLiteral("entriesName"), QStringLiteral("entriesSheet"),
+                                      QStringLiteral("multiMeet"), QStringLiteral("fees"),
+                                      QStringLiteral("splitSheets"), QStringLiteral("dualLineup"),
+                                      QStringLiteral("notEntered"),
+                                      QStringLiteral("resultsEvent"),
                                       QStringLiteral("resultsName"), QStringLiteral("noShows"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
@@ -279,7 +286,7 @@ TEST(ReportBuilders, ToolArguments)
         r.fields = {{QString::fromLatin1(field), QString::fromLatin1(value)}};
         EXPECT_TRUE(std::holds_alternative<QString>(tools::buildCatalogReport(db, r))) << field;
     }
-    r.reportID = QStringLiteral("splitSheets");
+    r.reportID = QStringLiteral("practiceCalendar");
     r.fields.clear();
     EXPECT_EQ(std::get<QString>(tools::buildCatalogReport(db, r)), reportNotAvailableText());
 }
