@@ -364,7 +364,7 @@ void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context,
                                const MeetEvent& event, const Meet& meet, qint64& relayEntries)
 {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const MeetEntry& a, const MeetEntry& b) { return a.relayLetter < b.relayLetter; });
+                     [](const MeetEntry& a, const MeetEntry& b) { return plainOrderLess(a.relayLetter, b.relayLetter); });
     relayEntries += entries.size();
     std::vector<std::vector<ReportCell>> rows;
     for (const MeetEntry& entry : entries) {
@@ -765,7 +765,7 @@ HTMLReport splitSheetsReport(const ReportContext& context)
                 return a.heat < b.heat;
             if (a.lane != b.lane)
                 return a.lane < b.lane;
-            return a.relayLetter < b.relayLetter;
+            return plainOrderLess(a.relayLetter, b.relayLetter);
         });
         const SplitBoxPlan plan = splitBoxPlan(event.distance, pool);
         report.addHeading3(reportEventLabel(event, context.db) + QStringLiteral("  \u00B7  ")
