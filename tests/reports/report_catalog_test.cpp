@@ -94,12 +94,17 @@ TEST(ReportCatalog, WholeListInOrder)
             available << spec.id;
     EXPECT_EQ(available, (QStringList{QStringLiteral("athletes"), QStringLiteral("registration"),
                                       QStringLiteral("medical"), QStringLiteral("teams"), QStringLiteral("codes"),
-                                      QStringLiteral("meets"), QStringLiteral("topTimesName"),
+                                      QStringLiteral("meets"), QStringLiteral("meetEvents"), QStringLiteral("topTimesName"),
                                       QStringLiteral("topTimesEvent"), QStringLiteral("topTimesSheet"),
                                       QStringLiteral("seasonSheet"), QStringLiteral("improvement"),
                                       QStringLiteral("highPoint"), QStringLiteral("powerPoints"),
                                       QStringLiteral("predict"), QStringLiteral("recordMatch"),
                                       QStringLiteral("standards"), QStringLiteral("records"), QStringLiteral("goals"),
+                                      QStringLiteral("eligibility"), QStringLiteral("entriesEvent"),
+                                      QStringLiteral("entriesName"), QStringLiteral("entriesSheet"),
+                                      QStringLiteral("multiMeet"), QStringLiteral("fees"),
+                                      QStringLiteral("splitSheets"), QStringLiteral("dualLineup"),
+                                      QStringLiteral("notEntered"),
                                       QStringLiteral("resultsEvent"),
                                       QStringLiteral("resultsName"), QStringLiteral("noShows"), QStringLiteral("splashes"),
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
@@ -299,7 +304,7 @@ TEST(ReportBuilders, ToolArguments)
         r.fields = {{QString::fromLatin1(field), QString::fromLatin1(value)}};
         EXPECT_TRUE(std::holds_alternative<QString>(tools::buildCatalogReport(db, r))) << field;
     }
-    r.reportID = QStringLiteral("splitSheets");
+    r.reportID = QStringLiteral("practiceCalendar");
     r.fields.clear();
     EXPECT_EQ(std::get<QString>(tools::buildCatalogReport(db, r)), reportNotAvailableText());
 }

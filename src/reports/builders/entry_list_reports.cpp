@@ -40,14 +40,6 @@ QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent
     return kept;
 }
 
-// "" without a heat, else "heat/lane" (the lane as stored, 0 included).
-QString heatLaneText(const MeetEntry& entry)
-{
-    if (entry.heat < 1)
-        return {};
-    return QString::number(entry.heat) + QLatin1Char('/') + QString::number(entry.lane);
-}
-
 QString teamCodeOf(const ReportContext& context, const std::optional<QUuid>& teamID)
 {
     const Team* team = context.index.team(teamID);

@@ -153,4 +153,41 @@ QString dollarText(double amount)
     return QLatin1Char('$') + fixedNumberText(amount, 2);
 }
 
+QString entryFlagsText(const MeetEntry& entry)
+{
+    QStringList words;
+    if (entry.isExhibition)
+        words << QStringLiteral("Exh");
+    if (entry.isAlternate)
+        words << QStringLiteral("Alt");
+    if (entry.isBonus)
+        words << QStringLiteral("Bonus");
+    return words.join(QLatin1Char(' '));
+}
+
+QString heatLaneText(const MeetEntry& entry)
+{
+    if (entry.heat < 1)
+        return {};
+    return QString::number(entry.heat) + QLatin1Char('/') + QString::number(entry.lane);
+}
+
+double fastestRelaySwimTime(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event,
+                            const Meet& meet)
+{
+    const Course course = courseFromCode(meet.courseMode.raw.left(1));
+    double best = 0;
+    for (const SwimResult& swim : context.db.results) {
+        if (!swim.isRelay || swim.stroke != event.stroke || swim.distance != event.distance
+            || swim.gender != event.gender || swim.course != course || !(swim.time > 0)
+            || swim.status != ResultStatus::ok)
+            continue;
+        if (entry.teamID && swim.teamID != entry.teamID)
+            continue;
+        if (best == 0 || swim.time < best)
+            best = swim.time;
+    }
+    return best;
+}
+
 } // namespace qvl

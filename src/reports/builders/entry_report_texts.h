@@ -72,4 +72,18 @@ double athleteSurchargeFee(const Meet& meet);
 // "$12.50".
 QString dollarText(double amount);
 
+// The words "Exh", "Alt" and "Bonus" of the entry's flags, in that order,
+// joined by spaces; "" without a flag.
+QString entryFlagsText(const MeetEntry& entry);
+
+// "3/5" once a heat (1 or more) is assigned, the lane as stored; "" before.
+QString heatLaneText(const MeetEntry& entry);
+
+// The fastest finished relay swim in the results for the event's stroke,
+// distance and gender in the meet's course (the first letter of its course
+// mode), by the entry's team (any team when the entry has none); 0 when
+// none. Stored relay best times are not consulted.
+double fastestRelaySwimTime(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event,
+                            const Meet& meet);
+
 } // namespace qvl

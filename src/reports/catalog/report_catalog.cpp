@@ -2,6 +2,7 @@
 
 #include "reports/builders/diving_reports.h"
 #include "reports/builders/performance_reports.h"
+#include "reports/builders/meet_entry_reports.h"
 #include "reports/builders/result_season_reports.h"
 #include "reports/builders/roster_contact_reports.h"
 #include "reports/builders/score_reports.h"
@@ -55,7 +56,7 @@ const Row kMainRows[] = {
     {"codes", "Codes", "Setup", need::none, "Group, subgroup, school-year and meet codes.", &ReportCatalog::codesReport},
     {"meets", "Meets", "Meets", need::dates, "Meet list with dates, course and location.", &ReportCatalog::meetsReport},
     {"meetEvents", "Meet Events", "Meets", need::meet,
-     "Event list (entry and result events) for a meet with qualifying times.", nullptr},
+     "Event list (entry and result events) for a meet with qualifying times.", &meetEventsReport},
     {"topTimesName", "Top Times by Name", "Performance", need::course | need::standard | need::dates,
      "Each athlete's best time per event (with standards tags).", &topTimesNameReport},
     {"topTimesEvent", "Top Times by Event", "Performance", need::course | need::standard | need::topN | need::dates, "Ranked list per event.",
@@ -76,22 +77,22 @@ const Row kMainRows[] = {
     {"records", "Records", "Performance", need::recordSet, "A record set.", &recordsReport},
     {"goals", "Goal Times", "Performance", need::course, "Athlete goals versus current best times.", &goalsReport},
     {"eligibility", "Meet Eligibility", "Entries", need::meet, "Eligible athletes and qualifying status per event.",
-     nullptr},
+     &eligibilityReport},
     {"entriesEvent", "Meet Entries by Event", "Entries", need::meet,
-     "Entries per event with entry times and proof of time.", nullptr},
-    {"entriesName", "Meet Entries by Name", "Entries", need::meet, "Entries per athlete with entry times.", nullptr},
+     "Entries per event with entry times and proof of time.", &entriesEventReport},
+    {"entriesName", "Meet Entries by Name", "Entries", need::meet, "Entries per athlete with entry times.", &entriesNameReport},
     {"entriesSheet", "Entries Spreadsheet", "Entries", need::meet,
      "Athletes \u00D7 events grid with seed times, exhibition / bonus / alternate flags, heat & lane, relay legs "
      "and totals.",
-     nullptr},
+     &entriesSheetReport},
     {"multiMeet", "Multiple Meet Entries", "Entries", need::dates, "Entry counts per athlete across upcoming meets.",
-     nullptr},
-    {"fees", "Entry Fees", "Entries", need::meet, "Fees per athlete and team total.", nullptr},
+     &multiMeetReport},
+    {"fees", "Entry Fees", "Entries", need::meet, "Fees per athlete and team total.", &feesReport},
     {"splitSheets", "Split Sheets", "Entries", need::meet,
-     "Split-recording sheets for each entry with a box for every length of the event (relays per leg).", nullptr},
-    {"dualLineup", "Dual Meet Lineup", "Entries", need::meet, "Lane assignments per event.", nullptr},
+     "Split-recording sheets for each entry with a box for every length of the event (relays per leg).", &splitSheetsReport},
+    {"dualLineup", "Dual Meet Lineup", "Entries", need::meet, "Lane assignments per event.", &dualLineupReport},
     {"notEntered", "Athletes Entered / Not Entered", "Entries", need::meet, "Who is and isn't entered in a meet.",
-     nullptr},
+     &notEnteredReport},
     {"resultsEvent", "Meet Results by Event", "Results", need::meet, "Results per event with places, points and splits.",
      &ReportCatalog::resultsEventReport},
     {"resultsName", "Meet Results by Name", "Results", need::meet, "Results per athlete.", &ReportCatalog::resultsNameReport},

@@ -175,8 +175,10 @@ void HTMLReport::addTable(QStringList headers, std::vector<std::vector<ReportCel
     html.reserve(qsizetype(std::min<size_t>(rows.size() * (headers.size() + 1) * 40 + 256, 64u << 20)));
     html += QStringLiteral("<table class=\"grid ") + cssClass + QStringLiteral("\"><thead><tr>");
     for (qsizetype i = 0; i < headers.size(); ++i)
-        html += QStringLiteral("<th class=\"a") + letter(i) + QStringLiteral("\">") + escapedHtml(headers.at(i))
-            + QStringLiteral("</th>");
+        // A header may break its text over lines (a meet's name above its
+        // date); the page keeps every part on one line.
+        html += QStringLiteral("<th class=\"a") + letter(i) + QStringLiteral("\">")
+            + escapedHtml(headers.at(i)).replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</th>");
     html += QStringLiteral("</tr></thead><tbody>");
     const auto writeRow = [&html, &letter](const std::vector<ReportCell>& row) {
         html += QStringLiteral("<tr>");

@@ -1,0 +1,904 @@
+// The reports around a meet's entries: the event program, eligibility, the
+// entries by event and by athlete, the entries grid, fees, entries across
+// meets, split sheets, the lane lineup and who is entered.
+//
+// A relay-only marker (an athlete put on the meet for relays, with no event
+// of their own) is no entry into an event: the counts of entries leave it
+// out, while the athlete it names is still entered and still pays the
+// athlete surcharge.
+
+#include "reports/builders/meet_entry_reports.h"
+
+#include "analysis/eligibility_engine.h"
+#include "analysis/entry_time.h"
+#include "analysis/relay_seed.h"
+#include "model/dates.h"
+#include "model/json_coding.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+#include "reports/builders/entry_report_texts.h"
+#include "reports/catalog/report_catalog.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace {
+
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+QString slashDate(const QDateTime& date)
+{
+    return sharedSlashDateFormatter().string(date);
+}
+
+const MeetEvent* eventByID(const Meet& meet, const std::optional<QUuid>& id)
+{
+    if (!id)
+        return nullptr;
+    for (const MeetEvent& event : meet.events)
+        if (event.id == *id)
+            return &event;
+    return nullptr;
+}
+
+QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
+{
+    QList<MeetEntry> kept;
+    for (const MeetEntry& entry : entries)
+        if (entry.eventID == event.id)
+            kept.append(entry);
+    return kept;
+}
+
+bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
+{
+    return !context.gender || event.gender == *context.gender || event.gender == Gender::mixed;
+}
+
+// "#12A Women 100 Freestyle".
+QString numberedEventTitle(const MeetEvent& event, const ReportContext& context)
+{
+    return QLatin1Char('#') + QString::number(event.number) + event.letter + QLatin1Char(' ')
+        + event.title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
+}
+
+// The first position (from 1) of the athlete among the relay's legs; 0 when
+// not there.
+qsizetype legPosition(const RelayLegs& legs, const QUuid& athleteID)
+{
+    for (size_t i = 0; i < legs.size(); ++i)
+        if (legs[i] == athleteID)
+            return qsizetype(i) + 1;
+    return 0;
+}
+
+bool namesAthlete(const MeetEntry& entry, const QUuid& athleteID)
+{
+    return entry.athleteID == athleteID || legPosition(entry.relayLegs, athleteID) > 0;
+}
+
+// The athletes the index knows among `ids` (in first-seen order), by
+// lower-cased last name, "|" and first name.
+QList<Athlete> knownAthletesByName(const ReportContext& context, const QList<QUuid>& ids)
+{
+    QList<Athlete> athletes;
+    for (const QUuid& id : ids)
+        if (const Athlete* athlete = context.athlete(id))
+            athletes.append(*athlete);
+    sortAthletesByLastFirst(athletes);
+    return athletes;
+}
+
+class IdList {
+public:
+    void add(const std::optional<QUuid>& id)
+    {
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids.append(*id);
+        }
+    }
+    QList<QUuid> ids;
+
+private:
+    QSet<QUuid> seen;
+};
+
+QString cutText(double seconds)
+{
+    return displaySwimTime(seconds, true);
+}
+
+QStringList align(std::initializer_list<const char*> letters)
+{
+    QStringList out;
+    for (const char* letter : letters)
+        out << QString::fromLatin1(letter);
+    return out;
+}
+
+QStringList texts(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Split sheets
+
+constexpr qint64 kMostSplitLengths = 400;
+
+QString splitBox(qint64 label)
+{
+    return QStringLiteral("<span class=\"sbox\"><i>") + QString::number(label) + QStringLiteral("</i></span>");
+}
+
+QString finishBox(qint64 label)
+{
+    return QStringLiteral("<span class=\"sbox fin\"><i>") + QString::number(label)
+        + QStringLiteral(" finish</i></span>");
+}
+
+QString splitTagLetters(const MeetEntry& entry)
+{
+    return entry.flagLetters();
+}
+
+QString individualSplitRow(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event,
+                           const Meet& meet, const SplitBoxPlan& plan, qint64 pool)
+{
+    QString name;
+    QString seed;
+    if (const Athlete* athlete = context.athlete(entry.athleteID)) {
+        name = athlete->displayName();
+        seed = entryTimeSeedText(entryTime(*athlete, event, meet, &entry, context.db, context.index));
+    } else {
+        name = entry.manualAthleteName.value_or(QStringLiteral("\u2014"));
+        seed = displaySwimTime(entry.customTime.value_or(0));
+    }
+    QString row = QStringLiteral("<tr><td><b>") + escapedHtml(name) + QStringLiteral("</b>");
+    const QString tags = splitTagLetters(entry);
+    if (!tags.isEmpty())
+        row += QStringLiteral(" <span class=\"tag\">") + escapedHtml(tags) + QStringLiteral("</span>");
+    row += QStringLiteral("</td><td class=\"ar\">") + escapedHtml(seed) + QStringLiteral("</td><td class=\"ac\">")
+        + heatLaneText(entry) + QStringLiteral("</td><td>");
+    if (!plan.finishOnly)
+        for (qint64 k = 1; k < plan.lengths; ++k)
+            row += splitBox(k * pool);
+    row += finishBox(plan.lengths * pool);
+    return row + QStringLiteral("</td></tr>");
+}
+
+QString relaySplitRow(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event,
+                      const Meet& meet, const SplitBoxPlan& plan, qint64 pool)
+{
+    const Team* team = context.index.team(entry.teamID);
+    const double seed = relaySeedTime(entry, event, meet, context.db, context.index);
+    QString row = QStringLiteral("<tr><td><b>") + escapedHtml(team ? team->code : QString()) + QStringLiteral(" '")
+        + escapedHtml(entry.relayLetter) + QStringLiteral("'</b></td><td class=\"ar\">")
+        + escapedHtml(displaySwimTime(seed > 0 ? seed : 0)) + QStringLiteral("</td><td class=\"ac\">")
+        + heatLaneText(entry) + QStringLiteral("</td><td>");
+    const qint64 perLeg = plan.lengths >= 4 ? plan.lengths / 4 : 1;
+    for (qint64 leg = 0; leg < 4; ++leg) {
+        const std::optional<QUuid> id = size_t(leg) < entry.relayLegs.size() ? entry.relayLegs[size_t(leg)]
+                                                                              : std::optional<QUuid>();
+        QString name;
+        if (!id)
+            name = QStringLiteral("________________");
+        else if (const Athlete* swimmer = context.athlete(id))
+            name = swimmer->displayName();
+        else
+            name = QStringLiteral("\u2014");
+        row += QStringLiteral("<div class=\"sleg\"><span class=\"sname\">") + QString::number(leg + 1)
+            + QStringLiteral(". ") + escapedHtml(name);
+        const QString stroke = relayLegStrokeTag(event, leg, context);
+        if (!stroke.isEmpty())
+            row += QStringLiteral(" <span class=\"muted\">") + stroke + QStringLiteral("</span>");
+        row += QStringLiteral("</span>");
+        if (!plan.finishOnly)
+            for (qint64 length = leg * perLeg + 1; length <= (leg + 1) * perLeg; ++length)
+                if (leg < 3 || length < (leg + 1) * perLeg)
+                    row += splitBox(length * pool);
+        if (leg == 3)
+            row += finishBox(4 * perLeg * pool);
+        row += QStringLiteral("</div>");
+    }
+    return row + QStringLiteral("</td></tr>");
+}
+
+} // namespace
+
+SplitBoxPlan splitBoxPlan(qint64 distance, qint64 poolLength)
+{
+    SplitBoxPlan plan;
+    plan.lengths = poolLength > 0 ? std::max<qint64>(distance / poolLength, 1) : 1;
+    // Imports and sync can leave any distance on an event; past any real race
+    // a box per length would make a page of millions of boxes.
+    plan.finishOnly = plan.lengths > kMostSplitLengths;
+    return plan;
+}
+
+// ---------------------------------------------------------------------------
+// Meet events
+
+HTMLReport meetEventsReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report = startMeetReport(context, QStringLiteral("Meet Events"), QStringLiteral("Meet Events"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw)
+        + kDot + meet->location;
+    const Preferences& prefs = context.db.preferences;
+    for (const EventKind kind : {EventKind::entry, EventKind::result}) {
+        std::vector<MeetEvent> events;
+        for (const MeetEvent& event : meet->events)
+            if (event.kind == kind)
+                events.push_back(event);
+        if (events.empty())
+            continue;
+        sortEventsByNumber(events);
+        report.addHeading2(kind == EventKind::entry ? QStringLiteral("Entry Events") : QStringLiteral("Result Events"));
+        std::vector<std::vector<ReportCell>> rows;
+        for (const MeetEvent& e : events) {
+            const QualifyingTimes& q = e.qualifying;
+            rows.push_back({QString::number(e.number) + e.letter, e.title(prefs.genderDesignation, prefs.openDesignation),
+                            ageRangeLabel(e.lowAge, e.highAge), e.session >= 1 ? QString::number(e.session) : QString(),
+                            e.division, e.fee > 0 ? fixedNumberText(e.fee, 2) : QString(), cutText(q.fasterY),
+                            cutText(q.fasterS), cutText(q.fasterL), cutText(q.slowerY), cutText(q.slowerS),
+                            cutText(q.slowerL)});
+        }
+        report.addTable(texts({"#", "Event", "Age", "Sess", "Div", "Fee", "Faster Y", "Faster S", "Faster L",
+                               "Slower Y", "Slower S", "Slower L"}),
+                        std::move(rows), align({"r", "l", "l", "c", "l", "r", "r", "r", "r", "r", "r", "r"}),
+                        QStringLiteral("compact"));
+    }
+    if (!meet->sessions.empty()) {
+        report.addHeading2(QStringLiteral("Sessions"));
+        std::vector<std::vector<ReportCell>> rows;
+        for (const Session& s : meet->sessions)
+            rows.push_back({QString::number(s.number), s.name, QString::number(s.day),
+                            s.date ? slashDate(*s.date) : QString(), s.warmupTime, s.startTime,
+                            QString::number(s.maxIndividual), QString::number(s.maxRelay),
+                            QString::number(s.maxCombined)});
+        report.addTable(texts({"#", "Name", "Day", "Date", "Warm-up", "Start", "Max Ind", "Max Rel", "Max Comb"}),
+                        std::move(rows), {}, QStringLiteral("compact"));
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Meet eligibility
+
+HTMLReport eligibilityReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report =
+        startMeetReport(context, QStringLiteral("Meet Eligibility"), QStringLiteral("Meet Eligibility"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + QStringLiteral(" \u00B7 age-up ")
+        + slashDate(meet->ageUpDate.value_or(meet->startDate)) + kDot + context.filterDescription();
+    const bool onlyFaster = context.db.preferences.showOnlyFasterThan;
+    for (const MeetEvent& event : meet->entryEvents()) {
+        const QList<Athlete> athletes =
+            EligibilityEngine::eligibleAthletes(event, *meet, context.teamID, context.db, false, false, {});
+        if (athletes.isEmpty())
+            continue;
+        const QualifyingTimes& q = event.qualifying;
+        const bool hasCut = hasQualifyingTimes(q);
+        QString heading = reportEventLabel(event, context.db);
+        if (hasCut)
+            heading += QStringLiteral("  \u2014 cuts Y ") + cutText(q.fasterY) + QStringLiteral(" S ")
+                + cutText(q.fasterS) + QStringLiteral(" L ") + cutText(q.fasterL);
+        report.addHeading3(heading);
+        std::vector<std::vector<ReportCell>> rows;
+        for (const Athlete& athlete : athletes) {
+            const QString name = athlete.displayName();
+            const QString age = QString::number(context.age(athlete));
+            if (event.isRelay) {
+                rows.push_back({name, age, QString(), QString()});
+                continue;
+            }
+            const EntryTime e = entryTime(athlete, event, *meet, nullptr, context.db, context.index);
+            if (hasCut && onlyFaster && !e.meetsCut)
+                continue;
+            rows.push_back({name, age, entryTimeSeedText(e),
+                            e.meetsCut ? ReportCell() : ReportCell::html(QStringLiteral("<span class=\"warn\">below cut</span>"))});
+        }
+        report.addTable(texts({"Athlete", "Age", "Best time", ""}), std::move(rows), align({"l", "r", "r", "l"}),
+                        QStringLiteral("compact"), std::nullopt, texts({"Athlete", "Age", "Best time", "Status"}));
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Meet entries by event
+
+namespace {
+
+struct RankedEntryRow {
+    double key = 0;
+    std::vector<ReportCell> cells;
+};
+
+void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& context, const QList<MeetEntry>& entries,
+                                    const MeetEvent& event, const Meet& meet, qint64& individualRows)
+{
+    std::vector<RankedEntryRow> rows;
+    for (const MeetEntry& entry : entries) {
+        const Athlete* athlete = context.athlete(entry.athleteID);
+        if (!athlete)
+            continue;
+        const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
+        const Team* team = context.index.team(entryTeamID(context, entry));
+        rows.push_back({e.time > 0 ? e.time : 99999,
+                        {QString(), athlete->displayName(), QString::number(context.age(*athlete)),
+                         team ? team->code : QString(), athlete->birthDate ? slashDate(*athlete->birthDate) : QString(),
+                         athlete->registrationID, entryTimeSeedText(e), e.proof, heatLaneText(entry),
+                         entryFlagsText(entry)}});
+        ++individualRows;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const RankedEntryRow& a, const RankedEntryRow& b) { return a.key < b.key; });
+    std::vector<std::vector<ReportCell>> cells;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].cells[0] = ReportCell(QString::number(i + 1));
+        cells.push_back(std::move(rows[i].cells));
+    }
+    report.addTable(texts({"#", "Athlete", "Age", "Team", "Birth", "Reg ID", "Entry time", "Proof of time",
+                           "Heat/Lane", ""}),
+                    std::move(cells), align({"r", "l", "r", "l", "l", "l", "r", "l", "c", "l"}),
+                    QStringLiteral("compact"), std::nullopt,
+                    texts({"#", "Athlete", "Age", "Team", "Birth", "Reg ID", "Entry time", "Proof of time",
+                           "Heat/Lane", "Flags"}));
+}
+
+void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context, QList<MeetEntry> entries,
+                               const MeetEvent& event, const Meet& meet, qint64& relayEntries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const MeetEntry& a, const MeetEntry& b) { return plainOrderLess(a.relayLetter, b.relayLetter); });
+    relayEntries += entries.size();
+    std::vector<std::vector<ReportCell>> rows;
+    for (const MeetEntry& entry : entries) {
+        const double seed = entry.customTime ? *entry.customTime : fastestRelaySwimTime(context, entry, event, meet);
+        rows.push_back({relayTeamLabel(context, entry), displaySwimTime(seed > 0 ? seed : 0), heatLaneText(entry),
+                        context.entryRelayLegNames(entry.relayLegs, event),
+                        entry.isExhibition ? QStringLiteral("X") : QString()});
+    }
+    report.addTable(texts({"Relay", "Entry time", "Heat/Lane", "Swimmers", ""}), std::move(rows),
+                    align({"l", "r", "c", "l", "c"}), QStringLiteral("compact"), std::nullopt,
+                    texts({"Relay", "Entry time", "Heat/Lane", "Relay swimmers", "Flags"}));
+}
+
+} // namespace
+
+HTMLReport entriesEventReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report =
+        startMeetReport(context, QStringLiteral("Meet Entries by Event"), QStringLiteral("Meet Entries"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw)
+        + kDot + context.filterDescription();
+    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    qint64 individualRows = 0;
+    qint64 relayEntries = 0;
+    for (const MeetEvent& event : meet->entryEvents()) {
+        const QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        if (ofEvent.isEmpty())
+            continue;
+        report.addHeading3(reportEventLabel(event, context.db));
+        if (event.isRelay)
+            addEntriesEventRelayTable(report, context, ofEvent, event, *meet, relayEntries);
+        else
+            addEntriesEventIndividualTable(report, context, ofEvent, event, *meet, individualRows);
+    }
+    if (context.columnOn(QStringLiteral("Summary"))) {
+        IdList athletes;
+        for (const MeetEntry& entry : entries)
+            athletes.add(entry.athleteID);
+        report.addNote(QString::number(individualRows) + QStringLiteral(" individual entries \u00B7 ")
+                       + QString::number(relayEntries) + QStringLiteral(" relays \u00B7 ")
+                       + QString::number(athletes.ids.size()) + QStringLiteral(" athletes"));
+    }
+    const QString& statement = context.db.preferences.officialStatement;
+    if (context.columnOn(QStringLiteral("Statement")) && !statement.isEmpty()) {
+        report.addParagraph(statement, QString());
+        report.addParagraph(QStringLiteral("Signature: ") + QString(30, QLatin1Char('_')) + QStringLiteral("   Date: ")
+                                + QString(12, QLatin1Char('_')),
+                            QString());
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Meet entries by name
+
+HTMLReport entriesNameReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report =
+        startMeetReport(context, QStringLiteral("Meet Entries by Name"), QStringLiteral("Meet Entries"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + context.filterDescription();
+    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    IdList ids;
+    for (const MeetEntry& entry : entries) {
+        ids.add(entry.athleteID);
+        for (const std::optional<QUuid>& leg : entry.relayLegs)
+            ids.add(leg);
+    }
+    const bool relayRows = context.columnOn(QStringLiteral("Relay legs"));
+    // Each relay's seed is looked up once, however many of its swimmers are
+    // listed.
+    QHash<QUuid, QString> relaySeeds;
+    const auto relaySeedText = [&](const MeetEntry& entry, const MeetEvent& event) {
+        auto found = relaySeeds.constFind(entry.id);
+        if (found != relaySeeds.constEnd())
+            return *found;
+        const double seed = relaySeedTime(entry, event, *meet, context.db, context.index);
+        return *relaySeeds.insert(entry.id, seed > 0 ? displaySwimTime(seed) : QString());
+    };
+    // The athletes' own entries and the relays each swims in, gathered once.
+    QHash<QUuid, QList<qsizetype>> ownEntries;
+    QHash<QUuid, QList<qsizetype>> relayEntries;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const MeetEntry& entry = entries.at(i);
+        if (entry.isRelay) {
+            QSet<QUuid> swimmers;
+            for (const std::optional<QUuid>& leg : entry.relayLegs)
+                if (leg && !swimmers.contains(*leg)) {
+                    swimmers.insert(*leg);
+                    relayEntries[*leg].append(i);
+                }
+        } else if (entry.athleteID) {
+            ownEntries[*entry.athleteID].append(i);
+        }
+    }
+    for (const Athlete& athlete : knownAthletesByName(context, ids.ids)) {
+        std::vector<std::vector<ReportCell>> rows;
+        for (const qsizetype i : ownEntries.value(athlete.id)) {
+            const MeetEntry& entry = entries.at(i);
+            const MeetEvent* event = eventByID(*meet, entry.eventID);
+            if (!event)
+                continue;
+            const EntryTime e = entryTime(athlete, *event, *meet, &entry, context.db, context.index);
+            rows.push_back({numberedEventTitle(*event, context), entryTimeSeedText(e), e.proof, heatLaneText(entry),
+                            entryFlagsText(entry)});
+        }
+        if (relayRows)
+            for (const qsizetype i : relayEntries.value(athlete.id)) {
+                const MeetEntry& entry = entries.at(i);
+                const MeetEvent* event = eventByID(*meet, entry.eventID);
+                if (!event)
+                    continue;
+                rows.push_back({numberedEventTitle(*event, context) + QStringLiteral(" '") + entry.relayLetter
+                                    + QLatin1Char('\''),
+                                relaySeedText(entry, *event),
+                                QStringLiteral("relay leg ") + QString::number(legPosition(entry.relayLegs, athlete.id)),
+                                heatLaneText(entry), entry.isExhibition ? QStringLiteral("Exh") : QString()});
+            }
+        if (rows.empty())
+            continue;
+        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
+                           + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
+        report.addTable(texts({"Event", "Entry time", "Proof of time", "Heat/Lane", ""}), std::move(rows),
+                        align({"l", "r", "l", "c", "l"}), QStringLiteral("compact"), std::nullopt,
+                        texts({"Event", "Entry time", "Proof of time", "Heat/Lane", "Flags"}));
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Entries spreadsheet
+
+HTMLReport entriesSheetReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report =
+        startMeetReport(context, QStringLiteral("Entries Spreadsheet"), QStringLiteral("Entries Spreadsheet"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw);
+    if (const QString filters = context.filterDescription(); !filters.isEmpty())
+        report.subtitle += kDot + filters;
+    report.landscape = true;
+
+    const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
+    std::vector<MeetEvent> events;
+    for (const MeetEvent& event : meet->entryEvents())
+        if (eventPassesGender(event, context))
+            events.push_back(event);
+
+    IdList ids;
+    for (const MeetEntry& entry : entries) {
+        ids.add(entry.athleteID);
+        for (size_t i = 0; i < std::min<size_t>(entry.relayLegs.size(), 4); ++i)
+            ids.add(entry.relayLegs[i]);
+    }
+    QList<Athlete> athletes;
+    for (const Athlete& athlete : knownAthletesByName(context, ids.ids))
+        if (context.athletePassesFilters(athlete))
+            athletes.append(athlete);
+
+    std::vector<qint64> columnCounts(events.size(), 0);
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete& athlete : athletes) {
+        std::vector<ReportCell> row;
+        row.push_back(ReportCell::html(QStringLiteral("<b>") + escapedHtml(athlete.displayName())
+                                       + QStringLiteral("</b> <span class=\"muted\">") + rawValue(athlete.gender)
+                                       + QLatin1Char(' ') + QString::number(context.age(athlete))
+                                       + QStringLiteral("</span>")));
+        for (size_t c = 0; c < events.size(); ++c) {
+            const MeetEvent& event = events[c];
+            if (event.isRelay) {
+                QStringList legs;
+                for (const MeetEntry& entry : entries)
+                    if (entry.eventID == event.id && entry.isRelay)
+                        if (const qsizetype at = legPosition(entry.relayLegs, athlete.id))
+                            legs << entry.relayLetter + QStringLiteral("\u00B7") + QString::number(at);
+                if (!legs.isEmpty())
+                    ++columnCounts[c];
+                row.push_back(legs.join(QLatin1Char(' ')));
+                continue;
+            }
+            const MeetEntry* own = nullptr;
+            for (const MeetEntry& entry : entries)
+                if (entry.eventID == event.id && !entry.isRelay && entry.athleteID == athlete.id) {
+                    own = &entry;
+                    break;
+                }
+            if (!own) {
+                row.push_back(ReportCell());
+                continue;
+            }
+            ++columnCounts[c];
+            const EntryTime e = entryTime(athlete, event, *meet, own, context.db, context.index);
+            QString core = escapedHtml(entryTimeSeedText(e));
+            if (const QString marks = own->flagLetters(); !marks.isEmpty())
+                core += QStringLiteral(" <span class=\"tag\">") + escapedHtml(marks) + QStringLiteral("</span>");
+            if (own->heat >= 1)
+                core += QStringLiteral("<br><span class=\"muted\">") + QString::number(own->heat) + QLatin1Char('/')
+                    + QString::number(own->lane) + QStringLiteral("</span>");
+            const bool warned = hasQualifyingTimes(event.qualifying) && !e.meetsCut;
+            row.push_back(ReportCell::html((warned ? QStringLiteral("<span class=\"warn\">")
+                                                   : QStringLiteral("<span class=\"\">"))
+                                           + core + QStringLiteral("</span>")));
+        }
+        const EligibilityEngine::EntryCounts counts =
+            EligibilityEngine::entryCounts(athlete.id, meet->id, std::nullopt, context.index);
+        const bool over =
+            EligibilityEngine::entryLimitStatus(counts.individual, counts.relay, *meet, nullptr) == QLatin1String("over");
+        row.push_back(ReportCell::html((over ? QStringLiteral("<span class=\"warn\">") : QStringLiteral("<span>"))
+                                       + QString::number(counts.individual) + QLatin1Char('+')
+                                       + QString::number(counts.relay) + QStringLiteral("</span>")));
+        rows.push_back(std::move(row));
+    }
+
+    QStringList headers{QStringLiteral("Athlete")};
+    QStringList aligns{QStringLiteral("l")};
+    for (const MeetEvent& event : events) {
+        headers << QLatin1Char('#') + QString::number(event.number) + event.letter + QLatin1Char(' ')
+                + eventShortName(event.stroke, event.distance, event.isRelay) + QLatin1Char(' ') + rawValue(event.gender)
+                + QLatin1Char(' ') + ageRangeLabel(event.lowAge, event.highAge);
+        aligns << QStringLiteral("c");
+    }
+    headers << QStringLiteral("Ind+Rel");
+    aligns << QStringLiteral("r");
+
+    qint64 individualEntries = 0;
+    for (const MeetEntry& entry : entries)
+        if (!entry.isRelay)
+            ++individualEntries;
+    std::vector<ReportCell> footer{QString::number(athletes.size()) + QStringLiteral(" athletes")};
+    for (const qint64 count : columnCounts)
+        footer.push_back(QString::number(count));
+    footer.push_back(QString::number(individualEntries));
+
+    report.addTable(headers, std::move(rows), aligns, QStringLiteral("compact"), std::move(footer));
+    report.addNote(QStringLiteral("* below the qualifying time \u00B7 % fudge factor used \u00B7 ' converted \u00B7 X "
+                                  "exhibition \u00B7 B bonus \u00B7 A alternate \u00B7 heat/lane under the seed \u00B7 "
+                                  "relay cells show letter\u00B7leg."));
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Entry fees
+
+HTMLReport feesReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report = startMeetReport(context, QStringLiteral("Entry Fees"), QStringLiteral("Entry Fees"), meet);
+    if (!meet)
+        return report;
+    const MeetFees& fees = meet->fees;
+    const double surcharge = fees.useCustomFees ? fees.customSurcharge : fees.athleteSurcharge;
+    const auto entryFee = [&](const MeetEntry& entry) {
+        const MeetEvent* event = eventByID(*meet, entry.eventID);
+        if (!event)
+            return 0.0;
+        if (fees.useCustomFees)
+            return entry.isRelay ? fees.customRelay : fees.customIndividual;
+        if (event->fee > 0)
+            return event->fee;
+        return entry.isRelay ? fees.relayEvent : fees.individualEvent;
+    };
+
+    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    IdList ids;
+    for (const MeetEntry& entry : entries)
+        ids.add(entry.athleteID);
+    qint64 individualTotal = 0;
+    double athletesSum = 0;
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete& athlete : knownAthletesByName(context, ids.ids)) {
+        qint64 count = 0;
+        double eventFees = 0;
+        for (const MeetEntry& entry : entries)
+            if (entry.athleteID == athlete.id && !entry.isRelay && !entry.isRelayOnly) {
+                ++count;
+                eventFees += entryFee(entry);
+            }
+        const double total = surcharge + eventFees;
+        individualTotal += count;
+        athletesSum += total;
+        rows.push_back({athlete.displayName(), QString::number(count), fixedNumberText(eventFees, 2),
+                        fixedNumberText(surcharge, 2), fixedNumberText(total, 2)});
+    }
+    report.addTable(texts({"Athlete", "Entries", "Event fees", "Surcharge", "Total"}), std::move(rows),
+                    align({"l", "r", "r", "r", "r"}), QStringLiteral("compact"));
+    if (!context.columnOn(QStringLiteral("Totals")))
+        return report;
+    qint64 relayCount = 0;
+    double relayFees = 0;
+    for (const MeetEntry& entry : entries)
+        if (entry.isRelay) {
+            ++relayCount;
+            relayFees += entryFee(entry);
+        }
+    const double due = athletesSum + fees.teamSurcharge + fees.facilitySurcharge + relayFees;
+    report.addKeyValueTable({
+        {QStringLiteral("Relays"),
+         QString::number(relayCount) + QStringLiteral(" \u00D7 fees = ") + fixedNumberText(relayFees, 2)},
+        {QStringLiteral("Team surcharge"), fixedNumberText(fees.teamSurcharge, 2)},
+        {QStringLiteral("Facility surcharge"), fixedNumberText(fees.facilitySurcharge, 2)},
+        {QStringLiteral("Individual entries"), QString::number(individualTotal)},
+        {QStringLiteral("TOTAL DUE"), dollarText(due)},
+    });
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Multiple meet entries
+
+bool multiMeetIncludes(const ReportContext& context, const Meet& meet)
+{
+    if (!inReportWindow(meet.startDate, context))
+        return false;
+    return !context.index.entriesByMeet.value(meet.id).isEmpty();
+}
+
+std::optional<QStringList> multiMeetRow(const ReportContext& context, const Athlete& athlete,
+                                        const std::vector<Meet>& meets)
+{
+    if (meets.empty())
+        return std::nullopt;
+    QStringList row{athlete.displayName()};
+    qint64 total = 0;
+    for (const Meet& meet : meets) {
+        qint64 count = 0;
+        for (const MeetEntry& entry : context.index.entriesByMeet.value(meet.id))
+            if (!entry.isRelayOnly && namesAthlete(entry, athlete.id))
+                ++count;
+        total += count;
+        row << (count > 0 ? QString::number(count) : QString());
+    }
+    if (total == 0)
+        return std::nullopt;
+    row << QString::number(total);
+    return row;
+}
+
+HTMLReport multiMeetReport(const ReportContext& context)
+{
+    HTMLReport report = startReport(context, QStringLiteral("Multiple Meet Entries"), true);
+    std::vector<Meet> meets;
+    for (const Meet& meet : context.db.meets)
+        if (multiMeetIncludes(context, meet))
+            meets.push_back(meet);
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
+    QStringList headers{QStringLiteral("Athlete")};
+    QStringList aligns{QStringLiteral("l")};
+    for (const Meet& meet : meets) {
+        headers << leadingCharacters(meet.name, 15) + QLatin1Char('\n') + slashDate(meet.startDate);
+        aligns << QStringLiteral("r");
+    }
+    headers << QStringLiteral("Total");
+    aligns << QStringLiteral("r");
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete& athlete : context.athletes())
+        if (const std::optional<QStringList> row = multiMeetRow(context, athlete, meets))
+            rows.emplace_back(row->cbegin(), row->cend());
+    report.addTable(headers, std::move(rows), aligns, QStringLiteral("compact"));
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Split sheets
+
+HTMLReport splitSheetsReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report = startMeetReport(context, QStringLiteral("Split Sheets"), QStringLiteral("Split Sheets"), meet);
+    if (!meet)
+        return report;
+    const Course course = courseFromCode(meet->courseMode.raw.left(1));
+    const Team* team = context.team();
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + reportCourseWord(course);
+    if (team)
+        report.subtitle += kDot + team->name;
+    report.landscape = false;
+    report.parts << ReportCatalog::splitBoxStyle();
+
+    const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
+    const qint64 pool = course == Course::lcm ? 50 : 25;
+    bool anySheet = false;
+    for (const MeetEvent& event : meet->entryEvents()) {
+        if (event.isDiving() || !eventPassesGender(event, context))
+            continue;
+        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        if (ofEvent.isEmpty())
+            continue;
+        std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
+            if (a.heat != b.heat)
+                return a.heat < b.heat;
+            if (a.lane != b.lane)
+                return a.lane < b.lane;
+            return plainOrderLess(a.relayLetter, b.relayLetter);
+        });
+        const SplitBoxPlan plan = splitBoxPlan(event.distance, pool);
+        report.addHeading3(reportEventLabel(event, context.db) + QStringLiteral("  \u00B7  ")
+                           + QString::number(plan.lengths) + QStringLiteral(" length")
+                           + (plan.lengths >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" of ")
+                           + QString::number(pool));
+        QString sheet = QStringLiteral(
+            "<table class=\"grid splits\"><thead><tr><th>Swimmer / Relay</th><th class=\"ar\">Seed</th><th "
+            "class=\"ac\">H/L</th><th>Splits</th></tr></thead><tbody>");
+        for (const MeetEntry& entry : ofEvent)
+            sheet += event.isRelay ? relaySplitRow(context, entry, event, *meet, plan, pool)
+                                   : individualSplitRow(context, entry, event, *meet, plan, pool);
+        sheet += QStringLiteral("</tbody></table>");
+        sheet.remove(QChar(0x1F));
+        report.parts << sheet;
+        anySheet = true;
+    }
+    if (!anySheet)
+        report.addParagraph(QStringLiteral("No entries for this meet")
+                                + (team ? QStringLiteral(" and team ") + team->code : QString()) + QLatin1Char('.'),
+                            QString());
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Dual meet lineup
+
+QStringList dualLineupRow(const MeetEntry& entry, const ReportContext& context, const MeetEvent& event,
+                          const Meet& meet)
+{
+    const Athlete* athlete = context.athlete(entry.athleteID);
+    const Team* team = context.index.team(entryTeamID(context, entry));
+    QString who;
+    QString age;
+    QString time;
+    if (event.isRelay) {
+        who = relayTeamLabel(context, entry);
+        if (context.columnOn(QStringLiteral("Relay swimmers")))
+            who += QStringLiteral(" \u2014 ") + context.entryRelayLegNames(entry.relayLegs, event);
+        if (entry.customTime && *entry.customTime > 0)
+            time = displaySwimTime(*entry.customTime);
+    } else {
+        who = context.index.athleteName(entry.athleteID);
+        if (athlete) {
+            age = QString::number(context.age(*athlete));
+            time = entryTimeSeedText(entryTime(*athlete, event, meet, &entry, context.db, context.index));
+        }
+    }
+    return {entry.heat >= 1 ? QString::number(entry.heat) : QString(),
+            entry.lane >= 1 ? QString::number(entry.lane) : QString(),
+            who,
+            age,
+            team ? team->code : QString(),
+            time,
+            entry.isExhibition ? QStringLiteral("Exh") : QString()};
+}
+
+HTMLReport dualLineupReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report =
+        startMeetReport(context, QStringLiteral("Dual Meet Lineup"), QStringLiteral("Dual Meet Lineup"), meet);
+    if (!meet)
+        return report;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + context.filterDescription();
+    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    for (const MeetEvent& event : meet->entryEvents()) {
+        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        if (ofEvent.isEmpty())
+            continue;
+        std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
+            return a.heat != b.heat ? a.heat < b.heat : a.lane < b.lane;
+        });
+        report.addHeading3(reportEventLabel(event, context.db));
+        std::vector<std::vector<ReportCell>> rows;
+        for (const MeetEntry& entry : ofEvent) {
+            const QStringList cells = dualLineupRow(entry, context, event, *meet);
+            rows.emplace_back(cells.cbegin(), cells.cend());
+        }
+        report.addTable(texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", ""}), std::move(rows),
+                        align({"c", "c", "l", "r", "l", "r", "c"}), QStringLiteral("compact"), std::nullopt,
+                        texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", "Flags"}));
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// Athletes entered / not entered
+
+QString enteredAthleteLine(const Athlete& athlete, const QList<MeetEntry>& entries)
+{
+    qint64 own = 0;
+    for (const MeetEntry& entry : entries)
+        if (entry.athleteID == athlete.id && !entry.isRelayOnly)
+            ++own;
+    return QStringLiteral("<div>") + escapedHtml(athlete.displayName()) + QStringLiteral(" <span class=\"muted\">")
+        + QString::number(own) + QStringLiteral(" ind</span></div>");
+}
+
+HTMLReport notEnteredReport(const ReportContext& context)
+{
+    const Meet* meet = nullptr;
+    HTMLReport report = startMeetReport(context, QStringLiteral("Entered / Not Entered"),
+                                        QStringLiteral("Athletes Entered / Not Entered"), meet);
+    if (!meet)
+        return report;
+    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    QSet<QUuid> entered;
+    for (const MeetEntry& entry : entries) {
+        if (entry.athleteID)
+            entered.insert(*entry.athleteID);
+        for (const std::optional<QUuid>& leg : entry.relayLegs)
+            if (leg)
+                entered.insert(*leg);
+    }
+    QString enteredLines;
+    QString otherLines;
+    qint64 enteredCount = 0;
+    qint64 otherCount = 0;
+    for (const Athlete& athlete : context.athletes()) {
+        if (entered.contains(athlete.id)) {
+            ++enteredCount;
+            enteredLines += enteredAthleteLine(athlete, entries);
+        } else {
+            ++otherCount;
+            otherLines += QStringLiteral("<div>") + escapedHtml(athlete.displayName()) + QStringLiteral("</div>");
+        }
+    }
+    report.addColumns({QStringLiteral("<h3>Entered (") + QString::number(enteredCount) + QStringLiteral(")</h3>")
+                           + enteredLines,
+                       QStringLiteral("<h3>Not entered (") + QString::number(otherCount) + QStringLiteral(")</h3>")
+                           + otherLines});
+    return report;
+}
+
+} // namespace qvl
