@@ -206,7 +206,7 @@ TEST_F(DivingWidgetsTest, RowsShowTheCodesDiveAndWarningsAsPlainText)
     EXPECT_TRUE(editor->rowView(2).code->placeholderText() == QStringLiteral("401B"));
     EXPECT_FALSE(editor->rowView(2).voluntary->isEnabled());
     EXPECT_FALSE(editor->removeButton()->isEnabled());
-    EXPECT_FALSE(editor->copyButton()->isEnabled());
+    EXPECT_TRUE(editor->copyButton()->isEnabled()) << "her sheet of the earlier meet";
     EXPECT_FALSE(editor->checkLines().isEmpty());
 
     // Removing her entry keeps her selected, with the button that enters her.

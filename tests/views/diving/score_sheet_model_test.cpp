@@ -192,7 +192,7 @@ TEST_F(ScoreSheetModelTest, CellsNormaliseAwardsAndCodesWithoutUndo)
     // Failed: "—" and 0.00; Space on the failed box of the second dive flips
     // only that one and the total drops by its points.
     setSheet({dive("101B", 2.0, {6, 6, 6}), dive("201B", 2.0, {7, 7, 7})});
-    m.setAward(0, 0, 6); // rewrites the total
+    m.setFailed(0, false); // rewrites the total
     EXPECT_DOUBLE_EQ(stored().divePointsTotal, 36.0 + 42.0);
     m.act({ScoreSheetModel::diveRowID(1), ScoreSheetColumn::failed}, FlowAction::makeToggle());
     EXPECT_TRUE(stored().diveSheet->at(1).isFailed);
@@ -222,8 +222,7 @@ TEST_F(ScoreSheetModelTest, AddRemoveAndTotals)
 
     // 45.5 shows with two decimals.
     setSheet({dive("101B", 1.3, {5, 5, 5}), dive("201B", 1.0, {8, 9, 9})});
-    m.setFailed(0, false);
-    m.setAward(0, 0, 5);
+    m.setFailed(0, false); // rewrites the total
     EXPECT_EQ(m.totalText(), QStringLiteral("Total 45.50"));
 }
 
