@@ -129,8 +129,9 @@ TEST_F(DivingWidgetsTest, TabOnAnEnteredDiverGoesIntoTheSheetAndTypedCodesAreWri
     // Typing into row 2's code field: one write per key, no undo step, and
     // the field shows upper case with the cursor where it was.
     QLineEdit* code = editor->rowView(1).code;
-    code->setFocus();
-    code->clear();
+    editor->flowContext()->move({DiveSheetModel::diveRowID(1), DiveSheetColumn::code}, FlowCellKind::text);
+    test::settle(200);
+    ASSERT_TRUE(code->hasFocus());
     const qsizetype depth = store.undoStack().size();
     int writes = 0;
     QObject::connect(&store, &DatabaseStore::databaseChanged, code, [&writes] { ++writes; });
