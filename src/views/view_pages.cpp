@@ -6,6 +6,7 @@
 #include "views/database/export_view.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
+#include "views/diving/diving_entry_pane.h"
 #include "views/entries/entries_view.h"
 #include "views/meets/age_groups_tab.h"
 #include "views/meets/event_templates_menu.h"
@@ -61,6 +62,7 @@ void installViewPages()
     setMeetEditorTabFactory(4, &makeAgeGroupsTab);
     setMeetEditorTabFactory(5, &makeScoringTab);
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
+    installDivingEntryPane();
 }
 
 } // namespace qvl

@@ -133,6 +133,16 @@ private:
 
 } // namespace
 
+namespace {
+DivingEntryPaneMaker& divingEntryPaneMaker()
+{
+    static DivingEntryPaneMaker maker;
+    return maker;
+}
+} // namespace
+
+void setDivingEntryPaneMaker(DivingEntryPaneMaker maker) { divingEntryPaneMaker() = std::move(maker); }
+
 // The pane each kind of event gets. The entry panes of each kind come in
 // their own files; until one is there, its place says so.
 QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID)
@@ -157,6 +167,12 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
                                   m_right);
     }
     case EntryPaneKind::diving:
+        if (const DivingEntryPaneMaker& maker = divingEntryPaneMaker()) {
+            FlowEventList eventList;
+            eventList.isFocused = [this] { return m_list->hasFocus(); };
+            eventList.focus = [this] { focusEventList(); };
+            return maker(m_store, m_meetID, m_teamID, eventID.value_or(QUuid()), eventList, m_right);
+        }
         return new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Diving entries"),
                               QStringLiteral("Entering divers is not available yet."), m_right);
     }

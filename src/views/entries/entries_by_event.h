@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -40,6 +41,13 @@ public:
     using QWidget::QWidget;
     virtual void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) = 0;
 };
+
+// The maker of a diving event's pane, installed by the diving views (which
+// sit above this library); without one the page says diving entries are not
+// available.
+using DivingEntryPaneMaker = std::function<EntryPane*(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID,
+                                                      const QUuid& eventID, FlowEventList eventList, QWidget* parent)>;
+void setDivingEntryPaneMaker(DivingEntryPaneMaker maker);
 
 // The data of an event's row in the list.
 inline constexpr int kEventIDRole = Qt::UserRole;
