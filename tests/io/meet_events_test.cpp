@@ -73,8 +73,8 @@ TEST(MeetEventsFileLoad, ChoosesTheKindByContentAndName)
         {"lenex only as lxf member", zipOf({{QStringLiteral("m.lxf"), lenex}}), "p.zip", false, ""},
         {"txt member never read", zipOf({{QStringLiteral("m.txt"), ev3}}), "p.zip", false, ""},
         {"macosx member never read", zipOf({{QStringLiteral("__MACOSX/m.ev3"), ev3}}), "p.zip", false, ""},
-        {"dsv definition list", test::readFixture(QStringLiteral("formats/dsv/definition.dsv8")), "d.dsv8", false,
-         "DSV"},
+        {"dsv definition list", test::readFixture(QStringLiteral("formats/dsv/definition.dsv8")), "d.dsv8", true,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -309,6 +309,8 @@ struct Document {
     // Adds a club met in results unless one with that number (or, for number
     // 0, that name) is there already; nothing for an empty name and number < 1.
     void addClub(const QString& name, qint64 number);
+
+    friend bool operator==(const Document&, const Document&) = default;
 };
 
 } // namespace qvl::dsv

@@ -5,6 +5,7 @@
 // That conversion belongs to the DSV import; until it is wired in, the null
 // bridge finds no list, so both paths read LENEX only.
 
+#include "formats/dsv/dsv_document.h"
 #include "io/import_options.h"
 #include "io/import_report.h"
 #include "model/team_database.h"
@@ -27,6 +28,7 @@ struct DsvLenexList {
     // What the conversion changed or left out, then the note on made-up
     // DSV IDs; shown ahead of an import's own exceptions.
     QStringList notes;
+    dsv::Document document; // the list as read
 };
 
 class DsvLenexBridge {

@@ -7,6 +7,7 @@
 // "Import Lenex".
 
 #include "io/import/import_runs.h"
+#include "io/dsv_import_run.h"
 #include "io/import/lenex_dsv_bridge.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 namespace qvl {
 
 // The file is a meet program for the meet events sheet rather than results.
-bool lenexFileGoesToMeetEvents(const QByteArray& bytes, const DsvLenexBridge& dsv = nullDsvLenexBridge());
+bool lenexFileGoesToMeetEvents(const QByteArray& bytes, const DsvLenexBridge& dsv = dsvImportBridge());
 
 // Reads and checks the file's bytes (none: it could not be read). Refuses
 // with "Couldn't read the DSV file" (the list's own message) or "Couldn't
@@ -25,6 +26,6 @@ bool lenexFileGoesToMeetEvents(const QByteArray& bytes, const DsvLenexBridge& ds
 // codes a DSV list's clubs are written under.
 PreparedImport prepareLenexImport(const QString& fileName, const std::optional<QByteArray>& bytes,
                                   const ImportRunSettings& settings, const TeamDatabase& db,
-                                  const DsvLenexBridge& dsv = nullDsvLenexBridge());
+                                  const DsvLenexBridge& dsv = dsvImportBridge());
 
 } // namespace qvl

@@ -112,6 +112,7 @@ std::optional<MeetEventsFile> MeetEventsFile::load(const QByteArray& bytes, cons
         if (!list->venueName.isEmpty())
             file->location = list->venueName;
         file->notes.append(list->notes);
+        file->dsv = std::move(list->document);
         return file;
     }
     // A list the bridge does not convert is refused as not read yet; a list

@@ -3,9 +3,9 @@
 // The program of one meet (its name, place, dates, sessions, events and entry
 // limits) read from a file another program wrote, for the meet-events
 // import. Hy-Tek EV3 and HYV files and LENEX documents, plain or zipped, are
-// read; DSV lists are recognised but not read yet, so that the user is told
-// so instead of being told the file holds no events.
+// read, and DSV lists through their LENEX form.
 
+#include "io/dsv_import_run.h"
 #include "io/import/lenex_dsv_bridge.h"
 #include "model/meet.h"
 #include "model/meet_event.h"
@@ -37,6 +37,9 @@ struct MeetEventsFile {
     qint64 maxRelay = 0;
     qint64 maxCombined = 0;
     QStringList notes; // what reading left out or changed
+    // The list itself when the program came from a DSV list (its entries can
+    // be imported with the events).
+    std::optional<dsv::Document> dsv;
 
     bool operator==(const MeetEventsFile&) const = default;
 
@@ -46,7 +49,7 @@ struct MeetEventsFile {
     // `laterKind`, when given, set to "DSV".
     static std::optional<MeetEventsFile> load(const QByteArray& bytes, const QString& fileName,
                                               QString* laterKind = nullptr,
-                                              const DsvLenexBridge& dsv = nullDsvLenexBridge());
+                                              const DsvLenexBridge& dsv = dsvImportBridge());
     // The EV3 path: none for an empty text or one without events.
     static std::optional<MeetEventsFile> fromEV3(const QString& text);
     // Whether the first 4096 bytes name a LENEX root element (any case).
@@ -55,14 +58,14 @@ struct MeetEventsFile {
     // when it passes the sniff, or the first archive member that does
     // (whatever its name); none otherwise.
     static std::optional<QByteArray> lenexData(const QByteArray& bytes,
-                                               const DsvLenexBridge& dsv = nullDsvLenexBridge());
+                                               const DsvLenexBridge& dsv = dsvImportBridge());
     // A LENEX program without results: an EVENT or ZPHDIVINGEVENT element
     // with attributes and no RESULT element with attributes (names in any
     // case, followed by a blank, tab or line break).
-    static bool isEventsOnlyLenex(const QByteArray& bytes, const DsvLenexBridge& dsv = nullDsvLenexBridge());
+    static bool isEventsOnlyLenex(const QByteArray& bytes, const DsvLenexBridge& dsv = dsvImportBridge());
     // The file's LENEX text names the sibling meet program's diving events
     // ("<ZPHDIVINGEVENT", any case).
-    static bool containsDivingEvents(const QByteArray& bytes, const DsvLenexBridge& dsv = nullDsvLenexBridge());
+    static bool containsDivingEvents(const QByteArray& bytes, const DsvLenexBridge& dsv = dsvImportBridge());
 
     qint64 individualEventCount() const; // neither relay nor diving
     qint64 relayEventCount() const;

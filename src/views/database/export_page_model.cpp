@@ -1,6 +1,9 @@
 #include "views/database/export_page_model.h"
 
 #include "app/navigation_state.h"
+#include "formats/dsv/dsv_officials_store.h"
+#include "io/dsv_entries_package.h"
+#include "platform/user_defaults.h"
 #include "platform/error.h"
 #include "store/database_store.h"
 #include "ui/data_window.h"
@@ -86,10 +89,20 @@ QString ExportPageModel::entriesSubtitle() const
         + (m_choices.includeCL2 ? QStringLiteral(" + .cl2") : QString());
 }
 
+qint64 ExportPageModel::dsvOfficialsCount() const
+{
+    if (!m_choices.meetID || !m_choices.teamID)
+        return 0;
+    return qint64(
+        DSVEntriesExport::loadOfficials(*m_choices.meetID, *m_choices.teamID, UserDefaults::standard()).size());
+}
+
 QString ExportPageModel::officialsButtonTitle() const
 {
-    // No officials can be stored until DSV lists can be written.
-    return QStringLiteral("Officials (Kampfrichter)\u2026");
+    const qint64 count = dsvOfficialsCount();
+    if (count == 0)
+        return QStringLiteral("Officials (Kampfrichter)\u2026");
+    return QStringLiteral("Officials (Kampfrichter): ") + QString::number(count) + QStringLiteral("\u2026");
 }
 
 // ----- enabling ------------------------------------------------------------------------------------
@@ -178,15 +191,22 @@ void ExportPageModel::exportEntriesHY3Only()
 
 void ExportPageModel::exportDSVEntries(int version)
 {
-    (void)version;
-    if (canExportEntries())
-        notSupported(QStringLiteral("DSV entries lists can't be written yet."));
+    const Meet* meet = m_store.index().meet(m_choices.meetID);
+    const Team* team = meet ? m_store.index().team(m_choices.teamID) : nullptr;
+    if (!meet || !team)
+        return;
+    const std::vector<DSVEntriesExport::OfficialInfo> officials =
+        DSVEntriesExport::loadOfficials(meet->id, team->id, UserDefaults::standard());
+    const DSVEntriesPackage built =
+        dsvEntriesPackage(*meet, *team, m_store.db(), m_store.index(), m_choices.includeRelays,
+                          m_choices.includeEntryTimes, version, officials, m_clock().date());
+    saveExport(m_store, built.package, dsvEntriesWarnings(built.output), true);
 }
 
 void ExportPageModel::showOfficials()
 {
     if (canExportEntries())
-        notSupported(QStringLiteral("DSV entries lists can't be written yet."));
+        Q_EMIT officialsRequested();
 }
 
 void ExportPageModel::exportResultsZip()

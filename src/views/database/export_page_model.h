@@ -54,7 +54,10 @@ public:
 
     // "TEAM-Entries-Meet-Date.zip with .hy3", with " + .cl2" while on.
     QString entriesSubtitle() const;
+    // "Officials (Kampfrichter)…", with ": 2" before the ellipsis once
+    // officials are stored for the chosen meet and team.
     QString officialsButtonTitle() const;
+    qint64 dsvOfficialsCount() const;
 
     // ----- enabling -----
     bool meetChosen() const;
@@ -71,6 +74,7 @@ public:
     void exportEntriesZip();
     void exportEntriesHY3Only();
     void exportDSVEntries(int version);
+    // Asks for the officials sheet of the chosen meet and team.
     void showOfficials();
     void exportResultsZip();
     void exportResultsSD3();
@@ -86,6 +90,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void officialsRequested();
 
 private:
     ExportActions actions();

@@ -2,10 +2,12 @@
 
 #include "app/page_buttons.h"
 #include "model/localization.h"
+#include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "views/database/dsv_officials_sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +75,7 @@ ExportView::ExportView(DatabaseStore& store, NavigationState& navigation, QWidge
     connect(&m_model, &ExportPageModel::changed, this, &ExportView::scheduleRebuild);
     connect(&store, &DatabaseStore::databaseChanged, this, &ExportView::scheduleRebuild);
     connect(&store, &DatabaseStore::databaseSwitched, this, &ExportView::scheduleRebuild);
+    connect(&m_model, &ExportPageModel::officialsRequested, this, &ExportView::openOfficialsSheet);
     m_model.appeared();
     rebuild();
 }
@@ -81,6 +84,19 @@ void ExportView::showEvent(QShowEvent* event)
 {
     DatabasePageFrame::showEvent(event);
     m_model.appeared();
+}
+
+void ExportView::openOfficialsSheet()
+{
+    const Meet* meet = m_model.store().index().meet(m_model.choices().meetID);
+    const Team* team = m_model.store().index().team(m_model.choices().teamID);
+    if (!meet || !team)
+        return;
+    auto* sheet = new DsvOfficialsSheet(*meet, *team, UserDefaults::standard(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The officials button shows the stored count.
+    connect(sheet, &QDialog::finished, this, &ExportView::scheduleRebuild);
+    sheet->open();
 }
 
 QPushButton* ExportView::button(const QString& title) const

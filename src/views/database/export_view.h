@@ -25,6 +25,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void openOfficialsSheet();
+
     ExportPageModel m_model;
 };
 

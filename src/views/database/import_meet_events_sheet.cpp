@@ -3,6 +3,7 @@
 #include "app/zoom_environment.h"
 #include "app/zoomed_font.h"
 #include "app/zoomed_modifiers.h"
+#include "io/dsv_entries_import.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
@@ -159,6 +160,40 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     intoCard->contentLayout()->addWidget(m_duplicate);
     stack->addWidget(intoCard);
 
+    if (const std::optional<dsv::Document> entries = m_model.entriesDocument()) {
+        auto* entriesCard = new FormCard(QStringLiteral("Entries in the file"),
+                                         DSVEntriesImport::clubLabel(*entries), this);
+        entriesCard->setObjectName(QStringLiteral("entriesCard"));
+        auto* contents = new QLabel(DSVEntriesImport::contentsText(*entries), entriesCard);
+        contents->setTextFormat(Qt::PlainText);
+        contents->setFont(medium);
+        entriesCard->contentLayout()->addWidget(contents);
+        auto* teamRow = new QHBoxLayout;
+        teamRow->addWidget(new QLabel(localized(QStringLiteral("Import the entries for")), entriesCard));
+        m_entriesTeam = new QComboBox(entriesCard);
+        m_entriesTeam->setObjectName(QStringLiteral("entriesTeamPicker"));
+        for (const TeamPickerRow& row : m_model.entriesTeamRows())
+            m_entriesTeam->addItem(row.text, row.id ? QVariant::fromValue(*row.id) : QVariant());
+        m_entriesTeam->setMaximumWidth(kit::zoomedPixels(440, ZoomEnvironment::zoom(this)));
+        teamRow->addWidget(m_entriesTeam, 1);
+        entriesCard->contentLayout()->addLayout(teamRow);
+        if (const std::optional<QString> warning = m_model.unmatchedClubWarning()) {
+            QLabel* unmatched = caption(localized(*warning), entriesCard, amber);
+            unmatched->setObjectName(QStringLiteral("unmatchedClub"));
+            entriesCard->contentLayout()->addWidget(unmatched);
+        }
+        entriesCard->contentLayout()->addWidget(
+            caption(localized(QStringLiteral("Swimmers are matched by DSV-ID (registration ID), else by name and birth "
+                                             "year; new ones join the team. Seed times are in the meet's course (25 m "
+                                             "or 50 m); relays come with the swimmers the file names.")),
+                    entriesCard, secondary));
+        connect(m_entriesTeam, &QComboBox::activated, this, [this](int index) {
+            const QVariant id = m_entriesTeam->itemData(index);
+            m_model.setEntriesTeamID(id.isValid() ? std::optional<QUuid>(id.value<QUuid>()) : std::nullopt);
+        });
+        stack->addWidget(entriesCard);
+    }
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), this);
@@ -213,6 +248,11 @@ void MeetEventsImportSheet::refresh()
     m_duplicate->setText(duplicate.value_or(QString()));
     m_duplicate->setVisible(duplicate.has_value());
     m_import->setEnabled(m_model.canImport());
+    if (m_entriesTeam) {
+        const QSignalBlocker blockTeam(m_entriesTeam);
+        const std::optional<QUuid> team = m_model.entriesTeamID();
+        m_entriesTeam->setCurrentIndex(team ? std::max(0, m_entriesTeam->findData(QVariant::fromValue(*team))) : 0);
+    }
     // The wrapping texts need the height they take at the sheet's width.
     layout()->activate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();

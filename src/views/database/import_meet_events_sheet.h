@@ -58,6 +58,7 @@ private:
     QLabel* m_preview;
     QLabel* m_duplicate;
     QPushButton* m_import;
+    QComboBox* m_entriesTeam = nullptr;
 };
 
 // Shows the sheet for the request over `parent`, non-blocking. `done` gets

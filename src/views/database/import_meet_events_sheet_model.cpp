@@ -1,6 +1,8 @@
 #include "views/database/import_meet_events_sheet_model.h"
 
 #include "app/navigation_state.h"
+#include "io/dsv_entries_import.h"
+#include "model/swim_time.h"
 #include "model/dates.h"
 #include "model/pluralized_count.h"
 #include "store/database_store.h"
@@ -98,7 +100,45 @@ void MeetEventsImportSheetModel::prepare()
         m_toExisting = true;
         m_meetID = duplicate->id;
     }
+    if (const std::optional<dsv::Document> document = entriesDocument()) {
+        const std::optional<Team> team = DSVEntriesImport::matchingTeam(*document, m_store.db());
+        m_entriesTeamID = team ? std::optional<QUuid>(team->id) : std::nullopt;
+    }
     Q_EMIT changed();
+}
+
+std::optional<dsv::Document> MeetEventsImportSheetModel::entriesDocument() const
+{
+    if (!m_file.dsv || m_file.dsv->listType != dsv::ListType::clubEntries)
+        return std::nullopt;
+    if (m_file.dsv->persons.empty() && m_file.dsv->relayStarts.empty())
+        return std::nullopt;
+    return m_file.dsv;
+}
+
+void MeetEventsImportSheetModel::setEntriesTeamID(const std::optional<QUuid>& id)
+{
+    if (m_entriesTeamID == id)
+        return;
+    m_entriesTeamID = id;
+    Q_EMIT changed();
+}
+
+QList<TeamPickerRow> MeetEventsImportSheetModel::entriesTeamRows() const
+{
+    QList<TeamPickerRow> rows{{QStringLiteral("Don't import the entries"), std::nullopt}};
+    for (const Team& team : m_store.db().teams)
+        rows.append(teamCodeNamePickerRow(team));
+    return rows;
+}
+
+std::optional<QString> MeetEventsImportSheetModel::unmatchedClubWarning() const
+{
+    const std::optional<dsv::Document> document = entriesDocument();
+    if (!document || DSVEntriesImport::matchingTeam(*document, m_store.db()))
+        return std::nullopt;
+    return QStringLiteral("This club isn't a team in the database (same Vereinskennzahl or name). Choose its team to "
+                          "bring the entries in.");
 }
 
 std::optional<Meet> MeetEventsImportSheetModel::duplicateMeet() const
@@ -223,8 +263,19 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
     }
     const MeetEventsImport::Destination target = destination();
     std::optional<MeetEventsImport::Outcome> applied;
+    std::optional<DSVEntriesImport::Outcome> entries;
+    const std::optional<dsv::Document> entriesList = entriesDocument();
     m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
         applied = MeetEventsImport::apply(m_file, target, m_updateMatched, m_removeMissing, db);
+        const bool teamThere = m_entriesTeamID && std::any_of(db.teams.cbegin(), db.teams.cend(), [&](const Team& t) {
+                                   return t.id == *m_entriesTeamID;
+                               });
+        if (entriesList && teamThere && applied->meetID) {
+            // The events of a new meet come from this file, so its entries
+            // always update them.
+            entries = DSVEntriesImport::apply(*entriesList, *applied->meetID, *m_entriesTeamID,
+                                              m_updateMatched || !m_toExisting, db);
+        }
     });
     // A refused edit (another database being put in place) was reported by
     // the store; the import then finishes as one that changed nothing.
@@ -237,8 +288,21 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
     report.eventsAdded = outcome.added;
     report.duplicatesSkipped = m_updateMatched ? 0 : outcome.kept;
     report.exceptions = m_file.notes;
+    if (entries) {
+        report.kind = QStringLiteral("Meet Events & Entries (") + m_file.source + QStringLiteral(")");
+        report.duplicatesSkipped += entries->unchanged;
+        report.entriesAdded = entries->individual + entries->relays + entries->relayOnly;
+        report.entriesUpdated = entries->updated;
+        report.athletesAdded = entries->swimmersAdded;
+        report.athletesMatched = entries->swimmersMatched;
+        report.exceptions += entries->notes;
+    }
+    if (m_file.dsv)
+        noteDSVFilesUsed();
 
-    const QString summary = MeetEventsImport::summaryText(outcome);
+    QString summary = MeetEventsImport::summaryText(outcome);
+    if (entries)
+        summary += kDot + DSVEntriesImport::summaryText(*entries);
     ImportLogEntry entry;
     entry.kind = report.kind;
     entry.fileName = report.fileName;
@@ -248,7 +312,9 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
 
     if (outcome.meetID)
         m_navigation.setMeetID(outcome.meetID);
-    m_store.postMessage(QStringLiteral("Meet events imported"), summary);
+    m_store.postMessage(entries ? QStringLiteral("Meet events and entries imported")
+                                : QStringLiteral("Meet events imported"),
+                        summary);
     return report;
 }
 

@@ -9,6 +9,7 @@
 #include "io/import/meet_events_file.h"
 #include "io/import/meet_events_import.h"
 #include "io/import_report.h"
+#include "model/team.h"
 #include "views/meets/meet_events_import.h"
 
 #include <QMetaType>
@@ -68,6 +69,17 @@ public:
     std::optional<QString> previewText() const;
     // The warning under "A new meet" when the file's meet is already there.
     std::optional<QString> duplicateWarning() const;
+    // A DSV club entries list with swimmers or relays, whose entries can come
+    // in with the events; none for any other file.
+    std::optional<dsv::Document> entriesDocument() const;
+    // The team that receives the list's entries; none: they are not imported.
+    // `prepare` chooses the team the list's club is.
+    const std::optional<QUuid>& entriesTeamID() const { return m_entriesTeamID; }
+    void setEntriesTeamID(const std::optional<QUuid>& id);
+    // "Don't import the entries", then "CODE — Name" per team.
+    QList<TeamPickerRow> entriesTeamRows() const;
+    // Shown when no team of the database is the list's club.
+    std::optional<QString> unmatchedClubWarning() const;
     // "Import" is offered unless an existing meet is wanted and none is chosen.
     bool canImport() const;
 
@@ -98,6 +110,7 @@ private:
     std::optional<QUuid> m_meetID;
     bool m_updateMatched = true;
     bool m_removeMissing = false;
+    std::optional<QUuid> m_entriesTeamID;
 };
 
 } // namespace qvl

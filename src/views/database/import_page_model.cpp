@@ -221,9 +221,7 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
     case ImportCardRun::lenexOrDSV:
-        if (laterKind != QLatin1String("DSV"))
-            return runLenex(path);
-        [[fallthrough]];
+        return runLenex(path);
     case ImportCardRun::zephane:
     case ImportCardRun::harnel: {
         const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);

@@ -41,7 +41,7 @@ enum class ImportCardRun {
     teamManager,
     standards,
     records,
-    lenexOrDSV,  // LENEX results; DSV lists not imported yet
+    lenexOrDSV,  // LENEX results, and DSV lists through their LENEX form
     zephane,     // not imported yet
     harnel,      // not imported yet
 };

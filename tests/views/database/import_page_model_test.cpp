@@ -1,5 +1,6 @@
 #include "import_fixture.h"
 
+#include "formats/dsv/dsv_loading.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
 
@@ -367,11 +368,14 @@ TEST_F(LenexImportRunTest, FilesThatAreNoLenexAreRefused)
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_TRUE(store.db().importLog.isEmpty());
 
-    // DSV lists on their card are still refused as not read yet.
+    // A DSV list that does not read is refused with the reader's own message.
     presenter.warnings.clear();
-    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("d.dsv7"), "FORMAT:Wettkampfdefinitionsliste;7;"),
-              QStringLiteral("DSV"));
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Not supported yet")});
+    presenter.warningDetails.clear();
+    const QByteArray v5 = "FORMAT:Wettkampfdefinitionsliste;5;";
+    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("d.dsv7"), v5), QStringLiteral("DSV"));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't read the DSV file")});
+    EXPECT_EQ(presenter.warningDetails, QStringList{*dsv::validationMessage(v5)});
+    EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
 } // namespace
