@@ -11,6 +11,7 @@
 //   qvlfmt zkx-write [--meet NAME] [--no-results] FILE   a meet written as a
 //                                       meet document (from a database or a
 //                                       meet document imported first)
+//   qvlfmt hrn-dump FILE               what a phone-app backup holds
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -51,7 +52,8 @@ int usage()
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
-                  "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n");
+                  "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
+                  "       qvlfmt hrn-dump FILE\n");
     return 2;
 }
 
@@ -179,6 +181,14 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("hrn-dump") && args.size() == 3) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::hrnDump(path, out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;

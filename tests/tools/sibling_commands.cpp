@@ -1,5 +1,6 @@
 #include "tools/sibling_commands.h"
 
+#include "formats/sibling/hrn_backup.h"
 #include "formats/sibling/zk_meet.h"
 #include "io/import/import_file_reading.h"
 #include "io/import/zephane_import.h"
@@ -128,6 +129,41 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
         return 1;
     }
     out += *written + '\n';
+    return 0;
+}
+
+int hrnDump(const QString& path, QByteArray& out, QByteArray& err)
+{
+    const std::optional<HRNBackup> backup = HRNBackup::read(path);
+    if (!backup) {
+        err += QFileInfo(path).fileName().toUtf8() + " didn't decode as a Harnel backup.\n";
+        return 1;
+    }
+    out += line(QStringLiteral("files: ") + backup->fileNames.join(QStringLiteral(", ")));
+    out += line(QStringLiteral("teams %1, meets %2, records %3, standards %4, facilities %5, results %6, "
+                               "attendance sessions %7, attendance codes %8, practice entries %9")
+                    .arg(backup->teams.size())
+                    .arg(backup->meets.size())
+                    .arg(backup->records.size())
+                    .arg(backup->standards.size())
+                    .arg(backup->facilities.size())
+                    .arg(backup->results.size())
+                    .arg(backup->attendanceSessions.size())
+                    .arg(backup->attendanceCodes.size())
+                    .arg(backup->practiceEntries.size())
+                + QStringLiteral(", practice groups %1, facility setup %2")
+                      .arg(backup->practiceGroups.size())
+                      .arg(backup->facilitySetup ? QStringLiteral("yes") : QStringLiteral("no")));
+    for (const HRNTeam& t : backup->teams)
+        out += line(QStringLiteral("team ") + orDash(t.abbreviation) + QStringLiteral(" ") + orDash(t.name)
+                    + QStringLiteral(" | athletes %1").arg(t.athletes ? t.athletes->size() : 0));
+    for (const HRNMeet& m : backup->meets)
+        out += line(QStringLiteral("meet ") + orDash(m.name) + QStringLiteral(" | start ") + orDash(m.startDate)
+                    + QStringLiteral(" | events %1").arg(m.events ? m.events->size() : 0));
+    for (const HRNSwimRecord& s : backup->results)
+        out += line(QStringLiteral("swim ") + (s.stroke ? rawValue(*s.stroke) : QStringLiteral("-")) + QLatin1Char(' ')
+                    + orDash(s.distance) + QStringLiteral(" | time ")
+                    + (s.time ? QString::number(*s.time) : QStringLiteral("-")));
     return 0;
 }
 

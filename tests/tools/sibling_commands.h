@@ -14,5 +14,8 @@ int zkxDump(const QByteArray& bytes, QByteArray& out, QByteArray& err);
 // meet document imported (roster and entries, then results) into an empty
 // database. Arguments: [--meet NAME] [--no-results] FILE.
 int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err);
+// What a phone-app backup (or one store file) holds: the members looked at,
+// counts per kind, then one line per team, meet and swim.
+int hrnDump(const QString& path, QByteArray& out, QByteArray& err);
 
 } // namespace qvl::tools
