@@ -165,7 +165,6 @@ TEST_F(ExportPageModelTest, KindsNotWrittenYetSayIt)
         {[&] { model->exportDSVEntries(8); }, "DSV entries lists can't be written yet."},
         {[&] { model->exportDSVEntries(7); }, "DSV entries lists can't be written yet."},
         {[&] { model->showOfficials(); }, "DSV entries lists can't be written yet."},
-        {[&] { model->exportZKMeet(); }, "Zephane meet documents can't be written yet."},
         {[&] { model->exportHRNBackup(); }, "Harnel backups can't be written yet."},
     };
     for (const auto& c : cases) {
