@@ -220,12 +220,12 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
         return;
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
+    case ImportCardRun::zephane:
+        return openZephaneMeet(path);
     case ImportCardRun::lenexOrDSV:
         if (laterKind != QLatin1String("DSV"))
             return runLenex(path);
         [[fallthrough]];
-    case ImportCardRun::zephane:
-        return openZephaneMeet(path);
     case ImportCardRun::harnel: {
         const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
         m_store.showError(refusal.title(), refusal.detail());
