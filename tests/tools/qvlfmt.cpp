@@ -7,6 +7,11 @@
 //   qvlfmt dsv-lenex [--notes] FILE    the list as LENEX; notes on stderr
 //   qvlfmt lenex-dump FILE             what a LENEX results file holds
 //   qvlfmt meet-events FILE            the file read as a meet program
+//   qvlfmt zkx-dump FILE               what a sibling meet document holds
+//   qvlfmt zkx-write [--meet NAME] [--no-results] FILE   a meet written as a
+//                                       meet document (from a database or a
+//                                       meet document imported first)
+//   qvlfmt hrn-dump FILE               what a phone-app backup holds
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -22,6 +27,7 @@
 #include "tools/import_command.h"
 #include "tools/lenex_commands.h"
 #include "tools/sdif_dump.h"
+#include "tools/sibling_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,7 +51,9 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n");
+                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
+                  "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
+                  "       qvlfmt hrn-dump FILE\n");
     return 2;
 }
 
@@ -152,6 +160,32 @@ int main(int argc, char** argv)
         const int status = command == QLatin1String("lenex-dump")
             ? tools::lenexDump(bytes, out, err)
             : tools::meetEventsDump(bytes, QFileInfo(path).fileName(), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
+    }
+    if (command == QLatin1String("zkx-dump") || command == QLatin1String("zkx-write")) {
+        QByteArray out;
+        QByteArray err;
+        int status = 2;
+        if (command == QLatin1String("zkx-write")) {
+            status = tools::zkxWrite(args.mid(2), out, err);
+        } else if (args.size() == 3) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                write(stderr, "cannot read " + path.toUtf8() + '\n');
+                return 2;
+            }
+            status = tools::zkxDump(file.readAll(), out, err);
+        }
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("hrn-dump") && args.size() == 3) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::hrnDump(path, out, err);
         write(stdout, out);
         write(stderr, err);
         return status;

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "store/database_store.h"
 #include "ui/data_window.h"
+#include "views/database/zephane_export.h"
 
 namespace qvl {
 
@@ -253,8 +254,10 @@ void ExportPageModel::exportRecords()
 
 void ExportPageModel::exportZKMeet()
 {
-    if (meetChosen())
-        notSupported(QStringLiteral("Zephane meet documents can't be written yet."));
+    const TeamDatabase& db = m_store.db();
+    const DatabaseIndex& index = m_store.index();
+    const ExportChoices choices = m_choices;
+    save([&](const ExportActions&) { return zephaneMeetPackage(db, index, choices); });
 }
 
 void ExportPageModel::exportHRNBackup()

@@ -220,15 +220,54 @@ void ImportPageModel::run(ImportCardRun run, const QString& path, const QString&
         return;
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
+    case ImportCardRun::zephane:
+        return openZephaneMeet(path);
     case ImportCardRun::lenexOrDSV:
         return runLenex(path);
-    case ImportCardRun::zephane:
     case ImportCardRun::harnel: {
         const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
         m_store.showError(refusal.title(), refusal.detail());
         return;
     }
     }
+}
+
+void ImportPageModel::openZephaneMeet(const QString& path)
+{
+    try {
+        ZKMeet meet = readZephaneMeetFile(path);
+        m_zkxPending = ZephanePending{std::move(meet), QFileInfo(path).fileName()};
+    } catch (const Error& refusal) {
+        m_store.showError(refusal.title(), refusal.detail());
+        return;
+    }
+    Q_EMIT zkxPendingChanged();
+}
+
+void ImportPageModel::importZephaneChoice(ZephaneImportPart part)
+{
+    if (!m_zkxPending)
+        return;
+    const ZephanePending pending = std::move(*m_zkxPending);
+    m_zkxPending.reset();
+    Q_EMIT zkxPendingChanged();
+    const ImportOptions options = importOptions();
+    runPrepared([&] {
+        PreparedImport prepared;
+        prepared.actionName = QStringLiteral("Import ") + pending.fileName;
+        prepared.apply = [&](TeamDatabase& db) {
+            return importZephaneMeet(pending.meet, pending.fileName, part, db, options);
+        };
+        return prepared;
+    });
+}
+
+void ImportPageModel::cancelZephaneChoice()
+{
+    if (!m_zkxPending)
+        return;
+    m_zkxPending.reset();
+    Q_EMIT zkxPendingChanged();
 }
 
 void ImportPageModel::runLenex(const QString& path)

@@ -12,6 +12,7 @@
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
 #include "io/import_report.h"
+#include "io/import/zephane_import.h"
 #include "views/database/tm_import_sheet_model.h"
 #include "views/meets/meet_events_import.h"
 
@@ -42,7 +43,7 @@ enum class ImportCardRun {
     standards,
     records,
     lenexOrDSV,  // LENEX results, and DSV lists through their LENEX form
-    zephane,     // not imported yet
+    zephane,     // read, then the user chooses the part to import
     harnel,      // not imported yet
 };
 
@@ -55,6 +56,12 @@ struct ImportCard {
     ImportCardRun run = ImportCardRun::meetFile;
     // For the kinds not imported yet: the format the refusal names.
     QString laterKind;
+};
+
+// A meet document that was read and waits for the user's choice.
+struct ZephanePending {
+    ZKMeet meet;
+    QString fileName;
 };
 
 // The page's options, fresh each time the page opens. All switches start on.
@@ -96,6 +103,16 @@ public:
     bool busy() const { return m_busy; }
     const std::optional<ImportReport>& report() const { return m_report; }
     const std::optional<MeetEventsImportRequest>& eventsRequest() const { return m_eventsRequest; }
+    // While set, the page asks which part of the document to import.
+    const std::optional<ZephanePending>& zkxPending() const { return m_zkxPending; }
+
+    // Reads a meet document (no busy state, no edit) and keeps it for the
+    // choice; refuses it through the store's error alert.
+    void openZephaneMeet(const QString& path);
+    // Imports the chosen part of the waiting document as one edit.
+    void importZephaneChoice(ZephaneImportPart part);
+    // Drops the waiting document; imports nothing.
+    void cancelZephaneChoice();
 
     // The card's open panel (one file); its completion runs the card's run
     // with the first file. A cancelled panel changes nothing.
@@ -126,6 +143,8 @@ Q_SIGNALS:
     void eventsRequestChanged();
     // A preview is ready: the page shows the options sheet for `tmSheet`.
     void tmSheetRequested();
+    // A meet document was read (the page asks what to import) or dropped.
+    void zkxPendingChanged();
 
 private:
     void showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview);
@@ -139,6 +158,7 @@ private:
     bool m_busy = false;
     std::optional<ImportReport> m_report;
     std::optional<MeetEventsImportRequest> m_eventsRequest;
+    std::optional<ZephanePending> m_zkxPending;
     // Where archive members are written out, owner only; replaced at the
     // next preview and removed with the page.
     std::unique_ptr<QTemporaryDir> m_tmExtractDir;

@@ -12,6 +12,7 @@
 #include "ui/kit_style.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/tm_import_sheet.h"
+#include "views/database/zephane_choice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,6 +188,11 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
 
     connect(&m_model, &ImportPageModel::changed, this, &ImportView::refreshState);
     connect(&m_model, &ImportPageModel::eventsRequestChanged, this, &ImportView::showEventsSheet);
+    // Queued: the question waits until the run that read the document has
+    // returned.
+    connect(
+        &m_model, &ImportPageModel::zkxPendingChanged, this,
+        [this] { askZephaneChoice(m_model, m_store.presenter()); }, Qt::QueuedConnection);
     connect(&m_model, &ImportPageModel::tmSheetRequested, this, [this] {
         if (MdbOptionsSheetModel* sheet = m_model.tmSheet())
             presentMdbOptionsSheet(this, *sheet);

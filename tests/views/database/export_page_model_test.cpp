@@ -162,7 +162,6 @@ TEST_F(ExportPageModelTest, KindsNotWrittenYetSayIt)
         std::function<void()> press;
         const char* detail;
     } cases[] = {
-        {[&] { model->exportZKMeet(); }, "Zephane meet documents can't be written yet."},
         {[&] { model->exportHRNBackup(); }, "Harnel backups can't be written yet."},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,8 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
     const std::vector<Case> cases = {
         {hy3Path, QStringLiteral("Import X.HY3"), {}, {}},
         {recPath, QStringLiteral("Import Records"), {}, {}},
-        {write(QStringLiteral("a.zkx"), "{}"), std::nullopt, QStringLiteral("Not supported yet"),
-         QStringLiteral("a.zkx is a Zephane file; importing these isn't supported yet.")},
+        {write(QStringLiteral("a.zkx"), "{\"numLanes\":\"8\"}"), std::nullopt, QStringLiteral("Couldn't read the meet file"),
+         QStringLiteral("a.zkx didn't decode as a Zephane meet.")},
         {write(QStringLiteral("b.lef"), "<LENEX/>"), QStringLiteral("Import Lenex"), {}, {}},
         {write(QStringLiteral("notes.pdf"), "x"), std::nullopt, QStringLiteral("Can't import this file"),
          QStringLiteral("notes.pdf isn't a file Quorvel can import. Pick the matching card on this page instead.")},

@@ -7,10 +7,14 @@
 #include "common/gui_test_support.h"
 
 #include "app/appearance.h"
+#include "app/dialog_presenter.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
@@ -81,6 +85,50 @@ TEST_F(ImportShots, MeetEventsSheetOverAnEV3FileAndAnExistingMeet)
         test::settle(150);
         test::checkScreenshot(sheet, QStringLiteral("importpage/meet-events-sheet-") + QString::fromLatin1(name),
                               &palette);
+    }
+}
+
+// A meet document opened on the page asks which part to import; the real
+// question box is pictured, then "Results" is pressed.
+TEST_F(ImportShots, MeetDocumentQuestionImportsTheChosenPart)
+{
+    const QString path = write(QStringLiteral("Spring Dual.zkx"), R"({"name":"Spring Dual","startDate":762004800,
+        "events":[{"eventNumber":1,"gender":"F","category":"individual","stroke":"A","distance":50,
+        "results":[{"athleteLastName":"Adams","athleteFirstName":"Ann","athleteTeamAbbr":"ABC","finishTime":30.5}]}]})");
+    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        ImportView view(store, navigation, *dataWindow);
+        view.resize(1180, 900);
+        view.show();
+        test::settle(100);
+        DialogPresenter dialogs(&view);
+        store.setPresenter(&dialogs);
+        QStringList buttons;
+        bool pictured = false;
+        QTimer::singleShot(300, &view, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            EXPECT_EQ(box->text(), QStringLiteral("What should be imported from this meet file?"));
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            test::checkScreenshot(*box, QStringLiteral("importpage/zkx-question-") + QString::fromLatin1(name),
+                                  &palette);
+            pictured = true;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String("Results"))
+                    b->click();
+        });
+        view.model().run(ImportCardRun::zephane, path);
+        test::settle(800);
+        store.setPresenter(&presenter);
+        ASSERT_TRUE(pictured);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "Events only", "Results", "Roster && entries"}));
+        ASSERT_TRUE(view.model().report());
+        EXPECT_EQ(view.model().report()->kind, QStringLiteral("Zephane (Results)"));
+        EXPECT_EQ(store.db().results.size(), 1);
+        store.undo();
     }
 }
 

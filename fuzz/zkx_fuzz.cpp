@@ -1,0 +1,35 @@
+// Sibling meet documents from outside, plain or zipped: read, their dive
+// lists, every import part into an empty database, the imported meet written
+// again and that document read back. Nothing may crash; relay leg lists stay
+// bounded; what the writer gives must read again.
+
+#include "formats/sibling/zk_meet.h"
+#include "fuzz/fuzz_target.h"
+#include "io/import/zephane_import.h"
+#include "model/database_index.h"
+
+QVL_FUZZ_TARGET(zkx)
+{
+    const std::optional<qvl::ZKMeet> meet = qvl::ZKMeet::read(qvl::fuzz::bytesOf(data, size));
+    if (!meet)
+        return 0;
+    (void)meet->diveCodesBySheet();
+    qvl::TeamDatabase db;
+    for (qvl::ZephaneImportPart part : qvl::allZephaneImportParts())
+        (void)qvl::importZephaneMeet(*meet, QStringLiteral("fuzz.zkx"), part, db, qvl::ImportOptions{});
+    for (const qvl::MeetEntry& e : db.entries) {
+        QVL_FUZZ_CHECK(e.relayLegs.size() <= size_t(qvl::maxZephaneRelayLeg));
+        QVL_FUZZ_CHECK(!e.prelimRelayLegs || e.prelimRelayLegs->size() <= size_t(qvl::maxZephaneRelayLeg));
+    }
+    for (const qvl::SwimResult& r : db.results)
+        QVL_FUZZ_CHECK(r.relayLegs.size() <= 4);
+    const qvl::DatabaseIndex index(db);
+    std::vector<QUuid> teams;
+    for (const qvl::Team& t : db.teams)
+        teams.push_back(t.id);
+    for (const qvl::Meet& m : db.meets) {
+        if (const std::optional<QByteArray> written = qvl::ZKMeet::write(m, teams, true, db, index))
+            QVL_FUZZ_CHECK(qvl::ZKMeet::read(*written).has_value());
+    }
+    return 0;
+}

@@ -1,0 +1,624 @@
+// Writing a meet of the database as a sibling meet document.
+
+#include "analysis/athlete_ages.h"
+#include "analysis/best_time.h"
+#include "analysis/entry_time.h"
+#include "formats/hytek/hy3_entries_writer.h"
+#include "formats/sibling/zk_event_codes.h"
+#include "formats/sibling/zk_meet.h"
+#include "model/database_index.h"
+#include "model/dive_code.h"
+#include "model/team_database.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace qvl {
+
+namespace {
+
+constexpr qint64 referenceMSecs = 978307200000LL; // 2001-01-01T00:00:00Z
+
+QString courseCode(Course course)
+{
+    switch (course) {
+    case Course::scm: return QStringLiteral("SCM");
+    case Course::lcm: return QStringLiteral("LCM");
+    default: return QStringLiteral("SCY");
+    }
+}
+
+QString genderLetter(Gender gender)
+{
+    switch (gender) {
+    case Gender::female: return QStringLiteral("F");
+    case Gender::mixed: return QStringLiteral("X");
+    default: return QStringLiteral("M");
+    }
+}
+
+QString statusWord(ResultStatus status)
+{
+    switch (status) {
+    case ResultStatus::dq:
+    case ResultStatus::dfs: return QStringLiteral("DQ");
+    case ResultStatus::ns: return QStringLiteral("NS");
+    case ResultStatus::scratch: return QStringLiteral("SCR");
+    case ResultStatus::dnf: return QStringLiteral("DNF");
+    default: return QStringLiteral("official");
+    }
+}
+
+QString meetClass(const Team* team)
+{
+    if (!team)
+        return QStringLiteral("HighSchool");
+    switch (team->teamType) {
+    case TeamType::college: return QStringLiteral("College");
+    case TeamType::highSchool: return QStringLiteral("HighSchool");
+    case TeamType::masters: return QStringLiteral("Masters");
+    default: return QStringLiteral("AgeGroup");
+    }
+}
+
+// Builds the tree and remembers whether any number could not be written.
+class Writer {
+public:
+    Writer(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults, const TeamDatabase& db,
+           const DatabaseIndex& index)
+        : meet_(meet), teamIDs_(teamIDs), includeResults_(includeResults), db_(db), index_(index),
+          course_(courseFromCode(meet.courseMode.raw.left(1)))
+    {
+    }
+
+    std::optional<QByteArray> run();
+
+private:
+    QJsonValue num(double v)
+    {
+        if (!std::isfinite(v))
+            finite_ = false;
+        return QJsonValue(v);
+    }
+    QJsonValue dateNumber(const QDateTime& d)
+    {
+        return num(double(d.toMSecsSinceEpoch() - referenceMSecs) / 1000.0);
+    }
+
+    QJsonObject eventObject(const MeetEvent& e, qint64 position);
+    QJsonObject resultObject(const SwimResult& r, const MeetEvent& e);
+    std::pair<double, Course> relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID);
+    QJsonObject teamObject(const Team& team, const std::vector<const MeetEntry*>& entries);
+    QJsonObject sessionObject(const Session& s);
+
+    const Meet& meet_;
+    const std::vector<QUuid>& teamIDs_;
+    bool includeResults_;
+    const TeamDatabase& db_;
+    const DatabaseIndex& index_;
+    Course course_;
+    bool finite_ = true;
+
+    std::vector<MeetEvent> events_;
+    QHash<QUuid, qint64> positionByEvent_;
+    std::map<qint64, QJsonArray> relaySeeds_;
+    std::map<qint64, QJsonArray> diveSheets_;
+    // A team's best relay time is looked up once per race, not once per
+    // relay and leg: the search walks every swim of the database.
+    std::map<std::tuple<QUuid, int, qint64, int, int>, double> relayBest_;
+};
+
+QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
+{
+    const qint64 lanes = meet_.lanes;
+    QJsonObject o;
+    o.insert(QStringLiteral("orderNumber"), position + 1);
+    o.insert(QStringLiteral("eventNumber"), e.number);
+    o.insert(QStringLiteral("name"), e.title(db_.preferences.genderDesignation, OpenDesignation::open));
+    o.insert(QStringLiteral("gender"), genderLetter(e.gender));
+    o.insert(QStringLiteral("category"), e.isDiving() ? QStringLiteral("diving")
+                                             : e.isRelay ? QStringLiteral("relay")
+                                                         : QStringLiteral("individual"));
+    o.insert(QStringLiteral("ageGroup"), ZKEvent::ageGroupCode(e.lowAge, e.highAge));
+    o.insert(QStringLiteral("distance"), e.isDiving() ? 0 : e.distance);
+    o.insert(QStringLiteral("stroke"), zkStrokeLetter(e));
+    o.insert(QStringLiteral("divingBoard"), ZKEvent::boardWord(e.diveBoard, e.numDives));
+    o.insert(QStringLiteral("numDives"), e.numDives);
+    o.insert(QStringLiteral("roundFormat"), zkRoundFormat(e.rounds));
+    o.insert(QStringLiteral("numFinalists"), lanes);
+    o.insert(QStringLiteral("numSemiFinalists"), lanes * 2);
+    o.insert(QStringLiteral("numSemiHeats"), 2);
+    o.insert(QStringLiteral("numSemiLanes"), lanes);
+    o.insert(QStringLiteral("numLanes"), lanes);
+    o.insert(QStringLiteral("prelimLanes"), lanes);
+    o.insert(QStringLiteral("finalsLanes"), lanes);
+    o.insert(QStringLiteral("seedingDirection"), QStringLiteral("STF"));
+    o.insert(QStringLiteral("seedingType"), QStringLiteral("Standard"));
+    o.insert(QStringLiteral("isScored"), true);
+    o.insert(QStringLiteral("eventType"), QStringLiteral("Standard"));
+    o.insert(QStringLiteral("maxScorersPerTeam"), 0);
+    o.insert(QStringLiteral("minAge"), e.lowAge);
+    o.insert(QStringLiteral("maxAge"), e.highAge < 99 ? e.highAge : 0);
+    if (e.isDiving())
+        if (const std::optional<QString> column = ZKEvent::ddColumnOverride(e.diveBoard, e.numDives, db_))
+            o.insert(QStringLiteral("divingDDColumnRaw"), *column);
+    return o;
+}
+
+QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
+{
+    QString round;
+    if (r.round == Round::prelim)
+        round = QStringLiteral("Prelim");
+    else if (r.round == Round::semi)
+        round = QStringLiteral("Semi");
+    else
+        round = e.rounds == QLatin1String("F") ? QStringLiteral("Timed Final") : QStringLiteral("Final");
+    const Athlete* athlete = index_.athlete(r.athleteID);
+    QString teamAbbr = index_.teamCode(r.teamID);
+    if (!r.teamID && athlete)
+        teamAbbr = index_.teamCode(athlete->teamID);
+    const bool diving = r.isDiving();
+    QJsonObject o;
+    o.insert(QStringLiteral("round"), round);
+    o.insert(QStringLiteral("heat"), r.heat);
+    o.insert(QStringLiteral("lane"), r.lane);
+    o.insert(QStringLiteral("finishTime"), num(diving ? r.divePointsTotal : r.time));
+    o.insert(QStringLiteral("padTime"), diving ? QJsonValue(0) : num(r.time));
+    o.insert(QStringLiteral("backupTime"), 0);
+    o.insert(QStringLiteral("place"), r.place);
+    o.insert(QStringLiteral("points"), num(r.points));
+    o.insert(QStringLiteral("status"), statusWord(r.status));
+    o.insert(QStringLiteral("dqCode"), r.dqCode);
+    o.insert(QStringLiteral("reactionTime"), num(r.reactionTime));
+    QJsonArray splits;
+    for (double s : r.splits)
+        splits.append(num(s));
+    o.insert(QStringLiteral("splits"), splits);
+    o.insert(QStringLiteral("athleteLastName"), athlete ? athlete->lastName : QString());
+    o.insert(QStringLiteral("athleteFirstName"), athlete ? athlete->firstName : QString());
+    o.insert(QStringLiteral("athleteTeamAbbr"), teamAbbr);
+    o.insert(QStringLiteral("relayTeamLetter"), r.isRelay ? r.relayLetter : QString());
+    o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
+    o.insert(QStringLiteral("importedScore"), -1);
+    return o;
+}
+
+std::pair<double, Course> Writer::relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID)
+{
+    if (entry.customTime)
+        return {*entry.customTime, entry.customCourse.value_or(course_)};
+    const auto key = std::make_tuple(teamID, int(event.stroke), event.distance, int(event.gender), int(course_));
+    auto found = relayBest_.find(key);
+    if (found == relayBest_.end()) {
+        const std::optional<BestTime> best =
+            bestRelayTime(teamID, event.stroke, event.distance, event.gender, course_, db_, index_);
+        found = relayBest_.emplace(key, best ? best->time : 0.0).first;
+    }
+    return {found->second, course_};
+}
+
+QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEntry*>& entries)
+{
+    // The athletes: those the entries name, or the team's active athletes.
+    std::vector<QUuid> ids;
+    QSet<QUuid> seen;
+    auto take = [&](const std::optional<QUuid>& id) {
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids.push_back(*id);
+        }
+    };
+    for (const MeetEntry* e : entries) {
+        take(e->athleteID);
+        for (const std::optional<QUuid>& leg : e->relayLegs)
+            take(leg);
+        if (e->prelimRelayLegs)
+            for (const std::optional<QUuid>& leg : *e->prelimRelayLegs)
+                take(leg);
+    }
+    if (ids.empty())
+        for (const Athlete& a : db_.athletes)
+            if (a.teamID == team.id && !a.isInactive)
+                ids.push_back(a.id);
+    std::vector<const Athlete*> athletes;
+    for (const QUuid& id : ids)
+        if (const Athlete* a = index_.athlete(id))
+            athletes.push_back(a);
+    std::stable_sort(athletes.begin(), athletes.end(), [](const Athlete* a, const Athlete* b) {
+        return a->lastName.toLower() + QLatin1Char('|') + a->firstName.toLower()
+            < b->lastName.toLower() + QLatin1Char('|') + b->firstName.toLower();
+    });
+
+    // Relay seed entries.
+    for (const MeetEntry* e : entries) {
+        if (!e->isRelay || !e->eventID || !positionByEvent_.contains(*e->eventID))
+            continue;
+        const qint64 position = positionByEvent_.value(*e->eventID);
+        const auto [time, course] = relaySeed(*e, events_[size_t(position)], team.id);
+        QJsonObject o;
+        o.insert(QStringLiteral("eventIndex"), position);
+        o.insert(QStringLiteral("seedTime"), num(time));
+        o.insert(QStringLiteral("seedCourse"), courseCode(course));
+        o.insert(QStringLiteral("convertedTime"), 0);
+        o.insert(QStringLiteral("isExhibition"), e->isExhibition);
+        o.insert(QStringLiteral("isAlternate"), e->isAlternate);
+        o.insert(QStringLiteral("scratchStatus"), QString());
+        o.insert(QStringLiteral("assignedHeat"), e->heat);
+        o.insert(QStringLiteral("assignedLane"), e->lane);
+        o.insert(QStringLiteral("relayLeg"), 0);
+        o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
+        o.insert(QStringLiteral("relayTeamAbbr"), team.code);
+        o.insert(QStringLiteral("relayRound"), QString());
+        o.insert(QStringLiteral("isBonus"), e->isBonus);
+        relaySeeds_[position].append(o);
+    }
+
+    QJsonArray athleteArray;
+    for (const Athlete* athlete : athletes) {
+        QJsonArray entryArray;
+        for (const MeetEntry* e : entries) {
+            if (e->athleteID != athlete->id || e->isRelay || !e->eventID || !positionByEvent_.contains(*e->eventID))
+                continue;
+            const qint64 position = positionByEvent_.value(*e->eventID);
+            const MeetEvent& event = events_[size_t(position)];
+            const EntryTime time = entryTime(*athlete, event, meet_, e, db_, index_);
+            QJsonObject o;
+            o.insert(QStringLiteral("eventIndex"), position);
+            o.insert(QStringLiteral("seedTime"), num(time.sourceTime.value_or(time.time)));
+            o.insert(QStringLiteral("seedCourse"), courseCode(time.sourceCourse.value_or(time.course)));
+            o.insert(QStringLiteral("convertedTime"), time.converted ? num(time.time) : QJsonValue(0));
+            o.insert(QStringLiteral("isExhibition"), e->isExhibition);
+            o.insert(QStringLiteral("isAlternate"), e->isAlternate);
+            o.insert(QStringLiteral("scratchStatus"), QString());
+            o.insert(QStringLiteral("assignedHeat"), e->heat);
+            o.insert(QStringLiteral("assignedLane"), e->lane);
+            o.insert(QStringLiteral("relayLeg"), 0);
+            o.insert(QStringLiteral("relayTeamLetter"), QString());
+            o.insert(QStringLiteral("relayTeamAbbr"), QString());
+            o.insert(QStringLiteral("isBonus"), e->isBonus);
+            entryArray.append(o);
+            if (event.isDiving()) {
+                const QJsonArray dives = ZKDiveSheetData::diveRecords(e->diveList.value_or(QStringList{}));
+                if (!dives.isEmpty()) {
+                    QJsonObject data;
+                    data.insert(QStringLiteral("dives"), dives);
+                    data.insert(QStringLiteral("records"), QJsonArray());
+                    data.insert(QStringLiteral("isCut"), false);
+                    QJsonObject sheet;
+                    sheet.insert(QStringLiteral("athleteFirstName"), athlete->firstName);
+                    sheet.insert(QStringLiteral("athleteLastName"), athlete->lastName);
+                    sheet.insert(QStringLiteral("athleteTeamAbbr"), team.code);
+                    sheet.insert(QStringLiteral("order"), 0);
+                    sheet.insert(QStringLiteral("dataBlob"), QString::fromLatin1(
+                        QJsonDocument(data).toJson(QJsonDocument::Compact).toBase64()));
+                    diveSheets_[position].append(sheet);
+                }
+            }
+        }
+        for (const MeetEntry* e : entries) {
+            if (!e->isRelay || !e->eventID || !positionByEvent_.contains(*e->eventID))
+                continue;
+            const qint64 position = positionByEvent_.value(*e->eventID);
+            const MeetEvent& event = events_[size_t(position)];
+            for (const auto& [legs, roundWord] : ZKMeet::relayLegRounds(*e, event.rounds)) {
+                qint64 leg = 0;
+                for (size_t i = 0; i < legs.size() && i < 4; ++i)
+                    if (legs[i] == athlete->id) {
+                        leg = qint64(i) + 1;
+                        break;
+                    }
+                if (leg == 0)
+                    continue;
+                const auto [time, course] = relaySeed(*e, event, team.id);
+                QJsonObject o;
+                o.insert(QStringLiteral("eventIndex"), position);
+                o.insert(QStringLiteral("seedTime"), num(time));
+                o.insert(QStringLiteral("seedCourse"), courseCode(course));
+                o.insert(QStringLiteral("convertedTime"), 0);
+                o.insert(QStringLiteral("isExhibition"), e->isExhibition);
+                o.insert(QStringLiteral("isAlternate"), false);
+                o.insert(QStringLiteral("scratchStatus"), QString());
+                o.insert(QStringLiteral("assignedHeat"), e->heat);
+                o.insert(QStringLiteral("assignedLane"), e->lane);
+                o.insert(QStringLiteral("relayLeg"), leg);
+                o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
+                o.insert(QStringLiteral("relayTeamAbbr"), team.code);
+                o.insert(QStringLiteral("relayRound"), roundWord);
+                entryArray.append(o);
+            }
+        }
+        QJsonObject a;
+        a.insert(QStringLiteral("firstName"), athlete->firstName);
+        a.insert(QStringLiteral("lastName"), athlete->lastName);
+        a.insert(QStringLiteral("preferredName"), athlete->preferredName);
+        a.insert(QStringLiteral("gender"), genderLetter(athlete->gender));
+        a.insert(QStringLiteral("age"), ageAtMeet(*athlete, meet_));
+        a.insert(QStringLiteral("year"), athlete->schoolYear);
+        a.insert(QStringLiteral("registrationID"), athlete->registrationID);
+        a.insert(QStringLiteral("citizenOf"), athlete->registration.citizenship);
+        a.insert(QStringLiteral("entries"), entryArray);
+        if (athlete->birthDate)
+            a.insert(QStringLiteral("birthDate"), dateNumber(*athlete->birthDate));
+        athleteArray.append(a);
+    }
+
+    const Coach* coach = nullptr;
+    for (const Coach& c : db_.coaches)
+        if (c.teamID == team.id && c.isHead) {
+            coach = &c;
+            break;
+        }
+    if (!coach)
+        for (const Coach& c : db_.coaches)
+            if (c.teamID == team.id) {
+                coach = &c;
+                break;
+            }
+    QJsonObject t;
+    t.insert(QStringLiteral("abbreviation"), team.code);
+    t.insert(QStringLiteral("name"), team.name);
+    t.insert(QStringLiteral("shortName"), team.shortName.isEmpty() ? team.code : team.shortName);
+    t.insert(QStringLiteral("lsc"), team.lsc);
+    t.insert(QStringLiteral("coach"), coach ? coach->fullName() : QString());
+    t.insert(QStringLiteral("address"), team.address);
+    t.insert(QStringLiteral("city"), team.city);
+    t.insert(QStringLiteral("state"), team.state);
+    t.insert(QStringLiteral("zip"), team.zip);
+    t.insert(QStringLiteral("email"), coach ? coach->email : team.email);
+    t.insert(QStringLiteral("phone"), coach ? coach->phone : team.dayPhone);
+    t.insert(QStringLiteral("entryStatus"), QStringLiteral("Entered"));
+    t.insert(QStringLiteral("athletes"), athleteArray);
+    return t;
+}
+
+QJsonObject Writer::sessionObject(const Session& s)
+{
+    QJsonArray indices;
+    for (size_t i = 0; i < events_.size(); ++i)
+        if (events_[i].session == s.number)
+            indices.append(qint64(i));
+    QDateTime day;
+    if (s.date) {
+        day = s.date->toLocalTime().date().startOfDay();
+    } else {
+        const QDate start = meet_.startDate.toLocalTime().date();
+        const QDate shifted = s.day > 1 ? start.addDays(s.day - 1) : start;
+        day = shifted.isValid() ? shifted.startOfDay() : meet_.startDate;
+        if (!day.isValid())
+            day = meet_.startDate;
+    }
+    const QDateTime start = ZKMeet::timeOfDay(s.startTime, day).value_or(day);
+    const QDateTime warmup = ZKMeet::timeOfDay(s.warmupTime, day).value_or(start);
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), s.name.isEmpty() ? QStringLiteral("Session ") + QString::number(s.number) : s.name);
+    o.insert(QStringLiteral("sessionNumber"), s.number);
+    o.insert(QStringLiteral("date"), dateNumber(day));
+    o.insert(QStringLiteral("warmupTime"), dateNumber(warmup));
+    o.insert(QStringLiteral("startTime"), dateNumber(start));
+    o.insert(QStringLiteral("sessionType"), QStringLiteral("Timed Finals"));
+    o.insert(QStringLiteral("maxIndivPerAthlete"), s.maxIndividual);
+    o.insert(QStringLiteral("maxRelayPerAthlete"), s.maxRelay);
+    o.insert(QStringLiteral("maxCombinedPerAthlete"), s.maxCombined);
+    o.insert(QStringLiteral("eventIndices"), indices);
+    return o;
+}
+
+std::optional<QByteArray> Writer::run()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const Team* firstTeam = teamIDs_.empty() ? nullptr : index_.team(teamIDs_.front());
+    events_ = meet_.entryEvents();
+    if (events_.empty())
+        events_ = meet_.resultEvents();
+    for (size_t i = 0; i < events_.size(); ++i)
+        positionByEvent_.insert(events_[i].id, qint64(i));
+
+    std::vector<const SwimResult*> results;
+    if (includeResults_)
+        for (const SwimResult& r : db_.results)
+            if (r.meetID == meet_.id)
+                results.push_back(&r);
+
+    std::vector<QJsonObject> eventObjects;
+    eventObjects.reserve(events_.size());
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const MeetEvent& e = events_[i];
+        QJsonObject o = eventObject(e, qint64(i));
+        QJsonArray list;
+        for (const SwimResult* r : results) {
+            if (r->round == Round::swimOff || r->stroke != e.stroke
+                || (!e.isDiving() && r->distance != e.distance) || r->isRelay != e.isRelay
+                || r->gender != e.gender || (r->eventNumber != e.number && r->eventNumber != 0))
+                continue;
+            list.append(resultObject(*r, e));
+        }
+        o.insert(QStringLiteral("results"), list);
+        eventObjects.push_back(o);
+    }
+
+    QJsonArray teams;
+    const QList<MeetEntry> meetEntries = index_.entriesByMeet.value(meet_.id);
+    for (const QUuid& teamID : teamIDs_) {
+        const Team* team = index_.team(teamID);
+        if (!team)
+            continue;
+        std::vector<const MeetEntry*> entries;
+        for (const MeetEntry& e : meetEntries)
+            if (isUnscratched(e, *team, index_))
+                entries.push_back(&e);
+        teams.append(teamObject(*team, entries));
+    }
+
+    for (const auto& [position, list] : relaySeeds_)
+        eventObjects[size_t(position)].insert(QStringLiteral("relaySeedEntries"), list);
+    for (const auto& [position, list] : diveSheets_)
+        eventObjects[size_t(position)].insert(QStringLiteral("diveSheets"), list);
+    QJsonArray events;
+    for (const QJsonObject& o : eventObjects)
+        events.append(o);
+
+    QJsonArray sessions;
+    for (const Session& s : meet_.sessions)
+        sessions.append(sessionObject(s));
+
+    const qsizetype teamCount = qsizetype(teamIDs_.size());
+    QJsonObject root;
+    root.insert(QStringLiteral("name"), meet_.name);
+    root.insert(QStringLiteral("facility"), meet_.location);
+    root.insert(QStringLiteral("address"), meet_.address);
+    root.insert(QStringLiteral("city"), meet_.city);
+    root.insert(QStringLiteral("state"), meet_.state);
+    root.insert(QStringLiteral("zip"), meet_.zip);
+    root.insert(QStringLiteral("startDate"), dateNumber(meet_.startDate));
+    root.insert(QStringLiteral("endDate"), dateNumber(meet_.endDate));
+    root.insert(QStringLiteral("ageUpDate"), dateNumber(meet_.ageUpDate.value_or(meet_.startDate)));
+    root.insert(QStringLiteral("hostLSC"), !meet_.hostLSC.isEmpty() ? meet_.hostLSC
+                                           : firstTeam              ? firstTeam->lsc
+                                                                    : QString());
+    root.insert(QStringLiteral("hostTeam"), !meet_.hostTeamCode.isEmpty() ? meet_.hostTeamCode
+                                            : firstTeam                    ? firstTeam->code
+                                                                           : QString());
+    root.insert(QStringLiteral("sanction"), meet_.sanction);
+    root.insert(QStringLiteral("filePath"), QString());
+    root.insert(QStringLiteral("meetType"), teamCount == 2   ? QStringLiteral("dual")
+                                            : teamCount == 3 ? QStringLiteral("doubleDual")
+                                                             : QStringLiteral("standard"));
+    root.insert(QStringLiteral("course"), courseCode(course_));
+    root.insert(QStringLiteral("meetClass"), meetClass(firstTeam));
+    root.insert(QStringLiteral("numLanes"), meet_.lanes);
+    root.insert(QStringLiteral("altitude"), meet_.altitude);
+    root.insert(QStringLiteral("createdAt"), dateNumber(now));
+    root.insert(QStringLiteral("updatedAt"), dateNumber(now));
+    root.insert(QStringLiteral("events"), events);
+    root.insert(QStringLiteral("sessions"), sessions);
+    root.insert(QStringLiteral("teams"), teams);
+    root.insert(QStringLiteral("dualPairings"), QJsonArray());
+    // The JSON writer would turn a number it cannot hold into null; such a
+    // document is not written at all.
+    if (!finite_)
+        return std::nullopt;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+struct ParsedClock {
+    int hour = 0;
+    int minute = 0;
+};
+
+std::optional<ParsedClock> parseClock(const QString& text)
+{
+    static const QRegularExpression twelveWithMinutes(QStringLiteral("^(\\d{1,2}):(\\d{2}) ?(AM|PM)$"));
+    static const QRegularExpression twentyFour(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+    static const QRegularExpression twelveHourOnly(QStringLiteral("^(\\d{1,2}) ?(AM|PM)$"));
+    auto twelve = [](int hour, const QString& marker) -> std::optional<int> {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        return (hour % 12) + (marker == QLatin1String("PM") ? 12 : 0);
+    };
+    QRegularExpressionMatch m = twelveWithMinutes.match(text);
+    if (m.hasMatch()) {
+        const int minute = m.captured(2).toInt();
+        const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(3));
+        if (hour && minute < 60)
+            return ParsedClock{*hour, minute};
+    }
+    m = twentyFour.match(text);
+    if (m.hasMatch()) {
+        const int hour = m.captured(1).toInt();
+        const int minute = m.captured(2).toInt();
+        if (hour < 24 && minute < 60)
+            return ParsedClock{hour, minute};
+    }
+    m = twelveHourOnly.match(text);
+    if (m.hasMatch())
+        if (const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(2)))
+            return ParsedClock{*hour, 0};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> ZKMeet::write(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults,
+                                        const TeamDatabase& database, const DatabaseIndex& index)
+{
+    return Writer(meet, teamIDs, includeResults, database, index).run();
+}
+
+std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
+{
+    QString t = text;
+    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t')))
+        t.remove(0, 1);
+    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
+        t.chop(1);
+    t = t.toUpper();
+    if (t.isEmpty() || !day.isValid())
+        return std::nullopt;
+    const std::optional<ParsedClock> clock = parseClock(t);
+    if (!clock)
+        return std::nullopt;
+    const QDate date = day.toLocalTime().date();
+    if (!date.isValid())
+        return std::nullopt;
+    // The wall time as if it were UTC, then every offset the zone uses
+    // around that day: an offset that maps back to the same wall time is a
+    // real instant. Qt 6.4 does not resolve gaps and overlaps itself.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime wall(date, QTime(clock->hour, clock->minute), QTimeZone::utc());
+    const qint64 wallMSecs = wall.toMSecsSinceEpoch();
+    std::optional<qint64> earliest;
+    for (qint64 probe : {wallMSecs - 86400000LL, wallMSecs + 86400000LL}) {
+        const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, QTimeZone::utc()));
+        const qint64 instant = wallMSecs - qint64(offset) * 1000;
+        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
+        if (actual == offset && (!earliest || instant < *earliest))
+            earliest = instant;
+    }
+    if (!earliest) {
+        // In a spring-forward gap: the first moment after it, the transition.
+        const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wallMSecs - 86400000LL, QTimeZone::utc()));
+        const QDateTime guess = QDateTime::fromMSecsSinceEpoch(wallMSecs - qint64(before) * 1000, QTimeZone::utc());
+        const QTimeZone::OffsetData transition = zone.previousTransition(guess.addMSecs(1));
+        if (!transition.atUtc.isValid())
+            return std::nullopt;
+        earliest = transition.atUtc.toMSecsSinceEpoch();
+    }
+    return QDateTime::fromMSecsSinceEpoch(*earliest).toLocalTime();
+}
+
+std::vector<std::pair<RelayLegs, QString>> ZKMeet::relayLegRounds(const MeetEntry& entry, const QString& eventRounds)
+{
+    if (eventRounds == QLatin1String("F"))
+        return {{entry.relayLegs, QStringLiteral("Timed Final")}};
+    if (!entry.prelimRelayLegs)
+        return {{entry.relayLegs, QStringLiteral("Prelim")}};
+    return {{*entry.prelimRelayLegs, QStringLiteral("Prelim")}, {entry.relayLegs, QStringLiteral("Final")}};
+}
+
+QJsonArray ZKDiveSheetData::diveRecords(const QStringList& codes)
+{
+    QJsonArray dives;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const std::optional<NormalizedDiveCode> code = normalizedDiveCode(codes.at(i));
+        if (!code)
+            continue;
+        QJsonObject dive;
+        dive.insert(QStringLiteral("round"), qint64(i) + 1);
+        dive.insert(QStringLiteral("code"), code->code);
+        dive.insert(QStringLiteral("voluntary"), code->voluntary);
+        dives.append(dive);
+    }
+    return dives;
+}
+
+} // namespace qvl

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace qvl::tools {
+
+// The sibling-program commands of the format tool; the result is the exit
+// status (0 done, 1 refused, 2 usage or file error).
+// What a meet document holds: the meet, counts, one line per event and the
+// dive lists.
+int zkxDump(const QByteArray& bytes, QByteArray& out, QByteArray& err);
+// A meet written as a meet document: from a database document, or from a
+// meet document imported (roster and entries, then results) into an empty
+// database. Arguments: [--meet NAME] [--no-results] FILE.
+int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err);
+// What a phone-app backup (or one store file) holds: the members looked at,
+// counts per kind, then one line per team, meet and swim.
+int hrnDump(const QString& path, QByteArray& out, QByteArray& err);
+
+} // namespace qvl::tools
