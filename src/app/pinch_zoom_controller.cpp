@@ -4,6 +4,7 @@
 #include "app/ui_scale.h"
 #include "app/zoom_hud_model.h"
 #include "app/zoom_live_model.h"
+#include "platform/sanitizer_attributes.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>
@@ -237,7 +238,7 @@ void PinchZoomController::registerContainer(MagnifyingContainer* container)
         container->applyLive(m_session->factor);
 }
 
-bool PinchZoomController::eventFilter(QObject* watched, QEvent* event)
+QVL_NO_SANITIZE_VPTR bool PinchZoomController::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
         return false;

@@ -1,5 +1,6 @@
 #include "ui/click_selects_all.h"
 
+#include "platform/sanitizer_attributes.h"
 #include "ui/search_field.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ bool ClickSelectsAll::isInstalled()
     return installedInstance() != nullptr;
 }
 
-bool ClickSelectsAll::eventFilter(QObject* watched, QEvent* event)
+QVL_NO_SANITIZE_VPTR bool ClickSelectsAll::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn: {

@@ -1,5 +1,7 @@
 #include "ui/keyboard_flow_monitor.h"
 
+#include "platform/sanitizer_attributes.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,7 +28,7 @@ KeyboardFlowMonitor::~KeyboardFlowMonitor()
     m_coordinator.uninstall();
 }
 
-bool KeyboardFlowMonitor::eventFilter(QObject* watched, QEvent* event)
+QVL_NO_SANITIZE_VPTR bool KeyboardFlowMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     // Events reach the window object first and then its widgets; only the
     // widget delivery counts.
