@@ -7,13 +7,11 @@
 
 #include "analysis/diving/dive_info.h"
 #include "common/test_support.h"
+#include "reports/report_goldens_support.h"
 #include "reports/builders/diving_reports.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -194,32 +192,10 @@ ReportContext contextFor(const TeamDatabase& db, std::optional<int> meet = id::m
     return c;
 }
 
-QByteArray bodyText(const HTMLReport& report)
-{
-    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
-        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
-        + QLatin1Char('\n');
-    for (const QString& part : report.parts)
-        text += part + QLatin1Char('\n');
-    return text.toUtf8();
-}
-
 void compareGolden(const char* name, const HTMLReport& report)
 {
-    const QString path = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(name)
-        + QStringLiteral(".html");
-    const QByteArray actual = bodyText(report);
-    if (qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        file.write(actual);
-        return;
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(file.readAll()).toStdString())
-        << "golden " << name;
+    compareWithGolden(fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(name) + QStringLiteral(".html"),
+                      reportBodyText(report));
 }
 
 int rowCount(const QString& tablePart)
@@ -275,7 +251,7 @@ TEST_F(DivingReports, DiveSheetsOrderPadAndBreak)
 TEST_F(DivingReports, DiveSheetsCornerCases)
 {
     TeamDatabase db = divingDatabase();
-    EXPECT_EQ(bodyText(diveSheetsReport(contextFor(db, std::nullopt))),
+    EXPECT_EQ(reportBodyText(diveSheetsReport(contextFor(db, std::nullopt))),
               QByteArray("title: Dive Sheets\nsubtitle: No meet selected\nlandscape: no\n"));
     const HTMLReport dry = diveSheetsReport(contextFor(db, id::emptyMeet));
     EXPECT_EQ(dry.parts, QStringList{"<p class=\"\">No diving entries for this meet. Enter divers on the Entries "
@@ -322,10 +298,10 @@ TEST_F(DivingReports, DivingResultsMatchTheirGolden)
     compareGolden("diving_results_lions", lionsReport);
     // Ada is a Lion whose result carries the Otters, Cy an Otter whose result
     // carries the Lions: both are listed.
-    EXPECT_TRUE(bodyText(lionsReport).contains("Abbot, Ada"));
-    EXPECT_TRUE(bodyText(lionsReport).contains("Cole, Cy"));
-    EXPECT_FALSE(bodyText(lionsReport).contains("240.00"));
-    EXPECT_TRUE(bodyText(report).contains("240.00"));
+    EXPECT_TRUE(reportBodyText(lionsReport).contains("Abbot, Ada"));
+    EXPECT_TRUE(reportBodyText(lionsReport).contains("Cole, Cy"));
+    EXPECT_FALSE(reportBodyText(lionsReport).contains("240.00"));
+    EXPECT_TRUE(reportBodyText(report).contains("240.00"));
 }
 
 TEST_F(DivingReports, DivingResultsRules)

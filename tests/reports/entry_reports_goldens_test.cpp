@@ -6,14 +6,12 @@
 #include "reports/entry_reports_fixture.h"
 
 #include "common/test_support.h"
+#include "reports/report_goldens_support.h"
 #include "store/database_store.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <map>
@@ -23,39 +21,9 @@ using namespace qvl::test;
 
 namespace {
 
-bool updating()
-{
-    return qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
 QString fixtureFile()
 {
     return fixturePath(QStringLiteral("reports/entryreports.rurozu"));
-}
-
-// The title, the subtitle, the orientation, then one line per body part.
-QByteArray bodyText(const HTMLReport& report)
-{
-    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
-        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
-        + QLatin1Char('\n');
-    for (const QString& part : report.parts)
-        text += part + QLatin1Char('\n');
-    return text.toUtf8();
 }
 
 struct GoldenCase {
@@ -114,24 +82,14 @@ protected:
         }
         return std::get<HTMLReport>(std::move(built));
     }
-
-    static void compare(const QString& path, const QByteArray& actual)
-    {
-        if (updating()) {
-            writeAll(path, actual);
-            return;
-        }
-        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(readAll(path)).toStdString())
-            << "golden " << path.toStdString();
-    }
 };
 
 TEST_F(EntryReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
     const QByteArray written = DatabaseStore::encodeDatabase(makeEntryReportsDatabase());
-    if (updating())
-        writeAll(fixtureFile(), written);
-    EXPECT_EQ(readAll(fixtureFile()), written);
+    if (updatingGoldens())
+        writeGoldenFile(fixtureFile(), written);
+    EXPECT_EQ(readGoldenFile(fixtureFile()), written);
 }
 
 TEST_F(EntryReportGoldens, ReportsMatchTheirGoldens)
@@ -141,8 +99,8 @@ TEST_F(EntryReportGoldens, ReportsMatchTheirGoldens)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        compare(stem + QStringLiteral(".html"), bodyText(report));
-        compare(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
+        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
     }
 }
 

@@ -7,49 +7,18 @@
 #include "reports/perf_report_fixture.h"
 
 #include "common/test_support.h"
+#include "reports/report_goldens_support.h"
 #include "store/database_store.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 
 using namespace qvl;
 using namespace qvl::test;
 
 namespace {
-
-bool updating()
-{
-    return qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-// The title, subtitle and orientation, then one line per body part.
-QByteArray bodyText(const HTMLReport& report)
-{
-    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
-        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
-        + QLatin1Char('\n');
-    for (const QString& part : report.parts)
-        text += part + QLatin1Char('\n');
-    return text.toUtf8();
-}
 
 struct GoldenCase {
     const char* name;
@@ -115,24 +84,14 @@ protected:
         }
         return std::get<HTMLReport>(std::move(built));
     }
-
-    static void compare(const QString& path, const QByteArray& actual)
-    {
-        if (updating()) {
-            writeAll(path, actual);
-            return;
-        }
-        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(readAll(path)).toStdString())
-            << "golden " << path.toStdString();
-    }
 };
 
 TEST_F(PerformanceGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
     const QByteArray written = DatabaseStore::encodeDatabase(makePerfReportDatabase());
-    if (updating())
-        writeAll(fixtureFile(), written);
-    EXPECT_EQ(readAll(fixtureFile()), written);
+    if (updatingGoldens())
+        writeGoldenFile(fixtureFile(), written);
+    EXPECT_EQ(readGoldenFile(fixtureFile()), written);
 }
 
 TEST_F(PerformanceGoldens, ReportsMatchTheirGoldens)
@@ -142,8 +101,8 @@ TEST_F(PerformanceGoldens, ReportsMatchTheirGoldens)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        compare(stem + QStringLiteral(".html"), bodyText(report));
-        compare(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
+        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
     }
 }
 

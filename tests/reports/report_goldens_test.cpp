@@ -6,6 +6,7 @@
 #include "reports/report_club_fixture.h"
 
 #include "common/test_support.h"
+#include "reports/report_goldens_support.h"
 #include "reports/catalog/report_catalog.h"
 #include "store/database_store.h"
 #include "tools/report_command.h"
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 
 #include <functional>
@@ -24,37 +23,6 @@ using namespace qvl;
 using namespace qvl::test;
 
 namespace {
-
-bool updating()
-{
-    return qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-// What the builder made, without the page around it: the title, the
-// subtitle, the orientation, then one line per body part.
-QByteArray bodyText(const HTMLReport& report)
-{
-    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
-        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
-        + QLatin1Char('\n');
-    for (const QString& part : report.parts)
-        text += part + QLatin1Char('\n');
-    return text.toUtf8();
-}
 
 struct GoldenCase {
     const char* name;
@@ -236,26 +204,15 @@ protected:
         }
         return std::get<HTMLReport>(std::move(built));
     }
-
-    static void compare(const QString& path, const QByteArray& actual)
-    {
-        if (updating()) {
-            writeAll(path, actual);
-            return;
-        }
-        const QByteArray expected = readAll(path);
-        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(expected).toStdString())
-            << "golden " << path.toStdString();
-    }
 };
 
 TEST_F(ReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
     const QString path = fixturePath(QStringLiteral("reports/club.rurozu"));
     const QByteArray written = DatabaseStore::encodeDatabase(makeReportClubDatabase());
-    if (updating())
-        writeAll(path, written);
-    EXPECT_EQ(readAll(path), written);
+    if (updatingGoldens())
+        writeGoldenFile(path, written);
+    EXPECT_EQ(readGoldenFile(path), written);
 }
 
 TEST_F(ReportGoldens, ReportsMatchTheirGoldens)
@@ -265,8 +222,8 @@ TEST_F(ReportGoldens, ReportsMatchTheirGoldens)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        compare(stem + QStringLiteral(".html"), bodyText(report));
-        compare(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
+        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
     }
 }
 
@@ -274,7 +231,7 @@ TEST_F(ReportGoldens, ReportsMatchTheirGoldens)
 // medium dates of the journal and the import log do.
 TEST_F(ReportGoldens, GermanLocaleChangesNoNumber)
 {
-    if (updating())
+    if (updatingGoldens())
         GTEST_SKIP() << "goldens are being written";
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const TeamDatabase db = club();
@@ -284,8 +241,8 @@ TEST_F(ReportGoldens, GermanLocaleChangesNoNumber)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        EXPECT_EQ(bodyText(report), readAll(stem + QStringLiteral(".html")));
-        EXPECT_EQ(reportCSVText(report.csvSections).toUtf8(), readAll(stem + QStringLiteral(".csv")));
+        EXPECT_EQ(reportBodyText(report), readGoldenFile(stem + QStringLiteral(".html")));
+        EXPECT_EQ(reportCSVText(report.csvSections).toUtf8(), readGoldenFile(stem + QStringLiteral(".csv")));
     }
 }
 

@@ -7,49 +7,18 @@
 #include "reports/roster_reports_fixture.h"
 
 #include "common/test_support.h"
+#include "reports/report_goldens_support.h"
 #include "store/database_store.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 using namespace qvl;
 using namespace qvl::test;
 
 namespace {
-
-bool updating()
-{
-    return qEnvironmentVariableIntValue("QVL_UPDATE_GOLDENS") == 1;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray bodyText(const HTMLReport& report)
-{
-    QString text = QStringLiteral("title: ") + report.title + QStringLiteral("\nsubtitle: ") + report.subtitle
-        + QStringLiteral("\nlandscape: ") + (report.landscape ? QStringLiteral("yes") : QStringLiteral("no"))
-        + QLatin1Char('\n');
-    for (const QString& part : report.parts)
-        text += part + QLatin1Char('\n');
-    return text.toUtf8();
-}
 
 struct GoldenCase {
     const char* name;
@@ -111,24 +80,14 @@ protected:
         }
         return std::get<HTMLReport>(std::move(built));
     }
-
-    static void compare(const QString& path, const QByteArray& actual)
-    {
-        if (updating()) {
-            writeAll(path, actual);
-            return;
-        }
-        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(readAll(path)).toStdString())
-            << "golden " << path.toStdString();
-    }
 };
 
 TEST_F(RosterReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
     const QByteArray written = DatabaseStore::encodeDatabase(makeRosterReportsDatabase());
-    if (updating())
-        writeAll(fixtureFile(), written);
-    EXPECT_EQ(readAll(fixtureFile()), written);
+    if (updatingGoldens())
+        writeGoldenFile(fixtureFile(), written);
+    EXPECT_EQ(readGoldenFile(fixtureFile()), written);
 }
 
 TEST_F(RosterReportGoldens, ReportsMatchTheirGoldens)
@@ -138,15 +97,15 @@ TEST_F(RosterReportGoldens, ReportsMatchTheirGoldens)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        compare(stem + QStringLiteral(".html"), bodyText(report));
-        compare(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
+        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
     }
 }
 
 // Numbers, times and slash dates never follow the user's locale.
 TEST_F(RosterReportGoldens, GermanLocaleChangesNothing)
 {
-    if (updating())
+    if (updatingGoldens())
         GTEST_SKIP() << "goldens are being written";
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const TeamDatabase db = tools::openReportDatabase(fixtureFile());
@@ -154,7 +113,7 @@ TEST_F(RosterReportGoldens, GermanLocaleChangesNothing)
         SCOPED_TRACE(c.name);
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
-        EXPECT_EQ(bodyText(report), readAll(stem + QStringLiteral(".html")));
+        EXPECT_EQ(reportBodyText(report), readGoldenFile(stem + QStringLiteral(".html")));
     }
 }
 

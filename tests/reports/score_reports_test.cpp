@@ -138,12 +138,15 @@ TEST(TeamScoresReport, PointTablesAndCaps)
         SCOPED_TRACE(rawValue(c.format).toStdString());
         EXPECT_TRUE(html.contains(QStringLiteral("<th>Per-team cap</th><td>") + QString::fromUtf8(c.cap) + "</td>"));
         const std::vector<double> table = scoring.pointsTable(false);
-        if (c.format == ScoringFormat::usaSwimming16)
+        if (c.format == ScoringFormat::usaSwimming16) {
             EXPECT_TRUE(html.contains(QStringLiteral("\u2026</td>"))) << html.toStdString();
-        if (c.format == ScoringFormat::usaSwimming8)
+        }
+        if (c.format == ScoringFormat::usaSwimming8) {
             EXPECT_FALSE(html.contains(QStringLiteral("\u2026")));
-        if (c.format == ScoringFormat::nfhsDual) // the whole table, trailing zeros too
+        }
+        if (c.format == ScoringFormat::nfhsDual) { // the whole table, trailing zeros too
             EXPECT_TRUE(html.contains(QStringLiteral("<th>Individual</th><td>") + scoringPointsText(table, qint64(table.size()))));
+        }
     }
 }
 
