@@ -133,7 +133,7 @@ private:
 
     // The results counted per meet, kept while the database's results are
     // the same shared list (a field edit of a meet leaves them alone).
-    mutable QList<SwimResult> m_countedResults;
+    mutable SharedList<SwimResult> m_countedResults;
     mutable QHash<QUuid, qint64> m_resultCounts;
     mutable bool m_countsValid = false;
 };
