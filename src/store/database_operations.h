@@ -29,8 +29,15 @@ void removeWhere(List& list, Pred pred)
     const auto first = std::find_if(list.cbegin(), list.cend(), pred);
     if (first == list.cend())
         return;
-    // Moves the kept elements' handles, not copies of the records.
-    list.removeIf(pred);
+    if constexpr (requires { list.removeIf(pred); }) {
+        // A shared record list moves its kept elements' handles, not copies
+        // of the records.
+        list.removeIf(pred);
+    } else {
+        const auto index = first - list.cbegin();
+        const auto newEnd = std::remove_if(list.begin() + index, list.end(), pred);
+        list.erase(newEnd, list.end());
+    }
 }
 
 // Applies `change` to every element for which `pred` holds, in list order.
