@@ -9,6 +9,7 @@
 
 #include "app/sidebar_item.h"
 #include "model/meet.h"
+#include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "views/meets/meet_events_import.h"
 
