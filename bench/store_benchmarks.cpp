@@ -96,6 +96,10 @@ QVL_FILE_BENCHMARK(index)
     const TeamDatabase& db = file.database();
     for (auto _ : state)
         benchmark::DoNotOptimize(qvl::DatabaseIndex(db));
+    // The heap one index keeps beside the database it indexes.
+    const qint64 before = qvl::bench::heapInUse();
+    const qvl::DatabaseIndex kept(db);
+    state.counters["index_MB"] = double(qvl::bench::heapInUse() - before) / (1024.0 * 1024.0);
 }
 
 QVL_FILE_BENCHMARK(encode)
@@ -133,6 +137,19 @@ QVL_FILE_BENCHMARK(mutate_one_result)
     qint64 step = 0;
     for (auto _ : state)
         editOneResult(store, step++);
+}
+
+// One edit of one result's time and the index the pages then ask for: what
+// a keystroke in the result editor costs the store.
+QVL_FILE_BENCHMARK(mutate_one_result_and_index)
+{
+    DatabaseStore& store = file.openedStore();
+    store.index();
+    qint64 step = 0;
+    for (auto _ : state) {
+        editOneResult(store, step++);
+        benchmark::DoNotOptimize(store.index().resultsByMeet.size());
+    }
 }
 
 // 60 one-field edits on a freshly opened database: the time they take, and

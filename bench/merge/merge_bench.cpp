@@ -221,7 +221,7 @@ void detachResultsAndEntries(benchmark::State& state)
         state.ResumeTiming();
         working.results[0].place = 1;
         working.entries[0].heat = 1;
-        benchmark::DoNotOptimize(working.results.constData());
+        benchmark::DoNotOptimize(&working.results.at(0));
         state.PauseTiming();
         working = TeamDatabase();
         state.ResumeTiming();

@@ -92,13 +92,13 @@ size_t qHash(const BestTime& best, size_t seed)
 
 namespace detail {
 
-const QList<SwimResult>* athleteSwims(const QUuid& athleteID, const DatabaseIndex& index)
+const SharedList<SwimResult>* athleteSwims(const QUuid& athleteID, const DatabaseIndex& index)
 {
     const auto it = index.resultsByAthlete.constFind(athleteID);
     return it == index.resultsByAthlete.cend() ? nullptr : &it.value();
 }
 
-const SwimResult* fastestAcceptedSwim(const QList<SwimResult>* swims, Stroke stroke, qint64 distance, Course course,
+const SwimResult* fastestAcceptedSwim(const SharedList<SwimResult>* swims, Stroke stroke, qint64 distance, Course course,
                                       const DatabaseIndex& index, const BestTimeOptions& options)
 {
     if (!swims)
@@ -139,7 +139,7 @@ std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 d
                                  Course convertedTo, Gender gender, const TeamDatabase& database,
                                  const DatabaseIndex& index, const BestTimeOptions& options)
 {
-    const QList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
+    const SharedList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
     if (!swims)
         return std::nullopt;
     std::optional<BestTime> best;
@@ -171,7 +171,7 @@ std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 d
 {
     const bool onlyOneCourse = courseMode.size() == 2 && courseMode.at(1) == QLatin1Char('O');
     if (onlyOneCourse || courseMode.size() == 3) {
-        const QList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
         for (const Course course : courseListFromCodes(onlyOneCourse ? courseMode.left(1) : courseMode)) {
             if (const SwimResult* swim = detail::fastestAcceptedSwim(swims, stroke, distance, course, index, options))
                 return detail::unconvertedBestTime(*swim, index);

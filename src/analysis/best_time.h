@@ -102,14 +102,14 @@ namespace detail {
 
 // The athlete's fastest swim in `course` that the options accept for the
 // event; of equal times the first in the athlete's group. Null when none.
-const SwimResult* fastestAcceptedSwim(const QList<SwimResult>* swims, Stroke stroke, qint64 distance, Course course,
+const SwimResult* fastestAcceptedSwim(const SharedList<SwimResult>* swims, Stroke stroke, qint64 distance, Course course,
                                       const DatabaseIndex& index, const BestTimeOptions& options);
 
 // A `BestTime` of the swim as it was swum (not converted).
 BestTime unconvertedBestTime(const SwimResult& swim, const DatabaseIndex& index);
 
 // The athlete's group of results, or null.
-const QList<SwimResult>* athleteSwims(const QUuid& athleteID, const DatabaseIndex& index);
+const SharedList<SwimResult>* athleteSwims(const QUuid& athleteID, const DatabaseIndex& index);
 
 } // namespace detail
 

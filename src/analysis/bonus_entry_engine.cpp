@@ -487,7 +487,7 @@ qint64 BonusEntryEngine::autoMarkBonus(const QUuid& meetID, TeamDatabase& databa
     const DatabaseIndex index(database);
 
     std::vector<std::pair<qsizetype, bool>> flips;
-    const QList<MeetEntry>& entries = std::as_const(database.entries);
+    const auto& entries = std::as_const(database.entries);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const MeetEntry& entry = entries.at(i);
         if (entry.meetID != meetID || !isIndividualWithEvent(entry) || entry.isExhibition || isScratched(entry))

@@ -88,7 +88,7 @@ EntryTime entryTime(const Athlete& athlete, const MeetEvent& event, const Meet& 
         // Enter the first course's swim that meets its own cut; failing that,
         // the swim of the first course that has one.
         const std::vector<Course> courses = courseListFromCodes(courseMode);
-        const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, index);
         for (const Course course : courses) {
             const SwimResult* swim =
                 detail::fastestAcceptedSwim(swims, event.stroke, event.distance, course, index, options);

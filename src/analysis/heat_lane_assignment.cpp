@@ -75,7 +75,7 @@ qint64 reassignHeatsAndLanes(const QUuid& meetID, TeamDatabase& database)
     if (lanes.empty())
         return 0;
 
-    const QList<MeetEntry>& entries = std::as_const(database.entries);
+    const auto& entries = std::as_const(database.entries);
     std::vector<qsizetype> order;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const MeetEntry& e = entries.at(i);

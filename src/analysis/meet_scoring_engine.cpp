@@ -348,7 +348,7 @@ qint64 MeetScoringEngine::rescoreMeet(const QUuid& meetID, TeamDatabase& databas
     if (!found)
         return 0;
     const Meet meet = *found;
-    const QList<SwimResult>& results = std::as_const(database.results);
+    const auto& results = std::as_const(database.results);
     std::vector<qsizetype> positions;
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (results.at(i).meetID == meet.id)
@@ -408,7 +408,7 @@ qint64 MeetScoringEngine::assignPlaces(const QUuid& meetID, const std::optional<
             }
         }
     }
-    const QList<SwimResult>& results = std::as_const(database.results);
+    const auto& results = std::as_const(database.results);
     std::vector<qsizetype> positions;
     for (qsizetype i = 0; i < results.size(); ++i) {
         const SwimResult& r = results.at(i);
@@ -621,7 +621,7 @@ std::vector<EventScoreLine> MeetScoringEngine::eventScoreLines(const QUuid& meet
 
 bool MeetScoringEngine::hasPoints(const QUuid& meetID, const DatabaseIndex& index)
 {
-    const QList<SwimResult> results = index.resultsByMeet.value(meetID);
+    const auto results = index.resultsByMeet.value(meetID);
     return std::any_of(results.cbegin(), results.cend(), [](const SwimResult& r) { return r.points != 0; });
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 qsizetype meetPosition(const TeamDatabase& database, const QUuid& id)
 {
-    const QList<Meet>& meets = database.meets;
+    const auto& meets = database.meets;
     for (qsizetype i = 0; i < meets.size(); ++i) {
         if (meets.at(i).id == id)
             return i;

@@ -40,7 +40,7 @@ bool isAthleteBest(const SwimResult& result, const DatabaseIndex& index)
 {
     if (!result.athleteID || !(result.time > 0) || result.status != ResultStatus::ok || result.isRelay)
         return false;
-    const QList<SwimResult>* swims = detail::athleteSwims(*result.athleteID, index);
+    const SharedList<SwimResult>* swims = detail::athleteSwims(*result.athleteID, index);
     if (!swims)
         return false;
     const SwimResult* best = nullptr;
@@ -62,7 +62,7 @@ std::optional<double> previousBestTime(const SwimResult& result, const DatabaseI
     const Meet* ownMeet = index.meet(result.meetID);
     if (!ownMeet)
         return std::nullopt;
-    const QList<SwimResult>* swims = detail::athleteSwims(*result.athleteID, index);
+    const SharedList<SwimResult>* swims = detail::athleteSwims(*result.athleteID, index);
     if (!swims)
         return std::nullopt;
     std::optional<double> best;
@@ -124,7 +124,7 @@ std::map<Course, BestTime> bestTimesByCourse(const QUuid& athleteID, Stroke stro
                                              const DatabaseIndex& index, const BestTimeOptions& options)
 {
     std::map<Course, BestTime> bests;
-    const QList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
+    const SharedList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
     for (const Course course : {Course::scy, Course::scm, Course::lcm}) {
         if (const SwimResult* swim = detail::fastestAcceptedSwim(swims, stroke, distance, course, index, options))
             bests.emplace(course, detail::unconvertedBestTime(*swim, index));

@@ -81,7 +81,7 @@ qsizetype writeRelayLineups(const std::vector<RelayLineup>& lineups, const QUuid
     for (const MeetEntry& n : written)
         letters.insert(n.relayLetter);
 
-    QList<MeetEntry>& entries = database.entries;
+    SharedList<MeetEntry>& entries = database.entries;
     entries.removeIf([&](const MeetEntry& e) {
         return isSlot(e, meetID, eventID, teamID) && !letters.contains(e.relayLetter);
     });

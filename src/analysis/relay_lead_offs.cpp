@@ -116,7 +116,7 @@ qsizetype captureLeadOffSplits(const QUuid& meetID, TeamDatabase& database)
     return count;
 }
 
-std::optional<qsizetype> storedLeadOffIndex(const QList<SwimResult>& results, const SwimResult& relay,
+std::optional<qsizetype> storedLeadOffIndex(const SharedList<SwimResult>& results, const SwimResult& relay,
                                             const QUuid& swimmer)
 {
     const Stroke stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;

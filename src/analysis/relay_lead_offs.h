@@ -4,6 +4,8 @@
 // lead-off legs into individual swims so they can count as best times, the
 // one-line text of a relay's swimmers, and the next free relay letter.
 
+#include "model/shared_list.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -40,7 +42,7 @@ qsizetype captureLeadOffSplits(const QUuid& meetID, TeamDatabase& database);
 // round and course, of that swimmer, marked as a lead-off leg, of the leg's
 // stroke (back for a medley) and distance (a quarter of the relay's), and of
 // the relay's event by the rule above. None when there is none.
-std::optional<qsizetype> storedLeadOffIndex(const QList<SwimResult>& results, const SwimResult& relay,
+std::optional<qsizetype> storedLeadOffIndex(const SharedList<SwimResult>& results, const SwimResult& relay,
                                             const QUuid& swimmer);
 
 // "Lee, Ann · Leg 2 — not named · Kim Ro · Ito, Sam": the first four legs by

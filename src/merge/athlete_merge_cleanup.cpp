@@ -14,9 +14,10 @@ namespace {
 
 // Positions of the kept athlete's individual records, grouped by key, groups
 // in order of their first position.
-template <typename Record, typename KeyOf>
-std::vector<std::vector<qsizetype>> groupPositions(const QList<Record>& records, const QUuid& survivorID, KeyOf keyOf)
+template <typename List, typename KeyOf>
+std::vector<std::vector<qsizetype>> groupPositions(const List& records, const QUuid& survivorID, KeyOf keyOf)
 {
+    using Record = typename List::value_type;
     QHash<QString, size_t> groupOfKey;
     std::vector<std::vector<qsizetype>> groups;
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -35,8 +36,8 @@ std::vector<std::vector<qsizetype>> groupPositions(const QList<Record>& records,
     return groups;
 }
 
-template <typename Record>
-qsizetype keptPosition(const QList<Record>& records, const std::vector<qsizetype>& positions,
+template <typename List>
+qsizetype keptPosition(const List& records, const std::vector<qsizetype>& positions,
                        const QSet<QUuid>& keeping)
 {
     for (const qsizetype p : positions) {

@@ -336,7 +336,7 @@ std::optional<QString> duplicateReason(const Athlete& a, const Athlete& b)
 QList<DuplicateAthleteGroup> findDuplicateAthletes(const TeamDatabase& database,
                                                    const std::optional<QUuid>& scopeTeamID)
 {
-    const QList<Athlete>& athletes = database.athletes;
+    const auto& athletes = database.athletes;
 
     // Buckets keep the order in which their key first occurs, so the result
     // never depends on hash order.

@@ -19,18 +19,80 @@ const T* lookup(const QHash<QUuid, T>& table, const std::optional<QUuid>& id)
 
 DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
 {
+    indexAthletes(database);
+    indexTeams(database);
+    indexMeets(database);
+    indexResults(database);
+    indexEntries(database);
+}
+
+DatabaseIndex::DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous)
+{
+    // A list that is still the same storage as the one indexed holds the same
+    // records: nothing was written, added or removed since.
+    if (database.athletes.isSharedWith(previous.m_athletesSource)) {
+        athletes = previous.athletes;
+        m_athletesSource = previous.m_athletesSource;
+    } else {
+        indexAthletes(database);
+    }
+    if (database.teams.isSharedWith(previous.m_teamsSource)) {
+        teams = previous.teams;
+        m_teamsSource = previous.m_teamsSource;
+    } else {
+        indexTeams(database);
+    }
+    if (database.meets.isSharedWith(previous.m_meetsSource)) {
+        meets = previous.meets;
+        events = previous.events;
+        m_meetsSource = previous.m_meetsSource;
+    } else {
+        indexMeets(database);
+    }
+    if (database.results.isSharedWith(previous.m_resultsSource)) {
+        resultsByAthlete = previous.resultsByAthlete;
+        resultsByMeet = previous.resultsByMeet;
+        m_resultsSource = previous.m_resultsSource;
+    } else {
+        indexResults(database);
+    }
+    if (database.entries.isSharedWith(previous.m_entriesSource)) {
+        entriesByMeet = previous.entriesByMeet;
+        m_entriesSource = previous.m_entriesSource;
+    } else {
+        indexEntries(database);
+    }
+}
+
+void DatabaseIndex::indexAthletes(const TeamDatabase& database)
+{
+    m_athletesSource = database.athletes;
     athletes.reserve(database.athletes.size());
     for (const Athlete& a : database.athletes)
         athletes.insert(a.id, a);
+}
+
+void DatabaseIndex::indexTeams(const TeamDatabase& database)
+{
+    m_teamsSource = database.teams;
     for (const Team& t : database.teams)
         teams.insert(t.id, t);
+}
+
+void DatabaseIndex::indexMeets(const TeamDatabase& database)
+{
+    m_meetsSource = database.meets;
     for (const Meet& m : database.meets) {
         meets.insert(m.id, m);
         for (const MeetEvent& e : m.events)
             events.insert(e.id, e);
     }
-    // Sizing every group first spares the large result records from being
-    // moved again and again while their groups grow.
+}
+
+void DatabaseIndex::indexResults(const TeamDatabase& database)
+{
+    m_resultsSource = database.results;
+    // Sizing every group first spares the groups from growing step by step.
     QHash<QUuid, qsizetype> athleteGroupSizes;
     QHash<QUuid, qsizetype> meetGroupSizes;
     for (const SwimResult& r : database.results) {
@@ -44,13 +106,21 @@ DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
     resultsByMeet.reserve(meetGroupSizes.size());
     for (auto it = meetGroupSizes.cbegin(); it != meetGroupSizes.cend(); ++it)
         resultsByMeet[it.key()].reserve(it.value());
-    for (const SwimResult& r : database.results) {
+    const SharedList<SwimResult>& results = database.results;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const SwimResult& r = results.at(i);
         if (r.athleteID)
-            resultsByAthlete[*r.athleteID].append(r);
-        resultsByMeet[r.meetID].append(r);
+            resultsByAthlete[*r.athleteID].appendShared(results, i);
+        resultsByMeet[r.meetID].appendShared(results, i);
     }
-    for (const MeetEntry& e : database.entries)
-        entriesByMeet[e.meetID].append(e);
+}
+
+void DatabaseIndex::indexEntries(const TeamDatabase& database)
+{
+    m_entriesSource = database.entries;
+    const SharedList<MeetEntry>& entries = database.entries;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entriesByMeet[entries.at(i).meetID].appendShared(entries, i);
 }
 
 const Athlete* DatabaseIndex::athlete(const std::optional<QUuid>& id) const

@@ -2,13 +2,16 @@
 
 // Read-only lookup tables over one database value: records by id, and results
 // and entries grouped by athlete or meet, each group in database order. A
-// changed database gets a new index.
+// changed database gets a new index. The groups share the database's result
+// and entry records rather than copying them.
 
 #include "model/athlete.h"
 #include "model/meet.h"
 #include "model/meet_entry.h"
+#include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "model/team.h"
+#include "model/team_database.h"
 
 #include <QHash>
 #include <QList>
@@ -18,19 +21,21 @@
 
 namespace qvl {
 
-struct TeamDatabase;
-
 class DatabaseIndex {
 public:
     DatabaseIndex() = default;
     explicit DatabaseIndex(const TeamDatabase& database);
+    // The index of `database`, taking over from `previous` (an index of an
+    // earlier state of the same database) every table whose records have not
+    // changed since: an edit of one result rebuilds the result groups only.
+    DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous);
 
     QHash<QUuid, Athlete> athletes;
     QHash<QUuid, Team> teams;
     QHash<QUuid, Meet> meets;
-    QHash<QUuid, QList<SwimResult>> resultsByAthlete;
-    QHash<QUuid, QList<SwimResult>> resultsByMeet;
-    QHash<QUuid, QList<MeetEntry>> entriesByMeet;
+    QHash<QUuid, SharedList<SwimResult>> resultsByAthlete;
+    QHash<QUuid, SharedList<SwimResult>> resultsByMeet;
+    QHash<QUuid, SharedList<MeetEntry>> entriesByMeet;
     QHash<QUuid, MeetEvent> events;
 
     const Athlete* athlete(const std::optional<QUuid>& id) const;
@@ -40,6 +45,21 @@ public:
     QString athleteName(const std::optional<QUuid>& id) const;
     // The team's code, or "".
     QString teamCode(const std::optional<QUuid>& id) const;
+
+private:
+    void indexAthletes(const TeamDatabase& database);
+    void indexTeams(const TeamDatabase& database);
+    void indexMeets(const TeamDatabase& database);
+    void indexResults(const TeamDatabase& database);
+    void indexEntries(const TeamDatabase& database);
+
+    // The lists the tables were made from (shared, not copied), to tell
+    // which tables a later state of the database can keep.
+    SharedList<Athlete> m_athletesSource;
+    QList<Team> m_teamsSource;
+    SharedList<Meet> m_meetsSource;
+    SharedList<SwimResult> m_resultsSource;
+    SharedList<MeetEntry> m_entriesSource;
 };
 
 // True when `teamID` is none or is one of the athlete's three teams.

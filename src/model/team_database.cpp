@@ -6,9 +6,10 @@ namespace qvl {
 
 namespace {
 
-template <typename T>
-QJsonArray writeList(const QList<T>& list)
+template <typename List>
+QJsonArray writeList(const List& list)
 {
+    using T = typename List::value_type;
     QJsonArray array;
     for (const T& element : list)
         array.append(JsonCoder<T>::write(element));

@@ -10,9 +10,10 @@
 // under its list's key (`droppedOnDecode`). Records themselves are read
 // strictly by their own readers.
 //
-// Root lists are QLists: they are shared between the open database and its
-// undo snapshots until one side changes them, so an undo step costs little
-// more than the lists an edit touched.
+// Root lists are shared between the open database and its undo snapshots
+// until one side changes them. The four large ones (athletes, meets, entries,
+// results) also share each record on its own: an edit that writes one result
+// copies that result and the list's pointers, not every result.
 
 #include "model/athlete.h"
 #include "model/attendance.h"
@@ -34,6 +35,7 @@
 #include "model/relay_best_time.h"
 #include "model/season_plan_record.h"
 #include "model/set_template_record.h"
+#include "model/shared_list.h"
 #include "model/stopwatch_swim.h"
 #include "model/swim_result.h"
 #include "model/team.h"
@@ -61,10 +63,10 @@ struct TeamDatabase {
     QList<CustomAgeGroup> customAgeGroups;
     QList<Team> teams;
     QList<Coach> coaches;
-    QList<Athlete> athletes;
-    QList<Meet> meets;
-    QList<MeetEntry> entries;
-    QList<SwimResult> results;
+    SharedList<Athlete> athletes;
+    SharedList<Meet> meets;
+    SharedList<MeetEntry> entries;
+    SharedList<SwimResult> results;
     QList<TimeStandardSet> standards;
     QList<RecordSet> recordSets;
     QList<JournalEntry> journal;

@@ -29,9 +29,15 @@ void removeWhere(List& list, Pred pred)
     const auto first = std::find_if(list.cbegin(), list.cend(), pred);
     if (first == list.cend())
         return;
-    const auto index = first - list.cbegin();
-    const auto newEnd = std::remove_if(list.begin() + index, list.end(), pred);
-    list.erase(newEnd, list.end());
+    if constexpr (requires { list.removeIf(pred); }) {
+        // A shared record list moves its kept elements' handles, not copies
+        // of the records.
+        list.removeIf(pred);
+    } else {
+        const auto index = first - list.cbegin();
+        const auto newEnd = std::remove_if(list.begin() + index, list.end(), pred);
+        list.erase(newEnd, list.end());
+    }
 }
 
 // Applies `change` to every element for which `pred` holds, in list order.
@@ -45,34 +51,36 @@ void changeWhere(List& list, Pred pred, Change change)
 }
 
 // Remove by ID: every record whose `id` is in the set.
-template <typename T>
-void removeRecordsWithIDs(QList<T>& list, const QSet<QUuid>& ids)
+template <typename List>
+void removeRecordsWithIDs(List& list, const QSet<QUuid>& ids)
 {
+    using T = typename List::value_type;
     if (ids.isEmpty())
         return;
     removeWhere(list, [&](const T& r) { return ids.contains(r.id); });
 }
 
 // Change by ID: `change` runs on every record whose `id` is in the set.
-template <typename T, typename Change>
-void changeRecordsWithIDs(QList<T>& list, const QSet<QUuid>& ids, Change change)
+template <typename List, typename Change>
+void changeRecordsWithIDs(List& list, const QSet<QUuid>& ids, Change change)
 {
+    using T = typename List::value_type;
     if (ids.isEmpty())
         return;
     changeWhere(list, [&](const T& r) { return ids.contains(r.id); }, change);
 }
 
 // Append: the records, in the order given, at the end.
-template <typename T>
-void appendRecords(QList<T>& list, const QList<T>& records)
+template <typename List, typename T>
+void appendRecords(List& list, const QList<T>& records)
 {
     list.append(records);
 }
 
 // Upsert: replaces the first record with the same `id` in place, or appends
 // the record when there is none.
-template <typename T>
-void upsertRecord(QList<T>& list, T record)
+template <typename List, typename T = typename List::value_type>
+void upsertRecord(List& list, T record)
 {
     const auto found = std::find_if(list.cbegin(), list.cend(), [&](const T& r) { return r.id == record.id; });
     if (found == list.cend()) {
@@ -83,9 +91,10 @@ void upsertRecord(QList<T>& list, T record)
     list[index] = std::move(record);
 }
 
-template <typename T>
-bool containsRecordWithID(const QList<T>& list, const QUuid& id)
+template <typename List>
+bool containsRecordWithID(const List& list, const QUuid& id)
 {
+    using T = typename List::value_type;
     return std::any_of(list.cbegin(), list.cend(), [&](const T& r) { return r.id == id; });
 }
 

@@ -728,8 +728,12 @@ std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
 
 const DatabaseIndex& DatabaseStore::index()
 {
-    if (!m_indexCache || m_indexRevision != m_revision) {
+    if (!m_indexCache) {
         m_indexCache = std::make_unique<DatabaseIndex>(m_db);
+        m_indexRevision = m_revision;
+    } else if (m_indexRevision != m_revision) {
+        // The tables of lists the edits left alone are kept.
+        m_indexCache = std::make_unique<DatabaseIndex>(m_db, *m_indexCache);
         m_indexRevision = m_revision;
     }
     return *m_indexCache;

@@ -12,8 +12,8 @@ namespace {
 
 // "Add Athlete" or "Edit Athlete", decided by the same test the upsert makes
 // inside the edit.
-template <typename T>
-QString saveActionName(const QList<T>& list, const QUuid& id, const char* noun)
+template <typename List>
+QString saveActionName(const List& list, const QUuid& id, const char* noun)
 {
     return (containsRecordWithID(list, id) ? QStringLiteral("Edit ") : QStringLiteral("Add "))
         + QString::fromLatin1(noun);

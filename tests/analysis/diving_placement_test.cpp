@@ -155,7 +155,7 @@ TEST(DivingPlacement, StoreEditIsOneUndoStep)
     DivingPlacement::placeDivers(store, ids, true, meet.id);
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Place Divers"));
-    const QList<SwimResult>& results = store.db().results;
+    const auto& results = store.db().results;
     EXPECT_EQ(results[0].place, 3);
     EXPECT_EQ(results[0].points, 3);
     EXPECT_EQ(results[1].place, 1);

@@ -188,7 +188,7 @@ TEST_F(CopyRelaysTest, TeamFilterSameMeetUnknownMeetsAndSkippedRelays)
     MeetEntry individual = relayIn(from);
     individual.isRelay = false;
     db.entries = {ours, ourB, sameLetter, theirs, noTeam, missingEvent, noEvent, individual};
-    const QList<MeetEntry> before = db.entries;
+    const auto before = db.entries;
 
     EXPECT_EQ(copyRelays(source.id, source.id, db, team, true, kNow), 0);
     EXPECT_EQ(copyRelaysPreview(source.id, source.id, db, team), (RelayCopyPreview{0, 5}));

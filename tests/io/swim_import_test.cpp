@@ -121,7 +121,7 @@ TEST_F(SwimImport, ReimportingAFileChangesNothing)
     const std::vector<SwimResult> file{fifty, again, swim(61.2, e5), relay(QStringLiteral("A"), 109, 110.0), noSwim};
 
     EXPECT_EQ(importSwims(file), (std::vector<O>{O::added, O::added, O::added, O::added, O::added}));
-    const QList<SwimResult> once = db.results;
+    const auto once = db.results;
     report = {};
     EXPECT_EQ(importSwims(file), (std::vector<O>{O::skipped, O::skipped, O::skipped, O::skipped, O::skipped}));
     EXPECT_EQ(db.results, once);
@@ -139,7 +139,7 @@ TEST_F(SwimImport, TwoSwimsOfOneSlotAndEventEachFindTheirOwnCopy)
     // meets its own stored copy instead of overwriting the other.
     const std::vector<SwimResult> file{swim(60.00, meet.events[0].id), swim(60.50, meet.events[0].id)};
     EXPECT_EQ(importSwims(file), (std::vector<O>{O::added, O::added}));
-    const QList<SwimResult> once = db.results;
+    const auto once = db.results;
     EXPECT_EQ(importSwims(file), (std::vector<O>{O::skipped, O::skipped}));
     EXPECT_EQ(db.results, once);
     // A third time that differs from both corrects the later one.

@@ -374,6 +374,83 @@ TEST_F(DatabaseStoreTest, TheIndexIsRebuiltOnlyAfterAChange)
     EXPECT_EQ(store.index().athletes.size(), 2);
 }
 
+TEST_F(DatabaseStoreTest, AnEditOfOneResultSharesEveryOtherRecordWithItsUndoStep)
+{
+    Meet meet;
+    store.mutate(QStringLiteral("Add Results"), [&](TeamDatabase& db) {
+        db.meets.append(meet);
+        for (int i = 0; i < 4; ++i) {
+            SwimResult r;
+            r.meetID = meet.id;
+            r.time = 60 + i;
+            db.results.append(r);
+        }
+    });
+    const QUuid editedID = store.db().results.at(2).id;
+    store.updateResults({editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; });
+
+    const TeamDatabase& now = store.db();
+    const TeamDatabase& before = store.undoStack().last().database;
+    ASSERT_EQ(now.results.size(), 4);
+    EXPECT_EQ(now.results.at(2).time, 59.5);
+    EXPECT_EQ(before.results.at(2).time, 62);
+    for (qsizetype i = 0; i < 4; ++i)
+        EXPECT_EQ(&now.results.at(i) == &before.results.at(i), i != 2) << i;
+    EXPECT_EQ(&now.meets.at(0), &before.meets.at(0));
+
+    store.undo();
+    EXPECT_EQ(store.db().results.at(2).time, 62);
+}
+
+TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    Meet meet;
+    MeetEvent event;
+    meet.events = {event};
+    Meet other;
+    store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) {
+        db.meets = {meet, other};
+        SwimResult r;
+        r.meetID = meet.id;
+        r.athleteID = db.athletes.at(0).id;
+        db.results.append(r);
+        MeetEntry e;
+        e.meetID = meet.id;
+        db.entries.append(e);
+    });
+    const DatabaseIndex* first = &store.index();
+    ASSERT_NE(first->athlete(store.db().athletes.at(0).id), nullptr);
+    EXPECT_EQ(first->resultsByMeet.value(meet.id).size(), 1);
+    const QHash<QUuid, Athlete> firstAthletes = first->athletes;
+
+    // A result moves to the other meet: the groups follow, the tables of the
+    // untouched lists are the same ones.
+    store.updateResults({store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; });
+    const DatabaseIndex& second = store.index();
+    EXPECT_TRUE(second.resultsByMeet.value(meet.id).isEmpty());
+    EXPECT_EQ(second.resultsByMeet.value(other.id).size(), 1);
+    EXPECT_EQ(second.resultsByAthlete.value(store.db().athletes.at(0).id).at(0).meetID, other.id);
+    EXPECT_TRUE(second.athletes.isSharedWith(firstAthletes));
+    EXPECT_TRUE(second.events.contains(event.id));
+    EXPECT_EQ(second.entriesByMeet.value(meet.id).size(), 1);
+
+    // Each other list, once edited, shows in the new index.
+    addAthlete(store, QStringLiteral("Baker"));
+    EXPECT_EQ(store.index().athletes.size(), 2);
+    store.mutate(QStringLiteral("Drop Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); });
+    EXPECT_EQ(store.index().meet(other.id), nullptr);
+    EXPECT_NE(store.index().meet(meet.id), nullptr);
+    store.mutate(QStringLiteral("Drop Entry"), [&](TeamDatabase& db) { db.entries.clear(); });
+    EXPECT_TRUE(store.index().entriesByMeet.isEmpty());
+    Team team;
+    team.code = QStringLiteral("SWIM");
+    store.mutate(QStringLiteral("Add Team"), [&](TeamDatabase& db) { db.teams.append(team); });
+    EXPECT_EQ(store.index().teamCode(team.id), QStringLiteral("SWIM"));
+    store.undo();
+    EXPECT_EQ(store.index().team(team.id), nullptr);
+}
+
 TEST_F(DatabaseStoreTest, StatusQueries)
 {
     EXPECT_FALSE(store.isBackupOverdue()); // never backed up, no athlete yet

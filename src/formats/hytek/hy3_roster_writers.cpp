@@ -86,7 +86,7 @@ QString writeHY3BestTimes(const Team& team, const QList<Athlete>& athletes, std:
         const Athlete& athlete = athletes[n];
         const qint64 number = qint64(n) + 1;
         lines << hy3D1Line(athlete, number, athlete.age);
-        const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, index);
         for (const StandardEvent& event : standardEvents()) {
             for (const Course written : courses) {
                 const SwimResult* best =

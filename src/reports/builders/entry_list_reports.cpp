@@ -701,7 +701,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
 
     // Every entry of the meet counts here, scratched and relay-only ones
     // included, whatever the team filter.
-    const QList<MeetEntry> all = context.index.entriesByMeet.value(meet->id);
+    const auto all = context.index.entriesByMeet.value(meet->id);
     const std::optional<BonusEntryRule>& bonusRule = meet->bonusRule;
     const bool ruleOn = bonusRule && bonusRule->isOn;
     const bool bonusShown =

@@ -196,7 +196,7 @@ MeetScores scoreResults(const QList<SwimResult>& results, const MeetScoringSetti
 
 MeetScoring meetScores(const Meet& meet, const ReportContext& context, std::optional<ScoringFormat> format)
 {
-    const QList<SwimResult> results = context.index.resultsByMeet.value(meet.id);
+    const auto results = context.index.resultsByMeet.value(meet.id);
     MeetScoring out;
     if (format) {
         MeetScoringSettings settings = meet.scoring ? *meet.scoring : defaultReportSettings();

@@ -795,7 +795,7 @@ HTMLReport seasonPointsReport(const ReportContext& context)
 
     std::vector<Meet> meets;
     for (const Meet& meet : seasonMeets(context)) {
-        const QList<SwimResult> results = context.index.resultsByMeet.value(meet.id);
+        const auto results = context.index.resultsByMeet.value(meet.id);
         if (std::any_of(results.begin(), results.end(), counted))
             meets.push_back(meet);
     }

@@ -119,7 +119,7 @@ bool ReportContext::athletePassesFilters(const Athlete& a) const
 
 QList<MeetEntry> ReportContext::meetEntries(const QUuid& meetID) const
 {
-    const QList<MeetEntry> all = index.entriesByMeet.value(meetID);
+    const auto all = index.entriesByMeet.value(meetID);
     if (!teamID)
         return all;
     QList<MeetEntry> kept;

@@ -216,7 +216,7 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
     }
 
     // Positions first, so that only the kept records are copied.
-    const QList<SwimResult>& allSwims = std::as_const(db.results);
+    const auto& allSwims = std::as_const(db.results);
     std::vector<qsizetype> keptSwims;
     for (qsizetype i = 0; i < allSwims.size(); ++i)
         if (filter.passesSwim(allSwims[i]))

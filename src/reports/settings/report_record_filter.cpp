@@ -292,8 +292,10 @@ QString placeGroupKey(const SwimResult& swim)
         .join(QLatin1Char('|'));
 }
 
-std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const std::vector<qsizetype>& candidates,
-                                         qint64 places)
+namespace {
+
+template <typename List>
+std::vector<qsizetype> topPlacesAmong(const List& results, const std::vector<qsizetype>& candidates, qint64 places)
 {
     QHash<QString, std::vector<qsizetype>> groups;
     std::vector<QString> order;
@@ -321,6 +323,20 @@ std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const
         if (keep[size_t(i)])
             out.push_back(i);
     return out;
+}
+
+} // namespace
+
+std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const std::vector<qsizetype>& candidates,
+                                         qint64 places)
+{
+    return topPlacesAmong(results, candidates, places);
+}
+
+std::vector<qsizetype> topPlacesPerEvent(const SharedList<SwimResult>& results,
+                                         const std::vector<qsizetype>& candidates, qint64 places)
+{
+    return topPlacesAmong(results, candidates, places);
 }
 
 QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 places)

@@ -95,5 +95,7 @@ QList<SwimResult> topPlacesPerEvent(const QList<SwimResult>& results, qint64 pla
 // The same over the positions `candidates` (ascending) of `results`.
 std::vector<qsizetype> topPlacesPerEvent(const QList<SwimResult>& results, const std::vector<qsizetype>& candidates,
                                          qint64 places);
+std::vector<qsizetype> topPlacesPerEvent(const SharedList<SwimResult>& results,
+                                         const std::vector<qsizetype>& candidates, qint64 places);
 
 } // namespace qvl

@@ -89,7 +89,7 @@ void MeetEventsImportSheetModel::setRemoveMissing(bool on)
 
 void MeetEventsImportSheetModel::prepare()
 {
-    const QList<Meet>& meets = m_store.db().meets;
+    const auto& meets = m_store.db().meets;
     const bool targetExists = m_request.targetMeetID && std::any_of(meets.cbegin(), meets.cend(), [&](const Meet& m) {
                                   return m.id == *m_request.targetMeetID;
                               });
@@ -190,7 +190,7 @@ const Meet* MeetEventsImportSheetModel::chosenMeet() const
 {
     if (!m_meetID)
         return nullptr;
-    const QList<Meet>& meets = m_store.db().meets;
+    const auto& meets = m_store.db().meets;
     const auto found = std::find_if(meets.cbegin(), meets.cend(), [&](const Meet& m) { return m.id == *m_meetID; });
     return found == meets.cend() ? nullptr : &*found;
 }

@@ -279,7 +279,7 @@ void IndividualEntryModel::setEntered(const IndividualEntryRow& row, bool entere
     case Refusal::none:
         break;
     }
-    const QList<MeetEntry> taken = m_store.index().entriesByMeet.value(m_meetID);
+    const auto taken = m_store.index().entriesByMeet.value(m_meetID);
     m_store.saveEntry(newEntry(row, m, taken));
 }
 
@@ -393,12 +393,8 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
     if (edited == *stored)
         return;
     store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
-        for (MeetEntry& entry : db.entries) {
-            if (entry.id == entryID) {
-                entry = edited;
-                return;
-            }
-        }
+        if (MeetEntry* entry = db.entries.firstWritable([&](const MeetEntry& e) { return e.id == entryID; }))
+            *entry = edited;
     });
 }
 

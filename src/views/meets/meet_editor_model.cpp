@@ -77,12 +77,8 @@ void MeetEditorModel::writeMeet(const Meet& meet)
     if (!stored || *stored == meet)
         return;
     m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (Meet& candidate : db.meets) {
-            if (candidate.id == m_meetID) {
-                candidate = meet;
-                return;
-            }
-        }
+        if (Meet* candidate = db.meets.firstWritable([&](const Meet& m) { return m.id == m_meetID; }))
+            *candidate = meet;
     });
 }
 

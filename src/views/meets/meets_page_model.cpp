@@ -192,8 +192,8 @@ QString MeetsPageModel::placeholderMessage() const
 
 const QHash<QUuid, qint64>& MeetsPageModel::resultCounts() const
 {
-    const QList<SwimResult>& results = m_store.db().results;
-    if (!m_countsValid || results.constData() != m_countedResults.constData()
+    const SharedList<SwimResult>& results = m_store.db().results;
+    if (!m_countsValid || !results.isSharedWith(m_countedResults)
         || results.size() != m_countedResults.size()) {
         m_countedResults = results;
         m_resultCounts.clear();

@@ -9,6 +9,7 @@
 
 #include "app/sidebar_item.h"
 #include "model/meet.h"
+#include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "views/meets/meet_events_import.h"
 
@@ -133,7 +134,7 @@ private:
 
     // The results counted per meet, kept while the database's results are
     // the same shared list (a field edit of a meet leaves them alone).
-    mutable QList<SwimResult> m_countedResults;
+    mutable SharedList<SwimResult> m_countedResults;
     mutable QHash<QUuid, qint64> m_resultCounts;
     mutable bool m_countsValid = false;
 };

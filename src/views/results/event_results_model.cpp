@@ -89,11 +89,16 @@ std::vector<double> dualMeetPoints(bool relay, bool college)
 void placeAndScoreSwims(TeamDatabase& database, const QSet<QUuid>& ids, bool placeExhibition, bool isFinal,
                         const Meet& meet, bool isRelay, const std::vector<double>& dualTable)
 {
-    std::vector<SwimResult*> group;
-    for (SwimResult& swim : database.results) {
-        if (ids.contains(swim.id))
-            group.push_back(&swim);
+    // Looked up read-only, then made writable: the other results stay shared
+    // with the undo snapshot.
+    std::vector<qsizetype> positions;
+    for (qsizetype i = 0; i < database.results.size(); ++i) {
+        if (ids.contains(database.results.at(i).id))
+            positions.push_back(i);
     }
+    std::vector<SwimResult*> group;
+    for (const qsizetype i : positions)
+        group.push_back(&database.results[i]);
 
     std::vector<SwimResult*> candidates;
     for (SwimResult* swim : group) {
@@ -169,10 +174,8 @@ QUuid resolveResultEvent(const MeetEvent& event, const QUuid& meetID, TeamDataba
         meet->events.push_back(copy);
         resultID = copy.id;
     }
-    for (SwimResult& swim : database.results) {
-        if (swim.meetID == meetID && swim.eventID == event.id)
-            swim.eventID = resultID;
-    }
+    database.results.changeWhere([&](const SwimResult& swim) { return swim.meetID == meetID && swim.eventID == event.id; },
+                                 [&](SwimResult& swim) { swim.eventID = resultID; });
     return *resultID;
 }
 

@@ -46,9 +46,11 @@ void ResultSwimBinding::write(const SwimResult& swim) const
         return;
     const QUuid id = m_resultID;
     m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        const auto it = std::find_if(db.results.begin(), db.results.end(), [&](const SwimResult& r) { return r.id == id; });
-        if (it != db.results.end())
-            *it = swim;
+        // Found read-only, so that only the written result leaves the records
+        // it shares with the undo snapshots.
+        const auto it = std::find_if(db.results.cbegin(), db.results.cend(), [&](const SwimResult& r) { return r.id == id; });
+        if (it != db.results.cend())
+            db.results.replace(it - db.results.cbegin(), swim);
     });
 }
 

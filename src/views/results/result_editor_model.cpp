@@ -180,12 +180,9 @@ void ResultEditorModel::commitSplits(const std::vector<double>& splits, bool con
         const QUuid id = resultID();
         m_swim.store().mutate(splits.empty() ? QStringLiteral("Clear Splits") : QStringLiteral("Edit Splits"),
                               [&](TeamDatabase& db) {
-                                  for (SwimResult& r : db.results) {
-                                      if (r.id == id) {
-                                          r.splits = splits;
-                                          break;
-                                      }
-                                  }
+                                  if (SwimResult* r = db.results.firstWritable(
+                                          [&](const SwimResult& s) { return s.id == id; }))
+                                      r->splits = splits;
                               });
     }
     m_lapsEdited = false;

@@ -19,9 +19,12 @@ const QString kNone = QStringLiteral("\u2014");
 
 Athlete* findAthlete(TeamDatabase& db, const QUuid& athleteID)
 {
-    for (Athlete& athlete : db.athletes) {
-        if (athlete.id == athleteID)
-            return &athlete;
+    // Looked up read-only: only the athlete written leaves the records it
+    // shares with the undo snapshots.
+    const auto& athletes = std::as_const(db.athletes);
+    for (qsizetype i = 0; i < athletes.size(); ++i) {
+        if (athletes.at(i).id == athleteID)
+            return &db.athletes[i];
     }
     return nullptr;
 }

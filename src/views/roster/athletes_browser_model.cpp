@@ -169,7 +169,7 @@ QList<AthleteRow> AthletesBrowserModel::rows() const
     const DatabaseIndex& index = m_store.index();
     const QString query = m_filter.preparedQuery();
     std::vector<std::pair<QList<uint>, const Athlete*>> kept;
-    const QList<Athlete>& athletes = m_store.db().athletes;
+    const auto& athletes = m_store.db().athletes;
     kept.reserve(size_t(athletes.size()));
     for (const Athlete& athlete : athletes) {
         if (m_filter.matches(athlete, query, index))

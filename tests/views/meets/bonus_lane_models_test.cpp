@@ -184,7 +184,7 @@ TEST_F(BonusRuleModelTest, MarkAutomaticallyReportsChangesOrAgreement)
 TEST_F(BonusRuleModelTest, MissingMeetRecordsStepsAndChangesNothing)
 {
     BonusRuleModel model(store, QUuid::createUuid());
-    const QList<Meet> before = store.db().meets;
+    const auto before = store.db().meets;
     model.setOn(true);
     model.addTier();
     EXPECT_EQ(store.db().meets, before);
@@ -241,7 +241,7 @@ TEST_F(CheckCutsModelTest, MarkBonusSetsEveryIndividualEntryAndUndoBringsTheRowB
 
     model.setBonus(*slower, true);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Bonus"));
-    const QList<MeetEntry>& entries = store.db().entries;
+    const auto& entries = store.db().entries;
     EXPECT_TRUE(entries[0].isBonus);
     EXPECT_TRUE(entries[1].isBonus);
     EXPECT_FALSE(entries[3].isBonus); // the relay entry

@@ -482,7 +482,7 @@ TEST_F(AthletesFixture, DuplicateCopiesWithoutRegistrationOrSwims)
     defaults->setValue(AthletesBrowserModel::inspectorKey(), false);
     model->duplicateAthletes({jane.id, bo.id, QUuid::createUuid()});
     EXPECT_EQ(store.undoActionName(), "Duplicate Athletes");
-    const QList<Athlete>& athletes = store.db().athletes;
+    const auto& athletes = store.db().athletes;
     ASSERT_EQ(athletes.size(), 4);
     EXPECT_EQ(athletes[2].firstName, "Bo Copy"); // database order
     EXPECT_EQ(athletes[3].firstName, "Jane Copy");
