@@ -226,7 +226,7 @@ TeamDatabase makeRosterReportsDatabase()
     leadOff.legType = LegType::leadOff;
     SwimResult laterLeg = swimOf(319, springMeet, 11, F, free, 50, Y, 28.90, 5);
     laterLeg.legType = LegType::nonLeadOff;
-    db.results.append({annPrelim, annFinal, beaFinal, cyFinal, halFinal, deeDQ, eliExhibition, relay, leadOff,
+    db.results.append(QList<SwimResult>{annPrelim, annFinal, beaFinal, cyFinal, halFinal, deeDQ, eliExhibition, relay, leadOff,
                        laterLeg});
 
     MeetEntry beaEntry = entryOf(400, springMeet, 200, 11, lions);

@@ -25,10 +25,10 @@ TeamDatabase readDocument(const QString& name)
     return db;
 }
 
-template <typename T>
-const T& byID(const QList<T>& list, int n)
+template <typename List>
+const auto& byID(const List& list, int n)
 {
-    const auto it = std::find_if(list.begin(), list.end(), [n](const T& t) { return t.id == fixedID(n); });
+    const auto it = std::find_if(list.begin(), list.end(), [n](const auto& t) { return t.id == fixedID(n); });
     if (it == list.end())
         throw std::runtime_error("no record " + std::to_string(n));
     return *it;

@@ -682,7 +682,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
     std::vector<Line> lines;
     const std::vector<EventKey> events = individualEventKeys(context);
     for (const Athlete& athlete : context.athletes()) {
-        const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         for (const EventKey& key : events) {
             const SwimResult* swim =
                 detail::fastestAcceptedSwim(swims, key.stroke, key.distance, course, context.index, options);
@@ -803,7 +803,7 @@ HTMLReport goalsReport(const ReportContext& context)
         if (athlete.goals.empty())
             continue;
         report.addHeading3(athlete.displayName());
-        const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         std::vector<std::vector<ReportCell>> rows;
         for (const GoalTime& goal : athlete.goals) {
             const SwimResult* best =

@@ -202,7 +202,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                 if (row.gender == gender && !row.isRelay && rowHoldsAge(row, age))
                     rows.push_back(row);
             sortStandardRowsByEvent(rows);
-            const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
+            const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
 
             CutsBlock block;
             for (const StandardRow& row : rows) {
@@ -355,7 +355,7 @@ double shownCutTime(const TimeStandardSet& set, Gender gender, const SwimResult&
 // earlier; exhibition swims and relay legs of either kind count.
 bool isFirstTimeAtCut(const SwimResult& swim, const Meet& meet, double threshold, const ReportContext& context)
 {
-    const QList<SwimResult>* swims = detail::athleteSwims(*swim.athleteID, context.index);
+    const SharedList<SwimResult>* swims = detail::athleteSwims(*swim.athleteID, context.index);
     if (!swims)
         return true;
     for (const SwimResult& other : *swims) {
@@ -675,7 +675,7 @@ HTMLReport bestTimesAthleteReport(const ReportContext& context)
 
     qint64 improved = 0;
     for (const Athlete& athlete : context.athletes()) {
-        const QList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
+        const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         if (!swims)
             continue;
         std::vector<std::vector<ReportCell>> rows;
