@@ -27,19 +27,22 @@ qint64 recomputeAgesAtMeet(TeamDatabase& database, const QUuid& meetID, bool onl
     const QDateTime referenceDay = meetReferenceDay(*meet);
     const DatabaseIndex index(database);
     qint64 written = 0;
-    for (SwimResult& result : database.results) {
-        if (result.meetID != meetID)
-            continue;
-        if (onlyMissing && result.ageAtMeet > 0)
-            continue;
+    // Manual and stored ages are not facts about the meet day: only a birth
+    // date gives an age worth writing into a result. The search reads only,
+    // so the results of other meets stay shared with the undo step.
+    const auto athleteWithBirthDate = [&](const SwimResult& result) -> const Athlete* {
         const Athlete* athlete = index.athlete(result.athleteID);
-        // Manual and stored ages are not facts about the meet day: only a
-        // birth date gives an age worth writing into a result.
-        if (!athlete || !athlete->birthDate)
-            continue;
-        result.ageAtMeet = wholeYears(*athlete->birthDate, referenceDay);
-        ++written;
-    }
+        return athlete && athlete->birthDate ? athlete : nullptr;
+    };
+    database.results.changeWhere(
+        [&](const SwimResult& result) {
+            return result.meetID == meetID && !(onlyMissing && result.ageAtMeet > 0)
+                && athleteWithBirthDate(result);
+        },
+        [&](SwimResult& result) {
+            result.ageAtMeet = wholeYears(*athleteWithBirthDate(result)->birthDate, referenceDay);
+            ++written;
+        });
     return written;
 }
 

@@ -554,8 +554,11 @@ private:
     // presenter), with technical details kept apart.
     void showOpenError(const QString& path, const QString& detail, const QString& technicalDetails);
     // Installs a decoded database (open, restore, recovery): the steps every
-    // switch shares.
-    void installDatabase(TeamDatabase database, const QString& path, bool dirty);
+    // switch shares. `prebuiltIndex`, an index made off the main thread from
+    // these very records, saves the pages' first request from building one;
+    // tables of lists changed since it was made are rebuilt on that request.
+    void installDatabase(TeamDatabase database, const QString& path, bool dirty,
+                         std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 

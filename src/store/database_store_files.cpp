@@ -39,6 +39,18 @@ QString lowerSuffix(const QString& path)
     return QFileInfo(path).suffix().toLower();
 }
 
+// The lookup index of freshly decoded records, made on the worker so that
+// the main thread does not build it when the pages first ask. Without
+// memory for it the pages build it later, as they would anyway.
+std::unique_ptr<DatabaseIndex> prebuiltIndex(const TeamDatabase& database)
+{
+    try {
+        return std::make_unique<DatabaseIndex>(database);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 QString standardizedPath(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -124,6 +136,7 @@ void DatabaseStore::openDatabase(const QString& path)
         bool repaired = false;
         std::optional<QString> detail;
         QString technicalDetails;
+        std::unique_ptr<DatabaseIndex> index;
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
@@ -161,6 +174,7 @@ void DatabaseStore::openDatabase(const QString& path)
             return;
         }
         std::swap(dropped, opened.decoded.droppedOnDecode);
+        opened.index = prebuiltIndex(opened.decoded);
     });
     if (opened.detail) {
         showOpenError(path, *opened.detail, opened.technicalDetails);
@@ -188,7 +202,7 @@ void DatabaseStore::openDatabase(const QString& path)
 
     prepareForSwitch();
     m_autosaveHeldPath.clear();
-    installDatabase(std::move(decoded), path, false);
+    installDatabase(std::move(decoded), path, false, std::move(opened.index));
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
@@ -234,6 +248,13 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
+    // The index of the old records goes with them, before the pages, told of
+    // the new database, ask for one.
+    std::shared_ptr<DatabaseIndex> oldIndex(std::move(m_indexCache));
+    // The prebuilt index stands as the index of the state before this one, so
+    // that the first request keeps every table whose list is unchanged.
+    m_indexCache = std::move(prebuiltIndex);
+    m_indexRevision = m_revision;
     setDatabase(std::move(database));
     setCurrentPath(path);
     setDirty(dirty);
@@ -241,11 +262,8 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     QList<UndoEntry> redo = std::exchange(m_redoStack, {});
     setUndoStacks({}, {});
     discardInBackground(std::move(old), std::move(undo), std::move(redo));
-    // The index of the old records goes with them.
-    if (m_indexCache) {
-        auto index = std::shared_ptr<DatabaseIndex>(std::move(m_indexCache));
-        writesQueue().async([index]() mutable { index.reset(); });
-    }
+    if (oldIndex)
+        writesQueue().async([oldIndex]() mutable { oldIndex.reset(); });
 }
 
 namespace {
@@ -477,6 +495,7 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         bool hasDocument = false;
         TeamDatabase decoded;
         std::optional<QString> error;
+        std::unique_ptr<DatabaseIndex> index;
     } restored;
     runDocumentWork(DocumentWork::restoring, QFileInfo(path).completeBaseName(), [&restored, path] {
         // A backup is untrusted input: the archive is read within the zip
@@ -509,9 +528,12 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             restored.decoded = decodeDatabase(*document);
         } catch (const Error& e) {
             restored.error = errorText(e);
+            return;
         } catch (const std::bad_alloc&) {
             restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+            return;
         }
+        restored.index = prebuiltIndex(restored.decoded);
     });
     if (restored.error) {
         showError(QStringLiteral("Could not restore"), *restored.error);
@@ -535,7 +557,7 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
     // file: the next save would replace that database with this one.
     const bool keepFile = !detached && decoded.databaseID == m_db.databaseID;
     const QString target = keepFile ? m_currentPath : QString();
-    installDatabase(std::move(decoded), target, true);
+    installDatabase(std::move(decoded), target, true, std::move(restored.index));
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Restored"), QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it."));
     Q_EMIT databaseSwitched();

@@ -155,13 +155,11 @@ qsizetype RelayEntryModel::seedRelays()
             seeds.insert(e.id, roundedToHundredths(seed->time));
     }
     m_store.mutate(QStringLiteral("Seed Relays"), [&seeds](TeamDatabase& edited) {
-        for (MeetEntry& e : edited.entries) {
-            const auto seed = seeds.constFind(e.id);
-            if (seed == seeds.cend())
-                continue;
-            e.customTime = *seed;
-            e.customCourse.reset();
-        }
+        edited.entries.changeWhere([&seeds](const MeetEntry& e) { return seeds.contains(e.id); },
+                                   [&seeds](MeetEntry& e) {
+                                       e.customTime = seeds.value(e.id);
+                                       e.customCourse.reset();
+                                   });
     });
     m_store.postMessage(QStringLiteral("Relays seeded"),
                         QString::number(seeds.size()) + QStringLiteral(" relay seed time(s) set"));

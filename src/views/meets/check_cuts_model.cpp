@@ -97,11 +97,12 @@ void CheckCutsModel::setBonus(const BonusProblem& problem, bool on)
     if (!athleteID || !eventID)
         return;
     m_store.mutate(on ? QStringLiteral("Mark Bonus") : QStringLiteral("Clear Bonus"), [&](TeamDatabase& db) {
-        for (MeetEntry& entry : db.entries) {
-            if (entry.meetID == m_meetID && entry.athleteID == *athleteID && entry.eventID == *eventID
-                && !entry.isRelay)
-                entry.isBonus = on;
-        }
+        db.entries.changeWhere(
+            [&](const MeetEntry& entry) {
+                return entry.meetID == m_meetID && entry.athleteID == *athleteID && entry.eventID == *eventID
+                    && !entry.isRelay && entry.isBonus != on;
+            },
+            [on](MeetEntry& entry) { entry.isBonus = on; });
     });
 }
 

@@ -103,9 +103,12 @@ QString powerPointsTableName(PowerPointsTable table)
 void recalculatePoints(TeamDatabase& database, const QUuid& meetID, PowerPointsTable table)
 {
     const DatabaseIndex index(database);
-    for (SwimResult& swim : database.results) {
-        if (swim.meetID != meetID || !(swim.time > 0) || swim.status != ResultStatus::ok || swim.isRelay)
-            continue;
+    // Only the meet's own swims are written, so the others stay shared with
+    // the undo step.
+    const auto counts = [&](const SwimResult& swim) {
+        return swim.meetID == meetID && swim.time > 0 && swim.status == ResultStatus::ok && !swim.isRelay;
+    };
+    database.results.changeWhere(counts, [&](SwimResult& swim) {
         const Athlete* athlete = index.athlete(swim.athleteID);
         const Gender gender = athlete ? athlete->gender : swim.gender;
         const qint64 age = swim.ageAtMeet > 0 ? swim.ageAtMeet : (athlete ? athlete->age : 0);
@@ -120,7 +123,7 @@ void recalculatePoints(TeamDatabase& database, const QUuid& meetID, PowerPointsT
             swim.points = niscaPoints(swim, gender, database.preferences);
             break;
         }
-    }
+    });
 }
 
 ResultsPageModel::ResultsPageModel(DatabaseStore& store, std::optional<QUuid> meetID)
