@@ -143,7 +143,7 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     m_rules->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (DiveListFormat format : kFormats)
         m_rules->addItem(localized(diveListRules(format).name), static_cast<int>(format));
-    controls->addWidget(m_rules);
+    controls->addWidget(m_rules, 3);
     controls->addStretch(1);
     m_copy = new QToolButton(listCard);
     m_copy->setText(QStringLiteral("Copy sheet from another meet"));

@@ -420,8 +420,14 @@ void DivingResultsPane::listSelectionChanged()
 void DivingResultsPane::rebuildDetail()
 {
     const double zoom = ZoomEnvironment::zoom(this);
-    delete m_detail;
-    m_detail = nullptr;
+    if (m_detail) {
+        // The detail's own "Delete" may be what asked for this: it goes once
+        // its click is over.
+        m_detail->hide();
+        m_detailLayout->removeWidget(m_detail);
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
     switch (m_model->detailKind()) {
     case DivingDetailKind::one:
         m_detail = makeOneDetail(*m_model->selectedResult());

@@ -168,6 +168,18 @@ TEST_F(DivingResultsPaneTest, KeysAndTheRowMenuReachTheirActions)
     pane->sheet()->doneButton()->click();
     test::settle(50);
     EXPECT_EQ(pane->sheet(), nullptr);
+
+    // The detail's own "Delete" asks about one diver, and its detail goes.
+    pane->setSelection({c});
+    auto* remove = pane->detail()->findChild<QPushButton*>(QStringLiteral("deleteDiverButton"));
+    ASSERT_NE(remove, nullptr);
+    answer = true;
+    remove->click();
+    test::settle(50);
+    EXPECT_EQ(asked.back(), QStringLiteral("Delete 1 diver?"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Swim"));
+    EXPECT_EQ(pane->diverRows()->rowCount(), 2);
+    EXPECT_EQ(pane->detail()->findChild<QPushButton*>(QStringLiteral("deleteDiverButton")), nullptr);
 }
 
 TEST_F(DivingResultsPaneTest, AddDiversAddsFromTheEntriesAndShowsTheNewDiver)

@@ -236,6 +236,7 @@ QUuid addResult(DatabaseStore& store, const test::DivingFixture& f, std::vector<
     r.gender = Gender::female;
     r.stroke = Stroke::diving;
     r.diveSheet = std::move(sheet);
+    r.divePointsTotal = DiveListValidator::sheetPoints(*r.diveSheet);
     store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); });
     return r.id;
 }
