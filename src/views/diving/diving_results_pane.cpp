@@ -624,6 +624,8 @@ void DivingResultsPane::openSelected()
         openSheet(*target);
 }
 
+ScoreSheetDialog* DivingResultsPane::sheet() const { return m_sheet; }
+
 void DivingResultsPane::openSheet(const QUuid& resultID)
 {
     if (m_sheet) {

@@ -68,7 +68,7 @@ public:
     void setSelection(const QSet<QUuid>& ids);
     // Opens (or replaces) the score sheet of a result.
     void openSheet(const QUuid& resultID);
-    ScoreSheetDialog* sheet() const { return m_sheet; }
+    ScoreSheetDialog* sheet() const;
     // The context menu for the IDs a click covers (the caller owns it).
     QMenu* makeContextMenu(const QSet<QUuid>& ids, QWidget* parent);
     // The Delete key and the detail's "Delete": removal after asking.
