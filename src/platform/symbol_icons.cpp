@@ -29,6 +29,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"calendar", "calendar"},
     SymbolEntry{"list.bullet.clipboard", "list.bullet.clipboard"},
     SymbolEntry{"tablecells", "tablecells"},
+    SymbolEntry{"square.grid.3x3", "tablecells"},
     SymbolEntry{"stopwatch", "stopwatch"},
     SymbolEntry{"number.square", "number.square"},
     SymbolEntry{"chart.bar", "chart.bar"},

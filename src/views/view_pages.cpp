@@ -7,6 +7,7 @@
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 #include "views/diving/diving_entry_pane.h"
+#include "views/diving/diving_results_pane.h"
 #include "views/entries/entries_view.h"
 #include "views/meets/age_groups_tab.h"
 #include "views/meets/event_templates_menu.h"
@@ -63,6 +64,7 @@ void installViewPages()
     setMeetEditorTabFactory(5, &makeScoringTab);
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
+    installDivingResultsPane();
 }
 
 } // namespace qvl

@@ -97,7 +97,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 77);
+    EXPECT_EQ(knownSymbolNames().size(), 78);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

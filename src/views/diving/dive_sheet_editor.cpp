@@ -14,6 +14,7 @@
 #include "ui/select_all_fields.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/diving/dive_table_picker.h"
+#include "views/diving/elided_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,9 +136,14 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     controls->addWidget(plainLabel(QStringLiteral("Rules"), listCard));
     m_rules = new QComboBox(listCard);
     m_rules->setMaximumWidth(320);
+    // The picker gives up width before the sheet does: at its narrowest it
+    // shows the start of the rules' name.
+    m_rules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_rules->setMinimumContentsLength(12);
+    m_rules->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (DiveListFormat format : kFormats)
         m_rules->addItem(localized(diveListRules(format).name), static_cast<int>(format));
-    controls->addWidget(m_rules);
+    controls->addWidget(m_rules, 3);
     controls->addStretch(1);
     m_copy = new QToolButton(listCard);
     m_copy->setText(QStringLiteral("Copy sheet from another meet"));
@@ -349,7 +355,8 @@ DiveRowView DiveSheetEditor::makeRow(qint64 index)
     v.voluntary = new QCheckBox(QStringLiteral("V"), v.row);
     v.voluntary->setToolTip(QStringLiteral("Voluntary dive"));
     v.voluntary->setFocusPolicy(Qt::NoFocus);
-    v.name = plainLabel(QString(), v.row);
+    // The name gives up width first, so the group and DD columns always show.
+    v.name = new ElidedLabel(v.row);
     v.group = plainLabel(QString(), v.row);
     v.group->setAlignment(Qt::AlignCenter);
     kit::setTextColor(v.group, kit::secondaryText(palette()));
@@ -403,7 +410,7 @@ void DiveSheetEditor::updateRow(DiveRowView& v, const DiveRowDisplay& d)
         v.voluntary->setChecked(d.voluntary);
         v.voluntary->setEnabled(d.voluntaryEnabled);
     }
-    v.name->setText(d.name);
+    v.name->setFullText(d.name);
     kit::setTextColor(v.name, toneColor(d.nameTone, palette()));
     v.group->setText(d.group);
     v.dd->setText(d.dd);

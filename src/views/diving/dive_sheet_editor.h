@@ -31,6 +31,7 @@ class QVBoxLayout;
 namespace qvl {
 
 class DiveTablePicker;
+class ElidedLabel;
 class FlowContext;
 class FlowCursorRing;
 class FlowScope;
@@ -46,7 +47,7 @@ struct DiveRowView {
     QToolButton* browse = nullptr;
     QComboBox* position = nullptr;
     QCheckBox* voluntary = nullptr;
-    QLabel* name = nullptr;
+    ElidedLabel* name = nullptr; // the dive's name or the code's problem
     QLabel* group = nullptr;
     QLabel* dd = nullptr;
 };

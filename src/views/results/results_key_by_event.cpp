@@ -80,7 +80,15 @@ private:
     QWidget* m_view;
 };
 
+DivingResultsPaneMaker& divingResultsPaneMaker()
+{
+    static DivingResultsPaneMaker maker;
+    return maker;
+}
+
 } // namespace
+
+void setDivingResultsPaneMaker(DivingResultsPaneMaker maker) { divingResultsPaneMaker() = std::move(maker); }
 
 ResultsKeyByEvent::ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent,
                                      UserDefaults* defaults)
@@ -233,6 +241,10 @@ void ResultsKeyByEvent::rebuildDetail()
         pane()->setEvent(*m_model.selectedEvent());
         return;
     }
+    if (auto* diving = qobject_cast<DivingResultsHostPane*>(m_detail); diving && kind == ResultsDetailKind::diving) {
+        diving->setContext(m_model.meetID(), m_model.selectedEvent()->id);
+        return;
+    }
     if (m_detail && kind == m_detailKind && kind != ResultsDetailKind::swims && message == m_detailMessage)
         return;
     delete m_detail;
@@ -244,6 +256,10 @@ void ResultsKeyByEvent::rebuildDetail()
         m_detail = new EmptyState(QStringLiteral("arrow.left"), QStringLiteral("Pick an event"), message, m_right);
         break;
     case ResultsDetailKind::diving:
+        if (const DivingResultsPaneMaker& maker = divingResultsPaneMaker()) {
+            m_detail = maker(m_store, m_model.meetID(), m_model.selectedEvent()->id, m_right);
+            break;
+        }
         m_detail = new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Diving results"),
                                   QStringLiteral("Keying dives and diving scores is not available yet."),
                                   m_right);

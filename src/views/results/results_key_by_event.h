@@ -1,7 +1,7 @@
 #pragma once
 // Keying results event by event: the meet's events on the left (a check
 // mark on those with swims), and on the right the chosen event's swims (or,
-// for a diving event, a note that diving results come later). The chosen
+// for a diving event, the diving pane when one is installed). The chosen
 // event is remembered per meet; when an entry event gains its result twin,
 // the choice follows it on the same row.
 //
@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QListWidget;
 class QVBoxLayout;
 
@@ -23,6 +25,23 @@ class DatabaseStore;
 class EventResultsPane;
 class ResizableSplit;
 class UserDefaults;
+
+// The right side of a diving event. The host keeps the same pane while the
+// choice moves between diving events or meets and hands it the new IDs.
+class DivingResultsHostPane : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void setContext(const QUuid& meetID, const QUuid& eventID) = 0;
+};
+
+// The maker of a diving event's pane, installed by the diving views (which
+// sit above this library); without one the page says diving results are not
+// available.
+using DivingResultsPaneMaker =
+    std::function<DivingResultsHostPane*(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID,
+                                         QWidget* parent)>;
+void setDivingResultsPaneMaker(DivingResultsPaneMaker maker);
 
 class ResultsKeyByEvent : public QWidget {
     Q_OBJECT

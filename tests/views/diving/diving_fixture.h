@@ -64,6 +64,14 @@ inline MeetEntry makeDiveEntry(const Meet& meet, const MeetEvent& event, const A
     return e;
 }
 
+// A high-school eleven-dive list that meets its rules: five voluntaries, one
+// per group, two in dives 1-5, two in 6-8 and one in 9-11; the optionals from
+// every group; no dive number twice.
+inline QStringList validNfhs11List()
+{
+    return {"101AV", "201AV", "103B", "203B", "303B", "301AV", "401AV", "403B", "5111AV", "5122D", "105B"};
+}
+
 inline DivingFixture makeDivingFixture()
 {
     DivingFixture f;

@@ -8,14 +8,17 @@
 #include "diving_fixture.h"
 #include "ui/widget_test_support.h"
 
+#include "analysis/diving/dive_list_validator.h"
 #include "app/appearance.h"
 #include "app/zoom_environment.h"
 #include "platform/user_defaults.h"
+#include "model/dd_column.h"
 #include "store/database_store.h"
 #include "ui/flow_context.h"
 #include "views/diving/dive_sheet_editor.h"
 #include "views/diving/dive_table_picker.h"
 #include "views/diving/diving_entry_pane.h"
+#include "views/diving/elided_label.h"
 #include "views/diving/score_sheet_editor.h"
 #include "ui/select_all_fields.h"
 #include "views/entries/entries_by_event.h"
@@ -28,6 +31,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -231,6 +236,7 @@ QUuid addResult(DatabaseStore& store, const test::DivingFixture& f, std::vector<
     r.gender = Gender::female;
     r.stroke = Stroke::diving;
     r.diveSheet = std::move(sheet);
+    r.divePointsTotal = DiveListValidator::sheetPoints(*r.diveSheet);
     store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); });
     return r.id;
 }
@@ -277,6 +283,52 @@ TEST_F(DivingWidgetsTest, ScoreSheetShowsThePanelsColumnsAndMakesOneUndoStepPerB
     EXPECT_EQ(store.undoStack().size(), depth + 3);
 }
 
+TEST_F(DivingWidgetsTest, TheSheetFitsItsColumnAtTheNarrowestWindowAndTheValidListChecksOut)
+{
+    const QStringList valid = test::validNfhs11List();
+    EXPECT_TRUE(DiveListValidator::validate(valid, f.eleven.numDives, ddColumnForBoard(f.eleven.diveBoard, f.db),
+                                            DiveListFormat::nfhs11)
+                    .isEmpty());
+    // A second sheet whose row 2 holds a note in place of a dive's name.
+    store.mutateWithoutUndo([this](TeamDatabase& db) {
+        QStringList list = test::validNfhs11List();
+        list[1] = QStringLiteral("12a");
+        db.entries.append(test::makeDiveEntry(f.meet, f.eleven, f.smith, test::validNfhs11List()));
+        db.entries.append(test::makeDiveEntry(f.meet, f.threeMeter, f.smith, list));
+    });
+    for (const MeetEvent* event : {&f.eleven, &f.threeMeter}) {
+        DivingEntryPane* pane = show(*event);
+        ASSERT_NE(pane, nullptr);
+        pane->selectAthlete(f.smith.id);
+        test::settle(100);
+        DiveSheetEditor* editor = pane->editor();
+        ASSERT_NE(editor, nullptr);
+        auto* scroll = editor->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the sheet scrolls sideways";
+        const QRect visible = scroll->viewport()->rect();
+        for (QWidget* part : std::initializer_list<QWidget*>{editor->rowView(0).group, editor->rowView(0).dd,
+                                                             editor->clearButton(), editor->totalLabel()}) {
+            const QRect at(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            EXPECT_LE(at.right(), visible.right()) << part->metaObject()->className();
+        }
+        // Every dive name either fits or is shortened with its full text at hand.
+        for (qint64 i = 0; i < editor->shownRows(); ++i) {
+            const ElidedLabel* name = editor->rowView(i).name;
+            if (name->text() != name->fullText()) {
+                EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+                EXPECT_EQ(name->toolTip(), name->fullText());
+            }
+        }
+        const QStringList problems = test::pictureProblems(*view);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        if (event == &f.eleven) {
+            EXPECT_EQ(editor->checkLines(), QStringList{QStringLiteral("The list checks out.")});
+        }
+        view.reset();
+    }
+}
+
 // ----- pictures -----
 
 class DivingShots : public DivingWidgetsTest {
@@ -299,9 +351,7 @@ TEST_F(DivingShots, EntryPaneSheetWithProblemsAndPicker)
     // A valid high-school eleven-dive list (five voluntaries), and a 3 m list
     // with problems.
     store.mutateWithoutUndo([this](TeamDatabase& db) {
-        db.entries.append(test::makeDiveEntry(
-            f.meet, f.eleven, f.smith,
-            {"101AV", "201AV", "301AV", "401AV", "5111AV", "103B", "203B", "303B", "403B", "5122D", "105B"}));
+        db.entries.append(test::makeDiveEntry(f.meet, f.eleven, f.smith, test::validNfhs11List()));
         db.entries.append(test::makeDiveEntry(f.meet, f.threeMeter, f.smith, {"104A", "999A", "12a", "401B", "401B"}));
     });
     shootPane(lightPalette(), QStringLiteral("light"));

@@ -1,0 +1,677 @@
+#include "views/diving/diving_results_pane.h"
+
+#include "app/symbol_icon.h"
+#include "app/zoom_environment.h"
+#include "app/zoomed_font.h"
+#include "app/zoomed_modifiers.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/list_commands.h"
+#include "ui/resizable_split.h"
+#include "views/common/place_and_score_label.h"
+#include "views/common/round_picker_row.h"
+#include "views/diving/score_sheet_editor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace {
+
+// The tint of destructive actions, as the kit's row actions use it.
+const QColor kDestructive(255, 59, 48);
+
+QFrame* horizontalDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    kit::setTextColor(line, kit::separator(parent->palette()));
+    return line;
+}
+
+QFont monospaced(const QFont& base)
+{
+    QFont mono = base;
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    return mono;
+}
+
+// The square of a row's sheet button, at its right end.
+QRect sheetButtonRect(const QRect& row, double zoom)
+{
+    const int side = kit::zoomedPixels(18, zoom);
+    const int gap = kit::zoomedPixels(8, zoom);
+    return QRect(row.right() - gap - side + 1, row.center().y() - side / 2, side, side);
+}
+
+// A diver's row: the place, the name over the team and the number of dives,
+// the exhibition "X", the total and the sheet button. Drawn as text, so names
+// from files never render as markup.
+class DiverRowDelegate : public QStyledItemDelegate {
+public:
+    explicit DiverRowDelegate(QWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const double zoom = ZoomEnvironment::zoom(m_view);
+        const int height = QFontMetrics(option.font).height() + QFontMetrics(kit::font(10, zoom)).height()
+            + kit::zoomedPixels(10, zoom);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+        const double zoom = ZoomEnvironment::zoom(m_view);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette& pal = opt.palette;
+        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+        const QColor secondary = selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal);
+        const int gap = kit::zoomedPixels(8, zoom);
+        QRect rect = opt.rect.adjusted(kit::zoomedPixels(4, zoom), 0, -gap, 0);
+
+        painter->save();
+        painter->setFont(opt.font);
+        const QRect placeBox(rect.left(), rect.top(), kit::zoomedPixels(26, zoom), rect.height());
+        painter->setPen(secondary);
+        painter->drawText(placeBox, Qt::AlignRight | Qt::AlignVCenter,
+                          index.data(DiverListModel::placeRole).toString());
+        rect.setLeft(placeBox.right() + gap);
+
+        const QRect button = sheetButtonRect(opt.rect, zoom);
+        painter->drawPixmap(button.topLeft(),
+                            symbolPixmap(QStringLiteral("square.grid.3x3"), button.size(),
+                                         selected ? pal.color(QPalette::HighlightedText) : kit::accent(pal),
+                                         painter->device()->devicePixelRatioF()));
+        rect.setRight(button.left() - gap);
+
+        const int totalWidth = kit::zoomedPixels(70, zoom);
+        const QRect totalBox(rect.right() - totalWidth + 1, rect.top(), totalWidth, rect.height());
+        painter->setFont(monospaced(opt.font));
+        painter->setPen(text);
+        painter->drawText(totalBox, Qt::AlignRight | Qt::AlignVCenter, index.data(DiverListModel::totalRole).toString());
+        painter->setFont(opt.font);
+        rect.setRight(totalBox.left() - gap);
+
+        if (index.data(DiverListModel::exhibitionRole).toBool()) {
+            const int width = QFontMetrics(opt.font).horizontalAdvance(QStringLiteral("X"));
+            painter->setPen(secondary);
+            painter->drawText(QRect(rect.right() - width + 1, rect.top(), width, rect.height()), Qt::AlignCenter,
+                              QStringLiteral("X"));
+            rect.setRight(rect.right() - width - gap);
+        }
+
+        QFont medium = opt.font;
+        medium.setWeight(QFont::Medium);
+        const QFont caption = kit::font(10, zoom);
+        const int nameHeight = QFontMetrics(medium).height();
+        const int captionHeight = QFontMetrics(caption).height();
+        const int top = rect.center().y() - (nameHeight + captionHeight) / 2;
+        painter->setFont(medium);
+        painter->setPen(text);
+        painter->drawText(QRect(rect.left(), top, rect.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(medium).elidedText(index.data(DiverListModel::nameRole).toString(),
+                                                          Qt::ElideRight, rect.width()));
+        painter->setFont(caption);
+        painter->setPen(secondary);
+        painter->drawText(QRect(rect.left(), top + nameHeight, rect.width(), captionHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(caption).elidedText(index.data(DiverListModel::captionRole).toString(),
+                                                           Qt::ElideRight, rect.width()));
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (sheetButtonRect(option.rect, ZoomEnvironment::zoom(m_view)).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), localized(QStringLiteral("Open the score sheet")), view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    QWidget* m_view;
+};
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+// ----- DiverListModel -----
+
+void DiverListModel::setRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int DiverListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant DiverListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const Row& row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case nameRole: return row.name;
+    case idRole: return row.id;
+    case placeRole: return row.place;
+    case captionRole: return row.caption;
+    case exhibitionRole: return row.exhibition;
+    case totalRole: return row.total;
+    default: return {};
+    }
+}
+
+// ----- DivingResultsPane -----
+
+DivingResultsPane::DivingResultsPane(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID,
+                                     QWidget* parent)
+    : DivingResultsHostPane(parent), m_store(store),
+      m_model(std::make_unique<DivingResultsPaneModel>(store, meetID, eventID))
+{
+    setObjectName(QStringLiteral("divingResultsPane"));
+    installKitSymbols();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("divingResultsHeader"));
+    auto* row = new QHBoxLayout(header);
+    ZoomedPadding::apply(header, kAllEdges, 8);
+    m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ZFont bold = ZFont::textStyle(TextStyle::body);
+    bold.size = 13;
+    bold.base.setPixelSize(13);
+    bold.weight = QFont::Bold;
+    bold.base.setBold(true);
+    ZoomedFont::apply(m_title, bold);
+
+    m_round = new QComboBox(header);
+    m_round->setObjectName(QStringLiteral("divingRoundPicker"));
+    for (Round round : DivingResultsPaneModel::rounds())
+        addRoundPickerRow(m_round, round);
+    pickRound(m_round, m_model->round());
+    ZoomedFrame::apply(m_round, 110, std::nullopt);
+
+    m_addButton = new QToolButton(header);
+    m_addButton->setObjectName(QStringLiteral("addDiversButton"));
+    m_addButton->setText(localized(QStringLiteral("Add divers")));
+    m_addButton->setIcon(symbolIcon(QStringLiteral("plus"), palette()));
+    m_addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_addMenu = new QMenu(m_addButton);
+    m_addButton->setMenu(m_addMenu);
+    ZoomedFrame::apply(m_addButton, 130, std::nullopt);
+    connect(m_addMenu, &QMenu::aboutToShow, this, &DivingResultsPane::rebuildAddMenu);
+
+    m_placeAndScore = new QPushButton(header);
+    m_placeAndScore->setObjectName(QStringLiteral("placeDiversButton"));
+    applyPlaceAndScoreLabel(m_placeAndScore);
+    m_placeAndScore->setToolTip(localized(
+        QStringLiteral("Rank by total points, assign places (ties share a place) and apply place points")));
+    for (QWidget* control : std::initializer_list<QWidget*>{m_round, m_addButton, m_placeAndScore})
+        ZoomedControlSize::apply(control, ControlSize::small);
+
+    row->addWidget(m_title, 1);
+    row->addWidget(m_round);
+    row->addWidget(m_addButton);
+    row->addWidget(m_placeAndScore);
+    layout->addWidget(header);
+    layout->addWidget(horizontalDivider(this));
+
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("diversList"));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setMouseTracking(true);
+    m_rows = new DiverListModel(m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new DiverRowDelegate(m_list));
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DivingResultsPane::listSelectionChanged);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &DivingResultsPane::showContextMenu);
+    ListKeyCommands::install(m_list, [this] { deleteSelection(); }, [this] { openSelected(); });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const std::optional<QUuid> target = DivingResultsPaneModel::sheetTarget(idsForClick(index)))
+            openSheet(*target);
+    });
+
+    m_detailHost = new QWidget(this);
+    m_detailHost->setObjectName(QStringLiteral("diverDetail"));
+    m_detailLayout = new QVBoxLayout(m_detailHost);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    SplitGeometry geometry;
+    geometry.key = QStringLiteral("results.divers");
+    geometry.defaultWidth = 420;
+    geometry.minWidth = 320;
+    geometry.maxWidth = 900;
+    geometry.trailingMin = 320;
+    m_split = new ResizableSplit(geometry, m_list, m_detailHost, this);
+    layout->addWidget(m_split, 1);
+
+    connect(m_round, qOverload<int>(&QComboBox::activated), this, [this] { setRound(pickedRound(m_round)); });
+    connect(m_placeAndScore, &QPushButton::clicked, this, [this] {
+        m_model->placeAndScore();
+        refresh();
+    });
+    connect(&store, &DatabaseStore::databaseChanged, this, &DivingResultsPane::scheduleRefresh);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &DivingResultsPane::scheduleRefresh);
+    refresh();
+}
+
+DivingResultsPane::~DivingResultsPane()
+{
+    m_list->selectionModel()->disconnect(this);
+    m_addMenu->disconnect(this);
+    delete m_sheet;
+}
+
+void DivingResultsPane::setContext(const QUuid& meetID, const QUuid& eventID)
+{
+    if (meetID != m_model->meetID()) {
+        m_model = std::make_unique<DivingResultsPaneModel>(m_store, meetID, eventID);
+        if (m_sheet)
+            m_sheet->reject();
+    } else if (m_model->setEventID(eventID) && m_sheet) {
+        // Another event altogether: its sheet closes with the rest of the state.
+        m_sheet->reject();
+    }
+    pickRound(m_round, m_model->round());
+    refresh();
+}
+
+void DivingResultsPane::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void DivingResultsPane::refresh()
+{
+    m_title->setText(m_model->title());
+    rebuildRows();
+    m_placeAndScore->setEnabled(m_rows->rowCount() > 0);
+    rebuildAddMenu();
+    rebuildDetail();
+}
+
+void DivingResultsPane::setRound(Round round)
+{
+    m_model->setRound(round);
+    pickRound(m_round, round);
+    refresh();
+}
+
+void DivingResultsPane::setSelection(const QSet<QUuid>& ids)
+{
+    m_model->setSelection(ids);
+    showSelection();
+    rebuildDetail();
+}
+
+void DivingResultsPane::rebuildRows()
+{
+    std::vector<DiverListModel::Row> rows;
+    for (const SwimResult& r : m_model->results()) {
+        DiverListModel::Row row;
+        row.id = r.id;
+        row.place = DivingResultsPaneModel::placeText(r);
+        row.name = m_model->nameText(r);
+        row.caption = m_model->captionText(r);
+        row.exhibition = r.isExhibition;
+        row.total = DivingResultsPaneModel::totalText(r);
+        rows.push_back(row);
+    }
+    if (rows.size() == m_rows->rows().size()
+        && std::equal(rows.begin(), rows.end(), m_rows->rows().begin(), [](const auto& a, const auto& b) {
+               return a.id == b.id && a.place == b.place && a.name == b.name && a.caption == b.caption
+                   && a.exhibition == b.exhibition && a.total == b.total;
+           })) {
+        showSelection();
+        return;
+    }
+    m_showingSelection = true;
+    m_rows->setRows(std::move(rows));
+    m_showingSelection = false;
+    showSelection();
+}
+
+// Marks the model's selection in the list; ids of other rounds stay chosen
+// without a row.
+void DivingResultsPane::showSelection()
+{
+    m_showingSelection = true;
+    QItemSelection marked;
+    for (int i = 0; i < m_rows->rowCount(); ++i) {
+        const QModelIndex index = m_rows->index(i);
+        if (m_model->selection().contains(index.data(DiverListModel::idRole).toUuid()))
+            marked.select(index, index);
+    }
+    m_list->selectionModel()->select(marked, QItemSelectionModel::ClearAndSelect);
+    m_showingSelection = false;
+}
+
+void DivingResultsPane::listSelectionChanged()
+{
+    if (m_showingSelection)
+        return;
+    QSet<QUuid> ids;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes())
+        ids.insert(index.data(DiverListModel::idRole).toUuid());
+    m_model->setSelection(ids);
+    rebuildDetail();
+}
+
+void DivingResultsPane::rebuildDetail()
+{
+    const double zoom = ZoomEnvironment::zoom(this);
+    if (m_detail) {
+        // The detail's own "Delete" may be what asked for this: it goes once
+        // its click is over.
+        m_detail->hide();
+        m_detailLayout->removeWidget(m_detail);
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    switch (m_model->detailKind()) {
+    case DivingDetailKind::one:
+        m_detail = makeOneDetail(*m_model->selectedResult());
+        break;
+    case DivingDetailKind::several:
+        m_detail = new EmptyState(
+            QStringLiteral("figure.pool.swim"), m_model->severalTitle(),
+            QStringLiteral("Right-click for exhibition or delete on all of them; select one to see the sheet."),
+            m_detailHost);
+        break;
+    case DivingDetailKind::none:
+        m_detail = new EmptyState(QStringLiteral("figure.pool.swim"), QStringLiteral("Select a diver"),
+                                  QStringLiteral("Add divers from the entries, open each score sheet to key the "
+                                                 "judges' awards, then Place & score."),
+                                  m_detailHost);
+        break;
+    }
+    if (auto* empty = qobject_cast<EmptyState*>(m_detail))
+        empty->setZoom(zoom);
+    m_detailLayout->addWidget(m_detail, 1);
+    m_detail->show();
+}
+
+QWidget* DivingResultsPane::makeOneDetail(const SwimResult& result)
+{
+    const double zoom = ZoomEnvironment::zoom(this);
+    auto* scroll = new QScrollArea(m_detailHost);
+    scroll->setObjectName(QStringLiteral("diverDetailScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    const int margin = kit::zoomedPixels(16, zoom);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(kit::zoomedPixels(10, zoom));
+
+    auto* card = new FormCard(QString(), QString(), content);
+    card->setObjectName(QStringLiteral("diverCard"));
+    card->setZoom(zoom);
+    card->setRecordTitle(m_model->nameText(result));
+    const QColor secondary = kit::secondaryText(palette());
+    auto* subtitle = plainLabel(m_model->detailSubtitle(result), card);
+    subtitle->setObjectName(QStringLiteral("diverSubtitle"));
+    kit::setTextColor(subtitle, secondary);
+    card->contentLayout()->addWidget(subtitle);
+    const std::vector<DivingDetailLine> lines = DivingResultsPaneModel::detailLines(result);
+    const QFont callout = kit::font(12, zoom);
+    if (lines.empty()) {
+        auto* none = plainLabel(DivingResultsPaneModel::noDivesText(), card);
+        none->setObjectName(QStringLiteral("noDivesLabel"));
+        none->setFont(kit::font(10, zoom));
+        kit::setTextColor(none, secondary);
+        card->contentLayout()->addWidget(none);
+    } else {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(kit::zoomedPixels(8, zoom));
+        grid->setVerticalSpacing(kit::zoomedPixels(4, zoom));
+        int r = 0;
+        for (const DivingDetailLine& line : lines) {
+            auto* number = plainLabel(line.number, card);
+            number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            number->setMinimumWidth(kit::zoomedPixels(20, zoom));
+            kit::setTextColor(number, secondary);
+            auto* code = plainLabel(line.code, card);
+            code->setMinimumWidth(kit::zoomedPixels(64, zoom));
+            auto* dd = plainLabel(line.dd, card);
+            dd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            dd->setMinimumWidth(kit::zoomedPixels(30, zoom));
+            auto* awards = plainLabel(line.awards, card);
+            awards->setWordWrap(true);
+            if (line.failed)
+                kit::setTextColor(awards, secondary);
+            auto* points = plainLabel(line.points, card);
+            points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            points->setMinimumWidth(kit::zoomedPixels(56, zoom));
+            for (QLabel* label : {number, code, dd, awards, points})
+                label->setFont(callout);
+            code->setFont(monospaced(callout));
+            points->setFont(monospaced(callout));
+            grid->addWidget(number, r, 0);
+            grid->addWidget(code, r, 1);
+            grid->addWidget(dd, r, 2);
+            grid->addWidget(awards, r, 3);
+            grid->addWidget(points, r, 4);
+            ++r;
+        }
+        grid->setColumnStretch(3, 1);
+        card->contentLayout()->addLayout(grid);
+    }
+    column->addWidget(card);
+
+    auto* buttons = new QHBoxLayout;
+    auto* open = new QPushButton(symbolIcon(QStringLiteral("square.grid.3x3"), palette()),
+                                 localized(QStringLiteral("Open score sheet")), content);
+    open->setObjectName(QStringLiteral("openSheetButton"));
+    auto* remove = new QPushButton(kit::symbol(QStringLiteral("trash"), kDestructive, 16),
+                                   localized(QStringLiteral("Delete")), content);
+    remove->setObjectName(QStringLiteral("deleteDiverButton"));
+    for (QPushButton* button : {open, remove}) {
+        button->setAutoDefault(false);
+        ZoomedControlSize::apply(button, ControlSize::small);
+    }
+    const QUuid id = result.id;
+    connect(open, &QPushButton::clicked, this, [this, id] { openSheet(id); });
+    connect(remove, &QPushButton::clicked, this, [this, id] {
+        if (m_model->confirmAndDelete({id}))
+            refresh();
+    });
+    buttons->addWidget(open);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void DivingResultsPane::rebuildAddMenu()
+{
+    m_addMenu->clear();
+    const std::vector<MeetEntry> offered = m_model->offeredEntries();
+    QAction* all = m_addMenu->addAction(m_model->fromEntriesLabel());
+    all->setEnabled(!offered.empty());
+    connect(all, &QAction::triggered, this, [this] {
+        if (m_model->addDiversFromEntries())
+            refresh();
+    });
+    if (offered.empty())
+        return;
+    m_addMenu->addSeparator();
+    for (const MeetEntry& entry : offered) {
+        QAction* item = m_addMenu->addAction(m_model->entryMenuTitle(entry));
+        connect(item, &QAction::triggered, this, [this, entry] {
+            m_model->addDiver(entry);
+            refresh();
+        });
+    }
+}
+
+QSet<QUuid> DivingResultsPane::idsForClick(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    const QUuid clicked = index.data(DiverListModel::idRole).toUuid();
+    return m_model->selection().contains(clicked) ? m_model->selection() : QSet<QUuid>{clicked};
+}
+
+QMenu* DivingResultsPane::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const bool any = !ids.isEmpty();
+    QAction* sheet = menu->addAction(localized(QStringLiteral("Score sheet…")));
+    menu->addSeparator();
+    QAction* mark = menu->addAction(localized(QStringLiteral("Mark Exhibition")));
+    QAction* clear = menu->addAction(localized(QStringLiteral("Clear Exhibition")));
+    menu->addSeparator();
+    QAction* remove =
+        menu->addAction(kit::symbol(QStringLiteral("trash"), kDestructive, 16), localized(QStringLiteral("Delete…")));
+    for (QAction* action : {sheet, mark, clear, remove})
+        action->setEnabled(any);
+    connect(sheet, &QAction::triggered, this, [this, ids] {
+        if (const std::optional<QUuid> target = DivingResultsPaneModel::sheetTarget(ids))
+            openSheet(*target);
+    });
+    connect(mark, &QAction::triggered, this, [this, ids] { m_model->markExhibition(ids); });
+    connect(clear, &QAction::triggered, this, [this, ids] { m_model->clearExhibition(ids); });
+    connect(remove, &QAction::triggered, this, [this, ids] {
+        if (m_model->confirmAndDelete(ids))
+            refresh();
+    });
+    return menu;
+}
+
+void DivingResultsPane::showContextMenu(const QPoint& position)
+{
+    const QSet<QUuid> ids = idsForClick(m_list->indexAt(position));
+    if (ids.isEmpty())
+        return;
+    QMenu* menu = makeContextMenu(ids, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void DivingResultsPane::deleteSelection()
+{
+    if (m_model->confirmAndDelete(m_model->selection()))
+        refresh();
+}
+
+void DivingResultsPane::openSelected()
+{
+    if (const std::optional<QUuid> target = m_model->returnTarget())
+        openSheet(*target);
+}
+
+ScoreSheetDialog* DivingResultsPane::sheet() const { return m_sheet; }
+
+void DivingResultsPane::openSheet(const QUuid& resultID)
+{
+    if (m_sheet) {
+        if (m_sheet->editor()->model().resultID() == resultID)
+            return;
+        m_sheet->reject();
+    }
+    auto* dialog = new ScoreSheetDialog(m_store, resultID, ZoomEnvironment::zoom(this), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = dialog;
+    dialog->open();
+}
+
+bool DivingResultsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // The row's sheet button: a click on its square opens the diver's sheet.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()
+            && sheetButtonRect(m_list->visualRect(index), ZoomEnvironment::zoom(this))
+                   .contains(mouse->position().toPoint())) {
+            openSheet(index.data(DiverListModel::idRole).toUuid());
+            return true;
+        }
+    }
+    return DivingResultsHostPane::eventFilter(watched, event);
+}
+
+bool DivingResultsPane::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType()) {
+        m_split->setZoom(ZoomEnvironment::zoom(this));
+        scheduleRefresh();
+    } else if (event->type() == QEvent::Show) {
+        m_split->setZoom(ZoomEnvironment::zoom(this));
+    }
+    return DivingResultsHostPane::event(event);
+}
+
+void installDivingResultsPane()
+{
+    setDivingResultsPaneMaker(
+        [](DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, QWidget* parent) -> DivingResultsHostPane* {
+            return new DivingResultsPane(store, meetID, eventID, parent);
+        });
+}
+
+} // namespace qvl
