@@ -243,7 +243,8 @@ void DatabaseStore::setLastOpenDroppedItems(std::map<QString, qint64> items)
     Q_EMIT lastOpenDroppedItemsChanged();
 }
 
-void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, bool dirty)
+void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, bool dirty,
+                                    std::unique_ptr<DatabaseIndex> prebuiltIndex)
 {
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();

@@ -27,13 +27,11 @@ const MeetEntry* findEntry(const TeamDatabase& db, const QUuid& id)
     return nullptr;
 }
 
+// The search reads only: a write copies the one entry it reaches, and every
+// other record stays shared with the undo step.
 MeetEntry* findEntry(TeamDatabase& db, const QUuid& id)
 {
-    for (MeetEntry& e : db.entries) {
-        if (e.id == id)
-            return &e;
-    }
-    return nullptr;
+    return db.entries.firstWritable([&id](const MeetEntry& e) { return e.id == id; });
 }
 
 // Blank texts up to `count`.

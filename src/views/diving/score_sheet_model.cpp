@@ -20,13 +20,11 @@ namespace {
 // The failed box keeps column 40, so no panel may reach it.
 constexpr int kMaxJudges = static_cast<int>(ScoreSheetColumn::failed - ScoreSheetColumn::firstAward);
 
+// The search reads only: a write copies the one result it reaches, and every
+// other record stays shared with the undo step.
 SwimResult* findResult(TeamDatabase& db, const QUuid& id)
 {
-    for (SwimResult& r : db.results) {
-        if (r.id == id)
-            return &r;
-    }
-    return nullptr;
+    return db.results.firstWritable([&id](const SwimResult& r) { return r.id == id; });
 }
 
 const SwimResult* findResult(const TeamDatabase& db, const QUuid& id)
