@@ -85,11 +85,20 @@ bool isSkippedName(const QString& name)
     return QStringView(name).mid(slash + 1).startsWith(QLatin1String("._"));
 }
 
+// Output is produced and checked in slices of this size, so that the CRC-32
+// reads each slice while it is still in the cache.
+constexpr qint64 inflateSliceBytes = qint64(256) * 1024;
+
+struct Inflated {
+    QByteArray data;
+    std::uint32_t crc = 0;  // CRC-32 of `data`
+};
+
 // Inflates a raw DEFLATE stream that must give exactly `expectedSize` bytes.
 // The output grows as the stream produces it, never past the expected size,
 // so a size declared far larger than the stream costs nothing. Returns none
 // when the stream is broken, does not end, or would give more or fewer bytes.
-std::optional<QByteArray> inflateMember(const char* input, qint64 inputSize, qint64 expectedSize)
+std::optional<Inflated> inflateMember(const char* input, qint64 inputSize, qint64 expectedSize)
 {
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
@@ -104,6 +113,7 @@ std::optional<QByteArray> inflateMember(const char* input, qint64 inputSize, qin
 
     QByteArray out;
     qint64 produced = 0;
+    uLong crc = 0;
     char spill = 0;
     for (;;) {
         const bool full = produced == out.size();
@@ -115,12 +125,13 @@ std::optional<QByteArray> inflateMember(const char* input, qint64 inputSize, qin
         // stream that ends there from one that would go on.
         const bool spilling = produced == out.size();
         zs.next_out = reinterpret_cast<Bytef*>(spilling ? &spill : out.data() + produced);
-        zs.avail_out = spilling ? 1 : uInt(std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max()));
+        zs.avail_out = spilling ? 1 : uInt(std::min<qint64>(out.size() - produced, inflateSliceBytes));
         const uInt before = zs.avail_out;
         const int rc = inflate(&zs, Z_NO_FLUSH);
         const qint64 written = qint64(before - zs.avail_out);
         if (spilling && written > 0)
             return std::nullopt;
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.constData() + produced), z_size_t(written));
         produced += written;
         if (rc == Z_STREAM_END)
             break;
@@ -134,7 +145,7 @@ std::optional<QByteArray> inflateMember(const char* input, qint64 inputSize, qin
     if (produced != expectedSize)
         return std::nullopt;
     out.truncate(qsizetype(produced));
-    return out;
+    return Inflated{std::move(out), std::uint32_t(crc)};
 }
 
 struct MemberHeader {
@@ -227,23 +238,26 @@ private:
         if (header.uncompressedSize > ZipArchiveReader::maxTotalBytes - m_produced)
             return std::nullopt;
 
-        std::optional<QByteArray> data;
+        std::optional<Inflated> data;
         if (header.method == ZipWriter::methodStored) {
-            if (header.compressedSize == header.uncompressedSize)
-                data = m_bytes.slice(dataStart, header.compressedSize);
+            if (header.compressedSize == header.uncompressedSize) {
+                QByteArray stored = m_bytes.slice(dataStart, header.compressedSize);
+                const std::uint32_t crc = ZipWriter::crc32(stored);
+                data = Inflated{std::move(stored), crc};
+            }
         } else if (header.method == ZipWriter::methodDeflated) {
             if (header.compressedSize == 0)
-                data = QByteArray();
+                data = Inflated{};
             else
                 data = inflateMember(m_bytes.at(dataStart), header.compressedSize, header.uncompressedSize);
             // A stream that inflates to nothing is no member.
-            if (data && data->isEmpty() && header.compressedSize > 0)
+            if (data && data->data.isEmpty() && header.compressedSize > 0)
                 data.reset();
         }
-        if (!data || data->size() != header.uncompressedSize || ZipWriter::crc32(*data) != header.crc)
+        if (!data || data->data.size() != header.uncompressedSize || data->crc != header.crc)
             return std::nullopt;
         m_produced += header.uncompressedSize;
-        return data;
+        return std::move(data->data);
     }
 
     Bytes m_bytes;

@@ -5,8 +5,16 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace qvl {
 
@@ -35,20 +43,188 @@ QString writeErrorTitle()
     return QStringLiteral("Could not write the archive");
 }
 
-const std::array<std::uint32_t, 256>& crcTable()
+// Members larger than one block are compressed block by block on several
+// threads; smaller ones in one call. A block is primed with the 32 KiB of
+// data before it (deflate's whole window), so splitting costs almost no
+// compression, and it ends on a byte boundary (a sync flush) so that the
+// blocks' outputs concatenate into one valid stream. The blocks do not
+// depend on the number of threads: the archive's bytes depend on the data
+// alone.
+constexpr qsizetype deflateBlockBytes = ZipWriter::deflateBlockBytes;
+constexpr qsizetype deflateWindowBytes = qsizetype(1) << 15;
+
+int usableCores()
 {
-    // A function-local static is initialised once, thread-safely.
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+#ifdef __linux__
+    // The cores this process may run on, which a CPU mask can make fewer
+    // than the machine has.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Runs task(0) to task(count - 1) on the calling thread and up to one helper
+// thread per further core; returns when all have run. The first exception a
+// task throws is rethrown here after every thread has finished.
+template <typename Task>
+void runInParallel(qsizetype count, const Task& task)
+{
+    std::atomic<qsizetype> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count && !failed; i = next++) {
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+                failed = true;
+            }
         }
-        return t;
-    }();
-    return table;
+    };
+    std::vector<std::thread> helpers;
+    const qsizetype wanted = std::min<qsizetype>(count, usableCores()) - 1;
+    for (qsizetype i = 0; i < wanted; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break;  // no more threads to be had: the ones there do the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+struct Compressed {
+    QByteArray deflated;  // empty when deflate failed or gave too much
+    std::uint32_t crc = 0;
+};
+
+Bytef* bytef(const char* data)
+{
+    return reinterpret_cast<Bytef*>(const_cast<char*>(data));
+}
+
+bool initDeflate(z_stream& zs)
+{
+    return deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+// Raw DEFLATE of a whole member in one call; empty when the output would not
+// fit in the data's length plus 1,024 bytes.
+QByteArray deflateInOneCall(const QByteArray& data)
+{
+    z_stream zs{};
+    if (!initDeflate(zs))
+        return {};
+    QByteArray out(data.size() + 1024, Qt::Uninitialized);
+    zs.next_in = bytef(data.constData());
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = ::deflate(&zs, Z_FINISH);
+    const auto produced = qsizetype(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END || produced == 0)
+        return {};
+    out.truncate(produced);
+    return out;
+}
+
+// One block of a member: `size` bytes at `data`, following `primeSize`
+// bytes of the member just before it. The last block ends the stream; the
+// others end with a sync flush (an empty stored block), which leaves the
+// stream open and byte-aligned. Returns false when zlib fails.
+bool deflateBlock(const char* data, qsizetype size, qsizetype primeSize, bool last, QByteArray& out)
+{
+    z_stream zs{};
+    if (!initDeflate(zs))
+        return false;
+    struct End {
+        z_stream* zs;
+        ~End() { deflateEnd(zs); }
+    } end{&zs};
+    if (primeSize > 0 && deflateSetDictionary(&zs, bytef(data - primeSize), uInt(primeSize)) != Z_OK)
+        return false;
+    // The bound covers a finished stream; a sync flush adds at most a few
+    // bytes, and the loop below grows the buffer should it need more.
+    out = QByteArray(qsizetype(deflateBound(&zs, uLong(size))) + 16, Qt::Uninitialized);
+    zs.next_in = bytef(data);
+    zs.avail_in = uInt(size);
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        const auto produced = qsizetype(zs.total_out);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        zs.avail_out = uInt(out.size() - produced);
+        const int rc = ::deflate(&zs, flush);
+        if (last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0 && zs.avail_out > 0))
+            break;
+        // Anything else but a full output buffer is a failure.
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out > 0)
+            return false;
+        out.resize(out.size() * 2);
+    }
+    out.truncate(qsizetype(zs.total_out));
+    return true;
+}
+
+Compressed deflateInBlocks(const QByteArray& data)
+{
+    const qsizetype size = data.size();
+    const qsizetype count = (size + deflateBlockBytes - 1) / deflateBlockBytes;
+    struct Block {
+        QByteArray out;
+        std::uint32_t crc = 0;
+        bool ok = false;
+    };
+    std::vector<Block> blocks(static_cast<std::size_t>(count));
+    runInParallel(count, [&](qsizetype i) {
+        const qsizetype start = i * deflateBlockBytes;
+        const qsizetype length = std::min(deflateBlockBytes, size - start);
+        Block& block = blocks[std::size_t(i)];
+        block.crc = ZipWriter::crc32(data.constData() + start, length);
+        block.ok = deflateBlock(data.constData() + start, length, std::min(start, deflateWindowBytes),
+                                i == count - 1, block.out);
+    });
+
+    Compressed result;
+    std::uint32_t crc = 0;
+    qsizetype total = 0;
+    bool ok = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Block& block = blocks[std::size_t(i)];
+        const qsizetype length = std::min(deflateBlockBytes, size - i * deflateBlockBytes);
+        crc = std::uint32_t(crc32_combine(crc, block.crc, z_off_t(length)));
+        total += block.out.size();
+        ok = ok && block.ok;
+    }
+    result.crc = crc;
+    if (!ok || total > size + 1024)
+        return result;
+    result.deflated.reserve(total);
+    for (Block& block : blocks) {
+        result.deflated.append(block.out);
+        block.out = QByteArray();
+    }
+    return result;
+}
+
+Compressed compress(const QByteArray& data)
+{
+    // zlib counts in 32-bit units; members that large are refused by add().
+    if (data.isEmpty() || data.size() > qsizetype(maxFieldValue) - 1024)
+        return {QByteArray(), ZipWriter::crc32(data)};
+    if (data.size() > deflateBlockBytes)
+        return deflateInBlocks(data);
+    return {deflateInOneCall(data), ZipWriter::crc32(data)};
 }
 
 class ByteSink {
@@ -90,12 +266,9 @@ ZipWriteError::ZipWriteError(Kind kind, QString detail)
 
 std::uint32_t ZipWriter::crc32(const char* data, qsizetype size)
 {
-    const std::uint32_t* table = crcTable().data();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t* end = bytes + size; bytes != end; ++bytes)
-        crc = table[(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    if (size <= 0)
+        return 0;
+    return std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(data), z_size_t(size)));
 }
 
 std::uint32_t ZipWriter::crc32(const QByteArray& data)
@@ -105,24 +278,7 @@ std::uint32_t ZipWriter::crc32(const QByteArray& data)
 
 QByteArray ZipWriter::deflate(const QByteArray& data)
 {
-    // zlib counts in 32-bit units; members that large are refused by add().
-    if (data.isEmpty() || data.size() > qsizetype(maxFieldValue) - 1024)
-        return {};
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(data.size() + 1024, Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int rc = ::deflate(&zs, Z_FINISH);
-    const auto produced = qsizetype(zs.total_out);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced == 0)
-        return {};
-    out.truncate(produced);
-    return out;
+    return compress(data).deflated;
 }
 
 std::pair<std::uint16_t, std::uint16_t> ZipWriter::dosDateTime(const QDateTime& when)
@@ -152,8 +308,9 @@ void ZipWriter::add(const QString& name, const QByteArray& data)
     Entry entry;
     entry.name = name;
     entry.data = data;
-    entry.crc = crc32(data);
-    QByteArray deflated = deflate(data);
+    Compressed compressed = compress(data);
+    entry.crc = compressed.crc;
+    QByteArray& deflated = compressed.deflated;
     if (!deflated.isEmpty() && deflated.size() < data.size()) {
         entry.method = methodDeflated;
         entry.compressed = std::move(deflated);

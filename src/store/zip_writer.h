@@ -32,7 +32,9 @@ private:
 
 // Builds one zip archive in memory. Members are compressed (raw DEFLATE) when
 // they are added, and stored as they are when compression does not make them
-// smaller. The archive is plain zip: no ZIP64, no data descriptors, no extra
+// smaller. A member larger than `deflateBlockBytes` is compressed in blocks
+// of that size on as many threads as the process may use, into one ordinary
+// deflate stream whose bytes do not depend on the number of threads. The archive is plain zip: no ZIP64, no data descriptors, no extra
 // fields, no comments, no folder members; names are written in UTF-8 with the
 // UTF-8 flag set only on names that need it.
 //
@@ -56,6 +58,8 @@ public:
     static constexpr std::uint16_t methodDeflated = 8;
     static constexpr qsizetype maxEntries = 0xFFFF;
     static constexpr qsizetype maxNameBytes = 0xFFFF;
+    // Members larger than this are compressed in blocks of this size.
+    static constexpr qsizetype deflateBlockBytes = qsizetype(256) * 1024;
 
     // The members in the order they were added.
     const std::vector<Entry>& entries() const noexcept { return m_entries; }
@@ -78,8 +82,9 @@ public:
     static std::uint32_t crc32(const QByteArray& data);
     static std::uint32_t crc32(const char* data, qsizetype size);
 
-    // Raw DEFLATE of `data`; empty when the data is empty or the compressor
-    // gives nothing that fits in the data's length plus 1,024 bytes.
+    // Raw DEFLATE of `data`, as `add` compresses it; empty when the data is
+    // empty or the compressor gives nothing that fits in the data's length
+    // plus 1,024 bytes.
     static QByteArray deflate(const QByteArray& data);
 
     // The DOS (time, date) pair of a local date and time, seconds halved.

@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+
+#include <sched.h>
 
 namespace qvl {
 namespace {
@@ -138,6 +142,108 @@ TEST(ZipWriter, StoresWhatDoesNotCompress)
     EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
     inflateEnd(&zs);
     EXPECT_EQ(back, letters);
+}
+
+// Text that deflate shrinks but cannot reduce to a few repeats: numbered
+// records with random values.
+QByteArray recordText(qsizetype size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray text;
+    text.reserve(size + 64);
+    while (text.size() < size)
+        text += "{\"id\": " + QByteArray::number(text.size()) + ", \"time\": " + QByteArray::number(rng() % 100000)
+            + "},\n";
+    text.truncate(size);
+    return text;
+}
+
+// zlib's own inflate of a raw stream, which must end exactly where the bytes
+// end.
+std::optional<QByteArray> inflateRaw(const QByteArray& stream, qsizetype size)
+{
+    QByteArray out(size + 1, '\0');
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    zs.avail_in = uInt(stream.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
+    out.truncate(qsizetype(zs.total_out));
+    inflateEnd(&zs);
+    if (!whole)
+        return std::nullopt;
+    return out;
+}
+
+// Large members are compressed in blocks on several threads; whatever the
+// size, the member is one valid stream that zlib and our reader give back
+// exactly, and what does not compress is still stored.
+TEST(ZipWriter, MembersAcrossBlockBoundariesReadBackExactly)
+{
+    constexpr qsizetype block = ZipWriter::deflateBlockBytes;
+    const qsizetype sizes[] = {0, 1, block - 1, block, block + 1, 3 * block, 3 * block + 12345};
+    for (const bool compressible : {true, false}) {
+        for (const qsizetype size : sizes) {
+            SCOPED_TRACE(testing::Message() << (compressible ? "text" : "noise") << " of " << size << " bytes");
+            const QByteArray data = compressible ? recordText(size, unsigned(size)) : randomBytes(int(size), unsigned(size));
+            ZipWriter writer;
+            writer.add(QStringLiteral("database.json"), data);
+            const ZipWriter::Entry& entry = writer.entries().front();
+            EXPECT_EQ(entry.crc, std::uint32_t(::crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                                         z_size_t(data.size()))));
+            if (compressible && size > 1) {
+                ASSERT_EQ(entry.method, ZipWriter::methodDeflated);
+                EXPECT_LT(entry.compressed.size(), data.size() / 2);
+                EXPECT_EQ(inflateRaw(entry.compressed, size), data);
+            } else {
+                EXPECT_EQ(entry.method, ZipWriter::methodStored);
+                EXPECT_EQ(entry.compressed, data);
+            }
+            const std::vector<ZipArchiveReader::Entry> back =
+                ZipArchiveReader::entries(writer.archiveData(test::fixedZipTime()));
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_TRUE(back.front().data == data);
+        }
+    }
+}
+
+// Each block starts with the data before it as history, so matches reach
+// across block boundaries: a 16 KiB pattern repeated over four blocks is
+// stored about once, not once per block.
+TEST(ZipWriter, BlocksReachBackIntoThePreviousBlock)
+{
+    const QByteArray pattern = randomBytes(16 * 1024, 11);
+    const QByteArray data = pattern.repeated(int(4 * ZipWriter::deflateBlockBytes / pattern.size()));
+    const QByteArray deflated = ZipWriter::deflate(data);
+    EXPECT_LT(deflated.size(), 2 * pattern.size());
+    EXPECT_EQ(inflateRaw(deflated, data.size()), data);
+}
+
+// The blocks do not depend on the threads at hand: the same data gives the
+// same archive on one core as on many.
+TEST(ZipWriter, CompressionDoesNotDependOnTheCores)
+{
+    const QByteArray data = recordText(5 * ZipWriter::deflateBlockBytes + 99, 5);
+    const QByteArray onAll = ZipWriter::deflate(data);
+
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const QByteArray onOne = ZipWriter::deflate(data);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+
+    EXPECT_FALSE(onAll.isEmpty());
+    EXPECT_TRUE(onOne == onAll);
 }
 
 TEST(ZipWriter, Crc32MatchesZlib)
@@ -274,6 +380,7 @@ protected:
         {QStringLiteral("Résultats/é.txt"), QByteArray("accent")},
         {QStringLiteral("empty.txt"), QByteArray()},
         {QStringLiteral("noise.bin"), randomBytes(300, 3)},
+        {QStringLiteral("blocks.json"), recordText(2 * ZipWriter::deflateBlockBytes + 7, 9)},
     };
     ZipWriter m_writer;
     QTemporaryDir m_dir;
@@ -289,10 +396,16 @@ TEST_F(ZipWriterTools, UnzipTestsTheArchiveClean)
     const QByteArray output = run(unzip, {QStringLiteral("-t"), m_path}, &exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("No errors detected")) << output.toStdString();
-    EXPECT_EQ(output.count("    testing: "), 5) << output.toStdString();
+    EXPECT_EQ(output.count("    testing: "), qsizetype(m_members.size())) << output.toStdString();
 
-    EXPECT_EQ(run(unzip, {QStringLiteral("-p"), m_path, QStringLiteral("database.json")}, &exitCode), m_members[0].second);
-    EXPECT_EQ(exitCode, 0);
+    for (const char* name : {"database.json", "blocks.json"}) {
+        const auto member = std::find_if(m_members.begin(), m_members.end(),
+                                         [name](const auto& m) { return m.first == QLatin1String(name); });
+        ASSERT_NE(member, m_members.end());
+        EXPECT_TRUE(run(unzip, {QStringLiteral("-p"), m_path, QString::fromLatin1(name)}, &exitCode) == member->second)
+            << name;
+        EXPECT_EQ(exitCode, 0);
+    }
 }
 
 TEST_F(ZipWriterTools, UnzipAcceptsTheLargestEntryCount)
