@@ -1,30 +1,56 @@
 // Database documents come from anywhere (a file someone sent, a damaged disk).
 // Whatever the decoder accepts, the repairs the store runs on opening must
 // not fail, and what is then written must read back without losing a record
-// and write again byte for byte the same.
+// and write again byte for byte the same. The store reads and writes large
+// documents in parallel: that must read and write exactly what the one-thread
+// reader and writer do.
 
 #include "fuzz/fuzz_target.h"
 #include "model/database_index.h"
 #include "store/attendance_migration.h"
 #include "store/database_store.h"
+#include "store/document_coding.h"
 #include "store/load_time_checks.h"
 #include "store/schema_repair.h"
 
 #include <QDateTime>
 
 #include <cstdio>
+#include <cstdlib>
 
 using qvl::DatabaseStore;
 using qvl::TeamDatabase;
 
 QVL_FUZZ_TARGET(document)
 {
+    const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    QString refusal;
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(qvl::fuzz::bytesOf(data, size));
-    } catch (const qvl::Error&) {
-        return 0; // refused as a whole, with a message: fine
+        db = DatabaseStore::decodeDatabase(bytes);
+    } catch (const qvl::Error& e) {
+        refusal = QString::fromUtf8(e.what()); // refused as a whole, with a message: fine
     }
+    // The one-thread reader, which the store falls back to for anything
+    // unusual, must agree on the refusal, the records and the drop counts.
+    try {
+        TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
+        QVL_FUZZ_CHECK(refusal.isEmpty());
+        // A missing date defaults to the moment of reading, which may be a
+        // second later for the second reader.
+        for (QDateTime TeamDatabase::*date : {&TeamDatabase::createdAt, &TeamDatabase::updatedAt}) {
+            if (std::abs((reference.*date).secsTo(db.*date)) <= 2)
+                reference.*date = db.*date;
+        }
+        QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
+        QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(reference) == qvl::encodeDocumentSequentially(db));
+    } catch (const qvl::JsonWriteError&) {
+        QVL_FUZZ_FAIL("a decoded database could not be encoded");
+    } catch (const qvl::Error& e) {
+        QVL_FUZZ_CHECK(QString::fromUtf8(e.what()) == refusal);
+    }
+    if (!refusal.isEmpty())
+        return 0;
 
     // The checks and repairs of an opened database, all of them whatever the
     // schema version says, at a fixed moment so a finding replays the same.
@@ -60,6 +86,7 @@ QVL_FUZZ_TARGET(document)
     if (!reread.droppedOnDecode.empty())
         std::fprintf(stderr, "dropped on re-reading: %s\n", qPrintable(reread.droppedItemsSummary()));
     QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
+    QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(db) == written);
     QVL_FUZZ_CHECK(DatabaseStore::encodeDatabase(reread) == written);
     return 0;
 }
