@@ -2,19 +2,28 @@
 
 #include "store/json_duplicate_names.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qvl {
@@ -228,23 +237,46 @@ private:
             ++m_p;
     }
 
-    // From an opening quote to past the closing one.
+    // From an opening quote to past the closing one. Texts are most of a
+    // document's bytes, so they are searched eight bytes at a time for the
+    // next quote or backslash.
     bool skipString()
     {
-        const char* from = m_p + 1;
+        const char* p = m_p + 1;
         for (;;) {
-            const auto* quote = static_cast<const char*>(std::memchr(from, '"', size_t(m_end - from)));
-            if (!quote)
+            while (m_end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                const std::uint64_t found = bytesEqualTo(word, '"') | bytesEqualTo(word, '\\');
+                if (found) {
+                    p += std::countr_zero(found) / 8; // the first such byte: the lowest in memory order
+                    break;
+                }
+                p += 8;
+            }
+            while (p < m_end && *p != '"' && *p != '\\')
+                ++p;
+            if (p >= m_end)
                 return false;
-            const char* slashes = quote;
-            while (slashes > from && slashes[-1] == '\\')
-                --slashes;
-            from = quote + 1;
-            if ((quote - slashes) % 2 == 0) {
-                m_p = from;
+            if (*p == '"') {
+                m_p = p + 1;
                 return true;
             }
+            if (m_end - p < 2)
+                return false;
+            p += 2; // a backslash and the character it escapes
         }
+    }
+
+    // The high bit of each byte of `word` that equals `c` (and possibly of
+    // higher bytes after one that does: only the lowest is used).
+    static std::uint64_t bytesEqualTo(std::uint64_t word, char c)
+    {
+        static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest");
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const std::uint64_t x = word ^ (ones * std::uint8_t(c));
+        return (x - ones) & ~x & highs;
     }
 
     // From "{" or "[" to past the bracket that closes it. The brackets are

@@ -163,6 +163,9 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
     QByteArray repeatedInside = result;
     repeatedInside.replace("{\"ageAtMeet\":", "{\"heat\":1,\"ageAtMeet\":");
     ASSERT_NE(repeatedInside, result);
+    QByteArray repeatedEscaped = result;
+    repeatedEscaped.replace("{\"ageAtMeet\":", "{\"h\\u0065at\":1,\"ageAtMeet\":");
+    ASSERT_NE(repeatedEscaped, result);
 
     struct Case {
         const char* name;
@@ -177,6 +180,8 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
          document("\"results\":[" + result + "," + withoutTime + "," + otherResult + "]"), true},
         {"a name twice inside a record of a large list",
          document("\"results\":[" + result + "," + repeatedInside + "],\"athletes\":[" + athlete + "]"), true},
+        {"a name twice inside a record, once written with an escape",
+         document("\"results\":[" + repeatedEscaped + "," + otherResult + "]"), true},
         {"a name twice deep inside a record",
          document("\"results\":[" + otherResult + ",{\"x\":[{\"a\":1,\"a\":2}]}," + result + "]"), true},
         {"a name twice in a small member", document("\"results\":[" + result + "],\"preferences\":{\"a\":1,\"a\":2}"), true},
