@@ -87,8 +87,15 @@ TeamDatabase readRoot(QJsonObject root, const QByteArray& bytes)
 
 // ----- running chunks of work on every core ------------------------------------------------------
 
-// Runs every task once, on the calling thread and as many others as there
-// are cores. The tasks must not throw.
+// The threads the work is spread over: one core is left to the interface
+// thread, which keeps serving the window while a document is read or written.
+size_t workers()
+{
+    return size_t(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+// Runs every task once, on the calling thread and workers() - 1 others. The
+// tasks must not throw.
 void runAll(const std::vector<std::function<void()>>& tasks)
 {
     if (tasks.empty())
@@ -98,7 +105,7 @@ void runAll(const std::vector<std::function<void()>>& tasks)
         for (size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1))
             tasks[i]();
     };
-    const size_t helpers = std::min<size_t>(size_t(std::max(1, QThread::idealThreadCount())), tasks.size()) - 1;
+    const size_t helpers = std::min(workers(), tasks.size()) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (size_t i = 0; i < helpers; ++i) {
@@ -113,10 +120,6 @@ void runAll(const std::vector<std::function<void()>>& tasks)
         thread.join();
 }
 
-size_t workers()
-{
-    return size_t(std::max(1, QThread::idealThreadCount()));
-}
 
 // ----- the lists worth spreading ------------------------------------------------------------------
 
