@@ -36,14 +36,23 @@ QVL_FUZZ_TARGET(document)
     try {
         TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
         QVL_FUZZ_CHECK(refusal.isEmpty());
+        QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
         // A missing date defaults to the moment of reading, which may be a
         // second later for the second reader.
         for (QDateTime TeamDatabase::*date : {&TeamDatabase::createdAt, &TeamDatabase::updatedAt}) {
             if (std::abs((reference.*date).secsTo(db.*date)) <= 2)
                 reference.*date = db.*date;
         }
-        QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
-        QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(reference) == qvl::encodeDocumentSequentially(db));
+        const QByteArray expected = qvl::encodeDocumentSequentially(reference);
+        if (qvl::encodeDocumentSequentially(db) != expected) {
+            // Some records give a new id to a part read without one, on
+            // every read: a difference is a fault only where the one-thread
+            // reader reads the document the same twice.
+            TeamDatabase again = qvl::decodeDocumentSequentially(bytes);
+            again.createdAt = reference.createdAt;
+            again.updatedAt = reference.updatedAt;
+            QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(again) != expected);
+        }
     } catch (const qvl::JsonWriteError&) {
         QVL_FUZZ_FAIL("a decoded database could not be encoded");
     } catch (const qvl::Error& e) {
