@@ -16,14 +16,28 @@
 #include <QDateTime>
 
 #include <cstdio>
-#include <cstdlib>
 
 using qvl::DatabaseStore;
 using qvl::TeamDatabase;
 
+namespace {
+
+// The document with every date of the seconds from `from` to `to` written as
+// one mark: readers default missing dates to the moment of reading, and two
+// readings can fall in different seconds.
+QByteArray withoutReadingTimes(QByteArray json, const QDateTime& from, const QDateTime& to)
+{
+    for (QDateTime t = from; t <= to; t = t.addSecs(1))
+        json.replace(QByteArray('"' + qvl::formatIsoDate(t).toUtf8() + '"'), QByteArrayLiteral("\"now\""));
+    return json;
+}
+
+} // namespace
+
 QVL_FUZZ_TARGET(document)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    const QDateTime firstRead = qvl::nowWholeSeconds();
     QString refusal;
     TeamDatabase db;
     try {
@@ -34,24 +48,19 @@ QVL_FUZZ_TARGET(document)
     // The one-thread reader, which the store falls back to for anything
     // unusual, must agree on the refusal, the records and the drop counts.
     try {
-        TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
+        const TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
         QVL_FUZZ_CHECK(refusal.isEmpty());
         QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
-        // A missing date defaults to the moment of reading, which may be a
-        // second later for the second reader.
-        for (QDateTime TeamDatabase::*date : {&TeamDatabase::createdAt, &TeamDatabase::updatedAt}) {
-            if (std::abs((reference.*date).secsTo(db.*date)) <= 2)
-                reference.*date = db.*date;
-        }
+        const QByteArray read = qvl::encodeDocumentSequentially(db);
         const QByteArray expected = qvl::encodeDocumentSequentially(reference);
-        if (qvl::encodeDocumentSequentially(db) != expected) {
-            // Some records give a new id to a part read without one, on
+        if (read != expected) {
+            // Some records also give a new id to a part read without one, on
             // every read: a difference is a fault only where the one-thread
             // reader reads the document the same twice.
-            TeamDatabase again = qvl::decodeDocumentSequentially(bytes);
-            again.createdAt = reference.createdAt;
-            again.updatedAt = reference.updatedAt;
-            QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(again) != expected);
+            const QByteArray again = qvl::encodeDocumentSequentially(qvl::decodeDocumentSequentially(bytes));
+            const QDateTime lastRead = qvl::nowWholeSeconds().addSecs(1);
+            QVL_FUZZ_CHECK(withoutReadingTimes(read, firstRead, lastRead) == withoutReadingTimes(expected, firstRead, lastRead)
+                           || withoutReadingTimes(again, firstRead, lastRead) != withoutReadingTimes(expected, firstRead, lastRead));
         }
     } catch (const qvl::JsonWriteError&) {
         QVL_FUZZ_FAIL("a decoded database could not be encoded");
