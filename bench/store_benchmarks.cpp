@@ -5,10 +5,13 @@
 #include "model/database_index.h"
 #include "store/database_store.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <memory>
 
 using qvl::DatabaseStore;
 using qvl::TeamDatabase;
@@ -54,6 +57,19 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
     }
 }
 
+// A figure of /proc/self/status in kB ("VmRSS:"), -1 when missing.
+qint64 statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 QVL_FILE_BENCHMARK(json_parse)
@@ -88,6 +104,30 @@ QVL_FILE_BENCHMARK(store_open)
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
+    }
+}
+
+// The memory an open takes at its peak: reading the file, decoding, the
+// repairs and the index, as the rise of the resident set's high mark (reset
+// first) over what the process held before, and as a multiple of the file's
+// size. Pages a process freed earlier are reused without showing, so run this
+// figure alone: --benchmark_filter=open_peak.
+QVL_FILE_BENCHMARK(open_peak, {.iterations = 1})
+{
+    file.scratchFolder();
+    for (auto _ : state) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            state.SkipWithError("the resident set's high mark cannot be reset here");
+            break;
+        }
+        clear.close();
+        const qint64 before = statusKilobytes("VmRSS:");
+        const std::unique_ptr<DatabaseStore> store = file.openStore();
+        benchmark::DoNotOptimize(&store->index());
+        const qint64 peak = statusKilobytes("VmHWM:") - before;
+        state.counters["peak_MB"] = double(peak) / 1024.0;
+        state.counters["peak_x_file"] = double(peak) * 1024.0 / double(std::max<qsizetype>(1, file.bytes().size()));
     }
 }
 

@@ -1,12 +1,15 @@
 // Database documents come from anywhere (a file someone sent, a damaged disk).
 // Whatever the decoder accepts, the repairs the store runs on opening must
 // not fail, and what is then written must read back without losing a record
-// and write again byte for byte the same.
+// and write again byte for byte the same. The store reads and writes large
+// documents in parallel: that must read and write exactly what the one-thread
+// reader and writer do.
 
 #include "fuzz/fuzz_target.h"
 #include "model/database_index.h"
 #include "store/attendance_migration.h"
 #include "store/database_store.h"
+#include "store/document_coding.h"
 #include "store/load_time_checks.h"
 #include "store/schema_repair.h"
 
@@ -17,14 +20,55 @@
 using qvl::DatabaseStore;
 using qvl::TeamDatabase;
 
+namespace {
+
+// The document with every date of the seconds from `from` to `to` written as
+// one mark: readers default missing dates to the moment of reading, and two
+// readings can fall in different seconds.
+QByteArray withoutReadingTimes(QByteArray json, const QDateTime& from, const QDateTime& to)
+{
+    for (QDateTime t = from; t <= to; t = t.addSecs(1))
+        json.replace(QByteArray('"' + qvl::formatIsoDate(t).toUtf8() + '"'), QByteArrayLiteral("\"now\""));
+    return json;
+}
+
+} // namespace
+
 QVL_FUZZ_TARGET(document)
 {
+    const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    const QDateTime firstRead = qvl::nowWholeSeconds();
+    QString refusal;
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(qvl::fuzz::bytesOf(data, size));
-    } catch (const qvl::Error&) {
-        return 0; // refused as a whole, with a message: fine
+        db = DatabaseStore::decodeDatabase(bytes);
+    } catch (const qvl::Error& e) {
+        refusal = QString::fromUtf8(e.what()); // refused as a whole, with a message: fine
     }
+    // The one-thread reader, which the store falls back to for anything
+    // unusual, must agree on the refusal, the records and the drop counts.
+    try {
+        const TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
+        QVL_FUZZ_CHECK(refusal.isEmpty());
+        QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
+        const QByteArray read = qvl::encodeDocumentSequentially(db);
+        const QByteArray expected = qvl::encodeDocumentSequentially(reference);
+        if (read != expected) {
+            // Some records also give a new id to a part read without one, on
+            // every read: a difference is a fault only where the one-thread
+            // reader reads the document the same twice.
+            const QByteArray again = qvl::encodeDocumentSequentially(qvl::decodeDocumentSequentially(bytes));
+            const QDateTime lastRead = qvl::nowWholeSeconds().addSecs(1);
+            QVL_FUZZ_CHECK(withoutReadingTimes(read, firstRead, lastRead) == withoutReadingTimes(expected, firstRead, lastRead)
+                           || withoutReadingTimes(again, firstRead, lastRead) != withoutReadingTimes(expected, firstRead, lastRead));
+        }
+    } catch (const qvl::JsonWriteError&) {
+        QVL_FUZZ_FAIL("a decoded database could not be encoded");
+    } catch (const qvl::Error& e) {
+        QVL_FUZZ_CHECK(QString::fromUtf8(e.what()) == refusal);
+    }
+    if (!refusal.isEmpty())
+        return 0;
 
     // The checks and repairs of an opened database, all of them whatever the
     // schema version says, at a fixed moment so a finding replays the same.
@@ -60,6 +104,7 @@ QVL_FUZZ_TARGET(document)
     if (!reread.droppedOnDecode.empty())
         std::fprintf(stderr, "dropped on re-reading: %s\n", qPrintable(reread.droppedItemsSummary()));
     QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
+    QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(db) == written);
     QVL_FUZZ_CHECK(DatabaseStore::encodeDatabase(reread) == written);
     return 0;
 }

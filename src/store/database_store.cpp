@@ -3,8 +3,8 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "store/backup_file_io.h"
+#include "store/document_coding.h"
 #include "store/file_utils.h"
-#include "store/json_duplicate_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -494,63 +494,16 @@ const QSet<QString>& DatabaseStore::importFileExtensions()
 
 QByteArray DatabaseStore::encodeDatabase(const TeamDatabase& database)
 {
-    // QJsonObject keeps its keys sorted, so every object comes out with
-    // sorted keys.
-    return QJsonDocument(database.toJson()).toJson(QJsonDocument::Compact);
+    if (std::optional<QByteArray> bytes = encodeDocumentInParallel(database))
+        return std::move(*bytes);
+    return encodeDocumentSequentially(database);
 }
 
 TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw JsonReadError(QStringLiteral("The file is not valid JSON (%1 at byte %2).")
-                                .arg(error.errorString())
-                                .arg(error.offset));
-    if (!doc.isObject())
-        throw JsonReadError(QStringLiteral("The file does not hold a database."));
-    // Any JSON object would otherwise read as an empty database, which the
-    // next autosave would write over the file.
-    QJsonObject root = doc.object();
-    static const QStringList databaseKeys = [] {
-        QStringList keys = TeamDatabase().toJson().keys();
-        keys << QStringLiteral("facilitySetup") << QStringLiteral("databaseID");
-        return keys;
-    }();
-    if (std::none_of(databaseKeys.cbegin(), databaseKeys.cend(), [&](const QString& key) { return root.contains(key); }))
-        throw JsonReadError(QStringLiteral("The file does not hold a database."));
-
-    // A name given twice in one object is unreadable content: the parser kept
-    // one value and dropped the others. The values that lost are counted as
-    // left out; a record holding a repeated name is left out as a whole, like
-    // any record that cannot be read, so the report and the copy of the
-    // original follow as for those.
-    std::map<QString, qint64> repeated;
-    const DuplicateMemberNames duplicates = findDuplicateMemberNames(bytes);
-    for (const auto& [name, count] : duplicates.repeatedAtRoot) {
-        if (databaseKeys.contains(name))
-            repeated[name] += count;
-    }
-    for (const auto& [name, positions] : duplicates.damagedItems) {
-        if (!databaseKeys.contains(name) || positions.empty())
-            continue;
-        const QJsonValue value = root.value(name);
-        if (value.isArray() && !positions.contains(-1)) {
-            QJsonArray array = value.toArray();
-            for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-                if (*it < array.size())
-                    array.removeAt(qsizetype(*it));
-            }
-            root.insert(name, array);
-        } else {
-            root.remove(name);
-        }
-        repeated[name] += qint64(positions.size());
-    }
-    TeamDatabase db = TeamDatabase::fromJson(root);
-    for (const auto& [name, count] : repeated)
-        db.droppedOnDecode[name] += count;
-    return db;
+    if (std::optional<TeamDatabase> db = decodeDocumentInParallel(bytes))
+        return std::move(*db);
+    return decodeDocumentSequentially(bytes);
 }
 
 void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)

@@ -271,4 +271,68 @@ DuplicateMemberNames findDuplicateMemberNames(const QByteArray& json)
     return found;
 }
 
+bool hasRepeatedMemberName(std::string_view text)
+{
+    std::vector<size_t> objects;         // for each object open: where its names begin
+    std::vector<bool> isObject;          // for each container open
+    std::vector<std::string_view> names; // of the objects open, in order
+    std::deque<std::string> decoded;
+    bool expectName = false;
+
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            isObject.push_back(c == '{');
+            if (c == '{')
+                objects.push_back(names.size());
+            expectName = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (isObject.empty())
+                break;
+            if (isObject.back()) {
+                if (hasRepeat(names, objects.back()))
+                    return true;
+                names.resize(objects.back());
+                objects.pop_back();
+            }
+            isObject.pop_back();
+            expectName = false;
+            ++i;
+        } else if (c == ',') {
+            expectName = !isObject.empty() && isObject.back();
+            ++i;
+        } else if (c == '"') {
+            size_t end = i + 1;
+            bool escaped = false;
+            while (end < text.size() && text[end] != '"') {
+                if (text[end] == '\\') {
+                    escaped = true;
+                    ++end;
+                }
+                ++end;
+            }
+            if (end >= text.size())
+                break;
+            if (expectName) {
+                const std::string_view raw = text.substr(i + 1, end - i - 1);
+                if (escaped) {
+                    decoded.emplace_back();
+                    if (!decodeEscapes(raw, decoded.back()))
+                        break;
+                    names.push_back(decoded.back());
+                } else {
+                    names.push_back(raw);
+                }
+                expectName = false;
+            }
+            i = end + 1;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 } // namespace qvl

@@ -1,0 +1,681 @@
+#include "store/document_coding.h"
+
+#include "store/json_duplicate_names.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+namespace {
+
+// ----- reading the root, on one thread -----------------------------------------------------------
+
+const QStringList& databaseKeys()
+{
+    static const QStringList keys = [] {
+        QStringList all = TeamDatabase().toJson().keys();
+        all << QStringLiteral("facilitySetup") << QStringLiteral("databaseID");
+        return all;
+    }();
+    return keys;
+}
+
+// Reads a parsed root object whose bytes are `bytes` (for the scan of
+// repeated names).
+TeamDatabase readRoot(QJsonObject root, const QByteArray& bytes)
+{
+    // Any JSON object would otherwise read as an empty database, which the
+    // next autosave would write over the file.
+    const QStringList& keys = databaseKeys();
+    if (std::none_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return root.contains(key); }))
+        throw JsonReadError(QStringLiteral("The file does not hold a database."));
+
+    // A name given twice in one object is unreadable content: the parser kept
+    // one value and dropped the others. The values that lost are counted as
+    // left out; a record holding a repeated name is left out as a whole, like
+    // any record that cannot be read, so the report and the copy of the
+    // original follow as for those.
+    std::map<QString, qint64> repeated;
+    const DuplicateMemberNames duplicates = findDuplicateMemberNames(bytes);
+    for (const auto& [name, count] : duplicates.repeatedAtRoot) {
+        if (keys.contains(name))
+            repeated[name] += count;
+    }
+    for (const auto& [name, positions] : duplicates.damagedItems) {
+        if (!keys.contains(name) || positions.empty())
+            continue;
+        const QJsonValue value = root.value(name);
+        if (value.isArray() && !positions.contains(-1)) {
+            QJsonArray array = value.toArray();
+            for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+                if (*it < array.size())
+                    array.removeAt(qsizetype(*it));
+            }
+            root.insert(name, array);
+        } else {
+            root.remove(name);
+        }
+        repeated[name] += qint64(positions.size());
+    }
+    TeamDatabase db = TeamDatabase::fromJson(root);
+    for (const auto& [name, count] : repeated)
+        db.droppedOnDecode[name] += count;
+    return db;
+}
+
+// ----- running chunks of work on every core ------------------------------------------------------
+
+// The threads the work is spread over: one core is left to the interface
+// thread, which keeps serving the window while a document is read or written.
+size_t workers()
+{
+    return size_t(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+// Runs every task once, on the calling thread and workers() - 1 others. The
+// tasks must not throw.
+void runAll(const std::vector<std::function<void()>>& tasks)
+{
+    if (tasks.empty())
+        return;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1))
+            tasks[i]();
+    };
+    const size_t helpers = std::min(workers(), tasks.size()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the threads already started and this one do the rest
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+
+// ----- the lists worth spreading ------------------------------------------------------------------
+
+// The root lists that hold nearly all of a large database. Each entry names
+// the key and the member; the rest of the document is read and written as one
+// small document.
+template <typename Visit>
+void forEachLargeList(Visit&& visit)
+{
+    visit("athletes", &TeamDatabase::athletes);
+    visit("meets", &TeamDatabase::meets);
+    visit("entries", &TeamDatabase::entries);
+    visit("results", &TeamDatabase::results);
+    visit("attendanceSessions", &TeamDatabase::attendanceSessions);
+    visit("practiceEntries", &TeamDatabase::practiceEntries);
+}
+
+std::vector<std::string_view> largeListKeys()
+{
+    std::vector<std::string_view> keys;
+    forEachLargeList([&](const char* key, auto) { keys.emplace_back(key); });
+    return keys;
+}
+
+// ----- finding the elements of the large lists -----------------------------------------------------
+
+// Objects nested deeper than this inside one element send the document to the
+// one-thread reader, whose parser counts depth from the document's root.
+constexpr int maxElementDepth = 200;
+
+struct ByteRange {
+    qsizetype begin = 0;
+    qsizetype end = 0; // one past the last byte
+};
+
+struct SplitList {
+    size_t list = 0;     // position in largeListKeys()
+    ByteRange array;     // from "[" to past "]"
+    std::vector<ByteRange> elements;
+};
+
+// One pass over the bytes that finds the root's members and the elements of
+// the large lists. Checks the framing it skips (the root's names, colons and
+// commas, the lists' commas) strictly enough that a document it accepts is
+// valid JSON once the rest and each element parse; none for anything else.
+class LayoutScanner {
+public:
+    explicit LayoutScanner(const QByteArray& bytes)
+        : m_base(bytes.constData()), m_p(m_base), m_end(m_base + bytes.size())
+    {
+    }
+
+    std::optional<std::vector<SplitList>> scan()
+    {
+        static const std::vector<std::string_view> keys = largeListKeys();
+        std::vector<SplitList> lists;
+        std::vector<std::string_view> seen;
+        skipSpace();
+        if (!at('{'))
+            return std::nullopt;
+        ++m_p;
+        skipSpace();
+        if (at('}')) {
+            ++m_p;
+        } else {
+            for (;;) {
+                if (!at('"'))
+                    return std::nullopt;
+                const char* nameBegin = m_p + 1;
+                if (!skipString())
+                    return std::nullopt;
+                const std::string_view name(nameBegin, size_t(m_p - 1 - nameBegin));
+                // An escaped name could spell a key another way; a repeated one
+                // needs the reader's rules for which value wins.
+                if (name.find('\\') != std::string_view::npos
+                    || std::find(seen.begin(), seen.end(), name) != seen.end())
+                    return std::nullopt;
+                seen.push_back(name);
+                skipSpace();
+                if (!at(':'))
+                    return std::nullopt;
+                ++m_p;
+                skipSpace();
+                const auto key = std::find(keys.begin(), keys.end(), name);
+                if (key != keys.end() && at('[')) {
+                    SplitList list;
+                    list.list = size_t(key - keys.begin());
+                    if (!scanList(list))
+                        return std::nullopt;
+                    lists.push_back(std::move(list));
+                } else if (!skipValue()) {
+                    return std::nullopt;
+                }
+                skipSpace();
+                if (at(',')) {
+                    ++m_p;
+                    skipSpace();
+                    continue;
+                }
+                if (!at('}'))
+                    return std::nullopt;
+                ++m_p;
+                break;
+            }
+        }
+        skipSpace();
+        if (m_p != m_end)
+            return std::nullopt;
+        return lists;
+    }
+
+private:
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    // From an opening quote to past the closing one. Texts are most of a
+    // document's bytes, so they are searched eight bytes at a time for the
+    // next quote or backslash.
+    bool skipString()
+    {
+        const char* p = m_p + 1;
+        for (;;) {
+            while (m_end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                const std::uint64_t found = bytesEqualTo(word, '"') | bytesEqualTo(word, '\\');
+                if (found) {
+                    p += std::countr_zero(found) / 8; // the first such byte: the lowest in memory order
+                    break;
+                }
+                p += 8;
+            }
+            while (p < m_end && *p != '"' && *p != '\\')
+                ++p;
+            if (p >= m_end)
+                return false;
+            if (*p == '"') {
+                m_p = p + 1;
+                return true;
+            }
+            if (m_end - p < 2)
+                return false;
+            p += 2; // a backslash and the character it escapes
+        }
+    }
+
+    // The high bit of each byte of `word` that equals `c` (and possibly of
+    // higher bytes after one that does: only the lowest is used).
+    static std::uint64_t bytesEqualTo(std::uint64_t word, char c)
+    {
+        static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest");
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const std::uint64_t x = word ^ (ones * std::uint8_t(c));
+        return (x - ones) & ~x & highs;
+    }
+
+    // From "{" or "[" to past the bracket that closes it. The brackets are
+    // only counted: the parser checks later that they match.
+    bool skipContainer()
+    {
+        int depth = 0;
+        while (m_p < m_end) {
+            switch (*m_p) {
+            case '{':
+            case '[':
+                if (++depth > maxElementDepth)
+                    return false;
+                ++m_p;
+                break;
+            case '}':
+            case ']':
+                ++m_p;
+                if (--depth == 0)
+                    return true;
+                break;
+            case '"':
+                if (!skipString())
+                    return false;
+                break;
+            default:
+                ++m_p;
+            }
+        }
+        return false;
+    }
+
+    bool skipValue()
+    {
+        if (m_p >= m_end)
+            return false;
+        if (*m_p == '{' || *m_p == '[')
+            return skipContainer();
+        if (*m_p == '"')
+            return skipString();
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\n'
+               && *m_p != '\r' && *m_p != '\t')
+            ++m_p;
+        return m_p != start;
+    }
+
+    bool scanList(SplitList& list)
+    {
+        list.array.begin = m_p - m_base;
+        ++m_p;
+        skipSpace();
+        if (at(']')) {
+            ++m_p;
+        } else {
+            for (;;) {
+                if (!at('{'))
+                    return false;
+                const char* begin = m_p;
+                if (!skipContainer())
+                    return false;
+                list.elements.push_back({begin - m_base, m_p - m_base});
+                skipSpace();
+                if (at(',')) {
+                    ++m_p;
+                    skipSpace();
+                    continue;
+                }
+                if (!at(']'))
+                    return false;
+                ++m_p;
+                break;
+            }
+        }
+        list.array.end = m_p - m_base;
+        return true;
+    }
+
+    const char* m_base;
+    const char* m_p;
+    const char* m_end;
+};
+
+// ----- reading the elements ---------------------------------------------------------------------
+
+// What one chunk of a list's elements read to.
+template <typename List>
+struct DecodedChunk {
+    List kept;
+    qint64 lost = 0;
+    bool invalid = false; // an element that is not valid JSON: the whole document goes to the one-thread reader
+    std::exception_ptr failure;
+};
+
+template <typename List>
+void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last, DecodedChunk<List>& chunk)
+{
+    using T = typename List::value_type;
+    try {
+        chunk.kept.reserve(qsizetype(last - first));
+        for (const ByteRange* range = first; range != last; ++range) {
+            const char* bytes = base + range->begin;
+            const qsizetype size = range->end - range->begin;
+            QJsonParseError error;
+            const QJsonDocument element = QJsonDocument::fromJson(QByteArray::fromRawData(bytes, size), &error);
+            if (error.error != QJsonParseError::NoError || !element.isObject()) {
+                chunk.invalid = true;
+                return;
+            }
+            // As in the whole document: a record holding a repeated name is
+            // left out as a whole.
+            if (hasRepeatedMemberName(std::string_view(bytes, size_t(size)))) {
+                ++chunk.lost;
+                continue;
+            }
+            try {
+                chunk.kept.append(JsonCoder<T>::read(QJsonValue(element.object())));
+            } catch (const JsonReadError&) {
+                ++chunk.lost;
+            }
+        }
+    } catch (...) {
+        chunk.failure = std::current_exception();
+    }
+}
+
+template <typename List>
+struct DecodedList {
+    const SplitList* split = nullptr;
+    std::vector<DecodedChunk<List>> chunks;
+};
+
+// Chunks of about the same number of bytes, several per core so that one
+// slow chunk does not hold up the rest.
+std::vector<std::pair<size_t, size_t>> chunksOf(const std::vector<ByteRange>& elements, qsizetype targetBytes)
+{
+    std::vector<std::pair<size_t, size_t>> chunks;
+    size_t first = 0;
+    qsizetype bytes = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        bytes += elements[i].end - elements[i].begin;
+        if (bytes >= targetBytes) {
+            chunks.emplace_back(first, i + 1);
+            first = i + 1;
+            bytes = 0;
+        }
+    }
+    if (first < elements.size())
+        chunks.emplace_back(first, elements.size());
+    return chunks;
+}
+
+// ----- writing ------------------------------------------------------------------------------------
+
+// One value written compactly, as the document writer writes it inside an
+// object or a list.
+QByteArray compactValue(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+struct EncodedChunk {
+    QByteArray bytes;
+    bool failed = false;
+};
+
+template <typename List>
+void encodeChunk(const List& list, qsizetype first, qsizetype last, EncodedChunk& chunk)
+{
+    using T = typename List::value_type;
+    try {
+        for (qsizetype i = first; i < last; ++i) {
+            const QJsonValue value = JsonCoder<T>::write(list.at(i));
+            if (!value.isObject()) {
+                chunk.failed = true;
+                return;
+            }
+            if (i > first)
+                chunk.bytes += ',';
+            chunk.bytes += QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        }
+    } catch (...) {
+        // The one-thread writer reports the first record that fails.
+        chunk.failed = true;
+    }
+}
+
+} // namespace
+
+TeamDatabase decodeDocumentSequentially(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JsonReadError(QStringLiteral("The file is not valid JSON (%1 at byte %2).")
+                                .arg(error.errorString())
+                                .arg(error.offset));
+    if (!doc.isObject())
+        throw JsonReadError(QStringLiteral("The file does not hold a database."));
+    return readRoot(doc.object(), bytes);
+}
+
+std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
+{
+    const std::optional<std::vector<SplitList>> layout = LayoutScanner(bytes).scan();
+    if (!layout)
+        return std::nullopt;
+
+    // The rest of the document: its bytes with each large list emptied.
+    QByteArray rest;
+    {
+        qsizetype size = bytes.size();
+        for (const SplitList& list : *layout)
+            size -= list.array.end - list.array.begin - 2;
+        rest.reserve(size);
+        qsizetype from = 0;
+        for (const SplitList& list : *layout) {
+            rest.append(bytes.constData() + from, list.array.begin - from);
+            rest.append("[]", 2);
+            from = list.array.end;
+        }
+        rest.append(bytes.constData() + from, bytes.size() - from);
+    }
+    QJsonParseError error;
+    const QJsonDocument restDocument = QJsonDocument::fromJson(rest, &error);
+    if (error.error != QJsonParseError::NoError || !restDocument.isObject())
+        return std::nullopt;
+
+    // The elements, in chunks over every core.
+    qsizetype listBytes = 0;
+    for (const SplitList& list : *layout)
+        listBytes += list.array.end - list.array.begin;
+    const qsizetype targetBytes = std::max<qsizetype>(64 * 1024, listBytes / qsizetype(workers() * 8));
+
+    std::vector<std::function<void()>> tasks;
+    std::vector<std::function<bool()>> checks;               // false: an element is not valid JSON
+    std::vector<std::function<void(TeamDatabase&)>> finishers; // each list into the database, in order
+    size_t listIndex = 0;
+    forEachLargeList([&](const char* key, auto member) {
+        using List = std::remove_cvref_t<decltype(std::declval<TeamDatabase&>().*member)>;
+        const size_t index = listIndex++;
+        const auto split = std::find_if(layout->begin(), layout->end(), [&](const SplitList& l) { return l.list == index; });
+        if (split == layout->end())
+            return;
+        const auto ranges = chunksOf(split->elements, targetBytes);
+        auto decoded = std::make_shared<std::vector<DecodedChunk<List>>>(ranges.size());
+        for (size_t c = 0; c < ranges.size(); ++c) {
+            const ByteRange* elements = split->elements.data();
+            tasks.emplace_back([&bytes, elements, range = ranges[c], chunk = &(*decoded)[c]] {
+                decodeChunk(bytes.constData(), elements + range.first, elements + range.second, *chunk);
+            });
+        }
+        checks.emplace_back([decoded] {
+            return std::none_of(decoded->begin(), decoded->end(), [](const DecodedChunk<List>& c) { return c.invalid; });
+        });
+        finishers.emplace_back([decoded, key, member](TeamDatabase& db) {
+            qint64 lost = 0;
+            qsizetype kept = 0;
+            for (const DecodedChunk<List>& chunk : *decoded) {
+                if (chunk.failure)
+                    std::rethrow_exception(chunk.failure);
+                lost += chunk.lost;
+                kept += chunk.kept.size();
+            }
+            List& list = db.*member;
+            list.reserve(kept);
+            for (DecodedChunk<List>& chunk : *decoded) {
+                list.append(std::move(chunk.kept));
+                chunk.kept = List();
+            }
+            if (lost > 0)
+                db.droppedOnDecode[QString::fromLatin1(key)] += lost;
+        });
+    });
+    runAll(tasks);
+
+    // Every element must have parsed before anything can be refused, so that
+    // a document that is not valid JSON gets the parser's message, as before.
+    if (!std::all_of(checks.begin(), checks.end(), [](const auto& check) { return check(); }))
+        return std::nullopt;
+    TeamDatabase db = readRoot(restDocument.object(), rest);
+    for (const auto& finish : finishers)
+        finish(db);
+    return db;
+}
+
+QByteArray encodeDocumentSequentially(const TeamDatabase& database)
+{
+    // QJsonObject keeps its keys sorted, so every object comes out with
+    // sorted keys.
+    return QJsonDocument(database.toJson()).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database)
+{
+    TeamDatabase rest = database;
+    forEachLargeList([&](const char*, auto member) { rest.*member = {}; });
+    QJsonObject root;
+    try {
+        root = rest.toJson();
+    } catch (const JsonWriteError&) {
+        return std::nullopt;
+    }
+
+    std::vector<std::function<void()>> tasks;
+    std::map<QString, std::vector<EncodedChunk>> encoded;
+    forEachLargeList([&](const char* key, auto member) {
+        const auto& list = database.*member;
+        std::vector<EncodedChunk>& chunks = encoded[QString::fromLatin1(key)];
+        const qsizetype count = list.size();
+        const size_t target = std::max<size_t>(16, size_t(count) / (workers() * 8));
+        chunks.resize(size_t((count + qsizetype(target) - 1) / qsizetype(target)));
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const qsizetype first = qsizetype(c * target);
+            const qsizetype last = std::min(count, first + qsizetype(target));
+            tasks.emplace_back([&list, first, last, chunk = &chunks[c]] { encodeChunk(list, first, last, *chunk); });
+        }
+    });
+    runAll(tasks);
+
+    for (const auto& [key, chunks] : encoded) {
+        for (const EncodedChunk& chunk : chunks) {
+            if (chunk.failed)
+                return std::nullopt;
+        }
+    }
+
+    // The root as the document writer writes it: keys in the object's order
+    // (sorted), no space anywhere. The pieces are gathered first and copied
+    // into place on every core: at this size, even the first touch of the
+    // output's pages is worth sharing.
+    std::deque<QByteArray> written; // the root's own pieces
+    std::vector<std::string_view> pieces;
+    const auto add = [&](QByteArray bytes) {
+        written.push_back(std::move(bytes));
+        pieces.emplace_back(written.back().constData(), size_t(written.back().size()));
+    };
+    add(QByteArrayLiteral("{"));
+    bool firstMember = true;
+    for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+        QByteArray head = firstMember ? QByteArray() : QByteArrayLiteral(",");
+        firstMember = false;
+        head += compactValue(QJsonValue(it.key()));
+        head += ':';
+        const auto list = encoded.find(it.key());
+        if (list == encoded.end()) {
+            add(head + compactValue(it.value()));
+            continue;
+        }
+        add(head + '[');
+        bool firstChunk = true;
+        for (const EncodedChunk& chunk : list->second) {
+            if (chunk.bytes.isEmpty())
+                continue;
+            if (!firstChunk)
+                add(QByteArrayLiteral(","));
+            firstChunk = false;
+            pieces.emplace_back(chunk.bytes.constData(), size_t(chunk.bytes.size()));
+        }
+        add(QByteArrayLiteral("]"));
+    }
+    add(QByteArrayLiteral("}"));
+
+    qsizetype size = 0;
+    for (const std::string_view piece : pieces)
+        size += qsizetype(piece.size());
+    QByteArray out(size, Qt::Uninitialized);
+    std::vector<std::function<void()>> copies;
+    constexpr size_t copyBytes = 4 * 1024 * 1024;
+    size_t first = 0;
+    qsizetype offset = 0;
+    qsizetype firstOffset = 0;
+    size_t pending = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pending += pieces[i].size();
+        offset += qsizetype(pieces[i].size());
+        if (pending >= copyBytes || i + 1 == pieces.size()) {
+            copies.emplace_back([&pieces, first, last = i + 1, to = out.data() + firstOffset] {
+                char* at = to;
+                for (size_t p = first; p < last; ++p) {
+                    std::memcpy(at, pieces[p].data(), pieces[p].size());
+                    at += pieces[p].size();
+                }
+            });
+            first = i + 1;
+            firstOffset = offset;
+            pending = 0;
+        }
+    }
+    runAll(copies);
+    return out;
+}
+
+} // namespace qvl

@@ -1,0 +1,243 @@
+// The parallel reader and writer of the database document against the
+// one-thread ones: the same bytes written, the same records and drop counts
+// read, the same messages for documents that cannot be read.
+
+#include "store/document_coding.h"
+
+#include "bench/synthetic_database.h"
+#include "common/test_support.h"
+#include "store/database_store.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qvl {
+namespace {
+
+// What a read gave, in a form that compares whole: the document the
+// one-thread writer makes of it and the drop counts, or the failure's text.
+struct Outcome {
+    QByteArray written;
+    std::map<QString, qint64> dropped;
+    QString failure;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const std::function<TeamDatabase()>& read)
+{
+    Outcome outcome;
+    try {
+        const TeamDatabase db = read();
+        outcome.written = encodeDocumentSequentially(db);
+        outcome.dropped = db.droppedOnDecode;
+    } catch (const Error& e) {
+        outcome.failure = QString::fromUtf8(e.what());
+    }
+    return outcome;
+}
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "failure \"" << o.failure.toStdString() << "\", dropped {";
+    for (const auto& [key, count] : o.dropped)
+        out << key.toStdString() << ": " << count << ", ";
+    return out << "}, " << o.written.size() << " bytes";
+}
+
+// The parallel reader took the document (no fallback) and read what the
+// one-thread reader reads.
+void expectParallelReadsAsSequential(const QByteArray& bytes)
+{
+    const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(bytes); });
+    ASSERT_TRUE(sequential.failure.isEmpty()) << sequential;
+    std::optional<TeamDatabase> parallel;
+    ASSERT_NO_THROW(parallel = decodeDocumentInParallel(bytes));
+    ASSERT_TRUE(parallel.has_value());
+    EXPECT_EQ(outcomeOf([&] { return *parallel; }), sequential);
+}
+
+TeamDatabase generated()
+{
+    // Enough records that every large list is split into many chunks.
+    return bench::syntheticDatabase({.athletes = 60, .meets = 12, .results = 600, .seed = 7});
+}
+
+TEST(DocumentCoding, TheParallelWriterWritesTheOneThreadWritersBytes)
+{
+    const TeamDatabase everyRecord = decodeDocumentSequentially(test::readFixture(QStringLiteral("document/every_record.json")));
+    const TeamDatabase large = generated();
+    TeamDatabase empty;
+    // Large lists with one record each, and the other lists empty.
+    TeamDatabase single;
+    single.athletes.append(everyRecord.athletes.at(0));
+    single.results.append(everyRecord.results.at(0));
+    single.databaseID = QUuid::createUuid();
+
+    for (const TeamDatabase* db : std::initializer_list<const TeamDatabase*>{&everyRecord, &large, &empty, &single}) {
+        const std::optional<QByteArray> parallel = encodeDocumentInParallel(*db);
+        ASSERT_TRUE(parallel.has_value());
+        EXPECT_EQ(*parallel, encodeDocumentSequentially(*db));
+        EXPECT_EQ(DatabaseStore::encodeDatabase(*db), *parallel);
+    }
+}
+
+TEST(DocumentCoding, ARecordThatCannotBeWrittenFailsAsOnOneThread)
+{
+    TeamDatabase db = generated();
+    // Two bad records: the message names the first one the one-thread writer
+    // meets, whichever thread finds a failure first.
+    db.results[0].time = std::numeric_limits<double>::quiet_NaN();
+    db.entries[db.entries.size() - 1].customTime = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(encodeDocumentInParallel(db).has_value());
+    QString sequential;
+    QString store;
+    try {
+        encodeDocumentSequentially(db);
+    } catch (const JsonWriteError& e) {
+        sequential = QString::fromUtf8(e.what());
+    }
+    try {
+        DatabaseStore::encodeDatabase(db);
+    } catch (const JsonWriteError& e) {
+        store = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(sequential.contains(QStringLiteral("MeetEntry"))) << sequential.toStdString();
+    EXPECT_EQ(store, sequential);
+}
+
+TEST(DocumentCoding, TheParallelReaderReadsWhatTheOneThreadReaderReads)
+{
+    const QByteArray fixture = test::readFixture(QStringLiteral("document/every_record.json"));
+    const QByteArray compact = encodeDocumentSequentially(generated());
+    // The same document laid out with spaces and line breaks everywhere
+    // between values.
+    const QByteArray indented = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
+    for (const QByteArray* bytes : {&fixture, &compact, &indented}) {
+        SCOPED_TRACE(bytes->left(40).toStdString());
+        expectParallelReadsAsSequential(*bytes);
+    }
+}
+
+// Documents put together from real records, with the damage a case needs.
+class DocumentCodingCases : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QJsonObject root = QJsonDocument::fromJson(test::readFixture(QStringLiteral("document/every_record.json"))).object();
+        const auto element = [&](const char* key, int i) {
+            return QJsonDocument(root.value(QLatin1String(key)).toArray().at(i).toObject()).toJson(QJsonDocument::Compact);
+        };
+        result = element("results", 0);
+        otherResult = element("results", 1);
+        athlete = element("athletes", 0);
+        entry = element("entries", 0);
+    }
+
+    // A readable document around the lists given (each "key":[...]).
+    static QByteArray document(const QByteArray& lists)
+    {
+        return "{\"name\":\"Club\",\"createdAt\":\"2024-01-01T00:00:00Z\",\"updatedAt\":\"2024-01-01T00:00:00Z\","
+            + lists + ",\"teams\":[]}";
+    }
+
+    QByteArray result;
+    QByteArray otherResult;
+    QByteArray athlete;
+    QByteArray entry;
+};
+
+TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
+{
+    QByteArray deep(300, '[');
+    deep += QByteArray(300, ']');
+    QByteArray deeper(100000, '[');
+    deeper += QByteArray(100000, ']');
+    QByteArray withoutTime = result;
+    withoutTime.replace("\"time\":", "\"notTheTime\":");
+    ASSERT_NE(withoutTime, result);
+    QByteArray repeatedInside = result;
+    repeatedInside.replace("{\"ageAtMeet\":", "{\"heat\":1,\"ageAtMeet\":");
+    ASSERT_NE(repeatedInside, result);
+    QByteArray repeatedEscaped = result;
+    repeatedEscaped.replace("{\"ageAtMeet\":", "{\"h\\u0065at\":1,\"ageAtMeet\":");
+    ASSERT_NE(repeatedEscaped, result);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool parallel; // whether the parallel reader takes it rather than the one-thread reader
+    };
+    const std::vector<Case> cases{
+        // Read in parallel.
+        {"large lists of several records", document("\"results\":[" + result + "," + otherResult + "],\"athletes\":[" + athlete + "],\"entries\":[" + entry + "]"), true},
+        {"empty large lists", document("\"results\":[],\"athletes\":[ ]"), true},
+        {"a record that cannot be read among readable ones",
+         document("\"results\":[" + result + "," + withoutTime + "," + otherResult + "]"), true},
+        {"a name twice inside a record of a large list",
+         document("\"results\":[" + result + "," + repeatedInside + "],\"athletes\":[" + athlete + "]"), true},
+        {"a name twice inside a record, once written with an escape",
+         document("\"results\":[" + repeatedEscaped + "," + otherResult + "]"), true},
+        {"a name twice deep inside a record",
+         document("\"results\":[" + otherResult + ",{\"x\":[{\"a\":1,\"a\":2}]}," + result + "]"), true},
+        {"a name twice in a small member", document("\"results\":[" + result + "],\"preferences\":{\"a\":1,\"a\":2}"), true},
+        {"a large list that is not a list", document("\"results\":{\"a\":1},\"athletes\":[" + athlete + "]"), true},
+        {"a large list that is null", document("\"results\":null"), true},
+        {"an object without a database key", "{\"resultz\":[" + result + "]}", true},
+        {"an empty object", "{}", true},
+        // Left to the one-thread reader.
+        {"invalid JSON inside a record", document("\"results\":[" + result + ",{\"time\":}]"), false},
+        {"a missing comma between records", document("\"results\":[" + result + " " + otherResult + "]"), false},
+        {"a trailing comma in a large list", document("\"results\":[" + result + ",]"), false},
+        {"invalid JSON after the large lists", document("\"results\":[" + result + "],\"x\":tru"), false},
+        {"garbage after the root", document("\"results\":[" + result + "]") + "x", false},
+        {"a cut document", document("\"results\":[" + result + "]").chopped(30), false},
+        {"a root that is a list", "[" + result + "]", false},
+        {"a root that is text", "\"results\"", false},
+        {"nothing", "", false},
+        {"a large list given twice",
+         document("\"results\":[" + result + "," + otherResult + "],\"results\":[" + otherResult + "]"), false},
+        {"an element that is not an object", document("\"results\":[" + result + ",5,\"x\"]"), false},
+        {"a root name written with an escape", document("\"res\\u0075lts\":[" + result + "]"), false},
+        {"a byte order mark", "\xEF\xBB\xBF" + document("\"results\":[" + result + "]"), false},
+        {"deep nesting inside a record", document("\"results\":[{\"x\":" + deep + "}]"), false},
+        {"nesting too deep for the parser", document("\"results\":[{\"x\":" + deeper + "}]"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(c.bytes); });
+        EXPECT_EQ(outcomeOf([&] { return DatabaseStore::decodeDatabase(c.bytes); }), sequential);
+        bool parallel = false;
+        try {
+            parallel = decodeDocumentInParallel(c.bytes).has_value();
+        } catch (const Error&) {
+            parallel = true; // refused on its own, with the message compared above
+        }
+        EXPECT_EQ(parallel, c.parallel);
+    }
+}
+
+TEST_F(DocumentCodingCases, DropsAreCountedUnderTheirList)
+{
+    QByteArray withoutTime = result;
+    withoutTime.replace("\"time\":", "\"notTheTime\":");
+    QByteArray repeatedInside = athlete;
+    repeatedInside.replace("{\"age\":", "{\"firstName\":\"X\",\"age\":");
+    ASSERT_NE(repeatedInside, athlete);
+    const TeamDatabase db = DatabaseStore::decodeDatabase(
+        document("\"results\":[" + withoutTime + "," + result + "," + withoutTime + "],\"athletes\":[" + repeatedInside
+                 + "," + athlete + "],\"entries\":[" + entry + "]"));
+    EXPECT_EQ(db.droppedOnDecode,
+              (std::map<QString, qint64>{{QStringLiteral("results"), 2}, {QStringLiteral("athletes"), 1}}));
+    ASSERT_EQ(db.results.size(), 1);
+    EXPECT_EQ(encodeDocumentSequentially(db).count("\"results\":[{"), 1);
+    EXPECT_EQ(db.athletes.size(), 1);
+    EXPECT_EQ(db.entries.size(), 1);
+}
+
+} // namespace
+} // namespace qvl
