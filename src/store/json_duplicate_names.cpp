@@ -63,8 +63,8 @@ long hex4(std::string_view text, size_t at)
     return value;
 }
 
-// The text of an escaped string's content, decoded. False when an escape is
-// malformed.
+// The text of an escaped string's content, decoded as the JSON parser
+// decodes it. False when an escape is malformed.
 bool decodeEscapes(std::string_view raw, std::string& out)
 {
     out.clear();
@@ -103,7 +103,11 @@ bool decodeEscapes(std::string_view raw, std::string& out)
             break;
         }
         default:
-            return false;
+            // The parser takes any other escaped byte for itself (as a Latin-1
+            // character); stopping here instead would leave every later name
+            // of the document unchecked.
+            appendUtf8(out, char32_t(static_cast<unsigned char>(raw[i])));
+            break;
         }
     }
     return true;

@@ -377,6 +377,9 @@ TEST(DuplicateMemberNames, ANameGivenTwiceIsUnreadableContent)
          {QStringLiteral("Ada")}, {{QStringLiteral("preferences"), 1}}},
         {"a name twice in a root member the database does not read",
          "{\"athletes\":[" + ada + "],\"laterVersion\":{\"a\":1,\"a\":2},\"laterVersion\":1}", {QStringLiteral("Ada")}, {}},
+        {"a name with an escape the parser reads as the letter itself",
+         "{\"n\\ame\":\"Club\",\"athletes\":[" + ada + "," + bea + "],\"athletes\":[" + cy + "]}",
+         {QStringLiteral("Cy")}, {{QStringLiteral("athletes"), 2}}},
         {"a text holding quotes and braces is no name", "{\"name\":\"{\\\"a\\\":1,\\\"a\\\":2}\",\"athletes\":[" + ada + "]}",
          {QStringLiteral("Ada")}, {}},
     };
