@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace qvl {
 
@@ -26,6 +30,27 @@ Error readError(const QString& path, const QString& reason)
 Error tooLarge(const QString& path)
 {
     return readError(path, QStringLiteral("the file is too large."));
+}
+
+// Memory the kernel hands out page by page costs a fault and a clearing per
+// 4 KiB the first time it is written, which for a large database is a good
+// part of reading it. Asking for huge pages over the buffer, which is filled
+// to its end anyway, cuts that cost; where they are not available the advice
+// changes nothing.
+void preferHugePages(char* data, qint64 size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (size < qint64(4 * hugePage))
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(hugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 } // namespace
@@ -44,6 +69,7 @@ QByteArray readFileBounded(const QString& path, qint64 maxBytes)
     // refused past the limit.
     constexpr qint64 chunkBytes = qint64(1) << 20;
     QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
+    preferHugePages(bytes.data(), size);
     qint64 filled = 0;
     while (filled < size) {
         const qint64 got = file.read(bytes.data() + filled, std::min(chunkBytes, size - filled));
