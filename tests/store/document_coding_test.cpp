@@ -209,8 +209,14 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // These documents have no preferences, whose age-up date then reads
+        // as the moment of reading: the store's read, taken between two
+        // one-thread reads, must match one of them even across a second's turn.
         const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(c.bytes); });
-        EXPECT_EQ(outcomeOf([&] { return DatabaseStore::decodeDatabase(c.bytes); }), sequential);
+        const Outcome store = outcomeOf([&] { return DatabaseStore::decodeDatabase(c.bytes); });
+        if (store != sequential) {
+            EXPECT_EQ(store, outcomeOf([&] { return decodeDocumentSequentially(c.bytes); }));
+        }
         bool parallel = false;
         try {
             parallel = decodeDocumentInParallel(c.bytes).has_value();
