@@ -13,6 +13,25 @@ endif()
 
 set(QVL_WARNINGS -Wall -Wextra)
 
+# lld links the sanitizer builds' half-gigabyte test programs in a third of
+# the time GNU ld takes, which is most of a cold build's links.
+option(QVL_LLD "Link with lld when the compiler can use it" ON)
+if(QVL_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" QVL_HAVE_LLD)
+  if(QVL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# A test program's files are compiled in batches, each batch one translation
+# unit: the Qt and GoogleTest headers are then read and their templates
+# instantiated once per batch instead of once per file, which makes the test
+# programs three to four times faster to build. Files of one program must not
+# define the same name at file scope (anonymous namespaces included).
+option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
+set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
+
 if(QVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -48,6 +67,11 @@ function(qvl_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _qvl_common(${name})
+  if(QVL_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${QVL_UNITY_TEST_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE qvl_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE QVL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(ARG_GUI)

@@ -37,6 +37,11 @@ void checkFailed(const char* condition, const char* file, int line)
     std::abort();
 }
 
+QDateTime fixedMoment()
+{
+    return QDateTime(QDate(2024, 3, 5), QTime(12, 0));
+}
+
 void setInputLabel(const QByteArray& label)
 {
     inputLabel() = label;

@@ -16,6 +16,7 @@
 // every input.
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <cstddef>
 #include <cstdint>
@@ -59,5 +60,9 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
 // Names the input being run, for the message of a failed check in the replay
 // test (libFuzzer names its own inputs).
 void setInputLabel(const QByteArray& label);
+
+// A fixed moment for writers that stamp the time, so targets stay
+// deterministic.
+QDateTime fixedMoment();
 
 } // namespace qvl::fuzz

@@ -4,19 +4,8 @@
 #include "formats/hytek/hytek_records.h"
 #include "fuzz/fuzz_target.h"
 
-#include <QDateTime>
 
 #include <cmath>
-
-namespace {
-
-// A fixed moment keeps the targets deterministic.
-QDateTime fixedNow()
-{
-    return QDateTime(QDate(2024, 3, 5), QTime(12, 0));
-}
-
-} // namespace
 
 QVL_FUZZ_TARGET(rec)
 {
@@ -27,7 +16,7 @@ QVL_FUZZ_TARGET(rec)
     QVL_FUZZ_CHECK(qsizetype(set->rows.size()) <= bytes.size() / 120 - 1);
     for (const qvl::RecordRow& row : set->rows)
         QVL_FUZZ_CHECK(std::isfinite(row.time));
-    const QByteArray written = qvl::writeHytekRecords(*set, fixedNow());
+    const QByteArray written = qvl::writeHytekRecords(*set, qvl::fuzz::fixedMoment());
     QVL_FUZZ_CHECK(written.size() == 120 * (qsizetype(set->rows.size()) + 1));
     if (!set->rows.empty()) {
         const auto again = qvl::parseHytekRecords(written, QStringLiteral("seed.rec"));

@@ -4,19 +4,8 @@
 #include "formats/hytek/hytek_standards.h"
 #include "fuzz/fuzz_target.h"
 
-#include <QDateTime>
 
 #include <cmath>
-
-namespace {
-
-// A fixed moment keeps the targets deterministic.
-QDateTime fixedNow()
-{
-    return QDateTime(QDate(2024, 3, 5), QTime(12, 0));
-}
-
-} // namespace
 
 QVL_FUZZ_TARGET(std)
 {
@@ -35,7 +24,7 @@ QVL_FUZZ_TARGET(std)
             }
         }
     }
-    const QByteArray written = qvl::writeHytekStandards(*set, fixedNow());
+    const QByteArray written = qvl::writeHytekStandards(*set, qvl::fuzz::fixedMoment());
     QVL_FUZZ_CHECK(written.size() == 260 * (qsizetype(set->rows.size()) + 1));
     if (!set->rows.empty()) {
         const auto again = qvl::parseHytekStandards(written, QStringLiteral("seed.std"));

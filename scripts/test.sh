@@ -9,7 +9,10 @@ cd "$QVL_ROOT"
 scripts/install-deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON >/dev/null
+# Line tables (-g1) are all the sanitizers' reports need to name files and
+# lines; full debug information makes compiling and linking slower.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$QVL_JOBS"
 
 export QT_QPA_PLATFORM=offscreen

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace relay_copy_test {
 namespace {
 
 using test::localMoment;
@@ -207,4 +208,5 @@ TEST_F(CopyRelaysTest, TeamFilterSameMeetUnknownMeetsAndSkippedRelays)
 }
 
 } // namespace
+} // namespace relay_copy_test
 } // namespace qvl

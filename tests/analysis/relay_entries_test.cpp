@@ -10,6 +10,7 @@
 #include <algorithm>
 
 namespace qvl {
+namespace relay_entries_test {
 namespace {
 
 using test::localMoment;
@@ -414,4 +415,5 @@ TEST_F(BuildRelaysTest, AnEventWithFewerLineupsKeepsOnlyThoseLetters)
 }
 
 } // namespace
+} // namespace relay_entries_test
 } // namespace qvl

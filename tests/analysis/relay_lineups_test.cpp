@@ -11,6 +11,7 @@
 #include <limits>
 
 namespace qvl {
+namespace relay_lineups_test {
 namespace {
 
 using test::localMoment;
@@ -392,4 +393,5 @@ TEST(RelayLineups, SeveralLineupsUseEachSwimmerOnceAndAreLetteredByPosition)
 }
 
 } // namespace
+} // namespace relay_lineups_test
 } // namespace qvl

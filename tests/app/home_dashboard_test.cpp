@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace home_dashboard_test {
 namespace {
 
 using test::homeDay;
@@ -265,4 +266,5 @@ TEST(HomeQuickActions, ThirteenWaysIntoThePages)
 }
 
 } // namespace
+} // namespace home_dashboard_test
 } // namespace qvl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace home_list_panels_test {
 namespace {
 
 using test::homeDay;
@@ -237,4 +238,5 @@ TEST(HomeRecentDatabases, TitleIsTheFileNameWithoutItsExtension)
 }
 
 } // namespace
+} // namespace home_list_panels_test
 } // namespace qvl

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace home_view_test {
 namespace {
 
 using S = SidebarItem;
@@ -271,4 +272,5 @@ TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
 }
 
 } // namespace
+} // namespace home_view_test
 } // namespace qvl

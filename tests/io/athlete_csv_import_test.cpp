@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace athlete_csv_import_test {
 namespace {
 
 CSVAthleteRow row(const QString& last, const QString& first, Gender gender = Gender::female)
@@ -117,4 +118,5 @@ TEST(RosterCSVImport, RealRosterMatchesTheSameTeamsResults)
 }
 
 } // namespace
+} // namespace athlete_csv_import_test
 } // namespace qvl

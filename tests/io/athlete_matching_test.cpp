@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace athlete_matching_test {
 namespace {
 
 using test::athlete;
@@ -322,4 +323,5 @@ TEST(AthleteAdoption, UnmatchedAthleteWithoutAddingIsReported)
 }
 
 } // namespace
+} // namespace athlete_matching_test
 } // namespace qvl

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace database_merge_test {
 namespace {
 
 using test::localDay;
@@ -396,4 +397,5 @@ TEST_F(MergeFileTest, FilesThatHoldNoDatabaseChangeNothing)
 }
 
 } // namespace
+} // namespace database_merge_test
 } // namespace qvl

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 namespace qvl {
+namespace hy3_import_test {
 namespace {
 
 HY3Athlete fileAthlete(qint64 number, const QString& last, const QString& first, Gender gender = Gender::female)
@@ -400,4 +401,5 @@ TEST(HY3RelayImport, RelayLettersCompareExactly)
 }
 
 } // namespace
+} // namespace hy3_import_test
 } // namespace qvl

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace import_file_reading_test {
 namespace {
 
 QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& members)
@@ -148,4 +149,5 @@ TEST(ImportFileReading, DamagedArchivesNeverCrash)
 }
 
 } // namespace
+} // namespace import_file_reading_test
 } // namespace qvl

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace import_runs_test {
 namespace {
 
 const char* const kHY3 = "hytek/mm4_ymca_col92_division_citizenship.hy3";
@@ -329,4 +330,5 @@ TEST(ImportLog, KeepsTheNewestTwoHundredNewestFirst)
 }
 
 } // namespace
+} // namespace import_runs_test
 } // namespace qvl

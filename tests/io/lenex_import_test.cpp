@@ -12,6 +12,7 @@
 #include <algorithm>
 
 namespace qvl {
+namespace lenex_import_test {
 namespace {
 
 using test::localDay;
@@ -329,4 +330,5 @@ TEST(LenexResultSplits, PlacesSplitsByDistance)
 }
 
 } // namespace
+} // namespace lenex_import_test
 } // namespace qvl

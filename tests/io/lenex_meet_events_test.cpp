@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace qvl {
+namespace lenex_meet_events_test {
 namespace {
 
 namespace R = LenexMeetEventsReader;
@@ -315,4 +316,5 @@ TEST(LenexMeetEventsFile, CutShortCopiesReadSafely)
 }
 
 } // namespace
+} // namespace lenex_meet_events_test
 } // namespace qvl

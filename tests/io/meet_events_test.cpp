@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace meet_events_test {
 namespace {
 
 const char* const kEV3 = "hytek/Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3";
@@ -392,4 +393,5 @@ TEST(MeetEventsImportSummary, ListsTheCountsThatAreThere)
 }
 
 } // namespace
+} // namespace meet_events_test
 } // namespace qvl

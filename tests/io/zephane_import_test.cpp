@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 namespace qvl {
+namespace zephane_import_test {
 namespace {
 
 using test::localDay;
@@ -361,4 +362,5 @@ TEST(ZephaneImport, ResultOptions)
 }
 
 } // namespace
+} // namespace zephane_import_test
 } // namespace qvl

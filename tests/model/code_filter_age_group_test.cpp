@@ -6,6 +6,7 @@
 #include "model/record_checks.h"
 
 namespace qvl {
+namespace code_filter_age_group_test {
 namespace {
 
 using namespace qvl::test;
@@ -130,4 +131,5 @@ TEST(CustomAgeGroup, NewBandIsOpen)
 }
 
 } // namespace
+} // namespace code_filter_age_group_test
 } // namespace qvl

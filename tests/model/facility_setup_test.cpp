@@ -7,6 +7,7 @@
 #include <limits>
 
 namespace qvl {
+namespace facility_setup_test {
 namespace {
 
 using test::fixtureObject;
@@ -190,4 +191,5 @@ TEST(PoolSetup, GroupsInUseAreDistinctAndOrderedByText)
 }
 
 } // namespace
+} // namespace facility_setup_test
 } // namespace qvl

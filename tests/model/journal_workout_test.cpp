@@ -8,6 +8,7 @@
 #include <limits>
 
 namespace qvl {
+namespace journal_workout_test {
 namespace {
 
 using namespace qvl::test;
@@ -199,4 +200,5 @@ TEST(AgeGroupConversion, ValuesOfNewPreferences)
 }
 
 } // namespace
+} // namespace journal_workout_test
 } // namespace qvl

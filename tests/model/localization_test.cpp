@@ -10,6 +10,7 @@
 #include <thread>
 
 namespace qvl {
+namespace localization_test {
 namespace {
 
 QString u8(const char* text)
@@ -154,4 +155,5 @@ TEST(Localization, TheApplicationRunsInEnglish)
 }
 
 } // namespace
+} // namespace localization_test
 } // namespace qvl

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace meet_entry_test {
 namespace {
 
 const char* const legA = "3E917F4D-5062-4D8E-AF90-A1B2C3D4E5F6";
@@ -161,4 +162,5 @@ TEST(MeetEntry, FlagLettersInFixedOrder)
 }
 
 } // namespace
+} // namespace meet_entry_test
 } // namespace qvl

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace record_set_test {
 namespace {
 
 const QStringList rowRequired{"id", "gender", "stroke", "distance", "lowAge", "highAge", "isRelay", "time",
@@ -151,4 +152,5 @@ TEST(RecordSet, FixtureSurvivesReadWriteRead)
 }
 
 } // namespace
+} // namespace record_set_test
 } // namespace qvl

@@ -7,6 +7,7 @@
 #include <set>
 
 namespace qvl {
+namespace reference_lists_test {
 namespace {
 
 QString u8(const char* text)
@@ -84,4 +85,5 @@ TEST(ReferenceLists, ApplicationListsAreShipped)
 }
 
 } // namespace
+} // namespace reference_lists_test
 } // namespace qvl

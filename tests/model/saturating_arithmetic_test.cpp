@@ -5,6 +5,7 @@
 #include <limits>
 
 namespace qvl {
+namespace saturating_arithmetic_test {
 namespace {
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -41,4 +42,5 @@ TEST(SaturatingArithmetic, StopsAtTheEndsOfTheRange)
 }
 
 } // namespace
+} // namespace saturating_arithmetic_test
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include <limits>
 
 namespace qvl {
+namespace season_constraints_test {
 namespace {
 
 using test::fixtureObject;
@@ -227,4 +228,5 @@ TEST(EquipmentBlackout, ExactInstantsBothEndsIncluded)
 }
 
 } // namespace
+} // namespace season_constraints_test
 } // namespace qvl

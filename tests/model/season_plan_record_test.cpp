@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace season_plan_record_test {
 namespace {
 
 using test::fixtureObject;
@@ -257,4 +258,5 @@ TEST(SeasonPlanRecord, Names)
 }
 
 } // namespace
+} // namespace season_plan_record_test
 } // namespace qvl

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace season_setup_test {
 namespace {
 
 using test::fixtureObject;
@@ -230,4 +231,5 @@ TEST(TrainingMeet, DefaultsAndRoundTrip)
 }
 
 } // namespace
+} // namespace season_setup_test
 } // namespace qvl

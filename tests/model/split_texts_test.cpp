@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace split_texts_test {
 namespace {
 
 QString u8(const char* text)
@@ -97,4 +98,5 @@ TEST(ReportSplitStyle, RawValues)
 }
 
 } // namespace
+} // namespace split_texts_test
 } // namespace qvl

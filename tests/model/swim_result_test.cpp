@@ -11,6 +11,7 @@
 #include <limits>
 
 namespace qvl {
+namespace swim_result_test {
 namespace {
 
 const char* const legA = "3E917F4D-5062-4D8E-AF90-A1B2C3D4E5F6";
@@ -243,4 +244,5 @@ TEST(SwimResult, FixtureSurvivesReadWriteRead)
 }
 
 } // namespace
+} // namespace swim_result_test
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include <limits>
 
 namespace qvl {
+namespace text_fields_test {
 namespace {
 
 QString u8(const char* text)
@@ -254,4 +255,5 @@ TEST(TextFields, LeadingCharactersCutsWholeCharacters)
 }
 
 } // namespace
+} // namespace text_fields_test
 } // namespace qvl

@@ -11,6 +11,7 @@
 #include <tuple>
 
 namespace qvl {
+namespace time_standard_set_test {
 namespace {
 
 using Table = std::vector<std::vector<double>>;
@@ -195,4 +196,5 @@ TEST(TimeStandardSet, RowsSortByEventStably)
 }
 
 } // namespace
+} // namespace time_standard_set_test
 } // namespace qvl

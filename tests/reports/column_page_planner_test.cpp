@@ -12,6 +12,7 @@
 using namespace qvl;
 using namespace qvl::ColumnPagePlanner;
 
+namespace column_page_planner_test {
 namespace {
 
 Geometry body(double height)
@@ -267,3 +268,4 @@ TEST(ColumnPagePlannerTest, GeometryFollowsThePrintedLines)
     EXPECT_EQ(alignedToPrint(g, measured, {12, 31}), g);
     EXPECT_EQ(alignedToPrint(g, {12}, {12}), g);
 }
+} // namespace column_page_planner_test

@@ -18,6 +18,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace diving_reports_test {
 namespace {
 
 namespace id {
@@ -379,3 +380,4 @@ TEST_F(DivingReports, DiveCatalog)
 }
 
 } // namespace
+} // namespace diving_reports_test

@@ -11,15 +11,12 @@
 
 #include <functional>
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 
 // Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace entry_list_reports_test {
 namespace {
 
 QUuid uid(int n)
@@ -938,3 +935,4 @@ TEST(EntryTotals, OverOnlyWithNobodyOverAndNoPerEvent)
 }
 
 } // namespace
+} // namespace entry_list_reports_test

@@ -19,6 +19,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace entry_reports_goldens_test {
 namespace {
 
 QString fixtureFile()
@@ -105,3 +106,4 @@ TEST_F(EntryReportGoldens, ReportsMatchTheirGoldens)
 }
 
 } // namespace
+} // namespace entry_reports_goldens_test

@@ -11,14 +11,11 @@
 #include <QRegularExpression>
 
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace meet_day_sheets_test {
 namespace {
 
 QUuid uid(int n)
@@ -786,3 +783,4 @@ TEST(RelayLegSheets, NothingToPrint)
 }
 
 } // namespace
+} // namespace meet_day_sheets_test

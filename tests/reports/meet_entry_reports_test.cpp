@@ -13,14 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace meet_entry_reports_test {
 namespace {
 
 QUuid uid(int n)
@@ -842,3 +839,4 @@ TEST(NotEnteredReport, EnteredAndNotEnteredColumns)
 }
 
 } // namespace
+} // namespace meet_entry_reports_test

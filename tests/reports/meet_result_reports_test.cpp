@@ -10,14 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace meet_result_reports_test {
 namespace {
 
 QUuid uid(int n)
@@ -588,3 +585,4 @@ TEST(AwardLabels, NoLabelsStillGivesTheContainer)
     EXPECT_EQ(none.subtitle, QStringLiteral("No meet selected"));
     EXPECT_TRUE(none.parts.isEmpty());
 }
+} // namespace meet_result_reports_test

@@ -18,6 +18,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace performance_goldens_test {
 namespace {
 
 struct GoldenCase {
@@ -107,3 +108,4 @@ TEST_F(PerformanceGoldens, ReportsMatchTheirGoldens)
 }
 
 } // namespace
+} // namespace performance_goldens_test

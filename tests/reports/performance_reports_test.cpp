@@ -21,6 +21,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace performance_reports_test {
 namespace {
 
 namespace id {
@@ -901,3 +902,4 @@ TEST(RecordMatch, NewTiesAndEmptyRecords)
     EXPECT_EQ(report3.subtitle, QStringLiteral("SC Meters \u00B7 Winter Open"));
     EXPECT_EQ(report3.csvSections.at(0).rows.size(), 2u);
 }
+} // namespace performance_reports_test

@@ -10,6 +10,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace report_context_ops_test {
 namespace {
 
 ReportContext clubContext()
@@ -294,3 +295,4 @@ TEST(ReportContextOps, EventLabel)
 }
 
 } // namespace
+} // namespace report_context_ops_test

@@ -11,6 +11,7 @@
 
 using namespace qvl;
 
+namespace report_filter_set_test {
 namespace {
 
 ReportFilterSet decode(const char* json)
@@ -208,3 +209,4 @@ TEST(ReportFilterSetTest, NumberRangesAreWrittenAsRuns)
               "9223372036854775806-9223372036854775807");
     EXPECT_EQ(parseNumberRanges(formatNumberRanges({1, 2, 3, 5, 7, 8})), (std::set<qint64>{1, 2, 3, 5, 7, 8}));
 }
+} // namespace report_filter_set_test

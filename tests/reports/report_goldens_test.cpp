@@ -22,6 +22,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace report_goldens_test {
 namespace {
 
 struct GoldenCase {
@@ -247,3 +248,4 @@ TEST_F(ReportGoldens, GermanLocaleChangesNoNumber)
 }
 
 } // namespace
+} // namespace report_goldens_test

@@ -7,6 +7,7 @@
 
 using namespace qvl;
 
+namespace report_page_options_test {
 namespace {
 
 const QString alwaysRules = QStringLiteral(
@@ -115,3 +116,4 @@ TEST(ReportPageOptionsTest, EncodingRoundTrips)
     EXPECT_EQ(o.toJson().toObject().value("textSize").toString(), "extraLarge");
     EXPECT_EQ(ReportPageOptions::fromJson(ReportPageOptions().toJson()), ReportPageOptions());
 }
+} // namespace report_page_options_test

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 namespace qvl {
+namespace report_run_test {
 namespace {
 
 ReportSpec catalogSpec(const char* id)
@@ -166,4 +167,5 @@ TEST(ReportRun, WhatLetsAReportRun)
 }
 
 } // namespace
+} // namespace report_run_test
 } // namespace qvl

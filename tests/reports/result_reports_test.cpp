@@ -15,6 +15,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace result_reports_test {
 namespace {
 
 namespace id {
@@ -441,3 +442,4 @@ TEST(MeetSummaryReport, FiguresBestsAndScorers)
     EXPECT_TRUE(bodyText(empty).contains(QStringLiteral(
         "<tr><th>Events</th><td>0</td></tr><tr><th>Athletes</th><td>0</td></tr>")));
 }
+} // namespace result_reports_test

@@ -9,15 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 using namespace qvl::test;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace roster_contact_reports_test {
 namespace {
 
 constexpr int kLions = 1, kOrcas = 2;
@@ -364,3 +361,4 @@ TEST(TeamSummary, NoTeamsOnlyTheHeader)
 }
 
 } // namespace
+} // namespace roster_contact_reports_test

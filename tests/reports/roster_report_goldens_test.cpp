@@ -18,6 +18,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace roster_report_goldens_test {
 namespace {
 
 struct GoldenCase {
@@ -118,3 +119,4 @@ TEST_F(RosterReportGoldens, GermanLocaleChangesNothing)
 }
 
 } // namespace
+} // namespace roster_report_goldens_test

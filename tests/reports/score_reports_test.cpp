@@ -13,6 +13,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace score_reports_test {
 namespace {
 
 QString body(const HTMLReport& report) { return report.parts.join(QLatin1Char('\n')); }
@@ -292,3 +293,4 @@ TEST(BonusCheckReport, FiltersOnlyChooseWhoIsListed)
     EXPECT_EQ(context.db.entries.size(), 2);
     EXPECT_TRUE(body(bonusCheckReport(context)).contains(QStringLiteral("Over the bonus limit")));
 }
+} // namespace score_reports_test

@@ -11,6 +11,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace season_reports_test {
 namespace {
 
 namespace id {
@@ -308,3 +309,4 @@ TEST(SeasonSummaryReport, FiguresPerAthlete)
     EXPECT_EQ(csvText(seasonSummaryReport(contextFor(db))).section(QLatin1Char('\n'), 1).toStdString(),
               "0 athletes \u00B7 3 meets||0|0|0|0|0|0.00|0|0");
 }
+} // namespace season_reports_test

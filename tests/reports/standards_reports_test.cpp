@@ -12,15 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "common/qstring_printer.h"
 
 using namespace qvl;
 using namespace qvl::test;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+namespace standards_reports_test {
 namespace {
 
 constexpr int kSet = 500;
@@ -715,3 +712,4 @@ TEST(BestTimesAthlete, NobodySwamOnlyTheNote)
 }
 
 } // namespace
+} // namespace standards_reports_test

@@ -13,6 +13,7 @@
 using namespace qvl;
 using namespace qvl::test;
 
+namespace training_reports_test {
 namespace {
 
 QString body(const HTMLReport& report) { return report.parts.join(QLatin1Char('\n')); }
@@ -315,3 +316,4 @@ TEST(PracticeGroupsReport, FacilityGroupsAndAthletes)
     EXPECT_EQ(lanes.csvSections[0].rows[2][0], QStringLiteral("3"));
     EXPECT_TRUE(lanes.parts.last() == QStringLiteral("<p class=\"note\">No practice groups.</p>"));
 }
+} // namespace training_reports_test

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace database_store_test {
 namespace {
 
 // Runs the event loop until `done` holds or two seconds pass.
@@ -565,4 +566,5 @@ TEST_F(DatabaseStoreTest, ANumberJsonCannotHoldFailsTheSaveAndLeavesTheFileAlone
 }
 
 } // namespace
+} // namespace database_store_test
 } // namespace qvl

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace load_time_checks_test {
 namespace {
 
 QDateTime localMoment(int y, int m, int d, int h = 12, int min = 0)
@@ -345,4 +346,5 @@ TEST(AttendanceMigration, RowsWithoutAnyTeamStayAndExistingSessionsAreFilled)
 }
 
 } // namespace
+} // namespace load_time_checks_test
 } // namespace qvl

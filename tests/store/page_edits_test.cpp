@@ -11,6 +11,7 @@
 using namespace qvl;
 using namespace qvl::test::records;
 
+namespace page_edits_test {
 namespace {
 
 using Ids = std::vector<QUuid>;
@@ -660,3 +661,4 @@ TEST(SettingsEdits, DivisionAgeGroupSystemAndImportLog)
     store.undo();
     EXPECT_EQ(store.db().importLog, db.importLog);
 }
+} // namespace page_edits_test

@@ -7,6 +7,7 @@
 using namespace qvl;
 using namespace qvl::test::records;
 
+namespace record_operations_test {
 namespace {
 
 using Ids = std::vector<QUuid>;
@@ -320,3 +321,4 @@ TEST(FavoriteFilters, TheDefaultIsTheFirstMarkedOne)
     db.favoriteFilters = {plain};
     EXPECT_EQ(TestStore(db).defaultFavoriteFilter(), std::nullopt);
 }
+} // namespace record_operations_test

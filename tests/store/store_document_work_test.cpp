@@ -15,6 +15,7 @@
 #include <QTimer>
 
 namespace qvl::test {
+namespace store_document_work_test {
 namespace {
 
 // What the main thread saw while an operation ran.
@@ -281,4 +282,5 @@ TEST_F(StoreDocumentWorkTest, FailuresInTheWorkAreReportedAsBefore)
 }
 
 } // namespace
+} // namespace store_document_work_test
 } // namespace qvl::test

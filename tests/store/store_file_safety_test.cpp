@@ -30,6 +30,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(co
 #endif
 
 namespace qvl::test {
+namespace store_file_safety_test {
 namespace {
 
 // The permission bits of a directory entry, not following a link.
@@ -396,4 +397,5 @@ TEST_F(StoreFileSafetyTest, OpeningASmallDocumentNeedsLittleMemory)
 }
 
 } // namespace
+} // namespace store_file_safety_test
 } // namespace qvl::test

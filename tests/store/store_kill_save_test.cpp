@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace store_kill_save_test {
 namespace {
 
 const char* const targetVariable = "QVL_KILL_TEST_TARGET";
@@ -108,4 +109,5 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWhole)
 }
 
 } // namespace
+} // namespace store_kill_save_test
 } // namespace qvl

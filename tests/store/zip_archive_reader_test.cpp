@@ -23,6 +23,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 #endif
 
 namespace qvl {
+namespace zip_archive_reader_test {
 namespace {
 
 using test::le16;
@@ -340,4 +341,5 @@ TEST(ZipArchiveReader, OneArchiveGivesAtMost512MiB)
 }
 
 } // namespace
+} // namespace zip_archive_reader_test
 } // namespace qvl

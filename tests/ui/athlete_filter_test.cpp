@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace athlete_filter_test {
 namespace {
 
 Athlete athlete(const QString& last, const QString& first, qint64 age = 12, Gender gender = Gender::male)
@@ -218,4 +219,5 @@ TEST_F(AthleteFilterTest, FilterBarChoices)
 }
 
 } // namespace
+} // namespace athlete_filter_test
 } // namespace qvl

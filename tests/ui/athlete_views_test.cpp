@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace athlete_views_test {
 namespace {
 
 Athlete athlete(const QString& last, const QString& first, bool inactive = false)
@@ -151,4 +152,5 @@ TEST(AthletePicker, KeepsTheSelectedInactiveAthleteUntilAnotherIsChosen)
 }
 
 } // namespace
+} // namespace athlete_views_test
 } // namespace qvl

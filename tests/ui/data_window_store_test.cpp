@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace data_window_store_test {
 namespace {
 
 QDateTime local(int y, int m, int d, int h = 12)
@@ -215,4 +216,5 @@ TEST_F(DataWindowStoreTest, TheTeamSeasonFollowsTheOpenDatabaseAndItsTeams)
 }
 
 } // namespace
+} // namespace data_window_store_test
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace data_window_test {
 namespace {
 
 QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
@@ -208,4 +209,5 @@ TEST(DataWindow, NewestFirstIsStableAndSeasonsOfSwimsCountsDistinctSeasons)
 }
 
 } // namespace
+} // namespace data_window_test
 } // namespace qvl

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace data_window_views_test {
 namespace {
 
 QDateTime local(int y, int m, int d, int h = 12)
@@ -208,4 +209,5 @@ TEST_F(DataWindowViewsTest, SettingsCardEditsTheWindowAndCountsTheMeets)
 }
 
 } // namespace
+} // namespace data_window_views_test
 } // namespace qvl

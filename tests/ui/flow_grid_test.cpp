@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace flow_grid_test {
 namespace {
 
 FlowRow row(qint64 index, std::initializer_list<qint64> columns, FlowCellKind kind = FlowCellKind::text)
@@ -221,4 +222,5 @@ TEST_F(FlowContextTest, FocusIsReassertedAtMostFourTimesUntilTheFieldHoldsIt)
 }
 
 } // namespace
+} // namespace flow_grid_test
 } // namespace qvl

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace qvl {
+namespace keyboard_flow_coordinator_test {
 namespace {
 
 int windowA = 1;
@@ -338,4 +339,5 @@ TEST(KeyboardFlowCoordinator, ChoiceIndexMatchesPrefixesThenWords)
 }
 
 } // namespace
+} // namespace keyboard_flow_coordinator_test
 } // namespace qvl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace windowed_meet_picker_model_test {
 namespace {
 
 using Entry = WindowedMeetPickerModel::Entry;
@@ -136,4 +137,5 @@ TEST(NumberFieldFormat, LocaleNumbersAndUnreadableText)
 }
 
 } // namespace
+} // namespace windowed_meet_picker_model_test
 } // namespace qvl

@@ -8,6 +8,7 @@
 #include <tuple>
 
 namespace qvl::DSVEntriesExport {
+namespace entries_export_test {
 namespace {
 
 const QDate meetDay(2026, 5, 30);
@@ -313,4 +314,5 @@ TEST(DsvEntriesBuild, GoldenListReadsBack)
 }
 
 } // namespace
+} // namespace entries_export_test
 } // namespace qvl::DSVEntriesExport

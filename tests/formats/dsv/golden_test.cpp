@@ -15,6 +15,7 @@
 #include <QFile>
 
 namespace qvl::dsv {
+namespace golden_test {
 namespace {
 
 using namespace test;
@@ -353,4 +354,5 @@ TEST(DsvGolden, PlainListsConvertInPlaceAsACopyWould)
 }
 
 } // namespace
+} // namespace golden_test
 } // namespace qvl::dsv

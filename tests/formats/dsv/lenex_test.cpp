@@ -8,6 +8,7 @@
 #include <QSet>
 
 namespace qvl::dsv {
+namespace lenex_test {
 namespace {
 
 using namespace test;
@@ -309,4 +310,5 @@ TEST(DsvLenex, FromFileAndRealLists)
 }
 
 } // namespace
+} // namespace lenex_test
 } // namespace qvl::dsv

@@ -13,6 +13,7 @@
 #include <cmath>
 
 namespace qvl {
+namespace sdif_builders_test {
 namespace {
 
 // Columns `first` to `last`, 1-based and inclusive.
@@ -330,4 +331,5 @@ TEST(SdifBuilders, SwimListHelpers)
 }
 
 } // namespace
+} // namespace sdif_builders_test
 } // namespace qvl

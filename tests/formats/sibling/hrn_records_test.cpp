@@ -9,6 +9,7 @@
 #include <algorithm>
 
 namespace qvl {
+namespace hrn_records_test {
 namespace {
 
 QUuid id(int n)
@@ -365,4 +366,5 @@ TEST(HRNRecords, LenientFields)
 }
 
 } // namespace
+} // namespace hrn_records_test
 } // namespace qvl

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 namespace qvl {
+namespace zk_meet_reader_test {
 namespace {
 
 std::optional<ZKMeet> decodeText(const char* json)
@@ -240,4 +241,5 @@ TEST(ZKMeetRound, ResultRoundFromTextAndEventType)
 }
 
 } // namespace
+} // namespace zk_meet_reader_test
 } // namespace qvl

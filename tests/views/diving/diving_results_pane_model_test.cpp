@@ -11,6 +11,7 @@
 
 using namespace qvl;
 
+namespace diving_results_pane_model_test {
 namespace {
 
 DiveScore dive(const char* code, double dd, std::vector<double> awards, bool failed = false)
@@ -451,3 +452,4 @@ TEST_F(DivingResultsPaneModelTest, DeletingAsksForSeveralButTheQuickDeleteDoesNo
 }
 
 } // namespace
+} // namespace diving_results_pane_model_test

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace diving_results_pane_test {
 namespace {
 
 DiveScore scored(const char* code, double dd, std::vector<double> awards, bool failed = false)
@@ -243,4 +244,5 @@ TEST_F(DivingResultsPaneTest, PlacedEventPicture)
 }
 
 } // namespace
+} // namespace diving_results_pane_test
 } // namespace qvl

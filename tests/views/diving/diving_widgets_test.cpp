@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace diving_widgets_test {
 namespace {
 
 class DivingWidgetsTest : public ::testing::Test {
@@ -387,4 +388,5 @@ TEST_F(DivingShots, EntryPaneSheetWithProblemsAndPicker)
 }
 
 } // namespace
+} // namespace diving_widgets_test
 } // namespace qvl

@@ -10,6 +10,7 @@
 
 using namespace qvl;
 
+namespace score_sheet_model_test {
 namespace {
 
 DiveScore dive(const char* code, double dd, std::vector<double> awards, bool failed = false)
@@ -287,3 +288,4 @@ TEST_F(ScoreSheetModelTest, FillingFromTheEntryAndTheTable)
 }
 
 } // namespace
+} // namespace score_sheet_model_test

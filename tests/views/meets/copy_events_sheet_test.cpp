@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace copy_events_sheet_test {
 namespace {
 
 using test::eventOf;
@@ -195,4 +196,5 @@ TEST_F(CopyEventsTest, SheetCopiesOnReturnOnceAMeetIsChosen)
 }
 
 } // namespace
+} // namespace copy_events_sheet_test
 } // namespace qvl

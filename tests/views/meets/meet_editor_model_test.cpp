@@ -13,6 +13,7 @@
 #include <limits>
 
 namespace qvl {
+namespace meet_editor_model_test {
 namespace {
 
 using test::eventOf;
@@ -481,4 +482,5 @@ TEST_F(MeetEditorModelTest, FeesAreStoredWithoutUndoAndCustomAmountsSurviveHidin
 }
 
 } // namespace
+} // namespace meet_editor_model_test
 } // namespace qvl

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 namespace qvl {
+namespace report_settings_events_model_test {
 namespace {
 
 MeetEvent event(qint64 number, qint64 session = 0, EventKind kind = EventKind::entry, const QString& letter = {})
@@ -178,4 +179,5 @@ TEST(ReportSettingsEvents, FixedChoiceLists)
 }
 
 } // namespace
+} // namespace report_settings_events_model_test
 } // namespace qvl

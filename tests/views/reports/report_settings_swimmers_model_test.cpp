@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace report_settings_swimmers_model_test {
 namespace {
 
 using G = ReportOptionGroups;
@@ -235,4 +236,5 @@ TEST(ReportSettingsSwimmers, GroupRowsListTheGroupCodes)
 }
 
 } // namespace
+} // namespace report_settings_swimmers_model_test
 } // namespace qvl

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 namespace qvl {
+namespace reports_page_model_test {
 namespace {
 
 using test::at;
@@ -607,4 +608,5 @@ TEST(ReportsPagePresets, OneUnreadablePresetIsSkippedAndItsDataKept)
 }
 
 } // namespace
+} // namespace reports_page_model_test
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace athlete_merge_pane_model_test {
 namespace {
 
 using test::at;
@@ -231,4 +232,5 @@ TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
 }
 
 } // namespace
+} // namespace athlete_merge_pane_model_test
 } // namespace qvl

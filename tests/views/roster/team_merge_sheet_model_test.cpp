@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl {
+namespace team_merge_sheet_model_test {
 namespace {
 
 using test::athlete;
@@ -173,4 +174,5 @@ TEST_F(TeamMergeTest, OneTeamLeftIsNothingToMergeAndAMergeUndoesInOneStep)
 }
 
 } // namespace
+} // namespace team_merge_sheet_model_test
 } // namespace qvl
