@@ -1828,7 +1828,11 @@ private:
         if (!groups)
             return;
         for (const QStringList& row : groups->table.rows) {
-            const auto [low, high] = TMI::decodeLoHi(groups->at(row, "Lo_Hi"));
+            // Named copies, not a structured binding: clang 14 (the fuzzing
+            // build) cannot capture a binding in a lambda.
+            const std::pair<qint64, qint64> range = TMI::decodeLoHi(groups->at(row, "Lo_Hi"));
+            const qint64 low = range.first;
+            const qint64 high = range.second;
             if (std::any_of(db_.customAgeGroups.cbegin(), db_.customAgeGroups.cend(),
                             [&](const CustomAgeGroup& g) { return g.lowAge == low && g.highAge == high; }))
                 continue;
