@@ -146,9 +146,10 @@ public:
 
     class const_iterator;
 
-    // A writable position. It makes the chunk it stands in the list's own
-    // when it gets there (not before), and keeps a pointer to its element so
-    // that walking through a chunk is one step of a pointer.
+    // A writable position. The chunk it stands in becomes the list's own
+    // when the iterator is first dereferenced there, not when it only passes
+    // by; it then keeps a pointer to its element, so that walking on through
+    // the chunk is one step of a pointer.
     class iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -159,16 +160,16 @@ public:
 
         iterator() = default;
 
-        T& operator*() const { return m_e->mutableValue(); }
-        T* operator->() const { return &m_e->mutableValue(); }
+        T& operator*() const { return slot().mutableValue(); }
+        T* operator->() const { return &slot().mutableValue(); }
         T& operator[](difference_type n) const { return *(*this + n); }
         iterator& operator++()
         {
             ++m_index;
-            if ((m_index & ChunkMask) == 0)
-                m_e = m_list->writableElementOrNull(m_index);
-            else
+            if (m_e && (m_index & ChunkMask) != 0)
                 ++m_e;
+            else
+                m_e = nullptr;
             return *this;
         }
         iterator operator++(int)
@@ -180,10 +181,10 @@ public:
         iterator& operator--()
         {
             --m_index;
-            if (!m_e || (m_index & ChunkMask) == ChunkMask)
-                m_e = m_list->writableElementOrNull(m_index);
-            else
+            if (m_e && (m_index & ChunkMask) != ChunkMask)
                 --m_e;
+            else
+                m_e = nullptr;
             return *this;
         }
         iterator operator--(int)
@@ -194,8 +195,12 @@ public:
         }
         iterator& operator+=(difference_type n)
         {
-            m_index += n;
-            m_e = m_list->writableElementOrNull(m_index);
+            const qsizetype to = m_index + n;
+            if (m_e && (to >> ChunkShift) == (m_index >> ChunkShift))
+                m_e += n;
+            else
+                m_e = nullptr;
+            m_index = to;
             return *this;
         }
         iterator& operator-=(difference_type n) { return *this += -n; }
@@ -206,21 +211,26 @@ public:
         friend bool operator==(const iterator& a, const iterator& b) { return a.m_index == b.m_index; }
         friend auto operator<=>(const iterator& a, const iterator& b) { return a.m_index <=> b.m_index; }
         // Sorting exchanges the shared nodes, not the records.
-        friend void iter_swap(iterator a, iterator b) { a.m_e->swap(*b.m_e); }
+        friend void iter_swap(iterator a, iterator b) { a.slot().swap(b.slot()); }
 
     private:
         friend class SharedList;
         friend class const_iterator;
-        iterator(SharedList* list, qsizetype index)
-            : m_list(list), m_index(index), m_e(list->writableElementOrNull(index))
+        iterator(SharedList* list, qsizetype index) : m_list(list), m_index(index) { }
+
+        Element& slot() const
         {
+            if (!m_e)
+                m_e = &m_list->writableElement(m_index);
+            return *m_e;
         }
 
         SharedList* m_list = nullptr;
         qsizetype m_index = 0;
-        // The element at m_index, or null outside the list; one past the
-        // last element after stepping there.
-        Element* m_e = nullptr;
+        // The element at m_index once dereferenced there, in a chunk of the
+        // list's own; null until then. A chunk of the list's own is moved
+        // only by a change of length, which ends every iterator anyway.
+        mutable Element* m_e = nullptr;
     };
 
     class const_iterator {
@@ -234,7 +244,7 @@ public:
         const_iterator() = default;
         const_iterator(const iterator& it)
             : m_chunks(it.m_list ? it.m_list->m_chunks.constData() : nullptr),
-              m_size(it.m_list ? it.m_list->m_size : 0), m_index(it.m_index), m_e(it.m_e)
+              m_size(it.m_list ? it.m_list->m_size : 0), m_index(it.m_index), m_e(elementOrNull())
         {
         }
 
@@ -304,7 +314,9 @@ public:
         const Chunk* m_chunks = nullptr;
         qsizetype m_size = 0;
         qsizetype m_index = 0;
-        // As in iterator.
+        // The element at m_index, null outside the list (one past the last
+        // element after stepping there), so that walking through a chunk is
+        // one step of a pointer.
         const Element* m_e = nullptr;
     };
 
@@ -405,6 +417,13 @@ public:
     // True when both lists are the same storage: nothing in either changed
     // since one was copied from the other.
     bool isSharedWith(const SharedList& other) const { return m_chunks.isSharedWith(other.m_chunks); }
+    // True when the pointer to element i is in a chunk both lists share:
+    // neither wrote into that chunk since one was copied from the other.
+    bool sharesChunkWith(const SharedList& other, qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < size() && i < other.size());
+        return m_chunks.at(i >> ChunkShift).isSharedWith(other.m_chunks.at(i >> ChunkShift));
+    }
 
     const T& at(qsizetype i) const
     {
@@ -711,10 +730,6 @@ private:
     // The element's slot in storage of this list's own: the chunk table and
     // the one chunk holding it are copied if another list shares them.
     Element& writableElement(qsizetype i) { return m_chunks[i >> ChunkShift][i & ChunkMask]; }
-    Element* writableElementOrNull(qsizetype i)
-    {
-        return i >= 0 && i < m_size ? &writableElement(i) : nullptr;
-    }
 
     template <typename Predicate>
     qsizetype indexWhere(Predicate&& pred, qsizetype from) const
