@@ -11,14 +11,17 @@
 // (appendShared) instead of copies of the records.
 //
 // The node pointers are shared the same way, one level up: they sit in
-// chunks of ChunkSize under a table of chunks, and both are shared between
-// copies. One array of pointers would be copied whole by the first write, 8
-// bytes per record, which at tens of thousands of records is most of what an
-// undo step costs. A write copies the table (one entry per chunk), the chunk
-// holding the element and the element; an append changes the last chunk only;
-// inserting or removing in the middle rewrites the chunks after the point, as
-// a plain list moves everything after it. The elements are not contiguous:
-// there is no data(), and an element's address says nothing of its index.
+// chunks of ChunkSize, shared between copies, under a shared table of the
+// full chunks; the pointers after the last full chunk sit in a tail chunk
+// beside the table. One array of pointers would be copied whole by the first
+// write, 8 bytes per record, which at tens of thousands of records is most of
+// what an undo step costs. A write copies the chunk holding the element (and
+// the table, one entry per chunk, unless the element is in the tail); an
+// append changes the tail only, and the table once per ChunkSize appends; a
+// short list is one block of pointers, as a plain list would be. Inserting or
+// removing in the middle rewrites the chunks after the point, as a plain list
+// moves everything after it. The elements are not contiguous: there is no
+// data(), and an element's address says nothing of its index.
 //
 // The interface follows QList's where the code uses it, with one difference
 // to keep in mind: the non-const accessors (operator[], begin(), front(),
@@ -127,13 +130,15 @@ class SharedList {
     // The element pointers of up to `ChunkSize` elements, shared between the
     // lists that have not written into them.
     using Chunk = QList<Element>;
+    using ChunkTable = QList<Chunk>;
 
     static constexpr int ChunkShift = 8;
     static constexpr qsizetype ChunkMask = (qsizetype(1) << ChunkShift) - 1;
 
 public:
-    // Every chunk but the last holds exactly this many elements, so element
-    // i is always at (i / ChunkSize, i % ChunkSize).
+    // Every chunk in the table holds exactly this many elements and the tail
+    // fewer, so element i is always at (i / ChunkSize, i % ChunkSize), the
+    // tail counting as the chunk after the table's last.
     static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkShift;
 
     using value_type = T;
@@ -243,8 +248,7 @@ public:
 
         const_iterator() = default;
         const_iterator(const iterator& it)
-            : m_chunks(it.m_list ? it.m_list->m_chunks.constData() : nullptr),
-              m_size(it.m_list ? it.m_list->m_size : 0), m_index(it.m_index), m_e(elementOrNull())
+            : const_iterator(it.m_list ? const_iterator(*it.m_list, it.m_index) : const_iterator())
         {
         }
 
@@ -301,17 +305,21 @@ public:
     private:
         friend class SharedList;
         const_iterator(const SharedList& list, qsizetype index)
-            : m_chunks(list.m_chunks.constData()), m_size(list.m_size), m_index(index), m_e(elementOrNull())
+            : m_chunks(list.m_chunks.constData()), m_tail(list.m_tail.constData()),
+              m_fullChunks(list.m_chunks.size()), m_size(list.size()), m_index(index), m_e(elementOrNull())
         {
         }
         const Element* elementOrNull() const
         {
             if (m_index < 0 || m_index >= m_size)
                 return nullptr;
-            return m_chunks[m_index >> ChunkShift].constData() + (m_index & ChunkMask);
+            const qsizetype c = m_index >> ChunkShift;
+            return (c < m_fullChunks ? m_chunks[c].constData() : m_tail) + (m_index & ChunkMask);
         }
 
         const Chunk* m_chunks = nullptr;
+        const Element* m_tail = nullptr;
+        qsizetype m_fullChunks = 0;
         qsizetype m_size = 0;
         qsizetype m_index = 0;
         // The element at m_index, null outside the list (one past the last
@@ -363,48 +371,35 @@ public:
     {
         QList<T> out;
         out.reserve(size());
-        for (const Chunk& chunk : m_chunks)
-            for (const Element& e : chunk)
-                out.append(e.get());
+        for (const_iterator it = begin(), stop = end(); it != stop; ++it)
+            out.append(*it);
         return out;
     }
 
-    qsizetype size() const noexcept { return m_size; }
-    qsizetype count() const noexcept { return m_size; }
-    qsizetype length() const noexcept { return m_size; }
-    bool isEmpty() const noexcept { return m_size == 0; }
-    bool empty() const noexcept { return m_size == 0; }
-    qsizetype capacity() const
-    {
-        if (m_chunks.isEmpty())
-            return 0;
-        return (m_chunks.size() - 1) * ChunkSize + m_chunks.constLast().capacity();
-    }
-    // Room for `n` elements: the chunk table, and the chunk the next appends
+    qsizetype size() const noexcept { return (m_chunks.size() << ChunkShift) + m_tail.size(); }
+    qsizetype count() const noexcept { return size(); }
+    qsizetype length() const noexcept { return size(); }
+    bool isEmpty() const noexcept { return m_chunks.isEmpty() && m_tail.isEmpty(); }
+    bool empty() const noexcept { return isEmpty(); }
+    qsizetype capacity() const { return (m_chunks.size() << ChunkShift) + m_tail.capacity(); }
+    // Room for `n` elements: the chunk table, and the tail the next appends
     // fill (later chunks are made full size as they come).
     void reserve(qsizetype n)
     {
-        if (n <= m_size)
+        if (n <= size())
             return;
-        m_chunks.reserve(chunksFor(n));
-        const qsizetype c = m_size >> ChunkShift;
-        if (c == m_chunks.size())
-            m_chunks.append(Chunk());
-        Chunk& last = m_chunks[c];
-        last.reserve(std::min(ChunkSize, n - (c << ChunkShift)));
+        m_chunks.reserve(n >> ChunkShift);
+        m_tail.reserve(std::min(ChunkSize, n - (m_chunks.size() << ChunkShift)));
     }
     void squeeze()
     {
-        if (!m_chunks.isEmpty() && m_chunks.constLast().isEmpty())
-            m_chunks.removeLast();
-        if (!m_chunks.isEmpty() && m_chunks.constLast().size() != m_chunks.constLast().capacity())
-            m_chunks.last().squeeze();
         m_chunks.squeeze();
+        m_tail.squeeze();
     }
     void clear()
     {
-        m_chunks = QList<Chunk>();
-        m_size = 0;
+        m_chunks = ChunkTable();
+        m_tail = Chunk();
     }
     // The list's own storage, so that a later write cannot change another
     // copy's order (cheap: the elements stay shared).
@@ -413,16 +408,20 @@ public:
         m_chunks.detach();
         for (Chunk& chunk : m_chunks)
             chunk.detach();
+        m_tail.detach();
     }
     // True when both lists are the same storage: nothing in either changed
     // since one was copied from the other.
-    bool isSharedWith(const SharedList& other) const { return m_chunks.isSharedWith(other.m_chunks); }
+    bool isSharedWith(const SharedList& other) const
+    {
+        return m_chunks.isSharedWith(other.m_chunks) && m_tail.isSharedWith(other.m_tail);
+    }
     // True when the pointer to element i is in a chunk both lists share:
     // neither wrote into that chunk since one was copied from the other.
     bool sharesChunkWith(const SharedList& other, qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < size() && i < other.size());
-        return m_chunks.at(i >> ChunkShift).isSharedWith(other.m_chunks.at(i >> ChunkShift));
+        return chunkAt(i >> ChunkShift).isSharedWith(other.chunkAt(i >> ChunkShift));
     }
 
     const T& at(qsizetype i) const
@@ -451,9 +450,9 @@ public:
     const T& constLast() const { return back(); }
 
     QVL_SHARED_LIST_WRITES iterator begin() { return iterator(this, 0); }
-    QVL_SHARED_LIST_WRITES iterator end() { return iterator(this, m_size); }
+    QVL_SHARED_LIST_WRITES iterator end() { return iterator(this, size()); }
     const_iterator begin() const { return const_iterator(*this, 0); }
-    const_iterator end() const { return const_iterator(*this, m_size); }
+    const_iterator end() const { return const_iterator(*this, size()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
@@ -470,12 +469,12 @@ public:
     // Takes every element of `other`, sharing its nodes.
     void append(const SharedList& other)
     {
-        if (isEmpty() && m_chunks.isEmpty()) {
+        if (isEmpty()) {
             *this = other;
             return;
         }
         const qsizetype n = other.size(); // `other` may be this list
-        reserve(m_size + n);
+        reserve(size() + n);
         for (qsizetype i = 0; i < n; ++i)
             appendElement(Element(other.element(i)));
     }
@@ -490,7 +489,7 @@ public:
     T& emplace_back(Args&&... args)
     {
         appendElement(Element::make(std::forward<Args>(args)...));
-        return writableElement(m_size - 1).mutableValue();
+        return writableElement(size() - 1).mutableValue();
     }
     template <typename... Args>
     T& emplaceBack(Args&&... args)
@@ -570,7 +569,7 @@ public:
         Q_ASSERT(i >= 0 && n >= 0 && i + n <= size());
         if (n <= 0)
             return;
-        if (i + n == m_size) {
+        if (i + n == size()) {
             truncate(i);
             return;
         }
@@ -580,7 +579,7 @@ public:
         });
     }
     void removeFirst() { remove(0, 1); }
-    void removeLast() { truncate(m_size - 1); }
+    void removeLast() { truncate(size() - 1); }
     void pop_back() { removeLast(); }
     void pop_front() { removeFirst(); }
     T takeAt(qsizetype i)
@@ -614,7 +613,7 @@ public:
     void swap(SharedList& other) noexcept
     {
         m_chunks.swap(other.m_chunks);
-        std::swap(m_size, other.m_size);
+        m_tail.swap(other.m_tail);
     }
     // Elements from the predicate's `true` leave; nothing left is copied.
     // The predicate sees every element once, in order.
@@ -624,14 +623,14 @@ public:
         const qsizetype first = indexWhere(pred, 0);
         if (first < 0)
             return 0;
-        const qsizetype before = m_size;
+        const qsizetype before = size();
         rewriteFrom(first, [&](const QList<Element>& tail) {
             for (qsizetype k = 1; k < tail.size(); ++k) {
                 if (!pred(tail.at(k).get()))
                     appendElement(Element(tail.at(k)));
             }
         });
-        return before - m_size;
+        return before - size();
     }
     qsizetype removeAll(const T& value)
     {
@@ -660,14 +659,14 @@ public:
             return;
         }
         reserve(n);
-        while (m_size < n)
+        while (size() < n)
             appendElement(Element::make());
     }
 
     SharedList mid(qsizetype pos, qsizetype length = -1) const
     {
         using Helper = QtPrivate::QContainerImplHelper;
-        switch (Helper::mid(m_size, &pos, &length)) {
+        switch (Helper::mid(size(), &pos, &length)) {
         case Helper::Null:
         case Helper::Empty:
             return SharedList();
@@ -696,9 +695,9 @@ public:
             return true;
         // Both lists cut their elements at the same places, so chunks compare
         // one to one, and a chunk both still share is equal as it stands.
-        for (qsizetype c = 0; c < a.m_chunks.size() && c < b.m_chunks.size(); ++c) {
-            const Chunk& x = a.m_chunks.at(c);
-            const Chunk& y = b.m_chunks.at(c);
+        for (qsizetype c = 0; c <= a.m_chunks.size(); ++c) {
+            const Chunk& x = a.chunkAt(c);
+            const Chunk& y = b.chunkAt(c);
             if (x.isSharedWith(y))
                 continue;
             for (qsizetype k = 0; k < x.size(); ++k) {
@@ -724,12 +723,16 @@ public:
     }
 
 private:
-    static qsizetype chunksFor(qsizetype n) { return (n + ChunkMask) >> ChunkShift; }
-
-    const Element& element(qsizetype i) const { return m_chunks.at(i >> ChunkShift).at(i & ChunkMask); }
+    // Chunk c: the table's, or the tail after them.
+    const Chunk& chunkAt(qsizetype c) const { return c < m_chunks.size() ? m_chunks.at(c) : m_tail; }
+    const Element& element(qsizetype i) const { return chunkAt(i >> ChunkShift).at(i & ChunkMask); }
     // The element's slot in storage of this list's own: the chunk table and
     // the one chunk holding it are copied if another list shares them.
-    Element& writableElement(qsizetype i) { return m_chunks[i >> ChunkShift][i & ChunkMask]; }
+    Element& writableElement(qsizetype i)
+    {
+        const qsizetype c = i >> ChunkShift;
+        return (c < m_chunks.size() ? m_chunks[c] : m_tail)[i & ChunkMask];
+    }
 
     template <typename Predicate>
     qsizetype indexWhere(Predicate&& pred, qsizetype from) const
@@ -742,41 +745,38 @@ private:
         return -1;
     }
 
-    // Only the last chunk changes: it is filled to ChunkSize before a new one
-    // starts, so the chunks before stay shared with every copy.
+    // Only the tail changes: the chunks before stay shared with every copy.
+    // A full tail joins the table, and the next one starts.
     void appendElement(Element&& e)
     {
-        const qsizetype c = m_size >> ChunkShift;
-        if (c == m_chunks.size()) {
-            Chunk fresh;
-            // A list that needs a second chunk is a long one.
-            if (c > 0)
-                fresh.reserve(ChunkSize);
-            m_chunks.append(std::move(fresh));
+        // The first chunk grows as a short list would; later ones are made
+        // full size at once, as the list is a long one by then.
+        if (m_tail.size() == m_tail.capacity()) {
+            m_tail.reserve(m_chunks.isEmpty() ? std::min(ChunkSize, std::max<qsizetype>(4, 2 * m_tail.size()))
+                                              : ChunkSize);
         }
-        Chunk& last = m_chunks[c];
-        // The first chunk grows as a short list would, never past ChunkSize.
-        if (last.size() == last.capacity())
-            last.reserve(std::min(ChunkSize, std::max<qsizetype>(4, 2 * last.size())));
-        last.append(std::move(e));
-        ++m_size;
+        m_tail.append(std::move(e));
+        if (m_tail.size() == ChunkSize) {
+            m_chunks.append(std::move(m_tail));
+            m_tail = Chunk();
+        }
     }
 
     // Keeps the first `n` elements.
     void truncate(qsizetype n)
     {
-        Q_ASSERT(n >= 0 && n <= m_size);
-        if (n == 0) {
-            clear();
-            return;
+        Q_ASSERT(n >= 0 && n <= size());
+        const qsizetype full = n >> ChunkShift;
+        const qsizetype inTail = n & ChunkMask;
+        if (full < m_chunks.size()) {
+            m_tail = inTail > 0 ? m_chunks.at(full).first(inTail) : Chunk();
+            if (full == 0)
+                m_chunks = ChunkTable();
+            else
+                m_chunks.resize(full);
+        } else if (inTail < m_tail.size()) {
+            m_tail.resize(inTail);
         }
-        const qsizetype keep = chunksFor(n);
-        if (keep < m_chunks.size())
-            m_chunks.resize(keep);
-        const qsizetype inLast = n - ((keep - 1) << ChunkShift);
-        if (m_chunks.constLast().size() != inLast)
-            m_chunks.last().resize(inLast);
-        m_size = n;
     }
 
     // A change of order or length from `from` on: the elements from there
@@ -787,9 +787,9 @@ private:
     void rewriteFrom(qsizetype from, Refill refill)
     {
         QList<Element> tail;
-        tail.reserve(m_size - from);
-        for (qsizetype i = from; i < m_size; ++i)
-            tail.append(element(i));
+        tail.reserve(size() - from);
+        for (const_iterator it = begin() + from, stop = end(); it != stop; ++it)
+            tail.append(*it.m_e);
         truncate(from);
         reserve(from + tail.size());
         refill(std::as_const(tail));
@@ -798,7 +798,7 @@ private:
     void insertElement(qsizetype i, Element&& e)
     {
         Q_ASSERT(i >= 0 && i <= size());
-        if (i == m_size) {
+        if (i == size()) {
             appendElement(std::move(e));
             return;
         }
@@ -809,8 +809,8 @@ private:
         });
     }
 
-    QList<Chunk> m_chunks;
-    qsizetype m_size = 0;
+    ChunkTable m_chunks; // full chunks only
+    Chunk m_tail;        // fewer than ChunkSize
 };
 
 template <typename T, typename Predicate>
