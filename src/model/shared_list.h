@@ -388,7 +388,9 @@ public:
     {
         if (n <= size())
             return;
-        m_chunks.reserve(n >> ChunkShift);
+        // (A table reserved for nothing would be an allocation of its own.)
+        if ((n >> ChunkShift) > m_chunks.size())
+            m_chunks.reserve(n >> ChunkShift);
         m_tail.reserve(std::min(ChunkSize, n - (m_chunks.size() << ChunkShift)));
     }
     void squeeze()
@@ -573,9 +575,9 @@ public:
             truncate(i);
             return;
         }
-        rewriteFrom(i, [&](const QList<Element>& tail) {
-            for (qsizetype k = n; k < tail.size(); ++k)
-                appendElement(Element(tail.at(k)));
+        rewriteFrom(i, [&](const QList<Element>& rest) {
+            for (qsizetype k = n; k < rest.size(); ++k)
+                appendElement(Element(rest.at(k)));
         });
     }
     void removeFirst() { remove(0, 1); }
@@ -596,12 +598,12 @@ public:
         if (from == to)
             return;
         const qsizetype start = std::min(from, to);
-        rewriteFrom(start, [&](QList<Element> tail) {
+        rewriteFrom(start, [&](QList<Element> rest) {
             if (from < to)
-                std::rotate(tail.begin(), tail.begin() + 1, tail.begin() + (to - start) + 1);
+                std::rotate(rest.begin(), rest.begin() + 1, rest.begin() + (to - start) + 1);
             else
-                std::rotate(tail.begin(), tail.begin() + (from - start), tail.begin() + (from - start) + 1);
-            for (const Element& e : std::as_const(tail))
+                std::rotate(rest.begin(), rest.begin() + (from - start), rest.begin() + (from - start) + 1);
+            for (const Element& e : std::as_const(rest))
                 appendElement(Element(e));
         });
     }
@@ -624,10 +626,10 @@ public:
         if (first < 0)
             return 0;
         const qsizetype before = size();
-        rewriteFrom(first, [&](const QList<Element>& tail) {
-            for (qsizetype k = 1; k < tail.size(); ++k) {
-                if (!pred(tail.at(k).get()))
-                    appendElement(Element(tail.at(k)));
+        rewriteFrom(first, [&](const QList<Element>& rest) {
+            for (qsizetype k = 1; k < rest.size(); ++k) {
+                if (!pred(rest.at(k).get()))
+                    appendElement(Element(rest.at(k)));
             }
         });
         return before - size();
@@ -726,8 +728,9 @@ private:
     // Chunk c: the table's, or the tail after them.
     const Chunk& chunkAt(qsizetype c) const { return c < m_chunks.size() ? m_chunks.at(c) : m_tail; }
     const Element& element(qsizetype i) const { return chunkAt(i >> ChunkShift).at(i & ChunkMask); }
-    // The element's slot in storage of this list's own: the chunk table and
-    // the one chunk holding it are copied if another list shares them.
+    // The element's slot in storage of this list's own: the chunk holding it,
+    // and the table unless that is the tail, are copied if another list
+    // shares them.
     Element& writableElement(qsizetype i)
     {
         const qsizetype c = i >> ChunkShift;
@@ -786,13 +789,13 @@ private:
     template <typename Refill>
     void rewriteFrom(qsizetype from, Refill refill)
     {
-        QList<Element> tail;
-        tail.reserve(size() - from);
+        QList<Element> rest;
+        rest.reserve(size() - from);
         for (const_iterator it = begin() + from, stop = end(); it != stop; ++it)
-            tail.append(*it.m_e);
+            rest.append(*it.m_e);
         truncate(from);
-        reserve(from + tail.size());
-        refill(std::as_const(tail));
+        reserve(from + rest.size());
+        refill(std::as_const(rest));
     }
 
     void insertElement(qsizetype i, Element&& e)
@@ -802,9 +805,9 @@ private:
             appendElement(std::move(e));
             return;
         }
-        rewriteFrom(i, [&](const QList<Element>& tail) {
+        rewriteFrom(i, [&](const QList<Element>& rest) {
             appendElement(std::move(e));
-            for (const Element& t : tail)
+            for (const Element& t : rest)
                 appendElement(Element(t));
         });
     }
