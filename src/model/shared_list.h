@@ -791,7 +791,7 @@ private:
     {
         QList<Element> rest;
         rest.reserve(size() - from);
-        for (const_iterator it = begin() + from, stop = end(); it != stop; ++it)
+        for (const_iterator it = cbegin() + from, stop = cend(); it != stop; ++it)
             rest.append(*it.m_e);
         truncate(from);
         reserve(from + rest.size());
