@@ -10,10 +10,23 @@
 // element copies that element alone. Lookup tables can hold the same nodes
 // (appendShared) instead of copies of the records.
 //
+// The node pointers are shared the same way, one level up: they sit in
+// chunks of ChunkSize, shared between copies, under a shared table of the
+// full chunks; the pointers after the last full chunk sit in a tail chunk
+// beside the table. One array of pointers would be copied whole by the first
+// write, 8 bytes per record, which at tens of thousands of records is most of
+// what an undo step costs. A write copies the chunk holding the element (and
+// the table, one entry per chunk, unless the element is in the tail); an
+// append changes the tail only, and the table once per ChunkSize appends; a
+// short list is one block of pointers, as a plain list would be. Inserting or
+// removing in the middle rewrites the chunks after the point, as a plain list
+// moves everything after it. The elements are not contiguous: there is no
+// data(), and an element's address says nothing of its index.
+//
 // The interface follows QList's where the code uses it, with one difference
 // to keep in mind: the non-const accessors (operator[], begin(), front(),
 // iterators' operator*) hand out a writable reference, so they copy the
-// element they reach when it is shared. Reading through a non-const list
+// element they reach (and its chunk) when it is shared. Reading through a non-const list
 // should go through at(), the const iterators or std::as_const; a loop that
 // looks for one element and writes it should find it read-only first.
 //
@@ -114,8 +127,20 @@ private:
 template <typename T>
 class SharedList {
     using Element = detail::SharedElement<T>;
+    // The element pointers of up to `ChunkSize` elements, shared between the
+    // lists that have not written into them.
+    using Chunk = QList<Element>;
+    using ChunkTable = QList<Chunk>;
+
+    static constexpr int ChunkShift = 8;
+    static constexpr qsizetype ChunkMask = (qsizetype(1) << ChunkShift) - 1;
 
 public:
+    // Every chunk in the table holds exactly this many elements and the tail
+    // fewer, so element i is always at (i / ChunkSize, i % ChunkSize), the
+    // tail counting as the chunk after the table's last.
+    static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkShift;
+
     using value_type = T;
     using size_type = qsizetype;
     using difference_type = qsizetype;
@@ -126,6 +151,10 @@ public:
 
     class const_iterator;
 
+    // A writable position. The chunk it stands in becomes the list's own
+    // when the iterator is first dereferenced there, not when it only passes
+    // by; it then keeps a pointer to its element, so that walking on through
+    // the chunk is one step of a pointer.
     class iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -135,30 +164,78 @@ public:
         using reference = T&;
 
         iterator() = default;
-        explicit iterator(Element* e) : m_e(e) { }
 
-        T& operator*() const { return m_e->mutableValue(); }
-        T* operator->() const { return &m_e->mutableValue(); }
-        T& operator[](difference_type n) const { return m_e[n].mutableValue(); }
-        iterator& operator++() { ++m_e; return *this; }
-        iterator operator++(int) { return iterator(m_e++); }
-        iterator& operator--() { --m_e; return *this; }
-        iterator operator--(int) { return iterator(m_e--); }
-        iterator& operator+=(difference_type n) { m_e += n; return *this; }
-        iterator& operator-=(difference_type n) { m_e -= n; return *this; }
-        friend iterator operator+(iterator it, difference_type n) { return iterator(it.m_e + n); }
-        friend iterator operator+(difference_type n, iterator it) { return iterator(it.m_e + n); }
-        friend iterator operator-(iterator it, difference_type n) { return iterator(it.m_e - n); }
-        friend difference_type operator-(iterator a, iterator b) { return a.m_e - b.m_e; }
-        friend bool operator==(iterator a, iterator b) { return a.m_e == b.m_e; }
-        friend auto operator<=>(iterator a, iterator b) { return a.m_e <=> b.m_e; }
+        T& operator*() const { return slot().mutableValue(); }
+        T* operator->() const { return &slot().mutableValue(); }
+        T& operator[](difference_type n) const { return *(*this + n); }
+        iterator& operator++()
+        {
+            ++m_index;
+            if (m_e && (m_index & ChunkMask) != 0)
+                ++m_e;
+            else
+                m_e = nullptr;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        iterator& operator--()
+        {
+            --m_index;
+            if (m_e && (m_index & ChunkMask) != ChunkMask)
+                --m_e;
+            else
+                m_e = nullptr;
+            return *this;
+        }
+        iterator operator--(int)
+        {
+            iterator before = *this;
+            --*this;
+            return before;
+        }
+        iterator& operator+=(difference_type n)
+        {
+            const qsizetype to = m_index + n;
+            if (m_e && (to >> ChunkShift) == (m_index >> ChunkShift))
+                m_e += n;
+            else
+                m_e = nullptr;
+            m_index = to;
+            return *this;
+        }
+        iterator& operator-=(difference_type n) { return *this += -n; }
+        friend iterator operator+(iterator it, difference_type n) { return it += n; }
+        friend iterator operator+(difference_type n, iterator it) { return it += n; }
+        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const iterator& a, const iterator& b) { return a.m_index - b.m_index; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.m_index == b.m_index; }
+        friend auto operator<=>(const iterator& a, const iterator& b) { return a.m_index <=> b.m_index; }
         // Sorting exchanges the shared nodes, not the records.
-        friend void iter_swap(iterator a, iterator b) { a.m_e->swap(*b.m_e); }
+        friend void iter_swap(iterator a, iterator b) { a.slot().swap(b.slot()); }
 
     private:
         friend class SharedList;
         friend class const_iterator;
-        Element* m_e = nullptr;
+        iterator(SharedList* list, qsizetype index) : m_list(list), m_index(index) { }
+
+        Element& slot() const
+        {
+            if (!m_e)
+                m_e = &m_list->writableElement(m_index);
+            return *m_e;
+        }
+
+        SharedList* m_list = nullptr;
+        qsizetype m_index = 0;
+        // The element at m_index once dereferenced there, in a chunk of the
+        // list's own; null until then. A chunk of the list's own is moved
+        // only by a change of length, which ends every iterator anyway.
+        mutable Element* m_e = nullptr;
     };
 
     class const_iterator {
@@ -170,27 +247,84 @@ public:
         using reference = const T&;
 
         const_iterator() = default;
-        explicit const_iterator(const Element* e) : m_e(e) { }
-        const_iterator(iterator it) : m_e(it.m_e) { }
+        const_iterator(const iterator& it)
+            : const_iterator(it.m_list ? const_iterator(*it.m_list, it.m_index) : const_iterator())
+        {
+        }
 
         const T& operator*() const { return m_e->get(); }
         const T* operator->() const { return &m_e->get(); }
-        const T& operator[](difference_type n) const { return m_e[n].get(); }
-        const_iterator& operator++() { ++m_e; return *this; }
-        const_iterator operator++(int) { return const_iterator(m_e++); }
-        const_iterator& operator--() { --m_e; return *this; }
-        const_iterator operator--(int) { return const_iterator(m_e--); }
-        const_iterator& operator+=(difference_type n) { m_e += n; return *this; }
-        const_iterator& operator-=(difference_type n) { m_e -= n; return *this; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return const_iterator(it.m_e + n); }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return const_iterator(it.m_e + n); }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return const_iterator(it.m_e - n); }
-        friend difference_type operator-(const_iterator a, const_iterator b) { return a.m_e - b.m_e; }
-        friend bool operator==(const_iterator a, const_iterator b) { return a.m_e == b.m_e; }
-        friend auto operator<=>(const_iterator a, const_iterator b) { return a.m_e <=> b.m_e; }
+        const T& operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            if ((m_index & ChunkMask) == 0)
+                m_e = elementOrNull();
+            else
+                ++m_e;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator& operator--()
+        {
+            --m_index;
+            if (!m_e || (m_index & ChunkMask) == ChunkMask)
+                m_e = elementOrNull();
+            else
+                --m_e;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            m_index += n;
+            m_e = elementOrNull();
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return a.m_index - b.m_index;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_index == b.m_index; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_index <=> b.m_index; }
 
     private:
         friend class SharedList;
+        const_iterator(const SharedList& list, qsizetype index)
+            : m_chunks(list.m_chunks.constData()), m_tail(list.m_tail.constData()),
+              m_fullChunks(list.m_chunks.size()), m_size(list.size()), m_index(index), m_e(elementOrNull())
+        {
+        }
+        const Element* elementOrNull() const
+        {
+            if (m_index < 0 || m_index >= m_size)
+                return nullptr;
+            const qsizetype c = m_index >> ChunkShift;
+            return (c < m_fullChunks ? m_chunks[c].constData() : m_tail) + (m_index & ChunkMask);
+        }
+
+        const Chunk* m_chunks = nullptr;
+        const Element* m_tail = nullptr;
+        qsizetype m_fullChunks = 0;
+        qsizetype m_size = 0;
+        qsizetype m_index = 0;
+        // The element at m_index, null outside the list (one past the last
+        // element after stepping there), so that walking through a chunk is
+        // one step of a pointer.
         const Element* m_e = nullptr;
     };
 
@@ -200,26 +334,26 @@ public:
     SharedList() = default;
     SharedList(std::initializer_list<T> values)
     {
-        m_items.reserve(qsizetype(values.size()));
+        reserve(qsizetype(values.size()));
         for (const T& v : values)
-            m_items.append(Element::make(v));
+            appendElement(Element::make(v));
     }
     // Copies (or moves) every element into a node of its own.
     SharedList(const QList<T>& values)
     {
-        m_items.reserve(values.size());
+        reserve(values.size());
         for (const T& v : values)
-            m_items.append(Element::make(v));
+            appendElement(Element::make(v));
     }
     SharedList(QList<T>&& values)
     {
-        m_items.reserve(values.size());
+        reserve(values.size());
         if (values.isDetached()) {
             for (T& v : values)
-                m_items.append(Element::make(std::move(v)));
+                appendElement(Element::make(std::move(v)));
         } else {
             for (const T& v : std::as_const(values))
-                m_items.append(Element::make(v));
+                appendElement(Element::make(v));
         }
         values.clear();
     }
@@ -228,7 +362,7 @@ public:
     SharedList(InputIterator first, InputIterator last)
     {
         for (; first != last; ++first)
-            m_items.append(Element::make(*first));
+            appendElement(Element::make(*first));
     }
 
     // A QList copy of every record, for code that asks for one.
@@ -237,38 +371,72 @@ public:
     {
         QList<T> out;
         out.reserve(size());
-        for (const Element& e : m_items)
-            out.append(e.get());
+        for (const_iterator it = begin(), stop = end(); it != stop; ++it)
+            out.append(*it);
         return out;
     }
 
-    qsizetype size() const noexcept { return m_items.size(); }
-    qsizetype count() const noexcept { return m_items.size(); }
-    qsizetype length() const noexcept { return m_items.size(); }
-    bool isEmpty() const noexcept { return m_items.isEmpty(); }
-    bool empty() const noexcept { return m_items.isEmpty(); }
-    qsizetype capacity() const { return m_items.capacity(); }
-    void reserve(qsizetype n) { m_items.reserve(n); }
-    void squeeze() { m_items.squeeze(); }
-    void clear() { m_items.clear(); }
+    qsizetype size() const noexcept { return (m_chunks.size() << ChunkShift) + m_tail.size(); }
+    qsizetype count() const noexcept { return size(); }
+    qsizetype length() const noexcept { return size(); }
+    bool isEmpty() const noexcept { return m_chunks.isEmpty() && m_tail.isEmpty(); }
+    bool empty() const noexcept { return isEmpty(); }
+    qsizetype capacity() const { return (m_chunks.size() << ChunkShift) + m_tail.capacity(); }
+    // Room for `n` elements: the chunk table, and the tail the next appends
+    // fill (later chunks are made full size as they come).
+    void reserve(qsizetype n)
+    {
+        if (n <= size())
+            return;
+        // (A table reserved for nothing would be an allocation of its own.)
+        if ((n >> ChunkShift) > m_chunks.size())
+            m_chunks.reserve(n >> ChunkShift);
+        m_tail.reserve(std::min(ChunkSize, n - (m_chunks.size() << ChunkShift)));
+    }
+    void squeeze()
+    {
+        m_chunks.squeeze();
+        m_tail.squeeze();
+    }
+    void clear()
+    {
+        m_chunks = ChunkTable();
+        m_tail = Chunk();
+    }
     // The list's own storage, so that a later write cannot change another
     // copy's order (cheap: the elements stay shared).
-    void detach() { m_items.detach(); }
+    void detach()
+    {
+        m_chunks.detach();
+        for (Chunk& chunk : m_chunks)
+            chunk.detach();
+        m_tail.detach();
+    }
     // True when both lists are the same storage: nothing in either changed
     // since one was copied from the other.
-    bool isSharedWith(const SharedList& other) const { return m_items.isSharedWith(other.m_items); }
+    bool isSharedWith(const SharedList& other) const
+    {
+        return m_chunks.isSharedWith(other.m_chunks) && m_tail.isSharedWith(other.m_tail);
+    }
+    // True when the pointer to element i is in a chunk both lists share:
+    // neither wrote into that chunk since one was copied from the other.
+    bool sharesChunkWith(const SharedList& other, qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < size() && i < other.size());
+        return chunkAt(i >> ChunkShift).isSharedWith(other.chunkAt(i >> ChunkShift));
+    }
 
     const T& at(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < size());
-        return m_items.at(i).get();
+        return element(i).get();
     }
     const T& operator[](qsizetype i) const { return at(i); }
     QVL_SHARED_LIST_WRITES
     T& operator[](qsizetype i)
     {
         Q_ASSERT(i >= 0 && i < size());
-        return m_items[i].mutableValue();
+        return writableElement(i).mutableValue();
     }
     T value(qsizetype i, const T& fallback = T()) const { return i >= 0 && i < size() ? at(i) : fallback; }
 
@@ -283,10 +451,10 @@ public:
     const T& constFirst() const { return front(); }
     const T& constLast() const { return back(); }
 
-    QVL_SHARED_LIST_WRITES iterator begin() { return iterator(m_items.data()); }
-    QVL_SHARED_LIST_WRITES iterator end() { return iterator(m_items.data() + m_items.size()); }
-    const_iterator begin() const { return const_iterator(m_items.constData()); }
-    const_iterator end() const { return const_iterator(m_items.constData() + m_items.size()); }
+    QVL_SHARED_LIST_WRITES iterator begin() { return iterator(this, 0); }
+    QVL_SHARED_LIST_WRITES iterator end() { return iterator(this, size()); }
+    const_iterator begin() const { return const_iterator(*this, 0); }
+    const_iterator end() const { return const_iterator(*this, size()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
@@ -298,9 +466,20 @@ public:
     const_reverse_iterator crbegin() const { return rbegin(); }
     const_reverse_iterator crend() const { return rend(); }
 
-    void append(const T& value) { m_items.append(Element::make(value)); }
-    void append(T&& value) { m_items.append(Element::make(std::move(value))); }
-    void append(const SharedList& other) { m_items.append(other.m_items); }
+    void append(const T& value) { appendElement(Element::make(value)); }
+    void append(T&& value) { appendElement(Element::make(std::move(value))); }
+    // Takes every element of `other`, sharing its nodes.
+    void append(const SharedList& other)
+    {
+        if (isEmpty()) {
+            *this = other;
+            return;
+        }
+        const qsizetype n = other.size(); // `other` may be this list
+        reserve(size() + n);
+        for (qsizetype i = 0; i < n; ++i)
+            appendElement(Element(other.element(i)));
+    }
     void append(const QList<T>& other)
     {
         for (const T& v : other)
@@ -311,37 +490,34 @@ public:
     template <typename... Args>
     T& emplace_back(Args&&... args)
     {
-        m_items.append(Element::make(std::forward<Args>(args)...));
-        return m_items.last().mutableValue();
+        appendElement(Element::make(std::forward<Args>(args)...));
+        return writableElement(size() - 1).mutableValue();
     }
     template <typename... Args>
     T& emplaceBack(Args&&... args)
     {
         return emplace_back(std::forward<Args>(args)...);
     }
-    void prepend(const T& value) { m_items.prepend(Element::make(value)); }
-    void prepend(T&& value) { m_items.prepend(Element::make(std::move(value))); }
+    void prepend(const T& value) { insertElement(0, Element::make(value)); }
+    void prepend(T&& value) { insertElement(0, Element::make(std::move(value))); }
     void push_front(const T& value) { prepend(value); }
-    void insert(qsizetype i, const T& value) { m_items.insert(i, Element::make(value)); }
-    void insert(qsizetype i, T&& value) { m_items.insert(i, Element::make(std::move(value))); }
+    void insert(qsizetype i, const T& value) { insertElement(i, Element::make(value)); }
+    void insert(qsizetype i, T&& value) { insertElement(i, Element::make(std::move(value))); }
     iterator insert(const_iterator before, const T& value)
     {
-        const qsizetype i = before.m_e - m_items.constData();
+        const qsizetype i = before.m_index;
         insert(i, value);
-        return begin() + i;
+        return iterator(this, i);
     }
-    void replace(qsizetype i, const T& value) { m_items[i] = Element::make(value); }
-    void replace(qsizetype i, T&& value) { m_items[i] = Element::make(std::move(value)); }
+    void replace(qsizetype i, const T& value) { writableElement(i) = Element::make(value); }
+    void replace(qsizetype i, T&& value) { writableElement(i) = Element::make(std::move(value)); }
     // The first element for which `pred` holds, made writable, or null. The
     // search reads only, so the one element found is all that gets copied.
     template <typename Predicate>
     T* firstWritable(Predicate pred)
     {
-        for (qsizetype i = 0; i < size(); ++i) {
-            if (pred(m_items.at(i).get()))
-                return &m_items[i].mutableValue();
-        }
-        return nullptr;
+        const qsizetype i = indexWhere(pred, 0);
+        return i < 0 ? nullptr : &writableElement(i).mutableValue();
     }
     // Runs `change` on every element for which `pred` holds; only those are
     // copied. Returns how many.
@@ -349,16 +525,14 @@ public:
     qsizetype changeWhere(Predicate pred, Change change)
     {
         qsizetype changed = 0;
-        for (qsizetype i = 0; i < size(); ++i) {
-            if (pred(m_items.at(i).get())) {
-                change(m_items[i].mutableValue());
-                ++changed;
-            }
+        for (qsizetype i = indexWhere(pred, 0); i >= 0; i = indexWhere(pred, i + 1)) {
+            change(writableElement(i).mutableValue());
+            ++changed;
         }
         return changed;
     }
     // Takes an element of `source` into this list sharing its node.
-    void appendShared(const SharedList& source, qsizetype i) { m_items.append(source.m_items.at(i)); }
+    void appendShared(const SharedList& source, qsizetype i) { appendElement(Element(source.element(i))); }
 
     SharedList& operator+=(const T& value)
     {
@@ -391,28 +565,74 @@ public:
         return a;
     }
 
-    void removeAt(qsizetype i) { m_items.removeAt(i); }
-    void remove(qsizetype i, qsizetype n = 1) { m_items.remove(i, n); }
-    void removeFirst() { m_items.removeFirst(); }
-    void removeLast() { m_items.removeLast(); }
-    void pop_back() { m_items.removeLast(); }
-    void pop_front() { m_items.removeFirst(); }
+    void removeAt(qsizetype i) { remove(i, 1); }
+    void remove(qsizetype i, qsizetype n = 1)
+    {
+        Q_ASSERT(i >= 0 && n >= 0 && i + n <= size());
+        if (n <= 0)
+            return;
+        if (i + n == size()) {
+            truncate(i);
+            return;
+        }
+        rewriteFrom(i, [&](const QList<Element>& rest) {
+            for (qsizetype k = n; k < rest.size(); ++k)
+                appendElement(Element(rest.at(k)));
+        });
+    }
+    void removeFirst() { remove(0, 1); }
+    void removeLast() { truncate(size() - 1); }
+    void pop_back() { removeLast(); }
+    void pop_front() { removeFirst(); }
     T takeAt(qsizetype i)
     {
-        T taken = std::move(m_items[i].mutableValue());
-        m_items.removeAt(i);
+        T taken = std::move(writableElement(i).mutableValue());
+        removeAt(i);
         return taken;
     }
     T takeFirst() { return takeAt(0); }
     T takeLast() { return takeAt(size() - 1); }
-    void move(qsizetype from, qsizetype to) { m_items.move(from, to); }
-    void swapItemsAt(qsizetype i, qsizetype j) { m_items.swapItemsAt(i, j); }
-    void swap(SharedList& other) noexcept { m_items.swap(other.m_items); }
+    void move(qsizetype from, qsizetype to)
+    {
+        Q_ASSERT(from >= 0 && from < size() && to >= 0 && to < size());
+        if (from == to)
+            return;
+        const qsizetype start = std::min(from, to);
+        rewriteFrom(start, [&](QList<Element> rest) {
+            if (from < to)
+                std::rotate(rest.begin(), rest.begin() + 1, rest.begin() + (to - start) + 1);
+            else
+                std::rotate(rest.begin(), rest.begin() + (from - start), rest.begin() + (from - start) + 1);
+            for (const Element& e : std::as_const(rest))
+                appendElement(Element(e));
+        });
+    }
+    void swapItemsAt(qsizetype i, qsizetype j)
+    {
+        if (i != j)
+            writableElement(i).swap(writableElement(j));
+    }
+    void swap(SharedList& other) noexcept
+    {
+        m_chunks.swap(other.m_chunks);
+        m_tail.swap(other.m_tail);
+    }
     // Elements from the predicate's `true` leave; nothing left is copied.
+    // The predicate sees every element once, in order.
     template <typename Predicate>
     qsizetype removeIf(Predicate pred)
     {
-        return m_items.removeIf([&](const Element& e) { return pred(e.get()); });
+        const qsizetype first = indexWhere(pred, 0);
+        if (first < 0)
+            return 0;
+        const qsizetype before = size();
+        rewriteFrom(first, [&](const QList<Element>& rest) {
+            for (qsizetype k = 1; k < rest.size(); ++k) {
+                if (!pred(rest.at(k).get()))
+                    appendElement(Element(rest.at(k)));
+            }
+        });
+        return before - size();
     }
     qsizetype removeAll(const T& value)
     {
@@ -428,36 +648,44 @@ public:
     }
     iterator erase(const_iterator first, const_iterator last)
     {
-        const qsizetype i = first.m_e - m_items.constData();
-        const qsizetype n = last.m_e - first.m_e;
-        m_items.remove(i, n);
-        return begin() + i;
+        const qsizetype i = first.m_index;
+        remove(i, last.m_index - i);
+        return iterator(this, i);
     }
     iterator erase(const_iterator position) { return erase(position, position + 1); }
     // Shrinks, or grows with default-made elements.
     void resize(qsizetype n)
     {
         if (n < size()) {
-            m_items.resize(n);
+            truncate(std::max<qsizetype>(n, 0));
             return;
         }
-        m_items.reserve(n);
-        while (m_items.size() < n)
-            m_items.append(Element::make());
+        reserve(n);
+        while (size() < n)
+            appendElement(Element::make());
     }
 
     SharedList mid(qsizetype pos, qsizetype length = -1) const
     {
+        using Helper = QtPrivate::QContainerImplHelper;
+        switch (Helper::mid(size(), &pos, &length)) {
+        case Helper::Null:
+        case Helper::Empty:
+            return SharedList();
+        case Helper::Full:
+            return *this;
+        case Helper::Subset:
+            break;
+        }
         SharedList out;
-        out.m_items = m_items.mid(pos, length);
+        out.reserve(length);
+        for (qsizetype i = pos; i < pos + length; ++i)
+            out.appendElement(Element(element(i)));
         return out;
     }
     qsizetype indexOf(const T& value, qsizetype from = 0) const
     {
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < size(); ++i)
-            if (at(i) == value)
-                return i;
-        return -1;
+        return indexWhere([&](const T& v) { return v == value; }, from);
     }
     bool contains(const T& value) const { return indexOf(value) >= 0; }
 
@@ -465,11 +693,19 @@ public:
     {
         if (a.size() != b.size())
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            const Element& x = a.m_items.at(i);
-            const Element& y = b.m_items.at(i);
-            if (!x.sameNode(y) && !(x.get() == y.get()))
-                return false;
+        if (a.isSharedWith(b))
+            return true;
+        // Both lists cut their elements at the same places, so chunks compare
+        // one to one, and a chunk both still share is equal as it stands.
+        for (qsizetype c = 0; c <= a.m_chunks.size(); ++c) {
+            const Chunk& x = a.chunkAt(c);
+            const Chunk& y = b.chunkAt(c);
+            if (x.isSharedWith(y))
+                continue;
+            for (qsizetype k = 0; k < x.size(); ++k) {
+                if (!x.at(k).sameNode(y.at(k)) && !(x.at(k).get() == y.at(k).get()))
+                    return false;
+            }
         }
         return true;
     }
@@ -480,15 +716,104 @@ public:
     {
         if (a.size() != b.size())
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (!(a.at(i) == b.at(i)))
+        qsizetype i = 0;
+        for (const T& v : a) {
+            if (!(v == b.at(i++)))
                 return false;
         }
         return true;
     }
 
 private:
-    QList<Element> m_items;
+    // Chunk c: the table's, or the tail after them.
+    const Chunk& chunkAt(qsizetype c) const { return c < m_chunks.size() ? m_chunks.at(c) : m_tail; }
+    const Element& element(qsizetype i) const { return chunkAt(i >> ChunkShift).at(i & ChunkMask); }
+    // The element's slot in storage of this list's own: the chunk holding it,
+    // and the table unless that is the tail, are copied if another list
+    // shares them.
+    Element& writableElement(qsizetype i)
+    {
+        const qsizetype c = i >> ChunkShift;
+        return (c < m_chunks.size() ? m_chunks[c] : m_tail)[i & ChunkMask];
+    }
+
+    template <typename Predicate>
+    qsizetype indexWhere(Predicate&& pred, qsizetype from) const
+    {
+        const_iterator it = begin() + std::max<qsizetype>(from, 0);
+        for (const const_iterator stop = end(); it < stop; ++it) {
+            if (pred(*it))
+                return it.m_index;
+        }
+        return -1;
+    }
+
+    // Only the tail changes: the chunks before stay shared with every copy.
+    // A full tail joins the table, and the next one starts.
+    void appendElement(Element&& e)
+    {
+        // The first chunk grows as a short list would; later ones are made
+        // full size at once, as the list is a long one by then.
+        if (m_tail.size() == m_tail.capacity()) {
+            m_tail.reserve(m_chunks.isEmpty() ? std::min(ChunkSize, std::max<qsizetype>(4, 2 * m_tail.size()))
+                                              : ChunkSize);
+        }
+        m_tail.append(std::move(e));
+        if (m_tail.size() == ChunkSize) {
+            m_chunks.append(std::move(m_tail));
+            m_tail = Chunk();
+        }
+    }
+
+    // Keeps the first `n` elements.
+    void truncate(qsizetype n)
+    {
+        Q_ASSERT(n >= 0 && n <= size());
+        const qsizetype full = n >> ChunkShift;
+        const qsizetype inTail = n & ChunkMask;
+        if (full < m_chunks.size()) {
+            m_tail = inTail > 0 ? m_chunks.at(full).first(inTail) : Chunk();
+            if (full == 0)
+                m_chunks = ChunkTable();
+            else
+                m_chunks.resize(full);
+        } else if (inTail < m_tail.size()) {
+            m_tail.resize(inTail);
+        }
+    }
+
+    // A change of order or length from `from` on: the elements from there
+    // are taken out and `refill` appends what should follow. Each chunk from
+    // `from`'s on is written, as a plain list would move every element after
+    // the point.
+    template <typename Refill>
+    void rewriteFrom(qsizetype from, Refill refill)
+    {
+        QList<Element> rest;
+        rest.reserve(size() - from);
+        for (const_iterator it = cbegin() + from, stop = cend(); it != stop; ++it)
+            rest.append(*it.m_e);
+        truncate(from);
+        reserve(from + rest.size());
+        refill(std::as_const(rest));
+    }
+
+    void insertElement(qsizetype i, Element&& e)
+    {
+        Q_ASSERT(i >= 0 && i <= size());
+        if (i == size()) {
+            appendElement(std::move(e));
+            return;
+        }
+        rewriteFrom(i, [&](const QList<Element>& rest) {
+            appendElement(std::move(e));
+            for (const Element& t : rest)
+                appendElement(Element(t));
+        });
+    }
+
+    ChunkTable m_chunks; // full chunks only
+    Chunk m_tail;        // fewer than ChunkSize
 };
 
 template <typename T, typename Predicate>

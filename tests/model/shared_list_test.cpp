@@ -11,7 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace qvl {
 namespace {
@@ -177,6 +182,307 @@ TEST(SharedList, TheIndexGroupsShareTheDatabaseRecords)
     edited.results[0].time = 99;
     EXPECT_EQ(byMeet.at(0).time, 30);
     EXPECT_EQ(&byMeet.at(1), &edited.results.at(1));
+}
+
+// Lists of the sizes around a chunk's, with element i holding i.
+constexpr qsizetype kChunk = SharedList<int>::ChunkSize;
+
+SharedList<int> counting(qsizetype n)
+{
+    SharedList<int> list;
+    for (qsizetype i = 0; i < n; ++i)
+        list.append(int(i));
+    return list;
+}
+
+std::vector<int> countingModel(qsizetype n)
+{
+    std::vector<int> model(static_cast<size_t>(n));
+    std::iota(model.begin(), model.end(), 0);
+    return model;
+}
+
+// Everything a reader can see of the list agrees with `model`: size, at(),
+// forward and backward iteration, and comparison with a list built afresh.
+void expectHolds(const SharedList<int>& list, const std::vector<int>& model, const std::string& what)
+{
+    ASSERT_EQ(list.size(), qsizetype(model.size())) << what;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        ASSERT_EQ(list.at(i), model[size_t(i)]) << what << " at " << i;
+    EXPECT_TRUE(std::equal(list.cbegin(), list.cend(), model.begin(), model.end())) << what;
+    EXPECT_TRUE(std::equal(list.crbegin(), list.crend(), model.rbegin(), model.rend())) << what;
+    EXPECT_EQ(std::distance(list.cbegin(), list.cend()), list.size()) << what;
+    EXPECT_EQ(list, SharedList<int>(model.begin(), model.end())) << what;
+}
+
+TEST(SharedList, AWriteCopiesOneChunkAndLeavesTheOthersShared)
+{
+    const qsizetype n = 3 * kChunk + 5;
+    const SharedList<int> original = counting(n);
+    const qsizetype target = kChunk + 7; // in the second chunk
+
+    struct Case {
+        const char* name;
+        void (*write)(SharedList<int>&, qsizetype);
+    };
+    const Case cases[] = {
+        {"operator[]", [](SharedList<int>& l, qsizetype i) { l[i] = -1; }},
+        {"iterator", [](SharedList<int>& l, qsizetype i) { *(l.begin() + i) = -1; }},
+        {"replace", [](SharedList<int>& l, qsizetype i) { l.replace(i, -1); }},
+        {"firstWritable", [](SharedList<int>& l, qsizetype i) { *l.firstWritable([i](int v) { return v == i; }) = -1; }},
+        {"changeWhere", [](SharedList<int>& l, qsizetype i) {
+             EXPECT_EQ(l.changeWhere([i](int v) { return v == i; }, [](int& v) { v = -1; }), 1);
+         }},
+        {"swapItemsAt", [](SharedList<int>& l, qsizetype i) {
+             l.swapItemsAt(i, i + 1);
+             l.swapItemsAt(i, i + 1);
+             l[i] = -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SharedList<int> written = original;
+        ASSERT_TRUE(written.isSharedWith(original));
+        c.write(written, target);
+        EXPECT_FALSE(written.isSharedWith(original)) << c.name;
+        EXPECT_EQ(written.at(target), -1) << c.name;
+        EXPECT_EQ(original.at(target), int(target)) << c.name;
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool inWrittenChunk = i / kChunk == target / kChunk;
+            EXPECT_EQ(written.sharesChunkWith(original, i), !inWrittenChunk) << c.name << " " << i;
+            EXPECT_EQ(sameElement(original, written, i), i != target) << c.name << " " << i;
+        }
+        EXPECT_NE(written, original) << c.name;
+    }
+
+    // Appending changes the last chunk only, and a full last chunk not even that.
+    SharedList<int> appended = original;
+    appended.append(-1);
+    for (qsizetype i = 0; i < n; ++i)
+        EXPECT_EQ(appended.sharesChunkWith(original, i), i < 3 * kChunk) << i;
+    const SharedList<int> full = counting(2 * kChunk);
+    SharedList<int> grown = full;
+    for (int k = 0; k < 3; ++k)
+        grown.append(k);
+    for (qsizetype i = 0; i < full.size(); ++i)
+        EXPECT_TRUE(grown.sharesChunkWith(full, i)) << i;
+    grown.removeLast();
+    for (qsizetype i = 0; i < full.size(); ++i)
+        EXPECT_TRUE(grown.sharesChunkWith(full, i)) << i;
+
+    // Reading through a writable list copies no chunk; detaching copies every
+    // chunk but still no element.
+    SharedList<int> read = original;
+    EXPECT_NE(std::find(std::as_const(read).begin(), std::as_const(read).end(), int(n - 1)), read.cend());
+    EXPECT_TRUE(read.isSharedWith(original));
+    read.detach();
+    for (qsizetype i = 0; i < n; ++i) {
+        EXPECT_FALSE(read.sharesChunkWith(original, i)) << i;
+        EXPECT_TRUE(sameElement(original, read, i)) << i;
+    }
+}
+
+TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
+{
+    struct Change {
+        const char* name;
+        void (*list)(SharedList<int>&);
+        void (*model)(std::vector<int>&);
+    };
+    const Change changes[] = {
+        {"append", [](SharedList<int>& l) { l.append(-1); }, [](std::vector<int>& m) { m.push_back(-1); }},
+        {"append a list",
+         [](SharedList<int>& l) { l.append(counting(kChunk + 2)); },
+         [](std::vector<int>& m) {
+             const std::vector<int> more = countingModel(kChunk + 2);
+             m.insert(m.end(), more.begin(), more.end());
+         }},
+        {"append itself", [](SharedList<int>& l) { l += l; },
+         [](std::vector<int>& m) {
+             const std::vector<int> twice = m;
+             m.insert(m.end(), twice.begin(), twice.end());
+         }},
+        {"prepend", [](SharedList<int>& l) { l.prepend(-1); }, [](std::vector<int>& m) { m.insert(m.begin(), -1); }},
+        {"insert in the middle",
+         [](SharedList<int>& l) { l.insert(l.size() / 2, -1); },
+         [](std::vector<int>& m) { m.insert(m.begin() + std::ptrdiff_t(m.size() / 2), -1); }},
+        {"remove from the middle",
+         [](SharedList<int>& l) {
+             if (!l.isEmpty())
+                 l.removeAt(l.size() / 2);
+         },
+         [](std::vector<int>& m) {
+             if (!m.empty())
+                 m.erase(m.begin() + std::ptrdiff_t(m.size() / 2));
+         }},
+        {"remove the first",
+         [](SharedList<int>& l) {
+             if (!l.isEmpty())
+                 l.removeFirst();
+         },
+         [](std::vector<int>& m) {
+             if (!m.empty())
+                 m.erase(m.begin());
+         }},
+        {"take the last",
+         [](SharedList<int>& l) {
+             if (!l.isEmpty()) {
+                 const qsizetype last = l.size() - 1;
+                 EXPECT_EQ(l.takeLast(), int(last));
+             }
+         },
+         [](std::vector<int>& m) {
+             if (!m.empty())
+                 m.pop_back();
+         }},
+        {"erase a range over a boundary",
+         [](SharedList<int>& l) {
+             const qsizetype from = std::min<qsizetype>(l.size(), kChunk - 3);
+             const qsizetype to = std::min<qsizetype>(l.size(), kChunk + 4);
+             l.erase(l.cbegin() + from, l.cbegin() + to);
+         },
+         [](std::vector<int>& m) {
+             const size_t from = std::min<size_t>(m.size(), size_t(kChunk - 3));
+             const size_t to = std::min<size_t>(m.size(), size_t(kChunk + 4));
+             m.erase(m.begin() + std::ptrdiff_t(from), m.begin() + std::ptrdiff_t(to));
+         }},
+        {"removeIf every third",
+         [](SharedList<int>& l) { l.removeIf([](int v) { return v % 3 == 1; }); },
+         [](std::vector<int>& m) { std::erase_if(m, [](int v) { return v % 3 == 1; }); }},
+        {"move the first to the end",
+         [](SharedList<int>& l) {
+             if (l.size() > 1)
+                 l.move(0, l.size() - 1);
+         },
+         [](std::vector<int>& m) {
+             if (m.size() > 1)
+                 std::rotate(m.begin(), m.begin() + 1, m.end());
+         }},
+        {"move the last to the front",
+         [](SharedList<int>& l) {
+             if (l.size() > 1)
+                 l.move(l.size() - 1, 0);
+         },
+         [](std::vector<int>& m) {
+             if (m.size() > 1)
+                 std::rotate(m.rbegin(), m.rbegin() + 1, m.rend());
+         }},
+        {"sort descending",
+         [](SharedList<int>& l) { std::sort(l.begin(), l.end(), std::greater<>()); },
+         [](std::vector<int>& m) { std::sort(m.begin(), m.end(), std::greater<>()); }},
+        {"stable sort by parity",
+         [](SharedList<int>& l) {
+             std::stable_sort(l.begin(), l.end(), [](int a, int b) { return a % 2 < b % 2; });
+         },
+         [](std::vector<int>& m) {
+             std::stable_sort(m.begin(), m.end(), [](int a, int b) { return a % 2 < b % 2; });
+         }},
+        {"reverse", [](SharedList<int>& l) { std::reverse(l.begin(), l.end()); },
+         [](std::vector<int>& m) { std::reverse(m.begin(), m.end()); }},
+        {"shrink to a chunk",
+         [](SharedList<int>& l) { l.resize(std::min<qsizetype>(l.size(), kChunk)); },
+         [](std::vector<int>& m) { m.resize(std::min<size_t>(m.size(), size_t(kChunk))); }},
+        {"grow by a chunk", [](SharedList<int>& l) { l.resize(l.size() + kChunk + 1); },
+         [](std::vector<int>& m) { m.resize(m.size() + size_t(kChunk) + 1); }},
+        {"mid from the second element",
+         [](SharedList<int>& l) { l = l.mid(1); },
+         [](std::vector<int>& m) {
+             if (!m.empty())
+                 m.erase(m.begin());
+         }},
+        {"mid over a boundary",
+         [](SharedList<int>& l) { l = l.mid(kChunk - 1, 3); },
+         [](std::vector<int>& m) {
+             const size_t from = std::min(m.size(), size_t(kChunk - 1));
+             m = std::vector<int>(m.begin() + std::ptrdiff_t(from), m.begin() + std::ptrdiff_t(std::min(m.size(), from + 3)));
+         }},
+        {"write every element",
+         [](SharedList<int>& l) {
+             for (int& v : l)
+                 v += 1000;
+         },
+         [](std::vector<int>& m) {
+             for (int& v : m)
+                 v += 1000;
+         }},
+        {"clear then append", [](SharedList<int>& l) { l.clear(); l.append(7); },
+         [](std::vector<int>& m) { m.assign(1, 7); }},
+    };
+    const qsizetype sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5};
+    for (const qsizetype n : sizes) {
+        const SharedList<int> original = counting(n);
+        for (const Change& c : changes) {
+            const std::string what = std::string(c.name) + " on " + std::to_string(n);
+            SharedList<int> changed = original;
+            std::vector<int> model = countingModel(n);
+            c.list(changed);
+            c.model(model);
+            expectHolds(changed, model, what);
+            expectHolds(original, countingModel(n), what + " (the copy)");
+            // The list keeps working after the change: one more append and
+            // one more write land where a plain list puts them.
+            changed.append(-2);
+            model.push_back(-2);
+            changed[0] = -3;
+            model[0] = -3;
+            expectHolds(changed, model, what + " and more");
+        }
+    }
+}
+
+TEST(SharedList, IteratorsWalkAndJumpAcrossChunks)
+{
+    const qsizetype n = 3 * kChunk + 5;
+    std::vector<int> shuffled = countingModel(n);
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + std::ptrdiff_t(n / 3), shuffled.end());
+    const SharedList<int> original(shuffled.begin(), shuffled.end());
+
+    SharedList<int> list = original;
+    std::sort(list.begin(), list.end());
+    expectHolds(list, countingModel(n), "sorted");
+    expectHolds(original, shuffled, "the copy of the sorted list");
+
+    const SharedList<int>& sorted = list;
+    // Random access lands on the right element on both sides of a boundary.
+    for (const qsizetype i : {qsizetype(0), kChunk - 1, kChunk, 2 * kChunk, n - 1}) {
+        EXPECT_EQ(*(sorted.begin() + i), int(i)) << i;
+        EXPECT_EQ(sorted.begin()[i], int(i)) << i;
+        EXPECT_EQ(*(sorted.end() - (n - i)), int(i)) << i;
+        EXPECT_EQ(std::lower_bound(sorted.begin(), sorted.end(), int(i)) - sorted.begin(), i) << i;
+    }
+    auto found = std::find_if(sorted.begin(), sorted.end(), [](int v) { return v == int(2 * kChunk + 1); });
+    EXPECT_EQ(std::distance(sorted.begin(), found), 2 * kChunk + 1);
+    EXPECT_EQ(*--found, int(2 * kChunk));
+    EXPECT_EQ(*--found, int(2 * kChunk - 1));
+    EXPECT_EQ(*(found++), int(2 * kChunk - 1));
+    EXPECT_EQ(*found, int(2 * kChunk));
+    EXPECT_EQ(*(sorted.end() - 1), int(n - 1));
+    EXPECT_TRUE(sorted.begin() < found && found < sorted.end());
+
+    // Stepping back from the end, one at a time, through every chunk.
+    int expected = int(n);
+    for (auto it = sorted.end(); it != sorted.begin();)
+        EXPECT_EQ(*--it, --expected);
+    EXPECT_EQ(expected, 0);
+    std::vector<int> backwards(sorted.rbegin(), sorted.rend());
+    EXPECT_EQ(backwards.front(), int(n - 1));
+    EXPECT_EQ(backwards.back(), 0);
+
+    // A writable iterator's jumps and steps, and its conversion to a reading one.
+    SharedList<int> written = list;
+    SharedList<int>::iterator it = written.begin() + (kChunk - 1);
+    *it++ = -1;
+    *it = -2;
+    SharedList<int>::const_iterator reading = it;
+    EXPECT_EQ(*reading, -2);
+    EXPECT_EQ(reading - written.cbegin(), kChunk);
+    *(written.end() - 1) = -3;
+    EXPECT_EQ(written.at(kChunk - 1), -1);
+    EXPECT_EQ(written.at(kChunk), -2);
+    EXPECT_EQ(written.constLast(), -3);
+    EXPECT_EQ(sorted.at(kChunk), int(kChunk));
+    EXPECT_FALSE(written.sharesChunkWith(list, kChunk - 1));
+    EXPECT_TRUE(written.sharesChunkWith(list, 2 * kChunk)); // passed over, never dereferenced
 }
 
 } // namespace
