@@ -7,11 +7,11 @@
 
 #include "platform/user_defaults.h"
 
+#include "common/qstring_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-#include "common/qstring_printer.h"
 
 using namespace qvl;
 

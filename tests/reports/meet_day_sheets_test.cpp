@@ -6,12 +6,11 @@
 
 #include "model/dates.h"
 
+#include "common/qstring_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-
-#include <ostream>
-#include "common/qstring_printer.h"
 
 using namespace qvl;
 

@@ -10,10 +10,9 @@
 #include "analysis/entry_time.h"
 #include "model/dates.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
 
 using namespace qvl;
 

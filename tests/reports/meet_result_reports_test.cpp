@@ -7,10 +7,9 @@
 
 #include "platform/user_defaults.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
 
 using namespace qvl;
 

@@ -6,10 +6,9 @@
 
 #include "platform/report_clock.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
 
 using namespace qvl;
 using namespace qvl::test;

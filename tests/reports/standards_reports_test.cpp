@@ -9,10 +9,9 @@
 #include "model/text_fields.h"
 #include "platform/user_defaults.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
 
 using namespace qvl;
 using namespace qvl::test;
