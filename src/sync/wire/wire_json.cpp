@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace qvl {
@@ -128,8 +129,9 @@ private:
                 fail("expected \":\" after a member name");
             ++m_p;
             skipSpace();
-            // A member named twice keeps its last value.
-            members.insert_or_assign(std::move(name), readValue(depth));
+            // A member named twice keeps its last value. Payloads come sorted
+            // as a rule, so the end is the likely place.
+            members.insert_or_assign(members.end(), std::move(name), readValue(depth));
             skipSpace();
             if (m_p == m_end)
                 fail("the JSON text ends early");
@@ -281,6 +283,7 @@ private:
     {
         ++m_p; // '"'
         QString out;
+        bool first = true;
         for (;;) {
             // A run of characters that need no escape, copied at once.
             const char* run = m_p;
@@ -293,10 +296,16 @@ private:
                 else
                     m_p += validUtf8Length(m_p);
             }
-            if (m_p != run)
-                out.append(QString::fromUtf8(run, m_p - run));
             if (m_p == m_end)
                 fail("a text does not end");
+            // Most texts have no escape: made in one step.
+            if (first && *m_p == '"') {
+                ++m_p;
+                return QString::fromUtf8(run, m_p - 1 - run);
+            }
+            first = false;
+            if (m_p != run)
+                out.append(QString::fromUtf8(run, m_p - run));
             const char c = *m_p++;
             if (c == '"')
                 return out;
@@ -347,52 +356,73 @@ private:
 // ---------------------------------------------------------------------------
 // Writer
 
-void appendString(QByteArray& out, const QString& text)
+void appendEscapedAscii(std::string& out, char16_t c)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out.append('"');
-    const char* run = utf8.constData();
-    const char* end = run + utf8.size();
-    for (const char* p = run; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        const char* escape = nullptr;
-        char buffer[7];
-        switch (c) {
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        // Written escaped as the platform's JSON writer does by default.
-        case '/': escape = "\\/"; break;
-        case '\b': escape = "\\b"; break;
-        case '\f': escape = "\\f"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '\t': escape = "\\t"; break;
-        default:
-            if (c < 0x20) {
-                buffer[0] = '\\';
-                buffer[1] = 'u';
-                buffer[2] = '0';
-                buffer[3] = '0';
-                buffer[4] = hex[c >> 4];
-                buffer[5] = hex[c & 0xF];
-                buffer[6] = '\0';
-                escape = buffer;
-            }
-            break;
-        }
-        if (!escape)
-            continue;
-        out.append(run, p - run);
-        out.append(escape);
-        run = p + 1;
+    switch (c) {
+    case '"': out.append("\\\"", 2); return;
+    case '\\': out.append("\\\\", 2); return;
+    // Written escaped as the platform's JSON writer does by default.
+    case '/': out.append("\\/", 2); return;
+    case '\b': out.append("\\b", 2); return;
+    case '\f': out.append("\\f", 2); return;
+    case '\n': out.append("\\n", 2); return;
+    case '\r': out.append("\\r", 2); return;
+    case '\t': out.append("\\t", 2); return;
+    default:
+        break;
     }
-    out.append(run, end - run);
-    out.append('"');
+    if (c < 0x20) {
+        const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        out.append(escape, sizeof escape);
+        return;
+    }
+    out.push_back(char(c));
 }
 
-void appendValue(QByteArray& out, const WireJSON& value)
+// UTF-8 straight from the UTF-16 units, without a temporary buffer per text.
+// A lone surrogate (which the reader never produces) becomes U+FFFD, as
+// QString::toUtf8 would make it.
+void appendString(std::string& out, const QString& text)
+{
+    out.push_back('"');
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        char32_t code = c;
+        if (c < 0x80) {
+            appendEscapedAscii(out, c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p))
+            code = QChar::surrogateToUcs4(c, *p++);
+        else if (QChar::isSurrogate(c))
+            code = 0xFFFD;
+        char bytes[4];
+        int length = 0;
+        if (code < 0x800) {
+            bytes[0] = char(0xC0 | (code >> 6));
+            bytes[1] = char(0x80 | (code & 0x3F));
+            length = 2;
+        } else if (code < 0x10000) {
+            bytes[0] = char(0xE0 | (code >> 12));
+            bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (code & 0x3F));
+            length = 3;
+        } else {
+            bytes[0] = char(0xF0 | (code >> 18));
+            bytes[1] = char(0x80 | ((code >> 12) & 0x3F));
+            bytes[2] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[3] = char(0x80 | (code & 0x3F));
+            length = 4;
+        }
+        out.append(bytes, length);
+    }
+    out.push_back('"');
+}
+
+void appendValue(std::string& out, const WireJSON& value)
 {
     switch (value.kind()) {
     case WireJSON::Kind::boolean:
@@ -405,31 +435,31 @@ void appendValue(QByteArray& out, const WireJSON& value)
         appendString(out, *value.ifString());
         return;
     case WireJSON::Kind::array: {
-        out.append('[');
+        out.push_back('[');
         bool first = true;
         for (const WireJSON& element : *value.ifArray()) {
             if (!first)
-                out.append(',');
+                out.push_back(',');
             first = false;
             appendValue(out, element);
         }
-        out.append(']');
+        out.push_back(']');
         return;
     }
     case WireJSON::Kind::object: {
         // The map's order is code-point order, which is the byte order of
         // the names' UTF-8.
-        out.append('{');
+        out.push_back('{');
         bool first = true;
         for (const auto& [name, member] : *value.ifObject()) {
             if (!first)
-                out.append(',');
+                out.push_back(',');
             first = false;
             appendString(out, name);
-            out.append(':');
+            out.push_back(':');
             appendValue(out, member);
         }
-        out.append('}');
+        out.push_back('}');
         return;
     }
     case WireJSON::Kind::null:
@@ -483,9 +513,11 @@ std::optional<WireJSON> WireJSON::tryRead(QByteArrayView utf8) noexcept
 
 QByteArray WireJSON::write() const
 {
-    QByteArray out;
+    // A std::string grows with inline appends, cheaper per byte than
+    // QByteArray's; one copy at the end.
+    std::string out;
     appendValue(out, *this);
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 WireJSON WireJSON::fromJsonValue(const QJsonValue& value)

@@ -203,11 +203,11 @@ std::optional<double> readCDouble(QStringView text)
     return convert(body, std::chars_format::general, scanned, 1, negative);
 }
 
-void appendNumber(QByteArray& out, double value)
+void appendNumber(std::string& out, double value)
 {
     char buffer[32];
     if (!std::isfinite(value)) {
-        out.append('0');
+        out.push_back('0');
         return;
     }
     if (std::round(value) == value && std::fabs(value) < 9e15) {

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qvl::wire_number {
@@ -27,6 +28,6 @@ std::optional<double> readCDouble(QStringView text);
 // Appends the payload form of a number: 0 when not finite; a whole number
 // below 9e15 in magnitude as an integer; otherwise the shortest text that
 // reads back as the same double.
-void appendNumber(QByteArray& out, double value);
+void appendNumber(std::string& out, double value);
 
 } // namespace qvl::wire_number

@@ -173,6 +173,17 @@ TEST(WireJSONWrite, MembersAreSortedByCodePointWhateverTheInsertionOrder)
                          "\"\xf0\x9f\x8f\x8a\":1}"));
 }
 
+TEST(WireJSONWrite, TextsAreAlwaysValidUtf8)
+{
+    // A lone surrogate (only a value built in code can hold one) becomes
+    // U+FFFD rather than bytes no reader takes.
+    EXPECT_EQ(WireJSON(QString(QChar(0xD800))).write(), QByteArray("\"\xef\xbf\xbd\""));
+    EXPECT_EQ(WireJSON(QString(QChar(0xDC00)) + QStringLiteral("a")).write(), QByteArray("\"\xef\xbf\xbd" "a\""));
+    EXPECT_EQ(text(u"\u007f\u0080\u07ff\u0800\uffff\U0010FFFF").write(),
+              QByteArray("\"\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf4\x8f\xbf\xbf\""));
+    EXPECT_EQ(WireJSON(QString(QChar(0x1F)) + QChar(0)).write(), QByteArray("\"\\u001f\\u0000\""));
+}
+
 TEST(WireJSONWrite, GoldenPayloadIsWrittenByteForByte)
 {
     WireJSON::Array legs;
