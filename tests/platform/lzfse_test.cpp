@@ -354,6 +354,13 @@ TEST(Lzfse, HostilePatchesAreRefusedByTheCheckTheyTrip)
              return s;
          },
          "A block holds more literals than allowed."},
+        {"more literals than the coded bits hold",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 12, 40000);
+             return s;
+         },
+         "A block's coded data runs past its end."},
         {"10,001 matches",
          [&] {
              QByteArray s = base;
