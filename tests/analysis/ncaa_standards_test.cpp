@@ -179,6 +179,7 @@ TEST(NCAAStandards, ParsedEvent)
         {"  200   Backstroke  ", NCAAParsedEvent{Stroke::back, 200, false}},
         {"+100 Butterfly", NCAAParsedEvent{Stroke::fly, 100, false}},
         {"200 Freestyle relay", NCAAParsedEvent{Stroke::free, 200, false}},
+        {"200 freestyle relay", std::nullopt},
         {"Freestyle 50", std::nullopt},
         {"50 free", std::nullopt},
         {"50 Free", std::nullopt},

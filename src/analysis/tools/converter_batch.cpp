@@ -151,14 +151,32 @@ QString pairNote(qint64 distance)
     }
 }
 
+// The pieces between spaces, tabs, commas and semicolons; none empty.
+QStringList tokensOf(const QString& line)
+{
+    QStringList tokens;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const bool end = i == line.size();
+        if (!end) {
+            const QChar c = line[i];
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char(',') && c != QLatin1Char(';'))
+                continue;
+        }
+        if (i > start)
+            tokens << line.mid(start, i - start);
+        start = i + 1;
+    }
+    return tokens;
+}
+
 ConverterBatchRow parseLine(QStringView line, const ConverterBatchDefaults& defaults, const Preferences& preferences)
 {
     ConverterBatchRow row;
     row.input = line.toString();
     row.to = defaults.to;
 
-    static const QRegularExpression separators(QStringLiteral("[ \t,;]"));
-    const QStringList tokens = withDecimalPoints(row.input).split(separators, Qt::SkipEmptyParts);
+    const QStringList tokens = tokensOf(withDecimalPoints(row.input));
 
     Stroke stroke = defaults.stroke;
     qint64 distance = defaults.distance;
