@@ -54,7 +54,7 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
+                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n");
