@@ -386,7 +386,8 @@ public:
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
     // The title made safe for a file name: "/", ":" and control characters
-    // become "-".
+    // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
+    // whole character, so that every name made from it fits.
     static QString safeFileTitle(const QString& title);
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the

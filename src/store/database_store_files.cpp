@@ -327,7 +327,7 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(cons
             }
         }
 
-        const QString prefix = baseName + unreadableCopyMark;
+        const QString prefix = cutToUtf8Bytes(baseName, maxFileTitleBytes) + unreadableCopyMark;
         for (const QString& folder : std::as_const(folders)) {
             try {
                 if (folder == appData)
