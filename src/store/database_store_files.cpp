@@ -398,6 +398,26 @@ bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d)
     return changed;
 }
 
+// ----- reading another database ------------------------------------------------------------------
+
+TeamDatabase DatabaseStore::readOtherDatabase(const QString& path)
+{
+    TeamDatabase decoded;
+    bool outOfMemory = false;
+    runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&decoded, &outOfMemory, path] {
+        // Errors of reading and decoding are thrown again on the main thread.
+        try {
+            decoded = decodeDatabase(readFileBounded(path, maxDatabaseFileBytes));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory)
+        throw Error(localized(QStringLiteral("Could not read the file.")),
+                    localized(QStringLiteral("There is not enough memory to read the file.")));
+    return decoded;
+}
+
 // ----- saving under a new name --------------------------------------------------------------------
 
 bool DatabaseStore::saveAs()
