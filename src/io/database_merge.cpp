@@ -466,8 +466,9 @@ bool mergeDatabaseFile(DatabaseStore& store, const QString& path)
         store.showError(title, fileName + QStringLiteral(" didn't decode as a Quorvel database."));
         return false;
     }
-    store.mutate(QStringLiteral("Merge ") + fileName,
-                 [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); });
+    if (!store.mutate(QStringLiteral("Merge ") + fileName,
+                      [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); }))
+        return false;
     store.postMessage(QStringLiteral("Merge complete"), QStringLiteral("See the import log below."));
     return true;
 }

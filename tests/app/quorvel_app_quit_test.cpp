@@ -42,11 +42,11 @@ protected:
     // A never-saved database with content and an unsaved edit.
     static void makeNeverSavedWork(QuorvelApp& a)
     {
-        a.store().mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
+        EXPECT_TRUE(a.store().mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
             Athlete athlete;
             athlete.lastName = QStringLiteral("Quill");
             db.athletes.append(athlete);
-        });
+        }));
     }
 
     static QString nameInFile(const QString& path)
@@ -328,7 +328,7 @@ TEST_F(QuitTest, IdleSyncSavesItsStateAndQuitsAtOnce)
 TEST_F(QuitTest, BeforeStartUpTheProgramQuitsWithoutAQuestion)
 {
     QuorvelApp& a = makeApp();
-    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); });
+    EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); }));
     a.requestQuit();
     EXPECT_TRUE(presenter.questions.isEmpty());
     EXPECT_EQ(terminations, 1);

@@ -280,7 +280,7 @@ void IndividualEntryModel::setEntered(const IndividualEntryRow& row, bool entere
         break;
     }
     const auto taken = m_store.index().entriesByMeet.value(m_meetID);
-    m_store.saveEntry(newEntry(row, m, taken));
+    (void)m_store.saveEntry(newEntry(row, m, taken));
 }
 
 void IndividualEntryModel::enterAllListed()
@@ -315,7 +315,8 @@ void IndividualEntryModel::enterAllListed()
     }
     if (!made.isEmpty()) {
         // The store has no batch add: one named edit appends them all.
-        m_store.mutate(QStringLiteral("Enter All"), [made](TeamDatabase& db) { db.entries.append(made); });
+        if (!m_store.mutate(QStringLiteral("Enter All"), [made](TeamDatabase& db) { db.entries.append(made); }))
+            return;
     }
     m_store.postMessage(QStringLiteral("Enter all listed"), enterAllListedDetail(made.size(), withoutCut, withoutTime),
                         false);
@@ -330,14 +331,14 @@ void IndividualEntryModel::removeListedEntries(const std::vector<IndividualEntry
     }
     if (ids.isEmpty())
         return;
-    m_store.deleteEntries(ids);
+    (void)m_store.deleteEntries(ids);
 }
 
 // ----- one entry -----
 
 void IndividualEntryModel::removeEntry(const QUuid& entryID)
 {
-    m_store.deleteEntries({entryID});
+    (void)m_store.deleteEntries({entryID});
 }
 
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag which)

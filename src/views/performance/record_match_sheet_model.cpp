@@ -111,7 +111,7 @@ void RecordMatchSheetModel::updateCheckedRecords()
     for (const RecordMatch& match : m_matches)
         if (m_checked.contains(match.id))
             chosen.push_back(match);
-    m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
         const auto found = std::find_if(db.recordSets.cbegin(), db.recordSets.cend(),
                                         [&](const RecordSet& set) { return set.id == m_setID; });
         if (found == db.recordSets.cend())

@@ -150,7 +150,7 @@ bool RecordSetEditorModel::setScoreText(const QUuid& id, const QString& text)
 void RecordSetEditorModel::addStandardEvents()
 {
     const Gender chosen = gender();
-    m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
+    (void)m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
 }
 
 int RecordSetEditorModel::findRecords()
@@ -162,8 +162,9 @@ int RecordSetEditorModel::findRecords()
         matches = recordMatches(current, std::nullopt, m_store.db(), m_store.index(), std::nullopt);
     int changed = 0;
     const DatabaseIndex& index = m_store.index();
-    m_set.edit(QStringLiteral("Find Record"),
-                  [&](RecordSet& set) { changed = applyRecordMatches(set, matches, index); });
+    if (!m_set.edit(QStringLiteral("Find Record"),
+                    [&](RecordSet& set) { changed = applyRecordMatches(set, matches, index); }))
+        return 0;
     m_store.postMessage(QStringLiteral("Find Record"),
                         localized(QStringLiteral("%1 record(s) updated from the results database."))
                             .arg(QString::number(changed)));
@@ -179,8 +180,9 @@ void RecordSetEditorModel::removeRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
-                  [&](RecordSet& set) { qvl::removeRows(set, ids); });
+    if (!m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
+                    [&](RecordSet& set) { qvl::removeRows(set, ids); }))
+        return;
     m_rowSelection -= ids;
 }
 
@@ -188,8 +190,8 @@ void RecordSetEditorModel::clearRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
-                  [&](RecordSet& set) { qvl::clearRows(set, ids); });
+    (void)m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
+                     [&](RecordSet& set) { qvl::clearRows(set, ids); });
 }
 
 bool RecordSetEditorModel::confirmRemoveRows(const QSet<QUuid>& ids)

@@ -66,7 +66,8 @@ public:
     // "Add Record Rows" for the page's gender.
     void addStandardEvents();
     // "Find Record" over every meet, then the message with the count of
-    // rows rewritten; that count.
+    // rows rewritten; that count (0, and no message, when the store refused
+    // the edit).
     int findRecords();
     void openRecordMatch();
     // "Remove Record Row(s)", unasked; the rows also leave the selection.

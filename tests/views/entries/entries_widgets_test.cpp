@@ -39,12 +39,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
     }
 
     void replaceDatabase(const std::function<void(TeamDatabase&)>& change)
     {
-        store.mutateWithoutUndo(change);
+        EXPECT_TRUE(store.mutateWithoutUndo(change));
         QApplication::processEvents();
     }
 
@@ -291,7 +291,7 @@ TEST_F(BrowserWidget, DeleteAsksOnceAndTheDeletedEntriesLeaveTheSelection)
     auto confirming = makeBrowser(std::nullopt, true);
     confirming->setSelection(two);
     confirming->table()->setFocus();
-    confirming->deleteEntries(confirming->state().selection);
+    EXPECT_TRUE(confirming->deleteEntries(confirming->state().selection));
     EXPECT_EQ(store.db().entries.size(), f.db.entries.size() - 2);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entries"));
     EXPECT_TRUE(confirming->state().selection.isEmpty());

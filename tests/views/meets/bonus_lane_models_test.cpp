@@ -54,7 +54,7 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); }));
     }
     Meet current() const { return *stored(meet.id); }
 
@@ -104,7 +104,7 @@ TEST_F(BonusRuleModelTest, CutChoicesOrderTagsAndStoredMissingSet)
     sectional.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QStringLiteral("fast")},
         Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
     TimeStandardSet unnamed;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state, sectional, unnamed}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state, sectional, unnamed}; }));
     const QString s = uuidText(sectional.id);
     const std::vector<BonusRuleModel::CutChoice> expected{
         {QString(), QStringLiteral("Event qualifying times")},
@@ -119,7 +119,7 @@ TEST_F(BonusRuleModelTest, CutChoicesOrderTagsAndStoredMissingSet)
     model.setCut(s + QStringLiteral("#1"));
     EXPECT_EQ(model.selectedCut(), s + QStringLiteral("#1"));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Bonus Cut"));
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state}; }));
     const auto afterDelete = model.cutChoices();
     EXPECT_EQ(afterDelete.back(), (BonusRuleModel::CutChoice{s + QStringLiteral("#1"), model.cutSourceName()}));
     EXPECT_EQ(afterDelete.back().label, QStringLiteral("(missing standard set)"));
@@ -214,7 +214,7 @@ TEST_F(CheckCutsModelTest, RuleOffNoProblemsAndMissingMeet)
         m.bonusRule->tiers = {BonusTier{QUuid::createUuid(), 1, 1}};
     });
     EXPECT_EQ(model.subtitle(), QStringLiteral("1+ cuts → 1 bonus · Cut: Event qualifying times"));
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.clear(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.clear(); }));
     EXPECT_EQ(model.body(model.problems()), CheckCutsModel::Body::noProblems);
     EXPECT_TRUE(model.canAutoMark());
 

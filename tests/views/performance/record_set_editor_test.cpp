@@ -231,15 +231,15 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
     EXPECT_EQ(store->undoNames(), (QStringList{"Find Record", "Find Record"}));
 
     // A beaten tie loses its mark.
-    store->mutate(QStringLiteral("Add Swim"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store->mutate(QStringLiteral("Add Swim"), [&](TeamDatabase& db) {
         db.results.append(test::swimOf(f.summer, f.ada, Stroke::free, 100, 57.10));
-    });
+    }));
     EXPECT_EQ(editor->findRecords(), 1);
     EXPECT_DOUBLE_EQ(stored(0).time, 57.10);
     EXPECT_FALSE(stored(0).isTie);
 
     // A gone set: a step, no change, the count 0.
-    store->deleteRecordSets({setID});
+    EXPECT_TRUE(store->deleteRecordSets({setID}));
     EXPECT_EQ(editor->findRecords(), 0);
     EXPECT_EQ(store->undoNames().last(), QStringLiteral("Find Record"));
 }

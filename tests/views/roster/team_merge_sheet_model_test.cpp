@@ -144,7 +144,7 @@ TEST_F(TeamMergeTest, AKeptTeamGoneMeanwhileMakesARefusedMergeAndNoCallback)
     TeamMergeSheetModel model(store, {shk.id, ray.id, other.id});
     model.prepare();
     ASSERT_EQ(model.survivorID(), shk.id);
-    store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& db) { db.teams.removeFirst(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& db) { db.teams.removeFirst(); }));
     const QByteArray before = test::savedContent(store.db());
     EXPECT_EQ(model.heading(), QStringLiteral("Merge 2 teams"));
     ASSERT_TRUE(model.canMerge());
