@@ -34,8 +34,10 @@ protected:
     {
         const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
         a.store().openDatabase(path);
-        if (edit)
-            a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+        if (edit) {
+            EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"),
+                                         [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
+        }
         return path;
     }
 

@@ -363,22 +363,25 @@ bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID)
     return entry && entry->isScratched.value_or(false);
 }
 
+// These edits post no message of their own, so a refusal needs nothing
+// more than the store's own message.
 void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which, bool value)
 {
-    store.updateEntries({entryID}, markFlagActionName(which, value),
-                        [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
+    (void)store.updateEntries({entryID}, markFlagActionName(which, value),
+                              [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
 }
 
 void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which)
 {
-    store.updateEntries({entryID}, toggleFlagActionName(which),
-                        [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
+    (void)store.updateEntries({entryID}, toggleFlagActionName(which),
+                              [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
 }
 
 void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched)
 {
-    store.updateEntries({entryID}, scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
-                        scratched ? scratchEntry : unscratchEntry);
+    (void)store.updateEntries({entryID},
+                              scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
+                              scratched ? scratchEntry : unscratchEntry);
 }
 
 void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
@@ -393,7 +396,7 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
     change(edited);
     if (edited == *stored)
         return;
-    store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
+    (void)store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
         if (MeetEntry* entry = db.entries.firstWritable([&](const MeetEntry& e) { return e.id == entryID; }))
             *entry = edited;
     });

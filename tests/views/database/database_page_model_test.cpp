@@ -80,7 +80,7 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     auto model = page();
     EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: never"));
     EXPECT_FALSE(model->lastBackupOverdue()); // no athletes yet
-    store.saveAthlete(Athlete{});
+    EXPECT_TRUE(store.saveAthlete(Athlete{}));
     EXPECT_TRUE(model->lastBackupOverdue());
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 0; }));
     EXPECT_FALSE(model->lastBackupOverdue());

@@ -291,7 +291,7 @@ TEST_F(BrowserWidget, DeleteAsksOnceAndTheDeletedEntriesLeaveTheSelection)
     auto confirming = makeBrowser(std::nullopt, true);
     confirming->setSelection(two);
     confirming->table()->setFocus();
-    EXPECT_TRUE(confirming->deleteEntries(confirming->state().selection));
+    confirming->deleteEntries(confirming->state().selection);
     EXPECT_EQ(store.db().entries.size(), f.db.entries.size() - 2);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entries"));
     EXPECT_TRUE(confirming->state().selection.isEmpty());

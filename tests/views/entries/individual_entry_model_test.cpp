@@ -686,11 +686,6 @@ TEST_F(IndividualEntryModelTest, GridCellsAndWhereEnteringResumes)
     EXPECT_EQ(IndividualEntryModel::enterStart(FlowGrid{}, FlowFocus{roe, 0}), std::nullopt);
 }
 
-} // namespace
-} // namespace qvl
-
-namespace qvl::individual_entry_model_test {
-
 TEST_F(IndividualEntryModelTest, EnterAllListedRefusedWhileAnotherDatabaseOpensPostsNoSummary)
 {
     Athlete& quick = addAthlete("Quinn", "Pat", Gender::female, 16);
@@ -704,4 +699,5 @@ TEST_F(IndividualEntryModelTest, EnterAllListedRefusedWhileAnotherDatabaseOpensP
     EXPECT_EQ(storedEntry(quick.id, girls100().id), nullptr);
 }
 
-} // namespace qvl::individual_entry_model_test
+} // namespace
+} // namespace qvl

@@ -816,11 +816,6 @@ TEST_F(CopyRelaysTest, SeedsCanBeDropped)
     EXPECT_FALSE(copied(free200)->customCourse);
 }
 
-} // namespace
-} // namespace qvl
-
-namespace qvl::relay_entry_model_test {
-
 // The three tools that post a summary post none when the store refused the
 // edit, and the seeding answers that it set nothing.
 TEST_F(RelayEntryTest, ToolsRefusedWhileAnotherDatabaseOpensPostNoSummary)
@@ -855,4 +850,5 @@ TEST_F(RelayEntryTest, ToolsRefusedWhileAnotherDatabaseOpensPostNoSummary)
     EXPECT_EQ(stored(a.id)->customTime, std::nullopt);
 }
 
-} // namespace qvl::relay_entry_model_test
+} // namespace
+} // namespace qvl

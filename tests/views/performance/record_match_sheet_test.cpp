@@ -133,7 +133,7 @@ TEST_F(MatchSheet, AVanishedSetKeepsTheListAndUpdatesAnEmptyStep)
     RecordMatchSheetModel sheet(store, set.id);
     sheet.search();
     const size_t found = sheet.matches().size();
-    store.deleteRecordSets({set.id});
+    EXPECT_TRUE(store.deleteRecordSets({set.id}));
     sheet.search();
     EXPECT_EQ(sheet.matches().size(), found);
     const QList<RecordSet> before = store.db().recordSets;

@@ -175,11 +175,6 @@ TEST_F(RelayLegsCard, LeadOffBecomesTheSwimmersOwnSwim)
     EXPECT_FALSE(legs->canSaveLeadOff()) << "no lead-off time";
 }
 
-} // namespace
-} // namespace qvl
-
-namespace qvl::relay_legs_model_test {
-
 TEST_F(RelayLegsCard, ALeadOffRefusedWhileAnotherDatabaseOpensIsNotReportedSaved)
 {
     editRelay([&](SwimResult& r) {
@@ -194,4 +189,5 @@ TEST_F(RelayLegsCard, ALeadOffRefusedWhileAnotherDatabaseOpensIsNotReportedSaved
     EXPECT_EQ(store.db().results.size(), 1);
 }
 
-} // namespace qvl::relay_legs_model_test
+} // namespace
+} // namespace qvl

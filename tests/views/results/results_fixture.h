@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <gtest/gtest.h>
+
 namespace qvl::test {
 
 inline Athlete resultsAthlete(const char* last, const char* first, Gender gender, int birthYear, const Team& team)

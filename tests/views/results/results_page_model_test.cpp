@@ -272,11 +272,6 @@ TEST_F(ResultsPoints, NiscaConvertsMetresToYardsAndKeepsTheDistanceAsSwum)
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("NISCA Power Points"));
 }
 
-} // namespace
-} // namespace qvl
-
-namespace qvl::results_page_model_test {
-
 // A recalculation refused while another database opens reports nothing of
 // its own over the store's refusal.
 TEST_F(ResultsPoints, RecalculatingWhileAnotherDatabaseOpensChangesNothingAndClaimsNothing)
@@ -289,4 +284,5 @@ TEST_F(ResultsPoints, RecalculatingWhileAnotherDatabaseOpensChangesNothingAndCla
     EXPECT_TRUE(seen.refusalShown());
 }
 
-} // namespace qvl::results_page_model_test
+} // namespace
+} // namespace qvl

@@ -123,8 +123,10 @@ TEST_F(TeamMergeTest, TheSummaryStepReportsDuplicatesOnlyWhenAskedFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        if (!c.withDuplicates)
-            store.mutate(QStringLiteral("Rename"), [&](TeamDatabase& db) { db.athletes[1].firstName = "Zoe"; });
+        if (!c.withDuplicates) {
+            EXPECT_TRUE(
+                store.mutate(QStringLiteral("Rename"), [&](TeamDatabase& db) { db.athletes[1].firstName = "Zoe"; }));
+        }
         TeamMergeSheetModel model(store, {shk.id, ray.id});
         model.prepare();
         model.setLookForDuplicates(c.look);
