@@ -850,5 +850,22 @@ TEST_F(RelayEntryTest, ToolsRefusedWhileAnotherDatabaseOpensPostNoSummary)
     EXPECT_EQ(stored(a.id)->customTime, std::nullopt);
 }
 
+// A copy refused while another database opens answers that it copied
+// nothing and posts no "Relays copied" over the store's refusal.
+TEST_F(CopyRelaysTest, ACopyRefusedWhileAnotherDatabaseOpensCopiesNothingAndClaimsNothing)
+{
+    load();
+    CopyRelaysModel m(store, meet.id, abc.id);
+    m.setSourceID(source.id);
+    ASSERT_TRUE(m.canCopy());
+    qsizetype answered = -1;
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] { answered = m.copy(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(copied(free200), nullptr);
+}
+
 } // namespace
 } // namespace qvl

@@ -5,6 +5,8 @@
 #include "views/meets/check_cuts_model.h"
 #include "views/meets/lane_config_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -374,6 +376,36 @@ TEST_F(LaneConfigModelTest, ReassignWritesLanesAndReportsCount)
     // Meet seeding clears every place.
     model.setMode(LaneAssignmentMode::meetSeeded);
     EXPECT_EQ(store.db().entries[0].lane, 5);
+}
+
+// The meet tools that rewrite many entries and then post a count: run while
+// another database opens, each leaves the store's refusal as the message
+// and the database unchanged, although the same action on an idle store
+// changes entries (see the tests above).
+TEST_F(BonusFixture, MeetToolsRefusedWhileAnotherDatabaseOpensPostNoCount)
+{
+    LaneConfigModel lanes(store, meet.id);
+    BonusRuleModel bonus(store, meet.id);
+    CheckCutsModel cuts(store, meet.id);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> action;
+    };
+    const auto ruleOn = [&] { bonus.setOn(true); };
+    const std::vector<Case> cases{
+        {"lane setup: re-assign", [&] { lanes.setMode(LaneAssignmentMode::odds); }, [&] { lanes.reassign(); }},
+        {"bonus rule: mark automatically", ruleOn, [&] { bonus.markAutomatically(); }},
+        {"check cuts: mark all", ruleOn, [&] { cuts.autoMarkAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, c.action);
+        EXPECT_TRUE(seen.ranWhileOpening);
+        EXPECT_TRUE(seen.changedNothing());
+        EXPECT_TRUE(seen.refusalShown());
+    }
 }
 
 } // namespace

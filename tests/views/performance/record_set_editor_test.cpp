@@ -7,6 +7,8 @@
 #include "views/performance/records_page_model.h"
 #include "views/performance/typed_values.h"
 
+#include "common/store_busy.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,26 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
     EXPECT_TRUE(store->deleteRecordSets({setID}));
     EXPECT_EQ(editor->findRecords(), 0);
     EXPECT_EQ(store->undoNames().last(), QStringLiteral("Find Record"));
+}
+
+// Find Record refused while another database opens: no record filled, the
+// count 0 and no "records updated" message over the store's refusal.
+TEST_F(RecordEditor, FindRecordRefusedWhileAnotherDatabaseOpensReportsNoUpdate)
+{
+    test::SwimFixture f = test::makeSwimFixture();
+    f.db.results = {test::swimOf(f.spring, f.ada, Stroke::free, 100, 58.40)};
+    RecordSet set;
+    set.rows = {test::recordRow(Gender::female, Stroke::free, 100, 0)};
+    start(set, f.db);
+
+    int answered = -1;
+    const test::ActionWhileOpening seen =
+        test::runWhileOpeningAnotherDatabase(*store, [&] { answered = editor->findRecords(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(stored(0).time, 0);
 }
 
 } // namespace
