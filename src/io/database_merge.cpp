@@ -457,8 +457,9 @@ bool mergeDatabaseFile(DatabaseStore& store, const QString& path)
         store.showError(title, fileName + QStringLiteral(" couldn't be read (") + e.detail() + QStringLiteral(")."));
         return false;
     }
-    store.mutate(QStringLiteral("Merge ") + fileName,
-                 [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); });
+    if (!store.mutate(QStringLiteral("Merge ") + fileName,
+                      [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); }))
+        return false;
     store.postMessage(QStringLiteral("Merge complete"), QStringLiteral("See the import log below."));
     return true;
 }

@@ -250,10 +250,10 @@ void DatabaseStore::discardInBackground(TeamDatabase database, QList<UndoEntry> 
 
 // ----- edits -------------------------------------------------------------------------
 
-void DatabaseStore::mutate(const QString& actionName, const Change& change)
+bool DatabaseStore::mutate(const QString& actionName, const Change& change)
 {
     if (refuseEditWhileReplacing())
-        return;
+        return false;
     TeamDatabase before = m_db;
     TeamDatabase working = m_db;
     change(working);
@@ -276,12 +276,13 @@ void DatabaseStore::mutate(const QString& actionName, const Change& change)
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
+    return true;
 }
 
-void DatabaseStore::mutateWithoutUndo(const Change& change)
+bool DatabaseStore::mutateWithoutUndo(const Change& change)
 {
     if (refuseEditWhileReplacing())
-        return;
+        return false;
     const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
     TeamDatabase working = m_db;
     change(working);
@@ -300,6 +301,7 @@ void DatabaseStore::mutateWithoutUndo(const Change& change)
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
+    return true;
 }
 
 void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
@@ -701,7 +703,8 @@ std::optional<MergeSummary> DatabaseStore::runMerge(const QString& actionName, c
     if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
         return std::nullopt;
     MergeSummary summary;
-    mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); });
+    if (!mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); }))
+        return std::nullopt;
     return summary;
 }
 
@@ -732,7 +735,7 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
         return std::nullopt;
     MergeSummary summary;
     summary.title = QStringLiteral("Merge Duplicate Athletes");
-    mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
+    const bool merged = mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
         qint64 groups = 0;
         for (const StoreMergePlan& plan : kept) {
             const bool present = std::any_of(db.athletes.cbegin(), db.athletes.cend(),
@@ -747,6 +750,8 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
         summary.headline = QStringLiteral("Merged ") + pluralizedCount(groups, QStringLiteral("group"))
             + QStringLiteral(" of duplicate athletes.");
     });
+    if (!merged)
+        return std::nullopt;
     return summary;
 }
 

@@ -158,12 +158,14 @@ public:
     using Change = std::function<void(TeamDatabase&)>;
 
     // The named, undoable edit. An edit that changes nothing still records a
-    // step and marks the database dirty.
-    void mutate(const QString& actionName, const Change& change);
+    // step and marks the database dirty. False when the edit was refused
+    // because another database is being put in place: `change` did not run,
+    // the store has posted why, and the caller must not report success.
+    [[nodiscard]] bool mutate(const QString& actionName, const Change& change);
     // The same without an undo step (settings, the sidebar layout, the import
     // log). It empties the redo stack when it runs, so that a later Redo
-    // cannot silently throw this change away.
-    void mutateWithoutUndo(const Change& change);
+    // cannot silently throw this change away. False when refused, as above.
+    [[nodiscard]] bool mutateWithoutUndo(const Change& change);
     void undo();
     void redo();
     std::optional<QString> undoActionName() const;
@@ -234,9 +236,11 @@ public:
 
     // The lookup index of the open database, rebuilt when it changed.
     const DatabaseIndex& index();
-    std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
-    std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
-    std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
+    // The merges: none when there was nothing to merge or the edit was
+    // refused (see `mutate`).
+    [[nodiscard]] std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
+    [[nodiscard]] std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
+    [[nodiscard]] std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
     // A change that arrived by sync: no undo step, the stacks emptied, saved
     // at once (quietly) when the database has a file. False only when that
     // save failed.
@@ -255,40 +259,42 @@ public:
     void runAutoBackup(bool force);
 
     // ----- record operations -------------------------------------------------------------
-    // Each is one named, undoable edit of the open database.
+    // Each is one named, undoable edit of the open database, and returns false
+    // when the edit was refused (see `mutate`), true otherwise (also when an
+    // empty set left nothing to do).
 
     // Saving one record: named "Add " or "Edit " followed by the noun
     // ("Athlete", "Team", "Meet", "Entry", "Time Standard", "Record Set",
     // "Facility"), "Edit" when the database already holds a record with the
     // same id. A new record is appended; a known one is replaced as a whole
     // at its place. A saved athlete's `lastUpdated` becomes now.
-    void saveAthlete(const Athlete& athlete);
-    void saveTeam(const Team& team);
-    void saveMeet(const Meet& meet);
-    void saveEntry(const MeetEntry& entry);
-    void saveStandardSet(const TimeStandardSet& set);
-    void saveRecordSet(const RecordSet& set);
-    void saveFacility(const Facility& facility);
+    [[nodiscard]] bool saveAthlete(const Athlete& athlete);
+    [[nodiscard]] bool saveTeam(const Team& team);
+    [[nodiscard]] bool saveMeet(const Meet& meet);
+    [[nodiscard]] bool saveEntry(const MeetEntry& entry);
+    [[nodiscard]] bool saveStandardSet(const TimeStandardSet& set);
+    [[nodiscard]] bool saveRecordSet(const RecordSet& set);
+    [[nodiscard]] bool saveFacility(const Facility& facility);
 
     // Operations several pages share. Each makes no edit at all when the set
     // is empty; the deletes are named by `deleteActionName` of "Entry",
     // "Time Standard", "Record Set" or "Facility" and the set's size.
-    void deleteEntries(const QSet<QUuid>& ids);
-    void updateEntries(const QSet<QUuid>& ids, const QString& actionName,
+    [[nodiscard]] bool deleteEntries(const QSet<QUuid>& ids);
+    [[nodiscard]] bool updateEntries(const QSet<QUuid>& ids, const QString& actionName,
                        const std::function<void(MeetEntry&)>& change);
-    void updateResults(const QSet<QUuid>& ids, const QString& actionName,
+    [[nodiscard]] bool updateResults(const QSet<QUuid>& ids, const QString& actionName,
                        const std::function<void(SwimResult&)>& change);
-    void deleteStandards(const QSet<QUuid>& ids);
-    void deleteRecordSets(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteStandards(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteRecordSets(const QSet<QUuid>& ids);
     // Also clears the facility links of meets, teams and the pool setup.
-    void deleteFacilities(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteFacilities(const QSet<QUuid>& ids);
 
     // The deletes that settle what refers to the deleted records, under the
     // caller's action name (see database_operations.h).
-    void deleteResults(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteResults(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
 
     // The codes of one table ordered by their code text (character codes, so
     // upper case before lower case; equal codes keep their stored order).
@@ -299,31 +305,33 @@ public:
 
     // The practice pool's lane edits ("Add Lane", "Remove Lane", "Assign
     // Lanes", "Even Out Lanes", "Clear Lane Groups"). Each leaves the
-    // database with a pool setup, made with its defaults when there was none.
-    void addLane();
-    void removeLane(const QUuid& laneID);
-    void assignLanes();
-    void evenOutLanes();
-    void clearLaneGroups();
+    // database with a pool setup, made with its defaults when there was none;
+    // false when refused.
+    [[nodiscard]] bool addLane();
+    [[nodiscard]] bool removeLane(const QUuid& laneID);
+    [[nodiscard]] bool assignLanes();
+    [[nodiscard]] bool evenOutLanes();
+    [[nodiscard]] bool clearLaneGroups();
 
     // Deletes attendance codes in the given order as one edit ("Delete
     // Attendance Code", "Delete Attendance Codes"). The whole list is tried
     // on a private copy first: at the first refusal that refusal is returned
     // and nothing is changed (no edit, no undo step). An empty list makes no
-    // edit and returns ok.
-    AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
+    // edit and returns ok; `editRefused` when the store refused the edit.
+    [[nodiscard]] AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
     // "Reset Attendance Codes": the factory codes replace the database's.
-    void resetAttendanceCodes();
+    // False when refused, as are the settings below.
+    [[nodiscard]] bool resetAttendanceCodes();
     // "Migrate Attendance": moves the older daily attendance rows into
     // sessions; the number of rows moved. No edit, and 0, when the database
-    // holds no such rows.
-    qint64 migrateLegacyAttendance();
+    // holds no such rows; none when the edit was refused.
+    [[nodiscard]] std::optional<qint64> migrateLegacyAttendance();
     // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
-    void setDefaultNCAADivision(NCAADivision division);
+    [[nodiscard]] bool setDefaultNCAADivision(NCAADivision division);
     // "Default Age-Group System": the system's identifier, or none to clear it.
-    void setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
+    [[nodiscard]] bool setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
     // "Clear Import Log".
-    void clearImportLog();
+    [[nodiscard]] bool clearImportLog();
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====

@@ -216,7 +216,8 @@ std::optional<QString> DatabaseStore::backUpNow()
     // A change without an undo step: the database counts as changed, so the
     // autosave writes the stamp and the reminder stays away after a relaunch.
     const QDateTime stamp = nowWholeSeconds();
-    mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
+    // Never refused: opening or restoring another database waits for the backup.
+    (void)mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
     pruneBackups(folder);
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
     return path;

@@ -299,7 +299,7 @@ TEST_F(StartUpTest, FilesHandedOverLaterAreOpenedDirectly)
     ASSERT_TRUE(waitUntil([&] { return a.store().currentPath() == first; }));
 
     // With unsaved edits the store asks first; Cancel keeps the database.
-    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); }));
     presenter.answers = {2};
     a.handOverFiles({second});
     ASSERT_TRUE(waitUntil([&] { return presenter.questions.size() == 1; }));

@@ -344,7 +344,7 @@ protected:
     void SetUp() override
     {
         store.setPresenter(&presenter);
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.open; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.open; }));
     }
 
     QString fileWith(const QByteArray& bytes)

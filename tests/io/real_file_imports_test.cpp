@@ -154,10 +154,10 @@ void importTwiceAndUndo(const QString& fileName, Import import, ImportReport& fi
 {
     DatabaseStore store;
     const QByteArray empty = encodedRecords(store.db());
-    store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { first = import(db); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { first = import(db); }));
     afterFirst = store.db();
     const QByteArray once = encodedRecords(store.db());
-    store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { second = import(db); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { second = import(db); }));
     expectSameRecords(store.db(), afterFirst);
     store.undo();
     EXPECT_EQ(encodedRecords(store.db()), once);

@@ -203,7 +203,7 @@ TEST_F(StoreBackupsTest, AFailedBackupReportsAndStampsNothing)
 TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
 {
     openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); }));
     const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
     presenter.saveAnswers = {chosen};
     store.backUpToFile();
@@ -224,12 +224,12 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
 
 TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); }));
     store.resetAutoBackupBaseline();
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(autoBackup(false)); // within the interval
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     presenter.answers = {1};
@@ -265,7 +265,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 
     // A saved database's backup names its file.
     const QString lions = openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_TRUE(autoBackup(true));
     const QStringList lionsBackups = QDir(autoFolder()).entryList({QStringLiteral("Lions (*")});
     ASSERT_EQ(lionsBackups.size(), 1);
@@ -289,11 +289,11 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     };
 
     // No content: never.
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(run(false));
     EXPECT_FALSE(run(true));
 
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), false);
     EXPECT_FALSE(run(false));
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), QStringLiteral("yes please"));
@@ -309,13 +309,13 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     // Changed, but the interval (10 minutes, also for a setting below 1) has
     // not passed: only a forced backup runs.
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), 0);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(run(false));
     // A forced backup while another is being written is dropped; the change
     // it would have covered is covered by the next one.
     fresh.runAutoBackup(true);
     ASSERT_TRUE(fresh.isAutoBackupInFlight());
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); }));
     fresh.runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 2);
@@ -385,7 +385,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     // The Auto folder cannot be made: a file is in its place.
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
@@ -396,7 +396,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
             toasts << fresh.lastMessage()->detail;
     });
     auto failOnce = [&] {
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     };
@@ -412,7 +412,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
 
     // A success ends the run of failures; the same failure alerts again.
     QFile::remove(autoFolder());
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     fresh.runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 1);
@@ -426,7 +426,7 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
 
@@ -436,7 +436,7 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
         if (nested++ > 0)
             return;
         fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
     };
@@ -452,11 +452,11 @@ TEST_F(StoreBackupsTest, ACauseFirstSeenUnderAnotherAlertIsAlertedLater)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
     auto fail = [&] {
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     };
@@ -480,7 +480,7 @@ TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
     StoreTimings timings;
     timings.safetyMs = 30;
     fresh.setTimings(timings);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     fresh.startSafetyTimer();
     fresh.startSafetyTimer();
     ASSERT_TRUE(waitUntil([&] { return filesIn(autoFolder()).size() == 1; }));
@@ -533,10 +533,10 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
     // the safe title, and the pruning finds its backups again.
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
         d = databaseWithContent();
         d.name = QStringLiteral("Li\nons\t2024");
-    });
+    }));
     QStringList names;
     for (int i = 0; i < 12; ++i) {
         const std::optional<QString> path = fresh.backUpNow();

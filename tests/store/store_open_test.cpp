@@ -70,7 +70,7 @@ protected:
 TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
 {
     const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
 
@@ -128,7 +128,7 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
     EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
 
     // With the original kept, the autosave writes the file as usual.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
 }
@@ -150,7 +150,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
                                    "automatically until you save it yourself (File \u25b8 Save)."));
     EXPECT_EQ(store.autosaveHeldPath(), path);
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     // Past the autosave's delay, twice over.
     QElapsedTimer waited;
     waited.start();
@@ -164,7 +164,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
     ASSERT_TRUE(store.save(path, false));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
     EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
 }
@@ -173,7 +173,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 {
     const QString openPath = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
     store.openDatabase(openPath);
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); }));
     settle();
 
     struct Case {
@@ -231,7 +231,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 
 TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); }));
     for (const char* name : {"results.HY3", "meet.dsv8z", "roster.csv", "archive.ZIP"}) {
         SCOPED_TRACE(name);
         const QString path = pathIn(QString::fromLatin1(name));
@@ -255,7 +255,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
     // Never saved and dirty: "Save" shows the save panel; cancelling it
     // cancels the open.
     store.createNewDatabase();
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); }));
     presenter.answers = {0};
     store.open(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
     EXPECT_EQ(store.db().name, QStringLiteral("Club"));
 
     // "Save" with a file saves to it, then opens.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Saved first"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Saved first"); }));
     const QString other = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Other.rurozu"));
     presenter.answers = {0};
     store.open(other);

@@ -153,7 +153,7 @@ void RecordMatchSheetModel::updateCheckedRecords()
     for (size_t i = 0; i < m_matches.size(); ++i)
         if (m_checked[i])
             chosen.push_back(m_matches[i]);
-    m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
         const auto found = std::find_if(db.recordSets.cbegin(), db.recordSets.cend(),
                                         [&](const RecordSet& set) { return set.id == m_setID; });
         if (found == db.recordSets.cend())

@@ -154,7 +154,7 @@ bool RecordSetEditorModel::setScoreText(const QUuid& id, const QString& text)
 void RecordSetEditorModel::addStandardEvents()
 {
     const Gender chosen = gender();
-    m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
+    (void)m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
 }
 
 void RecordSetEditorModel::findRecords()
@@ -182,8 +182,9 @@ void RecordSetEditorModel::findFinished()
     // store's otherwise.
     const bool unchanged = m_store.revision() == m_findRevision && m_find->index();
     const DatabaseIndex& index = unchanged ? *m_find->index() : m_store.index();
-    m_set.edit(QStringLiteral("Find Record"),
-               [&](RecordSet& set) { changed = applyRecordMatches(set, matches, db, index); });
+    if (!m_set.edit(QStringLiteral("Find Record"),
+                    [&](RecordSet& set) { changed = applyRecordMatches(set, matches, db, index); }))
+        return;
     m_lastFindCount = changed;
     m_store.postMessage(QStringLiteral("Find Record"),
                         localized(QStringLiteral("%1 record(s) updated from the results database."))
@@ -199,8 +200,9 @@ void RecordSetEditorModel::removeRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
-                  [&](RecordSet& set) { qvl::removeRows(set, ids); });
+    if (!m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
+                    [&](RecordSet& set) { qvl::removeRows(set, ids); }))
+        return;
     m_rowSelection -= ids;
 }
 
@@ -208,8 +210,8 @@ void RecordSetEditorModel::clearRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
-                  [&](RecordSet& set) { qvl::clearRows(set, ids); });
+    (void)m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
+                     [&](RecordSet& set) { qvl::clearRows(set, ids); });
 }
 
 bool RecordSetEditorModel::confirmRemoveRows(const QSet<QUuid>& ids)

@@ -74,11 +74,12 @@ public:
     // "Find Record" over every meet, on a worker thread: `finding()` tells
     // how far it got and cancels it. Once done, one step rewrites the rows
     // from the swims that still exist, and the message gives the count of
-    // rows rewritten. Asked for while a find runs, it does nothing.
+    // rows rewritten; when the store refuses the edit there is no message
+    // and no count. Asked for while a find runs, it does nothing.
     void findRecords();
     RecordMatchRun& finding() const { return *m_find; }
     // The rows the last find that ran to its end rewrote; none before the
-    // first and after a cancelled one.
+    // first, after a cancelled one and after a refused edit.
     std::optional<int> lastFindCount() const { return m_lastFindCount; }
     void openRecordMatch();
     // "Remove Record Row(s)", unasked; the rows also leave the selection.

@@ -142,7 +142,7 @@ TEST_F(MatchSheet, AVanishedSetKeepsTheListAndUpdatesAnEmptyStep)
     RecordMatchSheetModel sheet(store, set.id);
     search(sheet);
     const size_t found = sheet.matches().size();
-    store.deleteRecordSets({set.id});
+    EXPECT_TRUE(store.deleteRecordSets({set.id}));
     search(sheet);
     EXPECT_EQ(sheet.matches().size(), found);
     const QList<RecordSet> before = store.db().recordSets;
