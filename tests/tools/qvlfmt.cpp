@@ -12,6 +12,8 @@
 //                                       meet document (from a database or a
 //                                       meet document imported first)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
+//   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
+//                                       columns, row counts, the first rows
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -25,6 +27,7 @@
 #include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
+#include "tools/jet_commands.h"
 #include "tools/lenex_commands.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
@@ -53,7 +56,7 @@ int usage()
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
-                  "       qvlfmt hrn-dump FILE\n");
+                  "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n");
     return 2;
 }
 
@@ -186,6 +189,14 @@ int main(int argc, char** argv)
         QByteArray out;
         QByteArray err;
         const int status = tools::hrnDump(path, out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
+    }
+    if (command == QLatin1String("jet-dump") && args.size() == 3) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::jetDump(path, out, err);
         write(stdout, out);
         write(stderr, err);
         return status;
