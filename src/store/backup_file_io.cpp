@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -104,8 +105,9 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
                                      "through links."));
     // A file that is replaced keeps its permissions; Qt gives the temporary
-    // file those of the file it replaces.
-    const bool replacing = isPlainFile(path);
+    // file those of the file it replaces. A document opened through a link is
+    // written to the link's target, which is the file being replaced.
+    const bool replacing = isPlainFile(path) || (isSymbolicLink(path) && QFileInfo(path).isFile());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failure(file.errorString());
@@ -118,6 +120,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     }
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw failure(file.errorString());
+}
+
+FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    return FileStamp{path, info.size(), info.lastModified(),
+                     qHashBits(bytes.constData(), size_t(bytes.size()))};
+}
+
+bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
+{
+    const QFileInfo info(stamp.path);
+    if (!info.exists())
+        return false;
+    if (info.size() == stamp.size && info.lastModified() == stamp.modified)
+        return false;
+    try {
+        const QByteArray bytes = readFileBounded(stamp.path, maxBytes);
+        return bytes.size() != stamp.size || qHashBits(bytes.constData(), size_t(bytes.size())) != stamp.hash;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)

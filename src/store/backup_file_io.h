@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace qvl {
@@ -34,6 +35,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 // Writes atomically, readable by its owner only (backups, copies, unsaved
 // work). Throws Error.
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
+
+// What a file was when this program last read or wrote it: enough to tell
+// that someone else (another copy of the program, another account, a
+// computer sharing the folder) has written it since.
+struct FileStamp {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    std::size_t hash = 0; // of the bytes read or written
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` whose content is `bytes` (just read from it
+// or just written to it).
+FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
+// Whether the file at the stamp's path holds other bytes than the stamp
+// recorded. Size and time alone decide when they match; when either differs
+// the file is read and hashed, so a copy that rewrote the same bytes is no
+// change. A file that is gone or cannot be read is no change either: writing
+// it loses nothing of anyone's.
+bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes);
 
 // The same into a folder of the store's (backups, unsaved work, copies of
 // originals): refused, with the reason, when the folder is a symbolic link

@@ -35,6 +35,7 @@
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
 #include "store/attendance_engine.h"
+#include "store/backup_file_io.h"
 #include "store/merge_summary.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
@@ -221,6 +222,9 @@ public:
     // created when missing (owner-only).
     static QString unsavedWorkFolder();
     bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
+    // Whether the open file was changed by someone else and the user has not
+    // yet said what to do; autosave does not write meanwhile.
+    bool hasDiskConflict() const { return m_diskConflict; }
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
@@ -528,7 +532,7 @@ private:
     void stepThroughHistory(bool forward);
     void writeInBackground(const QString& path, bool isRecovery);
     void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
-                                 quint64 revision);
+                                 quint64 revision, bool conflict = false);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
@@ -557,6 +561,12 @@ private:
     std::optional<QString> m_autoBackupAlertedCause;
     bool m_autoBackupInFlight = false;
 
+    // The file of the open database as this store last read or wrote it.
+    // Before writing over it the store checks that nobody else has; until
+    // the user answers, autosave leaves such a file alone.
+    std::optional<FileStamp> m_diskStamp;
+    bool m_diskConflict = false;
+
     // Background writing.
     QString m_recoveryPath;
     bool m_recoveryProblemShown = false;
@@ -582,6 +592,10 @@ private:
     // tables of lists changed since it was made are rebuilt on that request.
     void installDatabase(TeamDatabase database, const QString& path, bool dirty,
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
+    // Someone else wrote the open file since this store read or wrote it:
+    // asks whether to save a copy, write over their changes or open theirs.
+    // Returns whether the database was saved.
+    bool resolveDiskConflict(const QString& path, bool quietly);
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 

@@ -137,11 +137,13 @@ void DatabaseStore::openDatabase(const QString& path)
         std::optional<QString> detail;
         QString technicalDetails;
         std::unique_ptr<DatabaseIndex> index;
+        std::optional<FileStamp> stamp;
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
         try {
             opened.bytes = readFileBounded(path, maxDatabaseFileBytes);
+            opened.stamp = stampOfFile(path, opened.bytes);
             opened.decoded = decodeDatabase(opened.bytes);
         } catch (const JsonReadError& e) {
             // The parser's words and the byte offset help someone mending the
@@ -203,6 +205,7 @@ void DatabaseStore::openDatabase(const QString& path)
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false, std::move(opened.index));
+    m_diskStamp = opened.stamp;
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
@@ -248,6 +251,10 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
 {
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();
+    // What is known of a file on disk belongs to the database read from it;
+    // an open sets it again after installing.
+    m_diskStamp.reset();
+    m_diskConflict = false;
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of
     // the new database, ask for one.

@@ -339,6 +339,34 @@ QByteArray smallDocument()
     return DatabaseStore::encodeDatabase(db);
 }
 
+// A coach who keeps the document elsewhere and opens it through a link
+// shares it on purpose; saving must not take the group's access away.
+TEST_F(StoreFileSafetyTest, SavingThroughALinkKeepsTheTargetsMode)
+{
+    const QString target = writeDatabase(databaseWithContent(), QStringLiteral("Shared.rurozu"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup));
+    const QString link = outside() + QStringLiteral("/Lions link.rurozu");
+    makeLink(target, link);
+
+    store.openDatabase(link);
+    ASSERT_TRUE(store.save(link, false));
+    EXPECT_EQ(modeOf(target), mode_t(0640));
+    EXPECT_TRUE(isSymbolicLink(link));
+
+    // The autosave too, and the edit reaches the target.
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+    EXPECT_EQ(modeOf(target), mode_t(0640));
+    EXPECT_TRUE(isSymbolicLink(link));
+    EXPECT_TRUE(readFile(target).contains("Edited"));
+
+    // A new document is still made for its owner only.
+    const QString fresh = pathIn(QStringLiteral("New.rurozu"));
+    ASSERT_TRUE(store.save(fresh, false));
+    EXPECT_EQ(modeOf(fresh), mode_t(0600));
+}
+
 TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)
 {
     const QByteArray document = smallDocument();

@@ -14,6 +14,8 @@
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
 //   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
+//   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
+//                                       columns, row counts, the first rows
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -27,6 +29,7 @@
 #include "tools/dsv_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
+#include "tools/jet_commands.h"
 #include "tools/lenex_commands.h"
 #include "tools/lzfse_commands.h"
 #include "tools/sdif_dump.h"
@@ -56,7 +59,7 @@ int usage()
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
-                  "       qvlfmt hrn-dump FILE\n"
+                  "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n");
     return 2;
 }
@@ -202,6 +205,14 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("jet-dump") && args.size() == 3) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::jetDump(path, out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;
