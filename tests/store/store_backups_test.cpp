@@ -597,10 +597,10 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
     for (int i = 0; i < 100; ++i)
         name += QStringLiteral("\u00e9a");
     ASSERT_EQ(name.toUtf8().size(), 300);
-    store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
         d = databaseWithContent();
         d.name = name;
-    });
+    }));
 
     // Back Up Now, twice (the second is pruned against the first's name).
     const std::optional<QString> manual = store.backUpNow();
@@ -612,7 +612,7 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
     // Automatic backups: timer-driven, after an import, and never-saved
     // work filed away when another database replaces it.
     store.resetAutoBackupBaseline();
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup(true));
     EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
     store.autosave();

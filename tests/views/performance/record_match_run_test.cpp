@@ -181,7 +181,7 @@ TEST(RecordMatchRun, ACancelledSearchKeepsTheListAndANewerSearchReplacesAnOlderO
     EXPECT_EQ(model.matches().size(), size_t(kResults + 1));
 
     // A search started when the set is gone leaves everything as it was.
-    store.deleteRecordSets({large.set.id});
+    ASSERT_TRUE(store.deleteRecordSets({large.set.id}));
     model.search();
     EXPECT_FALSE(model.isSearching());
     EXPECT_EQ(model.matches().size(), size_t(kResults + 1));
