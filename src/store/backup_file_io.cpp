@@ -118,7 +118,17 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
             throw failure(reason);
         }
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A write cut short (a full disk, a file-size limit) can pass unnoticed
+    // through the buffered writes; the temporary file's size on disk is
+    // checked before it replaces the old one, which is then kept whole.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("only part of the file could be written (the disk may be full).");
+        file.cancelWriting();
+        throw failure(reason);
+    }
+    if (!file.commit())
         throw failure(file.errorString());
 }
 

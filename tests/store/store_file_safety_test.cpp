@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -365,6 +366,34 @@ TEST_F(StoreFileSafetyTest, SavingThroughALinkKeepsTheTargetsMode)
     const QString fresh = pathIn(QStringLiteral("New.rurozu"));
     ASSERT_TRUE(store.save(fresh, false));
     EXPECT_EQ(modeOf(fresh), mode_t(0600));
+}
+
+// A write the system cuts short (here a file-size limit, as a full disk
+// would) fails and leaves the file it was to replace as it was.
+TEST_F(StoreFileSafetyTest, AWriteCutShortKeepsTheOldFile)
+{
+    const QString path = pathIn(QStringLiteral("cut/Kept.rurozu"));
+    writeFile(path, QByteArray("the old content"));
+    const pid_t child = fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool threw = false;
+        try {
+            writeFileAtomically(path, QByteArray(64 * 1024, 'x'), FileAccess::keepExisting);
+        } catch (const Error&) {
+            threw = true;
+        }
+        _exit(threw ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write was reported as done";
+    EXPECT_EQ(readFile(path), QByteArray("the old content"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Kept.rurozu")});
 }
 
 TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)

@@ -15,6 +15,8 @@
 #include <QThreadPool>
 #include <QPointer>
 
+#include <new>
+
 namespace qvl {
 
 namespace {
@@ -240,6 +242,9 @@ void ImportPageModel::openZephaneMeet(const QString& path)
     } catch (const Error& refusal) {
         m_store.showError(refusal.title(), refusal.detail());
         return;
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory(path);
+        return;
     }
     Q_EMIT zkxPendingChanged();
 }
@@ -272,28 +277,64 @@ void ImportPageModel::cancelZephaneChoice()
 
 void ImportPageModel::runLenex(const QString& path)
 {
-    const std::optional<QByteArray> bytes = readWholeImportFile(path);
+    std::optional<QByteArray> bytes;
+    bool program = false;
+    try {
+        bytes = readWholeImportFile(path);
+        program = bytes && lenexFileGoesToMeetEvents(*bytes);
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory(path);
+        return;
+    }
     // A meet program goes to the meet events sheet, which makes its own
     // import: no busy state and no edit here.
-    if (bytes && lenexFileGoesToMeetEvents(*bytes))
+    if (program)
         return run(ImportCardRun::meetEvents, path);
     const ImportRunSettings settings = runSettings();
     runPrepared([&] { return prepareLenexImport(QFileInfo(path).fileName(), bytes, settings, m_store.db()); });
 }
 
+void ImportPageModel::showOutOfMemory(const QString& path)
+{
+    m_store.showError(QStringLiteral("Couldn't import the file"),
+                      localized(QStringLiteral("There is not enough memory to import %1. Nothing was changed."))
+                          .arg(QFileInfo(path).fileName()));
+}
+
 void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare)
 {
+    // Reading a file or applying it may run out of memory or refuse it part
+    // way; either way the database is left as it was (the edit works on a
+    // copy) and the reason is shown.
+    const auto refuse = [this](const QString& title, const QString& detail) {
+        setBusy(false);
+        m_store.showError(title, detail);
+    };
+    const QString outOfMemory =
+        localized(QStringLiteral("There is not enough memory to import this file. Nothing was changed."));
     setBusy(true);
     PreparedImport prepared;
     try {
         prepared = prepare();
     } catch (const Error& refusal) {
-        setBusy(false);
-        m_store.showError(refusal.title(), refusal.detail());
+        refuse(refusal.title(), refusal.detail());
+        return;
+    } catch (const std::bad_alloc&) {
+        refuse(QStringLiteral("Couldn't import the file"), outOfMemory);
         return;
     }
     std::optional<ImportReport> report;
-    if (!m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); }) || !report) {
+    bool applied = false;
+    try {
+        applied = m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); });
+    } catch (const Error& refusal) {
+        refuse(refusal.title(), refusal.detail());
+        return;
+    } catch (const std::bad_alloc&) {
+        refuse(QStringLiteral("Couldn't import the file"), outOfMemory);
+        return;
+    }
+    if (!applied || !report) {
         // The store refused the edit (another database is being put in
         // place) and said so; there is nothing to finish.
         setBusy(false);
@@ -339,9 +380,18 @@ void ImportPageModel::previewTeamManagerFile(const QString& path)
     const QString extractDir = m_tmExtractDir->isValid() ? m_tmExtractDir->path() : QString();
     QPointer<ImportPageModel> self(this);
     QThreadPool::globalInstance()->start([self, path, extractDir] {
-        std::optional<MdbPreview> preview = extractDir.isEmpty() && QFileInfo(path).suffix().toLower() == u"zip"
-                                                ? std::nullopt
-                                                : readTeamManagerPreview(path, extractDir);
+        // Nothing may leave a pool thread: an exception there ends the
+        // program. A file the reader cannot hold in memory shows as one that
+        // cannot be opened.
+        std::optional<MdbPreview> preview;
+        try {
+            if (!(extractDir.isEmpty() && QFileInfo(path).suffix().toLower() == u"zip"))
+                preview = readTeamManagerPreview(path, extractDir);
+        } catch (const std::bad_alloc&) {
+            preview.reset();
+        } catch (const Error&) {
+            preview.reset();
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, path, preview = std::move(preview)]() mutable {

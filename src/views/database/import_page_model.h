@@ -150,6 +150,8 @@ private:
     void showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview);
 
     void runPrepared(const std::function<PreparedImport()>& prepare);
+    // "Couldn't import the file": the file needs more memory than there is.
+    void showOutOfMemory(const QString& path);
     void runLenex(const QString& path);
     void setBusy(bool busy);
 
