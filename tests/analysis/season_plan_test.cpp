@@ -185,6 +185,24 @@ TEST(SeasonBuildTest, DaysMeetsBlackoutsAndPractices)
     EXPECT_EQ(practiceText(*again.weeks[0].days[2].practice), practiceText(*first.days[2].practice));
 }
 
+TEST(SeasonBuildTest, WholeWeeksAtBothEnds)
+{
+    // The last week runs to its Sunday although the season ends on its
+    // Wednesday; an end before the first Monday gives no weeks at all.
+    SeasonSetup setup = baseSetup(local(2025, 9, 1, 7), local(2025, 9, 10, 7));
+    setup.practiceDays = {DayOfWeek::friday, DayOfWeek::saturday};
+    const SeasonPlan plan = build(setup, {});
+    ASSERT_EQ(plan.weeks.size(), 2u);
+    const PlannedDay& saturday = plan.weeks[1].days[5];
+    EXPECT_EQ(saturday.date, local(2025, 9, 13, 7));
+    EXPECT_TRUE(saturday.practice);
+    EXPECT_NE(saturday.zone, Z::off);
+
+    setup.startDate = local(2025, 9, 3);
+    setup.endDate = local(2025, 8, 31);
+    EXPECT_TRUE(build(setup, {}).weeks.empty());
+}
+
 TEST(SeasonBuildTest, RestSpacingBeforePractices)
 {
     SeasonSetup setup = baseSetup(local(2025, 9, 1), local(2025, 9, 8));
