@@ -343,4 +343,17 @@ QString mediumDateText(const QDateTime& moment)
     return locale.toString(day, format);
 }
 
+QString fullDateText(const QDateTime& moment)
+{
+    const QDate day = sharedGregorianCalendar().day(moment);
+    if (!day.isValid())
+        return {};
+    const QLocale locale;
+    // The C locale's long form is not a sentence anyone writes; English is
+    // what such a system shows elsewhere too.
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
+    return locale.toString(day, QLocale::LongFormat);
+}
+
 } // namespace qvl

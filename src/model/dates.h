@@ -92,4 +92,8 @@ QString ageRangeLabel(qint64 low, qint64 high);
 // English); shared by the pages and the reports.
 QString mediumDateText(const QDateTime& moment);
 
+// Date style full, no time, in the current locale ("Tuesday, March 4, 2025"
+// in English); "" for an invalid moment.
+QString fullDateText(const QDateTime& moment);
+
 } // namespace qvl

@@ -7,8 +7,6 @@
 
 namespace qvl {
 
-namespace {
-
 double yardsPerMinute(TrainingLevel level)
 {
     switch (level) {
@@ -21,8 +19,6 @@ double yardsPerMinute(TrainingLevel level)
     }
     return 75;
 }
-
-} // namespace
 
 QString zoneDescription(EnergyZone zone)
 {

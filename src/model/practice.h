@@ -74,6 +74,10 @@ struct EnumTraits<EquipmentItem> {
     }};
 };
 
+// The yards a swimmer of the level covers in a minute of practice, for
+// targets from minutes and minute estimates from yards.
+double yardsPerMinute(TrainingLevel level);
+
 // The zone's heart-rate, lactate and purpose line ("Zone: EN-2 — ..."); empty
 // for `meet` and `off`.
 QString zoneDescription(EnergyZone zone);

@@ -4,7 +4,14 @@
 
 #include <QList>
 
+#include <optional>
+#include <set>
+
 namespace qvl {
+
+// Calendar order: by date, earliest first; entries with equal dates keep
+// their order (no other field breaks ties).
+void sortPracticeCalendarEntriesByDate(QList<PracticeCalendarEntry>& entries);
 
 // Stores one entry into the practice calendar: the entry's date becomes the
 // start of its day in the local calendar and its `updatedAt` now; it replaces
@@ -12,5 +19,24 @@ namespace qvl {
 // list is then sorted by date, earliest first, entries with equal dates
 // keeping their order. Cannot fail.
 void upsertPracticeCalendarEntry(PracticeCalendarEntry entry, QList<PracticeCalendarEntry>& entries);
+
+// The starts of the days from the day of `from` through the day of `through`
+// whose weekday number (1 = Sunday ... 7 = Saturday) is in `weekdays`,
+// ascending. Days step through the calendar, so every date stays the start
+// of its day across daylight-saving changes.
+QList<QDateTime> matchingPracticeDays(const QDateTime& from, const QDateTime& through, const std::set<int>& weekdays);
+
+// A copy of `entry` on each of `dates` (in that order): a new id, the start
+// of the date's day, created and updated now, every other field the
+// template's. Nothing checks for an entry already on the day. The list is
+// then sorted by date.
+void addPracticeCalendarEntries(const PracticeCalendarEntry& entry, const QList<QDateTime>& dates,
+                                QList<PracticeCalendarEntry>& entries);
+
+// Removes the entries whose day lies between the days of `from` and `to`
+// (in either order, both included) and, when `teamID` is given, that belong
+// to that team; entries without a team then stay. The rest keep their order.
+void clearPracticeCalendarEntries(const QDateTime& from, const QDateTime& to, const std::optional<QUuid>& teamID,
+                                  QList<PracticeCalendarEntry>& entries);
 
 } // namespace qvl

@@ -21,6 +21,14 @@ inline qint64 saturatingAdd(qint64 a, qint64 b)
     return out;
 }
 
+inline qint64 saturatingSubtract(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return out;
+}
+
 inline qint64 saturatingMultiply(qint64 a, qint64 b)
 {
     qint64 out = 0;

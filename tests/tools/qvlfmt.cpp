@@ -16,6 +16,11 @@
 //   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
 //   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
 //                                       columns, row counts, the first rows
+//   qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N]
+//          [--target N] [--seed N] [--offset N] [--requests TEXT]
+//                                      a generated practice as text
+//   qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]
+//                                      a built season plan, week by week
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -32,6 +37,7 @@
 #include "tools/jet_commands.h"
 #include "tools/lenex_commands.h"
 #include "tools/lzfse_commands.h"
+#include "tools/practice_commands.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
 
@@ -60,7 +66,10 @@ int usage()
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
-                  "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n");
+                  "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
+                  "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
+                  "                                [--seed N] [--offset N] [--requests TEXT]\n"
+                  "       qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]\n");
     return 2;
 }
 
@@ -128,6 +137,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == QLatin1String("practice-generate"))
+        return tools::practiceGenerateCommand(args.mid(2));
+    if (args.size() >= 2 && args[1] == QLatin1String("season-build"))
+        return tools::seasonBuildCommand(args.mid(2));
     if (args.size() < 3)
         return usage();
     const QString command = args[1];

@@ -1,0 +1,840 @@
+#include "analysis/practice/practice_generator.h"
+
+#include "analysis/practice/main_set_library.h"
+#include "analysis/practice/practice_text.h"
+#include "model/dates.h"
+#include "model/saturating_arithmetic.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace qvl {
+
+namespace {
+
+constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
+
+qint64 yardsApart(qint64 a, qint64 b)
+{
+    const qint64 d = saturatingSubtract(a, b);
+    return d == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : std::abs(d);
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> keywords)
+{
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [&](const char* k) { return text.contains(QString::fromUtf8(k)); });
+}
+
+// Only ASCII digits read; a number from other scripts is not a time.
+std::optional<qint64> asciiNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+QString twoDigits(qint64 n)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+    QString digits = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (n >= 0 && n < 10)
+        digits.prepend(QLatin1Char('0'));
+    return digits;
+}
+
+// The stored factors are the doubles nearest the decimals; their exact
+// values decide which results fall on either side of a half.
+double sendOffFactor(TrainingLevel level)
+{
+    switch (level) {
+    case TrainingLevel::ageGroup10U: return 1.35;
+    case TrainingLevel::ageGroup11to12: return 1.25;
+    case TrainingLevel::ageGroup13to14: return 1.15;
+    case TrainingLevel::highSchool: return 1.08;
+    case TrainingLevel::college: return 1.0;
+    case TrainingLevel::masters: return 1.15;
+    }
+    return 1.0;
+}
+
+qint64 restSeconds(TrainingLevel level)
+{
+    switch (level) {
+    case TrainingLevel::ageGroup10U: return 10;
+    case TrainingLevel::ageGroup11to12: return 5;
+    case TrainingLevel::ageGroup13to14: return 3;
+    default: return 0;
+    }
+}
+
+// Rewrites every interval token of a token list with `rewrite`; separators
+// and unreadable tokens stay as written.
+template <typename Rewrite>
+QString rewriteTokens(const QString& list, Rewrite rewrite)
+{
+    static const QRegularExpression token(QStringLiteral(":\\d{2}|\\d{1,2}:\\d{2}"), kUnicode);
+    QString out;
+    qsizetype last = 0;
+    auto it = token.globalMatch(list);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(list).mid(last, m.capturedStart(0) - last);
+        const QString text = m.captured(0);
+        const bool colonForm = text.startsWith(QLatin1Char(':'));
+        if (const auto secs = parseIntervalSeconds(text))
+            out += formatIntervalSeconds(rewrite(*secs), colonForm);
+        else
+            out += text;
+        last = m.capturedEnd(0);
+    }
+    out += QStringView(list).mid(last);
+    return out;
+}
+
+// Replaces every match of `pattern` in `line`, left to right, with what
+// `replace` makes of it; the text between matches stays.
+template <typename Replace>
+QString replaceMatches(const QString& line, const QRegularExpression& pattern, Replace replace)
+{
+    if (!pattern.isValid())
+        return line;
+    QString out;
+    qsizetype last = 0;
+    auto it = pattern.globalMatch(line);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(line).mid(last, m.capturedStart(0) - last);
+        out += replace(m);
+        last = m.capturedEnd(0);
+    }
+    out += QStringView(line).mid(last);
+    return out;
+}
+
+PracticeSegment makeSegment(const QString& label, const QStringList& lines, qint64 yards)
+{
+    PracticeSegment s;
+    s.label = label;
+    s.lines = lines;
+    s.yards = yards;
+    s.instructionalMinutesAfter = 2;
+    return s;
+}
+
+struct Option {
+    qint64 yards;
+    QStringList lines;
+};
+
+const std::vector<Option>& sprintBonusOptions()
+{
+    static const std::vector<Option> options{
+        {400, {QStringLiteral("8x25 FAST on :40 — max effort"), QStringLiteral("100 easy between efforts")}},
+        {500, {QStringLiteral("3x (4x25 on :30 — breakout focus + 50 easy between rounds)")}},
+        {600, {QStringLiteral("4x (3x25 + 75 easy on 1:30)"), QStringLiteral("25s = all-out sprint, 75 = recovery")}},
+        {800, {QStringLiteral("2x (4x25 fast on :45 + 100 easy)"), QStringLiteral("2x (2x50 @ 100 pace on 1:00 + 100 easy)")}},
+    };
+    return options;
+}
+
+const std::vector<Option>& startsOptions()
+{
+    static const std::vector<Option> options{
+        {200, {QStringLiteral("Off the blocks — 4x25 on 1:30"), QStringLiteral("  Focus: reaction, streamline, first breakout cycle"),
+               QStringLiteral("2x50 from the blocks on 2:00 — race pace finish")}},
+        {200, {QStringLiteral("OTB starts — 6x15m on 1:00"), QStringLiteral("  Rehearse dive entry angle + streamline"),
+               QStringLiteral("+ 4x25 build from the blocks on :45")}},
+        {225, {QStringLiteral("Race starts — 3x (25 OTB + 50 easy)"), QStringLiteral("Then: 3x (50 OTB fast + 100 easy)")}},
+    };
+    return options;
+}
+
+const std::vector<Option>& bonusOptions(PracticeFocus focus)
+{
+    static const std::vector<Option> distance{
+        {100, {QStringLiteral("100 long aerobic on 1:30")}},
+        {200, {QStringLiteral("4x50 on :50 dec 1-4")}},
+        {400, {QStringLiteral("400 long free on 5:30")}},
+        {600, {QStringLiteral("6x100 on 1:25 — dec 1-3, 4-6")}},
+    };
+    static const std::vector<Option> sprint{
+        {100, {QStringLiteral("4x25 GO on :40 — max effort")}},
+        {200, {QStringLiteral("8x25 FAST on :40 — max effort")}},
+        {400, {QStringLiteral("4x (4x25 sprint on :40 + 50 easy)")}},
+        {600, {QStringLiteral("6x (4x25 on :40 — sprint + 25 easy)")}},
+    };
+    static const std::vector<Option> stroke{
+        {100, {QStringLiteral("4x25 stroke @ 200 pace on :45")}},
+        {200, {QStringLiteral("4x50 stroke on :55 — build each 25")}},
+        {400, {QStringLiteral("4x100 stroke on 1:45 — dec 1-4")}},
+    };
+    static const std::vector<Option> im{
+        {100, {QStringLiteral("4x25 IMO on :30")}},
+        {200, {QStringLiteral("200 IM on 3:30 — focus transitions")}},
+        {400, {QStringLiteral("4x100 IMO on 1:45")}},
+    };
+    static const std::vector<Option> drills{
+        {100, {QStringLiteral("4x25 drill / swim by 25 — choice stroke on :40")}},
+        {200, {QStringLiteral("4x50 drill on :60 — single-arm + catch-up")}},
+        {400, {QStringLiteral("4x100 drill / swim by 25 on 1:50")}},
+    };
+    static const std::vector<Option> recovery{
+        {100, {QStringLiteral("100 easy")}},
+        {200, {QStringLiteral("200 choice — long strokes")}},
+        {400, {QStringLiteral("4x100 easy on 1:45")}},
+    };
+    switch (focus) {
+    case PracticeFocus::sprint: return sprint;
+    case PracticeFocus::stroke: return stroke;
+    case PracticeFocus::im: return im;
+    case PracticeFocus::drillsSkills: return drills;
+    case PracticeFocus::recovery: return recovery;
+    case PracticeFocus::auto_:
+    case PracticeFocus::distance:
+    case PracticeFocus::midD: return distance;
+    }
+    return distance;
+}
+
+// Option indices sorted by nearness to `yards`, equal ones in list order.
+std::vector<size_t> nearestOptions(const std::vector<Option>& options, qint64 yards)
+{
+    std::vector<size_t> order(options.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return yardsApart(options[a].yards, yards) < yardsApart(options[b].yards, yards);
+    });
+    return order;
+}
+
+qint64 sumOfYards(const std::vector<PracticeSegment>& segments)
+{
+    qint64 sum = 0;
+    for (const PracticeSegment& s : segments)
+        sum = saturatingAdd(sum, s.yards);
+    return sum;
+}
+
+struct MainSet {
+    PracticeSegment segment;
+    std::set<EquipmentItem> equipment;
+};
+
+} // namespace
+
+std::optional<qint64> parseIntervalSeconds(const QString& token)
+{
+    const QStringList pieces = token.split(QLatin1Char(':'));
+    if (pieces.size() != 2)
+        return std::nullopt;
+    if (pieces[0].isEmpty())
+        return asciiNumber(pieces[1]);
+    const auto m = asciiNumber(pieces[0]);
+    const auto s = asciiNumber(pieces[1]);
+    if (!m || !s)
+        return std::nullopt;
+    return saturatingAdd(saturatingMultiply(*m, 60), *s);
+}
+
+QString formatIntervalSeconds(qint64 seconds, bool colonForm)
+{
+    if (colonForm && seconds < 60)
+        return QLatin1Char(':') + twoDigits(seconds);
+    return QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+QStringList displayLines(const SetTemplate& set)
+{
+    QStringList out;
+    if (set.rounds >= 2) {
+        out << QString::number(set.rounds) + QStringLiteral(" rounds of:");
+        for (const SetLine& line : set.lines)
+            out << QStringLiteral("  ") + line.text();
+    } else {
+        for (const SetLine& line : set.lines)
+            out << line.text();
+    }
+    out << set.extras;
+    if (set.notes)
+        out << QStringLiteral("— ") + *set.notes;
+    return out;
+}
+
+namespace PracticeGenerator {
+
+PracticeRandomState seedState(const PracticeRequest& request)
+{
+    const QDate day = sharedGregorianCalendar().day(request.date);
+    const qint64 year = day.isValid() ? day.year() : 0;
+    const qint64 dayOfYear = day.isValid() ? day.dayOfYear() : 1;
+    // Unsigned arithmetic wraps; a negative duration or offset enters as its
+    // two's-complement bit pattern.
+    const quint64 base = quint64(year) * 1000u + quint64(dayOfYear) + quint64(request.durationMinutes) * 7u
+                         + quint64(request.intervalOffsetSeconds) * 31u;
+    const quint64 mix = request.variationSeed * 0x9E3779B97F4A7C15ull;
+    return {base == mix ? 0xDEADBEEFull : base ^ mix};
+}
+
+PracticeFocus resolveFocus(const PracticeRequest& request, PracticeRandomState& state)
+{
+    if (request.focus != PracticeFocus::auto_)
+        return request.focus;
+    const QString text = request.specialRequests.toLower();
+    if (containsAny(text, {"recover", "easy"}))
+        return PracticeFocus::recovery;
+    if (containsAny(text, {"drill", "technique", "skill"}))
+        return PracticeFocus::drillsSkills;
+    if (containsAny(text, {"sprint", "50 pace", "100 pace"}))
+        return PracticeFocus::sprint;
+    if (containsAny(text, {"distance", "mile", "500 free"}))
+        return PracticeFocus::distance;
+    if (containsAny(text, {" im ", "400 im", "medley"}))
+        return PracticeFocus::im;
+    if (containsAny(text, {"butterfly", "backstroke", "breaststroke", "stroke work"}))
+        return PracticeFocus::stroke;
+    static constexpr PracticeFocus random[] = {PracticeFocus::distance, PracticeFocus::midD, PracticeFocus::sprint,
+                                               PracticeFocus::stroke, PracticeFocus::im};
+    return random[state.pick(5)];
+}
+
+RequestTagsResult requestTags(const QString& specialRequests)
+{
+    const QString text = specialRequests.toLower();
+    RequestTagsResult out;
+    auto add = [&](std::initializer_list<const char*> tags) {
+        for (const char* t : tags)
+            out.tags.insert(QString::fromUtf8(t));
+    };
+    if (containsAny(text, {"drill", "technique", "form"}))
+        add({"drill"});
+    if (containsAny(text, {"fly", "butterfly"}))
+        add({"stroke", "fly"});
+    if (containsAny(text, {"back"}) && !text.contains(QStringLiteral("off the block")))
+        add({"stroke", "back"});
+    if (containsAny(text, {"breast"}))
+        add({"stroke", "breast"});
+    if (containsAny(text, {"free", "freestyle"}))
+        add({"free"});
+    if (containsAny(text, {" im ", "medley"}) || text == QStringLiteral("im"))
+        add({"im", "stroke"});
+    if (containsAny(text, {"kick"}))
+        add({"kick"});
+    if (containsAny(text, {"pull"}))
+        add({"pull"});
+    if (containsAny(text, {"breath", "hypox"}))
+        add({"breath"});
+    if (containsAny(text, {"under", "uw"}))
+        add({"underwater"});
+    if (containsAny(text, {"fin"}))
+        add({"fins"});
+    if (containsAny(text, {"paddle"}))
+        add({"paddles"});
+    if (containsAny(text, {"sprint", "speed", "fast", "race pace", "pace work", "200 pace", "100 pace", "50 pace"}))
+        add({"sprint", "pace"});
+    if (containsAny(text, {"threshold", "en2", "en-2", "t-pace", "t pace"}))
+        add({"threshold"});
+    if (containsAny(text, {"aerobic", "en1", "en-1"}))
+        add({"aerobic"});
+    if (containsAny(text, {"width"}))
+        add({"short", "sprint"});
+    if (containsAny(text, {"block", " start", "starts", "otb", "off the block", "dive"})) {
+        add({"blocks", "sprint"});
+        out.startsRequested = true;
+    }
+    return out;
+}
+
+std::optional<QString> focusLabel(PracticeFocus focus)
+{
+    switch (focus) {
+    case PracticeFocus::auto_: return std::nullopt;
+    case PracticeFocus::distance: return QStringLiteral("Distance");
+    case PracticeFocus::midD: return QStringLiteral("Mid-Distance");
+    case PracticeFocus::sprint: return QStringLiteral("Sprint");
+    case PracticeFocus::stroke: return QStringLiteral("Stroke");
+    case PracticeFocus::im: return QStringLiteral("IM");
+    case PracticeFocus::drillsSkills: return QStringLiteral("Drills / Skills");
+    case PracticeFocus::recovery: return QStringLiteral("Recovery");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> setKind(const QStringList& lines)
+{
+    const QString text = lines.join(QLatin1Char(' ')).toLower();
+    if (containsAny(text, {"drill", "scull", "technique"}))
+        return QStringLiteral("Drill");
+    if (text.contains(QStringLiteral("kick")) && !text.contains(QStringLiteral("kickoff")))
+        return QStringLiteral("Kick");
+    if (text.contains(QStringLiteral("pull")) && !containsAny(text, {"pullout", "pulldown"}))
+        return QStringLiteral("Pull");
+    return std::nullopt;
+}
+
+PracticeSegment labelMainSetSegment(const PracticeSegment& segment, PracticeFocus focus)
+{
+    QString head = segment.label;
+    std::optional<QString> name;
+    const qsizetype colon = segment.label.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        head = trimHorizontalWhitespace(segment.label.left(colon));
+        const QString rest = trimHorizontalWhitespace(segment.label.mid(colon + 1));
+        if (!rest.isEmpty())
+            name = rest;
+    }
+    if (head.contains(QStringLiteral("—")))
+        return segment;
+    QStringList parts;
+    if (const auto label = focusLabel(focus))
+        parts << *label;
+    if (const auto kind = setKind(segment.lines))
+        parts << *kind;
+    QString label = head;
+    if (!parts.isEmpty())
+        label += QStringLiteral(" — ") + parts.join(QLatin1Char(' '));
+    if (name)
+        label += QStringLiteral(": ") + *name;
+    PracticeSegment out;
+    out.label = label;
+    out.lines = segment.lines;
+    out.yards = segment.yards;
+    out.instructionalMinutesAfter = 2;
+    return out;
+}
+
+Practice insertSegmentBeforeWarmDown(Practice practice, const PracticeSegment& segment)
+{
+    auto& segments = practice.segments;
+    auto at = segments.end();
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        if (it->label.toLower().contains(QStringLiteral("warm-down"))) {
+            at = std::prev(it.base());
+            break;
+        }
+    }
+    segments.insert(at, segment);
+    practice.recomputeTotalYards();
+    return practice;
+}
+
+std::vector<MainSetTemplate> mainSetCandidates(PracticeFocus focus, const std::vector<MainSetTemplate>& custom)
+{
+    std::vector<MainSetTemplate> out;
+    auto all = [&](const std::vector<MainSetTemplate>& group) { out.insert(out.end(), group.begin(), group.end()); };
+    auto with = [&](const std::vector<MainSetTemplate>& group, PracticeFocus f) {
+        for (const MainSetTemplate& t : group) {
+            if (t.focuses.count(f))
+                out.push_back(t);
+        }
+    };
+    switch (focus) {
+    case PracticeFocus::auto_:
+        all(MainSetLibrary::distance());
+        all(MainSetLibrary::midDistance());
+        all(MainSetLibrary::sprint());
+        all(MainSetLibrary::stroke());
+        all(MainSetLibrary::im());
+        break;
+    case PracticeFocus::distance:
+        all(MainSetLibrary::distance());
+        with(MainSetLibrary::midDistance(), PracticeFocus::distance);
+        break;
+    case PracticeFocus::midD:
+        all(MainSetLibrary::midDistance());
+        with(MainSetLibrary::distance(), PracticeFocus::midD);
+        break;
+    case PracticeFocus::sprint:
+        all(MainSetLibrary::sprint());
+        with(MainSetLibrary::midDistance(), PracticeFocus::sprint);
+        break;
+    case PracticeFocus::stroke:
+        all(MainSetLibrary::stroke());
+        with(MainSetLibrary::im(), PracticeFocus::stroke);
+        break;
+    case PracticeFocus::im:
+        all(MainSetLibrary::im());
+        break;
+    case PracticeFocus::drillsSkills:
+        all(MainSetLibrary::recovery());
+        all(MainSetLibrary::stroke());
+        break;
+    case PracticeFocus::recovery:
+        all(MainSetLibrary::recovery());
+        break;
+    }
+    for (const MainSetTemplate& t : custom) {
+        if (focus == PracticeFocus::auto_ || t.focuses.count(focus) || t.focuses.count(PracticeFocus::auto_))
+            out.push_back(t);
+    }
+    return out;
+}
+
+MainSetTemplate pickMainSetTemplate(PracticeFocus focus, qint64 targetYards, PracticeRandomState& state,
+                                    const std::set<EquipmentItem>& unavailable, std::optional<EnergyZone> zone,
+                                    const std::vector<MainSetTemplate>& custom)
+{
+    std::vector<MainSetTemplate> candidates = mainSetCandidates(focus, custom);
+    if (candidates.empty())
+        candidates = mainSetCandidates(PracticeFocus::midD, {});
+
+    if (!unavailable.empty()) {
+        std::vector<MainSetTemplate> usable;
+        for (const MainSetTemplate& t : candidates) {
+            const bool blocked = std::any_of(t.requiresEquipment.begin(), t.requiresEquipment.end(),
+                                             [&](EquipmentItem item) { return unavailable.count(item) > 0; });
+            if (!blocked)
+                usable.push_back(t);
+        }
+        if (!usable.empty())
+            candidates = std::move(usable);
+    }
+    if (zone) {
+        std::vector<MainSetTemplate> inZone;
+        for (const MainSetTemplate& t : candidates) {
+            if (!t.zones || t.zones->count(*zone))
+                inZone.push_back(t);
+        }
+        if (!inZone.empty())
+            candidates = std::move(inZone);
+    }
+
+    std::vector<std::pair<double, const MainSetTemplate*>> inRange;
+    for (const MainSetTemplate& t : candidates) {
+        if (t.minYards <= targetYards && targetYards <= t.maxYards) {
+            const double half = (double(t.maxYards) - double(t.minYards)) * 0.5;
+            const double mid = (double(t.minYards) + double(t.maxYards)) * 0.5;
+            const double score =
+                half > 0 ? 1.0 - std::min(std::abs(double(targetYards) - mid) / half, 1.0) + 0.01 : 0.01;
+            inRange.push_back({score, &t});
+        }
+    }
+    if (!inRange.empty()) {
+        std::stable_sort(inRange.begin(), inRange.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (inRange.size() >= 6)
+            inRange.resize(5);
+        return *inRange[size_t(state.pick(qsizetype(inRange.size())))].second;
+    }
+
+    qint64 largestMax = std::numeric_limits<qint64>::min();
+    qint64 smallestMin = std::numeric_limits<qint64>::max();
+    for (const MainSetTemplate& t : candidates) {
+        largestMax = std::max(largestMax, t.maxYards);
+        smallestMin = std::min(smallestMin, t.minYards);
+    }
+    std::vector<const MainSetTemplate*> kept;
+    for (const MainSetTemplate& t : candidates) {
+        if (largestMax < targetYards ? t.maxYards == largestMax : t.minYards == smallestMin)
+            kept.push_back(&t);
+    }
+    return *kept[size_t(state.pick(qsizetype(kept.size())))];
+}
+
+SetTemplate scaledSet(const SetTemplate& set, qint64 rounds, double repScale)
+{
+    SetTemplate out = set;
+    out.rounds = std::max<qint64>(rounds, 1);
+    for (SetLine& line : out.lines) {
+        if (line.reps >= 2)
+            line.reps = std::max<qint64>(saturatingFromDouble(std::round(repScale * double(line.reps))), 1);
+    }
+    return out;
+}
+
+FittedSet fitSetToYards(const SetTemplate& set, qint64 targetYards)
+{
+    SetTemplate best = set;
+    qint64 bestDiff = yardsApart(set.totalYards(), targetYards);
+    auto tryCandidate = [&](SetTemplate candidate) {
+        const qint64 diff = yardsApart(candidate.totalYards(), targetYards);
+        if (diff < bestDiff) {
+            best = std::move(candidate);
+            bestDiff = diff;
+        }
+    };
+    static constexpr double scales[] = {0.25, 0.33, 0.5, 0.67, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0};
+    for (qint64 rounds = 1; rounds <= 10; ++rounds) {
+        for (double scale : scales)
+            tryCandidate(scaledSet(set, rounds, scale));
+    }
+    const qint64 perRound = set.yardsPerRound();
+    if (perRound >= 1) {
+        for (qint64 rounds = 1; rounds <= 10; ++rounds) {
+            const double scale = double(targetYards) / double(rounds) / double(perRound);
+            if (scale > 0 && scale < 10)
+                tryCandidate(scaledSet(set, rounds, scale));
+        }
+    }
+    FittedSet out;
+    out.lines = displayLines(best);
+    out.yards = best.totalYards();
+    out.set = std::move(best);
+    return out;
+}
+
+QStringList adjustIntervals(const QStringList& lines, TrainingLevel level, qint64 offsetSeconds, bool roundToFive)
+{
+    static const QString tokenList = QStringLiteral("((?::\\d{2}|\\d{1,2}:\\d{2})(?:[/\\-–](?::\\d{2}|\\d{1,2}:\\d{2}))*)");
+    static const QRegularExpression sendOff(QStringLiteral("(on|@)\\s+") + tokenList, kUnicode);
+    static const QRegularExpression rest(QStringLiteral("(R\\.I\\.\\s+|R:)") + tokenList, kUnicode);
+
+    const double factor = sendOffFactor(level);
+    const double offset = double(offsetSeconds);
+    const qint64 restAdded = restSeconds(level);
+
+    auto scaleSendOff = [&](qint64 secs) {
+        // Two separate double operations: the project compiles this file
+        // without contraction into a fused multiply-add, which would move
+        // results that fall near a half.
+        const double scaled = double(secs) * factor;
+        const double shifted = scaled + offset;
+        qint64 v = saturatingFromDouble(std::round(shifted));
+        if (v < 5)
+            return qint64(5);
+        if (roundToFive && v >= 11) {
+            const qint64 r = v % 5;
+            if (r == 1 || r == 2)
+                v -= r;
+            else if (r == 3 || r == 4)
+                v = saturatingAdd(v, 5 - r);
+        }
+        return v;
+    };
+
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& line : lines) {
+        QString text = replaceMatches(line, sendOff, [&](const QRegularExpressionMatch& m) {
+            return m.captured(1) + QLatin1Char(' ') + rewriteTokens(m.captured(2), scaleSendOff);
+        });
+        text = replaceMatches(text, rest, [&](const QRegularExpressionMatch& m) {
+            if (restAdded == 0)
+                return m.captured(0);
+            return m.captured(1)
+                   + rewriteTokens(m.captured(2), [&](qint64 secs) { return saturatingAdd(secs, restAdded); });
+        });
+        out << text;
+    }
+    return out;
+}
+
+qint64 crowdSeconds(qint64 maxSwimmersPerLane)
+{
+    if (maxSwimmersPerLane < 5)
+        return 0;
+    return std::min<qint64>(maxSwimmersPerLane - maxSwimmersPerLane % 2, 24) - 4;
+}
+
+SegmentBudget segmentBudget(qint64 targetYards, PracticeFocus focus)
+{
+    double w = 0.15, p = 0.15, d = 0.08;
+    switch (focus) {
+    case PracticeFocus::auto_:
+    case PracticeFocus::distance: w = 0.15; p = 0.15; d = 0.08; break;
+    case PracticeFocus::midD:
+    case PracticeFocus::stroke:
+    case PracticeFocus::im: w = 0.18; p = 0.22; d = 0.08; break;
+    case PracticeFocus::sprint: w = 0.22; p = 0.25; d = 0.11; break;
+    case PracticeFocus::drillsSkills: w = 0.25; p = 0.10; d = 0.10; break;
+    case PracticeFocus::recovery: w = 0.25; p = 0.25; d = 0.10; break;
+    }
+    const double target = double(targetYards);
+    return {saturatingFromDouble(w * target), saturatingFromDouble(p * target), saturatingFromDouble(d * target)};
+}
+
+PracticeSegment sprintBonusSegment(qint64 yards, PracticeRandomState& state)
+{
+    const auto& options = sprintBonusOptions();
+    const auto order = nearestOptions(options, yards);
+    const Option& o = options[order[size_t(state.pick(2))]];
+    return makeSegment(QStringLiteral("Sprint Bonus"), o.lines, o.yards);
+}
+
+PracticeSegment startsSegment(PracticeRandomState& state)
+{
+    const auto& options = startsOptions();
+    const Option& o = options[size_t(state.pick(qsizetype(options.size())))];
+    return makeSegment(QStringLiteral("Starts / Blocks Work"), o.lines, o.yards);
+}
+
+PracticeSegment bonusSegment(qint64 deficit, PracticeFocus focus)
+{
+    const auto& options = bonusOptions(focus);
+    const Option& o = options[nearestOptions(options, std::max<qint64>(deficit, 50)).front()];
+    return makeSegment(QStringLiteral("Bonus"), o.lines, o.yards);
+}
+
+qint64 estimatedMinutes(qint64 totalYards, TrainingLevel level, qint64 instructionalMinutes)
+{
+    const qint64 swimming = saturatingFromDouble(std::round(double(totalYards) / yardsPerMinute(level)));
+    return saturatingAdd(swimming, instructionalMinutes);
+}
+
+QString intervalNote(TrainingLevel level, qint64 offsetSeconds)
+{
+    QString note;
+    switch (level) {
+    case TrainingLevel::ageGroup10U: note = QStringLiteral("Intervals scaled for 10 & Under."); break;
+    case TrainingLevel::ageGroup11to12: note = QStringLiteral("Intervals scaled for 11-12."); break;
+    case TrainingLevel::ageGroup13to14: note = QStringLiteral("Intervals scaled for 13-14."); break;
+    case TrainingLevel::highSchool: note = QStringLiteral("Intervals scaled for HS."); break;
+    case TrainingLevel::college: note = QStringLiteral("Intervals at collegiate base."); break;
+    case TrainingLevel::masters: note = QStringLiteral("Intervals scaled for Masters."); break;
+    }
+    if (offsetSeconds != 0) {
+        note += QStringLiteral(" User offset: ") + (offsetSeconds > 0 ? QStringLiteral("+") : QString())
+                + QString::number(offsetSeconds) + QStringLiteral("s per interval.");
+    }
+    return note;
+}
+
+Practice generate(const PracticeRequest& request)
+{
+    PracticeRandomState state = seedState(request);
+    const PracticeFocus focus = resolveFocus(request, state);
+    const qint64 target = request.targetYards
+                              ? *request.targetYards
+                              : saturatingFromDouble(double(request.durationMinutes) * yardsPerMinute(request.level));
+    const SegmentBudget budget = segmentBudget(target, focus);
+    const RequestTagsResult read = requestTags(request.specialRequests);
+
+    const PoolPick warmUp = WarmUpPool::pickWarmUp(budget.warmUp, {}, state);
+    const PoolPick warmDown = WarmUpPool::pickWarmDown(budget.warmDown, {}, state);
+    RequestTags preSetTags = read.tags;
+    if (request.kickYards && *request.kickYards >= 401)
+        preSetTags.insert(QStringLiteral("kick"));
+    if (request.pullYards && *request.pullYards >= 401)
+        preSetTags.insert(QStringLiteral("pull"));
+    const PoolPick preSet = PreSetPool::pickPreSet(budget.preSet, preSetTags, state);
+
+    const qint64 remaining =
+        saturatingSubtract(target, saturatingAdd(saturatingAdd(warmUp.yards, preSet.yards), warmDown.yards));
+
+    std::vector<PracticeSegment> extras;
+    if (request.sprintYards && *request.sprintYards >= 300 && focus != PracticeFocus::sprint
+        && focus != PracticeFocus::drillsSkills && focus != PracticeFocus::recovery)
+        extras.push_back(sprintBonusSegment(*request.sprintYards, state));
+    if (read.startsRequested)
+        extras.push_back(startsSegment(state));
+    const qint64 extrasYards = sumOfYards(extras);
+
+    auto buildMainSet = [&](qint64 mainTarget, const RequestTags& drillTags) -> MainSet {
+        if (focus == PracticeFocus::drillsSkills) {
+            DrillsResult drills = PracticeGenerator::drillsSegment(mainTarget, drillTags, state);
+            return {std::move(drills.segment), std::move(drills.equipment)};
+        }
+        const MainSetTemplate chosen = pickMainSetTemplate(focus, mainTarget, state, request.unavailableEquipment,
+                                                           request.energyZone, request.customTemplates);
+        const FittedSet fitted = fitSetToYards(chosen.base, mainTarget);
+        return {makeSegment(QStringLiteral("Main Set: ") + chosen.name, fitted.lines, fitted.yards),
+                chosen.requiresEquipment};
+    };
+
+    const qint64 mainTarget = saturatingSubtract(remaining, extrasYards);
+    const bool floorPath = mainTarget < 300;
+    std::vector<PracticeSegment> segments;
+    std::set<EquipmentItem> equipment;
+    if (!floorPath) {
+        MainSet main = buildMainSet(focus == PracticeFocus::drillsSkills ? std::max<qint64>(mainTarget, 400) : mainTarget,
+                                    read.tags);
+        equipment = std::move(main.equipment);
+        segments.push_back(makeSegment(QStringLiteral("Warm-Up"), warmUp.lines, warmUp.yards));
+        segments.push_back(makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
+        segments.push_back(std::move(main.segment));
+        segments.insert(segments.end(), extras.begin(), extras.end());
+        segments.push_back(makeSegment(QStringLiteral("Warm-Down"), warmDown.lines, warmDown.yards));
+
+        const qint64 diff = saturatingSubtract(sumOfYards(segments), target);
+        if (diff > 100) {
+            const auto found = std::find_if(segments.begin(), segments.end(),
+                                            [](const PracticeSegment& s) { return s.label == QStringLiteral("Warm-Up"); });
+            const auto& shortest = WarmUpPool::shortestWarmUp();
+            if (found != segments.end() && shortest.yards < found->yards)
+                *found = makeSegment(QStringLiteral("Warm-Up"), shortest.lines, shortest.yards);
+        } else if (diff < -100) {
+            PracticeSegment bonus = bonusSegment(saturatingSubtract(target, sumOfYards(segments)), focus);
+            auto at = segments.end();
+            for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+                if (it->label == QStringLiteral("Warm-Down")) {
+                    at = std::prev(it.base());
+                    break;
+                }
+            }
+            segments.insert(at, std::move(bonus));
+        }
+    } else {
+        // Too little room for a main set: the shortest warm-up and warm-down
+        // make space (the draws of the discarded picks stay drawn).
+        const auto& shortUp = WarmUpPool::shortestWarmUp();
+        const auto& shortDown = WarmUpPool::shortestWarmDown();
+        qint64 floorTarget = saturatingSubtract(target, shortUp.yards);
+        floorTarget = saturatingSubtract(floorTarget, preSet.yards);
+        floorTarget = saturatingSubtract(floorTarget, shortDown.yards);
+        floorTarget = std::max<qint64>(saturatingSubtract(floorTarget, extrasYards), 300);
+        MainSet main = buildMainSet(floorTarget, {});
+        equipment = std::move(main.equipment);
+        segments.push_back(makeSegment(QStringLiteral("Warm-Up"), shortUp.lines, shortUp.yards));
+        segments.push_back(makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
+        segments.push_back(std::move(main.segment));
+        segments.insert(segments.end(), extras.begin(), extras.end());
+        segments.push_back(makeSegment(QStringLiteral("Warm-Down"), shortDown.lines, shortDown.yards));
+    }
+
+    const qint64 crowd = request.poolSetup.maxSwimmersPerLane();
+    const qint64 shift = saturatingAdd(request.intervalOffsetSeconds, crowdSeconds(crowd));
+    for (PracticeSegment& s : segments) {
+        PracticeSegment rebuilt;
+        rebuilt.label = s.label;
+        rebuilt.yards = s.yards;
+        rebuilt.lines = adjustIntervals(s.lines, request.level, shift, crowd < 10);
+        rebuilt.instructionalMinutesAfter = request.instructionalTimeMinutes;
+        s = std::move(rebuilt);
+    }
+
+    Practice practice;
+    practice.date = request.date;
+    practice.level = request.level;
+    practice.focus = focus;
+    practice.segments = segments;
+    practice.recomputeTotalYards();
+    // Instruction follows every segment but the last.
+    practice.recomputeEstimatedMinutes(request.level);
+
+    if (request.energyZone) {
+        const QString description = zoneDescription(*request.energyZone);
+        if (!description.isEmpty())
+            practice.notes << description;
+    }
+    practice.notes << intervalNote(request.level, request.intervalOffsetSeconds);
+    const qint64 miss = saturatingSubtract(practice.totalYards, target);
+    if (yardsApart(practice.totalYards, target) >= 101) {
+        if (floorPath)
+            practice.notes << QStringLiteral("Short-practice floor — trimmed warm-up to fit target.");
+        else
+            practice.notes << QStringLiteral("Came in ") + (miss >= 0 ? QStringLiteral("+") : QString())
+                                  + QString::number(miss) + QStringLiteral(" yards vs target ")
+                                  + QString::number(target) + QStringLiteral(". Adjust main set reps if desired.");
+    }
+
+    for (PracticeSegment& s : practice.segments)
+        s = labelMainSetSegment(s, focus);
+    practice.requiredEquipment = std::move(equipment);
+    return practice;
+}
+
+} // namespace PracticeGenerator
+
+} // namespace qvl
