@@ -36,6 +36,19 @@ bool pumpUntil(ManualScheduler& scheduler, Pred done)
     return done();
 }
 
+// Gives work started on pool threads `ms` of wall time to arrive, running
+// what falls due on the scheduler; the clock stays.
+inline void settle(ManualScheduler& scheduler, int ms = 200)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        scheduler.runUntilIdle();
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
 template <typename T>
 struct TaskOutcome {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
