@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -333,6 +334,56 @@ TEST_F(FolderCloudTest, ChangesAvailableOnceASecondAfterThePeerWrites)
     EXPECT_EQ(signals, 0);
     scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(signals, 1);
+}
+
+constexpr char lockChildVariable[] = "QVL_FOLDER_LOCK_CHILD";
+constexpr int childRecords = 40;
+
+// The other process of the lock test: the test program started again with
+// the folder in the environment.
+TEST(FolderCloudLockChild, WritesItsRecordsOneCallEach)
+{
+    const QString folder = qEnvironmentVariable(lockChildVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of the lock test";
+    const FolderCloudStore store(folder, QStringLiteral("Development"));
+    for (int i = 0; i < childRecords; ++i) {
+        const auto result = store.modifyRecords({item(QStringLiteral("child_%1").arg(i), "c")}, {},
+                                                QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(codeOf(result.saves[0].error), 0);
+    }
+}
+
+TEST_F(FolderCloudTest, TwoProcessesWritingAtOnceNeverInterleaveLines)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(lockChildVariable), dir.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FolderCloudLockChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30'000));
+    const FolderCloudStore store(dir.path(), QStringLiteral("Development"));
+    int written = 0;
+    // Keep writing while the child runs, so that the two overlap.
+    while (written < 20 || !child.waitForFinished(0)) {
+        store.modifyRecords({item(QStringLiteral("parent_%1").arg(written), "p")}, {}, QDateTime::currentDateTimeUtc());
+        ++written;
+        ASSERT_LT(written, 100'000);
+    }
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+
+    QFile log(zoneFolder() + QStringLiteral("/changes.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    const FolderLog parsed = parseFolderLog(bytes);
+    EXPECT_EQ(parsed.completeBytes, bytes.size());
+    ASSERT_EQ(parsed.lines.size(), written + childRecords);
+    for (const auto& line : parsed.lines)
+        ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(fetch(*b, {}, 10'000).records.size(), written + childRecords);
 }
 
 class FolderCloudSetupTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -165,8 +167,15 @@ public:
         : m_threads(processLock(root)), m_file(root + QStringLiteral("/.lock"))
     {
         m_file.setStaleLockTime(30'000);
-        if (!m_file.tryLock(10'000))
-            throw failure(CloudErrorCode::zoneBusy, QStringLiteral("The sync folder is busy."));
+        // Short, even retries: QLockFile's own waiting doubles its pauses and
+        // loses every turn to a peer that locks again at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_file.tryLock(0)) {
+            if (m_file.error() != QLockFile::LockFailedError || waited.elapsed() > 10'000)
+                throw failure(CloudErrorCode::zoneBusy, QStringLiteral("The sync folder is busy."));
+            QThread::msleep(5);
+        }
     }
 
 private:
