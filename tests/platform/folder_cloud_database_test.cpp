@@ -283,6 +283,27 @@ TEST_F(FolderCloudTest, AssetReferencesOutsideTheAssetsFolderReadAsAbsent)
     EXPECT_NE(records[0].field(QStringLiteral("payload")), nullptr);
 }
 
+TEST_F(FolderCloudTest, FolderSwappedForALinkIsNeverWrittenThrough)
+{
+    save(*a, {item(QStringLiteral("one"), "1")});
+    QTemporaryDir elsewhere;
+    const QString records = zoneFolder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir(records).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), records));
+
+    const auto refused = [this](auto operation) {
+        try {
+            operation();
+        } catch (const CloudError& e) {
+            return e.codeNumber();
+        }
+        return 0;
+    };
+    EXPECT_EQ(refused([this] { save(*a, {item(QStringLiteral("two"), "2")}); }), 1);
+    EXPECT_EQ(refused([this] { fetch(*b); }), 1);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
 TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
 {
     save(*a, {item(QStringLiteral("one"), "1")});

@@ -505,6 +505,22 @@ QString FolderCloudStore::zoneFolder(const QString& zoneName) const
 
 namespace {
 
+// A peer could swap a folder of ours for a link to anywhere else on this
+// computer; nothing is read or written through one.
+void requireRealFolders(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder).isSymLink())
+            throw failure(CloudErrorCode::internalError,
+                          QStringLiteral("The sync folder holds a link where a folder belongs: %1").arg(folder));
+    }
+}
+
+void requireZoneFolders(const QString& zoneFolder)
+{
+    requireRealFolders({zoneFolder, zoneFolder + QStringLiteral("/records"), zoneFolder + QStringLiteral("/assets")});
+}
+
 // Checks the chosen folder is there, makes the environment folder and takes
 // its lock.
 std::unique_ptr<FolderLock> lockStore(const FolderCloudStore& store)
@@ -517,6 +533,7 @@ std::unique_ptr<FolderLock> lockStore(const FolderCloudStore& store)
                       QStringLiteral("The sync folder %1 cannot be reached.").arg(store.folder()));
     if (!makeFolder(store.root()))
         throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(store.root()));
+    requireRealFolders({QFileInfo(store.root()).path(), store.root(), store.root() + QStringLiteral("/zones")});
     return std::make_unique<FolderLock>(store.root());
 }
 
@@ -614,6 +631,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     if (it == zones.end() || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw failure(CloudErrorCode::zoneNotFound, QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString folder = zoneFolder(zone.zoneName);
+    requireZoneFolders(folder);
     const FolderLog log = readLog(folder + QStringLiteral("/changes.log"));
 
     // A token of another epoch (the zone was made again) starts over.
@@ -679,6 +697,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
+            requireZoneFolders(folder);
             const auto current = readRecord(folder, id);
             if (current && current->changeTag() != save.changeTag()) {
                 out.error = recordError(CloudErrorCode::serverRecordChanged,
@@ -749,6 +768,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
+            requireZoneFolders(folder);
             const QString path = recordPath(folder, id.recordName);
             if (!QFileInfo::exists(path)) {
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
