@@ -244,6 +244,23 @@ TEST_F(ZoneSyncFaultTest, RetryableFailuresStayPendingAndOthersAreRemoved)
     EXPECT_EQ(faulty->calls(FaultyCloudDatabase::Operation::modifyRecords), callsBefore + 1);
 }
 
+TEST_F(ZoneSyncFaultTest, ALongRetryDoesNotHoldBackChangesAddedLater)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    delegateA.payloads[QStringLiteral("slow")] = "p";
+    delegateA.payloads[QStringLiteral("new")] = "p";
+    CloudError limited(CloudErrorCode::requestRateLimited, QStringLiteral("slow down"));
+    limited.setRetryAfter(300);
+    faulty->failRecord(rid(QStringLiteral("slow")), limited);
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("slow"))});
+    runTask(scheduler, engine.sendChanges());
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("new"))});
+    scheduler.advance(1000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] {
+        return engine.pendingRecordZoneChanges() == QList<PendingRecordZoneChange>{saveOf(QStringLiteral("slow"))};
+    })) << "the new change waited for the retry";
+}
+
 TEST_F(ZoneSyncFaultTest, FailuresWithoutAWaitBackOffFromOneSecond)
 {
     ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);

@@ -175,8 +175,12 @@ void ZoneSyncEngine::scheduleSend(std::chrono::milliseconds delay)
 {
     if (!m_automatic)
         return;
-    if (!m_sendTimer.isActive())
+    // A send due later (a retry's wait) must not hold back new changes.
+    const auto due = m_scheduler.elapsed() + delay;
+    if (!m_sendTimer.isActive() || m_sendDueAt > due) {
+        m_sendDueAt = due;
         m_sendTimer.start(delay);
+    }
 }
 
 void ZoneSyncEngine::cancelOperations()
@@ -387,8 +391,11 @@ void ZoneSyncEngine::scheduleRetry()
     }
     if (!earliest || !m_automatic)
         return;
-    m_sendTimer.stop();
-    m_sendTimer.start(std::max(*earliest - m_scheduler.elapsed(), std::chrono::milliseconds(0)));
+    // A send already due sooner (for changes added meanwhile) stays.
+    if (m_sendTimer.isActive() && m_sendDueAt <= *earliest)
+        return;
+    m_sendDueAt = std::max(*earliest, m_scheduler.elapsed());
+    m_sendTimer.start(m_sendDueAt - m_scheduler.elapsed());
 }
 
 Task<void> ZoneSyncEngine::sendRound(quint64 generation)

@@ -159,6 +159,7 @@ private:
     quint64 m_generation = 0;
     std::unique_ptr<Gate> m_gate;
     OneShotTimer m_sendTimer;
+    std::chrono::milliseconds m_sendDueAt{0};
 };
 
 } // namespace qvl
