@@ -304,6 +304,29 @@ TEST_F(FolderCloudTest, FolderSwappedForALinkIsNeverWrittenThrough)
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
+TEST_F(FolderCloudTest, DumpListsZonesRecordsAndTheLogTail)
+{
+    CloudRecord record = item(QStringLiteral("athletes_1"), "abc");
+    record.setField(QStringLiteral("format"), qint64(1));
+    const auto saved = save(*a, {record, item(QStringLiteral("gone"), "x")}, {});
+    save(*a, {}, {rid(QStringLiteral("gone"))});
+    QFile junk(zoneFolder() + QStringLiteral("/records/junk.rec"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("{");
+    junk.close();
+
+    const QString dump = a->store().dump(2);
+    const QString tag = saved.saves[0].saved->changeTag();
+    EXPECT_TRUE(dump.contains(QStringLiteral("zone CoachData epoch "))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("record athletes_1 type CoachItem tag %1: payload bytes 3 bytes, "
+                                             "format int64 1\n").arg(tag)))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("unreadable record file junk.rec")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("  log: 3 lines, last 2:\n    2 save gone tag ")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("    3 delete gone\n")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("database log: 1 lines, last 1:\n  1 saveZone CoachData")));
+}
+
 TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
 {
     save(*a, {item(QStringLiteral("one"), "1")});

@@ -791,6 +791,95 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     return result;
 }
 
+namespace {
+
+QString describeValue(const CloudValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> QString {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, QByteArray>)
+                return QStringLiteral("%1 bytes").arg(v.size());
+            else if constexpr (std::is_same_v<V, CloudAsset>)
+                return QStringLiteral("%1 bytes").arg(QFileInfo(v.filePath).size());
+            else if constexpr (std::is_same_v<V, QDateTime>)
+                return v.toString(Qt::ISODateWithMs);
+            else if constexpr (std::is_same_v<V, qint64>)
+                return QString::number(v);
+            else if constexpr (std::is_same_v<V, double>)
+                return QString::number(v, 'g', 17);
+            else
+                return QStringLiteral("%1 chars").arg(v.size());
+        },
+        value);
+}
+
+QString describeLine(const std::optional<FolderLogEntry>& line)
+{
+    if (!line)
+        return QStringLiteral("(unreadable line)");
+    switch (line->op) {
+    case FolderLogEntry::Op::saveRecord:
+        return QStringLiteral("save %1 tag %2").arg(line->name, line->tag);
+    case FolderLogEntry::Op::deleteRecord:
+        return QStringLiteral("delete %1").arg(line->name);
+    case FolderLogEntry::Op::saveZone:
+        return QStringLiteral("saveZone %1 epoch %2").arg(line->name, line->epoch);
+    case FolderLogEntry::Op::deleteZone:
+        return QStringLiteral("deleteZone %1 epoch %2").arg(line->name, line->epoch);
+    }
+    return {};
+}
+
+void appendTail(QString& out, const FolderLog& log, int tailLines, const QString& indent)
+{
+    const qsizetype from = std::max<qsizetype>(0, log.lines.size() - std::max(tailLines, 0));
+    out += indent + QStringLiteral("log: %1 lines, last %2:\n").arg(log.lines.size()).arg(log.lines.size() - from);
+    for (qsizetype i = from; i < log.lines.size(); ++i)
+        out += indent + QStringLiteral("  %1 ").arg(i + 1) + describeLine(log.lines[i]) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString FolderCloudStore::dump(int tailLines) const
+{
+    auto lock = lockStore(*this);
+    QString out = QStringLiteral("folder %1\n").arg(m_root);
+    const auto account = readBounded(m_root + QStringLiteral("/account.json"), 4096);
+    out += QStringLiteral("account %1\n")
+               .arg(account ? QJsonDocument::fromJson(*account).object().value(QStringLiteral("userRecordName")).toString()
+                            : QStringLiteral("(none)"));
+    const FolderLog databaseLog = readLog(m_root + QStringLiteral("/database.log"));
+    for (const auto& [name, state] : currentZones(databaseLog)) {
+        const QString folder = zoneFolder(name);
+        out += QStringLiteral("zone %1 epoch %2\n").arg(name, state.epoch);
+        QStringList lines;
+        const QStringList files = QDir(folder + QStringLiteral("/records")).entryList({QStringLiteral("*.rec")}, QDir::Files);
+        for (const QString& file : files) {
+            const auto bytes = readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
+            const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
+            if (!record) {
+                lines << QStringLiteral("  unreadable record file %1").arg(file);
+                continue;
+            }
+            QStringList fields;
+            for (const auto& f : record->fields())
+                fields << QStringLiteral("%1 %2 %3").arg(f.name, cloudValueKind(f.value), describeValue(f.value));
+            lines << QStringLiteral("  record %1 type %2 tag %3: %4")
+                         .arg(record->recordID().recordName, record->recordType(), record->changeTag(),
+                              fields.join(QStringLiteral(", ")));
+        }
+        std::sort(lines.begin(), lines.end());
+        out += QStringLiteral("  %1 record files\n").arg(files.size());
+        for (const QString& line : lines)
+            out += line + QLatin1Char('\n');
+        appendTail(out, readLog(folder + QStringLiteral("/changes.log")), tailLines, QStringLiteral("  "));
+    }
+    out += QStringLiteral("database ");
+    appendTail(out, databaseLog, tailLines, {});
+    return out;
+}
+
 QStringList FolderCloudStore::watchedFiles() const
 {
     // The folders too: a log that is not there yet shows up as a change of

@@ -66,6 +66,12 @@ public:
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                     const QDateTime& now) const;
 
+    // A plain-text account of the environment folder for people: the
+    // account, each zone with its records (name, type, tag, field kinds and
+    // sizes) and the last `tailLines` lines of its change log, and the
+    // database log's tail. Unreadable files are named, never fatal.
+    QString dump(int tailLines = 10) const;
+
     // What a watcher follows for changes: the environment folder,
     // "database.log", and the folders and change logs of the zones that
     // exist now.
