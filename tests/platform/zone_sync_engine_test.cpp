@@ -134,6 +134,27 @@ TEST_F(ZoneSyncEngineTest, SaveAddedOnOneComputerReachesTheOthersFetchASecondLat
     EXPECT_EQ(second[1].deletions, QList<CloudRecordID>{rid(QStringLiteral("athletes_1"))});
 }
 
+TEST_F(ZoneSyncEngineTest, ChangesAnnouncedByTheFolderAreFetchedBySelf)
+{
+    ZoneSyncEngine b(*folderB, std::nullopt, delegateB, scheduler);
+    runTask(scheduler, b.fetchChanges()); // B follows the zone from now on
+    delegateB.events.clear();
+
+    // Another computer writes; B's folder watcher announces it a second
+    // later and B fetches without being asked.
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"));
+    CloudRecord record(rid(QStringLiteral("meets_1")), QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payload"), QByteArray("m"));
+    peer.modifyRecords({record}, {}, scheduler.currentDateTime());
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return scheduler.pendingCount() > 0; }));
+    qvl::test::settle(scheduler);
+    scheduler.advance(1000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return !delegateB.eventsOf(Kind::didFetchChanges).isEmpty(); }));
+    const auto fetched = delegateB.eventsOf(Kind::fetchedRecordZoneChanges);
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_EQ(fetched[0].modifications[0].recordID(), rid(QStringLiteral("meets_1")));
+}
+
 TEST_F(ZoneSyncEngineTest, IdenticalChangesAreKeptOnceInOrder)
 {
     ZoneSyncEngine engine(*folderA, std::nullopt, delegateA, scheduler);
@@ -242,6 +263,28 @@ TEST_F(ZoneSyncFaultTest, RetryableFailuresStayPendingAndOthersAreRemoved)
     scheduler.advance(1ms);
     ASSERT_TRUE(pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
     EXPECT_EQ(faulty->calls(FaultyCloudDatabase::Operation::modifyRecords), callsBefore + 1);
+}
+
+TEST_F(ZoneSyncFaultTest, SendsAtMost200ChangesPerCall)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(false);
+    QList<PendingRecordZoneChange> changes;
+    for (int i = 0; i < 440; ++i) {
+        const QString name = QStringLiteral("r%1").arg(i);
+        delegateA.payloads[name] = "p";
+        changes << saveOf(name);
+    }
+    changes << deleteOf(QStringLiteral("never-saved"));
+    engine.addPendingRecordZoneChanges(changes);
+    runTask(scheduler, engine.sendChanges());
+    QList<qsizetype> perCall;
+    for (const auto& e : delegateA.eventsOf(Kind::sentRecordZoneChanges))
+        perCall << e.savedRecords.size() + e.failedRecordSaves.size() + e.deletedRecordIDs.size()
+                       + e.failedRecordDeletes.size();
+    EXPECT_EQ(perCall, (QList<qsizetype>{200, 200, 41}));
+    EXPECT_EQ(faulty->calls(FaultyCloudDatabase::Operation::modifyRecords), 3);
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty()) << "11 for the deletion removes it";
 }
 
 TEST_F(ZoneSyncFaultTest, ALongRetryDoesNotHoldBackChangesAddedLater)

@@ -433,10 +433,25 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
             }
             if (due.isEmpty())
                 break;
-            tried += due;
             const std::optional<ZoneSyncBatch> batch = co_await m_delegate.nextRecordZoneChangeBatch(due, *this);
             throwIfCancelled(generation);
             if (!batch || batch->isEmpty())
+                break;
+            // The changes up to the last one in the batch were looked at:
+            // sent now, or passed over by the provider. Later ones wait for
+            // the next batch of this round.
+            qsizetype lastTaken = -1;
+            for (qsizetype i = 0; i < due.size(); ++i) {
+                const bool inBatch =
+                    due[i].kind == PendingRecordZoneChange::Kind::save
+                        ? std::any_of(batch->recordsToSave.begin(), batch->recordsToSave.end(),
+                                      [&](const CloudRecord& r) { return r.recordID() == due[i].id; })
+                        : batch->recordIDsToDelete.contains(due[i].id);
+                if (inBatch)
+                    lastTaken = i;
+            }
+            tried += due.mid(0, lastTaken + 1);
+            if (lastTaken < 0)
                 break;
 
             QList<CloudRecord> saves = batch->recordsToSave;
