@@ -145,6 +145,9 @@ QString DatabaseStore::documentWorkDescription() const
     case DocumentWork::restoring:
         pattern = QStringLiteral("Restoring \u201c%1\u201d\u2026");
         break;
+    case DocumentWork::reading:
+        pattern = QStringLiteral("Reading \u201c%1\u201d\u2026");
+        break;
     }
     return localized(pattern).arg(documentWorkSubject());
 }

@@ -53,7 +53,15 @@
 namespace qvl {
 
 // What whole-document work is under way.
-enum class DocumentWork { none, opening, saving, backingUp, restoring };
+enum class DocumentWork {
+    none,
+    opening,
+    saving,
+    backingUp,
+    restoring,
+    // Reading another database that is not put in place (merging one in).
+    reading
+};
 
 struct UndoEntry {
     QString actionName;
@@ -334,6 +342,12 @@ public:
     // it waits for that work (as do `open`, `restoreBackup`, the File menu's
     // flows and the backups).
     void openDatabase(const QString& path);
+    // Reads and decodes another database document as `openDatabase` reads
+    // one (bounded in size, on the writes queue while the main thread serves
+    // its events), without putting it in place: for merging it into this
+    // one. Throws JsonReadError for bytes that are not a database document
+    // and Error when the file cannot be read or is too large.
+    TeamDatabase readOtherDatabase(const QString& path);
     // Save As: the save panel, a new database ID when the database becomes a
     // separate file, the save, the recent list. False when cancelled or failed.
     bool saveAs();
@@ -386,7 +400,8 @@ public:
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
     // The title made safe for a file name: "/", ":" and control characters
-    // become "-".
+    // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
+    // whole character, so that every name made from it fits.
     static QString safeFileTitle(const QString& title);
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the

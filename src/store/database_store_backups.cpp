@@ -135,7 +135,9 @@ QString DatabaseStore::safeFileTitle(const QString& title)
         if (c == QLatin1Char('/') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
             c = QLatin1Char('-');
     }
-    return safe;
+    // Bounded here rather than where each name is made, so that the names
+    // written and the patterns that prune them share one title.
+    return cutToUtf8Bytes(safe, maxFileTitleBytes);
 }
 
 QString DatabaseStore::backupsFolder()

@@ -327,7 +327,7 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(cons
             }
         }
 
-        const QString prefix = baseName + unreadableCopyMark;
+        const QString prefix = cutToUtf8Bytes(baseName, maxFileTitleBytes) + unreadableCopyMark;
         for (const QString& folder : std::as_const(folders)) {
             try {
                 if (folder == appData)
@@ -396,6 +396,26 @@ bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d)
         changed = true;
     }
     return changed;
+}
+
+// ----- reading another database ------------------------------------------------------------------
+
+TeamDatabase DatabaseStore::readOtherDatabase(const QString& path)
+{
+    TeamDatabase decoded;
+    bool outOfMemory = false;
+    runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&decoded, &outOfMemory, path] {
+        // Errors of reading and decoding are thrown again on the main thread.
+        try {
+            decoded = decodeDatabase(readFileBounded(path, maxDatabaseFileBytes));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory)
+        throw Error(localized(QStringLiteral("Could not read the file.")),
+                    localized(QStringLiteral("There is not enough memory to read the file.")));
+    return decoded;
 }
 
 // ----- saving under a new name --------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "store/store_files_support.h"
 
 #include "platform/user_defaults.h"
+#include "store/backup_file_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -547,6 +548,87 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
             << name.toStdString();
     }
     EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 10);
+}
+
+TEST_F(StoreBackupsTest, TitlesAreCutAtAWholeCharacterToFitAFileName)
+{
+    // Each case puts a character of one to four bytes across the limit.
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype maxBytes;
+        QString cut;
+    };
+    const QString e = QStringLiteral("\u00e9");           // 2 bytes
+    const QString euro = QStringLiteral("\u20ac");        // 3 bytes
+    const QString face = QStringLiteral("\U0001F600");    // 4 bytes, a surrogate pair
+    const Case cases[] = {
+        {"fits", QStringLiteral("abc"), 3, QStringLiteral("abc")},
+        {"ascii over", QStringLiteral("abcd"), 3, QStringLiteral("abc")},
+        {"two-byte character across", QStringLiteral("ab") + e, 3, QStringLiteral("ab")},
+        {"two-byte character fits", QStringLiteral("a") + e, 3, QStringLiteral("a") + e},
+        {"three-byte character across", QStringLiteral("a") + euro, 3, QStringLiteral("a")},
+        {"pair across by one byte", QStringLiteral("ab") + face, 5, QStringLiteral("ab")},
+        {"pair fits", QStringLiteral("a") + face, 5, QStringLiteral("a") + face},
+        {"lone surrogate counts three bytes", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), 4,
+         QStringLiteral("a") + QChar(0xD800)},
+        {"nothing fits", face, 3, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cut = cutToUtf8Bytes(c.text, c.maxBytes);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
+    }
+    // A long title of four-byte characters never ends half-way through one.
+    QString faces;
+    for (int i = 0; i < 80; ++i)
+        faces += face;
+    const QString title = DatabaseStore::safeFileTitle(faces);
+    EXPECT_LE(title.toUtf8().size(), maxFileTitleBytes);
+    EXPECT_FALSE(title.back().isHighSurrogate());
+    EXPECT_EQ(title.toUtf8().size() % 4, 0);
+}
+
+TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
+{
+    // 100 characters of two bytes and 100 of one: 300 bytes of UTF-8.
+    QString name;
+    for (int i = 0; i < 100; ++i)
+        name += QStringLiteral("\u00e9a");
+    ASSERT_EQ(name.toUtf8().size(), 300);
+    store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name = name;
+    });
+
+    // Back Up Now, twice (the second is pruned against the first's name).
+    const std::optional<QString> manual = store.backUpNow();
+    ASSERT_TRUE(manual) << (store.lastMessage() ? store.lastMessage()->detail.toStdString() : std::string());
+    ASSERT_TRUE(store.backUpNow());
+    const QStringList manualNames = filesIn(defaultBackupsFolder());
+    ASSERT_EQ(manualNames.size(), 2);
+
+    // Automatic backups: timer-driven, after an import, and never-saved
+    // work filed away when another database replaces it.
+    store.resetAutoBackupBaseline();
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    ASSERT_TRUE(autoBackup(true));
+    EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    presenter.answers = {1};
+    store.createNewDatabase();
+    const QStringList autoNames = filesIn(autoFolder());
+    ASSERT_EQ(autoNames.size(), 2) << autoNames.join(QLatin1Char('|')).toStdString();
+
+    const QString title = DatabaseStore::safeFileTitle(name);
+    for (const QString& file : manualNames + autoNames) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_LE(file.toUtf8().size(), maxFileNameBytes);
+        EXPECT_TRUE(file.startsWith(title));
+    }
+    EXPECT_EQ(title.toUtf8().size(), maxFileTitleBytes);
 }
 
 } // namespace

@@ -124,6 +124,8 @@ TEST_F(StoreDocumentWorkTest, EachOperationLeavesTheMainThreadServingEventsAndSa
          QStringLiteral("Opening \u201cLions\u201d\u2026")},
         {"restore", [&] { store.restoreBackup(backup, false); }, DocumentWork::restoring,
          QStringLiteral("Restoring \u201cLions copy\u201d\u2026")},
+        {"read another database", [&] { EXPECT_EQ(store.readOtherDatabase(path).results.size(), 1000); },
+         DocumentWork::reading, QStringLiteral("Reading \u201cLions\u201d\u2026")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

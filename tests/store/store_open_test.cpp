@@ -3,6 +3,8 @@
 
 #include "store/store_files_support.h"
 
+#include "store/file_utils.h"
+
 #include "common/test_support.h"
 #include "model/dates.h"
 #include "model/athlete.h"
@@ -19,6 +21,25 @@
 
 namespace qvl::test {
 namespace {
+
+namespace store_open_test {
+
+// Leaves no place where the store would keep a copy of an original: the
+// backups folder is a plain file, the application data folder a link (both
+// refused), and `sourceFolder`, when given, can be changed by others.
+void blockEveryCopyPlace(const QString& backups, const QString& sourceFolder)
+{
+    QDir().mkpath(QFileInfo(backups).absolutePath());
+    QFile(backups).open(QIODevice::WriteOnly);
+    const QString appData = applicationDataFolder();
+    QDir().mkpath(appData);
+    const QString real = appData + QStringLiteral(" (real)");
+    QDir().rename(appData, real);
+    QFile::link(real, appData);
+    if (!sourceFolder.isEmpty())
+        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
+}
+} // namespace store_open_test
 
 const QString unreadableDetail = QStringLiteral(
     "2 athletes could not be read (possibly written by a newer version) and were left out; everything else "
@@ -114,10 +135,9 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
 
 TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedExplicitly)
 {
-    // A name so long that no copy name ("… - original with unreadable items -
-    // …") fits in a folder entry: the copy fails in every place it is tried.
-    const QString longBase(215, QLatin1Char('c'));
-    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), longBase + QStringLiteral(".rurozu"));
+    // The copy fails in every place it is tried.
+    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
+    store_open_test::blockEveryCopyPlace(defaultBackupsFolder(), QFileInfo(path).absolutePath());
     const QByteArray original = readFile(path);
     ASSERT_FALSE(original.isEmpty());
 

@@ -12,6 +12,8 @@
 //                                       meet document (from a database or a
 //                                       meet document imported first)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
+//   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
+//   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -26,6 +28,7 @@
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
 #include "tools/lenex_commands.h"
+#include "tools/lzfse_commands.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
 
@@ -51,9 +54,10 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
+                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
-                  "       qvlfmt hrn-dump FILE\n");
+                  "       qvlfmt hrn-dump FILE\n"
+                  "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n");
     return 2;
 }
 
@@ -189,6 +193,15 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status;
+    }
+    if (command == QLatin1String("lzfse-pack") || command == QLatin1String("lzfse-unpack")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = command == QLatin1String("lzfse-pack") ? tools::lzfsePack(args.mid(2), out, err)
+                                                                  : tools::lzfseUnpack(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;
