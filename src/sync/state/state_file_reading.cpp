@@ -5,6 +5,7 @@
 #include "store/file_utils.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace qvl {
 
@@ -17,6 +18,18 @@ std::optional<QByteArray> readSyncStateFile(const QString& path)
     } catch (const Error&) {
         return std::nullopt;
     }
+}
+
+void writeSyncStateFile(const QString& path, const QByteArray& bytes)
+{
+    writePrivateFileAtomically(path, bytes);
+    const qint64 written = QFileInfo(path).size();
+    if (written != bytes.size())
+        throw Error(QStringLiteral("Could not write the file."),
+                    QStringLiteral("%1: only %2 of %3 bytes were written.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(written)
+                        .arg(bytes.size()));
 }
 
 } // namespace qvl

@@ -225,7 +225,7 @@ void SyncShadowStore::save()
     }
     if (m_idsDirty) {
         try {
-            writePrivateFileAtomically(m_folder + QLatin1Char('/') + idMapName, m_ids.toJSON());
+            writeSyncStateFile(m_folder + QLatin1Char('/') + idMapName, m_ids.toJSON());
             m_idsDirty = false;
         } catch (const Error& error) {
             cloudSyncDiagnostic(QStringLiteral("could not save the ID map: ") + error.detail());
@@ -242,7 +242,7 @@ void SyncShadowStore::save()
         const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
         m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {
             try {
-                writePrivateFileAtomically(path, encodeShadowFile(packed));
+                writeSyncStateFile(path, encodeShadowFile(packed));
             } catch (const Error& error) {
                 cloudSyncDiagnostic(QStringLiteral("could not save %1 shadows: %2").arg(raw, error.detail()));
             }
