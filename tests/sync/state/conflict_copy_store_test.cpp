@@ -79,6 +79,15 @@ TEST_F(ConflictStoreTest, SavingWritesThePayloadAndTheIndex)
     EXPECT_EQ(loaded(), QList<ConflictCopy>{copy});
     EXPECT_EQ(decodeConflictIndex(index()), QList<ConflictCopy>{copy});
 
+    // An index that cannot be read lists nothing and leaves the payload
+    // files where they are.
+    QFile garbled(conflicts() + QStringLiteral("/index.json"));
+    ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+    garbled.write("{\"not\": \"an array\"}");
+    garbled.close();
+    EXPECT_TRUE(loaded().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(payloadPath(copy.id)));
+
     // Put back after the file went behind the program's back: no bytes.
     QFile::remove(payloadPath(copy.id));
     EXPECT_EQ(store.payload(copy.id), std::nullopt);
