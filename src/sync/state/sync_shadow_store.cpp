@@ -94,6 +94,11 @@ std::optional<std::map<QString, QByteArray>> SyncShadowStore::decodeShadowFile(Q
 
 QByteArray SyncShadowStore::encodeShadowFile(const std::map<QString, QByteArray>& packed)
 {
+    return encodeShadowFile(std::vector<std::pair<QString, QByteArray>>(packed.begin(), packed.end()));
+}
+
+QByteArray SyncShadowStore::encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed)
+{
     WireJSON::Object object;
     for (const auto& [key, bytes] : packed)
         object.emplace_hint(object.end(), key, WireJSON(QString::fromLatin1(bytes.toBase64())));
@@ -232,12 +237,14 @@ void SyncShadowStore::save()
         }
     }
     for (const SyncDataset dataset : m_dirty) {
-        std::map<QString, QByteArray> packed;
-        for (auto& [key, shadow] : shadowsOf(dataset)) {
+        auto& shadows = shadowsOf(dataset);
+        std::vector<std::pair<QString, QByteArray>> packed;
+        packed.reserve(shadows.size());
+        for (auto& [key, shadow] : shadows) {
             if (shadow.packed.isEmpty())
                 shadow.packed = packSyncPayload(shadow.bytes);
             if (!shadow.packed.isEmpty())
-                packed.emplace_hint(packed.end(), key, shadow.packed);
+                packed.emplace_back(key, shadow.packed);
         }
         const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
         m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {

@@ -25,6 +25,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -78,6 +80,9 @@ public:
     // file gives none.
     static std::optional<std::map<QString, QByteArray>> decodeShadowFile(QByteArrayView json);
     static QByteArray encodeShadowFile(const std::map<QString, QByteArray>& packed);
+    // The same from pairs in key order (what a save hands to the queue: one
+    // allocation rather than one per shadow on the calling thread).
+    static QByteArray encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed);
     static QString shadowFileName(SyncDataset dataset);
 
 private:
