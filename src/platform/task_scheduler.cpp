@@ -1,5 +1,7 @@
 #include "platform/task_scheduler.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,6 +46,23 @@ public:
     {
         return std::make_unique<TimerTask>(delay, std::move(task));
     }
+
+    void post(std::function<void()> task) override
+    {
+        // Queued to the application object, which lives on the main thread,
+        // whichever thread posts.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    }
+
+    std::chrono::milliseconds elapsed() const override
+    {
+        return std::chrono::milliseconds(m_clock.elapsed());
+    }
+
+    QtTaskScheduler() { m_clock.start(); }
+
+private:
+    QElapsedTimer m_clock;
 };
 
 } // namespace

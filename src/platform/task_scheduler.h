@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,6 +28,17 @@ public:
     // returned handle is destroyed first.
     virtual std::unique_ptr<ScheduledTask> schedule(std::chrono::milliseconds delay,
                                                     std::function<void()> task) = 0;
+
+    // Runs `task` on the main thread on the next turn, after work posted
+    // before it; it cannot be cancelled.
+    virtual void post(std::function<void()> task) = 0;
+
+    // A monotonic clock: time since some fixed start, never going back.
+    virtual std::chrono::milliseconds elapsed() const = 0;
+
+    // The wall-clock moment, in UTC. Dates that get stored come from here so
+    // that tests can fix them.
+    virtual QDateTime currentDateTime() const { return QDateTime::currentDateTimeUtc(); }
 
     // The process's scheduler over Qt timers; call on the main thread.
     static TaskScheduler& mainThread();

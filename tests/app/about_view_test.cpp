@@ -7,7 +7,7 @@
 #include "app/zoom_environment.h"
 #include "app/zoom_hud_model.h"
 #include "app/zoomed_font.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 

@@ -6,7 +6,7 @@
 #include "app/ui_scale.h"
 #include "app/zoom_hud_model.h"
 #include "app/zoom_live_model.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
 #include "store/database_store.h"

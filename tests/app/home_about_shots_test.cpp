@@ -11,7 +11,7 @@
 #include "app/zoom_hud_model.h"
 #include "app/zoom_live_model.h"
 #include "home_fixture.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/data_window_store.h"

@@ -9,7 +9,7 @@
 #include "app/web_pages.h"
 #include "app/zoom_environment.h"
 #include "app/zoom_hud_model.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "app/zoom_hud_badge.h"
 #include "app/zoom_hud_model.h"
 #include "app/zoom_live_model.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 
 #include <QApplication>

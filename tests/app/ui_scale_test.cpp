@@ -2,7 +2,7 @@
 
 #include "app/zoom_factor.h"
 #include "app/zoom_hud_model.h"
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 
 #include <QTemporaryDir>

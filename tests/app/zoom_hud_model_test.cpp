@@ -1,6 +1,6 @@
 #include "app/zoom_hud_model.h"
 
-#include "manual_scheduler.h"
+#include "common/manual_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sync/state/sync_state_files.h"
 
-#include "platform/cloud/cloud_environment.h"
+#include "platform/cloud/cloud_database.h"
 #include "platform/error.h"
 #include "store/backup_file_io.h"
 #include "store/file_utils.h"

@@ -16,6 +16,7 @@
 // is shared. Operations take a copy of their values and of the current
 // folder when called, so later changes do not redirect work already queued.
 
+#include "platform/async/files_queue.h"
 #include "platform/serial_queue.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/state/sync_ledger.h"
@@ -45,6 +46,8 @@ public:
     // `rootFolder` empty: there is no application data folder; saves then
     // print their failure line and reads give defaults.
     explicit SyncStateFiles(SerialQueue& filesQueue, QString rootFolder = defaultRootFolder());
+    // The application's: the one sync files queue, under the default root.
+    SyncStateFiles() : SyncStateFiles(syncFilesQueue()) {}
 
     // "CloudSync" in the application's data folder; empty when there is none.
     static QString defaultRootFolder();

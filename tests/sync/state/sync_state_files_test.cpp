@@ -346,6 +346,9 @@ TEST_F(StateFilesTest, WithoutAnApplicationDataFolderSavesFailAndReadsGiveDefaul
     EXPECT_EQ(SyncStateFiles::readFolder(QString()).meta, SyncMeta{});
 
     EXPECT_EQ(SyncStateFiles::defaultRootFolder(), applicationDataFolder() + QStringLiteral("/CloudSync"));
+    const SyncStateFiles application;
+    EXPECT_EQ(application.rootFolder(), SyncStateFiles::defaultRootFolder());
+    EXPECT_EQ(application.filesQueue().label(), QStringLiteral("app.quorvel.CloudSync.files"));
 }
 
 TEST_F(StateFilesTest, DrainingWaitsForEveryEarlierOperation)

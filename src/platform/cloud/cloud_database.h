@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/async/task.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/cloud_record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace qvl {
+
+enum class CloudAccountStatus : int {
+    couldNotDetermine = 0,
+    available = 1,
+    restricted = 2,
+    noAccount = 3,
+    temporarilyUnavailable = 4,
+};
+
+struct CloudAccount {
+    CloudAccountStatus status = CloudAccountStatus::couldNotDetermine;
+    // The user record name while the status is available.
+    QString userRecordName;
+    friend bool operator==(const CloudAccount&, const CloudAccount&) = default;
+};
+
+enum class CloudZoneDeletionReason { deleted, purged, encryptedDataReset };
+
+struct CloudZoneDeletion {
+    CloudZoneID zone;
+    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+    friend bool operator==(const CloudZoneDeletion&, const CloudZoneDeletion&) = default;
+};
+
+struct CloudDatabaseChanges {
+    QList<CloudZoneID> changedZones;
+    QList<CloudZoneDeletion> deletions;
+    QByteArray token;
+    bool moreComing = false;
+};
+
+struct CloudZoneChanges {
+    QList<CloudRecord> records;
+    QList<CloudRecordID> deletedIDs;
+    QByteArray token;
+    bool moreComing = false;
+};
+
+// The outcome for one record of `modifyRecords`: the saved record (with the
+// server's system fields) or the error that refused it.
+struct CloudRecordSaveResult {
+    CloudRecordID id;
+    std::optional<CloudRecord> saved;
+    std::optional<CloudError> error;
+};
+
+struct CloudRecordDeleteResult {
+    CloudRecordID id;
+    std::optional<CloudError> error;
+};
+
+struct CloudModifyResult {
+    QList<CloudRecordSaveResult> saves;
+    QList<CloudRecordDeleteResult> deletes;
+};
+
+// The user's private cloud database. Every operation is a task; a failure
+// of the whole operation throws `CloudError`, while `modifyRecords` answers
+// for each record on its own.
+class CloudDatabase : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual Task<CloudAccount> accountStatus() = 0;
+    // A reason the database cannot be used at all in this setup (no folder
+    // chosen, for example), or none.
+    virtual Task<std::optional<QString>> configurationProblem() = 0;
+    virtual Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) = 0;
+    // Zones changed or deleted since `token` (empty: from the beginning).
+    virtual Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) = 0;
+    // Records changed or deleted in `zone` since `token`, at most about
+    // `limit` of them; `moreComing` asks for another call with the new token.
+    virtual Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) = 0;
+    // Saves (only where the record's change tag is still the server's) and
+    // deletions, one result per record in the order given.
+    virtual Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) = 0;
+
+Q_SIGNALS:
+    // Something changed on the server since the last fetch.
+    void changesAvailable();
+    void accountChanged();
+};
+
+// The cloud environment sync uses: the setting "cloudSync.environment" when
+// it is exactly "Development" or "Production", else "Production".
+QString cloudKitEnvironment();
+
+} // namespace qvl

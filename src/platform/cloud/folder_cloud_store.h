@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/cloud/cloud_database.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace qvl {
+
+// Bounds on what a peer may have written into the shared folder.
+inline constexpr qint64 folderRecordMaxBytes = 2 * 1024 * 1024;
+inline constexpr qint64 folderAssetMaxBytes = 64 * 1024 * 1024;
+inline constexpr int folderLogLineMaxBytes = 4096;
+inline constexpr qint64 folderLogMaxBytes = 256 * 1024 * 1024;
+
+// One line of a zone's "changes.log" or of "database.log".
+struct FolderLogEntry {
+    enum class Op { saveRecord, deleteRecord, saveZone, deleteZone };
+    Op op = Op::saveRecord;
+    QString name;  // record name, or zone name
+    QString tag;   // change tag of a saved record
+    QString epoch; // zone epoch of a zone line
+    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+    friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
+};
+
+QByteArray encodeFolderLogLine(const FolderLogEntry& entry); // without the newline
+std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line);
+
+// The complete lines of a log (each a parsed entry or none when unreadable),
+// and where the torn last line, if any, begins.
+struct FolderLog {
+    QList<std::optional<FolderLogEntry>> lines;
+    qsizetype completeBytes = 0;
+};
+FolderLog parseFolderLog(const QByteArray& bytes);
+
+// A record file. Asset fields name files by UUID in `assetsFolder`; a reference
+// that is no plain UUID, or a file that is missing, a link or too large, reads
+// as an absent field.
+QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& assetNames);
+std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QString& assetsFolder);
+
+// The synchronous work of the folder backend, on any thread: every call takes
+// the environment folder's lock (a lock file between processes, a mutex within
+// this one). Failures throw `CloudError`.
+class FolderCloudStore {
+public:
+    // `folder` is the chosen folder; `environment` "Development" or
+    // "Production" (anything else counts as "Production").
+    FolderCloudStore(QString folder, QString environment);
+
+    const QString& folder() const { return m_folder; }
+    // "<folder>/QuorvelCloud/<environment>".
+    const QString& root() const { return m_root; }
+    QString zoneFolder(const QString& zoneName) const;
+
+    CloudAccount account() const;
+    void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes) const;
+    CloudDatabaseChanges databaseChanges(const QByteArray& token) const;
+    CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit) const;
+    CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
+                                    const QDateTime& now) const;
+
+    // What a watcher follows for changes: the environment folder,
+    // "database.log", and the folders and change logs of the zones that
+    // exist now.
+    QStringList watchedFiles() const;
+
+private:
+    QString m_folder;
+    QString m_root;
+};
+
+} // namespace qvl

@@ -1,0 +1,493 @@
+#include "platform/cloud/zone_sync_engine.h"
+
+#include <algorithm>
+#include <set>
+
+namespace qvl {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Failures worth trying again: the network, the server's load, the account
+// being briefly away, a cancelled or lost answer. Anything else is final
+// for this change; the delegate decides whether to queue it again.
+bool keepsPending(const CloudError& error)
+{
+    switch (error.codeNumber()) {
+    case 3: case 4: case 6: case 7: case 9: case 20: case 23: case 34: case 36:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr auto firstRetry = 1000ms;
+constexpr auto longestRetry = std::chrono::milliseconds(5 * 60 * 1000);
+
+std::pair<int, CloudRecordID> retryKey(const PendingRecordZoneChange& change)
+{
+    return {int(change.kind), change.id};
+}
+
+ZoneSyncEvent makeEvent(ZoneSyncEvent::Kind kind)
+{
+    ZoneSyncEvent e;
+    e.kind = kind;
+    return e;
+}
+
+} // namespace
+
+// Lets one round run at a time; later ones wait their turn in order.
+class ZoneSyncEngine::Gate {
+public:
+    struct Awaiter {
+        Gate& gate;
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        ~Awaiter() { *alive = false; }
+        bool await_ready() const noexcept
+        {
+            if (gate.m_busy)
+                return false;
+            gate.m_busy = true;
+            return true;
+        }
+        template <typename P>
+        void await_suspend(std::coroutine_handle<P> h)
+        {
+            auto state = async_detail::stateOf(h);
+            gate.m_waiters.push_back([state, h, alive = alive] {
+                if (!*alive)
+                    return false;
+                async_detail::resumeLater(state, h, alive);
+                return true;
+            });
+        }
+        void await_resume() const noexcept {}
+    };
+
+    Awaiter enter() { return Awaiter{*this}; }
+    // Hands the gate to the next waiter that still waits, else opens it.
+    void leave()
+    {
+        while (!m_waiters.empty()) {
+            auto next = std::move(m_waiters.front());
+            m_waiters.pop_front();
+            if (next())
+                return;
+        }
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = false;
+    std::deque<std::function<bool()>> m_waiters;
+};
+
+Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, ZoneSyncRecordProvider provider)
+{
+    ZoneSyncBatch batch;
+    int taken = 0;
+    for (const auto& change : changes) {
+        if (taken >= zoneSyncBatchLimit)
+            break;
+        if (change.kind == PendingRecordZoneChange::Kind::deleteRecord) {
+            batch.recordIDsToDelete.push_back(change.id);
+            ++taken;
+            continue;
+        }
+        auto record = co_await provider(change.id);
+        if (!record)
+            continue;
+        batch.recordsToSave.push_back(std::move(*record));
+        ++taken;
+    }
+    co_return batch;
+}
+
+ZoneSyncEngine::ZoneSyncEngine(CloudDatabase& database, std::optional<QByteArray> serialization,
+                               ZoneSyncDelegate& delegate, TaskScheduler& scheduler, QObject* parent)
+    : QObject(parent), m_database(database), m_delegate(delegate), m_scheduler(scheduler),
+      m_gate(std::make_unique<Gate>()), m_sendTimer([this] {
+          if (m_automatic)
+              (void)spawn(this, sendChanges(), m_scheduler);
+      })
+{
+    m_sendTimer.setScheduler(&scheduler);
+    if (serialization) {
+        if (auto state = ZoneSyncState::decode(*serialization))
+            m_state = std::move(*state);
+        else
+            reportDiagnostic(QStringLiteral("The saved sync engine state could not be read; starting afresh."));
+    }
+    connect(&database, &CloudDatabase::changesAvailable, this, [this] {
+        if (m_automatic)
+            (void)spawn(this, fetchChanges(), m_scheduler);
+    });
+    connect(&database, &CloudDatabase::accountChanged, this, [this] { (void)spawn(this, checkAccount(), m_scheduler); });
+}
+
+ZoneSyncEngine::~ZoneSyncEngine() = default;
+
+void ZoneSyncEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
+{
+    bool added = false;
+    for (const auto& change : changes) {
+        if (m_state.pendingRecordZoneChanges.contains(change))
+            continue;
+        m_state.pendingRecordZoneChanges.removeIf([&change](const PendingRecordZoneChange& c) { return c.id == change.id; });
+        m_state.pendingRecordZoneChanges.push_back(change);
+        added = true;
+    }
+    if (added)
+        scheduleSend(1000ms);
+}
+
+void ZoneSyncEngine::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
+{
+    for (const auto& change : changes) {
+        m_state.pendingRecordZoneChanges.removeAll(change);
+        m_retries.erase(retryKey(change));
+    }
+}
+
+void ZoneSyncEngine::addPendingZoneSaves(const QList<CloudZoneID>& zones)
+{
+    bool added = false;
+    for (const auto& zone : zones) {
+        if (!m_state.pendingZoneSaves.contains(zone)) {
+            m_state.pendingZoneSaves.push_back(zone);
+            added = true;
+        }
+    }
+    if (added)
+        scheduleSend(1000ms);
+}
+
+void ZoneSyncEngine::removePendingZoneSaves(const QList<CloudZoneID>& zones)
+{
+    for (const auto& zone : zones)
+        m_state.pendingZoneSaves.removeAll(zone);
+}
+
+void ZoneSyncEngine::scheduleSend(std::chrono::milliseconds delay)
+{
+    if (!m_automatic)
+        return;
+    if (!m_sendTimer.isActive())
+        m_sendTimer.start(delay);
+}
+
+void ZoneSyncEngine::cancelOperations()
+{
+    ++m_generation;
+}
+
+void ZoneSyncEngine::throwIfCancelled(quint64 generation) const
+{
+    if (generation != m_generation)
+        throw CloudError(CloudErrorCode::operationCancelled, QStringLiteral("The operation was cancelled."));
+}
+
+Task<void> ZoneSyncEngine::deliver(ZoneSyncEvent e)
+{
+    // Events go in as named values: g++ 12 mishandles temporaries with
+    // destructors inside a co_await expression.
+    co_await m_delegate.handleEvent(std::move(e), *this);
+}
+
+Task<void> ZoneSyncEngine::deliverState()
+{
+    ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::stateUpdate);
+    e.stateSerialization = serialization();
+    co_await deliver(std::move(e));
+}
+
+Task<void> ZoneSyncEngine::checkAccount()
+{
+    const CloudAccount account = co_await m_database.accountStatus();
+    std::optional<QString> now;
+    if (account.status == CloudAccountStatus::available && !account.userRecordName.isEmpty())
+        now = account.userRecordName;
+    // An account that cannot be determined now is no sign-out.
+    if (account.status == CloudAccountStatus::couldNotDetermine || now == m_state.lastAccount)
+        co_return;
+    ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::accountChange);
+    e.previousUser = m_state.lastAccount.value_or(QString());
+    e.currentUser = now.value_or(QString());
+    if (!m_state.lastAccount)
+        e.accountChange = ZoneSyncEvent::AccountChange::signIn;
+    else if (!now)
+        e.accountChange = ZoneSyncEvent::AccountChange::signOut;
+    else
+        e.accountChange = ZoneSyncEvent::AccountChange::switchAccounts;
+    m_state.lastAccount = now;
+    if (e.accountChange != ZoneSyncEvent::AccountChange::signIn) {
+        // What was fetched or queued belongs to the other account.
+        m_state.databaseToken.clear();
+        m_state.zoneTokens.clear();
+        m_state.pendingRecordZoneChanges.clear();
+        m_state.pendingZoneSaves.clear();
+        m_retries.clear();
+    }
+    co_await deliver(std::move(e));
+    co_await deliverState();
+}
+
+Task<void> ZoneSyncEngine::fetchChanges()
+{
+    co_await m_gate->enter();
+    std::exception_ptr failure;
+    try {
+        co_await fetchRound(m_generation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_gate->leave();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Task<void> ZoneSyncEngine::sendChanges()
+{
+    co_await m_gate->enter();
+    std::exception_ptr failure;
+    try {
+        co_await sendRound(m_generation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_gate->leave();
+    scheduleRetry();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
+{
+    co_await checkAccount();
+    throwIfCancelled(generation);
+    if (!m_state.lastAccount)
+        throw CloudError(CloudErrorCode::notAuthenticated, QStringLiteral("No account is signed in."));
+
+    ZoneSyncEvent willFetch = makeEvent(ZoneSyncEvent::Kind::willFetchChanges);
+    co_await deliver(std::move(willFetch));
+    std::exception_ptr failure;
+    try {
+        // Database changes: which zones appeared or went away.
+        std::set<CloudZoneID> zones;
+        for (const auto& [zone, token] : m_state.zoneTokens)
+            zones.insert(zone);
+        for (;;) {
+            const CloudDatabaseChanges changes = co_await m_database.fetchDatabaseChanges(m_state.databaseToken);
+            throwIfCancelled(generation);
+            for (const auto& zone : changes.changedZones)
+                zones.insert(zone);
+            for (const auto& deletion : changes.deletions) {
+                zones.erase(deletion.zone);
+                m_state.zoneTokens.erase(deletion.zone);
+            }
+            m_state.databaseToken = changes.token;
+            if (!changes.changedZones.isEmpty() || !changes.deletions.isEmpty()) {
+                ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedDatabaseChanges);
+                e.modifiedZones = changes.changedZones;
+                e.zoneDeletions = changes.deletions;
+                co_await deliver(std::move(e));
+            }
+            co_await deliverState();
+            if (!changes.moreComing)
+                break;
+        }
+
+        for (const CloudZoneID& zone : zones) {
+            ZoneSyncEvent will = makeEvent(ZoneSyncEvent::Kind::willFetchRecordZoneChanges);
+            will.zone = zone;
+            co_await deliver(std::move(will));
+            std::optional<CloudError> zoneError;
+            for (;;) {
+                const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
+                CloudZoneChanges changes;
+                try {
+                    changes = co_await m_database.fetchZoneChanges(zone, token, 400);
+                } catch (const CloudError& error) {
+                    zoneError = error;
+                }
+                throwIfCancelled(generation);
+                if (zoneError)
+                    break;
+                m_state.zoneTokens[zone] = changes.token;
+                if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty()) {
+                    ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+                    e.modifications = changes.records;
+                    e.deletions = changes.deletedIDs;
+                    co_await deliver(std::move(e));
+                }
+                co_await deliverState();
+                if (!changes.moreComing)
+                    break;
+            }
+            if (zoneError && zoneError->code() == CloudErrorCode::zoneNotFound)
+                m_state.zoneTokens.erase(zone);
+            ZoneSyncEvent did = makeEvent(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
+            did.zone = zone;
+            did.error = zoneError;
+            co_await deliver(std::move(did));
+            if (zoneError && zoneError->code() != CloudErrorCode::zoneNotFound)
+                throw *zoneError;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ZoneSyncEvent didFetch = makeEvent(ZoneSyncEvent::Kind::didFetchChanges);
+    co_await deliver(std::move(didFetch));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool ZoneSyncEngine::isDue(const PendingRecordZoneChange& change) const
+{
+    const auto it = m_retries.find(retryKey(change));
+    return it == m_retries.end() || it->second.dueAt <= m_scheduler.elapsed();
+}
+
+void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const CloudError& error)
+{
+    if (!keepsPending(error)) {
+        forget(change);
+        return;
+    }
+    Retry& retry = m_retries[retryKey(change)];
+    ++retry.failures;
+    std::chrono::milliseconds wait;
+    if (error.retryAfter()) {
+        wait = delayFromSeconds(*error.retryAfter());
+    } else {
+        wait = firstRetry;
+        for (int i = 1; i < retry.failures && wait < longestRetry; ++i)
+            wait *= 2;
+        wait = std::min(wait, longestRetry);
+    }
+    retry.dueAt = m_scheduler.elapsed() + wait;
+}
+
+void ZoneSyncEngine::forget(const PendingRecordZoneChange& change)
+{
+    m_state.pendingRecordZoneChanges.removeAll(change);
+    m_retries.erase(retryKey(change));
+}
+
+void ZoneSyncEngine::scheduleRetry()
+{
+    std::optional<std::chrono::milliseconds> earliest;
+    for (const auto& change : m_state.pendingRecordZoneChanges) {
+        const auto it = m_retries.find(retryKey(change));
+        if (it != m_retries.end() && (!earliest || it->second.dueAt < *earliest))
+            earliest = it->second.dueAt;
+    }
+    if (!earliest || !m_automatic)
+        return;
+    m_sendTimer.stop();
+    m_sendTimer.start(std::max(*earliest - m_scheduler.elapsed(), std::chrono::milliseconds(0)));
+}
+
+Task<void> ZoneSyncEngine::sendRound(quint64 generation)
+{
+    ZoneSyncEvent willSend = makeEvent(ZoneSyncEvent::Kind::willSendChanges);
+    co_await deliver(std::move(willSend));
+    std::exception_ptr failure;
+    try {
+        if (!m_state.pendingZoneSaves.isEmpty()) {
+            const QList<CloudZoneID> zones = m_state.pendingZoneSaves;
+            ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::sentDatabaseChanges);
+            try {
+                const QList<CloudZoneID> none;
+                co_await m_database.modifyZones(zones, none);
+                e.savedZones = zones;
+            } catch (const CloudError& error) {
+                for (const auto& zone : zones)
+                    e.failedZoneSaves.push_back({zone, error});
+            }
+            throwIfCancelled(generation);
+            if (!e.savedZones.isEmpty())
+                removePendingZoneSaves(e.savedZones);
+            co_await deliver(std::move(e));
+            co_await deliverState();
+        }
+
+        // Each change is tried at most once per round; the ones the provider
+        // had no record for stay pending for a later round.
+        QList<PendingRecordZoneChange> tried;
+        for (;;) {
+            QList<PendingRecordZoneChange> due;
+            for (const auto& change : m_state.pendingRecordZoneChanges) {
+                if (!tried.contains(change) && isDue(change))
+                    due.push_back(change);
+            }
+            if (due.isEmpty())
+                break;
+            tried += due;
+            const std::optional<ZoneSyncBatch> batch = co_await m_delegate.nextRecordZoneChangeBatch(due, *this);
+            throwIfCancelled(generation);
+            if (!batch || batch->isEmpty())
+                break;
+
+            QList<CloudRecord> saves = batch->recordsToSave;
+            QList<CloudRecordID> deletes = batch->recordIDsToDelete;
+            while (!saves.isEmpty() || !deletes.isEmpty()) {
+                const qsizetype saveCount = std::min<qsizetype>(saves.size(), zoneSyncBatchLimit);
+                const qsizetype deleteCount = std::min<qsizetype>(deletes.size(), zoneSyncBatchLimit - saveCount);
+                const QList<CloudRecord> callSaves = saves.mid(0, saveCount);
+                const QList<CloudRecordID> callDeletes = deletes.mid(0, deleteCount);
+                saves.remove(0, saveCount);
+                deletes.remove(0, deleteCount);
+
+                CloudModifyResult result;
+                std::optional<CloudError> whole;
+                try {
+                    result = co_await m_database.modifyRecords(callSaves, callDeletes);
+                } catch (const CloudError& error) {
+                    whole = error;
+                }
+                throwIfCancelled(generation);
+                ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::sentRecordZoneChanges);
+                for (qsizetype i = 0; i < callSaves.size(); ++i) {
+                    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, callSaves[i].recordID()};
+                    const auto answer = whole ? std::nullopt : std::optional(result.saves.value(i));
+                    const auto error = whole ? whole : answer->error;
+                    if (!error && answer->saved) {
+                        forget(change);
+                        e.savedRecords.push_back(*answer->saved);
+                    } else {
+                        const CloudError failed = error ? *error
+                                                        : CloudError(CloudErrorCode::internalError,
+                                                                     QStringLiteral("The save had no answer."));
+                        noteFailure(change, failed);
+                        e.failedRecordSaves.push_back({callSaves[i], failed});
+                    }
+                }
+                for (qsizetype i = 0; i < callDeletes.size(); ++i) {
+                    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::deleteRecord, callDeletes[i]};
+                    const auto error = whole ? whole : result.deletes.value(i).error;
+                    if (!error) {
+                        forget(change);
+                        e.deletedRecordIDs.push_back(callDeletes[i]);
+                    } else {
+                        noteFailure(change, *error);
+                        e.failedRecordDeletes.push_back({callDeletes[i], *error});
+                    }
+                }
+                co_await deliver(std::move(e));
+                co_await deliverState();
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ZoneSyncEvent didSend = makeEvent(ZoneSyncEvent::Kind::didSendChanges);
+    co_await deliver(std::move(didSend));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace qvl

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/async/task.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/zone_sync_state.h"
+#include "platform/task_scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace qvl {
+
+class ZoneSyncEngine;
+
+// One thing the engine reports to its delegate. Only the members of the
+// event's kind are filled.
+struct ZoneSyncEvent {
+    enum class Kind {
+        stateUpdate,
+        accountChange,
+        fetchedDatabaseChanges,
+        fetchedRecordZoneChanges,
+        sentDatabaseChanges,
+        sentRecordZoneChanges,
+        willFetchChanges,
+        willFetchRecordZoneChanges,
+        didFetchRecordZoneChanges,
+        didFetchChanges,
+        willSendChanges,
+        didSendChanges,
+    };
+    enum class AccountChange { signIn, signOut, switchAccounts };
+
+    Kind kind = Kind::stateUpdate;
+    // stateUpdate
+    QByteArray stateSerialization;
+    // accountChange: the user record names before and after
+    AccountChange accountChange = AccountChange::signIn;
+    QString previousUser;
+    QString currentUser;
+    // fetchedDatabaseChanges
+    QList<CloudZoneID> modifiedZones;
+    QList<CloudZoneDeletion> zoneDeletions;
+    // fetchedRecordZoneChanges
+    QList<CloudRecord> modifications;
+    QList<CloudRecordID> deletions;
+    // sentDatabaseChanges
+    QList<CloudZoneID> savedZones;
+    QList<std::pair<CloudZoneID, CloudError>> failedZoneSaves;
+    // sentRecordZoneChanges
+    QList<CloudRecord> savedRecords;
+    QList<std::pair<CloudRecord, CloudError>> failedRecordSaves;
+    QList<CloudRecordID> deletedRecordIDs;
+    QList<std::pair<CloudRecordID, CloudError>> failedRecordDeletes;
+    // will/didFetchRecordZoneChanges
+    CloudZoneID zone;
+    std::optional<CloudError> error;
+};
+
+// The changes one send call takes: records to save (built by the provider)
+// and IDs to delete.
+struct ZoneSyncBatch {
+    QList<CloudRecord> recordsToSave;
+    QList<CloudRecordID> recordIDsToDelete;
+    bool isEmpty() const { return recordsToSave.isEmpty() && recordIDsToDelete.isEmpty(); }
+};
+
+// The most changes one send call carries.
+inline constexpr int zoneSyncBatchLimit = 200;
+
+// Builds a batch from `changes` in order, asking `provider` for the record of
+// each save one at a time; a save it has no record for is left out (it stays
+// pending). At most `zoneSyncBatchLimit` changes.
+using ZoneSyncRecordProvider = std::function<Task<std::optional<CloudRecord>>(CloudRecordID)>;
+Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, ZoneSyncRecordProvider provider);
+
+class ZoneSyncDelegate {
+public:
+    virtual ~ZoneSyncDelegate() = default;
+    // Awaited before the next event is delivered.
+    virtual Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) = 0;
+    // The next batch to send among `pending` (the changes due now), or none
+    // to stop sending.
+    virtual Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                         ZoneSyncEngine& engine) = 0;
+};
+
+// Keeps record zones of a cloud database in step with a delegate: pending
+// changes are sent in batches, remote changes fetched page by page, and every
+// step is reported as an event. The state survives through `serialization()`.
+class ZoneSyncEngine : public QObject {
+    Q_OBJECT
+public:
+    // An unreadable `serialization` starts empty (and says so on the
+    // diagnostics line).
+    ZoneSyncEngine(CloudDatabase& database, std::optional<QByteArray> serialization, ZoneSyncDelegate& delegate,
+                   TaskScheduler& scheduler, QObject* parent = nullptr);
+    ~ZoneSyncEngine() override;
+
+    CloudDatabase& database() const { return m_database; }
+
+    const QList<PendingRecordZoneChange>& pendingRecordZoneChanges() const { return m_state.pendingRecordZoneChanges; }
+    // Adds changes in order; one that is already pending is not added again,
+    // and a change replaces a pending one of the other kind for the same
+    // record. Sending starts by itself a second later.
+    void addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes);
+    void removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes);
+    const QList<CloudZoneID>& pendingZoneSaves() const { return m_state.pendingZoneSaves; }
+    void addPendingZoneSaves(const QList<CloudZoneID>& zones);
+    void removePendingZoneSaves(const QList<CloudZoneID>& zones);
+
+    const ZoneSyncState& state() const { return m_state; }
+    QByteArray serialization() const { return m_state.encode(); }
+
+    // Sends on its own after additions and retries, and fetches when the
+    // database says changes are available. On by default.
+    void setAutomaticallySync(bool on) { m_automatic = on; }
+
+    // One round each; they run one at a time. Failures of the whole round
+    // throw `CloudError`; a cancelled round throws code 20.
+    Task<void> fetchChanges();
+    Task<void> sendChanges();
+    // Ends the running rounds with code 20 at their next step.
+    void cancelOperations();
+
+    // Checks the account and reports a change of it.
+    Task<void> checkAccount();
+
+private:
+    class Gate;
+    Task<void> deliver(ZoneSyncEvent event);
+    Task<void> deliverState();
+    Task<void> fetchRound(quint64 generation);
+    Task<void> sendRound(quint64 generation);
+    void throwIfCancelled(quint64 generation) const;
+    void noteFailure(const PendingRecordZoneChange& change, const CloudError& error);
+    void forget(const PendingRecordZoneChange& change);
+    bool isDue(const PendingRecordZoneChange& change) const;
+    void scheduleRetry();
+    void scheduleSend(std::chrono::milliseconds delay);
+
+    struct Retry {
+        int failures = 0;
+        std::chrono::milliseconds dueAt{0};
+    };
+
+    CloudDatabase& m_database;
+    ZoneSyncDelegate& m_delegate;
+    TaskScheduler& m_scheduler;
+    ZoneSyncState m_state;
+    std::map<std::pair<int, CloudRecordID>, Retry> m_retries;
+    bool m_automatic = true;
+    quint64 m_generation = 0;
+    std::unique_ptr<Gate> m_gate;
+    OneShotTimer m_sendTimer;
+};
+
+} // namespace qvl

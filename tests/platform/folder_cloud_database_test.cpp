@@ -1,0 +1,382 @@
+#include "platform/cloud/folder_cloud_database.h"
+
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/task_runner.h"
+
+#include <QCryptographicHash>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace folder_cloud_database_test {
+
+using namespace qvl;
+using qvl::test::ManualScheduler;
+using qvl::test::runTask;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+
+CloudRecordID rid(const QString& name)
+{
+    return {zone, name};
+}
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(rid(name), QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+int codeOf(const std::optional<CloudError>& e)
+{
+    return e ? e->codeNumber() : 0;
+}
+
+// Two computers, A and B, sharing one folder.
+class FolderCloudTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        a = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Development"), scheduler);
+        b = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Development"), scheduler);
+        runTask(scheduler, a->modifyZones({zone}, {}));
+    }
+
+    CloudModifyResult save(FolderCloudDatabase& db, QList<CloudRecord> saves, QList<CloudRecordID> deletes = {})
+    {
+        return runTask(scheduler, db.modifyRecords(std::move(saves), std::move(deletes)));
+    }
+    CloudZoneChanges fetch(FolderCloudDatabase& db, const QByteArray& token = {}, int limit = 400)
+    {
+        return runTask(scheduler, db.fetchZoneChanges(zone, token, limit));
+    }
+    QString zoneFolder() const { return a->store().zoneFolder(zone.zoneName); }
+    QString recordFile(const QString& name) const
+    {
+        return zoneFolder() + QStringLiteral("/records/")
+               + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex())
+               + QStringLiteral(".rec");
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    std::unique_ptr<FolderCloudDatabase> a;
+    std::unique_ptr<FolderCloudDatabase> b;
+};
+
+TEST_F(FolderCloudTest, SaveWithFieldsAndAssetReachesTheOtherClient)
+{
+    const QString assetSource = dir.filePath(QStringLiteral("payload.bin"));
+    QByteArray big(1024 * 1024, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7);
+    {
+        QFile f(assetSource);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(big);
+    }
+    CloudRecord record = item(QStringLiteral("athletes_1"), QByteArray("\x00\x01zip", 5));
+    record.setField(QStringLiteral("payloadAsset"), CloudAsset{assetSource});
+    record.setField(QStringLiteral("modifiedAt"), QDateTime::fromMSecsSinceEpoch(1'765'000'000'123, Qt::UTC));
+    record.setField(QStringLiteral("format"), qint64(-9'007'199'254'740'993));
+    record.setField(QStringLiteral("ratio"), 0.1);
+    record.setField(QStringLiteral("writtenBy"), QStringLiteral("Quorvel ✓"));
+
+    const auto result = save(*a, {record});
+    ASSERT_EQ(result.saves.size(), 1);
+    ASSERT_EQ(codeOf(result.saves[0].error), 0);
+    EXPECT_FALSE(result.saves[0].saved->changeTag().isEmpty());
+    EXPECT_EQ(result.saves[0].saved->modificationDate(), scheduler.currentDateTime());
+
+    const auto changes = fetch(*b);
+    ASSERT_EQ(changes.records.size(), 1);
+    const CloudRecord& got = changes.records[0];
+    EXPECT_EQ(got.recordID(), record.recordID());
+    EXPECT_EQ(got.changeTag(), result.saves[0].saved->changeTag());
+    ASSERT_EQ(got.fields().size(), record.fields().size());
+    for (const auto& f : record.fields()) {
+        const CloudValue* v = got.field(f.name);
+        ASSERT_NE(v, nullptr) << f.name.toStdString();
+        if (std::holds_alternative<CloudAsset>(f.value))
+            continue;
+        EXPECT_EQ(*v, f.value) << f.name.toStdString();
+    }
+    const auto& asset = std::get<CloudAsset>(*got.field(QStringLiteral("payloadAsset")));
+    EXPECT_TRUE(asset.filePath.startsWith(zoneFolder() + QStringLiteral("/assets/"))) << asset.filePath.toStdString();
+    QFile stored(asset.filePath);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), big);
+
+    // Only the owner may look inside.
+    EXPECT_EQ(QFileInfo(a->store().root()).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(recordFile(QStringLiteral("athletes_1"))),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(FolderCloudTest, StaleTagIsRefusedWithTheServersRecord)
+{
+    const auto first = save(*a, {item(QStringLiteral("k"), "v1")}).saves[0].saved;
+    ASSERT_TRUE(first);
+    const auto fetched = fetch(*b).records;
+    ASSERT_EQ(fetched.size(), 1);
+    CloudRecord aNext = *first;
+    aNext.setField(QStringLiteral("payload"), QByteArray("v2"));
+    const auto second = save(*a, {aNext}).saves[0];
+    ASSERT_EQ(codeOf(second.error), 0);
+
+    CloudRecord bEdit = fetched[0];
+    bEdit.setField(QStringLiteral("payload"), QByteArray("from B"));
+    const auto refused = save(*b, {bEdit}).saves[0];
+    ASSERT_EQ(codeOf(refused.error), 14);
+    ASSERT_TRUE(refused.error->serverRecord());
+    EXPECT_EQ(refused.error->serverRecord()->changeTag(), second.saved->changeTag());
+    EXPECT_EQ(*refused.error->serverRecord()->field(QStringLiteral("payload")), CloudValue(QByteArray("v2")));
+
+    // A new record (no tag) over an existing one is a conflict too, and a
+    // tagged save of a record that is gone answers 11.
+    EXPECT_EQ(codeOf(save(*b, {item(QStringLiteral("k"), "new")}).saves[0].error), 14);
+    ASSERT_EQ(codeOf(save(*a, {}, {rid(QStringLiteral("k"))}).deletes[0].error), 0);
+    EXPECT_EQ(codeOf(save(*b, {bEdit}).saves[0].error), 11);
+}
+
+TEST_F(FolderCloudTest, TokensResumeAfterTheLastChangeAndCarryDeletions)
+{
+    save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});
+    const auto first = fetch(*b);
+    EXPECT_EQ(first.records.size(), 2);
+    EXPECT_FALSE(first.moreComing);
+
+    EXPECT_TRUE(fetch(*b, first.token).records.isEmpty()) << "nothing new";
+
+    const auto deleted = save(*a, {item(QStringLiteral("three"), "3")}, {rid(QStringLiteral("one"))});
+    EXPECT_EQ(codeOf(deleted.deletes[0].error), 0);
+    const auto second = fetch(*b, first.token);
+    ASSERT_EQ(second.records.size(), 1);
+    EXPECT_EQ(second.records[0].recordID().recordName, QStringLiteral("three"));
+    EXPECT_EQ(second.deletedIDs, QList<CloudRecordID>{rid(QStringLiteral("one"))});
+
+    const auto missing = save(*b, {}, {rid(QStringLiteral("one")), rid(QStringLiteral("never"))});
+    EXPECT_EQ(codeOf(missing.deletes[0].error), 11);
+    EXPECT_EQ(codeOf(missing.deletes[1].error), 11);
+
+    // A token that is no token starts from the beginning.
+    EXPECT_EQ(fetch(*b, "garbage").records.size(), 2);
+}
+
+TEST_F(FolderCloudTest, AThousandRecordsComeInPagesOf400)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < 1000; ++i)
+        records << item(QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i));
+    const auto saved = save(*a, records);
+    ASSERT_EQ(saved.saves.size(), 1000);
+
+    QByteArray token;
+    QList<int> pages;
+    QList<bool> more;
+    QSet<QString> names;
+    for (int round = 0; round < 5; ++round) {
+        const auto page = fetch(*b, token, 400);
+        pages << int(page.records.size());
+        more << page.moreComing;
+        for (const auto& r : page.records)
+            names.insert(r.recordID().recordName);
+        token = page.token;
+        if (!page.moreComing)
+            break;
+    }
+    EXPECT_EQ(pages, (QList<int>{400, 400, 200}));
+    EXPECT_EQ(more, (QList<bool>{true, true, false}));
+    EXPECT_EQ(names.size(), 1000);
+}
+
+TEST_F(FolderCloudTest, ZoneRemovedByOneClientIsDeletedForTheOther)
+{
+    const auto before = runTask(scheduler, b->fetchDatabaseChanges({}));
+    EXPECT_EQ(before.changedZones, QList<CloudZoneID>{zone});
+    save(*a, {item(QStringLiteral("x"), "1")});
+    runTask(scheduler, a->modifyZones({}, {zone}));
+
+    const auto after = runTask(scheduler, b->fetchDatabaseChanges(before.token));
+    ASSERT_EQ(after.deletions.size(), 1);
+    EXPECT_EQ(after.deletions[0].zone, zone);
+    EXPECT_EQ(after.deletions[0].reason, CloudZoneDeletionReason::deleted);
+    try {
+        fetch(*b);
+        ADD_FAILURE() << "no error";
+    } catch (const CloudError& e) {
+        EXPECT_EQ(e.codeNumber(), 26);
+    }
+    EXPECT_EQ(codeOf(save(*b, {item(QStringLiteral("y"), "1")}).saves[0].error), 26);
+
+    // Made again, the zone starts empty and old tokens start over.
+    runTask(scheduler, b->modifyZones({zone}, {}));
+    EXPECT_TRUE(fetch(*a).records.isEmpty());
+}
+
+TEST_F(FolderCloudTest, RecordNamesAreDataNeverPaths)
+{
+    struct Case {
+        QString name;
+        int code;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a/b"), 0},
+        {QStringLiteral(".."), 0},
+        {QStringLiteral("../../escape"), 0},
+        {QString(255, QLatin1Char('n')), 0},
+        {QString(256, QLatin1Char('n')), 12},
+        {QStringLiteral("nul") + QChar(0), 12},
+    };
+    for (const auto& c : cases) {
+        const auto r = save(*a, {item(c.name, "p")});
+        EXPECT_EQ(codeOf(r.saves[0].error), c.code) << c.name.size();
+    }
+    const auto fetched = fetch(*b);
+    QStringList names;
+    for (const auto& r : fetched.records)
+        names << r.recordID().recordName;
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_TRUE(names.contains(QStringLiteral("../../escape")));
+    // Nothing was written beside the zone's own folders.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escape"))));
+    EXPECT_EQ(QDir(zoneFolder() + QStringLiteral("/records")).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(FolderCloudTest, AssetReferencesOutsideTheAssetsFolderReadAsAbsent)
+{
+    const auto saved = save(*a, {item(QStringLiteral("k"), "p")}).saves[0].saved;
+    ASSERT_TRUE(saved);
+    QFile secret(dir.filePath(QStringLiteral("secret")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private");
+    secret.close();
+    const QString link = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QFile::link(secret.fileName(), zoneFolder() + QStringLiteral("/assets/") + link));
+
+    // A peer rewrites the record file by hand.
+    QFile file(recordFile(QStringLiteral("k")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("\"fields\":[", "\"fields\":[{\"n\":\"up\",\"k\":\"asset\",\"v\":\"../x\"},"
+                                  "{\"n\":\"root\",\"k\":\"asset\",\"v\":\"/etc/passwd\"},"
+                                  "{\"n\":\"link\",\"k\":\"asset\",\"v\":\"" + link.toLatin1() + "\"},"
+                                  "{\"n\":\"gone\",\"k\":\"asset\",\"v\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "\"},");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const auto records = fetch(*b).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].fields().size(), 1);
+    EXPECT_NE(records[0].field(QStringLiteral("payload")), nullptr);
+}
+
+TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
+{
+    save(*a, {item(QStringLiteral("one"), "1")});
+    const QString log = zoneFolder() + QStringLiteral("/changes.log");
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("{\"op\":\"save\",\"name\":\"half");
+    }
+    EXPECT_EQ(fetch(*b).records.size(), 1);
+    save(*a, {item(QStringLiteral("two"), "2")});
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const FolderLog parsed = parseFolderLog(f.readAll());
+    ASSERT_EQ(parsed.lines.size(), 2);
+    for (const auto& line : parsed.lines)
+        EXPECT_TRUE(line.has_value());
+    EXPECT_EQ(fetch(*b).records.size(), 2);
+}
+
+TEST_F(FolderCloudTest, ForeignRecordFileUnderAnotherNameIsNotThatRecord)
+{
+    save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});
+    ASSERT_TRUE(QFile::remove(recordFile(QStringLiteral("two"))));
+    ASSERT_TRUE(QFile::copy(recordFile(QStringLiteral("one")), recordFile(QStringLiteral("two"))));
+    const auto records = fetch(*b).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].recordID().recordName, QStringLiteral("one"));
+}
+
+TEST_F(FolderCloudTest, ChangesAvailableOnceASecondAfterThePeerWrites)
+{
+    int signals = 0;
+    QObject::connect(b.get(), &CloudDatabase::changesAvailable, [&signals] { ++signals; });
+    runTask(scheduler, b->fetchZoneChanges(zone, {}, 10)); // B now follows the zone
+    // The peer writes without a watcher of its own, so that only B's
+    // debounce is pending.
+    a.reset();
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Development"));
+    peer.modifyRecords({item(QStringLiteral("one"), "1")}, {}, scheduler.currentDateTime());
+    peer.modifyRecords({item(QStringLiteral("two"), "2")}, {}, scheduler.currentDateTime());
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [this] { return scheduler.pendingCount() > 0; }))
+        << "the watcher saw no change";
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents();
+    scheduler.advance(std::chrono::milliseconds(999));
+    EXPECT_EQ(signals, 0);
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(signals, 1);
+}
+
+class FolderCloudSetupTest : public ::testing::Test {
+protected:
+    ManualScheduler scheduler;
+};
+
+TEST_F(FolderCloudSetupTest, NoFolderIsAConfigurationProblem)
+{
+    FolderCloudDatabase none({}, QStringLiteral("Production"), scheduler);
+    const auto problem = runTask(scheduler, none.configurationProblem());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_FALSE(problem->isEmpty());
+}
+
+TEST_F(FolderCloudSetupTest, MissingFolderCannotDetermineTheAccountAndFailsWith4)
+{
+    QTemporaryDir dir;
+    FolderCloudDatabase unplugged(dir.filePath(QStringLiteral("unplugged")), QStringLiteral("Production"), scheduler);
+    EXPECT_FALSE(runTask(scheduler, unplugged.configurationProblem()).has_value());
+    EXPECT_EQ(runTask(scheduler, unplugged.accountStatus()).status, CloudAccountStatus::couldNotDetermine);
+    try {
+        runTask(scheduler, unplugged.fetchDatabaseChanges({}));
+        ADD_FAILURE() << "no error";
+    } catch (const CloudError& e) {
+        EXPECT_EQ(e.codeNumber(), 4);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("unplugged")))) << "the chosen folder is never made";
+}
+
+TEST_F(FolderCloudSetupTest, AccountIsMadeOnceAndSharedPerEnvironment)
+{
+    QTemporaryDir dir;
+    FolderCloudDatabase a(dir.path(), QStringLiteral("Production"), scheduler);
+    FolderCloudDatabase b(dir.path(), QStringLiteral("Production"), scheduler);
+    FolderCloudDatabase dev(dir.path(), QStringLiteral("Development"), scheduler);
+    FolderCloudDatabase odd(dir.path(), QStringLiteral("../../x"), scheduler);
+    const auto accountA = runTask(scheduler, a.accountStatus());
+    EXPECT_EQ(accountA.status, CloudAccountStatus::available);
+    EXPECT_FALSE(accountA.userRecordName.isEmpty());
+    EXPECT_EQ(runTask(scheduler, b.accountStatus()), accountA);
+    EXPECT_NE(runTask(scheduler, dev.accountStatus()).userRecordName, accountA.userRecordName);
+    EXPECT_EQ(odd.store().root(), a.store().root()) << "an unknown environment is Production";
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("QuorvelCloud/Production/account.json"))).isFile());
+}
+
+} // namespace folder_cloud_database_test

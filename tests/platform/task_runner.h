@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/async/task.h"
+
+#include "common/manual_scheduler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+namespace qvl::test {
+
+// Pumps Qt's queue (where pool threads post their answers) and the manual
+// scheduler until `done` holds or ten seconds pass; the clock stays.
+template <typename Pred>
+bool pumpUntil(ManualScheduler& scheduler, Pred done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20'000) {
+        scheduler.runUntilIdle();
+        if (done())
+            break;
+        QCoreApplication::processEvents();
+        // Leaves the cores to the pool threads being waited for.
+        if (!done())
+            QThread::msleep(1);
+    }
+    return done();
+}
+
+// Gives work started on pool threads `ms` of wall time to arrive, running
+// what falls due on the scheduler; the clock stays.
+inline void settle(ManualScheduler& scheduler, int ms = 200)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        scheduler.runUntilIdle();
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+template <typename T>
+struct TaskOutcome {
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Stored> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <typename T>
+Task<void> captureOutcome(Task<T> task, std::shared_ptr<TaskOutcome<T>> out)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            out->value.emplace();
+        } else {
+            out->value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+    out->done = true;
+}
+
+// Runs a task to its end on the manual scheduler without moving the clock,
+// and answers its value or rethrows its exception.
+template <typename T>
+T runTask(ManualScheduler& scheduler, Task<T> task)
+{
+    auto out = std::make_shared<TaskOutcome<T>>();
+    (void)spawn(nullptr, captureOutcome(std::move(task), out), scheduler);
+    if (!pumpUntil(scheduler, [&out] { return out->done; }))
+        throw std::runtime_error("the task did not finish");
+    if (out->error)
+        std::rethrow_exception(out->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out->value);
+}
+
+} // namespace qvl::test

@@ -1,0 +1,329 @@
+#include "platform/cloud/faulty_cloud_database.h"
+#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
+
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/task_runner.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zone_sync_engine_test {
+
+using namespace qvl;
+using namespace std::chrono_literals;
+using Kind = ZoneSyncEvent::Kind;
+using qvl::test::ManualScheduler;
+using qvl::test::pumpUntil;
+using qvl::test::runTask;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+
+CloudRecordID rid(const QString& name)
+{
+    return {zone, name};
+}
+
+PendingRecordZoneChange saveOf(const QString& name)
+{
+    return {PendingRecordZoneChange::Kind::save, rid(name)};
+}
+
+PendingRecordZoneChange deleteOf(const QString& name)
+{
+    return {PendingRecordZoneChange::Kind::deleteRecord, rid(name)};
+}
+
+class Delegate;
+Task<std::optional<CloudRecord>> provide(Delegate* delegate, CloudRecordID id);
+
+// Records every event and packs records from the payloads it was given.
+class Delegate : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine&) override
+    {
+        events.push_back(std::move(event));
+        co_return;
+    }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine&) override
+    {
+        ZoneSyncRecordProvider provider = [this](CloudRecordID id) { return provide(this, id); };
+        co_return co_await makeZoneSyncBatch(pending, provider);
+    }
+
+    QList<Kind> kinds() const
+    {
+        QList<Kind> out;
+        for (const auto& e : events)
+            out << e.kind;
+        return out;
+    }
+    QList<ZoneSyncEvent> eventsOf(Kind kind) const
+    {
+        QList<ZoneSyncEvent> out;
+        for (const auto& e : events)
+            if (e.kind == kind)
+                out << e;
+        return out;
+    }
+
+    std::map<QString, QByteArray> payloads;
+    QList<ZoneSyncEvent> events;
+};
+
+Task<std::optional<CloudRecord>> provide(Delegate* delegate, CloudRecordID id)
+{
+    const auto it = delegate->payloads.find(id.recordName);
+    if (it == delegate->payloads.end())
+        co_return std::nullopt;
+    CloudRecord record(id, QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payload"), it->second);
+    co_return record;
+}
+
+class ZoneSyncEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folderA = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Production"), scheduler);
+        folderB = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Production"), scheduler);
+        const QList<CloudZoneID> zones{zone};
+        runTask(scheduler, folderA->modifyZones(zones, {}));
+    }
+    void TearDown() override { setDiagnosticsSink({}); }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    std::unique_ptr<FolderCloudDatabase> folderA;
+    std::unique_ptr<FolderCloudDatabase> folderB;
+    Delegate delegateA;
+    Delegate delegateB;
+};
+
+TEST_F(ZoneSyncEngineTest, SaveAddedOnOneComputerReachesTheOthersFetchASecondLater)
+{
+    ZoneSyncEngine a(*folderA, std::nullopt, delegateA, scheduler);
+    ZoneSyncEngine b(*folderB, std::nullopt, delegateB, scheduler);
+    b.setAutomaticallySync(false);
+    delegateA.payloads[QStringLiteral("athletes_1")] = "swimmer";
+    a.addPendingRecordZoneChanges({saveOf(QStringLiteral("athletes_1"))});
+
+    scheduler.advance(999ms);
+    qvl::test::settle(scheduler);
+    EXPECT_TRUE(delegateA.events.isEmpty()) << "nothing is sent before a second has passed";
+    scheduler.advance(1ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return a.pendingRecordZoneChanges().isEmpty(); }));
+    ASSERT_EQ(delegateA.eventsOf(Kind::sentRecordZoneChanges).size(), 1);
+    runTask(scheduler, b.fetchChanges());
+    const auto fetched = delegateB.eventsOf(Kind::fetchedRecordZoneChanges);
+    ASSERT_EQ(fetched.size(), 1);
+    ASSERT_EQ(fetched[0].modifications.size(), 1);
+    EXPECT_EQ(*fetched[0].modifications[0].field(QStringLiteral("payload")), CloudValue(QByteArray("swimmer")));
+
+    // A deletion on A reaches B's next fetch the same way.
+    a.addPendingRecordZoneChanges({deleteOf(QStringLiteral("athletes_1"))});
+    scheduler.advance(1000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return a.pendingRecordZoneChanges().isEmpty(); }));
+    runTask(scheduler, b.fetchChanges());
+    const auto second = delegateB.eventsOf(Kind::fetchedRecordZoneChanges);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[1].deletions, QList<CloudRecordID>{rid(QStringLiteral("athletes_1"))});
+}
+
+TEST_F(ZoneSyncEngineTest, IdenticalChangesAreKeptOnceInOrder)
+{
+    ZoneSyncEngine engine(*folderA, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(false);
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("x")), saveOf(QStringLiteral("y")),
+                                        saveOf(QStringLiteral("x")), deleteOf(QStringLiteral("z"))});
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("y"))});
+    EXPECT_EQ(engine.pendingRecordZoneChanges(),
+              (QList<PendingRecordZoneChange>{saveOf(QStringLiteral("x")), saveOf(QStringLiteral("y")),
+                                              deleteOf(QStringLiteral("z"))}));
+    // The other kind of change for a record takes the place of the first.
+    engine.addPendingRecordZoneChanges({deleteOf(QStringLiteral("x"))});
+    EXPECT_EQ(engine.pendingRecordZoneChanges(),
+              (QList<PendingRecordZoneChange>{saveOf(QStringLiteral("y")), deleteOf(QStringLiteral("z")),
+                                              deleteOf(QStringLiteral("x"))}));
+    engine.removePendingRecordZoneChanges({saveOf(QStringLiteral("y"))});
+    EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 2);
+}
+
+TEST_F(ZoneSyncEngineTest, SerializationRoundTripsAndGarbageStartsEmpty)
+{
+    QByteArray saved;
+    ZoneSyncState before;
+    {
+        ZoneSyncEngine engine(*folderA, std::nullopt, delegateA, scheduler);
+        engine.setAutomaticallySync(false);
+        runTask(scheduler, engine.fetchChanges());
+        engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("a/b")), deleteOf(QStringLiteral("ü"))});
+        engine.addPendingZoneSaves({CloudZoneID{QStringLiteral("Other")}});
+        before = engine.state();
+        saved = engine.serialization();
+    }
+    EXPECT_TRUE(before.lastAccount.has_value());
+    EXPECT_EQ(before.zoneTokens.size(), 1u);
+    ZoneSyncEngine restored(*folderA, saved, delegateA, scheduler);
+    EXPECT_EQ(restored.state(), before);
+
+    QStringList diagnostics;
+    setDiagnosticsSink([&diagnostics](const QString& m) { diagnostics << m; });
+    for (const QByteArray& garbage : {QByteArray("not json"), saved.left(saved.size() / 2), QByteArray("{\"v\":2}")}) {
+        ZoneSyncEngine fresh(*folderA, garbage, delegateA, scheduler);
+        EXPECT_EQ(fresh.state(), ZoneSyncState());
+    }
+    EXPECT_EQ(diagnostics.size(), 3);
+}
+
+TEST_F(ZoneSyncEngineTest, OneFetchReportsItsStepsInOrder)
+{
+    delegateA.payloads[QStringLiteral("k")] = "v";
+    ZoneSyncEngine a(*folderA, std::nullopt, delegateA, scheduler);
+    a.addPendingRecordZoneChanges({saveOf(QStringLiteral("k"))});
+    runTask(scheduler, a.sendChanges());
+
+    ZoneSyncEngine b(*folderB, std::nullopt, delegateB, scheduler);
+    runTask(scheduler, b.fetchChanges());
+    EXPECT_EQ(delegateB.kinds(),
+              (QList<Kind>{Kind::accountChange, Kind::stateUpdate, Kind::willFetchChanges,
+                           Kind::fetchedDatabaseChanges, Kind::stateUpdate, Kind::willFetchRecordZoneChanges,
+                           Kind::fetchedRecordZoneChanges, Kind::stateUpdate, Kind::didFetchRecordZoneChanges,
+                           Kind::didFetchChanges}));
+    EXPECT_EQ(delegateB.events[0].accountChange, ZoneSyncEvent::AccountChange::signIn);
+    EXPECT_FALSE(delegateB.eventsOf(Kind::didFetchRecordZoneChanges)[0].error.has_value());
+    // The state of the last update is the engine's state.
+    EXPECT_EQ(delegateB.eventsOf(Kind::stateUpdate).back().stateSerialization, b.serialization());
+}
+
+class ZoneSyncFaultTest : public ZoneSyncEngineTest {
+protected:
+    void SetUp() override
+    {
+        ZoneSyncEngineTest::SetUp();
+        faulty = std::make_unique<FaultyCloudDatabase>(*folderA, scheduler);
+    }
+    std::unique_ptr<FaultyCloudDatabase> faulty;
+};
+
+TEST_F(ZoneSyncFaultTest, RetryableFailuresStayPendingAndOthersAreRemoved)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(true);
+    for (const char* name : {"limited", "full", "conflict", "fine"})
+        delegateA.payloads[QString::fromLatin1(name)] = "p";
+    CloudError limited(CloudErrorCode::requestRateLimited, QStringLiteral("slow down"));
+    limited.setRetryAfter(30);
+    faulty->failRecord(rid(QStringLiteral("limited")), limited);
+    faulty->failRecord(rid(QStringLiteral("full")), CloudError(CloudErrorCode::quotaExceeded, QStringLiteral("full")));
+    faulty->failRecord(rid(QStringLiteral("conflict")),
+                       CloudError(CloudErrorCode::serverRecordChanged, QStringLiteral("changed")));
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("limited")), saveOf(QStringLiteral("full")),
+                                        saveOf(QStringLiteral("conflict")), saveOf(QStringLiteral("fine"))});
+    runTask(scheduler, engine.sendChanges());
+
+    EXPECT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{saveOf(QStringLiteral("limited"))});
+    const auto sent = delegateA.eventsOf(Kind::sentRecordZoneChanges);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].savedRecords.size(), 1);
+    QList<int> codes;
+    for (const auto& [record, error] : sent[0].failedRecordSaves)
+        codes << error.codeNumber();
+    EXPECT_EQ(codes, (QList<int>{7, 25, 14}));
+
+    const int callsBefore = faulty->calls(FaultyCloudDatabase::Operation::modifyRecords);
+    scheduler.advance(29'999ms);
+    qvl::test::settle(scheduler); // anything started wrongly would have called by now
+    EXPECT_EQ(faulty->calls(FaultyCloudDatabase::Operation::modifyRecords), callsBefore);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
+    EXPECT_EQ(faulty->calls(FaultyCloudDatabase::Operation::modifyRecords), callsBefore + 1);
+}
+
+TEST_F(ZoneSyncFaultTest, FailuresWithoutAWaitBackOffFromOneSecond)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    delegateA.payloads[QStringLiteral("k")] = "p";
+    faulty->failRecord(rid(QStringLiteral("k")), CloudError(CloudErrorCode::serviceUnavailable, QStringLiteral("busy")),
+                       2);
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("k"))});
+    runTask(scheduler, engine.sendChanges());
+    const auto calls = [this] { return faulty->calls(FaultyCloudDatabase::Operation::modifyRecords); };
+    EXPECT_EQ(calls(), 1);
+    scheduler.advance(1000ms); // first retry after 1 s, fails again
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return calls() == 2 && delegateA.eventsOf(Kind::didSendChanges).size() == 2; }));
+    scheduler.advance(1999ms); // the next waits 2 s
+    qvl::test::settle(scheduler);
+    EXPECT_EQ(calls(), 2);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
+    EXPECT_EQ(calls(), 3);
+}
+
+TEST_F(ZoneSyncFaultTest, CancelEndsTheRunningRoundWith20)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(false);
+    delegateA.payloads[QStringLiteral("k")] = "p";
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("k"))});
+    faulty->setDelay(5000ms);
+    auto out = std::make_shared<qvl::test::TaskOutcome<void>>();
+    (void)spawn(nullptr, qvl::test::captureOutcome(engine.sendChanges(), out), scheduler);
+    scheduler.runUntilIdle();
+    engine.cancelOperations();
+    scheduler.advance(5000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return out->done; }));
+    ASSERT_TRUE(out->error);
+    try {
+        std::rethrow_exception(out->error);
+    } catch (const CloudError& e) {
+        EXPECT_EQ(e.codeNumber(), 20);
+    }
+    EXPECT_EQ(delegateA.kinds().back(), Kind::didSendChanges);
+    EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 1) << "a cancelled change stays pending";
+}
+
+TEST_F(ZoneSyncFaultTest, AccountChangesAreSignInSwitchAndSignOut)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(false);
+    auto accountEvents = [this] {
+        QList<ZoneSyncEvent::AccountChange> out;
+        for (const auto& e : delegateA.eventsOf(Kind::accountChange))
+            out << e.accountChange;
+        return out;
+    };
+    faulty->setAccount(CloudAccount{CloudAccountStatus::available, QStringLiteral("_alice")});
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return accountEvents().size() == 1; }));
+    faulty->setAccount(CloudAccount{CloudAccountStatus::available, QStringLiteral("_bob")});
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return accountEvents().size() == 2; }));
+    faulty->setAccount(CloudAccount{CloudAccountStatus::noAccount, {}});
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return accountEvents().size() == 3; }));
+    EXPECT_EQ(accountEvents(), (QList<ZoneSyncEvent::AccountChange>{ZoneSyncEvent::AccountChange::signIn,
+                                                                    ZoneSyncEvent::AccountChange::switchAccounts,
+                                                                    ZoneSyncEvent::AccountChange::signOut}));
+    const auto events = delegateA.eventsOf(Kind::accountChange);
+    EXPECT_EQ(events[1].previousUser, QStringLiteral("_alice"));
+    EXPECT_EQ(events[1].currentUser, QStringLiteral("_bob"));
+    EXPECT_FALSE(engine.state().lastAccount.has_value());
+}
+
+TEST_F(ZoneSyncFaultTest, ZoneDeletionReasonsReachTheDelegate)
+{
+    ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);
+    engine.setAutomaticallySync(false);
+    runTask(scheduler, engine.fetchChanges());
+    runTask(scheduler, faulty->deleteZone(zone, CloudZoneDeletionReason::purged));
+    runTask(scheduler, engine.fetchChanges());
+    const auto changes = delegateA.eventsOf(Kind::fetchedDatabaseChanges);
+    ASSERT_EQ(changes.size(), 2);
+    ASSERT_EQ(changes[1].zoneDeletions.size(), 1);
+    EXPECT_EQ(changes[1].zoneDeletions[0].reason, CloudZoneDeletionReason::purged);
+    EXPECT_TRUE(engine.state().zoneTokens.empty());
+}
+
+} // namespace zone_sync_engine_test
