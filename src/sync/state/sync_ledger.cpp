@@ -217,6 +217,65 @@ ParkedRecord readParked(plist_t node)
     return record;
 }
 
+quint64 bigEndian(const uchar* bytes, int count)
+{
+    quint64 value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// libplist aborts the program on a dictionary key that holds a NUL
+// character, and a ledger of ours never holds one in any text. So before
+// libplist sees a file, every text object of its object table is checked:
+// a file with a NUL in a text, or whose table points outside the file, is
+// unreadable.
+bool textsAreSafe(QByteArrayView file)
+{
+    constexpr qsizetype trailerSize = 32;
+    const qsizetype size = file.size();
+    if (size < 8 + trailerSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(file.data());
+    const uchar* trailer = bytes + size - trailerSize;
+    const int offsetSize = trailer[6];
+    if (offsetSize < 1 || offsetSize > 8)
+        return false;
+    const quint64 objectCount = bigEndian(trailer + 8, 8);
+    const quint64 tableOffset = bigEndian(trailer + 24, 8);
+    const quint64 objectsEnd = quint64(size - trailerSize);
+    if (tableOffset > objectsEnd || objectCount > (objectsEnd - tableOffset) / quint64(offsetSize))
+        return false;
+    for (quint64 i = 0; i < objectCount; ++i) {
+        const quint64 offset = bigEndian(bytes + tableOffset + i * quint64(offsetSize), offsetSize);
+        if (offset >= objectsEnd)
+            return false;
+        const uchar marker = bytes[offset];
+        const int type = marker >> 4;
+        if (type != 0x5 && type != 0x6) // ASCII and UTF-16 texts
+            continue;
+        quint64 length = marker & 0x0F;
+        quint64 start = offset + 1;
+        if (length == 0x0F) {
+            if (start >= objectsEnd || (bytes[start] >> 4) != 0x1)
+                return false;
+            const int lengthSize = 1 << (bytes[start] & 0x0F);
+            if (lengthSize > 8 || start + 1 + quint64(lengthSize) > objectsEnd)
+                return false;
+            length = bigEndian(bytes + start + 1, lengthSize);
+            start += 1 + quint64(lengthSize);
+        }
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (start > objectsEnd || length > (objectsEnd - start) / unit)
+            return false;
+        for (quint64 at = start; at < start + length * unit; at += unit) {
+            if (bytes[at] == 0 && (unit == 1 || bytes[at + 1] == 0))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const QDateTime& syncEpoch()
@@ -263,7 +322,7 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
 std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
 {
     if (bytes.size() < 8 || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())
-        || !plist_is_binary(bytes.data(), uint32_t(bytes.size())))
+        || !plist_is_binary(bytes.data(), uint32_t(bytes.size())) || !textsAreSafe(bytes))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);

@@ -200,6 +200,20 @@ TEST(SyncLedger, MissingMapsAreEmptyAndUnreadableValuesSpoilTheLedger)
     };
     for (size_t i = 0; i < std::size(unreadable); ++i)
         EXPECT_FALSE(SyncLedger::fromPropertyList(binary(unreadable[i]())).has_value()) << i;
+    // A key holding a NUL character (which libplist would abort on).
+    SyncLedger keyed;
+    keyed.deleting[QStringLiteral("a#b")] = syncEpoch();
+    QByteArray withNul = *keyed.toPropertyList();
+    ASSERT_EQ(withNul.count("a#b"), 1);
+    withNul.replace("a#b", QByteArray("a\0b", 3));
+    EXPECT_FALSE(SyncLedger::fromPropertyList(withNul).has_value());
+    keyed.deleting = {{QStringLiteral("a\u00e9#b"), syncEpoch()}}; // a UTF-16 text
+    withNul = *keyed.toPropertyList();
+    const QByteArray utf16("\0#", 2);
+    ASSERT_EQ(withNul.count(utf16), 1);
+    withNul.replace(utf16, QByteArray("\0\0", 2));
+    EXPECT_FALSE(SyncLedger::fromPropertyList(withNul).has_value());
+
     for (const QByteArray& junk : {QByteArray(), QByteArray("bplist00"), QByteArray("<?xml version=\"1.0\"?>"),
                                    fullLedger().toPropertyList()->chopped(20)})
         EXPECT_FALSE(SyncLedger::fromPropertyList(junk).has_value());
