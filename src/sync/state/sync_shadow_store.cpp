@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qvl {
@@ -122,10 +123,15 @@ void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
     bytes.reset();
     if (!packed)
         return;
+    // A dataset's shadows come from one database, which is never larger than
+    // a database file may be: a file that unpacks to more is damaged, and
+    // what is past that budget is dropped like any unreadable value.
+    qint64 budget = maxDatabaseFileBytes;
     for (auto& [key, compressed] : *packed) {
-        auto payload = unpackSyncPayload(compressed);
+        auto payload = unpackSyncPayload(compressed, qsizetype(std::min<qint64>(lzfseDefaultMaxOutput, budget)));
         if (!payload)
             continue;
+        budget -= payload->size();
         Shadow shadow;
         shadow.hash = sha256(*payload);
         shadow.bytes = std::move(*payload);
