@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -117,10 +118,17 @@ QDateTime readDate(plist_t node)
     int32_t seconds = 0;
     int32_t microseconds = 0;
     plist_get_date_val(node, &seconds, &microseconds);
+    // A date that is not a number, or far outside what libplist holds,
+    // comes back with a fraction of a second that is no fraction.
+    if (microseconds <= -1000000 || microseconds >= 1000000)
+        throw Unreadable{};
     // Whole seconds cut toward zero, and the fraction's magnitude, which
-    // came through a double: rounded to the millisecond it was written with.
+    // came through a double: rounded to the millisecond it was written with,
+    // and kept within the seconds that are written.
     const qint64 fraction = qint64(std::llround(std::fabs(double(microseconds)) / 1000.0));
-    const qint64 ms = qint64(seconds) * 1000 + (seconds < 0 ? -fraction : fraction);
+    const qint64 ms = std::clamp(qint64(seconds) * 1000 + (seconds < 0 ? -fraction : fraction),
+                                 qint64(std::numeric_limits<int32_t>::min()) * 1000,
+                                 qint64(std::numeric_limits<int32_t>::max()) * 1000);
     return QDateTime::fromMSecsSinceEpoch(ms + referenceDateMs, Qt::UTC);
 }
 
