@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -36,7 +37,9 @@ SyncIDMap freshMap()
 } // namespace
 
 SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQueue)
-    : m_folder(stateFolder + QStringLiteral("/adapters"))
+    // No state folder (no application data folder): nothing is read and
+    // every save reports that it could not make the folder.
+    : m_folder(QDir::isAbsolutePath(stateFolder) ? stateFolder + QStringLiteral("/adapters") : QString())
     , m_queue(filesQueue)
 {
     const QString path = m_folder + QLatin1Char('/') + idMapName;
@@ -46,7 +49,7 @@ SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQ
             return;
         }
     }
-    if (entryExists(path)) {
+    if (!m_folder.isEmpty() && entryExists(path)) {
         const QString aside = m_folder + QStringLiteral("/id-map-unreadable-")
             + QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".json");
         // A failed move is ignored: the next save replaces the file.
@@ -227,6 +230,9 @@ void SyncShadowStore::save()
     if (!m_idsDirty && m_dirty.empty())
         return;
     try {
+        if (m_folder.isEmpty())
+            throw Error(QStringLiteral("Could not write the file."),
+                        QStringLiteral("there is no application data folder."));
         // The state folder too: it holds the same personal data.
         preparePrivateFolder(m_folder.left(m_folder.size() - qsizetype(sizeof("/adapters") - 1)));
         preparePrivateFolder(m_folder);

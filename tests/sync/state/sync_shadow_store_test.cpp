@@ -253,6 +253,20 @@ TEST_F(ShadowStoreTest, FailuresPrintTheirLineAndALaterSaveWritesTheMap)
     EXPECT_EQ(SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json")))), store.ids());
 }
 
+TEST_F(ShadowStoreTest, WithoutAStateFolderNothingIsReadOrWritten)
+{
+    SyncShadowStore store(QString(), queue);
+    EXPECT_EQ(store.ids().unverified.size(), 10u);
+    store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);
+    EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::teams), payloadA);
+    store.save();
+    const QStringList got = takeLines();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], QStringLiteral("CloudSync: could not make the adapters folder: there is no application data "
+                                     "folder."));
+    EXPECT_TRUE(store.idsDirty());
+}
+
 TEST_F(ShadowStoreTest, ASymbolicLinkInPlaceOfTheAdaptersFolderIsRefused)
 {
     QTemporaryDir elsewhere;
