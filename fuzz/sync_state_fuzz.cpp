@@ -1,0 +1,91 @@
+// The sync state files read from disk: the first byte chooses the reader
+// (identifier map, meta, conflict index, shadow file, ledger property list)
+// and the rest is the file. Nothing may crash, and whatever was read writes
+// out and reads back equal.
+
+#include "fuzz/fuzz_target.h"
+#include "sync/state/conflict_copy_store.h"
+#include "sync/state/sync_ids.h"
+#include "sync/state/sync_ledger.h"
+#include "sync/state/sync_meta.h"
+#include "sync/state/sync_shadow_store.h"
+#include "sync/wire/payload_packing.h"
+
+namespace sync_state_fuzz {
+
+// Shadows larger than this are not worth a fuzzer's time; the reader's own
+// cap is checked by the lzfse target.
+constexpr qsizetype maxShadowBytes = qsizetype(1) << 20;
+
+void idMap(const QByteArray& bytes)
+{
+    const auto map = qvl::SyncIDMap::fromJSON(bytes);
+    if (!map)
+        return;
+    const QByteArray written = map->toJSON();
+    const auto again = qvl::SyncIDMap::fromJSON(written);
+    QVL_FUZZ_CHECK(again.has_value() && *again == *map);
+    QVL_FUZZ_CHECK(again->toJSON() == written);
+}
+
+void meta(const QByteArray& bytes)
+{
+    const auto read = qvl::SyncMeta::fromJSON(bytes);
+    if (!read)
+        return;
+    const auto again = qvl::SyncMeta::fromJSON(read->toJSON());
+    QVL_FUZZ_CHECK(again.has_value() && *again == *read);
+}
+
+void conflictIndex(const QByteArray& bytes)
+{
+    const QList<qvl::ConflictCopy> copies = qvl::decodeConflictIndex(bytes);
+    QVL_FUZZ_CHECK(qvl::decodeConflictIndex(qvl::encodeConflictIndex(copies)) == copies);
+}
+
+void shadowFile(const QByteArray& bytes)
+{
+    const auto packed = qvl::SyncShadowStore::decodeShadowFile(bytes);
+    if (!packed)
+        return;
+    for (const auto& [key, value] : *packed)
+        (void)qvl::unpackSyncPayload(value, maxShadowBytes);
+    QVL_FUZZ_CHECK(qvl::SyncShadowStore::decodeShadowFile(qvl::SyncShadowStore::encodeShadowFile(*packed)) == *packed);
+}
+
+void ledger(const QByteArray& bytes)
+{
+    const auto read = qvl::SyncLedger::fromPropertyList(bytes);
+    if (!read)
+        return;
+    const auto written = read->toPropertyList();
+    QVL_FUZZ_CHECK(written.has_value());
+    QVL_FUZZ_CHECK(qvl::SyncLedger::fromPropertyList(*written) == read);
+}
+
+} // namespace sync_state_fuzz
+
+QVL_FUZZ_TARGET(sync_state)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray bytes = qvl::fuzz::bytesOf(data + 1, size - 1);
+    switch (data[0] % 5) {
+    case 0:
+        sync_state_fuzz::idMap(bytes);
+        break;
+    case 1:
+        sync_state_fuzz::meta(bytes);
+        break;
+    case 2:
+        sync_state_fuzz::conflictIndex(bytes);
+        break;
+    case 3:
+        sync_state_fuzz::shadowFile(bytes);
+        break;
+    default:
+        sync_state_fuzz::ledger(bytes);
+        break;
+    }
+    return 0;
+}

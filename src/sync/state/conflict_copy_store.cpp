@@ -1,0 +1,176 @@
+#include "sync/state/conflict_copy_store.h"
+
+#include "sync/state/sync_meta.h"
+#include "sync/wire/payload_packing.h"
+#include "sync/wire/wire_json.h"
+
+namespace qvl {
+
+namespace {
+
+QString conflictsFolder(const QString& stateFolder)
+{
+    return stateFolder.isEmpty() ? QStringLiteral("Conflicts") : stateFolder + QStringLiteral("/Conflicts");
+}
+
+std::optional<ConflictCopy> readCopy(const WireJSON& element)
+{
+    if (!element.ifObject())
+        return std::nullopt;
+    ConflictCopy copy;
+    const auto id = element.stringForKey(u"id");
+    const auto dataset = element.stringForKey(u"dataset");
+    const auto key = element.stringForKey(u"key");
+    const auto title = element.stringForKey(u"title");
+    const WireJSON* savedAt = element.valueForKey(u"savedAt");
+    if (!id || !dataset || !key || !title || !savedAt || !savedAt->ifNumber())
+        return std::nullopt;
+    const auto uuid = parseUuidText(*id);
+    const auto kind = enumFromRaw<SyncDataset>(*dataset);
+    const auto date = dateFromReferenceSeconds(*savedAt->ifNumber());
+    if (!uuid || !kind || !date)
+        return std::nullopt;
+    copy.id = *uuid;
+    copy.dataset = *kind;
+    copy.key = *key;
+    copy.title = *title;
+    copy.savedAt = *date;
+    // Missing or null reads as false; any other type makes the copy unreadable.
+    for (const auto& [name, field] : {std::pair{u"fromOtherDevice", &copy.fromOtherDevice},
+                                      std::pair{u"justInCase", &copy.justInCase}}) {
+        const WireJSON* value = element.valueForKey(name);
+        if (!value || value->isNull())
+            continue;
+        if (!value->ifBool())
+            return std::nullopt;
+        *field = *value->ifBool();
+    }
+    return copy;
+}
+
+} // namespace
+
+ConflictListChange addingConflictCopy(const QList<ConflictCopy>& copies, const ConflictCopy& copy)
+{
+    ConflictListChange change;
+    change.copies.reserve(copies.size() + 1);
+    change.copies.append(copy);
+    const qsizetype limit = copy.justInCase ? maxJustInCaseCopies : maxReplacedEditCopies;
+    qsizetype ofKind = 1;
+    for (const ConflictCopy& existing : copies) {
+        if (existing.justInCase == copy.justInCase && ++ofKind > limit) {
+            change.dropped.append(existing.id);
+            continue;
+        }
+        change.copies.append(existing);
+    }
+    return change;
+}
+
+ConflictListChange removingConflictCopies(const QList<ConflictCopy>& copies, bool justInCase)
+{
+    ConflictListChange change;
+    for (const ConflictCopy& copy : copies) {
+        if (copy.justInCase == justInCase)
+            change.dropped.append(copy.id);
+        else
+            change.copies.append(copy);
+    }
+    return change;
+}
+
+QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
+{
+    WireJSON::Array array;
+    array.reserve(size_t(copies.size()));
+    for (const ConflictCopy& copy : copies) {
+        WireJSON::Object object;
+        object.emplace(QStringLiteral("id"), WireJSON(uuidText(copy.id)));
+        object.emplace(QStringLiteral("dataset"), WireJSON(rawValue(copy.dataset)));
+        object.emplace(QStringLiteral("key"), WireJSON(copy.key));
+        object.emplace(QStringLiteral("title"), WireJSON(copy.title));
+        object.emplace(QStringLiteral("savedAt"), WireJSON(referenceSeconds(copy.savedAt)));
+        object.emplace(QStringLiteral("fromOtherDevice"), WireJSON(copy.fromOtherDevice));
+        object.emplace(QStringLiteral("justInCase"), WireJSON(copy.justInCase));
+        array.emplace_back(std::move(object));
+    }
+    return WireJSON(std::move(array)).write();
+}
+
+QList<ConflictCopy> decodeConflictIndex(QByteArrayView json)
+{
+    QList<ConflictCopy> copies;
+    const auto root = WireJSON::tryRead(json);
+    if (!root || !root->ifArray())
+        return copies;
+    for (const WireJSON& element : *root->ifArray()) {
+        if (auto copy = readCopy(element))
+            copies.append(std::move(*copy));
+    }
+    return copies;
+}
+
+std::optional<QByteArray> readLZFSEFile(const QString& path)
+{
+    const auto bytes = readSyncStateFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return unpackSyncPayload(*bytes);
+}
+
+QString ConflictCopyStore::payloadFileName(const QUuid& id)
+{
+    return uuidText(id) + QStringLiteral(".lzfse");
+}
+
+void ConflictCopyStore::save(const ConflictCopy& copy, const QByteArray& payload, const QList<QUuid>& dropped,
+                             const QList<ConflictCopy>& copies)
+{
+    const QString folder = conflictsFolder(m_files.currentFolder());
+    const QString root = m_files.rootFolder();
+    m_files.filesQueue().async([root, folder, copy, payload, dropped, copies] {
+        const QByteArray packed = packSyncPayload(payload);
+        SyncStateFiles::writeStateFile(root, packed.isEmpty() ? std::nullopt : std::optional(packed),
+                             folder + QLatin1Char('/') + payloadFileName(copy.id));
+        for (const QUuid& id : dropped)
+            SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + payloadFileName(id));
+        SyncStateFiles::writeStateFile(root, encodeConflictIndex(copies), folder + QStringLiteral("/index.json"));
+    });
+}
+
+void ConflictCopyStore::remove(const QUuid& id, const QList<ConflictCopy>& copies)
+{
+    remove(QList<QUuid>{id}, copies);
+}
+
+void ConflictCopyStore::remove(const QList<QUuid>& ids, const QList<ConflictCopy>& copies)
+{
+    if (ids.isEmpty())
+        return;
+    const QString folder = conflictsFolder(m_files.currentFolder());
+    const QString root = m_files.rootFolder();
+    m_files.filesQueue().async([root, folder, ids, copies] {
+        for (const QUuid& id : ids)
+            SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + payloadFileName(id));
+        SyncStateFiles::writeStateFile(root, encodeConflictIndex(copies), folder + QStringLiteral("/index.json"));
+    });
+}
+
+void ConflictCopyStore::loadConflicts(std::function<void(QList<ConflictCopy>)> completion)
+{
+    const QString path = conflictsFolder(m_files.currentFolder()) + QStringLiteral("/index.json");
+    m_files.filesQueue().async([path, completion = std::move(completion)] {
+        const auto bytes = readSyncStateFile(path);
+        completion(bytes ? decodeConflictIndex(*bytes) : QList<ConflictCopy>{});
+    });
+}
+
+std::optional<QByteArray> ConflictCopyStore::payload(const QUuid& id)
+{
+    const QString path = conflictsFolder(m_files.currentFolder()) + QLatin1Char('/') + payloadFileName(id);
+    std::optional<QByteArray> bytes;
+    m_files.filesQueue().sync([&] { bytes = readLZFSEFile(path); });
+    return bytes;
+}
+
+} // namespace qvl

@@ -1,0 +1,90 @@
+#pragma once
+
+// Versions of synced items that sync let another version replace, kept so
+// the user can look at them and put one back: "Conflicts/index.json" in the
+// state folder lists them newest first, and "<ID>.lzfse" beside it holds each
+// copy's payload. The engine keeps the list in memory and hands the store the
+// whole new list with each change; all file work runs on the sync files
+// queue, on the folder current when the operation is called.
+
+#include "sync/state/sync_state_files.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+struct ConflictCopy {
+    QUuid id; // also names the payload file
+    SyncDataset dataset = SyncDataset::teams;
+    QString key;
+    QString title;
+    QDateTime savedAt;
+    // The kept version is the other device's (this computer's newer change
+    // won); otherwise it is this computer's.
+    bool fromOtherDevice = false;
+    // A "Kept Just in Case" copy; otherwise a Replaced Edits copy.
+    bool justInCase = false;
+
+    bool operator==(const ConflictCopy&) const = default;
+};
+
+// How many copies of each kind are kept.
+inline constexpr qsizetype maxReplacedEditCopies = 200;
+inline constexpr qsizetype maxJustInCaseCopies = 100;
+
+struct ConflictListChange {
+    QList<ConflictCopy> copies;
+    QList<QUuid> dropped; // copies that left the list; their files go too
+};
+
+// The list with a new copy in front; when its kind is then over its limit,
+// the oldest copies of that kind are dropped. The other kind is untouched.
+ConflictListChange addingConflictCopy(const QList<ConflictCopy>& copies, const ConflictCopy& copy);
+// The list without the copies of one kind.
+ConflictListChange removingConflictCopies(const QList<ConflictCopy>& copies, bool justInCase);
+
+// The index file: a compact JSON array, dates as seconds since 2001.
+QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies);
+// Lenient: elements that cannot be read as a copy (a required member missing,
+// a wrong type, an unknown dataset) are dropped, the others kept in order. A
+// text that is not a JSON array gives an empty list.
+QList<ConflictCopy> decodeConflictIndex(QByteArrayView json);
+
+// The file's bytes decompressed; none when either fails.
+std::optional<QByteArray> readLZFSEFile(const QString& path);
+
+class ConflictCopyStore {
+public:
+    explicit ConflictCopyStore(SyncStateFiles& files) : m_files(files) {}
+
+    // Writes the copy's payload, deletes the payload files of `dropped`, and
+    // writes `copies` (the complete new list) as the index.
+    void save(const ConflictCopy& copy, const QByteArray& payload, const QList<QUuid>& dropped,
+              const QList<ConflictCopy>& copies);
+    // Deletes the copies' payload files and writes `copies` (the list without
+    // them) as the index. Nothing at all when no ID is given.
+    void remove(const QUuid& id, const QList<ConflictCopy>& copies);
+    void remove(const QList<QUuid>& ids, const QList<ConflictCopy>& copies);
+
+    // Reads the index of the current folder on the queue; `completion` runs
+    // on the queue.
+    void loadConflicts(std::function<void(QList<ConflictCopy>)> completion);
+    // A copy's payload, read on the queue after every earlier save, waiting
+    // for it; none when it cannot be read. Not to be called from the queue.
+    std::optional<QByteArray> payload(const QUuid& id);
+
+    static QString payloadFileName(const QUuid& id);
+
+private:
+    SyncStateFiles& m_files;
+};
+
+} // namespace qvl

@@ -1,0 +1,282 @@
+#include "sync/state/sync_ids.h"
+
+#include "model/json_coding.h"
+
+#include <QCryptographicHash>
+
+namespace qvl {
+
+namespace {
+
+QString idKey(const QUuid& id)
+{
+    return uuidText(id);
+}
+
+std::optional<QUuid> lookup(const std::map<QString, QString>& table, const QUuid& id)
+{
+    const auto it = table.find(idKey(id));
+    if (it == table.end())
+        return std::nullopt;
+    return parseUuidText(it->second);
+}
+
+WireJSON textMap(const std::map<QString, QString>& map)
+{
+    WireJSON::Object object;
+    for (const auto& [key, value] : map)
+        object.emplace(key, WireJSON(value));
+    return WireJSON(std::move(object));
+}
+
+WireJSON textSet(const std::set<QString>& set)
+{
+    WireJSON::Array array;
+    array.reserve(set.size());
+    for (const QString& text : set) // a std::set is already in order
+        array.emplace_back(text);
+    return WireJSON(std::move(array));
+}
+
+WireJSON tableJSON(const SyncIDTable& table)
+{
+    WireJSON::Object object;
+    object.emplace(QStringLiteral("toLocal"), textMap(table.toLocal));
+    object.emplace(QStringLiteral("toRemote"), textMap(table.toRemote));
+    return WireJSON(std::move(object));
+}
+
+// A member of the wrong shape (anywhere inside it) is read as its empty
+// default; the other members are read on their own.
+std::map<QString, QString> readTextMap(const WireJSON* value)
+{
+    std::map<QString, QString> map;
+    if (!value || !value->ifObject())
+        return map;
+    for (const auto& [key, member] : *value->ifObject()) {
+        const QString* text = member.ifString();
+        if (!text)
+            return {};
+        map.emplace(key, *text);
+    }
+    return map;
+}
+
+QStringList readTextList(const WireJSON* value)
+{
+    QStringList list;
+    if (!value || !value->ifArray())
+        return list;
+    for (const WireJSON& element : *value->ifArray()) {
+        const QString* text = element.ifString();
+        if (!text)
+            return {};
+        list.append(*text);
+    }
+    return list;
+}
+
+std::set<QString> readTextSet(const WireJSON* value)
+{
+    const QStringList list = readTextList(value);
+    return {list.begin(), list.end()};
+}
+
+SyncIDTable readTable(const WireJSON* value)
+{
+    SyncIDTable table;
+    if (!value || !value->ifObject())
+        return table;
+    table.toLocal = readTextMap(value->valueForKey(u"toLocal"));
+    table.toRemote = readTextMap(value->valueForKey(u"toRemote"));
+    return table;
+}
+
+SyncStandardLink readLink(const WireJSON& value)
+{
+    SyncStandardLink link;
+    if (!value.ifObject())
+        return link;
+    if (const WireJSON* setID = value.valueForKey(u"setID"); setID && setID->ifString())
+        link.setID = *setID->ifString();
+    link.courses = readTextList(value.valueForKey(u"courses"));
+    link.entries = readTextMap(value.valueForKey(u"entries"));
+    return link;
+}
+
+} // namespace
+
+QUuid stableSyncUUID(const QStringList& parts)
+{
+    const QString text = QStringLiteral("QVL-sync|") + parts.join(QLatin1Char('|'));
+    QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(16);
+    digest[6] = char((uchar(digest[6]) & 0x0F) | 0x50);
+    digest[8] = char((uchar(digest[8]) & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(digest);
+}
+
+QUuid SyncIDTable::localID(const QUuid& remote) const
+{
+    return lookup(toLocal, remote).value_or(remote);
+}
+
+QUuid SyncIDTable::remoteID(const QUuid& local) const
+{
+    return lookup(toRemote, local).value_or(local);
+}
+
+void SyncIDTable::link(const QUuid& remote, const QUuid& local)
+{
+    const QString r = idKey(remote);
+    const QString l = idKey(local);
+    if (const auto it = toLocal.find(r); it != toLocal.end()) {
+        toRemote.erase(it->second);
+        toLocal.erase(it);
+    }
+    if (const auto it = toRemote.find(l); it != toRemote.end()) {
+        toLocal.erase(it->second);
+        toRemote.erase(it);
+    }
+    if (r != l) {
+        toLocal[r] = l;
+        toRemote[l] = r;
+    }
+}
+
+void SyncIDTable::unlinkRemote(const QUuid& remote)
+{
+    const auto it = toLocal.find(idKey(remote));
+    if (it == toLocal.end())
+        return;
+    toRemote.erase(it->second);
+    toLocal.erase(it);
+}
+
+void SyncIDTable::unlinkLocal(const QUuid& local)
+{
+    const auto it = toRemote.find(idKey(local));
+    if (it == toRemote.end())
+        return;
+    toLocal.erase(it->second);
+    toRemote.erase(it);
+}
+
+SyncStandardLink::SyncStandardLink(const QUuid& set, const QList<Course>& linkedCourses) : setID(uuidText(set))
+{
+    for (const Course course : linkedCourses)
+        courses.append(courseCode(course));
+}
+
+QString courseCode(Course course)
+{
+    switch (course) {
+    case Course::scy:
+        return QStringLiteral("Y");
+    case Course::scm:
+        return QStringLiteral("S");
+    case Course::lcm:
+        return QStringLiteral("L");
+    }
+    return {};
+}
+
+QList<Course> coursesFromCodes(const QStringList& codes)
+{
+    QList<Course> courses;
+    for (const QString& code : codes) {
+        if (code == u"Y")
+            courses.append(Course::scy);
+        else if (code == u"S")
+            courses.append(Course::scm);
+        else if (code == u"L")
+            courses.append(Course::lcm);
+    }
+    return courses;
+}
+
+bool idTableHasEntry(const QUuid& id, const std::map<QString, QString>& table)
+{
+    return table.contains(idKey(id));
+}
+
+std::optional<QUuid> SyncIDMap::resultEventID(const QUuid& mappedTo) const
+{
+    const QString wanted = idKey(mappedTo);
+    for (const auto& [key, value] : resultEvents) {
+        if (value != wanted)
+            continue;
+        if (const auto id = parseUuidText(key))
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SyncIDMap::standardSetKey(const QUuid& localSet, Course course) const
+{
+    const QString set = idKey(localSet);
+    const QString code = courseCode(course);
+    for (const auto& [key, link] : standardSets) {
+        if (link.setID == set && link.courses.contains(code))
+            return key;
+    }
+    return std::nullopt;
+}
+
+QByteArray SyncIDMap::toJSON() const
+{
+    WireJSON::Object links;
+    for (const auto& [key, link] : standardSets) {
+        WireJSON::Object object;
+        object.emplace(QStringLiteral("courses"), WireJSON::stringArray(link.courses));
+        object.emplace(QStringLiteral("entries"), textMap(link.entries));
+        object.emplace(QStringLiteral("setID"), WireJSON(link.setID));
+        links.emplace(key, WireJSON(std::move(object)));
+    }
+    WireJSON::Object object;
+    object.emplace(QStringLiteral("teams"), tableJSON(teams));
+    object.emplace(QStringLiteral("athletes"), tableJSON(athletes));
+    object.emplace(QStringLiteral("meets"), tableJSON(meets));
+    object.emplace(QStringLiteral("facilities"), tableJSON(facilities));
+    object.emplace(QStringLiteral("events"), tableJSON(events));
+    object.emplace(QStringLiteral("entries"), tableJSON(entries));
+    object.emplace(QStringLiteral("records"), tableJSON(records));
+    object.emplace(QStringLiteral("resultEvents"), textMap(resultEvents));
+    object.emplace(QStringLiteral("standardSets"), WireJSON(std::move(links)));
+    object.emplace(QStringLiteral("containerMeets"), textSet(containerMeets));
+    object.emplace(QStringLiteral("cloudMeets"), textSet(cloudMeets));
+    object.emplace(QStringLiteral("swims"), tableJSON(swims));
+    object.emplace(QStringLiteral("unverified"), textSet(unverified));
+    return WireJSON(std::move(object)).write();
+}
+
+std::optional<SyncIDMap> SyncIDMap::fromJSON(QByteArrayView json)
+{
+    const auto root = WireJSON::tryRead(json);
+    if (!root || !root->ifObject())
+        return std::nullopt;
+    SyncIDMap map;
+    map.teams = readTable(root->valueForKey(u"teams"));
+    map.athletes = readTable(root->valueForKey(u"athletes"));
+    map.meets = readTable(root->valueForKey(u"meets"));
+    map.facilities = readTable(root->valueForKey(u"facilities"));
+    map.events = readTable(root->valueForKey(u"events"));
+    map.entries = readTable(root->valueForKey(u"entries"));
+    map.records = readTable(root->valueForKey(u"records"));
+    map.resultEvents = readTextMap(root->valueForKey(u"resultEvents"));
+    if (const WireJSON* links = root->valueForKey(u"standardSets"); links && links->ifObject()) {
+        for (const auto& [key, link] : *links->ifObject()) {
+            if (!link.ifObject()) {
+                map.standardSets.clear();
+                break;
+            }
+            map.standardSets.emplace(key, readLink(link));
+        }
+    }
+    map.containerMeets = readTextSet(root->valueForKey(u"containerMeets"));
+    map.cloudMeets = readTextSet(root->valueForKey(u"cloudMeets"));
+    map.swims = readTable(root->valueForKey(u"swims"));
+    map.unverified = readTextSet(root->valueForKey(u"unverified"));
+    return map;
+}
+
+} // namespace qvl

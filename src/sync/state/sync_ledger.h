@@ -1,0 +1,78 @@
+#pragma once
+
+// Per synced dataset, this computer's memory of what the cloud holds and of
+// what it still owes the cloud. All maps are keyed by item key (the part of
+// the record name after the dataset's name and "_").
+
+#include "sync/wire/incoming_record.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace qvl {
+
+// 1970-01-01 00:00:00 UTC: the date used where there is none (a dataset not
+// touched here, an outgoing record with no pending date).
+const QDateTime& syncEpoch();
+
+// What the cloud holds for one key: the version last received and applied,
+// or the version whose save the cloud last confirmed.
+struct SyncLedgerEntry {
+    QByteArray compressedPayload; // as the cloud holds it, LZFSE
+    QByteArray payloadHash;       // SHA-256 of the uncompressed payload
+    // The record's server fields in the cloud backend's archive form; the
+    // next save rebuilds its record from them. Never read here.
+    std::optional<QByteArray> systemFields;
+    QDateTime modifiedAt = syncEpoch();
+    std::optional<QDateTime> serverModifiedAt;
+
+    // None when the record's compressed payload does not decompress; the
+    // hash is taken over what it decompresses to.
+    static std::optional<SyncLedgerEntry> fromIncoming(const IncomingRecord& record);
+
+    bool operator==(const SyncLedgerEntry&) const = default;
+};
+
+// A change from the cloud kept aside: a record of a newer format, one whose
+// payload could not be read, or one the adapter could not apply yet.
+struct ParkedRecord {
+    std::optional<QByteArray> compressedPayload;
+    std::optional<QByteArray> systemFields;
+    QDateTime modifiedAt = syncEpoch();
+    std::optional<QDateTime> serverModifiedAt;
+    qint64 format = 1;
+    // True for a parked removal; absent otherwise.
+    std::optional<bool> deleted;
+
+    bool operator==(const ParkedRecord&) const = default;
+};
+
+struct SyncLedger {
+    std::map<QString, SyncLedgerEntry> entries;
+    std::map<QString, QDateTime> pendingSince;
+    std::map<QString, QByteArray> pendingCopies;
+    std::map<QString, QDateTime> deleting;
+    std::map<QString, ParkedRecord> parked;
+    std::map<QString, QDateTime> uploadedAt;
+
+    // A binary property list of the six maps (empty ones too). None when it
+    // cannot be encoded (a key holding a NUL character).
+    //
+    // Property-list dates hold whole seconds from 2001 in 32 bits here, so
+    // dates before 1932-12-13 20:45:52 or after 2069-01-19 03:14:07 UTC are
+    // written as the nearest of those two; a record's "distant past" thus
+    // still sorts before every real edit. Dates keep their milliseconds.
+    std::optional<QByteArray> toPropertyList() const;
+    // A missing map reads as empty and unknown keys are ignored; a key that
+    // is present but cannot be read makes the whole ledger unreadable (none).
+    static std::optional<SyncLedger> fromPropertyList(QByteArrayView bytes);
+
+    bool operator==(const SyncLedger&) const = default;
+};
+
+} // namespace qvl

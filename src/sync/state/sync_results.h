@@ -1,0 +1,61 @@
+#pragma once
+
+// The values a dataset adapter and the sync engine exchange: what a local
+// diff found, what an apply of incoming records did, and what a dataset's
+// own merge of a record changed on both sides gave. Plain values, copied
+// whole; empty collections and zero counts are their empty state.
+
+#include "sync/state/sync_ledger.h"
+#include "sync/wire/wire_json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <set>
+
+namespace qvl {
+
+struct LocalDiff {
+    // Items whose current payload differs from their ledger entry's, or that
+    // have none: key -> payload JSON.
+    std::map<QString, QByteArray> changed;
+    // Keys the ledger holds that the database no longer has.
+    std::set<QString> deleted;
+    // Keys of items whose payload could not be made.
+    std::set<QString> unencodable;
+    // Items of the dataset in the database, by distinct key.
+    qint64 localCount = 0;
+
+    bool operator==(const LocalDiff&) const = default;
+};
+
+struct ApplyOutcome {
+    SyncLedger ledger; // as the apply left it
+    std::set<QString> resend;
+    std::set<QString> cancelPending;
+    // Incoming changes that could not be applied now; the engine parks them.
+    std::set<QString> unapplied;
+    // Versions to keep as conflict copies, key -> payload JSON (uncompressed):
+    // this computer's version that a newer incoming one replaced,
+    std::map<QString, QByteArray> overwritten;
+    // the incoming version that lost to a newer edit here,
+    std::map<QString, QByteArray> discardedRemote;
+    // and this computer's earlier version that an incoming one replaced.
+    std::map<QString, QByteArray> replacedOwn;
+    qint64 added = 0;
+    qint64 replaced = 0;
+    qint64 removed = 0;
+
+    bool operator==(const ApplyOutcome&) const = default;
+};
+
+struct SyncMergeResult {
+    WireJSON merged;
+    bool droppedLocal = false;  // a change made here was given up
+    bool droppedRemote = false; // a change from the cloud was given up
+
+    bool operator==(const SyncMergeResult&) const = default;
+};
+
+} // namespace qvl

@@ -1,0 +1,273 @@
+#include "sync/state/sync_shadow_store.h"
+
+#include "platform/error.h"
+#include "store/backup_file_io.h"
+#include "store/file_utils.h"
+#include "sync/state/sync_diagnostics.h"
+#include "sync/state/state_file_reading.h"
+#include "sync/wire/payload_packing.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qvl {
+
+namespace {
+
+const QString idMapName = QStringLiteral("id-map.json");
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+SyncIDMap freshMap()
+{
+    SyncIDMap map;
+    for (const SyncDataset dataset : allCases<SyncDataset>())
+        map.unverified.insert(rawValue(dataset));
+    return map;
+}
+
+} // namespace
+
+SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQueue)
+    // No state folder (no application data folder): nothing is read and
+    // every save reports that it could not make the folder.
+    : m_folder(QDir::isAbsolutePath(stateFolder) ? stateFolder + QStringLiteral("/adapters") : QString())
+    , m_queue(filesQueue)
+{
+    const QString path = m_folder + QLatin1Char('/') + idMapName;
+    if (const auto bytes = readSyncStateFile(path)) {
+        if (auto map = SyncIDMap::fromJSON(*bytes)) {
+            m_ids = std::move(*map);
+            return;
+        }
+    }
+    if (!m_folder.isEmpty() && entryExists(path)) {
+        const QString aside = m_folder + QStringLiteral("/id-map-unreadable-")
+            + QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".json");
+        // A failed move is ignored: the next save replaces the file.
+        std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData());
+    }
+    m_ids = freshMap();
+    m_idsDirty = true;
+}
+
+std::map<QString, SyncShadowStore::Shadow>& SyncShadowStore::shadowsOf(SyncDataset dataset)
+{
+    return m_shadows[size_t(caseIndex(dataset))];
+}
+
+QString SyncShadowStore::shadowFileName(SyncDataset dataset)
+{
+    return QStringLiteral("shadows-") + rawValue(dataset) + QStringLiteral(".json");
+}
+
+std::optional<std::map<QString, QByteArray>> SyncShadowStore::decodeShadowFile(QByteArrayView json)
+{
+    const auto root = WireJSON::tryRead(json);
+    if (!root || !root->ifObject())
+        return std::nullopt;
+    std::map<QString, QByteArray> packed;
+    for (const auto& [key, value] : *root->ifObject()) {
+        const QString* text = value.ifString();
+        if (!text)
+            continue;
+        auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        // toLatin1 would turn any other character into "?", which strict
+        // decoding refuses anyway; checked so no such text slips through.
+        bool latin1 = true;
+        for (const QChar c : *text) {
+            if (c.unicode() > 0x7F) {
+                latin1 = false;
+                break;
+            }
+        }
+        if (!latin1 || decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+            continue;
+        packed.emplace(key, std::move(decoded.decoded));
+    }
+    return packed;
+}
+
+QByteArray SyncShadowStore::encodeShadowFile(const std::map<QString, QByteArray>& packed)
+{
+    return encodeShadowFile(std::vector<std::pair<QString, QByteArray>>(packed.begin(), packed.end()));
+}
+
+QByteArray SyncShadowStore::encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed)
+{
+    WireJSON::Object object;
+    for (const auto& [key, bytes] : packed)
+        object.emplace_hint(object.end(), key, WireJSON(QString::fromLatin1(bytes.toBase64())));
+    return WireJSON(std::move(object)).write();
+}
+
+void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
+{
+    if (m_loaded.contains(dataset))
+        return;
+    m_loaded.insert(dataset);
+    const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
+    // On the queue, so the read comes after every shadow write queued before.
+    std::optional<QByteArray> bytes;
+    m_queue.sync([&] { bytes = readSyncStateFile(path); });
+    auto& loaded = shadowsOf(dataset);
+    loaded.clear();
+    if (!bytes)
+        return;
+    auto packed = decodeShadowFile(*bytes);
+    bytes.reset();
+    if (!packed)
+        return;
+    // A dataset's shadows come from one database, which is never larger than
+    // a database file may be: a file that unpacks to more is damaged, and
+    // what is past that budget is dropped like any unreadable value.
+    qint64 budget = maxDatabaseFileBytes;
+    for (auto& [key, compressed] : *packed) {
+        auto payload = unpackSyncPayload(compressed, qsizetype(std::min<qint64>(lzfseDefaultMaxOutput, budget)));
+        if (!payload)
+            continue;
+        budget -= payload->size();
+        Shadow shadow;
+        shadow.hash = sha256(*payload);
+        shadow.bytes = std::move(*payload);
+        shadow.packed = std::move(compressed);
+        loaded.emplace_hint(loaded.end(), key, std::move(shadow));
+    }
+}
+
+std::set<QString> SyncShadowStore::shadowKeys(SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    std::set<QString> keys;
+    for (const auto& entry : shadowsOf(dataset))
+        keys.insert(keys.end(), entry.first);
+    return keys;
+}
+
+std::map<QString, QByteArray> SyncShadowStore::shadows(SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    std::map<QString, QByteArray> result;
+    for (const auto& [key, shadow] : shadowsOf(dataset))
+        result.emplace_hint(result.end(), key, shadow.bytes);
+    return result;
+}
+
+std::map<QString, QByteArray> SyncShadowStore::hashes(SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    std::map<QString, QByteArray> result;
+    for (const auto& [key, shadow] : shadowsOf(dataset))
+        result.emplace_hint(result.end(), key, shadow.hash);
+    return result;
+}
+
+std::optional<QByteArray> SyncShadowStore::shadowData(const QString& key, SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    const auto& map = shadowsOf(dataset);
+    const auto it = map.find(key);
+    if (it == map.end())
+        return std::nullopt;
+    return it->second.bytes;
+}
+
+std::optional<WireJSON> SyncShadowStore::decodedShadow(const QString& key, SyncDataset dataset)
+{
+    const auto bytes = shadowData(key, dataset);
+    if (!bytes)
+        return std::nullopt;
+    return WireJSON::tryRead(*bytes);
+}
+
+void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const QString& key, SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    auto& map = shadowsOf(dataset);
+    const auto it = map.find(key);
+    if (!payload) {
+        if (it == map.end())
+            return;
+        map.erase(it);
+        m_dirty.insert(dataset);
+        return;
+    }
+    if (it != map.end() && it->second.bytes == *payload)
+        return;
+    Shadow shadow;
+    shadow.bytes = *payload;
+    shadow.hash = sha256(*payload);
+    map.insert_or_assign(key, std::move(shadow));
+    m_dirty.insert(dataset);
+}
+
+void SyncShadowStore::updateIDs(const SyncIDMap& ids)
+{
+    if (ids == m_ids)
+        return;
+    m_ids = ids;
+    m_idsDirty = true;
+}
+
+void SyncShadowStore::markVerified(SyncDataset dataset)
+{
+    if (m_ids.unverified.erase(rawValue(dataset)) == 0)
+        return;
+    m_idsDirty = true;
+    save();
+}
+
+void SyncShadowStore::save()
+{
+    if (!m_idsDirty && m_dirty.empty())
+        return;
+    try {
+        if (m_folder.isEmpty())
+            throw Error(QStringLiteral("Could not write the file."),
+                        QStringLiteral("there is no application data folder."));
+        // The state folder too: it holds the same personal data.
+        preparePrivateFolder(m_folder.left(m_folder.size() - qsizetype(sizeof("/adapters") - 1)));
+        preparePrivateFolder(m_folder);
+    } catch (const Error& error) {
+        cloudSyncDiagnostic(QStringLiteral("could not make the adapters folder: ") + error.detail());
+        return;
+    }
+    if (m_idsDirty) {
+        try {
+            writeSyncStateFile(m_folder + QLatin1Char('/') + idMapName, m_ids.toJSON());
+            m_idsDirty = false;
+        } catch (const Error& error) {
+            cloudSyncDiagnostic(QStringLiteral("could not save the ID map: ") + error.detail());
+        }
+    }
+    for (const SyncDataset dataset : m_dirty) {
+        auto& shadows = shadowsOf(dataset);
+        std::vector<std::pair<QString, QByteArray>> packed;
+        packed.reserve(shadows.size());
+        for (auto& [key, shadow] : shadows) {
+            if (shadow.packed.isEmpty())
+                shadow.packed = packSyncPayload(shadow.bytes);
+            if (!shadow.packed.isEmpty())
+                packed.emplace_back(key, shadow.packed);
+        }
+        const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
+        m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {
+            try {
+                writeSyncStateFile(path, encodeShadowFile(packed));
+            } catch (const Error& error) {
+                cloudSyncDiagnostic(QStringLiteral("could not save %1 shadows: %2").arg(raw, error.detail()));
+            }
+        });
+    }
+    m_dirty.clear();
+}
+
+} // namespace qvl

@@ -1,0 +1,108 @@
+#pragma once
+
+// For every synced record, the payload both sides last agreed on (its
+// shadow), with its SHA-256, for all datasets of one bound database; and the
+// database's identifier map. Kept in the "adapters" folder of the state
+// folder: "id-map.json" and one "shadows-<dataset>.json" per dataset.
+//
+// Not safe for concurrent use: one thread or task at a time, which its owner
+// (the adapter layer) provides. Shadow files are written on the sync files
+// queue from a copy, so a save after an incoming batch costs the calling
+// thread only the compression of what changed; loading a dataset reads its
+// file on the same queue, after every earlier write. Neither may be called
+// from a task of that queue. The identifier map is written at once, so a
+// failed write leaves it dirty for the next save.
+
+#include "platform/serial_queue.h"
+#include "sync/state/sync_ids.h"
+#include "sync/wire/sync_dataset.h"
+#include "sync/wire/wire_json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+class SyncShadowStore {
+public:
+    // Reads the identifier map of the state folder's "adapters" folder. A map
+    // that is missing or unreadable gives a new one with every dataset
+    // unverified, to be written at the next save; an unreadable file is first
+    // moved aside as "id-map-unreadable-<unix seconds>.json".
+    SyncShadowStore(const QString& stateFolder, SerialQueue& filesQueue);
+
+    SyncShadowStore(const SyncShadowStore&) = delete;
+    SyncShadowStore& operator=(const SyncShadowStore&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    const SyncIDMap& ids() const { return m_ids; }
+
+    // Reads the dataset's shadow file the first time only (a file that
+    // cannot be read is not tried again in this run). Every call below that
+    // touches a dataset's shadows does this first.
+    void loadIfNeeded(SyncDataset dataset);
+
+    std::set<QString> shadowKeys(SyncDataset dataset);
+    std::map<QString, QByteArray> shadows(SyncDataset dataset);
+    std::map<QString, QByteArray> hashes(SyncDataset dataset);
+    std::optional<QByteArray> shadowData(const QString& key, SyncDataset dataset);
+    // The shadow read as a payload value; none when there is none or it is
+    // not readable JSON.
+    std::optional<WireJSON> decodedShadow(const QString& key, SyncDataset dataset);
+
+    // Stores a shadow, or removes it when there is no payload. The same bytes
+    // again, or removing what is not there, changes nothing.
+    void setShadow(const std::optional<QByteArray>& payload, const QString& key, SyncDataset dataset);
+
+    void updateIDs(const SyncIDMap& ids);
+    // Takes the dataset off the unverified list and saves; nothing when it is
+    // not on it.
+    void markVerified(SyncDataset dataset);
+
+    // Writes what changed: the identifier map when it changed (at once), the
+    // shadow file of each changed dataset (queued). Failures are reported as
+    // diagnostic lines. A dataset counts as saved even when its write fails;
+    // the map stays unsaved until a write succeeds.
+    void save();
+
+    bool isDirty(SyncDataset dataset) const { return m_dirty.contains(dataset); }
+    bool idsDirty() const { return m_idsDirty; }
+
+    // The shadow file's content: record key -> the LZFSE-packed shadow.
+    // Values that are not strict Base64 texts are left out; an unreadable
+    // file gives none.
+    static std::optional<std::map<QString, QByteArray>> decodeShadowFile(QByteArrayView json);
+    static QByteArray encodeShadowFile(const std::map<QString, QByteArray>& packed);
+    // The same from pairs in key order (what a save hands to the queue: one
+    // allocation rather than one per shadow on the calling thread).
+    static QByteArray encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed);
+    static QString shadowFileName(SyncDataset dataset);
+
+private:
+    struct Shadow {
+        QByteArray bytes;
+        QByteArray hash;
+        // The packed form, kept so that a save compresses only the shadows
+        // that changed; empty until needed.
+        QByteArray packed;
+    };
+
+    std::map<QString, Shadow>& shadowsOf(SyncDataset dataset);
+
+    QString m_folder;
+    SerialQueue& m_queue;
+    SyncIDMap m_ids;
+    std::array<std::map<QString, Shadow>, 10> m_shadows;
+    std::set<SyncDataset> m_loaded;
+    std::set<SyncDataset> m_dirty;
+    bool m_idsDirty = false;
+};
+
+} // namespace qvl

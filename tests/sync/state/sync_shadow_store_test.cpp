@@ -1,0 +1,283 @@
+#include "sync/state/sync_shadow_store.h"
+
+#include "sync/state/sync_diagnostics.h"
+#include "sync/wire/payload_packing.h"
+
+#include "common/qstring_printer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sys/stat.h>
+
+namespace qvl {
+
+namespace sync_shadow_store_test {
+
+class ShadowStoreTest : public ::testing::Test {
+protected:
+    ShadowStoreTest()
+        : capture([this](const QString& line) {
+            std::lock_guard lock(linesMutex);
+            lines.append(line);
+        })
+    {
+    }
+
+    QString state() const { return dir.path() + QStringLiteral("/DB"); }
+    QString adapters() const { return state() + QStringLiteral("/adapters"); }
+    QString file(const QString& name) const { return adapters() + QLatin1Char('/') + name; }
+
+    QStringList takeLines()
+    {
+        queue.waitUntilIdle();
+        std::lock_guard lock(linesMutex);
+        return std::exchange(lines, {});
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    SerialQueue queue{QStringLiteral("test.CloudSync.files")};
+    std::mutex linesMutex;
+    QStringList lines;
+    CloudSyncDiagnosticCapture capture;
+};
+
+QByteArray sha(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+const QByteArray payloadA = "{\"id\":\"A\",\"name\":\"Ann\"}";
+const QByteArray payloadB = "{\"id\":\"B\",\"name\":\"Ben\"}";
+
+} // namespace sync_shadow_store_test
+
+using namespace sync_shadow_store_test;
+
+TEST_F(ShadowStoreTest, ANewStateFolderStartsUnverifiedAndTheFirstSaveWritesTheMap)
+{
+    SyncShadowStore store(state(), queue);
+    EXPECT_EQ(store.folder(), adapters());
+    EXPECT_EQ(store.ids().unverified.size(), 10u);
+    EXPECT_TRUE(store.ids().unverified.contains(QStringLiteral("attendanceCodes")));
+    EXPECT_TRUE(store.idsDirty());
+    EXPECT_FALSE(QFileInfo::exists(adapters())); // nothing made before a save
+
+    store.save();
+    EXPECT_FALSE(store.idsDirty());
+    const auto written = SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json"))));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, store.ids());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(QStringLiteral("id-map.json"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    for (const QString& folder : {state(), adapters()}) {
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    EXPECT_TRUE(takeLines().isEmpty());
+
+    // A new store reads it back: nothing to write.
+    SyncShadowStore again(state(), queue);
+    EXPECT_EQ(again.ids(), store.ids());
+    EXPECT_FALSE(again.idsDirty());
+}
+
+TEST_F(ShadowStoreTest, AnUnreadableMapIsMovedAsideAndReplaced)
+{
+    write(file(QStringLiteral("id-map.json")), "{not json");
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    SyncShadowStore store(state(), queue);
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(store.ids().unverified.size(), 10u);
+    const QStringList aside = QDir(adapters()).entryList({QStringLiteral("id-map-unreadable-*.json")});
+    ASSERT_EQ(aside.size(), 1);
+    const qint64 seconds = aside[0].mid(18).chopped(5).toLongLong();
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(read(file(aside[0])), "{not json");
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("id-map.json"))));
+
+    store.save();
+    EXPECT_EQ(SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json")))), store.ids());
+}
+
+TEST_F(ShadowStoreTest, ShadowsRoundTripWithTheirDigests)
+{
+    {
+        SyncShadowStore store(state(), queue);
+        store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);
+        store.setShadow(payloadB, QStringLiteral("B"), SyncDataset::teams);
+        store.setShadow(payloadB, QStringLiteral("B"), SyncDataset::swimResults);
+        store.save();
+        EXPECT_FALSE(store.isDirty(SyncDataset::teams));
+    }
+    // Not waiting for the queue: loading reads after the queued writes.
+    SyncShadowStore store(state(), queue);
+    EXPECT_EQ(store.shadows(SyncDataset::teams),
+              (std::map<QString, QByteArray>{{QStringLiteral("A"), payloadA}, {QStringLiteral("B"), payloadB}}));
+    EXPECT_EQ(store.hashes(SyncDataset::teams),
+              (std::map<QString, QByteArray>{{QStringLiteral("A"), sha(payloadA)}, {QStringLiteral("B"), sha(payloadB)}}));
+    EXPECT_EQ(store.shadowKeys(SyncDataset::swimResults), std::set<QString>{QStringLiteral("B")});
+    EXPECT_TRUE(store.shadows(SyncDataset::meets).empty());
+    EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::teams), payloadA);
+    EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::swimResults), std::nullopt);
+    const auto decoded = store.decodedShadow(QStringLiteral("A"), SyncDataset::teams);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->stringForKey(u"name"), QStringLiteral("Ann"));
+
+    // The file holds Base64 of the packed payloads.
+    const auto packed = SyncShadowStore::decodeShadowFile(read(file(QStringLiteral("shadows-teams.json"))));
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_EQ(unpackSyncPayload(packed->at(QStringLiteral("A"))), payloadA);
+
+    // Removal is written too.
+    store.setShadow(std::nullopt, QStringLiteral("A"), SyncDataset::teams);
+    store.save();
+    SyncShadowStore third(state(), queue);
+    EXPECT_EQ(third.shadowKeys(SyncDataset::teams), std::set<QString>{QStringLiteral("B")});
+}
+
+TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
+{
+    SyncShadowStore store(state(), queue);
+    store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);
+    EXPECT_TRUE(store.isDirty(SyncDataset::teams));
+    store.save();
+    queue.waitUntilIdle();
+    QFile::remove(file(QStringLiteral("shadows-teams.json")));
+    QFile::remove(file(QStringLiteral("id-map.json")));
+
+    store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);       // the same bytes
+    store.setShadow(std::nullopt, QStringLiteral("none"), SyncDataset::teams); // nothing to remove
+    EXPECT_FALSE(store.isDirty(SyncDataset::teams));
+    store.updateIDs(store.ids());
+    EXPECT_FALSE(store.idsDirty());
+    store.save();
+    queue.waitUntilIdle();
+    EXPECT_TRUE(QDir(adapters()).isEmpty()); // a save with nothing changed writes nothing
+}
+
+TEST_F(ShadowStoreTest, ABadValueIsDroppedAlone)
+{
+    const QByteArray good = packSyncPayload(payloadA).toBase64();
+    const QByteArray notLzfse = QByteArray("plain text").toBase64();
+    const QByteArray values[] = {
+        "\"" + good.chopped(1) + "!\"", // not Base64
+        "\"" + good.chopped(2) + "\"",  // padding missing: strict decoding refuses it
+        "\"" + notLzfse + "\"",        // Base64 of bytes that do not unpack
+        "17",                          // not a text
+    };
+    for (const QByteArray& bad : values) {
+        write(file(QStringLiteral("shadows-meets.json")), "{\"good\":\"" + good + "\",\"bad\":" + bad + "}");
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadows(SyncDataset::meets),
+                  (std::map<QString, QByteArray>{{QStringLiteral("good"), payloadA}}))
+            << bad.toStdString();
+    }
+    for (const QByteArray& unreadable : {QByteArray("[]"), QByteArray("{\"a\":"), QByteArray()}) {
+        write(file(QStringLiteral("shadows-meets.json")), unreadable);
+        SyncShadowStore store(state(), queue);
+        EXPECT_TRUE(store.shadows(SyncDataset::meets).empty());
+        EXPECT_FALSE(store.isDirty(SyncDataset::meets));
+    }
+}
+
+TEST_F(ShadowStoreTest, MarkVerifiedSavesOnlyWhenItChangesTheMap)
+{
+    SyncShadowStore store(state(), queue);
+    store.save();
+    QFile::remove(file(QStringLiteral("id-map.json")));
+
+    store.markVerified(SyncDataset::teams);
+    EXPECT_FALSE(store.ids().unverified.contains(QStringLiteral("teams")));
+    const auto written = SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json"))));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->unverified.size(), 9u);
+
+    QFile::remove(file(QStringLiteral("id-map.json")));
+    store.markVerified(SyncDataset::teams);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("id-map.json"))));
+}
+
+TEST_F(ShadowStoreTest, FailuresPrintTheirLineAndALaterSaveWritesTheMap)
+{
+    // A regular file where the adapters folder must be.
+    write(adapters(), "in the way");
+    SyncShadowStore store(state(), queue);
+    store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);
+    store.save();
+    QStringList got = takeLines();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].startsWith(QStringLiteral("CloudSync: could not make the adapters folder: "))) << got[0].toStdString();
+    EXPECT_TRUE(store.idsDirty());
+    EXPECT_TRUE(store.isDirty(SyncDataset::teams));
+
+    // Folders where the files must be.
+    QFile::remove(adapters());
+    QDir().mkpath(file(QStringLiteral("id-map.json")));
+    QDir().mkpath(file(QStringLiteral("shadows-teams.json")));
+    store.save();
+    got = takeLines();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(got[0].startsWith(QStringLiteral("CloudSync: could not save the ID map: "))) << got[0].toStdString();
+    EXPECT_TRUE(got[0].contains(QStringLiteral("id-map.json")));
+    EXPECT_TRUE(got[1].startsWith(QStringLiteral("CloudSync: could not save teams shadows: "))) << got[1].toStdString();
+    EXPECT_FALSE(got[1].contains(QStringLiteral("Ann"))); // no payload content
+    EXPECT_TRUE(store.idsDirty());
+    EXPECT_FALSE(store.isDirty(SyncDataset::teams)); // cleared all the same
+
+    QDir(file(QStringLiteral("id-map.json"))).removeRecursively();
+    store.save();
+    EXPECT_TRUE(takeLines().isEmpty());
+    EXPECT_FALSE(store.idsDirty());
+    EXPECT_EQ(SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json")))), store.ids());
+}
+
+TEST_F(ShadowStoreTest, WithoutAStateFolderNothingIsReadOrWritten)
+{
+    SyncShadowStore store(QString(), queue);
+    EXPECT_EQ(store.ids().unverified.size(), 10u);
+    store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);
+    EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::teams), payloadA);
+    store.save();
+    const QStringList got = takeLines();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], QStringLiteral("CloudSync: could not make the adapters folder: there is no application data "
+                                     "folder."));
+    EXPECT_TRUE(store.idsDirty());
+}
+
+TEST_F(ShadowStoreTest, ASymbolicLinkInPlaceOfTheAdaptersFolderIsRefused)
+{
+    QTemporaryDir elsewhere;
+    QDir().mkpath(state());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), adapters()));
+    SyncShadowStore store(state(), queue);
+    store.save();
+    const QStringList got = takeLines();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].startsWith(QStringLiteral("CloudSync: could not make the adapters folder: ")));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+} // namespace qvl
