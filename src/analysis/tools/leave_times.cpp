@@ -64,14 +64,6 @@ QString asciiDigits(const QString& text, qsizetype limit)
     return digits;
 }
 
-qint64 saturatingSubtract(qint64 a, qint64 b)
-{
-    qint64 out = 0;
-    if (__builtin_sub_overflow(a, b, &out))
-        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return out;
-}
-
 // Minutes and seconds as a count of seconds; saturates rather than overflow
 // for a negative piece.
 qint64 minutesAndSeconds(qint64 minutes, qint64 seconds)
