@@ -365,11 +365,13 @@ char32_t foldForShiftJIS(char32_t c)
 
 QByteArray encodeShiftJIS(const QString& text)
 {
-    QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
     QByteArray out;
-    if (!encoder.isValid())
+    if (!QStringEncoder("Shift_JIS").isValid())
         return out;
     out.reserve(text.size() * 2);
+    // The converter's error mark stays set once raised, so a fresh one takes
+    // over after each character it could not write.
+    std::optional<QStringEncoder> encoder;
     const auto codePoints = text.toUcs4();
     for (char32_t c : codePoints) {
         c = foldForShiftJIS(c);
@@ -378,16 +380,17 @@ QByteArray encodeShiftJIS(const QString& text)
             out += '?';
             continue;
         }
-        const QString one = QString::fromUcs4(&c, 1);
-        encoder.resetState();
-        const QByteArray bytes = encoder.encode(one);
+        if (!encoder)
+            encoder.emplace("Shift_JIS", QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder->encode(QString::fromUcs4(&c, 1));
         // The converter marks what it cannot write with an error, or writes
         // FC FC, which no Japanese reader takes; both become "?".
-        if (encoder.hasError() || bytes.isEmpty() || bytes == QByteArrayLiteral("\xFC\xFC")
-            || (bytes == "?" && c != U'?'))
+        if (encoder->hasError() || bytes.isEmpty() || bytes == QByteArrayLiteral("\xFC\xFC")) {
             out += '?';
-        else
+            encoder.reset();
+        } else {
             out += bytes;
+        }
     }
     return out;
 }
