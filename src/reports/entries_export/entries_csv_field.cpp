@@ -148,11 +148,6 @@ bool isLegField(EntriesCSVField field)
     return field >= F::legLastName && field <= F::legRegistrationID;
 }
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QJsonObject EntriesCSVColumn::toJson() const
 {
     return QJsonObject{

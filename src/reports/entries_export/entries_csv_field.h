@@ -4,6 +4,8 @@
 // column record that templates are made of. Stored templates keep a field by
 // its raw value, so the raw values never change.
 
+#include "model/json_coding.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -69,8 +71,5 @@ struct EntriesCSVColumn {
 };
 
 size_t qHash(const EntriesCSVColumn& column, size_t seed = 0) noexcept;
-
-// The UUID's text as stored: 36 characters, upper case, no braces.
-QString uuidText(const QUuid& id);
 
 } // namespace qvl
