@@ -12,6 +12,11 @@
 //                                       meet document (from a database or a
 //                                       meet document imported first)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
+//   qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE
+//                                       a meet's entries by a built-in template
+//   qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis]
+//                      --out FILE      the Japanese entry sheet (FILE ending
+//                                       ".html": the printable sheet's parts)
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -23,6 +28,7 @@
 #include "formats/sdif/sdif_file.h"
 #include "store/text_decoding.h"
 #include "tools/dsv_commands.h"
+#include "tools/entries_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
 #include "tools/lenex_commands.h"
@@ -53,7 +59,9 @@ int usage()
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
-                  "       qvlfmt hrn-dump FILE\n");
+                  "       qvlfmt hrn-dump FILE\n"
+                  "       qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE\n"
+                  "       qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis] --out FILE\n");
     return 2;
 }
 
@@ -189,6 +197,13 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status;
+    }
+    if (command == QLatin1String("entries-csv") || command == QLatin1String("japan-sheet")) {
+        QByteArray err;
+        const int status = command == QLatin1String("entries-csv") ? tools::entriesCSVCommand(args.mid(2), err)
+                                                                    : tools::japanSheetCommand(args.mid(2), err);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;
