@@ -8,11 +8,10 @@ namespace qvl {
 
 namespace {
 
-std::optional<QJsonArray> storedArray(const UserDefaults& defaults)
+std::optional<QJsonArray> arrayOf(const QByteArray& stored)
 {
-    const QByteArray data = defaults.dataValue(EntriesCSVTemplateStore::templatesKey);
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(stored, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     return document.array();
@@ -20,14 +19,12 @@ std::optional<QJsonArray> storedArray(const UserDefaults& defaults)
 
 } // namespace
 
-std::vector<EntriesCSVTemplate> EntriesCSVTemplateStore::userTemplates(const UserDefaults& defaults)
+std::optional<std::vector<EntriesCSVTemplate>> EntriesCSVTemplateStore::decode(const QByteArray& stored)
 {
-    std::vector<EntriesCSVTemplate> templates;
-    if (!defaults.contains(templatesKey))
-        return templates;
-    const auto array = storedArray(defaults);
+    const auto array = arrayOf(stored);
     if (!array)
-        return templates;
+        return std::nullopt;
+    std::vector<EntriesCSVTemplate> templates;
     // One element that cannot be read must not cost the others: the editor
     // saves what it read over the stored list.
     for (const QJsonValue element : *array) {
@@ -37,17 +34,29 @@ std::vector<EntriesCSVTemplate> EntriesCSVTemplateStore::userTemplates(const Use
     return templates;
 }
 
+QByteArray EntriesCSVTemplateStore::encode(const std::vector<EntriesCSVTemplate>& templates)
+{
+    QJsonArray array;
+    for (const auto& templ : templates)
+        array.append(templ.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::vector<EntriesCSVTemplate> EntriesCSVTemplateStore::userTemplates(const UserDefaults& defaults)
+{
+    if (!defaults.contains(templatesKey))
+        return {};
+    return decode(defaults.dataValue(templatesKey)).value_or(std::vector<EntriesCSVTemplate>());
+}
+
 void EntriesCSVTemplateStore::saveUserTemplates(const std::vector<EntriesCSVTemplate>& templates,
                                                 UserDefaults& defaults)
 {
     // A stored value this program cannot read may be a newer program's or a
     // damaged copy of the user's work; keep it before replacing it.
-    if (defaults.contains(templatesKey) && !storedArray(defaults))
+    if (defaults.contains(templatesKey) && !arrayOf(defaults.dataValue(templatesKey)))
         defaults.setValue(unreadableKey, defaults.value(templatesKey));
-    QJsonArray array;
-    for (const auto& templ : templates)
-        array.append(templ.toJson());
-    defaults.setValue(templatesKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    defaults.setValue(templatesKey, encode(templates));
 }
 
 void EntriesCSVTemplateStore::save(const EntriesCSVTemplate& templ, UserDefaults& defaults)

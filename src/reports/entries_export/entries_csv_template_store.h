@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qvl {
@@ -19,6 +20,12 @@ struct EntriesCSVTemplateStore {
     // Where a stored value that cannot be read is set aside before a save
     // replaces it.
     static inline const QString unreadableKey = QStringLiteral("qvl.entriesCSVTemplates.unreadable");
+
+    // The templates of a stored value: each element read on its own, those
+    // that are not objects skipped; none when the value is not a JSON array.
+    static std::optional<std::vector<EntriesCSVTemplate>> decode(const QByteArray& stored);
+    // The stored value of a list: compact JSON, every template whole.
+    static QByteArray encode(const std::vector<EntriesCSVTemplate>& templates);
 
     // The stored templates in stored order; elements that are not objects
     // are skipped. Empty when nothing is stored or the value is not a JSON
