@@ -110,7 +110,11 @@ QVL_FILE_BENCHMARK(stall_save, {.manualTime = true, .iterations = 3})
 QVL_FILE_BENCHMARK(stall_backup, {.manualTime = true, .iterations = 3})
 {
     DatabaseStore& store = file.openedStore();
-    store.mutateWithoutUndo([&](qvl::TeamDatabase& db) { db.preferences.backupDirectory = file.scratchFolder(); });
+    if (!store.mutateWithoutUndo(
+            [&](qvl::TeamDatabase& db) { db.preferences.backupDirectory = file.scratchFolder(); })) {
+        state.SkipWithError("the store refused the backup folder");
+        return;
+    }
     double worst = 0, total = 0;
     int runs = 0;
     for (auto _ : state) {

@@ -30,13 +30,16 @@ qsizetype resultIndex(const TeamDatabase& db, qint64 step)
     return qsizetype((step * 7919) % std::max<qsizetype>(1, db.results.size()));
 }
 
-void editOneResult(DatabaseStore& store, qint64 step)
+// A refused edit measures nothing, so the benchmark says so.
+void editOneResult(benchmark::State& state, DatabaseStore& store, qint64 step)
 {
     const qsizetype index = resultIndex(store.db(), step);
-    store.mutate(QStringLiteral("Edit Result"), [index](TeamDatabase& db) {
+    const bool made = store.mutate(QStringLiteral("Edit Result"), [index](TeamDatabase& db) {
         if (index < db.results.size())
             db.results[index].time += 0.01;
     });
+    if (!made)
+        state.SkipWithError("the store refused the edit");
 }
 
 // The background write of the store's autosave: the time until `autosave`
@@ -47,7 +50,8 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
 {
     DatabaseStore& store = file.openedStore();
     for (auto _ : state) {
-        store.mutateWithoutUndo([](TeamDatabase&) {});
+        if (!store.mutateWithoutUndo([](TeamDatabase&) {}))
+            state.SkipWithError("the store refused the edit");
         const Clock::time_point start = Clock::now();
         store.autosave();
         const Clock::time_point returned = Clock::now();
@@ -176,7 +180,7 @@ QVL_FILE_BENCHMARK(mutate_one_result)
     DatabaseStore& store = file.openedStore();
     qint64 step = 0;
     for (auto _ : state)
-        editOneResult(store, step++);
+        editOneResult(state, store, step++);
 }
 
 // One edit of one result's time and the index the pages then ask for: what
@@ -187,7 +191,7 @@ QVL_FILE_BENCHMARK(mutate_one_result_and_index)
     store.index();
     qint64 step = 0;
     for (auto _ : state) {
-        editOneResult(store, step++);
+        editOneResult(state, store, step++);
         benchmark::DoNotOptimize(store.index().resultsByMeet.size());
     }
 }
@@ -203,7 +207,7 @@ QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 1})
         const qint64 before = qvl::bench::heapInUse();
         state.ResumeTiming();
         for (qint64 step = 0; step < 60; ++step)
-            editOneResult(*store, step);
+            editOneResult(state, *store, step);
         state.PauseTiming();
         const double grown = double(qvl::bench::heapInUse() - before);
         state.counters["undo_MB"] = grown / (1024.0 * 1024.0);

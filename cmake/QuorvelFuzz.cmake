@@ -95,5 +95,6 @@ const std::vector<Target>& registeredTargets()
     ${registry} ${sources} ${QVL_FUZZ_SUPPORT_SOURCES}
     DEPS ${deps})
   target_include_directories(qvl_fuzz_replay_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(qvl_fuzz_replay_tests PRIVATE QVL_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/tests/fuzz")
+  target_compile_definitions(qvl_fuzz_replay_tests PRIVATE QVL_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/tests/fuzz"
+    QVL_FUZZ_DICT_DIR="${PROJECT_SOURCE_DIR}/fuzz")
 endfunction()

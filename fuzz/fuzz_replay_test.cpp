@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace qvl::fuzz {
 
@@ -75,6 +77,76 @@ TEST(FuzzCorpus, EveryFolderBelongsToATarget)
     const QStringList folders = QDir(corpusRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& folder : folders)
         EXPECT_TRUE(names.contains(folder)) << "tests/fuzz/" << folder.toStdString() << " has no fuzz target";
+}
+
+// libFuzzer refuses a whole dictionary, and so the whole run, over one entry
+// it cannot read: an entry is text between double quotes, optionally after a
+// name, whose only escapes are \\, \" and \xHH. This mirrors that grammar,
+// so a bad entry fails here instead of when someone starts fuzzing.
+bool dictionaryLineReads(const std::string& line)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t left = 0;
+    std::size_t right = line.size() - 1;
+    while (left < right && space(line[left]))
+        ++left;
+    while (right > left && space(line[right]))
+        --right;
+    if (right - left < 2 || line[right] != '"')
+        return false;
+    --right;
+    while (left < right && line[left] != '"')
+        ++left;
+    if (left >= right)
+        return false;
+    for (std::size_t pos = left + 1; pos <= right; ++pos) {
+        const auto c = static_cast<unsigned char>(line[pos]);
+        if (!std::isprint(c) && !std::isspace(c))
+            return false;
+        if (c != '\\')
+            continue;
+        if (pos + 1 <= right && (line[pos + 1] == '\\' || line[pos + 1] == '"')) {
+            ++pos;
+            continue;
+        }
+        if (pos + 3 <= right && line[pos + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(line[pos + 2]))
+            && std::isxdigit(static_cast<unsigned char>(line[pos + 3]))) {
+            pos += 3;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+TEST(FuzzDictionary, EveryEntryOfEveryDictionaryReads)
+{
+    const QStringList dictionaries =
+        QDir(QStringLiteral(QVL_FUZZ_DICT_DIR)).entryList({QStringLiteral("*.dict")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(dictionaries.isEmpty());
+    for (const QString& name : dictionaries) {
+        QFile file(QStringLiteral(QVL_FUZZ_DICT_DIR) + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const std::string line = lines[i].toStdString();
+            const auto first = line.find_first_not_of(" \t\r\v\f");
+            if (first == std::string::npos || line[first] == '#')
+                continue;
+            EXPECT_TRUE(dictionaryLineReads(line)) << name.toStdString() << " line " << (i + 1) << ": " << line;
+        }
+    }
+}
+
+TEST(FuzzDictionary, GrammarMatchesLibFuzzer)
+{
+    EXPECT_TRUE(dictionaryLineReads(R"(kw1="A01V3")"));
+    EXPECT_TRUE(dictionaryLineReads(R"("\x0D\x0A")"));
+    EXPECT_TRUE(dictionaryLineReads(R"("\"quoted\" \\")"));
+    EXPECT_FALSE(dictionaryLineReads(R"(kw14="\r\n")"));
+    EXPECT_FALSE(dictionaryLineReads(R"("\x0")"));
+    EXPECT_FALSE(dictionaryLineReads(R"(no quotes)"));
+    EXPECT_FALSE(dictionaryLineReads(R"("")"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "formats/sibling/hrn_backup.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -16,8 +17,14 @@ void checkRoundTrip(const std::vector<T>& records)
     }
 }
 
-void check(const std::optional<qvl::HRNBackup>& backup)
+void check(const QByteArray& bytes, const QString& fileName)
 {
+    std::optional<qvl::HRNBackup> backup;
+    try {
+        backup = qvl::HRNBackup::read(bytes, fileName);
+    } catch (const qvl::Error&) {
+        return; // too large to read: refused with a message
+    }
     if (!backup)
         return;
     QVL_FUZZ_CHECK(!backup->isEmpty());
@@ -34,8 +41,8 @@ void check(const std::optional<qvl::HRNBackup>& backup)
 QVL_FUZZ_TARGET(hrn_backup)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
-    check(qvl::HRNBackup::read(bytes, QStringLiteral("backup.zivuravero")));
-    check(qvl::HRNBackup::read(bytes, QStringLiteral("teams.json")));
-    check(qvl::HRNBackup::read(bytes, QStringLiteral("results.json")));
+    check(bytes, QStringLiteral("backup.zivuravero"));
+    check(bytes, QStringLiteral("teams.json"));
+    check(bytes, QStringLiteral("results.json"));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "io/import/import_file_reading.h"
 #include "io/import/meet_events_file.h"
+#include "platform/error.h"
 
 QVL_FUZZ_TARGET(import_file)
 {
@@ -20,8 +21,12 @@ QVL_FUZZ_TARGET(import_file)
     }
     for (const char* name : {"input.zip", "input.ev3", "input.dat"}) {
         QString laterKind;
-        const std::optional<qvl::MeetEventsFile> file
-            = qvl::MeetEventsFile::load(bytes, QString::fromLatin1(name), &laterKind);
+        std::optional<qvl::MeetEventsFile> file;
+        try {
+            file = qvl::MeetEventsFile::load(bytes, QString::fromLatin1(name), &laterKind);
+        } catch (const qvl::Error&) {
+            continue; // a program too large to read: refused with a message
+        }
         QVL_FUZZ_CHECK(laterKind.isEmpty() || laterKind == QLatin1String("DSV"));
         if (!laterKind.isEmpty())
             QVL_FUZZ_CHECK(!file);

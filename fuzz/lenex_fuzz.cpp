@@ -8,6 +8,7 @@
 #include "io/import/lenex_import.h"
 #include "io/import/lenex_meet_events_reader.h"
 #include "io/import/meet_events_file.h"
+#include "platform/error.h"
 
 #include <climits>
 #include <cmath>
@@ -15,7 +16,13 @@
 QVL_FUZZ_TARGET(lenex)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
-    if (const std::optional<qvl::LenexMeet> meet = qvl::LenexMeet::read(bytes)) {
+    std::optional<qvl::LenexMeet> meet;
+    try {
+        meet = qvl::LenexMeet::read(bytes);
+    } catch (const qvl::Error&) {
+        return 0; // a document too large to read: refused with a message
+    }
+    if (meet) {
         for (const qvl::LenexResult& r : meet->results) {
             QVL_FUZZ_CHECK(std::isfinite(r.time) && r.time >= 0);
             QVL_FUZZ_CHECK(std::isfinite(r.points));

@@ -7,10 +7,16 @@
 #include "fuzz/fuzz_target.h"
 #include "io/import/zephane_import.h"
 #include "model/database_index.h"
+#include "platform/error.h"
 
 QVL_FUZZ_TARGET(zkx)
 {
-    const std::optional<qvl::ZKMeet> meet = qvl::ZKMeet::read(qvl::fuzz::bytesOf(data, size));
+    std::optional<qvl::ZKMeet> meet;
+    try {
+        meet = qvl::ZKMeet::read(qvl::fuzz::bytesOf(data, size));
+    } catch (const qvl::Error&) {
+        return 0; // too large to read: refused with a message
+    }
     if (!meet)
         return 0;
     (void)meet->diveCodesBySheet();

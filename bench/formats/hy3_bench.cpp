@@ -100,6 +100,35 @@ void BM_ParseTenThousandLines(benchmark::State& state)
 }
 BENCHMARK(BM_ParseTenThousandLines)->Unit(benchmark::kMillisecond);
 
+// One result followed by `lines` G1 lines of 11 split groups each: the time
+// must grow with the lines, not with their square.
+QString manyG1Lines(int lines)
+{
+    auto fixed = [](QString text) { return text.leftJustified(128, u' ') + QStringLiteral("00"); };
+    QStringList all{fixed(QStringLiteral("A107Results")), fixed(QStringLiteral("C1ABC  Alpha Swim")),
+                    fixed(QStringLiteral("D1M    1Smith               John")),
+                    fixed(QStringLiteral("E1M    1SmithMM  1500A  0109            1")),
+                    fixed(QStringLiteral("E2F 1100.00L"))};
+    QString group;
+    for (int k = 1; k <= 11; ++k)
+        group += QStringLiteral("F%1%2").arg(k * 2, 2).arg(QStringLiteral("%1.00").arg(30 * k), 8);
+    const QString g1 = fixed(QStringLiteral("G1") + group);
+    for (int i = 0; i < lines; ++i)
+        all << g1;
+    return all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void BM_ParseManyG1LinesUnderOneSwim(benchmark::State& state)
+{
+    const QString text = manyG1Lines(int(state.range(0)));
+    for (auto _ : state) {
+        qvl::HY3File file = qvl::HY3File::parse(text);
+        benchmark::DoNotOptimize(file);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseManyG1LinesUnderOneSwim)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -61,7 +61,8 @@ struct Page {
 
     Page()
     {
-        store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); });
+        if (!store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); }))
+            qFatal("The store refused the benchmark's database.");
         store.index();
     }
 };

@@ -117,11 +117,15 @@ const Fixture& fixture()
 void run(benchmark::State& state, bool bonusRule)
 {
     DatabaseStore store;
-    store.mutateWithoutUndo([bonusRule](TeamDatabase& db) {
+    const bool loaded = store.mutateWithoutUndo([bonusRule](TeamDatabase& db) {
         db = fixture().db;
         if (!bonusRule)
             db.meets[1].bonusRule.reset();
     });
+    if (!loaded) {
+        state.SkipWithError("the store refused the database");
+        return;
+    }
     store.index();
     IndividualEntryModel model(store);
     model.setMeetID(fixture().meetID);

@@ -43,7 +43,8 @@ struct Page {
 
     Page()
     {
-        store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); });
+        if (!store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); }))
+            qFatal("The store refused the benchmark's database.");
         navigation.setMeetID(database().meets.at(150).id);
     }
 };

@@ -21,15 +21,22 @@ void BM_DQCodeKeystroke(benchmark::State& state)
     bench::SyntheticSizes sizes;
     sizes.results = 40000;
     DatabaseStore store;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); });
+    if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); })) {
+        state.SkipWithError("the store refused the database");
+        return;
+    }
     // A swim in the middle of the list, disqualified so its DQ-code field shows.
     const QUuid id = store.db().results.at(store.db().results.size() / 2).id;
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    const bool disqualified = store.mutateWithoutUndo([&](TeamDatabase& db) {
         for (SwimResult& r : db.results) {
             if (r.id == id)
                 r.status = ResultStatus::dq;
         }
     });
+    if (!disqualified) {
+        state.SkipWithError("the store refused the edit");
+        return;
+    }
     store.index();
     ResultEditorWidget editor(store, id, {});
     bool longer = false;
@@ -51,7 +58,10 @@ void BM_DQCodeKeystrokeParts(benchmark::State& state)
     bench::SyntheticSizes sizes;
     sizes.results = 40000;
     DatabaseStore store;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); });
+    if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); })) {
+        state.SkipWithError("the store refused the database");
+        return;
+    }
     const QUuid id = store.db().results.at(store.db().results.size() / 2).id;
     store.index();
     ResultEditorWidget editor(store, id, {});
@@ -62,11 +72,13 @@ void BM_DQCodeKeystrokeParts(benchmark::State& state)
         const QString code = longer ? QStringLiteral("4L1") : QStringLiteral("4L");
         switch (state.range(0)) {
         case 0: // the write alone
-            store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; });
+            if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; }))
+                state.SkipWithError("the store refused the edit");
             break;
         case 1: // the index alone, after a change
             state.PauseTiming();
-            store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; });
+            if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; }))
+                state.SkipWithError("the store refused the edit");
             state.ResumeTiming();
             store.index();
             break;
@@ -82,7 +94,7 @@ void BM_BrowserRows(benchmark::State& state)
 {
     DatabaseStore store;
     const QUuid meetID = QUuid::createUuid();
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    const bool loaded = store.mutateWithoutUndo([&](TeamDatabase& db) {
         bench::SyntheticSizes sizes;
         sizes.results = 2000;
         sizes.meets = 1;
@@ -93,6 +105,10 @@ void BM_BrowserRows(benchmark::State& state)
         for (SwimResult& r : db.results)
             r.meetID = meetID;
     });
+    if (!loaded) {
+        state.SkipWithError("the store refused the database");
+        return;
+    }
     store.index();
     ResultsBrowserModel model(store, meetID);
     model.setSearch(QString::fromLatin1(state.range(0) ? "free" : ""));

@@ -2,6 +2,7 @@
 
 #include "model/database_index.h"
 #include "model/json_coding.h"
+#include "model/swim_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 
@@ -73,20 +74,6 @@ QString keyFromResult(const SwimResult& r)
         .arg(r.highAge);
 }
 
-MeetEvent eventFromResult(const SwimResult& r)
-{
-    MeetEvent e;
-    e.kind = EventKind::result;
-    e.number = r.eventNumber;
-    e.gender = r.gender;
-    e.isRelay = r.isRelay;
-    e.stroke = r.stroke;
-    e.distance = r.distance;
-    e.lowAge = r.lowAge;
-    e.highAge = r.highAge;
-    return e;
-}
-
 // A group as positions into the list it was made from, so that callers
 // writing back into the database never confuse two results with one ID.
 struct IndexedGroup {
@@ -113,7 +100,7 @@ std::vector<IndexedGroup> groupPositions(const QList<SwimResult>& results, const
             continue;
         }
         byKey.insert(key, groups.size());
-        groups.push_back({key, found ? *found : eventFromResult(r), r.round, {pos}});
+        groups.push_back({key, found ? *found : eventOfSwim(r), r.round, {pos}});
     }
     std::stable_sort(groups.begin(), groups.end(), [](const IndexedGroup& a, const IndexedGroup& b) {
         if (a.event.number != b.event.number)
@@ -295,7 +282,7 @@ MeetEvent MeetScoringEngine::event(const SwimResult& result, const Meet& meet)
 {
     EventFinder finder(meet);
     const MeetEvent* found = finder.find(result);
-    return found ? *found : eventFromResult(result);
+    return found ? *found : eventOfSwim(result);
 }
 
 std::vector<MeetScoringEngine::Group> MeetScoringEngine::groups(const QList<SwimResult>& results, const Meet& meet)

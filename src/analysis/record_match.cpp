@@ -115,9 +115,14 @@ QString holderName(const SwimResult& r, const DatabaseIndex& index)
 
 } // namespace
 
-std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
-                                       const TeamDatabase& database, const DatabaseIndex& index,
-                                       const std::optional<QDateTime>& since)
+namespace {
+
+// Calls `visit(row, result, isTie)` for every match in database order; false
+// when `progress` stopped the search.
+template <typename Visit>
+bool forEachMatch(const RecordSet& recordSet, const std::optional<QUuid>& meetID, const TeamDatabase& database,
+                  const DatabaseIndex& index, const std::optional<QDateTime>& since,
+                  const RecordMatchProgress& progress, Visit&& visit)
 {
     // Rows by gender, stroke and relay flag, each list in set order, so a
     // result is tried only against rows it could fit.
@@ -125,8 +130,15 @@ std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::op
     for (const RecordRow& row : recordSet.rows)
         rowsByKind[{int(row.gender), int(row.stroke), row.isRelay}].push_back(&row);
 
-    std::vector<RecordMatch> matches;
+    // Often enough for a smooth bar and a prompt stop, rarely enough to cost
+    // nothing.
+    constexpr qint64 progressEvery = 4096;
+    const qint64 total = database.results.size();
+    qint64 done = 0;
     for (const SwimResult& r : database.results) {
+        if (progress && done % progressEvery == 0 && !progress(done, total))
+            return false;
+        ++done;
         if (!counts(r, recordSet.course, meetID, since, index))
             continue;
         Gender gender = r.gender;
@@ -146,15 +158,36 @@ std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::op
             const bool equalsOrBetters = r.isDiving() ? value >= row->time : value <= row->time;
             if (row->time != 0 && !equalsOrBetters)
                 continue;
-            RecordMatch m;
-            m.record = *row;
-            m.result = r;
-            m.athleteName = holderName(r, index);
-            m.teamCode = index.teamCode(r.teamID);
-            m.isTie = row->time > 0 && std::abs(value - row->time) < tieTolerance;
-            matches.push_back(std::move(m));
+            visit(*row, r, row->time > 0 && std::abs(value - row->time) < tieTolerance);
         }
     }
+    if (progress)
+        return progress(total, total);
+    return true;
+}
+
+RecordMatch fullMatch(const RecordRow& row, const SwimResult& r, bool isTie, const DatabaseIndex& index)
+{
+    RecordMatch m;
+    m.record = row;
+    m.result = r;
+    m.athleteName = holderName(r, index);
+    m.teamCode = index.teamCode(r.teamID);
+    m.isTie = isTie;
+    return m;
+}
+
+} // namespace
+
+std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
+                                       const TeamDatabase& database, const DatabaseIndex& index,
+                                       const std::optional<QDateTime>& since)
+{
+    std::vector<RecordMatch> matches;
+    forEachMatch(recordSet, meetID, database, index, since, {},
+                 [&](const RecordRow& row, const SwimResult& r, bool isTie) {
+                     matches.push_back(fullMatch(row, r, isTie, index));
+                 });
     // Sorting keys and positions rather than the matches themselves: each
     // match holds whole copies of a row and a result, too heavy to move about
     // for every comparison.
@@ -169,6 +202,109 @@ std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::op
     for (const auto& [key, i] : order)
         sorted.push_back(std::move(matches[i]));
     return sorted;
+}
+
+std::optional<std::vector<RecordMatchKey>> recordMatchKeys(const RecordSet& recordSet,
+                                                           const std::optional<QUuid>& meetID,
+                                                           const TeamDatabase& database, const DatabaseIndex& index,
+                                                           const std::optional<QDateTime>& since,
+                                                           const RecordMatchProgress& progress)
+{
+    std::vector<std::pair<qint64, RecordMatchKey>> found;
+    const bool finished = forEachMatch(recordSet, meetID, database, index, since, progress,
+                                       [&](const RecordRow& row, const SwimResult& r, bool isTie) {
+                                           found.emplace_back(sortKey(row), RecordMatchKey{row.id, r.id, markOf(r), r.isDiving(), isTie});
+                                       });
+    if (!finished)
+        return std::nullopt;
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordMatchKey> keys;
+    keys.reserve(found.size());
+    for (const auto& [order, key] : found)
+        keys.push_back(key);
+    return keys;
+}
+
+QHash<QUuid, const SwimResult*> resultsByID(const TeamDatabase& database, const QSet<QUuid>& ids)
+{
+    QHash<QUuid, const SwimResult*> byID;
+    if (ids.isEmpty())
+        return byID;
+    for (const SwimResult& r : database.results) {
+        // The first of equal IDs, as a lookup by ID elsewhere finds it.
+        if (ids.contains(r.id) && !byID.contains(r.id))
+            byID.insert(r.id, &r);
+    }
+    return byID;
+}
+
+std::optional<RecordMatch> recordMatchOf(const RecordMatchKey& key, const RecordSet& recordSet,
+                                         const QHash<QUuid, const SwimResult*>& results,
+                                         const DatabaseIndex& index)
+{
+    const SwimResult* result = results.value(key.resultID);
+    if (!result)
+        return std::nullopt;
+    const auto row = std::find_if(recordSet.rows.begin(), recordSet.rows.end(),
+                                  [&](const RecordRow& r) { return r.id == key.recordID; });
+    if (row == recordSet.rows.end())
+        return std::nullopt;
+    return fullMatch(*row, *result, key.isTie, index);
+}
+
+std::vector<RecordMatchKey> bestRecordMatchKeys(const std::vector<RecordMatchKey>& keys)
+{
+    QHash<QUuid, qsizetype> bestOf;
+    std::vector<RecordMatchKey> best;
+    for (const RecordMatchKey& key : keys) {
+        const auto it = bestOf.constFind(key.recordID);
+        if (it == bestOf.constEnd()) {
+            bestOf.insert(key.recordID, qsizetype(best.size()));
+            best.push_back(key);
+            continue;
+        }
+        RecordMatchKey& held = best[size_t(*it)];
+        if (key.isDive ? key.mark > held.mark : key.mark < held.mark)
+            held = key;
+    }
+    return best;
+}
+
+int applyRecordMatches(RecordSet& recordSet, const std::vector<RecordMatchKey>& keys, const TeamDatabase& database,
+                       const DatabaseIndex& index)
+{
+    // The best of each row first, so that only those swims are looked up;
+    // a row whose best swim is gone is decided again among its swims that
+    // are left.
+    std::vector<RecordMatchKey> best = bestRecordMatchKeys(keys);
+    QSet<QUuid> ids;
+    for (const RecordMatchKey& key : best)
+        ids.insert(key.resultID);
+    QHash<QUuid, const SwimResult*> results = resultsByID(database, ids);
+    QSet<QUuid> undecided;
+    for (const RecordMatchKey& key : best)
+        if (!results.contains(key.resultID))
+            undecided.insert(key.recordID);
+    if (!undecided.isEmpty()) {
+        QSet<QUuid> more;
+        for (const RecordMatchKey& key : keys)
+            if (undecided.contains(key.recordID))
+                more.insert(key.resultID);
+        const QHash<QUuid, const SwimResult*> found = resultsByID(database, more);
+        std::vector<RecordMatchKey> left;
+        for (const RecordMatchKey& key : keys)
+            if (!undecided.contains(key.recordID) || found.contains(key.resultID))
+                left.push_back(key);
+        best = bestRecordMatchKeys(left);
+        results.insert(found);
+    }
+    std::vector<RecordMatch> matches;
+    matches.reserve(best.size());
+    for (const RecordMatchKey& key : best) {
+        if (std::optional<RecordMatch> m = recordMatchOf(key, recordSet, results, index))
+            matches.push_back(std::move(*m));
+    }
+    return applyRecordMatches(recordSet, matches, index);
 }
 
 int applyRecordMatches(RecordSet& recordSet, const std::vector<RecordMatch>& matches, const DatabaseIndex& index)

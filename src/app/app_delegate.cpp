@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace qvl {
 
 AppDelegate::AppDelegate(TaskScheduler* scheduler, QObject* parent)
@@ -22,11 +24,65 @@ void AppDelegate::applicationDidFinishLaunching()
     ClickSelectsAll::install();
 }
 
+namespace {
+
+bool isImport(const QString& path)
+{
+    return DatabaseStore::importFileExtensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+} // namespace
+
+void AppDelegate::setStore(DatabaseStore* store)
+{
+    if (m_store == store)
+        return;
+    disconnect(std::exchange(m_importTaken, {}));
+    m_store = store;
+    m_handedImport.clear();
+    if (!store)
+        return;
+    m_importTaken = connect(store, &DatabaseStore::pendingImportPathChanged, this, [this] {
+        if (m_handedImport.isEmpty() || !m_store || !m_store->pendingImportPath().isEmpty())
+            return;
+        m_handedImport.clear();
+        // Not from inside the Import page's handling: the import it took
+        // runs first.
+        QMetaObject::invokeMethod(this, &AppDelegate::handOverNextImport, Qt::QueuedConnection);
+    });
+}
+
+void AppDelegate::openPendingFiles()
+{
+    QStringList imports;
+    if (const std::optional<QString> pending = std::exchange(m_pendingOpen, std::nullopt)) {
+        if (isImport(*pending))
+            imports.append(*pending);
+        else if (m_store)
+            m_store->open(*pending);
+    }
+    imports += takePendingImports();
+    queueImports(imports);
+}
+
+void AppDelegate::queueImports(const QStringList& paths)
+{
+    m_importQueue += paths;
+    handOverNextImport();
+}
+
+void AppDelegate::handOverNextImport()
+{
+    // The store holds one file for the Import page; a second handed over
+    // before the page took the first would replace it.
+    if (!m_store || m_importQueue.isEmpty() || !m_handedImport.isEmpty())
+        return;
+    m_handedImport = m_importQueue.takeFirst();
+    m_store->open(m_handedImport);
+}
+
 void AppDelegate::openFiles(const QStringList& paths)
 {
-    const auto isImport = [](const QString& path) {
-        return DatabaseStore::importFileExtensions().contains(QFileInfo(path).suffix().toLower());
-    };
     // One database at a time: the first is opened and any further one is
     // left alone; files to import are all handed on, in their order.
     QStringList taken;
@@ -58,14 +114,22 @@ void AppDelegate::openFiles(const QStringList& paths)
     }
     // Not from inside the caller (a drop, a socket read): the store may ask
     // about unsaved changes in a modal alert.
-    QPointer<DatabaseStore> store = m_store;
+    // The database first, so that the files given with it are imported
+    // into it.
+    std::optional<QString> database;
+    QStringList imports;
+    for (const QString& path : taken) {
+        if (isImport(path))
+            imports.append(path);
+        else
+            database = path;
+    }
     QMetaObject::invokeMethod(
         this,
-        [store, taken] {
-            for (const QString& path : taken) {
-                if (store)
-                    store->open(path);
-            }
+        [this, database, imports] {
+            if (database && m_store)
+                m_store->open(*database);
+            queueImports(imports);
         },
         Qt::QueuedConnection);
 }

@@ -46,7 +46,8 @@ public:
     ~AppDelegate() override;
 
     DatabaseStore* store() const { return m_store; }
-    void setStore(DatabaseStore* store) { m_store = store; }
+    // Links the store; files to import are handed to it from then on.
+    void setStore(DatabaseStore* store);
     const std::optional<QString>& pendingOpen() const { return m_pendingOpen; }
     void setPendingOpen(std::optional<QString> path) { m_pendingOpen = std::move(path); }
     // Files to import handed over before the store was linked, besides the
@@ -66,12 +67,20 @@ public:
     void applicationDidFinishLaunching();
 
     // Files handed to the program (the desktop passes every file chosen):
-    // each file to import goes to the store, which keeps it for the Import
-    // page, and of the others (databases, backups) the first is opened. With
-    // the store linked that is done by a task on the main thread; before,
+    // of the databases and backups the first is opened, then each file to
+    // import goes to the store, which keeps it for the Import page, one after
+    // another in the order given. With the store linked that is done by a
+    // task on the main thread; before,
     // the first database (or, without one, the first file to import) waits
     // in `pendingOpen` and the other files to import in `pendingImports`.
     void openFiles(const QStringList& paths);
+    // At start-up, once the store is linked: opens `pendingOpen` when it is
+    // a database, then imports the files waiting, in their order.
+    void openPendingFiles();
+    // Files to import still waiting for their turn: the store keeps one for
+    // the Import page at a time, so the next is handed over only once the
+    // page has taken the one before.
+    const QStringList& queuedImports() const { return m_importQueue; }
 
     // The quit request: the quit question, then the sync engine's unsent
     // work (see the .cpp).
@@ -88,10 +97,17 @@ public:
 
 private:
     void replyOnce();
+    void queueImports(const QStringList& paths);
+    void handOverNextImport();
 
     QPointer<DatabaseStore> m_store;
     std::optional<QString> m_pendingOpen;
     QStringList m_pendingImports;
+    QStringList m_importQueue;
+    // The file to import last handed to the store, until the Import page
+    // takes it.
+    QString m_handedImport;
+    QMetaObject::Connection m_importTaken;
     bool m_quitReplied = false;
     TaskScheduler& m_scheduler;
     std::unique_ptr<ScheduledTask> m_fallback;

@@ -198,10 +198,7 @@ void QuorvelApp::startUp()
     const std::optional<QString> pending = m_delegate.pendingOpen();
     if (pending) {
         Q_EMIT startUpStepRan(StartUpStep::openPendingFile);
-        m_store.open(*pending);
-        m_delegate.setPendingOpen(std::nullopt);
-        for (const QString& path : m_delegate.takePendingImports())
-            m_store.open(path);
+        m_delegate.openPendingFiles();
     }
     reportMissingFiles();
 

@@ -170,7 +170,7 @@ void SidebarCustomizeSheet::setShown(SidebarItem page, bool shown)
 {
     if (!m_store)
         return;
-    m_store->mutateWithoutUndo([page, shown](TeamDatabase& db) { setSidebarItem(db, page, shown); });
+    (void)m_store->mutateWithoutUndo([page, shown](TeamDatabase& db) { setSidebarItem(db, page, shown); });
     // A change the store did not make must not stay ticked.
     refresh();
 }
@@ -179,7 +179,7 @@ void SidebarCustomizeSheet::showEverything()
 {
     if (!m_store)
         return;
-    m_store->mutateWithoutUndo(showEverySidebarPage);
+    (void)m_store->mutateWithoutUndo(showEverySidebarPage);
     refresh();
 }
 

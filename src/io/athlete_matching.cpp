@@ -14,6 +14,14 @@ QString normalizedName(const QString& name)
     return trimmedSpacesAndTabs(name.toLower());
 }
 
+// A registration ID as compared: without U+0020 blanks, upper-cased.
+QString registrationIDText(const QString& registrationID)
+{
+    QString id = registrationID;
+    id.remove(QChar(u' '));
+    return id.toUpper();
+}
+
 // The first character of a text, a surrogate pair kept whole; "" for "".
 QString firstCharacter(const QString& text)
 {
@@ -42,6 +50,15 @@ bool anyBeginsWith(const QStringList& names, const QString& initial)
     return std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.startsWith(initial); });
 }
 
+// One letter, alone or followed by a full stop: "s", "s.".
+bool isInitial(const QString& name)
+{
+    const QString first = firstCharacter(name);
+    if (first.isEmpty())
+        return false;
+    return name.size() == first.size() || (name.size() == first.size() + 1 && name.endsWith(QLatin1Char('.')));
+}
+
 bool onTeam(const AthleteStub& stub, const QUuid& team)
 {
     return std::find(stub.teams.begin(), stub.teams.end(), team) != stub.teams.end();
@@ -59,6 +76,7 @@ AthleteStub stubOf(const Athlete& a)
             stub.teams.push_back(*team);
     }
     stub.birthDate = a.birthDate;
+    stub.registrationID = registrationIDText(a.registrationID);
     return stub;
 }
 
@@ -150,15 +168,16 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
                                   const AthleteMatchIndex& index)
 {
     const QString last = normalizedName(file.lastName);
-    const QString initial = firstCharacter(trimmedSpacesAndTabs(file.firstName).toLower());
-    if (last.isEmpty() || initial.isEmpty())
+    const QString given = trimmedSpacesAndTabs(file.firstName).toLower();
+    if (last.isEmpty() || given.isEmpty())
         return std::nullopt;
     std::optional<QUuid> only;
     int count = 0;
     for (const QUuid& id : index.byLastName.value(last)) {
         const AthleteStub* stub = stubFor(index, id);
-        if (stub && athleteStubFallbackMatch(*stub, file.gender, last, initial, file.teamID, file.birthDate,
-                                             options.birthYearOnly)) {
+        if (stub && !registrationIDsConflict(*stub, file.registrationID) &&
+            athleteStubFallbackMatch(*stub, file.gender, last, given, file.teamID, file.birthDate,
+                                     options.birthYearOnly)) {
             only = id;
             if (++count > 1)
                 return std::nullopt;
@@ -177,11 +196,30 @@ QString athleteNameKey(const QString& lastName, const QString& givenName, Gender
 
 QString athleteRegistrationKey(const QString& registrationID, Gender gender)
 {
-    QString id = registrationID;
-    id.remove(QChar(u' '));
+    const QString id = registrationIDText(registrationID);
     if (id.isEmpty())
         return {};
-    return id.toUpper() + QLatin1Char('|') + rawValue(gender);
+    return id + QLatin1Char('|') + rawValue(gender);
+}
+
+bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistrationID)
+{
+    const QString file = registrationIDText(fileRegistrationID);
+    if (file.isEmpty() || stub.registrationID.isEmpty())
+        return false;
+    return !file.startsWith(stub.registrationID) && !stub.registrationID.startsWith(file);
+}
+
+bool givenNamesAgree(const QString& fileGivenName, const QString& storedGivenName)
+{
+    if (fileGivenName.isEmpty() || storedGivenName.isEmpty())
+        return false;
+    if (isInitial(fileGivenName))
+        return storedGivenName.startsWith(firstCharacter(fileGivenName));
+    if (isInitial(storedGivenName))
+        return fileGivenName.startsWith(firstCharacter(storedGivenName));
+    // Two full names: one must be the short form of the other.
+    return fileGivenName.startsWith(storedGivenName) || storedGivenName.startsWith(fileGivenName);
 }
 
 void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
@@ -229,7 +267,7 @@ bool firstInitialMatches(const AthleteStub& stub, const QString& fileFirstName)
     return names.isEmpty() || anyBeginsWith(names, initial);
 }
 
-bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& initial,
+bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& givenName,
                               const std::optional<QUuid>& teamID, const std::optional<QDateTime>& birthDate,
                               bool birthYearOnly)
 {
@@ -238,7 +276,7 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
     if (normalizedName(stub.last) != lastName)
         return false;
     const QStringList names = givenNamesOf(stub);
-    if (names.isEmpty() || !anyBeginsWith(names, initial))
+    if (std::none_of(names.begin(), names.end(), [&](const QString& n) { return givenNamesAgree(givenName, n); }))
         return false;
     if (teamID && !stub.teams.empty() && !onTeam(stub, *teamID))
         return false;
@@ -257,6 +295,13 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     if (candidates.empty())
         return fallbackScan(athlete, options, index);
 
+    // Namesakes with registration IDs of their own are other people: a lone
+    // candidate would otherwise be taken without any further test.
+    std::erase_if(candidates, [&](const QUuid& id) {
+        const AthleteStub* stub = stubFor(index, id);
+        return stub && registrationIDsConflict(*stub, athlete.registrationID);
+    });
+
     if (options.birthYearOnly && athlete.birthDate) {
         const QDate fileDay = sharedGregorianCalendar().day(*athlete.birthDate);
         std::erase_if(candidates, [&](const QUuid& id) {
@@ -266,8 +311,8 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
             return sharedGregorianCalendar().day(*stub->birthDate).year() != fileDay.year();
         });
     }
-    // Candidates dropped by the birth-year filter do not open the fallback
-    // scan: it runs only when no name matched at all.
+    // Candidates dropped by the registration or birth-year filter do not
+    // open the fallback scan: it runs only when no name matched at all.
     if (candidates.empty())
         return std::nullopt;
     return decideAmong(candidates, athlete, options, index);

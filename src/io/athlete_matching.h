@@ -28,6 +28,8 @@ struct AthleteStub {
     Gender gender = Gender::male;
     std::vector<QUuid> teams; // teamID, team2ID, team3ID, those that are set
     std::optional<QDateTime> birthDate;
+    // The registration ID without U+0020 blanks, upper-cased; "" for none.
+    QString registrationID;
 
     bool operator==(const AthleteStub&) const = default;
 };
@@ -82,17 +84,29 @@ bool birthDatesMatch(const std::optional<QDateTime>& stored, const QDateTime& gi
 // character.
 bool firstInitialMatches(const AthleteStub& stub, const QString& fileFirstName);
 
-// The fallback scan's test of one stub. `lastName` is already lower-cased and
-// trimmed, `initial` is the first character of the file's first name so
-// treated.
-bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& initial,
+// True when the file's registration ID and the stub's are both given and
+// neither begins with the other (the 12-character form of an ID begins the
+// 14-character one): then they are two people, whatever their names.
+bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistrationID);
+
+// Whether two given names (each trimmed and lower-cased) may name one person
+// when only the last names are known to agree: one of them is an initial
+// ("s" or "s.") that begins the other, or one begins with the other ("sam"
+// and "samuel"). Two full names that differ ("sam" and "sara") never do.
+bool givenNamesAgree(const QString& fileGivenName, const QString& storedGivenName);
+
+// The fallback scan's test of one stub. `lastName` and `givenName` are the
+// file's last and first name, already lower-cased and trimmed; one of the
+// stub's first and preferred names must agree with `givenName`.
+bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QString& lastName, const QString& givenName,
                               const std::optional<QUuid>& teamID, const std::optional<QDateTime>& birthDate,
                               bool birthYearOnly);
 
 // The one database athlete the file athlete is, or none: registration key
 // (with an equal last name), then names narrowed by team and birth date, then
-// a scan of all athletes when no name matched. Reads only the index and the
-// options `matchOnRegistrationID` and `birthYearOnly`.
+// a scan of the athletes of that last name when no name matched. An athlete
+// whose registration ID conflicts with the file's is never the match. Reads
+// only the index and the options `matchOnRegistrationID` and `birthYearOnly`.
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
                                           const AthleteMatchIndex& index);
 

@@ -447,27 +447,19 @@ bool mergeDatabaseFile(DatabaseStore& store, const QString& path)
 {
     const QString fileName = QFileInfo(path).fileName();
     const QString title = QStringLiteral("Couldn't read the database");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        store.showError(title, fileName + QStringLiteral(" couldn't be read (") + file.errorString()
-                                   + QStringLiteral(")."));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        store.showError(title, fileName + QStringLiteral(" couldn't be read (") + file.errorString()
-                                   + QStringLiteral(")."));
-        return false;
-    }
     TeamDatabase other;
     try {
-        other = DatabaseStore::decodeDatabase(bytes);
-    } catch (const Error&) {
+        other = store.readOtherDatabase(path);
+    } catch (const JsonReadError&) {
         store.showError(title, fileName + QStringLiteral(" didn't decode as a Quorvel database."));
         return false;
+    } catch (const Error& e) {
+        store.showError(title, fileName + QStringLiteral(" couldn't be read (") + e.detail() + QStringLiteral(")."));
+        return false;
     }
-    store.mutate(QStringLiteral("Merge ") + fileName,
-                 [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); });
+    if (!store.mutate(QStringLiteral("Merge ") + fileName,
+                      [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); }))
+        return false;
     store.postMessage(QStringLiteral("Merge complete"), QStringLiteral("See the import log below."));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "model/pluralized_count.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -452,10 +453,33 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
         if (isTeamCandidate(a, teamID))
             candidates.athletes.append(folded(a));
     }
-    AthleteMatchIndex index = buildAthleteMatchIndex(candidates);
+    // The tables hold the athletes as they were before this list: each row
+    // of a list is a swimmer of its own, so what a row matches must not
+    // depend on the athletes earlier rows added, nor on an athlete an earlier
+    // row already took.
+    const AthleteMatchIndex index = buildAthleteMatchIndex(candidates);
     const ImportOptions options = matchingOptions();
     const Course course = entryCourse(document, meet);
     QHash<qint64, QUuid> athleteByPerson;
+    QSet<QUuid> claimed;
+    // A row without a birth year among namesakes with and without one is the
+    // namesake without one, when there is exactly one left: the athlete an
+    // earlier import of the same row made.
+    const auto undatedNamesake = [&](const QString& last, const QString& first, Gender gender) -> std::optional<QUuid> {
+        const QString foldedLast = dsv::foldedText(last);
+        const QString foldedFirst = dsv::foldedText(first);
+        std::optional<QUuid> only;
+        for (const Athlete& a : candidates.athletes) {
+            if (a.gender != gender || a.birthDate || claimed.contains(a.id)
+                || a.lastName.compare(foldedLast, Qt::CaseInsensitive) != 0
+                || a.firstName.compare(foldedFirst, Qt::CaseInsensitive) != 0)
+                continue;
+            if (only)
+                return std::nullopt;
+            only = a.id;
+        }
+        return only;
+    };
 
     // 3. Swimmers.
     QStringList problems;
@@ -488,8 +512,16 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
                                          options, index);
         }
+        if (found && claimed.contains(*found))
+            found.reset();
+        if (!found && !born && !last.isEmpty()) {
+            found = undatedNamesake(last, first, g);
+            if (!found && code != u"M" && code != u"W" && (found = undatedNamesake(last, first, otherGender(g))))
+                g = otherGender(g);
+        }
         const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
         if (found) {
+            claimed.insert(*found);
             outcome.swimmersMatched += 1;
             for (Athlete& a : db.athletes) {
                 if (a.id != *found)
@@ -518,9 +550,9 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             a.schoolYear.clear();
             a.teamID = teamID;
             db.athletes.append(a);
-            addToAthleteMatchIndex(folded(a), index);
             outcome.swimmersAdded += 1;
             found = a.id;
+            claimed.insert(a.id);
         }
         if (found)
             athleteByPerson.insert(person.id, *found);

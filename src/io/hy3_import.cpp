@@ -82,6 +82,7 @@ std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3En
     ImportedEvent e;
     e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
     e.number = entry.eventNumber;
+    e.letter = entry.eventLetter;
     e.gender = entry.gender;
     e.isRelay = false;
     e.stroke = entry.stroke;
@@ -104,6 +105,7 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     ImportedEvent e;
     e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
     e.number = relay.eventNumber;
+    e.letter = relay.eventLetter;
     e.gender = relay.gender;
     e.isRelay = true;
     e.stroke = relay.stroke;
@@ -111,6 +113,18 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     e.lowAge = relay.lowAge;
     e.highAge = relay.highAge;
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), relay.eventNumber};
+}
+
+// A swim whose G1 lines held more split times than a swim keeps says so,
+// rather than coming in with its splits silently cut short.
+void noteDroppedSplits(HY3Run& run, const HY3RoundResult& round, const QString& who, qint64 eventNumber)
+{
+    if (round.droppedSplitGroups <= 0 || !run.options.includeSplits)
+        return;
+    run.report.exceptions.append(who + QStringLiteral(": event ") + QString::number(eventNumber) +
+                                 QStringLiteral(": ") + QString::number(round.droppedSplitGroups) +
+                                 QStringLiteral(" split times beyond the first ") +
+                                 QString::number(kHY3MaxSplitGroups) + QStringLiteral(" were left out"));
 }
 
 double individualPoints(const HY3Entry& entry, const HY3RoundResult& round, const std::vector<qint64>& finalNumbers)
@@ -171,6 +185,8 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
         swim.reactionTime = round.reaction;
         if (run.options.includeSplits)
             swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+        noteDroppedSplits(run, round, fileAthlete.lastName + QStringLiteral(", ") + fileAthlete.firstName,
+                          entry.eventNumber);
         swim.ageAtMeet = ageAtMeetValue;
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
         if (entry.isDiving) {
@@ -276,6 +292,7 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
         swim.reactionTimes = round.reactions;
         if (run.options.includeSplits)
             swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+        noteDroppedSplits(run, round, QStringLiteral("Relay ") + relay.letter, relay.eventNumber);
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;

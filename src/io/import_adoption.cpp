@@ -153,24 +153,42 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     const bool diving = event.stroke == Stroke::diving;
     const qint64 distance = diving ? 0 : event.distance;
 
-    // By number and letter.
+    // By number and letter. A file may give two races one number (girls'
+    // and boys' 50 free as event 1, or age groups told apart only by their
+    // ages), so a numbered event is the stored one of that number and letter
+    // that is the same race for the same swimmers; an event of the file's
+    // gender is preferred to a mixed one. Any other stored event of the
+    // number is a different race, and the file's race is added beside it.
+    MeetEvent* found = nullptr;
     for (MeetEvent& e : meet.events) {
         if (e.kind != event.kind || e.number != event.number || e.letter != event.letter)
             continue;
         const bool sameRace = e.stroke == event.stroke && e.distance == distance && e.isRelay == event.isRelay;
-        if (event.number > 0) {
-            if (!sameRace || (e.gender != event.gender && e.gender != Gender::mixed))
-                break;
-        } else if (!sameRace || e.gender != event.gender) {
+        if (!sameRace)
             continue;
+        if (event.number > 0) {
+            if (e.lowAge != event.lowAge || !sameHighAge(e.highAge, event.highAge) ||
+                (diving && !boardsAgree(event.diveBoard, e.diveBoard)))
+                continue;
+            if (e.gender == event.gender) {
+                found = &e;
+                break;
+            }
+            if (e.gender == Gender::mixed && !found)
+                found = &e;
+        } else if (e.gender == event.gender) {
+            found = &e;
+            break;
         }
-        if (e.isDiving()) {
-            if (!e.diveBoard && event.diveBoard)
-                e.diveBoard = event.diveBoard;
-            if (e.numDives == 0 && event.numDives >= 1)
-                e.numDives = event.numDives;
+    }
+    if (found) {
+        if (found->isDiving()) {
+            if (!found->diveBoard && event.diveBoard)
+                found->diveBoard = event.diveBoard;
+            if (found->numDives == 0 && event.numDives >= 1)
+                found->numDives = event.numDives;
         }
-        return e.id;
+        return found->id;
     }
 
     // By description, for an event without a number.

@@ -68,12 +68,14 @@ struct ImportedEvent {
     std::optional<qint64> diveBoard;
 };
 
-// The event of the meet a file event stands for: by kind, number and letter
-// (a numbered event decides on the first with those, which must be of the
-// same race and of the gender or mixed); a numberless one by its whole
-// description; else a new event (counted in `eventsAdded`). A diving event
-// found by number takes the file's board and dive count where it has none.
-// None only when the meet is not in the database.
+// The event of the meet a file event stands for: a numbered one by kind,
+// number, letter, stroke, distance, relay flag, ages (and, for diving, a
+// board that does not disagree), of its gender or else mixed; a numberless
+// one by its whole description; else a new event (counted in
+// `eventsAdded`), so that races sharing a number stay apart and a file
+// imported again finds its own events. A diving event found by number takes
+// the file's board and dive count where it has none. None only when the meet
+// is not in the database.
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
                                         ImportReport& report);
 

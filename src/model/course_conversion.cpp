@@ -129,10 +129,9 @@ double convertStandard(double time, Course from, Course to, Stroke stroke, qint6
     if ((from == Course::scy) != (to == Course::scy)) {
         double f = 1.11;
         if (freeIndividual(stroke, isRelay)) {
-            if (distance == 400 || distance == 500 || distance == 800 || distance == 1000)
-                f = 0.875;
-            else if (distance == 1500 || distance == 1650)
-                f = 0.997;
+            const auto& factors = freeDistanceFactors();
+            if (const auto it = factors.find(distance); it != factors.end())
+                f = it->second;
         }
         t = from == Course::scy ? time * f : t / f;
     }
@@ -223,12 +222,10 @@ std::optional<double> convertNcaa(double time, Course from, Course to, Stroke st
                 f = 1.013;
         }
     } else {
-        const qint64 d = freeIndividual(stroke, isRelay) ? mappedDistance(distance) : distance;
-        const auto& table = ncaaLongCourseTable();
-        const auto it = table.find({stroke, d, isRelay});
-        if (it == table.end())
+        const auto factor = ncaaLongCourseToYardsFactor(stroke, distance, isRelay, gender);
+        if (!factor)
             return std::nullopt;
-        f = gender == Gender::female ? it->second.women : it->second.men;
+        f = *factor;
     }
     if (from == Course::scy)
         return roundHundredths(time / f);
@@ -255,6 +252,24 @@ ConversionEvent toEvent(const EventTriple& e)
 }
 
 } // namespace
+
+const std::map<qint64, double>& freeDistanceFactors()
+{
+    static const std::map<qint64, double> factors{
+        {400, 0.875}, {500, 0.875}, {800, 0.875}, {1000, 0.875}, {1500, 0.997}, {1650, 0.997},
+    };
+    return factors;
+}
+
+std::optional<double> ncaaLongCourseToYardsFactor(Stroke stroke, qint64 distance, bool isRelay, Gender gender)
+{
+    const qint64 d = freeIndividual(stroke, isRelay) ? mappedDistance(distance) : distance;
+    const auto& table = ncaaLongCourseTable();
+    const auto it = table.find({stroke, d, isRelay});
+    if (it == table.end())
+        return std::nullopt;
+    return gender == Gender::female ? it->second.women : it->second.men;
+}
 
 ConvertedTime convertSwimTime(double time, Course from, Course to, Stroke stroke, qint64 distance, bool isRelay,
                               Gender gender, const Preferences& preferences)

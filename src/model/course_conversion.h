@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace qvl {
@@ -24,6 +26,19 @@ struct ConvertedTime {
 // NCAA and NFHS tables (mixed uses the men's).
 ConvertedTime convertSwimTime(double time, Course from, Course to, Stroke stroke, qint64 distance, bool isRelay,
                               Gender gender, const Preferences& preferences);
+
+// The yard-metre factors of the individual freestyle events whose distance
+// differs between yards and metres, under both distances of a pair: 400 and
+// 500, 800 and 1000 give 0.875; 1500 and 1650 give 0.997. Every other event
+// uses 1.11. Built once; read-only.
+const std::map<qint64, double>& freeDistanceFactors();
+
+// The NCAA factor from a long course metre time to a short course yard time
+// of an event, for women when `gender` is female and for men otherwise. A
+// distance-bound freestyle event is found under either of its distances
+// (400 or 500, 800 or 1000, 1500 or 1650). None for an event the table does
+// not hold.
+std::optional<double> ncaaLongCourseToYardsFactor(Stroke stroke, qint64 distance, bool isRelay, Gender gender);
 
 // The rows of the factor reference table: set, gender letter, "I"/"R",
 // event, first factor, second factor.

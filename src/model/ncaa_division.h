@@ -18,4 +18,16 @@ struct EnumTraits<NCAADivision> {
     }};
 };
 
+// The long name the preferences and the standards page show:
+// "Division I", "Division II", "Division III".
+inline QString ncaaDivisionTitle(NCAADivision division)
+{
+    switch (division) {
+    case NCAADivision::d1: return QStringLiteral("Division I");
+    case NCAADivision::d2: return QStringLiteral("Division II");
+    case NCAADivision::d3: return QStringLiteral("Division III");
+    }
+    return {};
+}
+
 } // namespace qvl

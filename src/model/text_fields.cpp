@@ -1,5 +1,6 @@
 #include "model/text_fields.h"
 
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -407,6 +408,17 @@ std::optional<qint64> parsePlainInteger(QStringView text)
         return value == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
                                                                        : -qint64(value);
     return qint64(value);
+}
+
+QString withDecimalPoints(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')))
+        return text;
+    static const QRegularExpression decimalComma(
+        QStringLiteral(R"((?<![\d.,:])((?:\d{1,2}:){0,2}\d+),(\d{2})(?!\d|[.,]\d))"));
+    QString out = text;
+    out.replace(decimalComma, QStringLiteral("\\1.\\2"));
+    return out;
 }
 
 } // namespace qvl

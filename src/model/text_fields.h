@@ -86,6 +86,14 @@ QString asciiFieldText(const QString& text);
 // negative width gives "".
 QString padLeftInt(qint64 value, int width);
 
+// Times and numbers with a decimal comma and exactly two decimals get a
+// decimal point ("1:02,34" to "1:02.34", "59,32" to "59.32"). The comma must
+// follow digits (at most two "h:" or "m:" groups before them) that are not
+// glued to a digit, ".", "," or ":" in front, and the two digits must not be
+// followed by another digit or by "." or "," and a digit: "1,5", "1,234" and
+// "100,59,32" stay as they are, while "100, 59,32" becomes "100, 59.32".
+QString withDecimalPoints(const QString& text);
+
 // Numbers as the C formats of report texts write them, in the C locale
 // whatever the process locale: `fixedNumberText(x, 2)` is "%.2f" and
 // `generalNumberText(x)` is "%g". Exact halves round as C does (0.125 to

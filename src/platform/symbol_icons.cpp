@@ -78,6 +78,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"largecircle.fill.circle", "largecircle.fill.circle"},
     SymbolEntry{"person.2", "person.2"},
     SymbolEntry{"person.2.fill", "person.2.fill"},
+    SymbolEntry{"person.2.circle", "person.2.circle"},
     SymbolEntry{"plus", "plus"},
     SymbolEntry{"trophy.fill", "trophy"},
     SymbolEntry{"sum", "sum"},

@@ -6,7 +6,13 @@ namespace qvl {
 
 // The outcome of a change of the attendance codes. A refusal keeps at least
 // one visible code that counts as present and one that counts as an absence.
-enum class AttendanceCodeMutationResult { ok, wouldRemoveLastPresent, wouldRemoveLastAbsent };
+enum class AttendanceCodeMutationResult {
+    ok,
+    wouldRemoveLastPresent,
+    wouldRemoveLastAbsent,
+    // The store refused the edit while another database was put in place.
+    editRefused,
+};
 
 // Attendance operations on a database. They change the database passed in and
 // are run inside a store edit by their callers.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -104,8 +105,9 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
                                      "through links."));
     // A file that is replaced keeps its permissions; Qt gives the temporary
-    // file those of the file it replaces.
-    const bool replacing = isPlainFile(path);
+    // file those of the file it replaces. A document opened through a link is
+    // written to the link's target, which is the file being replaced.
+    const bool replacing = isPlainFile(path) || (isSymbolicLink(path) && QFileInfo(path).isFile());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failure(file.errorString());
@@ -118,6 +120,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     }
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw failure(file.errorString());
+}
+
+FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    return FileStamp{path, info.size(), info.lastModified(),
+                     qHashBits(bytes.constData(), size_t(bytes.size()))};
+}
+
+bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
+{
+    const QFileInfo info(stamp.path);
+    if (!info.exists())
+        return false;
+    if (info.size() == stamp.size && info.lastModified() == stamp.modified)
+        return false;
+    try {
+        const QByteArray bytes = readFileBounded(stamp.path, maxBytes);
+        return bytes.size() != stamp.size || qHashBits(bytes.constData(), size_t(bytes.size())) != stamp.hash;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
@@ -141,9 +165,36 @@ QString utcDescription(const QDateTime& moment)
     return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
-QString distinctStampedPath(const QString& folder, const QString& prefix, const QString& suffix,
+QString cutToUtf8Bytes(const QString& text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        qsizetype units = 1;
+        qsizetype length = 3;
+        if (c.unicode() < 0x80) {
+            length = 1;
+        } else if (c.unicode() < 0x800) {
+            length = 2;
+        } else if (c.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) {
+            units = 2;
+            length = 4;
+        }
+        // A lone surrogate is written as the three bytes of U+FFFD.
+        if (bytes + length > maxBytes)
+            break;
+        bytes += length;
+        end += units;
+    }
+    return text.left(end);
+}
+
+QString distinctStampedPath(const QString& folder, const QString& givenPrefix, const QString& suffix,
                             const QDateTime& moment)
 {
+    const qsizetype fixedBytes = backupTimeStamp(moment).toUtf8().size() + suffix.toUtf8().size();
+    const QString prefix = cutToUtf8Bytes(givenPrefix, std::max<qsizetype>(maxFileNameBytes - fixedBytes, 0));
     QDateTime when = moment;
     // Bounded: a folder holding an hour of names for one second is not worth
     // waiting on; the last candidate is then used as it is.

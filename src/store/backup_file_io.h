@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace qvl {
@@ -35,6 +36,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 // work). Throws Error.
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
 
+// What a file was when this program last read or wrote it: enough to tell
+// that someone else (another copy of the program, another account, a
+// computer sharing the folder) has written it since.
+struct FileStamp {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    std::size_t hash = 0; // of the bytes read or written
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` whose content is `bytes` (just read from it
+// or just written to it).
+FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
+// Whether the file at the stamp's path holds other bytes than the stamp
+// recorded. Size and time alone decide when they match; when either differs
+// the file is read and hashed, so a copy that rewrote the same bytes is no
+// change. A file that is gone or cannot be read is no change either: writing
+// it loses nothing of anyone's.
+bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes);
+
 // The same into a folder of the store's (backups, unsaved work, copies of
 // originals): refused, with the reason, when the folder is a symbolic link
 // or can be changed by other users. Throws Error.
@@ -45,10 +68,24 @@ QString backupTimeStamp(const QDateTime& moment);
 // "2024-05-01 09:30:05 +0000": the moment in UTC.
 QString utcDescription(const QDateTime& moment);
 
+// The longest file name, in bytes, that Linux file systems take.
+constexpr qsizetype maxFileNameBytes = 255;
+// The most bytes a title may take in a name the store makes: the longest
+// ending the store puts after one (" - original with unreadable items - ",
+// a stamp and ".rurozu", 60 bytes) still fits.
+constexpr qsizetype maxFileTitleBytes = maxFileNameBytes - 64;
+
+// `text` cut to at most `maxBytes` bytes of UTF-8, at the end of a whole
+// character: a character of several bytes, or a surrogate pair, is kept
+// whole or left out whole.
+QString cutToUtf8Bytes(const QString& text, qsizetype maxBytes);
+
 // A path in `folder` for `prefix` + time stamp + `suffix` that names no
 // existing directory entry (a dangling symbolic link counts as taken): the stamp of `moment`, moved on by a second at a time while
 // the name is taken, so that two files written within one second never
-// replace each other and every name keeps the stamp's form.
+// replace each other and every name keeps the stamp's form. A name over
+// `maxFileNameBytes` has its prefix cut to fit (callers bound their titles
+// first, so that the prefix's own ending stays).
 QString distinctStampedPath(const QString& folder, const QString& prefix, const QString& suffix,
                             const QDateTime& moment);
 

@@ -145,6 +145,9 @@ QString DatabaseStore::documentWorkDescription() const
     case DocumentWork::restoring:
         pattern = QStringLiteral("Restoring \u201c%1\u201d\u2026");
         break;
+    case DocumentWork::reading:
+        pattern = QStringLiteral("Reading \u201c%1\u201d\u2026");
+        break;
     }
     return localized(pattern).arg(documentWorkSubject());
 }
@@ -247,10 +250,10 @@ void DatabaseStore::discardInBackground(TeamDatabase database, QList<UndoEntry> 
 
 // ----- edits -------------------------------------------------------------------------
 
-void DatabaseStore::mutate(const QString& actionName, const Change& change)
+bool DatabaseStore::mutate(const QString& actionName, const Change& change)
 {
     if (refuseEditWhileReplacing())
-        return;
+        return false;
     TeamDatabase before = m_db;
     TeamDatabase working = m_db;
     change(working);
@@ -273,12 +276,13 @@ void DatabaseStore::mutate(const QString& actionName, const Change& change)
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
+    return true;
 }
 
-void DatabaseStore::mutateWithoutUndo(const Change& change)
+bool DatabaseStore::mutateWithoutUndo(const Change& change)
 {
     if (refuseEditWhileReplacing())
-        return;
+        return false;
     const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
     TeamDatabase working = m_db;
     change(working);
@@ -297,6 +301,7 @@ void DatabaseStore::mutateWithoutUndo(const Change& change)
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
+    return true;
 }
 
 void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
@@ -543,8 +548,9 @@ void DatabaseStore::autosave()
     }
     if (!m_currentPath.isEmpty()) {
         // A file whose unreadable records could not be copied aside is
-        // written over only when the user saves it.
-        if (m_currentPath == m_autosaveHeldPath)
+        // written over only when the user saves it; so is one that someone
+        // else changed, until the user says what to do.
+        if (m_currentPath == m_autosaveHeldPath || m_diskConflict)
             return;
         writeInBackground(m_currentPath, false);
         return;
@@ -569,33 +575,53 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
     m_backgroundWriteInFlight = true;
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
+    const std::optional<FileStamp> known =
+        !isRecovery && m_diskStamp && m_diskStamp->path == path ? m_diskStamp : std::nullopt;
     QPointer<DatabaseStore> self(this);
-    writesQueue().async([self, snapshot, path, isRecovery, revision] {
+    writesQueue().async([self, snapshot, path, isRecovery, revision, known] {
         std::optional<QString> error;
+        std::optional<FileStamp> written;
+        bool conflict = false;
         try {
-            const QByteArray bytes = encodeDatabase(snapshot);
-            if (isRecovery) {
-                writeIntoStoreFolder(path, bytes);
+            if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
+                conflict = true;
             } else {
-                writeFileAtomically(path, bytes);
+                const QByteArray bytes = encodeDatabase(snapshot);
+                if (isRecovery) {
+                    writeIntoStoreFolder(path, bytes);
+                } else {
+                    writeFileAtomically(path, bytes);
+                    written = stampOfFile(path, bytes);
+                }
             }
         } catch (const Error& e) {
             error = describe(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to save the file."));
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, error, isRecovery, path, revision] {
-                if (self)
-                    self->backgroundWriteFinished(error, isRecovery, path, revision);
+            [self, error, isRecovery, path, revision, written, conflict] {
+                if (!self)
+                    return;
+                if (written && self->m_currentPath == path)
+                    self->m_diskStamp = written;
+                self->backgroundWriteFinished(error, isRecovery, path, revision, conflict);
             },
             Qt::QueuedConnection);
     });
 }
 
 void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery,
-                                            const QString& path, quint64 revision)
+                                            const QString& path, quint64 revision, bool conflict)
 {
     m_backgroundWriteInFlight = false;
+    if (conflict) {
+        m_backgroundWritePending = false;
+        if (path == m_currentPath)
+            (void)resolveDiskConflict(path, true);
+        return;
+    }
     if (error) {
         if (isRecovery) {
             if (!m_recoveryProblemShown) {
@@ -634,20 +660,34 @@ bool DatabaseStore::save(const QString& path, bool quietly)
     // it is written stays, unsaved, for the next save.
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
+    const std::optional<FileStamp> known = m_diskStamp && m_diskStamp->path == path ? m_diskStamp : std::nullopt;
     std::optional<QString> error;
-    runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(), [&snapshot, &error, path] {
-        try {
-            writeFileAtomically(path, encodeDatabase(snapshot));
-        } catch (const Error& e) {
-            error = describe(e);
-        } catch (const std::bad_alloc&) {
-            error = localized(QStringLiteral("There is not enough memory to save the file."));
-        }
-    });
+    std::optional<FileStamp> written;
+    bool conflict = false;
+    runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
+                    [&snapshot, &error, &written, &conflict, known, path] {
+                        try {
+                            if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
+                                conflict = true;
+                                return;
+                            }
+                            const QByteArray bytes = encodeDatabase(snapshot);
+                            writeFileAtomically(path, bytes);
+                            written = stampOfFile(path, bytes);
+                        } catch (const Error& e) {
+                            error = describe(e);
+                        } catch (const std::bad_alloc&) {
+                            error = localized(QStringLiteral("There is not enough memory to save the file."));
+                        }
+                    });
+    if (conflict)
+        return resolveDiskConflict(path, quietly);
     if (error) {
         showError(QStringLiteral("Could not save"), *error);
         return false;
     }
+    m_diskStamp = written;
+    m_diskConflict = false;
     if (revision == m_revision)
         setDirty(false);
     if (!quietly) {
@@ -656,6 +696,43 @@ bool DatabaseStore::save(const QString& path, bool quietly)
         postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
     }
     return true;
+}
+
+bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
+{
+    m_diskConflict = true;
+    const QString name = QFileInfo(path).fileName();
+    const QString detail =
+        localized(QStringLiteral("Another copy of Quorvel, or another program, saved \u201c%1\u201d after you opened "
+                                 "it. Saving now would replace those changes."))
+            .arg(name);
+    if (!m_presenter || m_alertShowing) {
+        postMessage(QStringLiteral("Not saved: the file was changed elsewhere"), detail, true);
+        return false;
+    }
+    m_alertShowing = true;
+    const int choice = m_presenter->ask(
+        localized(QStringLiteral("\u201c%1\u201d was changed elsewhere")).arg(name), detail,
+        {localized(QStringLiteral("Save a Copy")), localized(QStringLiteral("Replace Their Changes")),
+         localized(QStringLiteral("Open Theirs")), localized(QStringLiteral("Cancel"))});
+    m_alertShowing = false;
+    switch (choice) {
+    case 0:
+        // Their changes stay in the file; these go to a copy, which becomes
+        // the open database.
+        return saveAs();
+    case 1:
+        m_diskStamp.reset();
+        return save(path, quietly);
+    case 2:
+        // Theirs replaces what is open; these changes are given up, as the
+        // user chose.
+        setDirty(false);
+        openDatabase(path);
+        return false;
+    default:
+        return false;
+    }
 }
 
 std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
@@ -698,7 +775,8 @@ std::optional<MergeSummary> DatabaseStore::runMerge(const QString& actionName, c
     if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
         return std::nullopt;
     MergeSummary summary;
-    mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); });
+    if (!mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); }))
+        return std::nullopt;
     return summary;
 }
 
@@ -729,7 +807,7 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
         return std::nullopt;
     MergeSummary summary;
     summary.title = QStringLiteral("Merge Duplicate Athletes");
-    mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
+    const bool merged = mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
         qint64 groups = 0;
         for (const StoreMergePlan& plan : kept) {
             const bool present = std::any_of(db.athletes.cbegin(), db.athletes.cend(),
@@ -744,6 +822,8 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
         summary.headline = QStringLiteral("Merged ") + pluralizedCount(groups, QStringLiteral("group"))
             + QStringLiteral(" of duplicate athletes.");
     });
+    if (!merged)
+        return std::nullopt;
     return summary;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
 #include "store/attendance_engine.h"
+#include "store/backup_file_io.h"
 #include "store/merge_summary.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
@@ -53,7 +54,15 @@
 namespace qvl {
 
 // What whole-document work is under way.
-enum class DocumentWork { none, opening, saving, backingUp, restoring };
+enum class DocumentWork {
+    none,
+    opening,
+    saving,
+    backingUp,
+    restoring,
+    // Reading another database that is not put in place (merging one in).
+    reading
+};
 
 struct UndoEntry {
     QString actionName;
@@ -150,12 +159,14 @@ public:
     using Change = std::function<void(TeamDatabase&)>;
 
     // The named, undoable edit. An edit that changes nothing still records a
-    // step and marks the database dirty.
-    void mutate(const QString& actionName, const Change& change);
+    // step and marks the database dirty. False when the edit was refused
+    // because another database is being put in place: `change` did not run,
+    // the store has posted why, and the caller must not report success.
+    [[nodiscard]] bool mutate(const QString& actionName, const Change& change);
     // The same without an undo step (settings, the sidebar layout, the import
     // log). It empties the redo stack when it runs, so that a later Redo
-    // cannot silently throw this change away.
-    void mutateWithoutUndo(const Change& change);
+    // cannot silently throw this change away. False when refused, as above.
+    [[nodiscard]] bool mutateWithoutUndo(const Change& change);
     void undo();
     void redo();
     std::optional<QString> undoActionName() const;
@@ -211,6 +222,9 @@ public:
     // created when missing (owner-only).
     static QString unsavedWorkFolder();
     bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
+    // Whether the open file was changed by someone else and the user has not
+    // yet said what to do; autosave does not write meanwhile.
+    bool hasDiskConflict() const { return m_diskConflict; }
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
@@ -226,9 +240,11 @@ public:
 
     // The lookup index of the open database, rebuilt when it changed.
     const DatabaseIndex& index();
-    std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
-    std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
-    std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
+    // The merges: none when there was nothing to merge or the edit was
+    // refused (see `mutate`).
+    [[nodiscard]] std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
+    [[nodiscard]] std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
+    [[nodiscard]] std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
     // A change that arrived by sync: no undo step, the stacks emptied, saved
     // at once (quietly) when the database has a file. False only when that
     // save failed.
@@ -247,40 +263,42 @@ public:
     void runAutoBackup(bool force);
 
     // ----- record operations -------------------------------------------------------------
-    // Each is one named, undoable edit of the open database.
+    // Each is one named, undoable edit of the open database, and returns false
+    // when the edit was refused (see `mutate`), true otherwise (also when an
+    // empty set left nothing to do).
 
     // Saving one record: named "Add " or "Edit " followed by the noun
     // ("Athlete", "Team", "Meet", "Entry", "Time Standard", "Record Set",
     // "Facility"), "Edit" when the database already holds a record with the
     // same id. A new record is appended; a known one is replaced as a whole
     // at its place. A saved athlete's `lastUpdated` becomes now.
-    void saveAthlete(const Athlete& athlete);
-    void saveTeam(const Team& team);
-    void saveMeet(const Meet& meet);
-    void saveEntry(const MeetEntry& entry);
-    void saveStandardSet(const TimeStandardSet& set);
-    void saveRecordSet(const RecordSet& set);
-    void saveFacility(const Facility& facility);
+    [[nodiscard]] bool saveAthlete(const Athlete& athlete);
+    [[nodiscard]] bool saveTeam(const Team& team);
+    [[nodiscard]] bool saveMeet(const Meet& meet);
+    [[nodiscard]] bool saveEntry(const MeetEntry& entry);
+    [[nodiscard]] bool saveStandardSet(const TimeStandardSet& set);
+    [[nodiscard]] bool saveRecordSet(const RecordSet& set);
+    [[nodiscard]] bool saveFacility(const Facility& facility);
 
     // Operations several pages share. Each makes no edit at all when the set
     // is empty; the deletes are named by `deleteActionName` of "Entry",
     // "Time Standard", "Record Set" or "Facility" and the set's size.
-    void deleteEntries(const QSet<QUuid>& ids);
-    void updateEntries(const QSet<QUuid>& ids, const QString& actionName,
+    [[nodiscard]] bool deleteEntries(const QSet<QUuid>& ids);
+    [[nodiscard]] bool updateEntries(const QSet<QUuid>& ids, const QString& actionName,
                        const std::function<void(MeetEntry&)>& change);
-    void updateResults(const QSet<QUuid>& ids, const QString& actionName,
+    [[nodiscard]] bool updateResults(const QSet<QUuid>& ids, const QString& actionName,
                        const std::function<void(SwimResult&)>& change);
-    void deleteStandards(const QSet<QUuid>& ids);
-    void deleteRecordSets(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteStandards(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteRecordSets(const QSet<QUuid>& ids);
     // Also clears the facility links of meets, teams and the pool setup.
-    void deleteFacilities(const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteFacilities(const QSet<QUuid>& ids);
 
     // The deletes that settle what refers to the deleted records, under the
     // caller's action name (see database_operations.h).
-    void deleteResults(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
-    void deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteResults(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
+    [[nodiscard]] bool deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
 
     // The codes of one table ordered by their code text (character codes, so
     // upper case before lower case; equal codes keep their stored order).
@@ -291,31 +309,33 @@ public:
 
     // The practice pool's lane edits ("Add Lane", "Remove Lane", "Assign
     // Lanes", "Even Out Lanes", "Clear Lane Groups"). Each leaves the
-    // database with a pool setup, made with its defaults when there was none.
-    void addLane();
-    void removeLane(const QUuid& laneID);
-    void assignLanes();
-    void evenOutLanes();
-    void clearLaneGroups();
+    // database with a pool setup, made with its defaults when there was none;
+    // false when refused.
+    [[nodiscard]] bool addLane();
+    [[nodiscard]] bool removeLane(const QUuid& laneID);
+    [[nodiscard]] bool assignLanes();
+    [[nodiscard]] bool evenOutLanes();
+    [[nodiscard]] bool clearLaneGroups();
 
     // Deletes attendance codes in the given order as one edit ("Delete
     // Attendance Code", "Delete Attendance Codes"). The whole list is tried
     // on a private copy first: at the first refusal that refusal is returned
     // and nothing is changed (no edit, no undo step). An empty list makes no
-    // edit and returns ok.
-    AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
+    // edit and returns ok; `editRefused` when the store refused the edit.
+    [[nodiscard]] AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
     // "Reset Attendance Codes": the factory codes replace the database's.
-    void resetAttendanceCodes();
+    // False when refused, as are the settings below.
+    [[nodiscard]] bool resetAttendanceCodes();
     // "Migrate Attendance": moves the older daily attendance rows into
     // sessions; the number of rows moved. No edit, and 0, when the database
-    // holds no such rows.
-    qint64 migrateLegacyAttendance();
+    // holds no such rows; none when the edit was refused.
+    [[nodiscard]] std::optional<qint64> migrateLegacyAttendance();
     // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
-    void setDefaultNCAADivision(NCAADivision division);
+    [[nodiscard]] bool setDefaultNCAADivision(NCAADivision division);
     // "Default Age-Group System": the system's identifier, or none to clear it.
-    void setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
+    [[nodiscard]] bool setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
     // "Clear Import Log".
-    void clearImportLog();
+    [[nodiscard]] bool clearImportLog();
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -334,6 +354,12 @@ public:
     // it waits for that work (as do `open`, `restoreBackup`, the File menu's
     // flows and the backups).
     void openDatabase(const QString& path);
+    // Reads and decodes another database document as `openDatabase` reads
+    // one (bounded in size, on the writes queue while the main thread serves
+    // its events), without putting it in place: for merging it into this
+    // one. Throws JsonReadError for bytes that are not a database document
+    // and Error when the file cannot be read or is too large.
+    TeamDatabase readOtherDatabase(const QString& path);
     // Save As: the save panel, a new database ID when the database becomes a
     // separate file, the save, the recent list. False when cancelled or failed.
     bool saveAs();
@@ -386,7 +412,8 @@ public:
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
     // The title made safe for a file name: "/", ":" and control characters
-    // become "-".
+    // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
+    // whole character, so that every name made from it fits.
     static QString safeFileTitle(const QString& title);
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the
@@ -505,7 +532,7 @@ private:
     void stepThroughHistory(bool forward);
     void writeInBackground(const QString& path, bool isRecovery);
     void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
-                                 quint64 revision);
+                                 quint64 revision, bool conflict = false);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
@@ -534,6 +561,12 @@ private:
     std::optional<QString> m_autoBackupAlertedCause;
     bool m_autoBackupInFlight = false;
 
+    // The file of the open database as this store last read or wrote it.
+    // Before writing over it the store checks that nobody else has; until
+    // the user answers, autosave leaves such a file alone.
+    std::optional<FileStamp> m_diskStamp;
+    bool m_diskConflict = false;
+
     // Background writing.
     QString m_recoveryPath;
     bool m_recoveryProblemShown = false;
@@ -559,6 +592,10 @@ private:
     // tables of lists changed since it was made are rebuilt on that request.
     void installDatabase(TeamDatabase database, const QString& path, bool dirty,
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
+    // Someone else wrote the open file since this store read or wrote it:
+    // asks whether to save a copy, write over their changes or open theirs.
+    // Returns whether the database was saved.
+    bool resolveDiskConflict(const QString& path, bool quietly);
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 

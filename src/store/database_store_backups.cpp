@@ -135,7 +135,9 @@ QString DatabaseStore::safeFileTitle(const QString& title)
         if (c == QLatin1Char('/') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
             c = QLatin1Char('-');
     }
-    return safe;
+    // Bounded here rather than where each name is made, so that the names
+    // written and the patterns that prune them share one title.
+    return cutToUtf8Bytes(safe, maxFileTitleBytes);
 }
 
 QString DatabaseStore::backupsFolder()
@@ -214,7 +216,8 @@ std::optional<QString> DatabaseStore::backUpNow()
     // A change without an undo step: the database counts as changed, so the
     // autosave writes the stamp and the reminder stays away after a relaunch.
     const QDateTime stamp = nowWholeSeconds();
-    mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
+    // Never refused: opening or restoring another database waits for the backup.
+    (void)mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
     pruneBackups(folder);
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
     return path;

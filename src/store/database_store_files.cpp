@@ -137,11 +137,13 @@ void DatabaseStore::openDatabase(const QString& path)
         std::optional<QString> detail;
         QString technicalDetails;
         std::unique_ptr<DatabaseIndex> index;
+        std::optional<FileStamp> stamp;
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
         try {
             opened.bytes = readFileBounded(path, maxDatabaseFileBytes);
+            opened.stamp = stampOfFile(path, opened.bytes);
             opened.decoded = decodeDatabase(opened.bytes);
         } catch (const JsonReadError& e) {
             // The parser's words and the byte offset help someone mending the
@@ -203,6 +205,7 @@ void DatabaseStore::openDatabase(const QString& path)
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false, std::move(opened.index));
+    m_diskStamp = opened.stamp;
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
@@ -248,6 +251,10 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
 {
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();
+    // What is known of a file on disk belongs to the database read from it;
+    // an open sets it again after installing.
+    m_diskStamp.reset();
+    m_diskConflict = false;
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of
     // the new database, ask for one.
@@ -327,7 +334,7 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(cons
             }
         }
 
-        const QString prefix = baseName + unreadableCopyMark;
+        const QString prefix = cutToUtf8Bytes(baseName, maxFileTitleBytes) + unreadableCopyMark;
         for (const QString& folder : std::as_const(folders)) {
             try {
                 if (folder == appData)
@@ -396,6 +403,26 @@ bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& d)
         changed = true;
     }
     return changed;
+}
+
+// ----- reading another database ------------------------------------------------------------------
+
+TeamDatabase DatabaseStore::readOtherDatabase(const QString& path)
+{
+    TeamDatabase decoded;
+    bool outOfMemory = false;
+    runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&decoded, &outOfMemory, path] {
+        // Errors of reading and decoding are thrown again on the main thread.
+        try {
+            decoded = decodeDatabase(readFileBounded(path, maxDatabaseFileBytes));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory)
+        throw Error(localized(QStringLiteral("Could not read the file.")),
+                    localized(QStringLiteral("There is not enough memory to read the file.")));
+    return decoded;
 }
 
 // ----- saving under a new name --------------------------------------------------------------------

@@ -23,114 +23,115 @@ QString saveActionName(const List& list, const QUuid& id, const char* noun)
 
 // ----- saving one record -------------------------------------------------------------
 
-void DatabaseStore::saveAthlete(const Athlete& athlete)
+bool DatabaseStore::saveAthlete(const Athlete& athlete)
 {
-    mutate(saveActionName(m_db.athletes, athlete.id, "Athlete"),
-           [&](TeamDatabase& db) { upsertAthlete(db, athlete); });
+    return mutate(saveActionName(m_db.athletes, athlete.id, "Athlete"),
+                  [&](TeamDatabase& db) { upsertAthlete(db, athlete); });
 }
 
-void DatabaseStore::saveTeam(const Team& team)
+bool DatabaseStore::saveTeam(const Team& team)
 {
-    mutate(saveActionName(m_db.teams, team.id, "Team"), [&](TeamDatabase& db) { upsertTeam(db, team); });
+    return mutate(saveActionName(m_db.teams, team.id, "Team"), [&](TeamDatabase& db) { upsertTeam(db, team); });
 }
 
-void DatabaseStore::saveMeet(const Meet& meet)
+bool DatabaseStore::saveMeet(const Meet& meet)
 {
-    mutate(saveActionName(m_db.meets, meet.id, "Meet"), [&](TeamDatabase& db) { upsertMeet(db, meet); });
+    return mutate(saveActionName(m_db.meets, meet.id, "Meet"), [&](TeamDatabase& db) { upsertMeet(db, meet); });
 }
 
-void DatabaseStore::saveEntry(const MeetEntry& entry)
+bool DatabaseStore::saveEntry(const MeetEntry& entry)
 {
-    mutate(saveActionName(m_db.entries, entry.id, "Entry"), [&](TeamDatabase& db) { upsertEntry(db, entry); });
+    return mutate(saveActionName(m_db.entries, entry.id, "Entry"), [&](TeamDatabase& db) { upsertEntry(db, entry); });
 }
 
-void DatabaseStore::saveStandardSet(const TimeStandardSet& set)
+bool DatabaseStore::saveStandardSet(const TimeStandardSet& set)
 {
-    mutate(saveActionName(m_db.standards, set.id, "Time Standard"),
-           [&](TeamDatabase& db) { upsertStandardSet(db, set); });
+    return mutate(saveActionName(m_db.standards, set.id, "Time Standard"),
+                  [&](TeamDatabase& db) { upsertStandardSet(db, set); });
 }
 
-void DatabaseStore::saveRecordSet(const RecordSet& set)
+bool DatabaseStore::saveRecordSet(const RecordSet& set)
 {
-    mutate(saveActionName(m_db.recordSets, set.id, "Record Set"),
-           [&](TeamDatabase& db) { upsertRecordSet(db, set); });
+    return mutate(saveActionName(m_db.recordSets, set.id, "Record Set"),
+                  [&](TeamDatabase& db) { upsertRecordSet(db, set); });
 }
 
-void DatabaseStore::saveFacility(const Facility& facility)
+bool DatabaseStore::saveFacility(const Facility& facility)
 {
-    mutate(saveActionName(m_db.facilities, facility.id, "Facility"),
-           [&](TeamDatabase& db) { upsertFacility(db, facility); });
+    return mutate(saveActionName(m_db.facilities, facility.id, "Facility"),
+                  [&](TeamDatabase& db) { upsertFacility(db, facility); });
 }
 
 // ----- shared operations ----------------------------------------------------------------
 
-void DatabaseStore::deleteEntries(const QSet<QUuid>& ids)
+bool DatabaseStore::deleteEntries(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
-        return;
-    mutate(deleteActionName(QStringLiteral("Entry"), ids.size()), [&](TeamDatabase& db) { removeEntries(db, ids); });
+        return true;
+    return mutate(deleteActionName(QStringLiteral("Entry"), ids.size()),
+                  [&](TeamDatabase& db) { removeEntries(db, ids); });
 }
 
-void DatabaseStore::updateEntries(const QSet<QUuid>& ids, const QString& actionName,
+bool DatabaseStore::updateEntries(const QSet<QUuid>& ids, const QString& actionName,
                                   const std::function<void(MeetEntry&)>& change)
 {
     if (ids.isEmpty())
-        return;
-    mutate(actionName, [&](TeamDatabase& db) { qvl::updateEntries(db, ids, change); });
+        return true;
+    return mutate(actionName, [&](TeamDatabase& db) { qvl::updateEntries(db, ids, change); });
 }
 
-void DatabaseStore::updateResults(const QSet<QUuid>& ids, const QString& actionName,
+bool DatabaseStore::updateResults(const QSet<QUuid>& ids, const QString& actionName,
                                   const std::function<void(SwimResult&)>& change)
 {
     if (ids.isEmpty())
-        return;
-    mutate(actionName, [&](TeamDatabase& db) { qvl::updateResults(db, ids, change); });
+        return true;
+    return mutate(actionName, [&](TeamDatabase& db) { qvl::updateResults(db, ids, change); });
 }
 
-void DatabaseStore::deleteStandards(const QSet<QUuid>& ids)
+bool DatabaseStore::deleteStandards(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
-        return;
-    mutate(deleteActionName(QStringLiteral("Time Standard"), ids.size()),
-           [&](TeamDatabase& db) { removeStandardSets(db, ids); });
+        return true;
+    return mutate(deleteActionName(QStringLiteral("Time Standard"), ids.size()),
+                  [&](TeamDatabase& db) { removeStandardSets(db, ids); });
 }
 
-void DatabaseStore::deleteRecordSets(const QSet<QUuid>& ids)
+bool DatabaseStore::deleteRecordSets(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
-        return;
-    mutate(deleteActionName(QStringLiteral("Record Set"), ids.size()),
-           [&](TeamDatabase& db) { removeRecordSets(db, ids); });
+        return true;
+    return mutate(deleteActionName(QStringLiteral("Record Set"), ids.size()),
+                  [&](TeamDatabase& db) { removeRecordSets(db, ids); });
 }
 
-void DatabaseStore::deleteFacilities(const QSet<QUuid>& ids)
+bool DatabaseStore::deleteFacilities(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
-        return;
-    mutate(deleteActionName(QStringLiteral("Facility"), ids.size()),
-           [&](TeamDatabase& db) { removeFacilities(db, ids); });
+        return true;
+    return mutate(deleteActionName(QStringLiteral("Facility"), ids.size()),
+                  [&](TeamDatabase& db) { removeFacilities(db, ids); });
 }
 
 // ----- cascading deletes ----------------------------------------------------------------
 
-void DatabaseStore::deleteResults(const QString& actionName, const QSet<QUuid>& ids)
+bool DatabaseStore::deleteResults(const QString& actionName, const QSet<QUuid>& ids)
 {
-    mutate(actionName, [&](TeamDatabase& db) { removeResults(db, ids); });
+    return mutate(actionName, [&](TeamDatabase& db) { removeResults(db, ids); });
 }
 
-void DatabaseStore::deleteMeets(const QString& actionName, const QSet<QUuid>& ids)
+bool DatabaseStore::deleteMeets(const QString& actionName, const QSet<QUuid>& ids)
 {
-    mutate(actionName, [&](TeamDatabase& db) { removeMeets(db, ids); });
+    return mutate(actionName, [&](TeamDatabase& db) { removeMeets(db, ids); });
 }
 
-void DatabaseStore::deleteAthletes(const QString& actionName, const QSet<QUuid>& ids)
+bool DatabaseStore::deleteAthletes(const QString& actionName, const QSet<QUuid>& ids)
 {
-    mutate(actionName, [&](TeamDatabase& db) { removeAthletes(db, ids); });
+    return mutate(actionName, [&](TeamDatabase& db) { removeAthletes(db, ids); });
 }
 
-void DatabaseStore::deleteTeams(const QString& actionName, const QSet<QUuid>& ids)
+bool DatabaseStore::deleteTeams(const QString& actionName, const QSet<QUuid>& ids)
 {
-    mutate(actionName, [&](TeamDatabase& db) { removeTeams(db, ids); });
+    return mutate(actionName, [&](TeamDatabase& db) { removeTeams(db, ids); });
 }
 
 // ----- reads -------------------------------------------------------------------------------
@@ -166,34 +167,35 @@ std::optional<FavoriteFilter> DatabaseStore::defaultFavoriteFilter() const
 
 // ----- pool lanes ---------------------------------------------------------------------------
 
-void DatabaseStore::addLane()
+bool DatabaseStore::addLane()
 {
-    mutate(QStringLiteral("Add Lane"),
-           [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::addLane(s); }); });
+    return mutate(QStringLiteral("Add Lane"),
+                  [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::addLane(s); }); });
 }
 
-void DatabaseStore::removeLane(const QUuid& laneID)
+bool DatabaseStore::removeLane(const QUuid& laneID)
 {
-    mutate(QStringLiteral("Remove Lane"),
-           [&](TeamDatabase& db) { applyLaneChange(db, [&](FacilitySetup& s) { qvl::removeLane(s, laneID); }); });
+    return mutate(QStringLiteral("Remove Lane"), [&](TeamDatabase& db) {
+        applyLaneChange(db, [&](FacilitySetup& s) { qvl::removeLane(s, laneID); });
+    });
 }
 
-void DatabaseStore::assignLanes()
+bool DatabaseStore::assignLanes()
 {
-    mutate(QStringLiteral("Assign Lanes"),
-           [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::assignLanes(s); }); });
+    return mutate(QStringLiteral("Assign Lanes"),
+                  [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::assignLanes(s); }); });
 }
 
-void DatabaseStore::evenOutLanes()
+bool DatabaseStore::evenOutLanes()
 {
-    mutate(QStringLiteral("Even Out Lanes"),
-           [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::evenOutLanes(s); }); });
+    return mutate(QStringLiteral("Even Out Lanes"),
+                  [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::evenOutLanes(s); }); });
 }
 
-void DatabaseStore::clearLaneGroups()
+bool DatabaseStore::clearLaneGroups()
 {
-    mutate(QStringLiteral("Clear Lane Groups"),
-           [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::clearLaneGroups(s); }); });
+    return mutate(QStringLiteral("Clear Lane Groups"),
+                  [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::clearLaneGroups(s); }); });
 }
 
 // ----- attendance codes ---------------------------------------------------------------------
@@ -210,47 +212,49 @@ AttendanceCodeMutationResult DatabaseStore::deleteAttendanceCodes(const QList<At
         if (result != AttendanceCodeMutationResult::ok)
             return result;
     }
-    mutate(deleteActionName(QStringLiteral("Attendance Code"), chosen.size()), [&](TeamDatabase& db) {
+    const bool made = mutate(deleteActionName(QStringLiteral("Attendance Code"), chosen.size()), [&](TeamDatabase& db) {
         for (const AttendanceCode& code : chosen)
             AttendanceEngine::deleteCode(code, db);
     });
-    return AttendanceCodeMutationResult::ok;
+    return made ? AttendanceCodeMutationResult::ok : AttendanceCodeMutationResult::editRefused;
 }
 
-void DatabaseStore::resetAttendanceCodes()
+bool DatabaseStore::resetAttendanceCodes()
 {
-    mutate(QStringLiteral("Reset Attendance Codes"), [](TeamDatabase& db) {
+    return mutate(QStringLiteral("Reset Attendance Codes"), [](TeamDatabase& db) {
         const std::vector<AttendanceCode>& factory = AttendanceCode::factoryDefaults();
         db.attendanceCodes = QList<AttendanceCode>(factory.cbegin(), factory.cend());
     });
 }
 
-qint64 DatabaseStore::migrateLegacyAttendance()
+std::optional<qint64> DatabaseStore::migrateLegacyAttendance()
 {
     if (m_db.attendance.isEmpty())
         return 0;
     qint64 moved = 0;
-    mutate(QStringLiteral("Migrate Attendance"), [&](TeamDatabase& db) { moved = migrateLegacyAttendanceRecords(db); });
+    if (!mutate(QStringLiteral("Migrate Attendance"),
+                [&](TeamDatabase& db) { moved = migrateLegacyAttendanceRecords(db); }))
+        return std::nullopt;
     return moved;
 }
 
 // ----- settings ------------------------------------------------------------------------------
 
-void DatabaseStore::setDefaultNCAADivision(NCAADivision division)
+bool DatabaseStore::setDefaultNCAADivision(NCAADivision division)
 {
-    mutate(QStringLiteral("Set Default NCAA Division"),
-           [&](TeamDatabase& db) { db.preferences.defaultNCAADivision = rawValue(division); });
+    return mutate(QStringLiteral("Set Default NCAA Division"),
+                  [&](TeamDatabase& db) { db.preferences.defaultNCAADivision = rawValue(division); });
 }
 
-void DatabaseStore::setDefaultAgeGroupSystem(const std::optional<QString>& systemID)
+bool DatabaseStore::setDefaultAgeGroupSystem(const std::optional<QString>& systemID)
 {
-    mutate(QStringLiteral("Default Age-Group System"),
-           [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = systemID; });
+    return mutate(QStringLiteral("Default Age-Group System"),
+                  [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = systemID; });
 }
 
-void DatabaseStore::clearImportLog()
+bool DatabaseStore::clearImportLog()
 {
-    mutate(QStringLiteral("Clear Import Log"), [](TeamDatabase& db) { db.importLog.clear(); });
+    return mutate(QStringLiteral("Clear Import Log"), [](TeamDatabase& db) { db.importLog.clear(); });
 }
 
 } // namespace qvl

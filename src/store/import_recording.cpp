@@ -5,9 +5,9 @@
 
 namespace qvl {
 
-void recordImport(DatabaseStore& store, const ImportLogEntry& entry)
+bool recordImport(DatabaseStore& store, const ImportLogEntry& entry)
 {
-    store.mutateWithoutUndo([&](TeamDatabase& db) { addImportLogEntry(db, entry); });
+    return store.mutateWithoutUndo([&](TeamDatabase& db) { addImportLogEntry(db, entry); });
 }
 
 } // namespace qvl

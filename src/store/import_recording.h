@@ -11,7 +11,8 @@ class DatabaseStore;
 // Adds the entry to the import log outside undo (the import's own edit is
 // the undo step; undoing it takes the entry away too). The change is made
 // as every edit is: `updatedAt`, unsaved, autosave, the local-change signal,
-// and the after-import backup since the newest log entry changed.
-void recordImport(DatabaseStore& store, const ImportLogEntry& entry);
+// and the after-import backup since the newest log entry changed. False
+// when the store refused the edit (see `DatabaseStore::mutate`).
+[[nodiscard]] bool recordImport(DatabaseStore& store, const ImportLogEntry& entry);
 
 } // namespace qvl

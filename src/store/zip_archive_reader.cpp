@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace qvl {
@@ -156,17 +158,99 @@ struct MemberHeader {
     qint64 uncompressedSize = 0;
 };
 
+// Where a member's data starts, from its local header; none when the header
+// is damaged or the data reaches past the end.
+std::optional<qint64> memberDataStart(const Bytes& bytes, const MemberHeader& header)
+{
+    const qint64 local = header.localOffset;
+    if (!bytes.has(local, localHeaderSize) || bytes.u32(local) != localHeaderSignature)
+        return std::nullopt;
+    const qint64 dataStart = local + localHeaderSize + bytes.u16(local + 26) + bytes.u16(local + 28);
+    if (!bytes.has(dataStart, header.compressedSize))
+        return std::nullopt;
+    return dataStart;
+}
+
+// The member's content, when it is intact and at most `maxBytes` long.
+// Checked before any allocation: the size comes from the archive.
+std::optional<QByteArray> memberData(const Bytes& bytes, const MemberHeader& header, qint64 maxBytes)
+{
+    const std::optional<qint64> dataStart = memberDataStart(bytes, header);
+    if (!dataStart || header.uncompressedSize > maxBytes)
+        return std::nullopt;
+    std::optional<Inflated> data;
+    if (header.method == ZipWriter::methodStored) {
+        if (header.compressedSize == header.uncompressedSize) {
+            QByteArray stored = bytes.slice(*dataStart, header.compressedSize);
+            const std::uint32_t crc = ZipWriter::crc32(stored);
+            data = Inflated{std::move(stored), crc};
+        }
+    } else if (header.method == ZipWriter::methodDeflated) {
+        if (header.compressedSize == 0)
+            data = Inflated{};
+        else
+            data = inflateMember(bytes.at(*dataStart), header.compressedSize, header.uncompressedSize);
+        // A stream that inflates to nothing is no member.
+        if (data && data->data.isEmpty() && header.compressedSize > 0)
+            data.reset();
+    }
+    if (!data || data->data.size() != header.uncompressedSize || data->crc != header.crc)
+        return std::nullopt;
+    return std::move(data->data);
+}
+
+// The first bytes of a member's content, at most `maxBytes`, for telling
+// what a member is without inflating all of it; none when its header is
+// damaged or its method unknown. The rest of the member is not checked.
+std::optional<QByteArray> memberPrefix(const Bytes& bytes, const MemberHeader& header, qint64 maxBytes)
+{
+    const std::optional<qint64> dataStart = memberDataStart(bytes, header);
+    if (!dataStart)
+        return std::nullopt;
+    const qint64 wanted = std::min(maxBytes, header.uncompressedSize);
+    if (header.method == ZipWriter::methodStored)
+        return bytes.slice(*dataStart, std::min(wanted, header.compressedSize));
+    if (header.method != ZipWriter::methodDeflated)
+        return std::nullopt;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    QByteArray out(qsizetype(std::max<qint64>(wanted, 0)), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.at(*dataStart)));
+    zs.avail_in = uInt(header.compressedSize);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    int rc = Z_OK;
+    while (rc == Z_OK && zs.avail_out > 0)
+        rc = inflate(&zs, Z_NO_FLUSH);
+    const qint64 produced = qint64(out.size()) - qint64(zs.avail_out);
+    inflateEnd(&zs);
+    if (rc != Z_OK && rc != Z_STREAM_END && produced == 0)
+        return std::nullopt;
+    out.truncate(qsizetype(produced));
+    return out;
+}
+
+struct Listed {
+    QString name;
+    MemberHeader header;
+};
+
+// The members the directory (or, without one, the local headers) lists, in
+// order, without reading their data. Members whose data overlaps an earlier
+// member's are left out: real archives never share bytes, and sharing is how
+// a small file claims to hold gigabytes.
 class Walk {
 public:
     explicit Walk(const QByteArray& archive) : m_bytes(archive) {}
 
-    std::vector<ZipArchiveReader::Entry> run()
+    std::vector<Listed> run()
     {
         if (const auto end = findEndOfCentralDirectory(m_bytes))
             readCentralDirectory(*end);
         else
             readLocalHeaders();
-        return std::move(m_entries);
+        return std::move(m_listed);
     }
 
 private:
@@ -221,55 +305,82 @@ private:
     {
         if (isSkippedName(name))
             return;
-        if (auto data = memberData(header))
-            m_entries.push_back({name, std::move(*data)});
-    }
-
-    std::optional<QByteArray> memberData(const MemberHeader& header)
-    {
-        const qint64 local = header.localOffset;
-        if (!m_bytes.has(local, localHeaderSize) || m_bytes.u32(local) != localHeaderSignature)
-            return std::nullopt;
-        const qint64 dataStart = local + localHeaderSize + m_bytes.u16(local + 26) + m_bytes.u16(local + 28);
-        if (!m_bytes.has(dataStart, header.compressedSize))
-            return std::nullopt;
-        // Checked before any allocation: many directory entries may point at
-        // the same data, so the limit counts output, not input.
-        if (header.uncompressedSize > ZipArchiveReader::maxTotalBytes - m_produced)
-            return std::nullopt;
-
-        std::optional<Inflated> data;
-        if (header.method == ZipWriter::methodStored) {
-            if (header.compressedSize == header.uncompressedSize) {
-                QByteArray stored = m_bytes.slice(dataStart, header.compressedSize);
-                const std::uint32_t crc = ZipWriter::crc32(stored);
-                data = Inflated{std::move(stored), crc};
-            }
-        } else if (header.method == ZipWriter::methodDeflated) {
-            if (header.compressedSize == 0)
-                data = Inflated{};
-            else
-                data = inflateMember(m_bytes.at(dataStart), header.compressedSize, header.uncompressedSize);
-            // A stream that inflates to nothing is no member.
-            if (data && data->data.isEmpty() && header.compressedSize > 0)
-                data.reset();
-        }
-        if (!data || data->data.size() != header.uncompressedSize || data->crc != header.crc)
-            return std::nullopt;
-        m_produced += header.uncompressedSize;
-        return std::move(data->data);
+        const std::optional<qint64> dataStart = memberDataStart(m_bytes, header);
+        if (!dataStart)
+            return;
+        // The local header counts as the member's: two directory entries
+        // pointing at one header share it even when their data is empty.
+        const qint64 from = header.localOffset;
+        const qint64 to = *dataStart + header.compressedSize;
+        auto next = m_ranges.lower_bound(from);
+        if (next != m_ranges.end() && next->first < to)
+            return;
+        if (next != m_ranges.begin() && std::prev(next)->second > from)
+            return;
+        m_ranges.emplace(from, to);
+        m_listed.push_back({name, header});
     }
 
     Bytes m_bytes;
-    qint64 m_produced = 0;
-    std::vector<ZipArchiveReader::Entry> m_entries;
+    std::map<qint64, qint64> m_ranges; // start to end of every listed member's bytes
+    std::vector<Listed> m_listed;
 };
 
 } // namespace
 
 std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray& archive)
 {
-    return Walk(archive).run();
+    const Bytes bytes(archive);
+    std::vector<Entry> out;
+    qint64 produced = 0;
+    for (const Listed& listed : Walk(archive).run()) {
+        if (auto data = memberData(bytes, listed.header, maxTotalBytes - produced)) {
+            produced += data->size();
+            out.push_back({listed.name, std::move(*data)});
+        }
+    }
+    return out;
+}
+
+std::vector<ZipArchiveReader::Member> ZipArchiveReader::members(const QByteArray& archive)
+{
+    std::vector<Member> out;
+    for (const Listed& listed : Walk(archive).run()) {
+        Member member;
+        member.name = listed.name;
+        member.size = listed.header.uncompressedSize;
+        member.localOffset = listed.header.localOffset;
+        member.method = listed.header.method;
+        member.crc = listed.header.crc;
+        member.compressedSize = listed.header.compressedSize;
+        out.push_back(std::move(member));
+    }
+    return out;
+}
+
+namespace {
+
+MemberHeader headerOf(const ZipArchiveReader::Member& member)
+{
+    MemberHeader header;
+    header.localOffset = member.localOffset;
+    header.method = member.method;
+    header.crc = member.crc;
+    header.compressedSize = member.compressedSize;
+    header.uncompressedSize = member.size;
+    return header;
+}
+
+} // namespace
+
+std::optional<QByteArray> ZipArchiveReader::prefix(const QByteArray& archive, const Member& member, qint64 maxBytes)
+{
+    return memberPrefix(Bytes(archive), headerOf(member), maxBytes);
+}
+
+std::optional<QByteArray> ZipArchiveReader::read(const QByteArray& archive, const Member& member, qint64 maxBytes)
+{
+    return memberData(Bytes(archive), headerOf(member), maxBytes);
 }
 
 } // namespace qvl

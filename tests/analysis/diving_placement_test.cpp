@@ -149,10 +149,10 @@ TEST(DivingPlacement, StoreEditIsOneUndoStep)
     db.results.append(otherRound);
 
     DatabaseStore store;
-    store.mutate(QStringLiteral("Set up"), [&db](TeamDatabase& d) { d = db; });
+    ASSERT_TRUE(store.mutate(QStringLiteral("Set up"), [&db](TeamDatabase& d) { d = db; }));
     const TeamDatabase before = store.db();
     const QList<QUuid> ids{group[0].id, group[1].id, group[2].id, QUuid::createUuid()};
-    DivingPlacement::placeDivers(store, ids, true, meet.id);
+    EXPECT_TRUE(DivingPlacement::placeDivers(store, ids, true, meet.id));
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Place Divers"));
     const auto& results = store.db().results;
@@ -169,9 +169,58 @@ TEST(DivingPlacement, StoreEditIsOneUndoStep)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Set up"));
 
     // Ids that are gone change nothing but still make the edit.
-    DivingPlacement::placeDivers(store, {QUuid::createUuid()}, true, QUuid::createUuid());
+    EXPECT_TRUE(DivingPlacement::placeDivers(store, {QUuid::createUuid()}, true, QUuid::createUuid()));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Place Divers"));
     EXPECT_EQ(store.db().results, before.results);
+}
+
+// Two results under one id (a copied record): placing by id would give one of
+// them both places and the other none, so nothing is placed and the divers
+// are named.
+TEST(DivingPlacement, ResultsSharingAnIdAreRefusedBeforePlacing)
+{
+    TeamDatabase db;
+    Athlete first;
+    first.firstName = QStringLiteral("Ada");
+    first.lastName = QStringLiteral("Lane");
+    Athlete second;
+    second.firstName = QStringLiteral("Bea");
+    second.lastName = QStringLiteral("Reed");
+    db.athletes = {first, second};
+    Meet meet;
+    db.meets.append(meet);
+    QList<SwimResult> group = divers({250, 300, 280});
+    group[0].athleteID = first.id;
+    group[1].athleteID = second.id;
+    group[1].id = group[0].id;
+    db.results = group;
+    const QList<QUuid> ids{group[0].id, group[2].id};
+    EXPECT_EQ(DivingPlacement::sharedResultIDs(db, ids), QList<QUuid>{group[0].id});
+    EXPECT_TRUE(DivingPlacement::sharedResultIDs(db, {group[2].id}).isEmpty());
+
+    TeamDatabase edited = db;
+    EXPECT_FALSE(DivingPlacement::placeDivers(edited, ids, true, meet));
+    EXPECT_EQ(edited.results, db.results);
+
+    DatabaseStore store;
+    ASSERT_TRUE(store.mutate(QStringLiteral("Set up"), [&db](TeamDatabase& d) { d = db; }));
+    const quint64 revision = store.revision();
+    EXPECT_FALSE(DivingPlacement::placeDivers(store, ids, true, meet.id));
+    EXPECT_EQ(store.revision(), revision);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Set up"));
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Divers not placed"));
+    EXPECT_TRUE(store.lastMessage()->isError);
+    EXPECT_TRUE(store.lastMessage()->detail.contains(first.displayName()));
+    EXPECT_TRUE(store.lastMessage()->detail.contains(second.displayName()));
+
+    // Once the copy has its own id, every diver is placed.
+    ASSERT_TRUE(store.mutate(QStringLiteral("Mend"), [](TeamDatabase& d) { d.results[1].id = QUuid::createUuid(); }));
+    const QList<QUuid> mended{store.db().results[0].id, store.db().results[1].id, store.db().results[2].id};
+    EXPECT_TRUE(DivingPlacement::placeDivers(store, mended, true, meet.id));
+    EXPECT_EQ(store.db().results[0].place, 3);
+    EXPECT_EQ(store.db().results[1].place, 1);
+    EXPECT_EQ(store.db().results[2].place, 2);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
     {
         const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 3));
         a.store().openDatabase(path);
-        a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+        EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
         return path;
     }
 };
@@ -83,7 +83,7 @@ TEST_F(DocumentWorkAppTest, TheProgressCardAppearsOnlyForWorkOverHalfASecond)
     scheduler.advance(1000ms);
     EXPECT_TRUE(progress->isHidden());
 
-    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Again"); });
+    EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Again"); }));
     bool hiddenAt499 = false;
     bool shownAt500 = false;
     QString text;

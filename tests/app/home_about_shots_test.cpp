@@ -43,13 +43,13 @@ protected:
         pinch = std::make_unique<PinchZoomController>(scheduler, hud, live);
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
         const test::HomeFixture fixture = test::makeHomeFixture(QDateTime::currentDateTime());
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = fixture.db; });
-        store.mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = fixture.db; }));
+        EXPECT_TRUE(store.mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
             Athlete a;
             a.lastName = QStringLiteral("Nakamura");
             a.firstName = QStringLiteral("Hana");
             db.athletes.append(a);
-        });
+        }));
         for (const char* name : {"Lakeside Masters.rurozu", "Riverside Aquatics 2024.rurozu"}) {
             const QString path = dir.filePath(QString::fromUtf8(name));
             QFile file(path);
@@ -128,7 +128,7 @@ TEST_F(HomeAboutShots, HomeLightAndDark)
 TEST_F(HomeAboutShots, HomeOfANewDatabaseZoomedAndNarrow)
 {
     store.undo();
-    store.mutateWithoutUndo([](TeamDatabase& db) { db = DatabaseStore::newDatabase(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db = DatabaseStore::newDatabase(); }));
     scale->setContentFactor(1.25);
     open(lightPalette(), SidebarItem::home, QSize(900, 700));
     save(*window, QStringLiteral("home-new-125-narrow"));

@@ -76,7 +76,7 @@ protected:
 
     void load(const TeamDatabase& db)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; }));
     }
 
     QAbstractButton* button(const QString& card, const QString& name)
@@ -210,7 +210,7 @@ TEST_F(HomeViewTest, FollowsTheDataWindow)
 TEST_F(HomeViewTest, UndoAndRedoFollowTheStacks)
 {
     HomeView& view = open();
-    store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
     settle();
     EXPECT_EQ(view.undoButton()->text(), QStringLiteral("Undo Add Team"));
     EXPECT_TRUE(view.undoButton()->isEnabled());
@@ -234,7 +234,7 @@ TEST_F(HomeViewTest, TheBackupButtonShowsWhileABackupIsDueAndBacksUp)
     HomeView& view = open();
     EXPECT_EQ(view.backupButton(), nullptr) << "reminders are off";
 
-    store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.backupReminderDays = 1; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.backupReminderDays = 1; }));
     settle();
     ASSERT_NE(view.backupButton(), nullptr) << "athletes and no backup yet";
     EXPECT_EQ(view.backupButton()->text(), QStringLiteral("Backup is due"));
@@ -253,7 +253,7 @@ TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
     const QString path = dir.filePath(QStringLiteral("Lakeside Masters.rurozu"));
     {
         DatabaseStore other;
-        other.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lakeside Masters"); });
+        EXPECT_TRUE(other.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lakeside Masters"); }));
         ASSERT_TRUE(other.save(path, true));
     }
     store.recordRecentDatabase(path);

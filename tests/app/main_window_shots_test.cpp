@@ -33,10 +33,10 @@ protected:
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         scale = std::make_unique<UIScale>(*defaults, &hud);
         pinch = std::make_unique<PinchZoomController>(scheduler, hud, live);
-        store.mutateWithoutUndo([](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
             db.name = QStringLiteral("Riverside Aquatics");
             db.preferences.sidebarLayout = SidebarLayout{{QStringLiteral("ncaaStandards")}, {}};
-        });
+        }));
         nav.setSelection(SidebarItem::meets);
     }
 

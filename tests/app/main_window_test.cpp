@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, TitleAndEditedMarkerFollowTheStore)
     EXPECT_EQ(w.windowSubtitle(), QString());
     EXPECT_FALSE(toolbar->dirtyDotAction()->isVisible());
 
-    store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name.clear(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name.clear(); }));
     EXPECT_EQ(shown(), QStringLiteral("Untitled Database* \u2014 Quorvel"));
     EXPECT_TRUE(w.isWindowModified());
     EXPECT_EQ(w.windowSubtitle(), QStringLiteral("Edited"));
@@ -140,11 +140,11 @@ TEST_F(MainWindowTest, TitleAndEditedMarkerFollowTheStore)
     EXPECT_EQ(shown(), QStringLiteral("Spring Team.v2 \u2014 Quorvel"));
 
     // A file whose name holds the mark itself shows it as written.
-    store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); }));
     presenter.saveAnswer = dir.filePath(QStringLiteral("Team [*] A.rurozu"));
     ASSERT_TRUE(store.saveAs());
     EXPECT_EQ(shown(), QStringLiteral("Team [*] A \u2014 Quorvel"));
-    store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("C"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Database"), [](TeamDatabase& db) { db.name = QStringLiteral("C"); }));
     EXPECT_EQ(shown(), QStringLiteral("Team [*] A* \u2014 Quorvel"));
 }
 
@@ -227,10 +227,10 @@ TEST_F(MainWindowTest, BackupWritesIntoTheBackupsFolder)
     MainWindow& w = open();
     const QString folder = dir.filePath(QStringLiteral("backups"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.name.clear();
         db.preferences.backupDirectory = folder;
-    });
+    }));
     w.mainToolbar()->backupAction()->trigger();
     const QStringList written = QDir(folder).entryList({QStringLiteral("*.qvlbak")}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
@@ -258,9 +258,9 @@ TEST_F(MainWindowTest, ToolbarHoldsItsGroupInOrderAndNavigates)
         EXPECT_TRUE(action->isEnabled());
 
     // The page buttons select their pages, hidden in the sidebar or not.
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.preferences.sidebarLayout = SidebarLayout{{QStringLiteral("importData")}, {}};
-    });
+    }));
     const struct {
         QAction* action;
         S page;
@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, SidebarAndRailFollowTheCustomizingSheet)
         EXPECT_FALSE(button->isSelected());
 
     // Opening another database's layout (here: the layout undone) shows at once.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.sidebarLayout.reset(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.sidebarLayout.reset(); }));
     pages = railPages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), S::meets), 1);
     EXPECT_TRUE(w.sidebarColumn()->pageList()->listModel()->indexOf(S::meets).isValid());

@@ -159,7 +159,7 @@ TEST_F(MenuCommandsTest, EveryItemIsEnabledButThoseWithNothingToDo)
         EXPECT_EQ(m.openRecentMenu()->menuAction()->isEnabled(), recent);
     };
     check("new database, nothing to undo", false, false, false);
-    app->store().mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.name = QStringLiteral("A"); });
+    EXPECT_TRUE(app->store().mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.name = QStringLiteral("A"); }));
     check("an edit to undo", true, false, false);
     app->store().undo();
     check("an edit to redo", false, true, false);
@@ -206,7 +206,7 @@ TEST_F(MenuCommandsTest, UndoAndRedoNameTheNextEdit)
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo"));
     EXPECT_EQ(m.redoAction()->text(), QStringLiteral("Redo"));
 
-    store.mutate(QStringLiteral("Merge Athletes"), [](TeamDatabase& db) { db.name = QStringLiteral("A"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Merge Athletes"), [](TeamDatabase& db) { db.name = QStringLiteral("A"); }));
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo Merge Athletes"));
     EXPECT_EQ(m.redoAction()->text(), QStringLiteral("Redo"));
 
@@ -220,7 +220,7 @@ TEST_F(MenuCommandsTest, UndoAndRedoNameTheNextEdit)
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo Merge Athletes"));
 
     // An ampersand in the name is shown, not taken for a mnemonic.
-    store.mutate(QStringLiteral("Import A&B.hy3"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import A&B.hy3"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); }));
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo Import A&&B.hy3"));
     // Opening another database empties both stacks.
     store.openDatabase(writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 0)));
@@ -311,14 +311,14 @@ TEST_F(MenuCommandsTest, SaveWritesTheOpenFileOrAsksForOne)
 {
     menus();
     QAction* save = item(QStringLiteral("File/Save"));
-    app->store().mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("Fresh"); });
+    EXPECT_TRUE(app->store().mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("Fresh"); }));
     save->trigger();
     EXPECT_EQ(presenter.savePanels, QStringList{QStringLiteral("Fresh.rurozu")});
     EXPECT_TRUE(app->store().isDirty());
 
     const QString path = writeDatabase(QStringLiteral("Kept.rurozu"), database(QStringLiteral("Kept"), 0));
     app->store().openDatabase(path);
-    app->store().mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("Kept 2"); });
+    EXPECT_TRUE(app->store().mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("Kept 2"); }));
     app->store().clearLastMessage();
     save->trigger();
     EXPECT_EQ(presenter.savePanels.size(), 1);
@@ -345,7 +345,7 @@ TEST_F(MenuCommandsTest, FileItemsRunTheStoreFlows)
     // Back Up Now writes into the backups folder.
     const QString folder = dir.filePath(QStringLiteral("backups"));
     QDir().mkpath(folder);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = folder; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = folder; }));
     item(QStringLiteral("File/Back Up Now"))->trigger();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).size(), 1);
 

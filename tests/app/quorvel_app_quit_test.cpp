@@ -34,19 +34,21 @@ protected:
     {
         const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
         a.store().openDatabase(path);
-        if (edit)
-            a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+        if (edit) {
+            EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"),
+                                         [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
+        }
         return path;
     }
 
     // A never-saved database with content and an unsaved edit.
     static void makeNeverSavedWork(QuorvelApp& a)
     {
-        a.store().mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
+        EXPECT_TRUE(a.store().mutate(QStringLiteral("Add Athlete"), [](TeamDatabase& db) {
             Athlete athlete;
             athlete.lastName = QStringLiteral("Quill");
             db.athletes.append(athlete);
-        });
+        }));
     }
 
     static QString nameInFile(const QString& path)
@@ -328,7 +330,7 @@ TEST_F(QuitTest, IdleSyncSavesItsStateAndQuitsAtOnce)
 TEST_F(QuitTest, BeforeStartUpTheProgramQuitsWithoutAQuestion)
 {
     QuorvelApp& a = makeApp();
-    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); });
+    EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); }));
     a.requestQuit();
     EXPECT_TRUE(presenter.questions.isEmpty());
     EXPECT_EQ(terminations, 1);

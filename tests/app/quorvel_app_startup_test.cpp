@@ -139,32 +139,69 @@ TEST_F(StartUpTest, EveryFileGivenIsHandedOnBeforeAndAfterStartUp)
 {
     // The desktop passes every file chosen (Exec=quorvel %F): the first
     // database opens, the files to import all reach the store in their
-    // order, and a second database is left alone.
+    // order, each once the database is open, and a second database is left
+    // alone. The store keeps one file for the Import page at a time, so the
+    // next comes only once the page (here a stand-in) has taken it.
     const QString meet = writeFile(QStringLiteral("Meet.hy3"), "A0");
     const QString first = writeDatabase(QStringLiteral("First.rurozu"), database(QStringLiteral("First"), 0));
     const QString second = writeDatabase(QStringLiteral("Second.rurozu"), database(QStringLiteral("Second"), 0));
     const QString results = writeFile(QStringLiteral("Results.cl2"), "A0");
+    const QString entries = writeFile(QStringLiteral("Entries.cl2"), "A0");
 
     QuorvelApp& a = makeRecordedApp();
     QStringList imported;
-    QObject::connect(&a.store(), &DatabaseStore::pendingImportPathChanged, &a.store(),
-                     [&] { imported.append(a.store().pendingImportPath()); });
-    a.handOverFiles({meet, first, second, results});
+    QStringList importedInto;
+    bool pageTakes = true;
+    const auto take = [&] {
+        const QString path = a.store().pendingImportPath();
+        if (path.isEmpty())
+            return;
+        imported.append(QFileInfo(path).fileName());
+        importedInto.append(QFileInfo(a.store().currentPath()).fileName());
+        a.store().setPendingImportPath(QString());
+    };
+    QObject::connect(&a.store(), &DatabaseStore::pendingImportPathChanged, &a.store(), [&] {
+        if (pageTakes)
+            take();
+    });
+    a.handOverFiles({meet, first, second, results, entries});
     EXPECT_EQ(a.delegate().pendingOpen(), first);
-    EXPECT_EQ(a.delegate().pendingImports(), (QStringList{meet, results}));
+    EXPECT_EQ(a.delegate().pendingImports(), (QStringList{meet, results, entries}));
     launch();
     EXPECT_EQ(a.store().currentPath(), first);
-    EXPECT_EQ(imported, (QStringList{meet, results}));
+    ASSERT_TRUE(waitUntil([&] { return imported.size() == 3; })) << imported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(imported, (QStringList{QStringLiteral("Meet.hy3"), QStringLiteral("Results.cl2"),
+                                     QStringLiteral("Entries.cl2")}));
+    EXPECT_EQ(importedInto, QStringList(3, QStringLiteral("First.rurozu")));
     EXPECT_TRUE(a.delegate().pendingImports().isEmpty());
 
-    // A later launch hands its files over the same way.
+    // A later launch hands its files over the same way: the database opens
+    // before the files given ahead of it are imported.
     imported.clear();
-    a.store().setPendingImportPath(QString());
-    imported.clear();
+    importedInto.clear();
     a.handOverFiles({results, second, first, meet});
-    EXPECT_TRUE(waitUntil([&] { return imported.size() == 2; }));
-    EXPECT_EQ(imported, (QStringList{results, meet}));
+    ASSERT_TRUE(waitUntil([&] { return imported.size() == 2; }));
+    EXPECT_EQ(imported, (QStringList{QStringLiteral("Results.cl2"), QStringLiteral("Meet.hy3")}));
+    EXPECT_EQ(importedInto, QStringList(2, QStringLiteral("Second.rurozu")));
     EXPECT_EQ(a.store().currentPath(), second);
+
+    // While the page has not taken a file, the others wait for it instead
+    // of replacing it.
+    pageTakes = false;
+    imported.clear();
+    a.handOverFiles({meet, results, entries});
+    ASSERT_TRUE(waitUntil([&] { return a.store().pendingImportPath() == meet; }));
+    test::settle(50);
+    EXPECT_EQ(a.store().pendingImportPath(), meet);
+    EXPECT_EQ(a.delegate().queuedImports(), (QStringList{results, entries}));
+    take();
+    ASSERT_TRUE(waitUntil([&] { return a.store().pendingImportPath() == results; }));
+    take();
+    ASSERT_TRUE(waitUntil([&] { return a.store().pendingImportPath() == entries; }));
+    take();
+    EXPECT_EQ(imported, (QStringList{QStringLiteral("Meet.hy3"), QStringLiteral("Results.cl2"),
+                                     QStringLiteral("Entries.cl2")}));
+    EXPECT_TRUE(a.delegate().queuedImports().isEmpty());
 }
 
 TEST_F(StartUpTest, RecoveredWorkIsNotReplacedByTheLastDatabase)
@@ -262,7 +299,7 @@ TEST_F(StartUpTest, FilesHandedOverLaterAreOpenedDirectly)
     ASSERT_TRUE(waitUntil([&] { return a.store().currentPath() == first; }));
 
     // With unsaved edits the store asks first; Cancel keeps the database.
-    a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); }));
     presenter.answers = {2};
     a.handOverFiles({second});
     ASSERT_TRUE(waitUntil([&] { return presenter.questions.size() == 1; }));

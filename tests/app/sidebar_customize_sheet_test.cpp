@@ -90,7 +90,7 @@ TEST_F(SidebarCustomizeSheetTest, OffersEverySectionedPageWithThePinnedOnesDisab
 
 TEST_F(SidebarCustomizeSheetTest, TurningAPageOffIsAnEditWithoutUndo)
 {
-    store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Sharks"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Sharks"); }));
     const quint64 revision = store.revision();
     const int undoDepth = int(store.undoStack().size());
 
@@ -135,7 +135,7 @@ TEST_F(SidebarCustomizeSheetTest, ShowingAPageWithoutALayoutStoresAnEmptyOneAndI
 
 TEST_F(SidebarCustomizeSheetTest, UndoBringsBackTheLayoutOfTheEarlierMomentAndRedoTheChange)
 {
-    store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Sharks"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Sharks"); }));
     sheet.setShown(S::meets, false);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Team"));
 
@@ -150,9 +150,9 @@ TEST_F(SidebarCustomizeSheetTest, UndoBringsBackTheLayoutOfTheEarlierMomentAndRe
 
 TEST_F(SidebarCustomizeSheetTest, PinnedPagesListedAsHiddenShowOffButStayInTheSidebar)
 {
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.preferences.sidebarLayout = SidebarLayout{{QStringLiteral("home"), QStringLiteral("about")}, {}};
-    });
+    }));
     EXPECT_FALSE(sheet.pageToggle(S::home)->isChecked());
     EXPECT_FALSE(sheet.pageToggle(S::home)->isEnabled());
     EXPECT_FALSE(sheet.pageToggle(S::about)->isChecked());
@@ -190,10 +190,10 @@ TEST_F(SidebarCustomizeSheetTest, ShowEverythingAlwaysEditsAndEmptiesTheLayout)
     ASSERT_TRUE(store.db().preferences.sidebarLayout.has_value());
     EXPECT_EQ(*store.db().preferences.sidebarLayout, SidebarLayout{});
 
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.preferences.sidebarLayout =
             SidebarLayout{{QStringLiteral("teams"), QStringLiteral("codes")}, {QStringLiteral("Roster")}};
-    });
+    }));
     EXPECT_FALSE(sheet.pageToggle(S::codes)->isChecked());
     sheet.showEverythingButton()->click();
     EXPECT_EQ(*store.db().preferences.sidebarLayout, SidebarLayout{});

@@ -72,7 +72,8 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("person.2.wave.2")
           << QStringLiteral("exclamationmark.arrow.triangle.2.circlepath")
           << QStringLiteral("largecircle.fill.circle") << QStringLiteral("person.2")
-          << QStringLiteral("person.2.fill") << QStringLiteral("plus") << QStringLiteral("sidebar.trailing")
+          << QStringLiteral("person.2.fill") << QStringLiteral("person.2.circle") << QStringLiteral("plus")
+          << QStringLiteral("sidebar.trailing")
           << QStringLiteral("person.crop.circle.badge.xmark") << QStringLiteral("person.crop.circle.badge.checkmark")
           << QStringLiteral("plus.square.on.square") << QStringLiteral("arrow.triangle.merge")
           << QStringLiteral("person.2.badge.gearshape") << QStringLiteral("person.crop.rectangle")
@@ -97,7 +98,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 78);
+    EXPECT_EQ(knownSymbolNames().size(), 79);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

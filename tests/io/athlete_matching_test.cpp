@@ -109,8 +109,12 @@ TEST_F(AthleteMatcher, FindsTheAthleteEachStepDecides)
         {"both on the team, the second's birth date", withTeam(sam, teamA, localDay(2011, 6, 1)), 6},
         {"both on the team, no birth date equal", withTeam(sam, teamA, localDay(2011, 6, 2)), -1},
         {"no team candidate, one birth date equal", withTeam(sam, QUuid::createUuid(), localDay(2010, 3, 5)), 5},
+        {"fallback scan by last name and a short form of the name",
+         fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kat"), Gender::female), 7},
         {"fallback scan by last name and initial",
-         fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kate"), Gender::female), 7},
+         fileAthlete(QStringLiteral("SMITH"), QStringLiteral("K."), Gender::female), 7},
+        {"fallback scan: two full names, neither the other's short form",
+         fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kate"), Gender::female), -1},
         {"fallback scan needs a first initial", fileAthlete(QStringLiteral("Smith"), QString(), Gender::female), -1},
         {"namesakes born on other days, exact dates", born(lily, localDay(2012, 5, 5)), -1},
         {"birth-year filter leaves one", born(lily, localDay(2012, 5, 5)), 9, true},
@@ -156,7 +160,88 @@ TEST_F(AthleteMatcher, OneNameCandidateMatchesWithoutTeamOrDateTest)
 TEST_F(AthleteMatcher, ASecondSmithMakesTheScanAmbiguous)
 {
     db.athletes.append(athlete(QStringLiteral("Smith"), QStringLiteral("Karen"), Gender::female));
-    EXPECT_FALSE(match(fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kate"), Gender::female)).has_value());
+    EXPECT_FALSE(match(fileAthlete(QStringLiteral("SMITH"), QStringLiteral("K"), Gender::female)).has_value());
+}
+
+// One stored athlete and one file athlete of the same last name and gender
+// per case: whether the file athlete is taken for the stored one.
+TEST(AthleteMatchNames, ShortFormsInitialsAndRegistrationIDs)
+{
+    struct Side {
+        const char* first;
+        const char* id = "";
+        std::optional<QDateTime> birth = std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        Side stored;
+        Side file;
+        bool same;
+    };
+    const QDateTime twinsBorn = localDay(2008, 4, 2);
+    const std::vector<Case> cases{
+        {"short form of the stored name", {"Samuel"}, {"Sam"}, true},
+        {"stored short form of the file's name", {"Sam"}, {"Samuel"}, true},
+        {"initial with a full stop", {"Sara"}, {"S."}, true},
+        {"initial alone", {"Sara"}, {"S"}, true},
+        {"stored initial", {"S."}, {"Sara"}, true},
+        {"two full names sharing an initial", {"Sam"}, {"Sara"}, false},
+        {"an initial of another letter", {"Sara"}, {"T."}, false},
+        {"same name, different IDs", {"Sam", "ABC123"}, {"Sam", "XYZ789"}, false},
+        {"same name, only the stored ID", {"Sam", "ABC123"}, {"Sam"}, true},
+        {"same name, only the file's ID", {"Sam"}, {"Sam", "XYZ789"}, true},
+        {"same name, the short and the long form of one ID", {"Sam", "EBD4475EFCB31B"}, {"Sam", "ebd4475efcb3"}, true},
+        {"short form, different IDs", {"Samuel", "ABC123"}, {"Sam", "XYZ789"}, false},
+        {"initial, different IDs", {"Sara", "ABC123"}, {"S.", "XYZ789"}, false},
+        {"twins: one birth date, other names and IDs",
+         {"Ansley", "040208ANSLCOLE", twinsBorn}, {"Ashleigh", "040208ASHLCOLE", twinsBorn}, false},
+        {"twins without IDs", {"Ansley", "", twinsBorn}, {"Ashleigh", "", twinsBorn}, false},
+    };
+    const QUuid team = QUuid::createUuid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamDatabase db;
+        Athlete stored = athlete(QStringLiteral("Lee"), QString::fromLatin1(c.stored.first), Gender::female);
+        stored.registrationID = QString::fromLatin1(c.stored.id);
+        stored.birthDate = c.stored.birth;
+        stored.teamID = team;
+        db.athletes.append(stored);
+        ImportedAthlete file = fileAthlete(QStringLiteral("Lee"), QString::fromLatin1(c.file.first), Gender::female,
+                                           QString::fromLatin1(c.file.id));
+        file.birthDate = c.file.birth;
+        file.teamID = team;
+        const auto found = matchImportedAthlete(file, {}, buildAthleteMatchIndex(db));
+        if (c.same)
+            EXPECT_EQ(found, std::optional<QUuid>(stored.id));
+        else
+            EXPECT_FALSE(found.has_value());
+    }
+}
+
+TEST(AthleteMatchNames, NamesakesWithTheirOwnIDsAreNeverNarrowedToOne)
+{
+    // Two stored namesakes with IDs of their own and a file namesake whose
+    // team and birth date would pick the first: its own ID says otherwise.
+    TeamDatabase db;
+    const QUuid team = QUuid::createUuid();
+    for (const char* id : {"AAA111", "BBB222"}) {
+        Athlete a = athlete(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::male);
+        a.registrationID = QString::fromLatin1(id);
+        a.teamID = team;
+        a.birthDate = localDay(2010, 1, 1);
+        db.athletes.append(a);
+    }
+    ImportedAthlete file = fileAthlete(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::male,
+                                       QStringLiteral("CCC333"));
+    file.teamID = team;
+    file.birthDate = localDay(2010, 1, 1);
+    EXPECT_FALSE(matchImportedAthlete(file, {}, buildAthleteMatchIndex(db)).has_value());
+    // Its ID agreeing with the second's, it is the second, found by name.
+    ImportOptions byNameOnly;
+    byNameOnly.matchOnRegistrationID = false;
+    file.registrationID = QStringLiteral("BBB222");
+    EXPECT_EQ(matchImportedAthlete(file, byNameOnly, buildAthleteMatchIndex(db)),
+              std::optional<QUuid>(db.athletes.at(1).id));
 }
 
 TEST_F(AthleteMatcher, IndexKeepsTheLaterRegistrationAndListsARepeatedKeyTwice)

@@ -1,12 +1,15 @@
 #include "io/database_merge.h"
 
 #include "app/scripted_presenter.h"
+#include "common/queue_gate.h"
 #include "io/io_fixture.h"
 #include "model/json_coding.h"
+#include "store/backup_file_io.h"
 #include "store/database_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -341,7 +344,7 @@ protected:
     void SetUp() override
     {
         store.setPresenter(&presenter);
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.open; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.open; }));
     }
 
     QString fileWith(const QByteArray& bytes)
@@ -393,6 +396,49 @@ TEST_F(MergeFileTest, FilesThatHoldNoDatabaseChangeNothing)
     EXPECT_FALSE(mergeDatabaseFile(store, dir.filePath(QStringLiteral("missing.rurozu"))));
     ASSERT_EQ(presenter.warningDetails.size(), 1);
     EXPECT_TRUE(presenter.warningDetails[0].startsWith(QStringLiteral("missing.rurozu couldn't be read (")));
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(MergeFileTest, TheFileIsReadOffTheMainThreadAndBoundedLikeAnyDatabase)
+{
+    TeamDatabase other = emptyOther();
+    other.athletes = {test::athlete(QStringLiteral("Diaz"), QStringLiteral("Dora"), Gender::female)};
+    const QString path = fileWith(DatabaseStore::encodeDatabase(other));
+
+    // With the writes queue held shut, the main thread's event loop runs and
+    // the store says what it reads; nothing is merged until the read is done.
+    bool loopRan = false;
+    QString description;
+    qsizetype athletesMeanwhile = -1;
+    {
+        test::QueueGate gate;
+        QTimer::singleShot(0, &store, [&] {
+            loopRan = true;
+            description = store.documentWorkDescription();
+            athletesMeanwhile = store.db().athletes.size();
+            gate.open();
+        });
+        ASSERT_TRUE(mergeDatabaseFile(store, path));
+    }
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(description, QStringLiteral("Reading \u201cb\u201d\u2026"));
+    EXPECT_EQ(athletesMeanwhile, 2);
+    EXPECT_EQ(store.db().athletes.size(), 3);
+
+    // A file over the size of any database is refused before it is read (a
+    // sparse file: no disk space is used).
+    presenter.warningDetails.clear();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(maxDatabaseFileBytes + 1));
+    }
+    store.undo();
+    EXPECT_FALSE(mergeDatabaseFile(store, path));
+    ASSERT_EQ(presenter.warningDetails.size(), 1);
+    EXPECT_TRUE(presenter.warningDetails[0].startsWith(QStringLiteral("b.rurozu couldn't be read (")));
+    EXPECT_TRUE(presenter.warningDetails[0].contains(QStringLiteral("too large"))) << presenter.warningDetails[0].toStdString();
+    EXPECT_EQ(store.db().athletes.size(), 2);
     EXPECT_TRUE(store.undoStack().isEmpty());
 }
 

@@ -268,6 +268,37 @@ TEST_F(DsvEntriesApply, SwimmersEntriesRelaysAndNotes)
     EXPECT_EQ(again.swimmersMatched, 4);
 }
 
+// Three rows of one name, one without a birth year, in every order: each row
+// is a swimmer of its own, and a second import of the list finds each one
+// again instead of adding a swimmer.
+TEST_F(DsvEntriesApply, NamesakesOfOneListImportTwiceWithoutAddingASwimmer)
+{
+    const std::vector<std::vector<qint64>> orders{{2011, 2013, 0}, {0, 2011, 2013}, {2011, 0, 2013}};
+    for (const std::vector<qint64>& years : orders) {
+        SCOPED_TRACE(testing::PrintToString(years));
+        TeamDatabase fresh;
+        fresh.teams = {team};
+        fresh.meets = {meet};
+        dsv::Document namesakes = list;
+        namesakes.persons = {person(1, "Neu, Ben", "M", years[0]), person(2, "Neu, Ben", "M", years[1]),
+                             person(3, "Neu, Ben", "M", years[2])};
+        namesakes.starts = {{1, 2, 40.0}, {2, 2, 41.0}, {3, 2, 42.0}};
+        namesakes.relayTeams.clear();
+        namesakes.relayStarts.clear();
+        namesakes.relayMembers.clear();
+
+        const Outcome first = apply(namesakes, meet.id, team.id, false, fresh);
+        EXPECT_EQ(first.swimmersAdded, 3);
+        EXPECT_EQ(first.individual, 3);
+        const Outcome again = apply(namesakes, meet.id, team.id, false, fresh);
+        EXPECT_EQ(again.swimmersAdded, 0);
+        EXPECT_EQ(again.swimmersMatched, 3);
+        EXPECT_EQ(again.individual, 0);
+        EXPECT_EQ(fresh.athletes.size(), 3);
+        EXPECT_EQ(fresh.entries.size(), 3);
+    }
+}
+
 TEST_F(DsvEntriesApply, RelayLettersFromTeamNumbers)
 {
     for (const auto& [number, letter] : std::vector<std::pair<qint64, const char*>>{{2, "B"}, {26, "Z"}, {27, "A"}, {0, "A"}}) {

@@ -301,7 +301,7 @@ TEST_F(SaveExportTest, SavedFileIsNamedInTheToastOrTheWarning)
 
 TEST_F(SaveExportTest, PanelStartsInAnExistingExportFolder)
 {
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.exportDirectory = dir.path(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.exportDirectory = dir.path(); }));
     presenter.saveAnswer = std::nullopt;
     saveExport(store, package);
     EXPECT_EQ(presenter.saveStartFolders, QStringList{dir.path()});

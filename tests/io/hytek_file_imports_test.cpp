@@ -234,18 +234,18 @@ TEST(STDImport, RealStandardsFileTwiceLeavesOneSet)
 TEST(ImportThroughTheStore, UndoGivesTheDatabaseBack)
 {
     DatabaseStore store;
-    store.mutate(QStringLiteral("Set Up"), [](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Set Up"), [](TeamDatabase& db) {
         Meet m;
         m.name = QStringLiteral("Meet Events-2023");
         db.meets.append(m);
-    });
+    }));
     const TeamDatabase original = store.db();
     const QByteArray before = DatabaseStore::encodeDatabase(original);
     const auto parsed = readEventsFixture(QStringLiteral("Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3"));
     ASSERT_TRUE(parsed.has_value());
     ImportReport report;
-    store.mutate(QStringLiteral("Import x.ev3"),
-                 [&](TeamDatabase& db) { report = importEV3Events(*parsed, QStringLiteral("x.ev3"), db, {}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import x.ev3"),
+                 [&](TeamDatabase& db) { report = importEV3Events(*parsed, QStringLiteral("x.ev3"), db, {}); }));
     EXPECT_GT(report.eventsAdded, 0);
     EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
     EXPECT_EQ(store.undoActionName(), std::optional<QString>(QStringLiteral("Import x.ev3")));

@@ -59,6 +59,42 @@ FileCounts countHY3(const QByteArray& bytes)
     return c;
 }
 
+// The races a file names, from the text: one per distinct event number,
+// letter, event sex, distance, stroke, ages and relay flag. Swim-offs (E1/F1
+// column 96 "S") belong to the race they decide and name none of their own.
+qint64 hy3Races(const QByteArray& bytes)
+{
+    QSet<QString> races;
+    for (const QString& line : fileLines(bytes)) {
+        const bool individual = line.startsWith(QLatin1String("E1"));
+        if ((!individual && !line.startsWith(QLatin1String("F1"))) || line.mid(95, 1) == QLatin1String("S"))
+            continue;
+        races.insert((individual ? QStringLiteral("I") : QStringLiteral("R")) + line.mid(38, 4) + line.mid(14, 1) +
+                     line.mid(15, 13));
+    }
+    return races.size();
+}
+
+qint64 sdifRaces(const QByteArray& bytes)
+{
+    QSet<QString> races;
+    for (const QString& line : fileLines(bytes)) {
+        if (line.startsWith(QLatin1String("D0")))
+            races.insert(QStringLiteral("I") + line.mid(66, 14));
+        else if (line.startsWith(QLatin1String("E0")))
+            races.insert(QStringLiteral("R") + line.mid(20, 14));
+    }
+    return races.size();
+}
+
+qint64 eventCount(const TeamDatabase& db)
+{
+    qint64 n = 0;
+    for (const Meet& m : db.meets)
+        n += m.events.size();
+    return n;
+}
+
 struct Imported {
     qint64 athletes = 0;
     qint64 individualSwims = 0;
@@ -118,10 +154,10 @@ void importTwiceAndUndo(const QString& fileName, Import import, ImportReport& fi
 {
     DatabaseStore store;
     const QByteArray empty = encodedRecords(store.db());
-    store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { first = import(db); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { first = import(db); }));
     afterFirst = store.db();
     const QByteArray once = encodedRecords(store.db());
-    store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { second = import(db); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import ") + fileName, [&](TeamDatabase& db) { second = import(db); }));
     expectSameRecords(store.db(), afterFirst);
     store.undo();
     EXPECT_EQ(encodedRecords(store.db()), once);
@@ -166,6 +202,10 @@ TEST_P(RealHY3Results, ImportsEveryRecordOnceAndAgainAddsNothing)
     EXPECT_EQ(first.resultsAdded, got.individualSwims + got.leadOffs);
     EXPECT_EQ(first.relaysAdded, got.relaySwims);
     EXPECT_EQ(first.meetsAdded, 1);
+    // Races sharing a number (girls' and boys' 50 free as event 1) are
+    // events of their own, and no race is split in two.
+    EXPECT_EQ(eventCount(db), hy3Races(bytes));
+    EXPECT_EQ(first.eventsAdded, eventCount(db));
 
     EXPECT_TRUE(addsNothing(second)) << second.summaryText().toStdString();
     EXPECT_EQ(second.athletesMatched, expected.athletes);
@@ -241,6 +281,7 @@ TEST(RealSDIFResults, ImportsEveryRoundOnceAndAgainAddsNothing)
     EXPECT_GE(got.splitTimes, fileSplits);
     EXPECT_LE(got.splitTimes, fileSplits + got.swimsWithSplits);
     EXPECT_TRUE(first.exceptions.isEmpty()) << first.exceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(eventCount(db), sdifRaces(bytes));
     EXPECT_TRUE(addsNothing(second)) << second.summaryText().toStdString();
     EXPECT_EQ(second.duplicatesSkipped, got.individualSwims + got.relaySwims);
 }
@@ -261,6 +302,7 @@ TEST(RealEntriesFiles, HY3AndSDIFEntriesImportOnceAndAgainAreDuplicates)
     EXPECT_EQ(qint64(db.athletes.size()), hy3Expected.athletes);
     EXPECT_EQ(qint64(db.entries.size()), hy3Expected.entries);
     EXPECT_TRUE(db.results.isEmpty());
+    EXPECT_EQ(eventCount(db), hy3Races(hy3Bytes));
     EXPECT_TRUE(addsNothing(second)) << second.summaryText().toStdString();
     EXPECT_EQ(second.duplicatesSkipped, hy3Expected.entries);
 

@@ -53,10 +53,96 @@ QJsonObject reportJson(const TMImport::Summary& summary, const TeamDatabase& db)
                          .arg(swim.divePointsTotal, 0, 'f', 2)
                          .arg(resultStatusCode(swim.status)));
     }
+    // Numbers as text with two decimals, so the golden reads like the times.
+    const auto seconds = [](const std::vector<double>& values) {
+        QStringList texts;
+        for (double v : values)
+            texts << QString::number(v, 'f', 2);
+        return texts.join(u' ');
+    };
+    const auto athleteName = [&db](const std::optional<QUuid>& id) {
+        for (const Athlete& a : db.athletes)
+            if (id == a.id)
+                return a.lastName;
+        return QString();
+    };
+    QJsonArray splits;
+    for (const SwimResult& swim : db.results) {
+        if (swim.splits.empty())
+            continue;
+        QString line = QStringLiteral("%1%2 %3: %4")
+                           .arg(athleteName(swim.athleteID),
+                                swim.isRelay ? QStringLiteral("relay ") + swim.relayLetter : QString())
+                           .arg(swim.distance)
+                           .arg(seconds(swim.splits));
+        if (!swim.strokeRates.empty())
+            line += QStringLiteral(" rates ") + seconds(swim.strokeRates);
+        splits.append(line);
+    }
+    QJsonArray sessions;
+    QJsonArray preEntered;
+    for (const Meet& meet : db.meets) {
+        for (const Session& session : meet.sessions)
+            sessions.append(QStringLiteral("%1: %2 day %3 %4 start '%5' max %6")
+                                .arg(meet.name, session.name)
+                                .arg(session.day)
+                                .arg(session.date ? session.date->date().toString(Qt::ISODate) : QString())
+                                .arg(session.startTime)
+                                .arg(session.maxIndividual));
+        for (const QUuid& id : meet.preEnteredAthleteIDs)
+            preEntered.append(meet.name + QStringLiteral(": ") + athleteName(id));
+    }
+    QJsonArray entries;
+    for (const MeetEntry& entry : db.entries)
+        entries.append(QStringLiteral("%1%2 custom %3")
+                           .arg(athleteName(entry.athleteID),
+                                entry.isRelay ? QStringLiteral("relay ") + entry.relayLetter : QString())
+                           .arg(entry.customTime ? QString::number(*entry.customTime, 'f', 2) : QStringLiteral("-")));
+    QJsonArray standards;
+    for (const TimeStandardSet& set : db.standards) {
+        QStringList designators;
+        for (const Designator& d : set.designators)
+            designators << d.code + QLatin1Char('=') + d.description;
+        standards.append(QStringLiteral("%1 (%2, %3) [%4]")
+                             .arg(set.name, set.description, set.year, designators.join(u' ')));
+        for (const StandardRow& row : set.rows) {
+            QStringList cuts;
+            for (std::size_t c = 0; c < row.faster.size(); ++c)
+                cuts << QStringLiteral("faster%1 %2").arg(c).arg(seconds(row.faster[c]));
+            for (std::size_t c = 0; c < row.slower.size(); ++c)
+                if (!row.slower[c].empty())
+                    cuts << QStringLiteral("slower%1 %2").arg(c).arg(seconds(row.slower[c]));
+            standards.append(QStringLiteral("  %1 %2-%3 %4 %5%6: %7")
+                                 .arg(rawValue(row.gender))
+                                 .arg(row.lowAge)
+                                 .arg(row.highAge)
+                                 .arg(row.distance)
+                                 .arg(int(row.stroke))
+                                 .arg(row.isRelay ? QStringLiteral(" relay") : QString())
+                                 .arg(cuts.join(QStringLiteral("; "))));
+        }
+    }
+    QJsonArray records;
+    for (const RecordSet& set : db.recordSets)
+        for (const RecordRow& row : set.rows)
+            records.append(QStringLiteral("%1: %2-%3 %4 %5 %6 %7")
+                               .arg(set.name)
+                               .arg(row.lowAge)
+                               .arg(row.highAge)
+                               .arg(row.distance)
+                               .arg(int(row.stroke))
+                               .arg(row.time, 0, 'f', 2)
+                               .arg(row.holder));
     return QJsonObject{{"counts", counts},
                        {"notes", QJsonArray::fromStringList(summary.notes)},
                        {"name", db.name},
-                       {"swims", swims}};
+                       {"swims", swims},
+                       {"splits", splits},
+                       {"sessions", sessions},
+                       {"entries", entries},
+                       {"preEntered", preEntered},
+                       {"standards", standards},
+                       {"records", records}};
 }
 
 TEST(TmImportFixture, ReportMatchesTheGoldenAndASecondImportAddsNothing)

@@ -260,6 +260,54 @@ TEST(TmImportAthletes, MergeOffAddsEveryRow)
     EXPECT_EQ(t.db.athletes.size(), 4);
 }
 
+TEST(TmImportAthletes, NamesakesAndInitialsWithTheirOwnIDsStayApart)
+{
+    // No birth dates. Sam and Sara Lee, and two Ann Coles, each with an ID of
+    // their own; Bo Park once with and once without an ID.
+    TmTables t;
+    t.add("TEAM", {"Team", "TCode", "TName"}, {{"1", "DOL", "Dolphins"}});
+    t.add("ATHLETE", {"Athlete", "Team1", "Last", "First", "Sex", "ID_NO"},
+          {{"1", "1", "Lee", "Sam", "F", "LEE001"},
+           {"2", "1", "Lee", "Sara", "F", "LEE002"},
+           {"3", "1", "Cole", "Ann", "F", "COLE01"},
+           {"4", "1", "Cole", "Ann", "F", "COLE02"},
+           {"5", "1", "Park", "Bo", "M", "PARK01"},
+           {"6", "1", "Park", "Bo", "M", ""}});
+    EXPECT_EQ(t.import().athletes, 5);
+    QStringList names;
+    for (const Athlete& a : t.db.athletes)
+        names.append(a.firstName + QLatin1Char(' ') + a.lastName);
+    EXPECT_EQ(names, (QStringList{"Sam Lee", "Sara Lee", "Ann Cole", "Ann Cole", "Bo Park"}));
+}
+
+TEST(TmImportAthletes, FiveThousandAthletesWithSharedNamesAreFiveThousand)
+{
+    // 30 last names and 30 first names, many sharing an initial (Sam, Sara,
+    // Samuel, Sage, ...), every athlete with an ID of its own and no birth
+    // date: 900 names for 5,000 people.
+    const QStringList lasts{"Lee",  "Cole", "Park", "Diaz", "Moss", "Hill", "Nash", "Reid", "Shaw", "Ford",
+                            "Gray", "Hart", "King", "Lane", "Mack", "Neal", "Owen", "Page", "Ross", "Sims",
+                            "Tate", "Vaughn", "Wade", "York", "Bell", "Cruz", "Dunn", "Eads", "Fox", "Gill"};
+    const QStringList firsts{"Sam",  "Sara",  "Samuel", "Sage",  "Ann",   "Anna",  "Ansley", "Ashleigh", "Bo",   "Ben",
+                             "Beth", "Cara",  "Cat",    "Dee",   "Dina",  "Eva",   "Emma",   "Finn",     "Gia",  "Hal",
+                             "Ivy",  "Jo",    "Jon",    "Kate",  "Katherine", "Lia", "Max",  "Nia",      "Owen", "Pia"};
+    QList<QStringList> rows;
+    for (int i = 0; i < 5000; ++i) {
+        const QString first = firsts.at(i % firsts.size());
+        const QString last = lasts.at((i / firsts.size()) % lasts.size());
+        rows.append({QString::number(i + 1), "1", last, first, i % 2 ? "M" : "F",
+                     QStringLiteral("ID%1").arg(i + 1, 6, 10, QLatin1Char('0'))});
+    }
+    TmTables t;
+    t.add("TEAM", {"Team", "TCode", "TName"}, {{"1", "DOL", "Dolphins"}});
+    t.add("ATHLETE", {"Athlete", "Team1", "Last", "First", "Sex", "ID_NO"}, rows);
+    EXPECT_EQ(t.import().athletes, 5000);
+    EXPECT_EQ(t.db.athletes.size(), 5000);
+    // Again: every one of them is found by its ID, nobody is added.
+    EXPECT_EQ(t.import().athletes, 0);
+    EXPECT_EQ(t.db.athletes.size(), 5000);
+}
+
 // --- Meets, sessions and events ------------------------------------------------------
 
 TEST(TmImportMeets, MeetsSessionsAndEvents)

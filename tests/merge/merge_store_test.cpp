@@ -53,7 +53,7 @@ QByteArray contentOf(TeamDatabase db)
 TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
 {
     DatabaseStore store;
-    store.mutate(QStringLiteral("Load"), [](TeamDatabase& db) { db = clubWithDuplicates(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Load"), [](TeamDatabase& db) { db = clubWithDuplicates(); }));
     const TeamDatabase before = store.db();
     const QUuid sam = before.athletes.at(0).id;
     const QUuid samantha = before.athletes.at(1).id;

@@ -53,7 +53,8 @@ std::vector<GoldenCase> goldenCases()
          {{QStringLiteral("Relay points"), false}, {QStringLiteral("Team"), true}}},
         {"perf_power_points_ambrel", "powerPoints", {}, {{QStringLiteral("Meet"), true}, {QStringLiteral("Date"), true}}},
         {"perf_power_points_fina", "powerPoints", {set("pointsTable", "fina")}, {}},
-        {"perf_predict", "predict", {set("perTeam", "2")}, {}, "Future Invite"},
+        // The page always counts three swims per team.
+        {"perf_predict", "predict", {}, {}, "Future Invite"},
         {"perf_goals", "goals", {}, {}},
         {"perf_standards", "standards", {set("standard", "Age Group Cuts")}, {}},
         {"perf_standards_club_scm", "standards", {set("standard", "Club Cuts"), set("course", "scm")}, {}},
@@ -78,6 +79,10 @@ protected:
         request.fields = c.fields;
         request.columns = c.columns;
         request.meetName = QString::fromUtf8(c.meet);
+        // The "no meet" and "no set" cases pin what the builder says where
+        // the page's Run button stays off.
+        const QByteArray name(c.name);
+        request.skipRunCheck = name.endsWith("_no_meet") || name.endsWith("_no_set");
         auto built = tools::buildCatalogReport(db, request);
         if (const QString* message = std::get_if<QString>(&built)) {
             ADD_FAILURE() << message->toStdString();

@@ -218,6 +218,9 @@ TEST(ReportBuilders, EmptyDatabase)
         SCOPED_TRACE(spec.id.toStdString());
         tools::ReportRequest request;
         request.reportID = spec.id;
+        // What each builder says with nothing chosen, also where the page
+        // would not start it.
+        request.skipRunCheck = true;
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
@@ -231,12 +234,10 @@ TEST(ReportBuilders, EmptyDatabase)
             // Cuts need a standard set first; the team summary names its span.
             {QStringLiteral("zp.cutsAchieved"), QStringLiteral("Choose a time-standard set")},
             {QStringLiteral("zp.teamSummary"), QStringLiteral("All dates")},
-            // The set reports say that no set is chosen; power points name
-            // the course before the filter line.
+            // The set reports say that no set is chosen.
             {QStringLiteral("standards"), QStringLiteral("No set selected")},
             {QStringLiteral("records"), QStringLiteral("No set selected")},
-            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")},
-            {QStringLiteral("powerPoints"), QStringLiteral("Yards \u00B7 ")}};
+            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")}};
         static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
                                               QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
         static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};
@@ -248,7 +249,12 @@ TEST(ReportBuilders, EmptyDatabase)
                                  // The split tally names its course, the default 500 yards.
                                  : spec.needsDistance ? QStringLiteral("Yards")
                                                       : QString();
-        EXPECT_EQ(report.subtitle, subtitle);
+        // The page always has a course (yards by default), and reports that
+        // take one name it first.
+        if (spec.needsCourse && !spec.needsMeet && season == seasonSubtitles.end())
+            EXPECT_TRUE(report.subtitle.startsWith(QStringLiteral("Yards"))) << report.subtitle.toStdString();
+        else
+            EXPECT_EQ(report.subtitle, subtitle);
         for (const ReportCSVSection& section : report.csvSections)
             EXPECT_EQ(section.rows.size(), spec.id == QStringLiteral("zp.seasonSummary") ? 1U : 0U);
     }

@@ -108,6 +108,132 @@ std::optional<QUuid> leg(int athlete)
     return fixtureId(athlete);
 }
 
+
+// The pool with two lanes given to groups, three practice groups (one for
+// any team, one of the Otters, one left empty) and two season plans: a built
+// one for the Lions with a meet, a day off and two weeks, and an unnamed one
+// for any team that is not built yet.
+void addTrainingRecords(TeamDatabase& db)
+{
+    FacilitySetup pool;
+    pool.facilityName = QStringLiteral("Central Natatorium");
+    pool.course = PoolCourse::scm;
+    pool.totalLanes = 8;
+    pool.defaultSwimmerCount = 30;
+    LaneAssignment sprintLanes;
+    sprintLanes.id = fixtureId(901);
+    sprintLanes.laneNumber = 2;
+    sprintLanes.group = TrainingGroup::sprint;
+    sprintLanes.swimmerCount = 5;
+    LaneAssignment distanceLane;
+    distanceLane.id = fixtureId(900);
+    distanceLane.laneNumber = 1;
+    distanceLane.group = TrainingGroup::distance;
+    distanceLane.swimmerCount = 3;
+    pool.laneAssignments = {sprintLanes, distanceLane};
+    db.facilitySetup = pool;
+
+    PracticeGroup sprinters;
+    sprinters.id = fixtureId(910);
+    sprinters.name = QStringLiteral("Sprint & Power");
+    sprinters.canonicalGroup = TrainingGroup::sprint;
+    sprinters.athleteIDs = {fixtureId(33), fixtureId(10), fixtureId(12), fixtureId(999)};
+    sprinters.splitDays = {DayOfWeek::friday, DayOfWeek::monday};
+    PracticeGroup otters;
+    otters.id = fixtureId(911);
+    otters.name = QStringLiteral("Otters Distance");
+    otters.canonicalGroup = TrainingGroup::distance;
+    otters.athleteIDs = {fixtureId(15), fixtureId(11)};
+    otters.teamID = fixtureId(club::otters);
+    PracticeGroup empty;
+    empty.id = fixtureId(912);
+    empty.name = QStringLiteral("Newcomers");
+    empty.teamID = fixtureId(club::lions);
+    db.practiceGroups = {sprinters, otters, empty};
+
+    const auto practice = [](int id, QDateTime date, qint64 yards) {
+        Practice p;
+        p.id = fixtureId(id);
+        p.date = std::move(date);
+        p.totalYards = yards;
+        return p;
+    };
+    const auto day = [](int id, QDateTime date, EnergyZone zone) {
+        PlannedDay d;
+        d.id = fixtureId(id);
+        d.date = std::move(date);
+        d.dayOfWeek = PlannedDay::weekdayOf(d.date);
+        d.zone = zone;
+        return d;
+    };
+    SeasonPlanRecord fall;
+    fall.id = fixtureId(920);
+    fall.name = QStringLiteral("Fall Season");
+    fall.teamID = fixtureId(club::lions);
+    fall.createdAt = kStamp;
+    fall.updatedAt = kStamp;
+    fall.setup.startDate = fixtureDay(2024, 9, 2);
+    fall.setup.endDate = fixtureDay(2024, 9, 15);
+    fall.setup.level = TrainingLevel::highSchool;
+    fall.setup.peakWeeklyYards = 20000;
+    fall.setup.practiceDays = {DayOfWeek::monday, DayOfWeek::wednesday, DayOfWeek::saturday};
+    TrainingMeet opener;
+    opener.id = fixtureId(921);
+    opener.name = QStringLiteral("Season Opener");
+    opener.date = fixtureDay(2024, 9, 14);
+    opener.isChampionshipMeet = true;
+    fall.setup.meets = {opener};
+    DateBlackout holiday;
+    holiday.id = fixtureId(922);
+    holiday.startDate = fixtureDay(2024, 9, 4);
+    holiday.endDate = fixtureDay(2024, 9, 4);
+    holiday.reason = QStringLiteral("Pool closed");
+    fall.setup.constraints.dateBlackouts = {holiday};
+
+    PlannedWeek first;
+    first.id = fixtureId(930);
+    first.weekNumber = 1;
+    first.startDate = fixtureDay(2024, 9, 2);
+    first.phase = SeasonPhase::generalPrep;
+    first.targetWeeklyYards = 9000;
+    first.volumeMultiplier = 0.8;
+    PlannedDay monday = day(931, fixtureDay(2024, 9, 2), EnergyZone::en1Primary);
+    monday.practice = practice(932, monday.date, 4500);
+    PlannedDay wednesday = day(933, fixtureDay(2024, 9, 4), EnergyZone::off);
+    wednesday.blackoutReason = QStringLiteral("Pool closed");
+    PlannedDay saturday = day(934, fixtureDay(2024, 9, 7), EnergyZone::en2);
+    saturday.session = DaySession::am;
+    saturday.practice = practice(935, saturday.date, 4000);
+    first.days = {monday, wednesday, saturday};
+    PlannedWeek second;
+    second.id = fixtureId(940);
+    second.weekNumber = 2;
+    second.startDate = fixtureDay(2024, 9, 9);
+    second.phase = SeasonPhase::taper;
+    second.targetWeeklyYards = 7000;
+    PlannedDay sprintDay = day(941, fixtureDay(2024, 9, 9), EnergyZone::sprint);
+    sprintDay.groupedPractices = std::map<TrainingGroup, Practice>{
+        {TrainingGroup::sprint, practice(942, sprintDay.date, 3000)},
+        {TrainingGroup::distance, practice(943, sprintDay.date, 5001)}};
+    PlannedDay rest = day(944, fixtureDay(2024, 9, 11), EnergyZone::off);
+    PlannedDay meetDay = day(945, fixtureDay(2024, 9, 14), EnergyZone::meet);
+    meetDay.meet = opener;
+    second.days = {sprintDay, rest, meetDay};
+    fall.weeks = {first, second};
+
+    SeasonPlanRecord draft;
+    draft.id = fixtureId(950);
+    draft.createdAt = kStamp;
+    draft.updatedAt = kStamp;
+    draft.setup.startDate = fixtureDay(2024, 6, 3);
+    draft.setup.endDate = fixtureDay(2024, 8, 30);
+    draft.setup.level = TrainingLevel::ageGroup11to12;
+    draft.setup.peakWeeklyYards = 12000;
+    draft.setup.groupSplitDays = {DayOfWeek::tuesday};
+    // The later season first: the report orders plans by their start.
+    db.seasonPlans = {fall, draft};
+}
+
 } // namespace
 
 TeamDatabase makeReportClubDatabase()
@@ -529,6 +655,7 @@ TeamDatabase makeReportClubDatabase()
     roster.kind = QStringLiteral("Roster (CSV)");
     roster.fileName = QStringLiteral("roster.csv");
     db.importLog = {results, roster};
+    addTrainingRecords(db);
     return db;
 }
 

@@ -33,6 +33,8 @@ struct GoldenCase {
     std::function<void(TeamDatabase&)> change;
     bool showsMediumDates = false;
     const char* meet = ""; // the meet's name; "" for none
+    // What the builder says when the page's Run button would be off.
+    bool pageWouldNotRun = false;
 };
 
 // The winter meet scored by its own 16-place setup.
@@ -52,6 +54,73 @@ void storeWinterPoints(TeamDatabase& db)
     for (SwimResult& r : db.results)
         if (r.meetID == fixtureId(club::winterMeet) && r.place >= 1 && r.place <= 3)
             r.points = r.place == 1 ? 20 : r.place == 2 ? 17 : 16.5;
+}
+
+// The winter meet as a scored two-team meet: every swim filed under its
+// result event (two events added for the lead-off 50 and the 25), Otters
+// swimmers and an Otters relay racing the Lions (an Otter wins the
+// backstroke), then placed and scored by the default setup.
+void scoreWinterAsTwoTeamMeet(TeamDatabase& db)
+{
+    for (Team& team : db.teams)
+        if (team.id == fixtureId(club::otters))
+            team.code = QStringLiteral("OTTR");
+    Meet* winter = nullptr;
+    for (Meet& meet : db.meets)
+        if (meet.id == fixtureId(club::winterMeet))
+            winter = &meet;
+    if (!winter)
+        return;
+    const auto resultEvent = [](int id, qint64 number, Stroke stroke, qint64 distance) {
+        MeetEvent e;
+        e.id = fixtureId(id);
+        e.kind = EventKind::result;
+        e.number = number;
+        e.gender = Gender::female;
+        e.stroke = stroke;
+        e.distance = distance;
+        return e;
+    };
+    winter->events.push_back(resultEvent(216, 7, Stroke::free, 50));
+    winter->events.push_back(resultEvent(217, 8, Stroke::free, 25));
+
+    const auto otterSwim = [&](int id, int athlete, Stroke stroke, qint64 distance, double time) {
+        SwimResult r;
+        r.id = fixtureId(id);
+        r.meetID = winter->id;
+        r.athleteID = fixtureId(athlete);
+        r.teamID = fixtureId(club::otters);
+        r.gender = Gender::female;
+        r.stroke = stroke;
+        r.distance = distance;
+        r.course = Course::scy;
+        r.time = time;
+        return r;
+    };
+    db.results.append(otterSwim(360, 25, Stroke::free, 100, 66.40));
+    db.results.append(otterSwim(361, 18, Stroke::back, 50, 30.95));
+    db.results.append(otterSwim(362, 31, Stroke::free, 25, 14.90));
+    db.results.append(otterSwim(363, 11, Stroke::free, 50, 27.10));
+    SwimResult otterRelay = otterSwim(364, 0, Stroke::free, 200, 110.00);
+    otterRelay.athleteID.reset();
+    otterRelay.isRelay = true;
+    otterRelay.relayLetter = QStringLiteral("A");
+    otterRelay.relayLegs = {fixtureId(25), fixtureId(18), fixtureId(31), fixtureId(11)};
+    db.results.append(otterRelay);
+
+    for (SwimResult& swim : db.results) {
+        if (swim.meetID != winter->id)
+            continue;
+        for (const MeetEvent& event : winter->events)
+            if (event.kind == EventKind::result && event.gender == swim.gender && event.stroke == swim.stroke
+                && event.distance == swim.distance && event.isRelay == swim.isRelay) {
+                swim.eventID = event.id;
+                swim.eventNumber = event.number;
+            }
+    }
+    winter->scoring = MeetScoringSettings{};
+    MeetScoringEngine::assignPlaces(winter->id, std::nullopt, db);
+    MeetScoringEngine::rescoreMeet(winter->id, db);
 }
 
 std::vector<GoldenCase> goldenCases()
@@ -95,7 +164,7 @@ std::vector<GoldenCase> goldenCases()
         {"psych_sheet", "zp.psychSheet", {}, {}, {}, false, "Future Invite"},
         {"psych_sheet_lions_women", "zp.psychSheet", {set("team", "LION"), set("gender", "F")},
          {{QStringLiteral("Proof of time"), true}, {QStringLiteral("Flags"), false}}, {}, false, "Future Invite"},
-        {"psych_sheet_no_meet", "zp.psychSheet", {}, {}, {}},
+        {"psych_sheet_no_meet", "zp.psychSheet", {}, {}, {}, false, "", true},
         {"scratch_list", "md.scratchList", {}, {}, {}, false, "Future Invite"},
         {"scratch_list_none", "md.scratchList", {set("team", "LION")}, {}, {}, false, "Winter Invite"},
         {"entries_heat_lane", "zp.entriesHeatLane", {}, {}, {}, false, "Future Invite"},
@@ -131,7 +200,7 @@ std::vector<GoldenCase> goldenCases()
          {{QStringLiteral("Seed"), true}, {QStringLiteral("Reaction"), true}, {QStringLiteral("\u0394 prev"), true},
           {QStringLiteral("Relay swimmers"), false}, {QStringLiteral("Best mark"), false}},
          {}, false, "Winter Invite"},
-        {"results_event_no_meet", "resultsEvent", {}, {}, {}},
+        {"results_event_no_meet", "resultsEvent", {}, {}, {}, false, "", true},
         {"results_name", "resultsName", {}, {}, {}, false, "Winter Invite"},
         {"results_name_lions_no_relays", "resultsName", {set("team", "LION"), set("includeSplits", "1")},
          {{QStringLiteral("Relay swims"), false}, {QStringLiteral("H/L"), true}}, {}, false, "Winter Invite"},
@@ -150,16 +219,7 @@ std::vector<GoldenCase> goldenCases()
                  }
          },
          false, "Winter Invite"},
-        {"running_score", "runningScore", {}, {},
-         [](TeamDatabase& db) {
-             for (Meet& meet : db.meets)
-                 if (meet.name == QStringLiteral("Winter Invite")) {
-                     meet.scoring = MeetScoringSettings{};
-                     MeetScoringEngine::assignPlaces(meet.id, std::nullopt, db);
-                     MeetScoringEngine::rescoreMeet(meet.id, db);
-                 }
-         },
-         false, "Winter Invite"},
+        {"running_score", "runningScore", {}, {}, scoreWinterAsTwoTeamMeet, false, "Winter Invite"},
         {"team_scores_unscored", "teamScores", {}, {}, {}, false, "Winter Invite"},
         {"bonus_check", "bonusCheck", {}, {},
          [](TeamDatabase& db) {
@@ -170,8 +230,17 @@ std::vector<GoldenCase> goldenCases()
          },
          false, "Future Invite"},
         {"meet_age_groups", "meetAgeGroups", {}, {}, {}, true, "Future Invite"},
-        {"season_plan_none", "seasonPlan", {}, {}, {}},
+        // An unnamed plan is named by its dates in the user's locale.
+        {"season_plan", "seasonPlan", {}, {}, {}, true},
+        {"season_plan_lions", "seasonPlan", {set("team", "LION")}, {}, {}},
+        {"season_plan_none", "seasonPlan", {}, {}, [](TeamDatabase& db) { db.seasonPlans.clear(); }},
         {"practice_groups", "practiceGroups", {}, {}, {}},
+        {"practice_groups_otters", "practiceGroups", {set("team", "Otters & Friends")}, {}, {}},
+        {"practice_groups_none", "practiceGroups", {}, {},
+         [](TeamDatabase& db) {
+             db.practiceGroups.clear();
+             db.facilitySetup.reset();
+         }},
         {"lane_timer", "md.laneTimer", {}, {}, {}, false, "Future Invite"},
         {"lane_timer_by_lane", "md.laneTimer", {}, {{QStringLiteral("By lane"), true}}, {}, false, "Future Invite"},
         {"entry_cards", "md.entryCards", {}, {}, {}, false, "Future Invite"},
@@ -198,6 +267,7 @@ protected:
         request.fields = c.fields;
         request.columns = c.columns;
         request.meetName = QString::fromUtf8(c.meet);
+        request.skipRunCheck = c.pageWouldNotRun;
         auto built = tools::buildCatalogReport(db, request);
         if (const QString* message = std::get_if<QString>(&built)) {
             ADD_FAILURE() << message->toStdString();

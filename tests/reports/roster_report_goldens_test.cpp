@@ -73,6 +73,10 @@ protected:
         request.fields = c.fields;
         request.columns = c.columns;
         request.meetName = QString::fromUtf8(c.meet);
+        // The "no meet" and "no set" cases pin what the builder says where
+        // the page's Run button stays off.
+        const QByteArray name(c.name);
+        request.skipRunCheck = name.endsWith("_no_meet") || name.endsWith("_no_set");
         request.now = rosterReportsNow();
         auto built = tools::buildCatalogReport(db, request);
         if (const QString* message = std::get_if<QString>(&built)) {

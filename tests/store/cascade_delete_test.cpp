@@ -327,19 +327,20 @@ TEST(CascadingDeletesInTheStore, OneUndoGivesBackExactlyWhatWasThere)
     const Case cases[] = {
         {"athletes",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             s.deleteAthletes(DatabaseStore::deleteActionName(QStringLiteral("Athlete"), 2), {c.ann, c.bo});
+             EXPECT_TRUE(
+                 s.deleteAthletes(DatabaseStore::deleteActionName(QStringLiteral("Athlete"), 2), {c.ann, c.bo}));
          }},
         {"team",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             s.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), 1), {c.sharks});
+             EXPECT_TRUE(s.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), 1), {c.sharks}));
          }},
         {"meets",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             s.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), 2), {c.meet1, c.meet2});
+             EXPECT_TRUE(s.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), 2), {c.meet1, c.meet2}));
          }},
         {"swims",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             s.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {c.annSwim});
+             EXPECT_TRUE(s.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {c.annSwim}));
          }},
     };
     const char* expectedNames[] = {"Delete Athletes", "Delete Team", "Delete Meets", "Delete Swim"};

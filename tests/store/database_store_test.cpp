@@ -68,7 +68,7 @@ Athlete athleteNamed(const QString& last)
 
 void addAthlete(DatabaseStore& store, const QString& last)
 {
-    store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) { db.athletes.append(athleteNamed(last)); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) { db.athletes.append(athleteNamed(last)); }));
 }
 
 QStringList lastNames(const TeamDatabase& db)
@@ -117,7 +117,7 @@ TEST_F(DatabaseStoreTest, AnEditRecordsAStepEvenWhenItChangesNothing)
     QObject::connect(&store, &DatabaseStore::localChange, [&] { ++localChanges; });
     const QDateTime before = store.db().updatedAt;
     const quint64 revision = store.revision();
-    store.mutate(QStringLiteral("Nothing"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Nothing"), [](TeamDatabase&) {}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Nothing"));
     EXPECT_TRUE(store.isDirty());
     EXPECT_TRUE(store.isAutosaveScheduled());
@@ -135,23 +135,23 @@ TEST_F(DatabaseStoreTest, UndoDepthFollowsTheSizeOfTheDatabaseBeforeTheEdit)
     for (const Case c : {Case{0, 60}, Case{40000, 60}, Case{40001, 20}}) {
         SCOPED_TRACE(c.entriesAndResults);
         DatabaseStore s;
-        s.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(s.mutateWithoutUndo([&](TeamDatabase& db) {
             db.entries.resize(c.entriesAndResults / 2);
             db.results.resize(c.entriesAndResults - c.entriesAndResults / 2);
-        });
+        }));
         EXPECT_EQ(s.undoDepth(), c.depth);
     }
 
     for (int i = 0; i < 61; ++i)
-        store.mutate(QStringLiteral("Step %1").arg(i), [](TeamDatabase&) {});
+        EXPECT_TRUE(store.mutate(QStringLiteral("Step %1").arg(i), [](TeamDatabase&) {}));
     ASSERT_EQ(store.undoStack().size(), 60);
     EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 1"));
 
     // The edit that first crosses 40,000 still keeps 60 steps; the next one
     // cuts the stack to its newest 20 in one go.
-    store.mutate(QStringLiteral("Grow"), [](TeamDatabase& db) { db.results.resize(40001); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Grow"), [](TeamDatabase& db) { db.results.resize(40001); }));
     EXPECT_EQ(store.undoStack().size(), 60);
-    store.mutate(QStringLiteral("After"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("After"), [](TeamDatabase&) {}));
     ASSERT_EQ(store.undoStack().size(), 20);
     EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("After"));
     EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 43"));
@@ -188,7 +188,7 @@ TEST_F(DatabaseStoreTest, AChangeWithoutUndoDropsRedoSoRedoCannotDiscardIt)
     addAthlete(store, QStringLiteral("Ames"));
     store.undo();
     ASSERT_EQ(store.redoStack().size(), 1);
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Typed Name"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Typed Name"); }));
     EXPECT_TRUE(store.redoStack().isEmpty());
     store.redo();
     EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
@@ -197,7 +197,7 @@ TEST_F(DatabaseStoreTest, AChangeWithoutUndoDropsRedoSoRedoCannotDiscardIt)
 TEST_F(DatabaseStoreTest, UndoGoesBackToTheWholeSnapshotIncludingChangesWithoutUndo)
 {
     addAthlete(store, QStringLiteral("Ames"));
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
     store.undo();
     EXPECT_TRUE(store.db().athletes.isEmpty());
     EXPECT_EQ(store.db().name, QStringLiteral("New Team Database"));
@@ -230,15 +230,15 @@ TEST_F(DatabaseStoreTest, ASyncChangeOfADatabaseWithAFileIsSavedAtOnceAndQuietly
 
 TEST_F(DatabaseStoreTest, TheImportSnapshotStartsWhenTheNewestImportLogEntryChanges)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); }));
     EXPECT_FALSE(store.isImportSnapshotScheduled());
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.prepend(ImportLogEntry{}); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.prepend(ImportLogEntry{}); }));
     EXPECT_TRUE(store.isImportSnapshotScheduled());
 
     DatabaseStore other;
-    other.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.append(ImportLogEntry{}); });
+    EXPECT_TRUE(other.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.append(ImportLogEntry{}); }));
     other.setTimings(StoreTimings{});
-    other.mutate(QStringLiteral("Clear Log"), [](TeamDatabase& db) { db.importLog.clear(); });
+    EXPECT_TRUE(other.mutate(QStringLiteral("Clear Log"), [](TeamDatabase& db) { db.importLog.clear(); }));
     EXPECT_TRUE(other.isImportSnapshotScheduled());
 }
 
@@ -303,7 +303,7 @@ TEST_F(DatabaseStoreTest, AnEmptyNeverSavedDatabaseLeavesNoRecoveryCopy)
     addAthlete(store, QStringLiteral("Ames"));
     ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && QFile::exists(store.recoveryPath()); }));
     const QString copy = store.recoveryPath();
-    store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.clear(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.clear(); }));
     ASSERT_TRUE(waitFor([&] { return store.recoveryPath().isEmpty(); }));
     DatabaseStore::writesQueue().waitUntilIdle();
     EXPECT_FALSE(QFile::exists(copy));
@@ -378,7 +378,7 @@ TEST_F(DatabaseStoreTest, TheIndexIsRebuiltOnlyAfterAChange)
 TEST_F(DatabaseStoreTest, AnEditOfOneResultSharesEveryOtherRecordWithItsUndoStep)
 {
     Meet meet;
-    store.mutate(QStringLiteral("Add Results"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Results"), [&](TeamDatabase& db) {
         db.meets.append(meet);
         for (int i = 0; i < 4; ++i) {
             SwimResult r;
@@ -386,9 +386,9 @@ TEST_F(DatabaseStoreTest, AnEditOfOneResultSharesEveryOtherRecordWithItsUndoStep
             r.time = 60 + i;
             db.results.append(r);
         }
-    });
+    }));
     const QUuid editedID = store.db().results.at(2).id;
-    store.updateResults({editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; });
+    EXPECT_TRUE(store.updateResults({editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; }));
 
     const TeamDatabase& now = store.db();
     const TeamDatabase& before = store.undoStack().last().database;
@@ -410,7 +410,7 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
     MeetEvent event;
     meet.events = {event};
     Meet other;
-    store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) {
         db.meets = {meet, other};
         SwimResult r;
         r.meetID = meet.id;
@@ -419,7 +419,7 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
         MeetEntry e;
         e.meetID = meet.id;
         db.entries.append(e);
-    });
+    }));
     const DatabaseIndex* first = &store.index();
     ASSERT_NE(first->athlete(store.db().athletes.at(0).id), nullptr);
     EXPECT_EQ(first->resultsByMeet.value(meet.id).size(), 1);
@@ -427,7 +427,7 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
 
     // A result moves to the other meet: the groups follow, the tables of the
     // untouched lists are the same ones.
-    store.updateResults({store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; });
+    EXPECT_TRUE(store.updateResults({store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; }));
     const DatabaseIndex& second = store.index();
     EXPECT_TRUE(second.resultsByMeet.value(meet.id).isEmpty());
     EXPECT_EQ(second.resultsByMeet.value(other.id).size(), 1);
@@ -439,14 +439,14 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
     // Each other list, once edited, shows in the new index.
     addAthlete(store, QStringLiteral("Baker"));
     EXPECT_EQ(store.index().athletes.size(), 2);
-    store.mutate(QStringLiteral("Drop Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Drop Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); }));
     EXPECT_EQ(store.index().meet(other.id), nullptr);
     EXPECT_NE(store.index().meet(meet.id), nullptr);
-    store.mutate(QStringLiteral("Drop Entry"), [&](TeamDatabase& db) { db.entries.clear(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Drop Entry"), [&](TeamDatabase& db) { db.entries.clear(); }));
     EXPECT_TRUE(store.index().entriesByMeet.isEmpty());
     Team team;
     team.code = QStringLiteral("SWIM");
-    store.mutate(QStringLiteral("Add Team"), [&](TeamDatabase& db) { db.teams.append(team); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Team"), [&](TeamDatabase& db) { db.teams.append(team); }));
     EXPECT_EQ(store.index().teamCode(team.id), QStringLiteral("SWIM"));
     store.undo();
     EXPECT_EQ(store.index().team(team.id), nullptr);
@@ -465,14 +465,14 @@ TEST_F(DatabaseStoreTest, StatusQueries)
     for (const Case c : {Case{7, 7 * 86400 - 5, false}, Case{7, 7 * 86400 + 5, true}, Case{0, 100 * 86400, false},
                          Case{-1, 100 * 86400, false}}) {
         SCOPED_TRACE(c.secondsAgo);
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             db.preferences.backupReminderDays = c.reminderDays;
             db.preferences.lastBackup = QDateTime::currentDateTimeUtc().addSecs(-c.secondsAgo);
-        });
+        }));
         EXPECT_EQ(store.isBackupOverdue(), c.overdue);
     }
 
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.name.clear(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name.clear(); }));
     EXPECT_EQ(store.displayTitle(), QStringLiteral("Untitled Database"));
     EXPECT_TRUE(DatabaseStore::importFileExtensions().contains(QStringLiteral("dsv8z")));
     EXPECT_EQ(DatabaseStore::importFileExtensions().size(), 22);
@@ -500,7 +500,7 @@ TEST_F(DatabaseStoreTest, EveryUserListCountsAsContent)
     for (const auto& fill : fills) {
         SCOPED_TRACE(i++);
         DatabaseStore s;
-        s.mutateWithoutUndo(fill);
+        EXPECT_TRUE(s.mutateWithoutUndo(fill));
         EXPECT_TRUE(s.hasContent());
     }
 }
@@ -550,11 +550,11 @@ TEST_F(DatabaseStoreTest, ANumberJsonCannotHoldFailsTheSaveAndLeavesTheFileAlone
                              -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(bad);
         presenter.warnings.clear();
-        store.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& db) {
             SwimResult result;
             result.time = bad;
             db.results = {result};
-        });
+        }));
         EXPECT_FALSE(store.save(file, false));
         EXPECT_TRUE(store.isDirty());
         ASSERT_EQ(presenter.warnings.size(), 1);

@@ -44,15 +44,15 @@ TEST(SharedOperations, EmptySetsMakeNoEdit)
     TeamDatabase db;
     db.entries = {MeetEntry{}};
     TestStore store(db);
-    store.mutate(QStringLiteral("Earlier"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Earlier"), [](TeamDatabase&) {}));
     const StoreState before(store);
 
-    store.deleteEntries({});
-    store.updateEntries({}, QStringLiteral("Scratch Entries"), scratchEntry);
-    store.updateResults({}, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
-    store.deleteStandards({});
-    store.deleteRecordSets({});
-    store.deleteFacilities({});
+    EXPECT_TRUE(store.deleteEntries({}));
+    EXPECT_TRUE(store.updateEntries({}, QStringLiteral("Scratch Entries"), scratchEntry));
+    EXPECT_TRUE(store.updateResults({}, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; }));
+    EXPECT_TRUE(store.deleteStandards({}));
+    EXPECT_TRUE(store.deleteRecordSets({}));
+    EXPECT_TRUE(store.deleteFacilities({}));
 
     EXPECT_EQ(StoreState(store), before);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Earlier"));
@@ -66,21 +66,21 @@ TEST(SharedOperations, DeleteNamesFollowTheCount)
     db.recordSets = {RecordSet{}, RecordSet{}, RecordSet{}};
     TestStore store(db);
 
-    store.deleteEntries({db.entries[0].id});
+    EXPECT_TRUE(store.deleteEntries({db.entries[0].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entry"));
-    store.deleteEntries({db.entries[1].id, db.entries[2].id});
+    EXPECT_TRUE(store.deleteEntries({db.entries[1].id, db.entries[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entries"));
     EXPECT_TRUE(store.db().entries.isEmpty());
 
-    store.deleteStandards({db.standards[0].id});
+    EXPECT_TRUE(store.deleteStandards({db.standards[0].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Time Standard"));
-    store.deleteStandards({db.standards[1].id, db.standards[2].id});
+    EXPECT_TRUE(store.deleteStandards({db.standards[1].id, db.standards[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Time Standards"));
 
-    store.deleteRecordSets({db.recordSets[1].id});
+    EXPECT_TRUE(store.deleteRecordSets({db.recordSets[1].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Record Set"));
     EXPECT_EQ(idsOf(store.db().recordSets), (Ids{db.recordSets[0].id, db.recordSets[2].id}));
-    store.deleteRecordSets({db.recordSets[0].id, db.recordSets[2].id});
+    EXPECT_TRUE(store.deleteRecordSets({db.recordSets[0].id, db.recordSets[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Record Sets"));
 }
 
@@ -95,11 +95,11 @@ TEST(EntryEdits, ScratchAndUnscratch)
     db.entries = {scratched, other};
     TestStore store(db);
 
-    store.updateEntries({scratched.id}, QStringLiteral("Scratch Entry"), scratchEntry);
+    EXPECT_TRUE(store.updateEntries({scratched.id}, QStringLiteral("Scratch Entry"), scratchEntry));
     EXPECT_EQ(store.db().entries[0].isScratched, std::optional<bool>(true));
     EXPECT_EQ(store.db().entries[1], other);
 
-    store.updateEntries({scratched.id, other.id}, QStringLiteral("Unscratch Entries"), unscratchEntry);
+    EXPECT_TRUE(store.updateEntries({scratched.id, other.id}, QStringLiteral("Unscratch Entries"), unscratchEntry));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Unscratch Entries"));
     // No value at all, not false.
     EXPECT_EQ(store.db().entries[0].isScratched, std::nullopt);
@@ -176,14 +176,14 @@ TEST(AthleteEdits, MarkInactiveTouchesOnlyAthletesWhoseFlagChanges)
     TestStore store(db);
     const QSet<QUuid> selected{active.id, inactive.id};
 
-    store.mutate(markInactiveActionName(true), [&](TeamDatabase& d) { setAthletesInactive(d, selected, true); });
+    EXPECT_TRUE(store.mutate(markInactiveActionName(true), [&](TeamDatabase& d) { setAthletesInactive(d, selected, true); }));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Inactive"));
     EXPECT_TRUE(store.db().athletes[0].isInactive);
     EXPECT_GT(store.db().athletes[0].lastUpdated, longAgo());
     EXPECT_EQ(store.db().athletes[1], inactive);
     EXPECT_EQ(store.db().athletes[2], unselected);
 
-    store.mutate(markInactiveActionName(false), [&](TeamDatabase& d) { setAthletesInactive(d, selected, false); });
+    EXPECT_TRUE(store.mutate(markInactiveActionName(false), [&](TeamDatabase& d) { setAthletesInactive(d, selected, false); }));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Active"));
     EXPECT_FALSE(store.db().athletes[1].isInactive);
     EXPECT_GT(store.db().athletes[1].lastUpdated, longAgo());
@@ -278,9 +278,9 @@ TEST(RemoveDuplicateRecords, KeepsTheFirstOfEachKeyPerChosenSet)
     TestStore store(db);
 
     qint64 removed = 0;
-    store.mutate(QStringLiteral("Remove Duplicate Records"), [&](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Remove Duplicate Records"), [&](TeamDatabase& d) {
         removed += removeDuplicateRecords(d, {chosen.id, alsoChosen.id});
-    });
+    }));
 
     EXPECT_EQ(removed, 3);
     const std::vector<RecordRow>& rows = store.db().recordSets[0].rows;
@@ -395,7 +395,7 @@ FacilitySetup withLanes(std::vector<qint64> numbers, qint64 swimmers)
 TEST(LaneEdits, AddLaneWithoutASetupMakesTheDefaultSetupWithOneLane)
 {
     TestStore store(TeamDatabase{});
-    store.addLane();
+    EXPECT_TRUE(store.addLane());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Lane"));
     ASSERT_TRUE(store.db().facilitySetup);
     FacilitySetup expected;
@@ -490,20 +490,20 @@ TEST(LaneEdits, StoreOperationsNameTheirSteps)
     db.facilitySetup = setup;
     TestStore store(db);
 
-    store.removeLane(setup.laneAssignments[0].id);
+    EXPECT_TRUE(store.removeLane(setup.laneAssignments[0].id));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Remove Lane"));
     EXPECT_EQ(laneNumbers(*store.db().facilitySetup), (std::vector<qint64>{2}));
-    store.assignLanes();
+    EXPECT_TRUE(store.assignLanes());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Assign Lanes"));
     EXPECT_EQ(laneNumbers(*store.db().facilitySetup), (std::vector<qint64>{1, 2, 3, 4, 5, 6}));
-    store.evenOutLanes();
+    EXPECT_TRUE(store.evenOutLanes());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Even Out Lanes"));
-    store.clearLaneGroups();
+    EXPECT_TRUE(store.clearLaneGroups());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Lane Groups"));
     EXPECT_TRUE(store.db().facilitySetup->laneAssignments.empty());
 
     TestStore bare(TeamDatabase{});
-    bare.clearLaneGroups();
+    EXPECT_TRUE(bare.clearLaneGroups());
     EXPECT_EQ(bare.db().facilitySetup, FacilitySetup{});
 }
 
@@ -574,7 +574,7 @@ TEST(AttendanceCodes, TheFactoryListStandsInForAnEmptyList)
     EXPECT_EQ(store.deleteAttendanceCodes({code("ZZ", false)}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.db().attendanceCodes.size(), qsizetype(expected.size()));
 
-    store.resetAttendanceCodes();
+    EXPECT_TRUE(store.resetAttendanceCodes());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Reset Attendance Codes"));
     EXPECT_EQ(store.db().attendanceCodes, QList<AttendanceCode>(factory.begin(), factory.end()));
     store.undo();
@@ -639,23 +639,23 @@ TEST(SettingsEdits, DivisionAgeGroupSystemAndImportLog)
     const std::pair<NCAADivision, const char*> divisions[] = {
         {NCAADivision::d1, "D1"}, {NCAADivision::d2, "D2"}, {NCAADivision::d3, "D3"}};
     for (const auto& [division, text] : divisions) {
-        store.setDefaultNCAADivision(division);
+        EXPECT_TRUE(store.setDefaultNCAADivision(division));
         EXPECT_EQ(store.undoActionName(), QStringLiteral("Set Default NCAA Division"));
         EXPECT_EQ(store.db().preferences.defaultNCAADivision, QString::fromUtf8(text));
     }
 
-    store.setDefaultAgeGroupSystem(QStringLiteral("usaSwimming"));
+    EXPECT_TRUE(store.setDefaultAgeGroupSystem(QStringLiteral("usaSwimming")));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Default Age-Group System"));
     EXPECT_EQ(store.db().preferences.defaultAgeGroupSystemID, QStringLiteral("usaSwimming"));
-    store.setDefaultAgeGroupSystem(std::nullopt);
+    EXPECT_TRUE(store.setDefaultAgeGroupSystem(std::nullopt));
     EXPECT_EQ(store.db().preferences.defaultAgeGroupSystemID, std::nullopt);
 
-    store.clearImportLog();
+    EXPECT_TRUE(store.clearImportLog());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Import Log"));
     EXPECT_TRUE(store.db().importLog.isEmpty());
     // An empty log still makes the step.
     const qsizetype steps = store.undoStack().size();
-    store.clearImportLog();
+    EXPECT_TRUE(store.clearImportLog());
     EXPECT_EQ(store.undoStack().size(), steps + 1);
     store.undo();
     store.undo();

@@ -68,9 +68,9 @@ TEST(SaveRecord, AddAppendsEditReplacesInPlace)
     second.lastName = QStringLiteral("Kim");
     second.lastUpdated = longAgo();
 
-    store.saveAthlete(first);
+    EXPECT_TRUE(store.saveAthlete(first));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
-    store.saveAthlete(second);
+    EXPECT_TRUE(store.saveAthlete(second));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
     EXPECT_EQ(idsOf(store.db().athletes), (Ids{first.id, second.id}));
     EXPECT_GT(store.db().athletes[1].lastUpdated, longAgo());
@@ -78,7 +78,7 @@ TEST(SaveRecord, AddAppendsEditReplacesInPlace)
     Athlete edited = first;
     edited.lastName = QStringLiteral("Lee-Park");
     edited.lastUpdated = longAgo();
-    store.saveAthlete(edited);
+    EXPECT_TRUE(store.saveAthlete(edited));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
     EXPECT_EQ(idsOf(store.db().athletes), (Ids{first.id, second.id}));
     EXPECT_EQ(store.db().athletes[0].lastName, QStringLiteral("Lee-Park"));
@@ -119,20 +119,20 @@ void checkSaveNames(const char* noun, Save save, List list)
 TEST(SaveRecord, EveryKindNamesItsNoun)
 {
     checkSaveNames<Team>(
-        "Team", [](DatabaseStore& s, const Team& r) { s.saveTeam(r); }, [](const TeamDatabase& d) { return d.teams; });
+        "Team", [](DatabaseStore& s, const Team& r) { EXPECT_TRUE(s.saveTeam(r)); }, [](const TeamDatabase& d) { return d.teams; });
     checkSaveNames<Meet>(
-        "Meet", [](DatabaseStore& s, const Meet& r) { s.saveMeet(r); }, [](const TeamDatabase& d) { return d.meets; });
+        "Meet", [](DatabaseStore& s, const Meet& r) { EXPECT_TRUE(s.saveMeet(r)); }, [](const TeamDatabase& d) { return d.meets; });
     checkSaveNames<MeetEntry>(
-        "Entry", [](DatabaseStore& s, const MeetEntry& r) { s.saveEntry(r); },
+        "Entry", [](DatabaseStore& s, const MeetEntry& r) { EXPECT_TRUE(s.saveEntry(r)); },
         [](const TeamDatabase& d) { return d.entries; });
     checkSaveNames<TimeStandardSet>(
-        "Time Standard", [](DatabaseStore& s, const TimeStandardSet& r) { s.saveStandardSet(r); },
+        "Time Standard", [](DatabaseStore& s, const TimeStandardSet& r) { EXPECT_TRUE(s.saveStandardSet(r)); },
         [](const TeamDatabase& d) { return d.standards; });
     checkSaveNames<RecordSet>(
-        "Record Set", [](DatabaseStore& s, const RecordSet& r) { s.saveRecordSet(r); },
+        "Record Set", [](DatabaseStore& s, const RecordSet& r) { EXPECT_TRUE(s.saveRecordSet(r)); },
         [](const TeamDatabase& d) { return d.recordSets; });
     checkSaveNames<Facility>(
-        "Facility", [](DatabaseStore& s, const Facility& r) { s.saveFacility(r); },
+        "Facility", [](DatabaseStore& s, const Facility& r) { EXPECT_TRUE(s.saveFacility(r)); },
         [](const TeamDatabase& d) { return d.facilities; });
 }
 
@@ -149,7 +149,7 @@ TEST(SaveRecord, SavingAMeetReplacesTheStoredMeetWhole)
     Meet fromPage;
     fromPage.id = stored.id;
     fromPage.name = QStringLiteral("Dual Meet");
-    store.saveMeet(fromPage);
+    EXPECT_TRUE(store.saveMeet(fromPage));
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
     ASSERT_EQ(store.db().meets.size(), 3);
@@ -205,8 +205,8 @@ TEST(RemoveByID, RemovingCodesLeavesTheTextsAthletesHold)
 TEST(RemoveByID, EmptySetStillRecordsTheStepWhenThePageRunsIt)
 {
     TestStore store(TeamDatabase{});
-    store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Workout"), 0),
-                 [](TeamDatabase& db) { removeWorkouts(db, {}); });
+    EXPECT_TRUE(store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Workout"), 0),
+                 [](TeamDatabase& db) { removeWorkouts(db, {}); }));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Workouts"));
     EXPECT_TRUE(store.isDirty());
 }
@@ -233,7 +233,7 @@ TEST(RemoveFacilities, ClearsTheLinksOfMeetsTeamsAndThePoolSetupAndNothingElse)
     db.facilitySetup = setup;
     TestStore store(db);
 
-    store.deleteFacilities({pool.id});
+    EXPECT_TRUE(store.deleteFacilities({pool.id}));
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Facility"));
     EXPECT_EQ(idsOf(store.db().facilities), (Ids{other.id}));
@@ -247,7 +247,7 @@ TEST(RemoveFacilities, ClearsTheLinksOfMeetsTeamsAndThePoolSetupAndNothingElse)
     EXPECT_EQ(store.db().teams, (QList<Team>{expectedTeam}));
     EXPECT_EQ(store.db().facilitySetup, expectedSetup);
 
-    store.deleteFacilities({other.id, QUuid::createUuid()});
+    EXPECT_TRUE(store.deleteFacilities({other.id, QUuid::createUuid()}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Facilities"));
     EXPECT_FALSE(store.db().meets[1].facilityID);
 

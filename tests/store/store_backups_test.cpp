@@ -3,6 +3,7 @@
 #include "store/store_files_support.h"
 
 #include "platform/user_defaults.h"
+#include "store/backup_file_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,7 +203,7 @@ TEST_F(StoreBackupsTest, AFailedBackupReportsAndStampsNothing)
 TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
 {
     openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); }));
     const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
     presenter.saveAnswers = {chosen};
     store.backUpToFile();
@@ -223,12 +224,12 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
 
 TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); }));
     store.resetAutoBackupBaseline();
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(autoBackup(false)); // within the interval
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     presenter.answers = {1};
@@ -264,7 +265,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 
     // A saved database's backup names its file.
     const QString lions = openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_TRUE(autoBackup(true));
     const QStringList lionsBackups = QDir(autoFolder()).entryList({QStringLiteral("Lions (*")});
     ASSERT_EQ(lionsBackups.size(), 1);
@@ -288,11 +289,11 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     };
 
     // No content: never.
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(run(false));
     EXPECT_FALSE(run(true));
 
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), false);
     EXPECT_FALSE(run(false));
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.enabled"), QStringLiteral("yes please"));
@@ -308,13 +309,13 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     // Changed, but the interval (10 minutes, also for a setting below 1) has
     // not passed: only a forced backup runs.
     UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), 0);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(run(false));
     // A forced backup while another is being written is dropped; the change
     // it would have covered is covered by the next one.
     fresh.runAutoBackup(true);
     ASSERT_TRUE(fresh.isAutoBackupInFlight());
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); }));
     fresh.runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 2);
@@ -384,7 +385,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     // The Auto folder cannot be made: a file is in its place.
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
@@ -395,7 +396,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
             toasts << fresh.lastMessage()->detail;
     });
     auto failOnce = [&] {
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     };
@@ -411,7 +412,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
 
     // A success ends the run of failures; the same failure alerts again.
     QFile::remove(autoFolder());
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     fresh.runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 1);
@@ -425,7 +426,7 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
 
@@ -435,7 +436,7 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
         if (nested++ > 0)
             return;
         fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
     };
@@ -451,11 +452,11 @@ TEST_F(StoreBackupsTest, ACauseFirstSeenUnderAnotherAlertIsAlertedLater)
 {
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     QDir().mkpath(defaultBackupsFolder());
     writeFile(autoFolder(), "in the way");
     auto fail = [&] {
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
     };
@@ -479,7 +480,7 @@ TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
     StoreTimings timings;
     timings.safetyMs = 30;
     fresh.setTimings(timings);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     fresh.startSafetyTimer();
     fresh.startSafetyTimer();
     ASSERT_TRUE(waitUntil([&] { return filesIn(autoFolder()).size() == 1; }));
@@ -532,10 +533,10 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
     // the safe title, and the pruning finds its backups again.
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
         d = databaseWithContent();
         d.name = QStringLiteral("Li\nons\t2024");
-    });
+    }));
     QStringList names;
     for (int i = 0; i < 12; ++i) {
         const std::optional<QString> path = fresh.backUpNow();
@@ -547,6 +548,87 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
             << name.toStdString();
     }
     EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 10);
+}
+
+TEST_F(StoreBackupsTest, TitlesAreCutAtAWholeCharacterToFitAFileName)
+{
+    // Each case puts a character of one to four bytes across the limit.
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype maxBytes;
+        QString cut;
+    };
+    const QString e = QStringLiteral("\u00e9");           // 2 bytes
+    const QString euro = QStringLiteral("\u20ac");        // 3 bytes
+    const QString face = QStringLiteral("\U0001F600");    // 4 bytes, a surrogate pair
+    const Case cases[] = {
+        {"fits", QStringLiteral("abc"), 3, QStringLiteral("abc")},
+        {"ascii over", QStringLiteral("abcd"), 3, QStringLiteral("abc")},
+        {"two-byte character across", QStringLiteral("ab") + e, 3, QStringLiteral("ab")},
+        {"two-byte character fits", QStringLiteral("a") + e, 3, QStringLiteral("a") + e},
+        {"three-byte character across", QStringLiteral("a") + euro, 3, QStringLiteral("a")},
+        {"pair across by one byte", QStringLiteral("ab") + face, 5, QStringLiteral("ab")},
+        {"pair fits", QStringLiteral("a") + face, 5, QStringLiteral("a") + face},
+        {"lone surrogate counts three bytes", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), 4,
+         QStringLiteral("a") + QChar(0xD800)},
+        {"nothing fits", face, 3, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cut = cutToUtf8Bytes(c.text, c.maxBytes);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
+    }
+    // A long title of four-byte characters never ends half-way through one.
+    QString faces;
+    for (int i = 0; i < 80; ++i)
+        faces += face;
+    const QString title = DatabaseStore::safeFileTitle(faces);
+    EXPECT_LE(title.toUtf8().size(), maxFileTitleBytes);
+    EXPECT_FALSE(title.back().isHighSurrogate());
+    EXPECT_EQ(title.toUtf8().size() % 4, 0);
+}
+
+TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
+{
+    // 100 characters of two bytes and 100 of one: 300 bytes of UTF-8.
+    QString name;
+    for (int i = 0; i < 100; ++i)
+        name += QStringLiteral("\u00e9a");
+    ASSERT_EQ(name.toUtf8().size(), 300);
+    store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name = name;
+    });
+
+    // Back Up Now, twice (the second is pruned against the first's name).
+    const std::optional<QString> manual = store.backUpNow();
+    ASSERT_TRUE(manual) << (store.lastMessage() ? store.lastMessage()->detail.toStdString() : std::string());
+    ASSERT_TRUE(store.backUpNow());
+    const QStringList manualNames = filesIn(defaultBackupsFolder());
+    ASSERT_EQ(manualNames.size(), 2);
+
+    // Automatic backups: timer-driven, after an import, and never-saved
+    // work filed away when another database replaces it.
+    store.resetAutoBackupBaseline();
+    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    ASSERT_TRUE(autoBackup(true));
+    EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
+    store.autosave();
+    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    presenter.answers = {1};
+    store.createNewDatabase();
+    const QStringList autoNames = filesIn(autoFolder());
+    ASSERT_EQ(autoNames.size(), 2) << autoNames.join(QLatin1Char('|')).toStdString();
+
+    const QString title = DatabaseStore::safeFileTitle(name);
+    for (const QString& file : manualNames + autoNames) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_LE(file.toUtf8().size(), maxFileNameBytes);
+        EXPECT_TRUE(file.startsWith(title));
+    }
+    EXPECT_EQ(title.toUtf8().size(), maxFileTitleBytes);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "store/store_files_support.h"
 
 #include "common/queue_gate.h"
+#include "model/import_log_entry.h"
+#include "store/import_recording.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -88,9 +90,9 @@ protected:
         return seen;
     }
 
-    static void editFirstResult(DatabaseStore& s, double time)
+    static bool editFirstResult(DatabaseStore& s, double time)
     {
-        s.mutate(QStringLiteral("Edit Result"), [time](TeamDatabase& db) { db.results[0].time = time; });
+        return s.mutate(QStringLiteral("Edit Result"), [time](TeamDatabase& db) { db.results[0].time = time; });
     }
 
     static double firstResultTimeIn(const QByteArray& document)
@@ -124,6 +126,8 @@ TEST_F(StoreDocumentWorkTest, EachOperationLeavesTheMainThreadServingEventsAndSa
          QStringLiteral("Opening \u201cLions\u201d\u2026")},
         {"restore", [&] { store.restoreBackup(backup, false); }, DocumentWork::restoring,
          QStringLiteral("Restoring \u201cLions copy\u201d\u2026")},
+        {"read another database", [&] { EXPECT_EQ(store.readOtherDatabase(path).results.size(), 1000); },
+         DocumentWork::reading, QStringLiteral("Reading \u201cLions\u201d\u2026")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,10 +164,10 @@ TEST_F(StoreDocumentWorkTest, TheStoreChangesOnlyWhenTheWorkIsDone)
 TEST_F(StoreDocumentWorkTest, AnEditDuringASaveIsKeptAndSavedLater)
 {
     const QString path = openLarge(QStringLiteral("Lions.rurozu"));
-    editFirstResult(store, 50.0);
+    EXPECT_TRUE(editFirstResult(store, 50.0));
 
     const Observed seen = runGated([&] { EXPECT_TRUE(store.save(path, false)); },
-                                   [&] { editFirstResult(store, 42.0); });
+                                   [&] { EXPECT_TRUE(editFirstResult(store, 42.0)); });
     ASSERT_TRUE(seen.eventLoopRan);
     // The file holds the database as it was when Save was chosen; the edit
     // made meanwhile is in the store, still to be saved.
@@ -183,7 +187,8 @@ TEST_F(StoreDocumentWorkTest, AnEditDuringABackupIsKeptOutOfTheBackupButNotLost)
 {
     openLarge(QStringLiteral("Lions.rurozu"));
     std::optional<QString> backup;
-    const Observed seen = runGated([&] { backup = store.backUpNow(); }, [&] { editFirstResult(store, 42.0); });
+    const Observed seen =
+        runGated([&] { backup = store.backUpNow(); }, [&] { EXPECT_TRUE(editFirstResult(store, 42.0)); });
     ASSERT_TRUE(seen.eventLoopRan);
     ASSERT_TRUE(backup);
     EXPECT_EQ(firstResultTimeIn(member(readFile(*backup), QStringLiteral("database.json"))), 60.0);
@@ -209,15 +214,31 @@ TEST_F(StoreDocumentWorkTest, AnEditWhileAnotherDatabaseIsPutInPlaceIsRefusedWit
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<StoreMessage> refusal;
+        quint64 revisionBefore = 0;
+        quint64 revisionAfter = 0;
         const Observed seen = runGated(c.operation, [&] {
-            editFirstResult(store, 42.0);
+            revisionBefore = store.revision();
+            // Every edit entry point answers that it made no change, so that
+            // no caller reports success over the refusal.
+            EXPECT_FALSE(editFirstResult(store, 42.0));
+            EXPECT_FALSE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Changed"); }));
+            EXPECT_FALSE(store.saveAthlete(Athlete{}));
+            EXPECT_FALSE(store.deleteResults(QStringLiteral("Delete Swim"), {store.db().results[0].id}));
+            EXPECT_FALSE(store.addLane());
+            EXPECT_FALSE(store.clearImportLog());
+            AttendanceCode hidden = AttendanceCode::factoryDefaults().back();
+            hidden.isHidden = true; // a hidden code may always go
+            EXPECT_EQ(store.deleteAttendanceCodes({hidden}), AttendanceCodeMutationResult::editRefused);
+            EXPECT_FALSE(recordImport(store, ImportLogEntry{}));
             store.undo();
+            revisionAfter = store.revision();
             refusal = store.lastMessage();
         });
         ASSERT_TRUE(seen.eventLoopRan);
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->title, QStringLiteral("Change not made"));
         EXPECT_TRUE(refusal->isError);
+        EXPECT_EQ(revisionAfter, revisionBefore);
         // Neither the database being replaced nor the new one took the edit.
         EXPECT_FALSE(seen.dirtyDuringWork);
         EXPECT_EQ(store.db().results[0].time, 60.0);
@@ -235,7 +256,7 @@ TEST_F(StoreDocumentWorkTest, AnotherDatabaseAskedForDuringASaveOpensAfterIt)
         if (!dirty && pathWhenSaved.isEmpty())
             pathWhenSaved = store.currentPath();
     });
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lions!"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lions!"); }));
 
     const Observed seen = runGated([&] { EXPECT_TRUE(store.save(path, true)); }, [&] { store.openDatabase(other); });
     ASSERT_TRUE(seen.eventLoopRan);
@@ -253,7 +274,7 @@ TEST_F(StoreDocumentWorkTest, FailuresInTheWorkAreReportedAsBefore)
     const QString notBackup = pathIn(QStringLiteral("Notes.qvlbak"));
     writeFile(notBackup, QByteArrayLiteral("not an archive"));
     const QString missingFolder = pathIn(QStringLiteral("missing/Lions.rurozu"));
-    store.mutateWithoutUndo([](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase&) {}));
 
     struct Case {
         const char* name;

@@ -156,7 +156,7 @@ TEST_F(StoreFileSafetyTest, StoreFoldersThatAreLinksAreRefusedWithTheReason)
     openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
     ASSERT_TRUE(QDir().mkpath(defaultBackupsFolder()));
     makeLink(elsewhere, defaultBackupsFolder() + QStringLiteral("/Auto"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup());
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not write an automatic backup"));
@@ -181,7 +181,7 @@ TEST_F(StoreFileSafetyTest, StoreFoldersThatAreLinksAreRefusedWithTheReason)
     fresh.setPresenter(&presenter);
     QDir().mkpath(QFileInfo(unsavedWorkPath()).absolutePath());
     makeLink(elsewhere, unsavedWorkPath());
-    fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     fresh.keepUnsavedCopy();
     ASSERT_TRUE(fresh.lastMessage());
     EXPECT_EQ(fresh.lastMessage()->title, QStringLiteral("Couldn't keep a copy of the unsaved database"));
@@ -199,7 +199,7 @@ TEST_F(StoreFileSafetyTest, OwnFoldersAreMadePrivateAndChosenOnesOpenToOthersAre
     ::chmod(QFile::encodeName(defaultBackupsFolder() + QStringLiteral("/Auto")).constData(), 0777);
     openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
     ASSERT_TRUE(store.backUpNow());
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup());
     EXPECT_EQ(modeOf(defaultBackupsFolder()), mode_t(0700));
     EXPECT_EQ(modeOf(defaultBackupsFolder() + QStringLiteral("/Auto")), mode_t(0700));
@@ -249,7 +249,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         fresh.setTimings(timings);
 
         // Never-saved work: its recovery copy and the folders made for it.
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
         ASSERT_TRUE(waitUntil([&] { return !fresh.recoveryPath().isEmpty() && QFile::exists(fresh.recoveryPath()); }));
         EXPECT_EQ(modeOf(fresh.recoveryPath()), mode_t(0600));
         EXPECT_EQ(modeOf(unsavedWorkPath()), mode_t(0700));
@@ -265,7 +265,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         EXPECT_EQ(modeOf(*backup), mode_t(0600));
         EXPECT_EQ(modeOf(defaultBackupsFolder()), mode_t(0700));
         EXPECT_EQ(modeOf(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), mode_t(0700));
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
         const QString autoFolder = defaultBackupsFolder() + QStringLiteral("/Auto");
@@ -286,7 +286,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
                                                         | QFileDevice::ReadGroup));
         ASSERT_TRUE(fresh.save(document, false));
         EXPECT_EQ(modeOf(document), mode_t(0640));
-        fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+        EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
         ASSERT_TRUE(waitUntil([&] { return !fresh.isDirty(); }));
         EXPECT_EQ(modeOf(document), mode_t(0640));
 
@@ -337,6 +337,34 @@ QByteArray smallDocument()
         db.athletes.append(athlete);
     }
     return DatabaseStore::encodeDatabase(db);
+}
+
+// A coach who keeps the document elsewhere and opens it through a link
+// shares it on purpose; saving must not take the group's access away.
+TEST_F(StoreFileSafetyTest, SavingThroughALinkKeepsTheTargetsMode)
+{
+    const QString target = writeDatabase(databaseWithContent(), QStringLiteral("Shared.rurozu"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup));
+    const QString link = outside() + QStringLiteral("/Lions link.rurozu");
+    makeLink(target, link);
+
+    store.openDatabase(link);
+    ASSERT_TRUE(store.save(link, false));
+    EXPECT_EQ(modeOf(target), mode_t(0640));
+    EXPECT_TRUE(isSymbolicLink(link));
+
+    // The autosave too, and the edit reaches the target.
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+    EXPECT_EQ(modeOf(target), mode_t(0640));
+    EXPECT_TRUE(isSymbolicLink(link));
+    EXPECT_TRUE(readFile(target).contains("Edited"));
+
+    // A new document is still made for its owner only.
+    const QString fresh = pathIn(QStringLiteral("New.rurozu"));
+    ASSERT_TRUE(store.save(fresh, false));
+    EXPECT_EQ(modeOf(fresh), mode_t(0600));
 }
 
 TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)

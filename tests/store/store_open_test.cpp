@@ -3,6 +3,8 @@
 
 #include "store/store_files_support.h"
 
+#include "store/file_utils.h"
+
 #include "common/test_support.h"
 #include "model/dates.h"
 #include "model/athlete.h"
@@ -19,6 +21,25 @@
 
 namespace qvl::test {
 namespace {
+
+namespace store_open_test {
+
+// Leaves no place where the store would keep a copy of an original: the
+// backups folder is a plain file, the application data folder a link (both
+// refused), and `sourceFolder`, when given, can be changed by others.
+void blockEveryCopyPlace(const QString& backups, const QString& sourceFolder)
+{
+    QDir().mkpath(QFileInfo(backups).absolutePath());
+    QFile(backups).open(QIODevice::WriteOnly);
+    const QString appData = applicationDataFolder();
+    QDir().mkpath(appData);
+    const QString real = appData + QStringLiteral(" (real)");
+    QDir().rename(appData, real);
+    QFile::link(real, appData);
+    if (!sourceFolder.isEmpty())
+        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
+}
+} // namespace store_open_test
 
 const QString unreadableDetail = QStringLiteral(
     "2 athletes could not be read (possibly written by a newer version) and were left out; everything else "
@@ -49,7 +70,7 @@ protected:
 TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
 {
     const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
 
@@ -107,17 +128,16 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
     EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
 
     // With the original kept, the autosave writes the file as usual.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
 }
 
 TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedExplicitly)
 {
-    // A name so long that no copy name ("… - original with unreadable items -
-    // …") fits in a folder entry: the copy fails in every place it is tried.
-    const QString longBase(215, QLatin1Char('c'));
-    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), longBase + QStringLiteral(".rurozu"));
+    // The copy fails in every place it is tried.
+    const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
+    store_open_test::blockEveryCopyPlace(defaultBackupsFolder(), QFileInfo(path).absolutePath());
     const QByteArray original = readFile(path);
     ASSERT_FALSE(original.isEmpty());
 
@@ -130,7 +150,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
                                    "automatically until you save it yourself (File \u25b8 Save)."));
     EXPECT_EQ(store.autosaveHeldPath(), path);
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     // Past the autosave's delay, twice over.
     QElapsedTimer waited;
     waited.start();
@@ -144,7 +164,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
     ASSERT_TRUE(store.save(path, false));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
     EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
 }
@@ -153,7 +173,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 {
     const QString openPath = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
     store.openDatabase(openPath);
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); }));
     settle();
 
     struct Case {
@@ -211,7 +231,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 
 TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); }));
     for (const char* name : {"results.HY3", "meet.dsv8z", "roster.csv", "archive.ZIP"}) {
         SCOPED_TRACE(name);
         const QString path = pathIn(QString::fromLatin1(name));
@@ -235,7 +255,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
     // Never saved and dirty: "Save" shows the save panel; cancelling it
     // cancels the open.
     store.createNewDatabase();
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); }));
     presenter.answers = {0};
     store.open(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
@@ -260,7 +280,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
     EXPECT_EQ(store.db().name, QStringLiteral("Club"));
 
     // "Save" with a file saves to it, then opens.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Saved first"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Saved first"); }));
     const QString other = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Other.rurozu"));
     presenter.answers = {0};
     store.open(other);

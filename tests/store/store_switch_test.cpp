@@ -77,8 +77,8 @@ TEST_F(StoreSwitchTest, SaveAsGivesASeparateFileANewDatabaseID)
         if (!c.databaseHasID)
             db.databaseID.reset();
         openWith(db, QStringLiteral("Open.rurozu"));
-        store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
-        store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited twice"); });
+        EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
+        EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited twice"); }));
         store.undo();
         settle();
         const QString target = c.target();
@@ -117,7 +117,7 @@ TEST_F(StoreSwitchTest, AFailedSaveAsChangesNothing)
     const QUuid id = QUuid::createUuid();
     db.databaseID = id;
     const QString open = openWith(db, QStringLiteral("Open.rurozu"));
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
 
     presenter.saveAnswers = {pathIn(QStringLiteral("no such folder/New.rurozu"))};
     EXPECT_FALSE(store.saveAs());
@@ -134,10 +134,10 @@ TEST_F(StoreSwitchTest, AFailedSaveAsChangesNothing)
 
 TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
         d = databaseWithContent();
         d.name.clear();
-    });
+    }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     const QString recovery = store.recoveryPath();
@@ -151,7 +151,7 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
     EXPECT_TRUE(store.recoveryPath().isEmpty());
     EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions / Masters"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions / Masters"); }));
     presenter.saveAnswers = {std::nullopt};
     EXPECT_FALSE(store.saveAs());
     EXPECT_EQ(presenter.suggestedSaveNames.back(), QStringLiteral("Lions - Masters.rurozu"));
@@ -174,7 +174,7 @@ TEST_F(StoreSwitchTest, ABackupIsAValidZipWithTwoMembersAndRestoresEqual)
     EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
     EXPECT_EQ(member(archive, QStringLiteral("database.json")), DatabaseStore::encodeDatabase(before));
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.clear(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.clear(); }));
     store.restoreBackup(*backup, false);
     TeamDatabase restored = store.db();
     TeamDatabase expected = before;
@@ -318,13 +318,13 @@ TEST_F(StoreSwitchTest, ARestoredBackupWithUnreadableRecordsIsReported)
 
 TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBackup)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     const QString recovery = store.recoveryPath();
     ASSERT_TRUE(QFileInfo::exists(recovery));
     // A later edit not yet autosaved is brought into the copy first.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
 
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
@@ -353,7 +353,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 
 TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
 {
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     const QString first = store.recoveryPath();
@@ -365,7 +365,7 @@ TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(store.recoveryPath().isEmpty());
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     EXPECT_NE(store.recoveryPath(), first);
@@ -426,7 +426,7 @@ TEST_F(StoreSwitchTest, ReopeningAtLaunchSkipsBackupsTrashAndImportFiles)
         store.recordRecentDatabase(path);
 
     // Not while unsaved work is open.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     store.reopenLastDatabase();
     EXPECT_TRUE(store.currentPath().isEmpty());
 

@@ -3,6 +3,8 @@
 
 #include "store/store_files_support.h"
 
+#include "store/file_utils.h"
+
 #include "common/test_support.h"
 
 #include <QDir>
@@ -16,13 +18,32 @@
 namespace qvl::test {
 namespace {
 
+namespace store_unsaved_test {
+
+// Leaves no place where the store would keep a copy of an original: the
+// backups folder is a plain file, the application data folder a link (both
+// refused), and `sourceFolder`, when given, can be changed by others.
+void blockEveryCopyPlace(const QString& backups, const QString& sourceFolder)
+{
+    QDir().mkpath(QFileInfo(backups).absolutePath());
+    QFile(backups).open(QIODevice::WriteOnly);
+    const QString appData = applicationDataFolder();
+    QDir().mkpath(appData);
+    const QString real = appData + QStringLiteral(" (real)");
+    QDir().rename(appData, real);
+    QFile::link(real, appData);
+    if (!sourceFolder.isEmpty())
+        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
+}
+} // namespace store_unsaved_test
+
 class StoreUnsavedTest : public StoreFilesTest {
 protected:
     // A copy of never-saved work, as an earlier run would have left it.
     QString leaveCopy(const TeamDatabase& db, const QDateTime& modified)
     {
         DatabaseStore earlier;
-        earlier.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(earlier.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) { d = db; }));
         earlier.keepUnsavedCopyBeforeQuit();
         const QString path = earlier.recoveryPath();
         EXPECT_FALSE(path.isEmpty());
@@ -42,12 +63,12 @@ const QString offerTail = QStringLiteral(
 TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
 {
     DatabaseStore store;
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft")); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft")); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     const QString copy = store.recoveryPath();
     // The last edit has not been autosaved yet when the user quits.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
     store.keepUnsavedCopyBeforeQuit();
 
     EXPECT_EQ(store.recoveryPath(), copy);
@@ -64,13 +85,13 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
 TEST_F(StoreUnsavedTest, QuittingKeepsNothingForAFileOrForAnEmptyDatabase)
 {
     DatabaseStore empty;
-    empty.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Only a name"); });
+    EXPECT_TRUE(empty.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Only a name"); }));
     empty.keepUnsavedCopyBeforeQuit();
     EXPECT_TRUE(empty.recoveryPath().isEmpty());
 
     DatabaseStore withFile;
     withFile.openDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu")));
-    withFile.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Changed"); });
+    EXPECT_TRUE(withFile.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Changed"); }));
     withFile.keepUnsavedCopyBeforeQuit();
     EXPECT_TRUE(withFile.recoveryPath().isEmpty());
     EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
@@ -129,7 +150,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
     EXPECT_TRUE(QFileInfo::exists(older));
 
     // Edits rewrite the same copy.
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Older, edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Older, edited"); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(older)).name, QStringLiteral("Older, edited"));
@@ -207,9 +228,10 @@ TEST_F(StoreUnsavedTest, RecoveredWorkReportsUnreadableRecordsAndKeepsTheOrigina
 
 TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfItsOwn)
 {
-    // No copy name fits beside a base name this long.
+    // The copy fails in every place it is tried.
+    store_unsaved_test::blockEveryCopyPlace(defaultBackupsFolder(), QString());
     QDir().mkpath(unsavedFolder());
-    const QString copy = unsavedFolder() + QLatin1Char('/') + QString(220, QLatin1Char('u')) + QStringLiteral(".rurozu");
+    const QString copy = unsavedFolder() + QStringLiteral("/Unsaved-00000000-0000-0000-0000-000000000003.rurozu");
     const QByteArray original = readFixture(QStringLiteral("store/unreadable_athletes.rurozu"));
     writeFile(copy, original);
 
@@ -224,7 +246,7 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
                        "you save it yourself (File \u25b8 Save).")));
     EXPECT_NE(store.recoveryPath(), copy);
 
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     store.autosave();
     ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
     store.keepUnsavedCopyBeforeQuit();
@@ -243,7 +265,7 @@ TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
         if (store.lastMessage()->title == QLatin1String("Couldn't keep a copy of the unsaved database"))
             problems << store.lastMessage()->detail;
     });
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     store.keepUnsavedCopy();
     store.keepUnsavedCopy();
     ASSERT_EQ(problems.size(), 1);
@@ -274,7 +296,7 @@ TEST_F(StoreUnsavedTest, TheUnsavedWorkFolderSitsOneLevelBelowTheDataFolder)
     EXPECT_FALSE(DatabaseStore::unsavedWorkFolder().contains(name + QLatin1Char('/') + name));
 
     DatabaseStore store;
-    store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     store.keepUnsavedCopyBeforeQuit();
     EXPECT_EQ(QFileInfo(store.recoveryPath()).absolutePath(), expected);
 }

@@ -320,24 +320,76 @@ TEST(ZipArchiveReader, OverstatedSizeAllocatesNothingLarge)
 
 TEST(ZipArchiveReader, OneArchiveGivesAtMost512MiB)
 {
-    // Nine directory entries share one 60 MiB member of zeros (a few dozen
-    // kilobytes deflated): the first eight give 480 MiB, the ninth would pass
-    // 512 MiB and is left out, and a small member after it still fits.
+    // Nine members of 60 MiB of zeros (a few dozen kilobytes deflated each):
+    // the first eight give 480 MiB, the ninth would pass 512 MiB and is left
+    // out, and a small member after it still fits.
     const qsizetype member = 60 * 1024 * 1024;
-    const QByteArray archive = test::withCentralHeaders(
-        test::writeArchive({{QStringLiteral("zeros.bin"), QByteArray(member, '\0')}, {QStringLiteral("small.txt"), QByteArray(1000, 's')}}),
-        {0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-    ASSERT_LT(archive.size(), 1024 * 1024);
+    const QByteArray zeros(member, '\0');
+    test::Members members;
+    for (int i = 1; i <= 9; ++i)
+        members.emplace_back(QStringLiteral("zeros%1.bin").arg(i), zeros);
+    members.emplace_back(QStringLiteral("small.txt"), QByteArray(1000, 's'));
+    const QByteArray archive = test::writeArchive(members);
+    ASSERT_LT(archive.size(), 2 * 1024 * 1024);
     const Entries read = ZipArchiveReader::entries(archive);
     ASSERT_EQ(read.size(), 9u);
     qint64 total = 0;
     for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(read[i].name, QStringLiteral("zeros.bin"));
+        EXPECT_EQ(read[i].name, QStringLiteral("zeros%1.bin").arg(i + 1));
         total += read[i].data.size();
     }
     EXPECT_EQ(total, 8 * member);
     EXPECT_EQ(read[8].name, QStringLiteral("small.txt"));
     EXPECT_EQ(read[8].data.size(), 1000);
+}
+
+// Directory entries that share one member's bytes are how a small archive
+// claims gigabytes; only the first of them is a member.
+TEST(ZipArchiveReader, EntriesSharingBytesAreReadOnce)
+{
+    const QByteArray original = test::writeArchive({{QStringLiteral("zeros.bin"), QByteArray(1 << 20, '\0')},
+                                                    {QStringLiteral("small.txt"), QByteArray(1000, 's')}});
+    const QByteArray archive = test::withCentralHeaders(original, {0, 0, 0, 1, 0});
+    const Entries read = ZipArchiveReader::entries(archive);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, QStringLiteral("zeros.bin"));
+    EXPECT_EQ(read[1].name, QStringLiteral("small.txt"));
+    const std::vector<ZipArchiveReader::Member> listed = ZipArchiveReader::members(archive);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, QStringLiteral("zeros.bin"));
+    EXPECT_EQ(listed[1].name, QStringLiteral("small.txt"));
+}
+
+TEST(ZipArchiveReader, MembersAreListedWithoutInflatingAndReadOneByOne)
+{
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += QByteArray::number(i) + ',';
+    const QByteArray archive = test::writeArchive({{QStringLiteral("a.txt"), text},
+                                                   {QStringLiteral("b.bin"), QByteArray(100000, 'b')},
+                                                   {QStringLiteral("empty"), QByteArray()}});
+    const std::vector<ZipArchiveReader::Member> listed = ZipArchiveReader::members(archive);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].size, text.size());
+    EXPECT_EQ(listed[1].size, 100000);
+
+    EXPECT_EQ(ZipArchiveReader::read(archive, listed[0], text.size()), text);
+    EXPECT_EQ(ZipArchiveReader::read(archive, listed[2], 0), QByteArray());
+    // Over its budget a member is refused before it is inflated.
+    EXPECT_FALSE(ZipArchiveReader::read(archive, listed[1], 99999));
+    EXPECT_EQ(ZipArchiveReader::read(archive, listed[1], 100000), QByteArray(100000, 'b'));
+    // Its first bytes, whatever its size.
+    EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[0], 10), text.left(10));
+    EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[1], 1 << 20), QByteArray(100000, 'b'));
+    EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[2], 10), QByteArray());
+
+    // A member whose data was damaged is listed but does not read.
+    QByteArray damaged = archive;
+    const test::ZipLayout layout = test::layoutOf(archive);
+    damaged[layout.dataEnds[0] - 1] = char(damaged[layout.dataEnds[0] - 1] ^ 0x55);
+    const std::vector<ZipArchiveReader::Member> again = ZipArchiveReader::members(damaged);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_FALSE(ZipArchiveReader::read(damaged, again[0], 1 << 20));
 }
 
 } // namespace

@@ -62,9 +62,16 @@ W TmFixture::writer() const
     row(meet, {n(1), t("Spring Open"), day(2024, 3, 9), day(2024, 3, 10), t("Y"), t("Home Pool")});
     row(meet, {n(2), t("April Dual"), day(2024, 4, 13), day(2024, 4, 13), t("L"), t("Away Pool")});
 
-    const int sessions = table("SESSIONS", {col("MEETID", W::Long), col("SESSNUM", W::Integer), col("DAY", W::Integer)});
-    row(sessions, {n(1), s(1), s(1)});
-    row(sessions, {n(2), s(1), s(1)});
+    // The spring meet has a morning session on its first day and an evening
+    // one on its second; the dual meet one session with no start time. A
+    // session 0 row is not a session.
+    const int sessions = table("SESSIONS", {col("MEETID", W::Long), col("SESSION", W::Integer), col("DAY", W::Integer),
+                                            col("MAXIND", W::Integer), col("STARTTIME", W::Text),
+                                            col("AMPM", W::Boolean)});
+    row(sessions, {n(1), s(1), s(1), s(3), t("9:00"), W::boolean(false)});
+    row(sessions, {n(1), s(2), s(2), s(2), t("5:30"), W::boolean(true)});
+    row(sessions, {n(1), s(0), s(1), s(0), W::null(), W::boolean(false)});
+    row(sessions, {n(2), s(1), s(1), s(0), W::null(), W::boolean(false)});
 
     const QList<W::Column> eventColumns{col("MtEvent", W::Long), col("Meet", W::Long), col("MtEv", W::Integer),
                                         col("Distance", W::Integer), col("Stroke", W::Integer), col("Sex", W::Text),
@@ -82,17 +89,22 @@ W TmFixture::writer() const
         row(entryEvents, cells);
     }
 
+    // An individual entry with a custom time ("C" in Misc), a relay entry
+    // whose time is the sum of its four ESPLITS legs (keyed by its Entry
+    // number), and a relay-leg assignment.
     const int entry = table("ENTRY", {col("Meet", W::Long), col("Athlete", W::Long), col("MtEvent", W::Long),
-                                      col("I_R", W::Text), col("ConvSeed", W::Long), col("Team", W::Long),
-                                      col("Relay", W::Text)});
-    row(entry, {n(1), n(1), n(1), t("I"), n(6512), n(1), W::null()});
-    row(entry, {n(1), W::null(), n(3), t("R"), n(14000), n(1), t("A")});
-    row(entry, {n(2), n(2), n(5), t("E"), n(3300), n(1), W::null()});
-    const int esplits = table("ESPLITS", {col("Meet", W::Long), col("MtEvent", W::Long), col("Team", W::Long),
-                                          col("Relay", W::Text), col("Split", W::Integer), col("Time", W::Long)});
-    row(esplits, {n(1), n(3), n(1), t("A"), s(2), n(3500)});
-    const int preenter = table("PREENTER", {col("THEMEET", W::Long), col("Athlete", W::Long)});
-    row(preenter, {n(2), n(3)});
+                                      col("I_R", W::Text), col("Score", W::Long), col("Team", W::Long),
+                                      col("Misc", W::Text), col("Course", W::Text), col("Entry", W::Long)});
+    row(entry, {n(1), n(1), n(1), t("I"), n(6512), n(1), t("C"), t("Y"), n(1)});
+    row(entry, {n(1), W::null(), n(3), t("R"), n(14000), n(1), t("a"), W::null(), n(2)});
+    row(entry, {n(2), n(2), n(5), t("E"), n(3300), n(1), t("A"), W::null(), n(3)});
+    const int esplits = table("ESPLITS", {col("SplitID", W::Long), col("SplitIndex", W::Integer), col("Split", W::Long)});
+    const std::int32_t legs[] = {3400, 3500, 3450, 3600};
+    for (int i = 0; i < 4; ++i)
+        row(esplits, {n(2), s(std::int16_t(4 - i)), n(legs[i])});
+    const int preenter = table("PREENTER", {col("THEMEET", W::Long), col("THEATHLETE", W::Long),
+                                            col("PREENTERED", W::Boolean), col("SESSION1", W::Text)});
+    row(preenter, {n(2), n(3), W::boolean(true), t("1")});
 
     const int result = table("RESULT", {col("RESULT", W::Long), col("MEET", W::Long), col("ATHLETE", W::Long),
                                         col("MTEVENT", W::Long), col("SCORE", W::Long), col("NT", W::Integer),
@@ -118,27 +130,50 @@ W TmFixture::writer() const
     row(relay, {n(1), n(3), n(1), t("B"), t("F"), W::null(), n(0), W::null(), n(2), W::null(), W::null(), W::null(),
                 W::null(), W::null(), t("N")});
 
-    const int splits = table("SPLITS", {col("SPLITS", W::Long), col("Rnd_Ltr", W::Text), col("SplitIndex", W::Integer),
-                                        col("SplitTime", W::Long)});
+    // Cumulative splits keyed by the result number: every 25 of the relay,
+    // both 50s of the 100 free (stored out of order) with stroke rates, and
+    // the 200 IM at each 50.
+    const int splits = table("SPLITS", {col("SplitID", W::Long), col("SplitIndex", W::Integer), col("Split", W::Long),
+                                        col("StrokeRate", W::Double)});
     for (int i = 1; i <= 8; ++i)
-        row(splits, {n(4), t("F"), s(std::int16_t(i)), n(1700 * i + 50)});
-    row(splits, {n(1), t("F"), s(2), n(3150)});
+        row(splits, {n(4), s(std::int16_t(i)), n(1700 * i + 50), W::null()});
+    row(splits, {n(1), s(2), n(6512), W::real(41.5)});
+    row(splits, {n(1), s(1), n(3150), W::real(44.0)});
+    for (int i = 1; i <= 4; ++i)
+        row(splits, {n(2), s(std::int16_t(i)), n(std::int32_t(i == 4 ? 15099 : 3600 * i + 250)), W::null()});
 
-    const int stdname = table("STDNAME", {col("StdFile", W::Text), col("Description", W::Text)});
-    row(stdname, {t("std_ag"), t("Age group A")});
-    row(stdname, {t("STD_AG"), t("Age group A (again)")});
-    row(stdname, {t("STD_MISSING"), t("Not in the file")});
-    const int standard = table(standardTable, {col("Distance", W::Integer), col("Stroke", W::Integer),
-                                                col("Sex", W::Text), col("Lo_Hi", W::Integer), col("Time", W::Long)});
-    for (int i = 0; i < standardEvents; ++i)
-        row(standard, {s(std::int16_t(50 * (i + 1))), s(1), t("F"), s(1012), n(3000 + 3000 * i)});
+    // Two designators; the cut columns come in blocks of twelve per course
+    // (long course, short course metres, yards), so F(0) and F(1) are the
+    // long-course A and B cuts and F(24) and F(25) the yards ones.
+    const int stdname = table("STDNAME", {col("StdFile", W::Text), col("Descript", W::Text), col("Year", W::Text),
+                                          col("D1", W::Text), col("D1Des", W::Text), col("D2", W::Text),
+                                          col("D2Des", W::Text)});
+    row(stdname, {t("std_ag"), t("Age group A"), t("2024"), t("A"), t("A time"), t(" B "), t("B time")});
+    row(stdname, {t("STD_AG"), t("Age group A (again)"), t("2024"), t("A"), t("A time"), W::null(), W::null()});
+    row(stdname, {t("STD_MISSING"), t("Not in the file"), W::null(), W::null(), W::null(), W::null(), W::null()});
+    const int standard = table(standardTable, {col("Lo_Age", W::Integer), col("Hi_age", W::Integer),
+                                                col("Sex", W::Text), col("Distance", W::Integer),
+                                                col("Stroke", W::Integer), col("I_R", W::Text), col("F(0)", W::Long),
+                                                col("F(1)", W::Long), col("F(24)", W::Long), col("F(25)", W::Long),
+                                                col("S(24)", W::Long)});
+    for (int i = 0; i < standardEvents; ++i) {
+        const std::int32_t yards = 3000 + 3000 * i;
+        // The last row is a relay cut for any age (0 is no upper age).
+        const bool relay = i == standardEvents - 1;
+        row(standard, {s(relay ? 0 : 10), s(relay ? 0 : 12), t("F"), s(std::int16_t(50 * (i + 1))), s(1),
+                       t(relay ? "R" : "I"), n(yards + 400), n(yards + 700), n(yards), n(yards + 300),
+                       relay ? W::null() : n(yards + 1500)});
+    }
 
-    const int recname = table("RECNAME", {col("RecFile", W::Text), col("Course", W::Text)});
-    row(recname, {t("Team Records"), t("Y")});
-    const int records = table("RECORDS", {col("RecFile", W::Text), col("Distance", W::Integer),
-                                          col("Stroke", W::Integer), col("Sex", W::Text), col("Time", W::Long),
-                                          col("Name", W::Text), col("RecDate", W::DateTime)});
-    row(records, {t("Team Records"), s(100), s(1), t("F"), n(6012), t("Lia Ander"), day(2023, 7, 1)});
+    // RECORDS rows name their set by RECNAME's Record key.
+    const int recname = table("RECNAME", {col("Record", W::Text), col("RecFile", W::Text), col("Course", W::Text)});
+    row(recname, {t("TR"), t("Team Records"), t("Y")});
+    const int records = table("RECORDS", {col("Record", W::Text), col("Lo_Age", W::Integer), col("Hi_Age", W::Integer),
+                                          col("Distance", W::Integer), col("Stroke", W::Integer), col("Sex", W::Text),
+                                          col("I_R", W::Text), col("RecTime", W::Long), col("RecText", W::Text),
+                                          col("RecDate", W::DateTime)});
+    row(records, {t("TR"), s(11), s(12), s(100), s(1), t("F"), t("I"), n(6012), t("Lia Ander"), day(2023, 7, 1)});
+    row(records, {t("ZZ"), s(0), s(0), s(50), s(1), t("F"), t("I"), n(2500), t("Nobody"), day(2023, 7, 1)});
 
     const int journal = table("JOURNAL", {col("JDate", W::DateTime), col("Title", W::Text), col("Note", W::Memo)});
     row(journal, {day(2024, 3, 1), t("Season start"), W::memoChain(QString(1200, QLatin1Char('j')), 700)});

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +58,22 @@ bool readBounded(const QString& path, QByteArray& bytes, QByteArray& err)
     return true;
 }
 
+// The database as the program stores it, written whole or not at all.
+bool saveDatabase(const TeamDatabase& db, const QString& path, QByteArray& err)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err += "cannot write " + path.toUtf8() + ": " + file.errorString().toUtf8() + '\n';
+        return false;
+    }
+    const QByteArray bytes = DatabaseStore::encodeDatabase(db);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        err += "cannot write " + path.toUtf8() + ": " + file.errorString().toUtf8() + '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err)
@@ -66,6 +83,7 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     const QString kind = arguments.front();
     QString path;
     QString into;
+    QString save;
     bool twice = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
@@ -73,6 +91,8 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             twice = true;
         else if (a == QLatin1String("--into") && i + 1 < arguments.size())
             into = arguments.at(++i);
+        else if (a == QLatin1String("--save") && i + 1 < arguments.size() && save.isEmpty())
+            save = arguments.at(++i);
         else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
             path = a;
         else
@@ -127,6 +147,8 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     reports.append(reportJson(run(db)));
     if (twice)
         reports.append(reportJson(run(db)));
+    if (!save.isEmpty() && !saveDatabase(db, save, err))
+        return 2;
     out += QJsonDocument(reports).toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -12,6 +12,10 @@
 //                                       meet document (from a database or a
 //                                       meet document imported first)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
+//   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
+//   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
+//   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
+//                                       columns, row counts, the first rows
 //   qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE
 //                                       a meet's entries by a built-in template
 //   qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis]
@@ -31,7 +35,9 @@
 #include "tools/entries_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
+#include "tools/jet_commands.h"
 #include "tools/lenex_commands.h"
+#include "tools/lzfse_commands.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
 
@@ -57,9 +63,10 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice]\n"
+                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
-                  "       qvlfmt hrn-dump FILE\n"
+                  "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
+                  "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
                   "       qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE\n"
                   "       qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis] --out FILE\n");
     return 2;
@@ -194,6 +201,23 @@ int main(int argc, char** argv)
         QByteArray out;
         QByteArray err;
         const int status = tools::hrnDump(path, out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status;
+    }
+    if (command == QLatin1String("lzfse-pack") || command == QLatin1String("lzfse-unpack")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = command == QLatin1String("lzfse-pack") ? tools::lzfsePack(args.mid(2), out, err)
+                                                                  : tools::lzfseUnpack(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("jet-dump") && args.size() == 3) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::jetDump(path, out, err);
         write(stdout, out);
         write(stderr, err);
         return status;

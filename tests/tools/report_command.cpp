@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
-#include "reports/columns/report_column_catalog.h"
+#include "reports/catalog/report_run.h"
 #include "store/database_store.h"
 
 #include <QFile>
@@ -35,9 +35,19 @@ std::optional<E> readNamed(const QString& text, std::initializer_list<std::pair<
     return std::nullopt;
 }
 
-// Applies one --set field; a message when the field or its value is unknown.
-std::optional<QString> applyField(ReportContext& c, const QString& field, const QString& value)
+// What the Reports page would hold for a run: its filter set and the meet
+// and date choices kept beside it.
+struct PageSettings {
+    ReportFilterSet filters;
+    ReportRunChoices choices;
+};
+
+// Applies one --set field to the page's settings; a message when the field
+// or its value is unknown, or a name the database lacks.
+std::optional<QString> applyField(PageSettings& page, const TeamDatabase& db, const QString& field,
+                                  const QString& value)
 {
+    ReportFilterSet& f = page.filters;
     const auto bad = [&] { return QStringLiteral("Cannot read %1=%2.").arg(field, value); };
     const auto integer = [&]() { return parsePlainInteger(value); };
     const auto setBool = [&](bool& target) -> std::optional<QString> {
@@ -47,15 +57,11 @@ std::optional<QString> applyField(ReportContext& c, const QString& field, const 
         target = *b;
         return std::nullopt;
     };
-    const auto setInt = [&](qint64& target, bool nonNegative) -> std::optional<QString> {
+    const auto setInt = [&](qint64& target) -> std::optional<QString> {
         const auto n = integer();
         if (!n)
             return bad();
-        target = nonNegative ? std::max<qint64>(*n, 0) : *n;
-        return std::nullopt;
-    };
-    const auto setText = [&](QString& target) -> std::optional<QString> {
-        target = value;
+        target = *n;
         return std::nullopt;
     };
     const auto setDate = [&](std::optional<QDateTime>& target) -> std::optional<QString> {
@@ -71,93 +77,93 @@ std::optional<QString> applyField(ReportContext& c, const QString& field, const 
     };
 
     if (field == QLatin1String("team")) {
+        // Each team= adds a team, as ticking teams on the page does; an
+        // empty value clears the choice (every team).
         if (value.isEmpty()) {
-            c.teamID.reset();
+            f.teamIDs.clear();
             return std::nullopt;
         }
-        for (const Team& team : c.db.teams)
+        for (const Team& team : db.teams)
             if (team.code == value || team.name == value) {
-                c.teamID = team.id;
+                f.teamIDs.push_back(team.id);
                 return std::nullopt;
             }
         return QStringLiteral("No team \"%1\" in the database.").arg(value);
     }
     if (field == QLatin1String("gender")) {
         if (value.isEmpty()) {
-            c.gender.reset();
+            f.gender.reset();
             return std::nullopt;
         }
-        c.gender = readNamed<Gender>(value, {{"M", Gender::male}, {"male", Gender::male}, {"F", Gender::female},
+        f.gender = readNamed<Gender>(value, {{"M", Gender::male}, {"male", Gender::male}, {"F", Gender::female},
                                              {"female", Gender::female}, {"X", Gender::mixed},
                                              {"mixed", Gender::mixed}});
-        return c.gender ? std::optional<QString>() : bad();
+        return f.gender ? std::optional<QString>() : bad();
     }
-    if (field == QLatin1String("group"))
-        return setText(c.group);
-    if (field == QLatin1String("subgroup"))
-        return setText(c.subgroup);
-    if (field == QLatin1String("schoolYear"))
-        return setText(c.schoolYear);
+    if (field == QLatin1String("group")) {
+        f.group = value;
+        return std::nullopt;
+    }
     if (field == QLatin1String("lowAge"))
-        return setInt(c.lowAge, false);
+        return setInt(f.lowAge);
     if (field == QLatin1String("highAge"))
-        return setInt(c.highAge, false);
+        return setInt(f.highAge);
     if (field == QLatin1String("topN"))
-        return setInt(c.topN, true);
-    if (field == QLatin1String("perTeam"))
-        return setInt(c.perTeam, true);
+        return setInt(f.topN);
     if (field == QLatin1String("splitDistance"))
-        return setInt(c.splitDistance, true);
+        return setInt(f.splitDistance);
     if (field == QLatin1String("designatorIndex")) {
         if (value.isEmpty()) {
-            c.designatorIndex.reset();
+            f.designatorIndex.reset();
             return std::nullopt;
         }
         const auto n = integer();
         if (!n)
             return bad();
-        c.designatorIndex = *n;
+        f.designatorIndex = *n;
         return std::nullopt;
     }
     if (field == QLatin1String("course")) {
-        if (value.isEmpty()) {
-            c.course.reset();
-            return std::nullopt;
-        }
-        c.course = readNamed<Course>(value, {{"scy", Course::scy}, {"Y", Course::scy}, {"scm", Course::scm},
-                                             {"S", Course::scm}, {"lcm", Course::lcm}, {"L", Course::lcm}});
-        return c.course ? std::optional<QString>() : bad();
+        const auto course = readNamed<Course>(value, {{"scy", Course::scy}, {"Y", Course::scy}, {"scm", Course::scm},
+                                                      {"S", Course::scm}, {"lcm", Course::lcm}, {"L", Course::lcm}});
+        if (!course)
+            return bad();
+        f.course = *course;
+        return std::nullopt;
     }
     if (field == QLatin1String("since"))
-        return setDate(c.since);
+        return setDate(page.choices.since);
     if (field == QLatin1String("until"))
-        return setDate(c.until);
+        return setDate(page.choices.until);
     if (field == QLatin1String("includeInactive"))
-        return setBool(c.includeInactive);
-    if (field == QLatin1String("includeRelays"))
-        return setBool(c.includeRelays);
+        return setBool(f.includeInactive);
     if (field == QLatin1String("includeSplits"))
-        return setBool(c.includeSplits);
+        return setBool(f.includeSplits);
     if (field == QLatin1String("includeExhibition"))
-        return setBool(c.includeExhibition);
+        return setBool(f.includeExhibition);
     if (field == QLatin1String("showConverted"))
-        return setBool(c.showConverted);
-    if (field == QLatin1String("byEvent"))
-        return setBool(c.byEvent);
-    if (field == QLatin1String("landscape"))
-        return setBool(c.landscape);
+        return setBool(f.showConverted);
+    if (field == QLatin1String("includeRelays")) {
+        // The page has no switch of that name: relays off is its
+        // "individual only" relay choice.
+        const auto b = readBool(value);
+        if (!b)
+            return bad();
+        f.relayMode = *b ? ReportRelayMode::both : ReportRelayMode::individual;
+        return std::nullopt;
+    }
     if (field == QLatin1String("athleteSort")) {
         const auto sort = enumFromRaw<ReportAthleteSort>(value);
         if (!sort)
             return bad();
-        c.athleteSort = *sort;
+        f.athleteSort = *sort;
         return std::nullopt;
     }
     if (field == QLatin1String("relayFilter")) {
         const auto mode = enumFromRaw<ReportRelayMode>(value);
         if (!mode)
             return bad();
-        c.relayFilter = *mode;
+        f.relayMode = *mode;
         return std::nullopt;
     }
     if (field == QLatin1String("pointsTable")) {
@@ -166,36 +172,40 @@ std::optional<QString> applyField(ReportContext& c, const QString& field, const 
                     {"nisca", PowerPointsTable::nisca}});
         if (!table)
             return bad();
-        c.pointsTable = *table;
+        f.pointsTable = *table;
         return std::nullopt;
     }
     if (field == QLatin1String("scoringFormat")) {
         if (value.isEmpty()) {
-            c.scoringFormat.reset();
+            f.scoringFormat.reset();
             return std::nullopt;
         }
-        c.scoringFormat = enumFromRaw<ScoringFormat>(value);
-        return c.scoringFormat ? std::optional<QString>() : bad();
+        f.scoringFormat = enumFromRaw<ScoringFormat>(value);
+        return f.scoringFormat ? std::optional<QString>() : bad();
     }
     if (field == QLatin1String("standard")) {
-        for (const TimeStandardSet& set : c.db.standards)
+        for (const TimeStandardSet& set : db.standards)
             if (set.name == value) {
-                c.standardSetID = set.id;
+                f.standardID = set.id;
                 return std::nullopt;
             }
         return QStringLiteral("No time standard set \"%1\" in the database.").arg(value);
     }
     if (field == QLatin1String("recordSet")) {
-        for (const RecordSet& set : c.db.recordSets)
+        for (const RecordSet& set : db.recordSets)
             if (set.name == value) {
-                c.recordSetID = set.id;
+                f.recordSetID = set.id;
                 return std::nullopt;
             }
         return QStringLiteral("No record set \"%1\" in the database.").arg(value);
     }
-    if (field == QLatin1String("label")) {
-        c.extraFilterLabels << value;
-        return std::nullopt;
+    if (field == QLatin1String("opponent")) {
+        for (const Team& team : db.teams)
+            if (team.code == value || team.name == value) {
+                f.opponentID = team.id;
+                return std::nullopt;
+            }
+        return QStringLiteral("No team \"%1\" in the database.").arg(value);
     }
     return QStringLiteral("Unknown field \"%1\".").arg(field);
 }
@@ -208,10 +218,10 @@ QString reportToolUsage()
         "usage: qvl-report --db FILE --report ID [--meet NAME] [--set field=value]... "
         "[--columns key=0|1,...] [--now DATE] (--html F | --csv F | --pdf F)\n"
         "       qvl-report --list\n"
-        "fields: team, gender, group, subgroup, schoolYear, lowAge, highAge, course, since, until, "
-        "includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, byEvent, landscape, "
-        "athleteSort, relayFilter, pointsTable, scoringFormat, topN, perTeam, splitDistance, designatorIndex, standard, "
-        "recordSet, label\n"
+        "fields (the Reports page's settings): team (repeatable), gender, group, lowAge, highAge, course, since, "
+        "until, includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, athleteSort, "
+        "relayFilter, pointsTable, scoringFormat, topN, splitDistance, designatorIndex, standard, recordSet, "
+        "opponent\n"
         "--now takes an ISO date and time (2025-03-05T18:00:00) or a date (noon of that day)");
 }
 
@@ -298,7 +308,7 @@ QStringList reportCatalogListing()
     return lines;
 }
 
-std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& database, const ReportRequest& request)
+std::variant<ReportRun, QString> reportRunFor(const TeamDatabase& database, const ReportRequest& request)
 {
     const std::optional<ReportSpec> spec = ReportCatalog::spec(request.reportID);
     if (!spec)
@@ -306,28 +316,43 @@ std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& databas
     if (!spec->isAvailable())
         return reportNotAvailableText();
 
-    ReportContext context;
-    context.db = database;
-    context.index = DatabaseIndex(context.db);
+    PageSettings page;
     if (!request.meetName.isEmpty()) {
         const auto found = std::find_if(database.meets.begin(), database.meets.end(),
                                         [&](const Meet& m) { return m.name == request.meetName; });
         if (found == database.meets.end())
             return QStringLiteral("No meet \"%1\" in the database.").arg(request.meetName);
-        context.meetID = found->id;
+        // The page keeps the meet of reports that need one apart from the
+        // optional meet of the others; one --meet chooses both.
+        page.choices.meetID = found->id;
+        page.choices.anyMeetID = found->id;
     }
     for (const auto& [field, value] : request.fields)
-        if (const auto message = applyField(context, field, value))
+        if (const auto message = applyField(page, database, field, value))
             return *message;
+    if (!request.columns.empty())
+        page.filters.columns[spec->id] = request.columns;
+    return ReportRun{*spec, std::move(page.filters), std::move(page.choices)};
+}
 
-    // As the Reports page does: every catalogued switch gets its state, and
-    // the columns switched off are hidden while the report is built.
-    context.columnState = reportColumnState(spec->id, request.columns, context.includeSplits);
-    const ActiveHiddenColumnsScope hidden(hiddenColumnKeys(spec->id, context.columnState));
+std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& database, const ReportRequest& request)
+{
+    auto prepared = reportRunFor(database, request);
+    if (const QString* message = std::get_if<QString>(&prepared))
+        return *message;
+    const ReportRun& run = std::get<ReportRun>(prepared);
+    // The page's Run button stays off for these; the tool refuses them alike.
+    if (!request.skipRunCheck && !reportCanRun(run.spec, run.filters, run.choices.meetID)) {
+        if (run.spec.needsMeet && !run.choices.meetID)
+            return QStringLiteral("This report needs a meet (--meet).");
+        if (run.spec.needsRecordSet && !run.filters.recordSetID)
+            return QStringLiteral("This report needs a record set (--set recordSet=NAME).");
+        return QStringLiteral("This report needs a time standard set (--set standard=NAME).");
+    }
     std::optional<ScopedReportClock> clock;
     if (request.now)
         clock.emplace(*request.now);
-    return spec->build(context);
+    return runCatalogReport(run.spec, run.filters, database, run.choices);
 }
 
 } // namespace qvl::tools

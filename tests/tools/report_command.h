@@ -1,11 +1,13 @@
 #pragma once
 
 // The report tool's work without its window: reading the arguments, opening
-// a database file the way the store opens it, and building one catalog
-// report with the context, column state and hidden columns the Reports page
-// gives a run. The golden tests build their reports through the same code.
+// a database file the way the store opens it, and running one catalog report
+// the way the Reports page runs it: the arguments become the page's filter
+// set and run choices, and the page's own run code builds the report. The
+// golden tests build their reports through the same code.
 
 #include "model/team_database.h"
+#include "reports/catalog/report_run.h"
 #include "reports/output/html_report.h"
 
 #include <QDateTime>
@@ -31,6 +33,10 @@ struct ReportRequest {
     QString csvPath;
     QString pdfPath;
     bool list = false;
+    // Builds even a report the page's Run button would not start (a needed
+    // meet, record set or standard set missing): for tests of what the
+    // builder says then. No option sets it.
+    bool skipRunCheck = false;
 };
 
 // The usage text.
@@ -47,8 +53,20 @@ TeamDatabase openReportDatabase(const QString& path);
 // rows without a builder.
 QStringList reportCatalogListing();
 
-// The built report, or the message for an unknown report, meet or field, or
-// a report not available yet.
+// The report's row with the page settings the request stands for.
+struct ReportRun {
+    ReportSpec spec;
+    ReportFilterSet filters;
+    ReportRunChoices choices;
+};
+
+// The page settings of the request, or the message for an unknown report,
+// meet, field or value, or a report not available yet. Whether the page
+// would let the report run is not judged here.
+std::variant<ReportRun, QString> reportRunFor(const TeamDatabase& database, const ReportRequest& request);
+
+// The built report, or the message for the refusals above and, unless
+// `skipRunCheck`, for a report the page would not run. The report clock is pinned to `now` while it is built.
 std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& database, const ReportRequest& request);
 
 } // namespace qvl::tools

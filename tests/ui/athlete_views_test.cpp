@@ -62,7 +62,7 @@ TEST(AthleteFilterBar, OffersTheDatabasesChoicesAndAppliesFavorites)
     EXPECT_EQ(heard.gender, Gender::female);
 
     // Changing the preference changes the words, not the choice.
-    store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.genderDesignation = GenderDesignation::menWomen; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.genderDesignation = GenderDesignation::menWomen; }));
     EXPECT_EQ(comboTexts(bar.genderPicker()),
               (QStringList{QStringLiteral("Both"), QStringLiteral("Women"), QStringLiteral("Men")}));
     EXPECT_EQ(bar.genderPicker()->currentText(), QStringLiteral("Women"));
@@ -83,7 +83,7 @@ TEST(AthleteFilterBar, OffersTheDatabasesChoicesAndAppliesFavorites)
     favorite.name = QStringLiteral("Seniors");
     favorite.teamID = upper.id;
     favorite.group = QStringLiteral("SR");
-    store.mutate(QStringLiteral("Add Favorite"), [&](TeamDatabase& d) { d.favoriteFilters.append(favorite); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Favorite"), [&](TeamDatabase& d) { d.favoriteFilters.append(favorite); }));
     EXPECT_TRUE(bar.favoritesButton()->isVisible());
     AthleteFilter busy;
     busy.search = QStringLiteral("smith");

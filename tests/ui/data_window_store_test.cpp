@@ -195,18 +195,18 @@ TEST_F(DataWindowStoreTest, TheTeamSeasonFollowsTheOpenDatabaseAndItsTeams)
     int announced = 0;
     QObject::connect(&windowStore, &DataWindowStore::teamSeasonChanged, [&] { ++announced; });
 
-    store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) {
         Team team;
         team.seasonStart = local(2023, 9, 5);
         team.seasonEnd = local(2024, 6, 1);
         db.teams.append(team);
-    });
+    }));
     EXPECT_EQ(windowStore.teamSeason(), std::nullopt) << "refreshed on a later turn";
     test::processFor(5);
     ASSERT_TRUE(windowStore.teamSeason().has_value());
     EXPECT_EQ(windowStore.teamSeason()->start, local(2023, 9, 5));
     EXPECT_EQ(announced, 1);
-    store.mutate(QStringLiteral("Edit Meet"), [](TeamDatabase& db) { db.meets.append(Meet{}); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Meet"), [](TeamDatabase& db) { db.meets.append(Meet{}); }));
     test::processFor(5);
     EXPECT_EQ(announced, 1);
 

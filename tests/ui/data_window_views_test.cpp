@@ -195,12 +195,12 @@ TEST_F(DataWindowViewsTest, SettingsCardEditsTheWindowAndCountsTheMeets)
     EXPECT_EQ(windowStore.window().seasonStartDay, 31);
     EXPECT_TRUE(card.seasonExplanation()->text().startsWith(QStringLiteral("\"This season\" runs")));
 
-    store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& d) {
         Team team;
         team.seasonStart = local(2024, 9, 3);
         team.seasonEnd = local(2025, 6, 1);
         d.teams.append(team);
-    });
+    }));
     windowStore.attach(&store);
     test::processFor(5);
     EXPECT_EQ(card.seasonExplanation()->text(),

@@ -1,11 +1,13 @@
 #include "analysis/diving/diving_placement.h"
 
 #include "analysis/meet_scoring_engine.h"
+#include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -119,29 +121,71 @@ std::vector<DiverPlacement> DivingPlacement::place(const QList<SwimResult>& dive
     return out;
 }
 
-void DivingPlacement::placeDivers(TeamDatabase& database, const QList<QUuid>& ids, bool isFinal, const Meet& meet)
+QList<QUuid> DivingPlacement::sharedResultIDs(const TeamDatabase& database, const QList<QUuid>& ids)
 {
     const QSet<QUuid> wanted(ids.begin(), ids.end());
+    QHash<QUuid, qsizetype> carriers;
+    for (const SwimResult& result : database.results) {
+        if (wanted.contains(result.id))
+            ++carriers[result.id];
+    }
+    QList<QUuid> shared;
+    for (const QUuid& id : ids) {
+        if (carriers.value(id) > 1 && !shared.contains(id))
+            shared.append(id);
+    }
+    return shared;
+}
+
+bool DivingPlacement::placeDivers(TeamDatabase& database, const QList<QUuid>& ids, bool isFinal, const Meet& meet)
+{
+    // A place is written to the result found by its id; with two results
+    // under one id, one would take both places and the other none.
+    if (!sharedResultIDs(database, ids).isEmpty())
+        return false;
+    const QSet<QUuid> wanted(ids.begin(), ids.end());
     QList<SwimResult> group;
-    QHash<QUuid, qsizetype> firstPosition;
+    QHash<QUuid, qsizetype> positionOf;
     for (qsizetype i = 0; i < database.results.size(); ++i) {
         const SwimResult& result = database.results.at(i);
         if (!wanted.contains(result.id))
             continue;
         group.append(result);
-        if (!firstPosition.contains(result.id))
-            firstPosition.insert(result.id, i);
+        positionOf.insert(result.id, i);
     }
     for (const DiverPlacement& placement : place(group, isFinal, meet, firstTeamType(database))) {
-        SwimResult& result = database.results[firstPosition.value(placement.id)];
+        const auto at = positionOf.constFind(placement.id);
+        if (at == positionOf.cend())
+            continue;
+        SwimResult& result = database.results[*at];
         result.place = placement.place;
         result.points = placement.points;
     }
+    return true;
 }
 
-void DivingPlacement::placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal, const QUuid& meetID)
+bool DivingPlacement::placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal, const QUuid& meetID)
 {
-    store.mutate(actionName(), [ids, isFinal, meetID](TeamDatabase& database) {
+    const QList<QUuid> shared = sharedResultIDs(store.db(), ids);
+    if (!shared.isEmpty()) {
+        QStringList names;
+        for (const SwimResult& result : store.db().results) {
+            if (!shared.contains(result.id))
+                continue;
+            const QString name = result.athleteID ? store.index().athleteName(result.athleteID)
+                                                  : localized(QStringLiteral("a diver without a name"));
+            if (!names.contains(name))
+                names.append(name);
+        }
+        store.showError(QStringLiteral("Divers not placed"),
+                        localized(QStringLiteral("Some results share their ID with another result, so their places "
+                                                 "cannot be written: "))
+                            + names.join(QStringLiteral(", "))
+                            + localized(QStringLiteral(". Delete the extra copies, then place the divers again.")));
+        return false;
+    }
+    bool placed = false;
+    const bool made = store.mutate(actionName(), [&placed, ids, isFinal, meetID](TeamDatabase& database) {
         Meet meet;
         for (const Meet& candidate : database.meets) {
             if (candidate.id == meetID) {
@@ -149,8 +193,9 @@ void DivingPlacement::placeDivers(DatabaseStore& store, const QList<QUuid>& ids,
                 break;
             }
         }
-        placeDivers(database, ids, isFinal, meet);
+        placed = placeDivers(database, ids, isFinal, meet);
     });
+    return made && placed;
 }
 
 } // namespace qvl

@@ -47,14 +47,24 @@ public:
     static std::vector<DiverPlacement> place(const QList<SwimResult>& divers, bool isFinal, const Meet& meet,
                                              const std::optional<TeamType>& firstTeamType);
 
-    // Writes `place` and `points` of the results with those ids (the first
-    // result of each id) in the database being edited.
-    static void placeDivers(TeamDatabase& database, const QList<QUuid>& ids, bool isFinal, const Meet& meet);
+    // The ids among `ids` that more than one result of the database carries,
+    // each once, in the order of `ids`. Such results cannot be told apart
+    // when their places are written back.
+    static QList<QUuid> sharedResultIDs(const TeamDatabase& database, const QList<QUuid>& ids);
+
+    // Writes `place` and `points` of the results with those ids in the
+    // database being edited. When two results share one of the ids nothing
+    // is written and the answer is false.
+    [[nodiscard]] static bool placeDivers(TeamDatabase& database, const QList<QUuid>& ids, bool isFinal,
+                                          const Meet& meet);
 
     // The same as one undoable edit, "Place Divers"; the meet is looked up in
     // the database (an empty meet when it is gone). Ids that no longer exist
-    // change nothing, but the edit is still made.
-    static void placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal, const QUuid& meetID);
+    // change nothing, but the edit is still made. Results sharing an id are
+    // refused before the edit with the error "Divers not placed" naming the
+    // divers. False when refused so, or when the store refused the edit.
+    [[nodiscard]] static bool placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal,
+                                          const QUuid& meetID);
 
     static QString actionName();
 };

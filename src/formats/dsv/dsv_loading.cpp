@@ -36,15 +36,26 @@ std::optional<QByteArray> extractListData(const QByteArray& data)
 {
     if (!data.startsWith("PK"))
         return isCandidate(data) ? std::optional<QByteArray>(data) : std::nullopt;
-    std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(data);
-    std::erase_if(members, [](const ZipArchiveReader::Entry& m) { return m.name.contains(u"__MACOSX"); });
-    for (const ZipArchiveReader::Entry& m : members) {
-        if (hasListExtension(m.name) && isCandidate(m.data))
-            return m.data;
-    }
-    for (const ZipArchiveReader::Entry& m : members) {
-        if (isCandidate(m.data))
-            return m.data;
+    // Members are told apart by their first bytes; only the list that is
+    // chosen is inflated whole, and one larger than a list may be is passed
+    // over without inflating it.
+    std::vector<ZipArchiveReader::Member> members = ZipArchiveReader::members(data);
+    std::erase_if(members, [](const ZipArchiveReader::Member& m) {
+        return m.name.contains(u"__MACOSX") || m.size > maxListBytes;
+    });
+    const auto looksLikeList = [&](const ZipArchiveReader::Member& m) {
+        const std::optional<QByteArray> head = ZipArchiveReader::prefix(data, m, sniffBytes);
+        return head && looksLikeDSV(*head);
+    };
+    for (const bool byExtension : {true, false}) {
+        for (const ZipArchiveReader::Member& m : members) {
+            if (byExtension && !hasListExtension(m.name))
+                continue;
+            if (!looksLikeList(m))
+                continue;
+            if (std::optional<QByteArray> list = ZipArchiveReader::read(data, m, maxListBytes))
+                return list;
+        }
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace qvl {
 
@@ -25,9 +26,13 @@ QString fieldText(const QString& text)
     return out;
 }
 
-// "%.2f" in the C locale, whatever the user's locale.
+// "%.2f" in the C locale, whatever the user's locale; a value that is not
+// finite is no value and leaves the field empty (to_chars would write "nan"
+// or "inf", which no reader takes for a number).
 QString decimalText(double value)
 {
+    if (!std::isfinite(value))
+        return {};
     std::array<char, 512> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     if (result.ec != std::errc())
@@ -37,6 +42,8 @@ QString decimalText(double value)
 
 QString qualifyingText(double value)
 {
+    if (!std::isfinite(value))
+        return {};
     return value > 0 ? decimalText(value) : QStringLiteral("0");
 }
 

@@ -18,6 +18,10 @@
 
 namespace qvl {
 
+// The most split times one swim keeps: a swim's split list holds at most
+// 1,000 positions, so more G1 groups than that cannot all be placed.
+inline constexpr qint64 kHY3MaxSplitGroups = 1000;
+
 // One swim of one round, from an E2 or F2 result line and the G1 and H1 lines
 // after it.
 struct HY3RoundResult {
@@ -33,8 +37,12 @@ struct HY3RoundResult {
     double points = 0;
     // Cumulative split times placed from `g1Groups`.
     std::vector<double> splits;
-    // The (length count, cumulative time) pairs of the G1 lines, in order.
+    // The (length count, cumulative time) pairs of the G1 lines, in order;
+    // at most `kHY3MaxSplitGroups`.
     std::vector<std::pair<qint64, double>> g1Groups;
+    // Split groups of G1 lines left out because the swim already held
+    // `kHY3MaxSplitGroups`.
+    qint64 droppedSplitGroups = 0;
     QString dqCode;
     std::optional<QDateTime> swimDate;
     double reaction = 0;
@@ -46,6 +54,8 @@ struct HY3RoundResult {
 // One individual entry or swim: an E1 line and its E2 lines.
 struct HY3Entry {
     qint64 eventNumber = 0;
+    // The letter after the number (column 42), upper-cased; "" for none.
+    QString eventLetter;
     qint64 distance = 0; // 0 for diving
     Stroke stroke = Stroke::free;
     Gender gender = Gender::male; // of the event
@@ -78,6 +88,9 @@ struct HY3Relay {
     qint64 distance = 0;
     Stroke stroke = Stroke::free;
     qint64 eventNumber = 0;
+    // The letter after the event number (column 42), upper-cased; "" for
+    // none. Not the relay's own `letter`.
+    QString eventLetter;
     qint64 lowAge = 0;
     qint64 highAge = 109;
     double seedTime = 0;

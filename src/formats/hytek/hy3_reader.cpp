@@ -43,6 +43,11 @@ void readEntryColumns(const FixedLine& line, T& target)
     target.lowAge = parsePlainInteger(line.text(22, 25)).value_or(0);
     target.highAge = parsePlainInteger(line.text(25, 28)).value_or(109);
     target.eventNumber = hytek::digitsInteger(line.text(38, 41)).value_or(0);
+    // Lettered races of one number (age groups 1A, 1B, ...) are different
+    // events.
+    const QStringView eventLetter = line.at(42);
+    if (eventLetter.size() == 1 && isAsciiLetter(eventLetter[0]))
+        target.eventLetter = eventLetter.toString().toUpper();
 
     const QStringView seedCourse = isCourseLetter(line.at(60)) ? line.at(60) : line.at(51);
     const double seed = fileDecimal(line.text(51, 59)).value_or(0);
@@ -91,6 +96,8 @@ private:
     template <typename T>
     bool readResultLine(const FixedLine& line, T& target, bool relay);
     HY3RoundResult* markedResult();
+    // Places the G1 groups of the swim that received the last G1 line.
+    void placeSplits();
 
     void closeAthlete();
     void closeRelay();
@@ -103,18 +110,25 @@ private:
     std::optional<HY3Relay> relay_;
     Marker marker_ = Marker::none;
     hytek::DateCache dates_;
+    // The swim whose G1 groups are not yet placed. Only G1 lines add to a
+    // swim's groups, so any other line ends its series.
+    HY3RoundResult* pendingSplits_ = nullptr;
 };
 
 HY3File Hy3Reader::read(const QString& input)
 {
     hytek::readRecordLines(input, tally_,
                            [this](const QString& code, const FixedLine& line) { return handle(code, line); });
+    placeSplits();
     finishTeam();
     return std::move(file_);
 }
 
 bool Hy3Reader::handle(const QString& code, const FixedLine& line)
 {
+    // Before anything may move or close the swim that holds the pointer.
+    if (code != QLatin1String("G1"))
+        placeSplits();
     if (code.size() != 2)
         return false;
     const char a = code[0].toLatin1();
@@ -378,9 +392,26 @@ bool Hy3Reader::readG1(const FixedLine& line)
     HY3RoundResult* target = markedResult();
     if (!target)
         return false;
-    target->g1Groups.insert(target->g1Groups.end(), groups.begin(), groups.end());
-    target->splits = splitsFromDistanceTimes(target->g1Groups);
+    if (pendingSplits_ != target)
+        placeSplits();
+    // The splits are placed once the swim's last G1 line is read (see
+    // `placeSplits`): placing them on every line would take time growing
+    // with the square of the lines a swim has.
+    const auto room = std::max<qint64>(0, kHY3MaxSplitGroups - qint64(target->g1Groups.size()));
+    const auto taken = std::min<qint64>(room, qint64(groups.size()));
+    target->g1Groups.insert(target->g1Groups.end(), groups.begin(), groups.begin() + taken);
+    target->droppedSplitGroups += qint64(groups.size()) - taken;
+    if (taken == 0)
+        return false;
+    pendingSplits_ = target;
     return true;
+}
+
+void Hy3Reader::placeSplits()
+{
+    if (pendingSplits_)
+        pendingSplits_->splits = splitsFromDistanceTimes(pendingSplits_->g1Groups);
+    pendingSplits_ = nullptr;
 }
 
 bool Hy3Reader::readH1(const FixedLine& line)

@@ -253,8 +253,10 @@ QString hy3TimeCode(const QString& text)
         return QStringLiteral("R");
     if (t.startsWith(u'S'))
         return QStringLiteral("S");
+    // "F" marks a declared false start whatever code follows it: writers put
+    // the swim's own code there ("F7P"), and "7B" only when it has none.
     if (t.startsWith(u'F'))
-        return (t == QLatin1String("F") || t.startsWith(QLatin1String("F7B"))) ? QStringLiteral("X") : QStringLiteral("Q");
+        return QStringLiteral("X");
     if (t.startsWith(u'D'))
         return QStringLiteral("D");
     return {};

@@ -4,6 +4,7 @@
 #include "formats/lenex/lenex_xml.h"
 #include "model/dates.h"
 #include "model/swim_time.h"
+#include "platform/error.h"
 #include "store/zip_archive_reader.h"
 
 #include <QHash>
@@ -424,10 +425,19 @@ QByteArray lenexDocumentBytes(const QByteArray& bytes)
 {
     if (!bytes.startsWith("PK"))
         return bytes;
-    for (ZipArchiveReader::Entry& member : ZipArchiveReader::entries(bytes)) {
+    // Only the document is inflated, within the limit every LENEX reader
+    // keeps; a member declaring more is refused before it is inflated.
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
         const QString lower = member.name.toLower();
-        if (lower.endsWith(QLatin1String(".lef")) || lower.endsWith(QLatin1String(".xml")))
-            return std::move(member.data);
+        if (!lower.endsWith(QLatin1String(".lef")) && !lower.endsWith(QLatin1String(".xml")))
+            continue;
+        if (member.size > maxLenexDocumentBytes)
+            throw Error(QStringLiteral("The LENEX file is too large to read."),
+                        QStringLiteral("Its document %1 inflates to more than %L2 MB.")
+                            .arg(member.name)
+                            .arg(maxLenexDocumentBytes / (1024 * 1024)));
+        if (std::optional<QByteArray> document = ZipArchiveReader::read(bytes, member, maxLenexDocumentBytes))
+            return std::move(*document);
     }
     return bytes;
 }

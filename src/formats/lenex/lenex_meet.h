@@ -19,6 +19,10 @@
 
 namespace qvl {
 
+// A LENEX document is read whole into memory; one that inflates to more than
+// this is refused, as a DSV list of that size is.
+inline constexpr qint64 maxLenexDocumentBytes = qint64(64) * 1024 * 1024;
+
 // A relay leg's swimmer as the file names it.
 struct LenexLeg {
     QString lastName;
@@ -82,9 +86,10 @@ struct LenexMeet {
 
     bool operator==(const LenexMeet&) const = default;
 
-    // Reads a LENEX document: plain XML, or the first member of a zip
+    // Reads a LENEX document: plain XML, or the first intact member of a zip
     // archive whose name ends with ".lef" or ".xml" (any case). None when the
-    // XML is not well-formed or has no LENEX element; never throws.
+    // XML is not well-formed or has no LENEX element. Throws an Error only
+    // when that member would inflate to more than maxLenexDocumentBytes.
     static std::optional<LenexMeet> read(const QByteArray& bytes);
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace qvl {
 
@@ -99,10 +100,18 @@ private:
     void readF0(const Columns& c, SDIFSwim& swim);
     void readG0(const Columns& c, SDIFSwim& swim);
 
+    // Per round ("P", "F") of the current relay: the leg its last split
+    // series went to, and how many leg records the relay had then.
+    struct RelaySeries {
+        qint64 leg = 0;
+        size_t legsAtStart = 0;
+    };
+
     HytekTally* tally_;
     SDIFFile file_;
     std::optional<SDIFTeam> team_;
     std::optional<size_t> current_;
+    std::map<QString, RelaySeries> relaySeries_; // reset with `current_`
     hytek::DateCache dates_;
 };
 
@@ -120,6 +129,7 @@ void SdifReader::closeTeam()
         file_.teams.push_back(std::move(*team_));
     team_.reset();
     current_.reset();
+    relaySeries_.clear();
 }
 
 SDIFSwim* SdifReader::currentSwim()
@@ -232,6 +242,7 @@ void SdifReader::readD0(const Columns& c)
     swim.teamCode = team_->code;
     team_->swims.push_back(std::move(swim));
     current_ = team_->swims.size() - 1;
+    relaySeries_.clear();
 }
 
 bool SdifReader::readE0(const Columns& c)
@@ -255,6 +266,7 @@ bool SdifReader::readE0(const Columns& c)
     readTimes(c, kE0, swim);
     team_->swims.push_back(std::move(swim));
     current_ = team_->swims.size() - 1;
+    relaySeries_.clear();
     return true;
 }
 
@@ -301,8 +313,17 @@ void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
                 last = k;
         }
         if (perLeg >= 1 && perLeg < total && base + last < perLeg) {
+            RelaySeries& state = relaySeries_[key];
             qint64 leg = 0;
-            if (!swim.relayLegs.empty()) {
+            if (seq > 1 && state.leg > 0) {
+                // A further record of the series goes on in the same leg.
+                leg = state.leg;
+            } else if (state.leg > 0 && swim.relayLegs.size() == state.legsAtStart) {
+                // No leg record since this round's last series: a swimmer
+                // the file does not name (often the fourth), whose splits
+                // are the next leg's and must not replace the last one's.
+                leg = state.leg + 1;
+            } else if (!swim.relayLegs.empty()) {
                 const SDIFRelayLeg& recent = swim.relayLegs.back();
                 const qint64 own = prelim ? recent.prelimLeg : recent.finalsLeg;
                 const qint64 other = prelim ? recent.finalsLeg : recent.prelimLeg;
@@ -315,6 +336,10 @@ void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
             // A leg digit above 4 (or a fifth series) stays in the fourth
             // leg's share rather than running past the relay's splits.
             leg = std::min<qint64>(leg, 4);
+            if (seq == 1 || state.leg <= 0) {
+                state.leg = leg;
+                state.legsAtStart = swim.relayLegs.size();
+            }
             base += (leg - 1) * perLeg;
         }
     }

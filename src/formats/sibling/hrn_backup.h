@@ -39,6 +39,8 @@ struct HRNBackup {
     // The file at `path` (read whole, bounded): a ".json" file as one store
     // file, anything else as a zip archive. None when it cannot be read or
     // nothing was found in it; never throws.
+    // Throws an Error for a store file holding more than any team's data
+    // needs (see HRNStoreFile::maxValues), which nothing is read from.
     static std::optional<HRNBackup> read(const QString& path);
     // The same on bytes already read; `fileName` decides ".json".
     static std::optional<HRNBackup> read(const QByteArray& bytes, const QString& fileName);

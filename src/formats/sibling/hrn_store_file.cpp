@@ -2,6 +2,8 @@
 
 #include "formats/common/strict_values.h"
 #include "model/dates.h"
+#include "model/json_budget.h"
+#include "platform/error.h"
 
 #include <QCborValue>
 #include <QTimeZone>
@@ -146,8 +148,16 @@ std::optional<QDateTime> HRNStoreFile::decodeDate(const QJsonValue& value)
     return std::nullopt;
 }
 
+void HRNStoreFile::throwTooLarge()
+{
+    throw Error(QStringLiteral("The backup is too large to read."),
+                QStringLiteral("One of its files holds more than any team's data needs; nothing was read from it."));
+}
+
 std::optional<QJsonDocument> HRNStoreFile::parse(const QByteArray& bytes)
 {
+    if (!jsonFitsBudget(bytes, maxValues))
+        throwTooLarge();
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

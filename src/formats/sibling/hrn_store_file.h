@@ -57,8 +57,14 @@ public:
     static std::optional<QDateTime> decodeDate(const QJsonValue& value);
 
     // The JSON of a store file (at most the size the caller bounded), or
-    // none when it is not JSON.
+    // none when it is not JSON. Throws an Error for a file of more than
+    // `maxValues` values: parsing costs tens of bytes a value, and a small
+    // archive can inflate to a file that is nothing but values.
     static std::optional<QJsonDocument> parse(const QByteArray& bytes);
+    static constexpr qsizetype maxValues = 4'000'000;
+    // The most memory the records read from one file may take.
+    static constexpr qsizetype maxRecordBytes = qsizetype(96) * 1024 * 1024;
+    [[noreturn]] static void throwTooLarge();
 
     // The records of a store file that `decode` reads, in order: the items of
     // an envelope ({"items": [...]}, its other keys not looked at), else of a
@@ -76,10 +82,14 @@ public:
             items = document->array();
         else
             return std::nullopt;
+        // Grown as records are read, within the memory one file may take.
         std::vector<T> out;
         for (const QJsonValue& element : items)
-            if (std::optional<T> item = decode(element))
+            if (std::optional<T> item = decode(element)) {
+                if (qsizetype(out.size() + 1) > maxRecordBytes / qsizetype(sizeof(T)))
+                    throwTooLarge();
                 out.push_back(std::move(*item));
+            }
         return out;
     }
 };

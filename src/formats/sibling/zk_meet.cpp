@@ -2,6 +2,8 @@
 
 #include "formats/common/strict_values.h"
 #include "model/dates.h"
+#include "model/json_budget.h"
+#include "platform/error.h"
 #include "store/zip_archive_reader.h"
 
 #include <QCborValue>
@@ -105,6 +107,17 @@ QJsonObject objectValue(const QJsonValue& v)
     return v.toObject();
 }
 
+// The bytes of records one decode may still make. Every list of the
+// document draws on it, so nested lists cannot multiply what the value
+// budget allows; set at the start of each decode.
+thread_local qsizetype recordBytesLeft = 0;
+
+Error tooLarge()
+{
+    return Error(QStringLiteral("The meet file is too large to read."),
+                 QStringLiteral("It holds more records than any meet needs; it was not imported."));
+}
+
 template <typename T, typename Decode>
 std::optional<std::vector<T>> list(const QJsonObject& o, const char* key, Decode decode)
 {
@@ -114,10 +127,14 @@ std::optional<std::vector<T>> list(const QJsonObject& o, const char* key, Decode
     if (!v.isArray())
         throw WrongType{};
     const QJsonArray array = v.toArray();
+    // Grown as elements are read: the array's length comes from the file.
     std::vector<T> out;
-    out.reserve(size_t(array.size()));
-    for (const QJsonValue& element : array)
+    for (const QJsonValue& element : array) {
+        if (recordBytesLeft < qsizetype(sizeof(T)))
+            throw tooLarge();
+        recordBytesLeft -= qsizetype(sizeof(T));
         out.push_back(decode(element));
+    }
     return out;
 }
 
@@ -358,8 +375,18 @@ std::optional<QDateTime> ZKMeet::decodeDate(const QJsonValue& value)
     return std::nullopt;
 }
 
+void ZKMeet::requireWithinBudget(const QByteArray& json)
+{
+    if (!jsonFitsBudget(json, maxValues))
+        throw Error(QStringLiteral("The meet file is too large to read."),
+                    QStringLiteral("It holds more than %L1 values, more than any meet needs; it was not imported.")
+                        .arg(maxValues));
+    recordBytesLeft = maxRecordBytes;
+}
+
 std::optional<ZKMeet> ZKMeet::decode(const QByteArray& json)
 {
+    requireWithinBudget(json);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -384,6 +411,7 @@ std::optional<ZKMeet> ZKMeet::read(const QByteArray& bytes)
 
 std::optional<ZKDiveSheetData> ZKDiveSheetData::decode(const QByteArray& json)
 {
+    ZKMeet::requireWithinBudget(json);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -412,7 +440,14 @@ std::map<QString, QStringList> ZKMeet::diveCodesBySheet() const
             const std::optional<QByteArray> bytes = strictBase64(*sheet.dataBlob);
             if (!bytes)
                 continue;
-            const std::optional<ZKDiveSheetData> data = ZKDiveSheetData::decode(*bytes);
+            // A sheet too large to read is passed over like one that does not
+            // decode: its diver's list stays empty and the rest are read.
+            std::optional<ZKDiveSheetData> data;
+            try {
+                data = ZKDiveSheetData::decode(*bytes);
+            } catch (const Error&) {
+                continue;
+            }
             if (!data)
                 continue;
             std::vector<ZKDiveSheetData::Dive> dives = data->dives.value_or(std::vector<ZKDiveSheetData::Dive>{});

@@ -222,7 +222,17 @@ struct ZKMeet {
     // one archive level only. None when that does not decode.
     static std::optional<ZKMeet> read(const QByteArray& bytes);
     // The JSON text of a document, no archive; none when it does not decode.
+    // Both throw an Error for a text of more than `maxValues` values.
     static std::optional<ZKMeet> decode(const QByteArray& json);
+
+    // The most values a meet document may hold. The largest meets hold a few
+    // hundred thousand; parsing costs tens of bytes a value, so this keeps a
+    // document that only claims to be large (a zip of "[0,0,…]") from taking
+    // gigabytes.
+    static constexpr qsizetype maxValues = 4'000'000;
+    // The most memory the decoded records of one document may take.
+    static constexpr qsizetype maxRecordBytes = qsizetype(96) * 1024 * 1024;
+    static void requireWithinBudget(const QByteArray& json);
 
     // A date value that is not null: seconds since 2001-01-01 00:00:00 UTC
     // (finite, within years 1 to 9999), an internet date-time with a zone

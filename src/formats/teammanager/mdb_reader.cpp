@@ -4,13 +4,35 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qvl {
 
-MDBTable::MDBTable(QString tableName, QStringList tableColumns, QList<QStringList> tableRows)
+QStringList MDBRows::operator[](qsizetype row) const
+{
+    QStringList cells;
+    cells.reserve(m_columns);
+    const std::size_t first = std::size_t(row * m_columns);
+    std::uint32_t from = first == 0 ? 0 : m_ends[first - 1];
+    for (qsizetype i = 0; i < m_columns; ++i) {
+        const std::uint32_t to = m_ends[first + std::size_t(i)];
+        cells.append(to == from ? QString() : QString::fromUtf8(m_text.data() + from, qsizetype(to - from)));
+        from = to;
+    }
+    return cells;
+}
+
+void MDBRows::appendCell(const char* utf8)
+{
+    if (utf8)
+        m_text.append(utf8);
+    m_ends.push_back(std::uint32_t(m_text.size()));
+}
+
+MDBTable::MDBTable(QString tableName, QStringList tableColumns, MDBRows tableRows)
     : name(std::move(tableName)), columns(std::move(tableColumns)), rows(std::move(tableRows))
 {
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -18,6 +40,26 @@ MDBTable::MDBTable(QString tableName, QStringList tableColumns, QList<QStringLis
         if (!index.contains(key))
             index.insert(key, i);
     }
+}
+
+namespace {
+
+MDBRows packedRows(qsizetype columnCount, const QList<QStringList>& rows)
+{
+    MDBRows packed(columnCount);
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < columnCount; ++i)
+            packed.appendCell(i < row.size() ? row[i].toUtf8().constData() : nullptr);
+        packed.endRow();
+    }
+    return packed;
+}
+
+} // namespace
+
+MDBTable::MDBTable(QString tableName, QStringList tableColumns, const QList<QStringList>& tableRows)
+    : MDBTable(std::move(tableName), tableColumns, packedRows(tableColumns.size(), tableRows))
+{
 }
 
 QStringList jetColumnNames(const JetTable* table)
@@ -86,12 +128,12 @@ std::optional<MDBTable> MDBReader::readTable(const QString& table, qsizetype lim
         }
     }
     const int columnCount = int(names.size());
-    // Kept rows are gathered compactly first: a damaged file may declare
-    // thousands of columns, and only a table within the reader's budget is
-    // turned into texts.
-    std::string text;
-    // The reader's text budget keeps the text far below 4 GB.
-    std::vector<std::uint32_t> ends;
+    // Rows are kept compactly, within what one table and the whole file may
+    // take: a damaged file may declare thousands of columns over tens of
+    // thousands of rows.
+    MDBRows rows(columnCount);
+    const qsizetype tableBudget = std::min(maxTableBytes, maxFileBytes - bytesRead_);
+    bool overBudget = false;
     qsizetype kept = 0;
     while (kept < limit && jetNextRow(t.get())) {
         if (filterIndex >= 0) {
@@ -100,30 +142,20 @@ std::optional<MDBTable> MDBReader::readTable(const QString& table, qsizetype lim
             if (!filter.contains(key))
                 continue;
         }
-        for (int i = 0; i < columnCount; ++i) {
-            if (const char* raw = jetValue(t.get(), i))
-                text.append(raw);
-            ends.push_back(std::uint32_t(text.size()));
-        }
+        for (int i = 0; i < columnCount; ++i)
+            rows.appendCell(jetValue(t.get(), i));
+        rows.endRow();
         ++kept;
+        if (rows.byteSize() > tableBudget) {
+            overBudget = true;
+            break;
+        }
     }
-    if (jetTableOverBudget(t.get())) {
+    if (overBudget || jetTableOverBudget(t.get())) {
         tooLarge_.insert(table.toUpper());
         return std::nullopt;
     }
-    QList<QStringList> rows;
-    rows.reserve(kept);
-    std::size_t cell = 0;
-    std::uint32_t from = 0;
-    for (qsizetype r = 0; r < kept; ++r) {
-        QStringList row;
-        row.reserve(columnCount);
-        for (int i = 0; i < columnCount; ++i, ++cell) {
-            row.append(QString::fromUtf8(text.data() + from, qsizetype(ends[cell] - from)));
-            from = ends[cell];
-        }
-        rows.append(std::move(row));
-    }
+    bytesRead_ += rows.byteSize();
     return MDBTable(table, names, std::move(rows));
 }
 

@@ -21,6 +21,11 @@ class MDBReader {
 public:
     // The most rows the import and the schema check read of one table.
     static constexpr qsizetype defaultRowLimit = 500000;
+    // What the rows of one table, and of all tables read from one file, may
+    // take in memory (text and offsets); a table beyond either is refused as
+    // too large. The largest real databases need a fraction of this.
+    static constexpr qsizetype maxTableBytes = qsizetype(96) * 1024 * 1024;
+    static constexpr qsizetype maxFileBytes = qsizetype(512) * 1024 * 1024;
 
     // Opens the file read-only; none when it is not a readable Jet 4 database.
     static std::unique_ptr<MDBReader> open(const QString& path);
@@ -44,7 +49,7 @@ public:
                                       const std::optional<QString>& filterColumn = std::nullopt,
                                       const QSet<QString>& filter = {});
     // Whether a read of the table was refused because it asked for more than
-    // any real table needs (JetReadBudget).
+    // any real table needs (JetReadBudget, or the byte budgets above).
     bool tooLarge(const QString& table) const;
 
 private:
@@ -53,6 +58,7 @@ private:
     JetDatabaseHandle handle_;
     QString path_;
     QSet<QString> tooLarge_;
+    qsizetype bytesRead_ = 0;
 };
 
 // Column names of an open table; a column without an entry is "col<i>".

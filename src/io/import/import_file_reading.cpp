@@ -121,10 +121,17 @@ std::vector<ImportTextFile> readImportTexts(const QByteArray& bytes, const QStri
             texts.push_back(ImportTextFile{fileName, std::move(text)});
         return texts;
     }
-    for (const ZipArchiveReader::Entry& member : ZipArchiveReader::entries(bytes)) {
+    // Only the members of the kinds asked for are inflated, within the
+    // archive reader's limit for the whole archive.
+    qint64 budget = ZipArchiveReader::maxTotalBytes;
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
         if (!extensions.contains(lowerFileExtension(member.name)))
             continue;
-        QString text = decodeTextFile(member.data);
+        const std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, budget);
+        if (!data)
+            continue;
+        budget -= data->size();
+        QString text = decodeTextFile(*data);
         if (!text.isEmpty())
             texts.push_back(ImportTextFile{member.name, std::move(text)});
     }

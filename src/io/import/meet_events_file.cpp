@@ -2,11 +2,13 @@
 
 #include "formats/dsv/dsv_loading.h"
 #include "formats/hytek/ev3_meet.h"
+#include "formats/lenex/lenex_meet.h"
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_meet_events_reader.h"
 #include "io/import_adoption.h"
 #include "model/pluralized_count.h"
+#include "platform/error.h"
 #include "store/text_decoding.h"
 #include "store/zip_archive_reader.h"
 
@@ -32,11 +34,36 @@ std::optional<MeetEventsFile> later(QString* laterKind, const char* kind)
     return std::nullopt;
 }
 
-std::vector<ZipArchiveReader::Entry> archiveMembers(const QByteArray& bytes)
+// The members of an archive, listed without inflating any of them: a member
+// is told apart by its first bytes, and only the one chosen is inflated.
+std::vector<ZipArchiveReader::Member> archiveMembers(const QByteArray& bytes)
 {
-    std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(bytes);
-    std::erase_if(members, [](const ZipArchiveReader::Entry& m) { return m.name.contains(QLatin1String("__MACOSX")); });
+    std::vector<ZipArchiveReader::Member> members = ZipArchiveReader::members(bytes);
+    std::erase_if(members, [](const ZipArchiveReader::Member& m) { return m.name.contains(QLatin1String("__MACOSX")); });
     return members;
+}
+
+bool memberLooksLikeLenex(const QByteArray& bytes, const ZipArchiveReader::Member& member)
+{
+    const std::optional<QByteArray> head = ZipArchiveReader::prefix(bytes, member, kLenexSniffBytes);
+    return head && MeetEventsFile::looksLikeLenex(*head);
+}
+
+Error memberTooLarge(const ZipArchiveReader::Member& member)
+{
+    return Error(QStringLiteral("The meet file is too large to read."),
+                 QStringLiteral("%1 inflates to more than %L2 MB.")
+                     .arg(member.name)
+                     .arg(maxLenexDocumentBytes / (1024 * 1024)));
+}
+
+// The member's content within the limit of a meet document; throws for one
+// declaring more, none when it is damaged.
+std::optional<QByteArray> memberContent(const QByteArray& bytes, const ZipArchiveReader::Member& member)
+{
+    if (member.size > maxLenexDocumentBytes)
+        throw memberTooLarge(member);
+    return ZipArchiveReader::read(bytes, member, maxLenexDocumentBytes);
 }
 
 bool isTagEnd(char c)
@@ -68,9 +95,13 @@ std::optional<QByteArray> MeetEventsFile::lenexData(const QByteArray& bytes, con
         return std::move(list->lenex);
     if (!bytes.startsWith("PK"))
         return looksLikeLenex(bytes) ? std::optional<QByteArray>(bytes) : std::nullopt;
-    for (ZipArchiveReader::Entry& member : archiveMembers(bytes)) {
-        if (looksLikeLenex(member.data))
-            return std::move(member.data);
+    // Telling what a file holds never fails: a member too large to read is
+    // passed over here, and refused with a message when it is read.
+    for (const ZipArchiveReader::Member& member : archiveMembers(bytes)) {
+        if (member.size > maxLenexDocumentBytes || !memberLooksLikeLenex(bytes, member))
+            continue;
+        if (std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, maxLenexDocumentBytes))
+            return data;
     }
     return std::nullopt;
 }
@@ -134,17 +165,19 @@ std::optional<MeetEventsFile> MeetEventsFile::load(const QByteArray& bytes, cons
         return std::nullopt;
     }
 
-    const std::vector<ZipArchiveReader::Entry> members = archiveMembers(bytes);
-    for (const ZipArchiveReader::Entry& member : members) {
+    const std::vector<ZipArchiveReader::Member> members = archiveMembers(bytes);
+    for (const ZipArchiveReader::Member& member : members) {
         const QString ext = lowerFileExtension(member.name);
         const bool lenexName = ext == QLatin1String("lef") || ext == QLatin1String("xml") || ext == QLatin1String("lenex");
-        if (lenexName && looksLikeLenex(member.data))
-            return LenexMeetEventsReader::read(member.data);
+        if (lenexName && memberLooksLikeLenex(bytes, member))
+            if (const std::optional<QByteArray> data = memberContent(bytes, member))
+                return LenexMeetEventsReader::read(*data);
     }
     for (const char* wanted : {"ev3", "hyv"}) {
-        for (const ZipArchiveReader::Entry& member : members) {
+        for (const ZipArchiveReader::Member& member : members) {
             if (lowerFileExtension(member.name) == QLatin1String(wanted))
-                return fromEV3Bytes(member.data);
+                if (const std::optional<QByteArray> data = memberContent(bytes, member))
+                    return fromEV3Bytes(*data);
         }
     }
     return std::nullopt;

@@ -44,7 +44,9 @@ struct MeetEventsFile {
     bool operator==(const MeetEventsFile&) const = default;
 
     // Reads the bytes of a file named `fileName` (only its extension is
-    // used); none when they hold no program. Never throws. A DSV list the
+    // used); none when they hold no program. Throws an Error only for an
+    // archive whose program would inflate to more than a LENEX document may
+    // (maxLenexDocumentBytes). A DSV list the
     // bridge converts is read as LENEX; one it does not gives none with
     // `laterKind`, when given, set to "DSV".
     static std::optional<MeetEventsFile> load(const QByteArray& bytes, const QString& fileName,

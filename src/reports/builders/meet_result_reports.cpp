@@ -6,6 +6,7 @@
 #include "analysis/personal_bests.h"
 #include "model/dates.h"
 #include "model/split_texts.h"
+#include "model/swim_event.h"
 #include "model/swim_time.h"
 #include "reports/catalog/report_catalog.h"
 #include "reports/settings/report_filter_set.h"
@@ -112,22 +113,6 @@ QString swimTimeText(const SwimResult& result)
     if (result.status != ResultStatus::ok)
         return resultStatusWord(result.status);
     return result.time > 0 ? resultTimeWithCourse(result.time, result.course) : QStringLiteral("NT");
-}
-
-MeetEvent eventOfResult(const SwimResult& result)
-{
-    MeetEvent event;
-    event.number = result.eventNumber;
-    event.gender = result.gender;
-    event.isRelay = result.isRelay;
-    event.stroke = result.stroke;
-    event.distance = result.distance;
-    event.lowAge = result.lowAge;
-    // Swims read from files without an age band keep a high age of 0, which
-    // means no upper bound there, not "0 & Under".
-    event.highAge = result.highAge < 1 ? 109 : result.highAge;
-    event.kind = EventKind::entry;
-    return event;
 }
 
 QString eventName(const SwimResult& result)
@@ -276,7 +261,7 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
     for (const auto& [key, results] : groups) {
         const SwimResult& model = results.front();
         report.addHeading3(numberPrefix(model.eventNumber)
-                           + eventOfResult(model).title(preferences.genderDesignation, preferences.openDesignation));
+                           + eventOfSwim(model).title(preferences.genderDesignation, preferences.openDesignation));
         const QString timeHeader = model.isDiving() ? QStringLiteral("Points") : QStringLiteral("Time");
         const bool severalRounds = std::any_of(results.begin(), results.end(),
                                                [&model](const SwimResult& r) { return r.round != model.round; });

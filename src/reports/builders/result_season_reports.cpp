@@ -8,6 +8,7 @@
 #include "model/json_coding.h"
 #include "model/meet_event.h"
 #include "model/split_texts.h"
+#include "model/swim_event.h"
 #include "model/swim_time.h"
 #include "reports/builders/report_scoring.h"
 #include "reports/catalog/report_catalog.h"
@@ -215,16 +216,8 @@ void addEventSection(HTMLReport& report, const ReportContext& context, const QLi
                      const MeetScores& scores, const ResultGroups& groups, size_t groupIndex)
 {
     const SwimResult& first = group.first();
-    MeetEvent event;
-    event.number = first.eventNumber;
-    event.gender = first.gender;
-    event.isRelay = first.isRelay;
-    event.stroke = first.stroke;
-    event.distance = first.distance;
-    event.lowAge = first.lowAge;
-    event.highAge = first.highAge;
     const QString title =
-        event.title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
+        eventOfSwim(first).title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
     report.addHeading3(first.eventNumber >= 1 ? QStringLiteral("Event ") + QString::number(first.eventNumber)
                                                     + QStringLiteral("  ") + title
                                               : title);

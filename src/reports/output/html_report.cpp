@@ -433,17 +433,6 @@ QString plainCellText(const ReportCell& cell)
     return t.trimmed();
 }
 
-QString withDecimalPoints(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')))
-        return text;
-    static const QRegularExpression decimalComma(
-        QStringLiteral(R"((?<![\d.,:])((?:\d{1,2}:){0,2}\d+),(\d{2})(?!\d|[.,]\d))"));
-    QString out = text;
-    out.replace(decimalComma, QStringLiteral("\\1.\\2"));
-    return out;
-}
-
 QString reportCSVText(const std::vector<ReportCSVSection>& sections)
 {
     // A text that a spreadsheet would take for a formula gets a leading

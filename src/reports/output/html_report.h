@@ -8,6 +8,7 @@
 // blocks of `addColumns`) is inserted as it is.
 
 #include "model/report_cell.h"
+#include "model/text_fields.h"
 #include "reports/columns/report_column_print_job.h"
 #include "reports/settings/report_page_options.h"
 
@@ -125,10 +126,6 @@ QString plainCellText(const ReportCell& cell);
 // comma, quote or carriage return quoted; line feeds inside fields become
 // spaces; no line feed at the end and no byte-order mark.
 QString reportCSVText(const std::vector<ReportCSVSection>& sections);
-
-// Times and numbers with a decimal comma and exactly two decimals get a
-// decimal point ("1:02,34" to "1:02.34"; "1,5" stays).
-QString withDecimalPoints(const QString& text);
 
 // A `data:image/...;base64,...` URI that is safe to put into an attribute.
 bool isWellFormedImageDataURI(const QString& uri);

@@ -205,13 +205,14 @@ void DatabasePageModel::setAgeUpDate(const QDateTime& date)
 {
     if (!date.isValid() || date == ageUpDate())
         return;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.systemAgeUpDate = date; });
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.systemAgeUpDate = date; });
 }
 
 void DatabasePageModel::ageUpAllAthletes()
 {
     const QDateTime asOf = ageUpDate();
-    m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); });
+    if (!m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); }))
+        return;
     m_store.postMessage(QStringLiteral("Ages updated"),
                         localized(QStringLiteral("As of ")) + sharedSlashDateFormatter().string(asOf));
 }
@@ -242,7 +243,7 @@ void DatabasePageModel::purgeOldMeets()
         + QStringLiteral(" results and all entries for meets before ") + day + QStringLiteral(". Back up first.");
     if (!m_confirm(message, informative, QStringLiteral("Delete")))
         return;
-    m_store.mutate(QStringLiteral("Purge Old Meets"), [&](TeamDatabase& db) { purgeMeets(cutoff, db); });
+    (void)m_store.mutate(QStringLiteral("Purge Old Meets"), [&](TeamDatabase& db) { purgeMeets(cutoff, db); });
 }
 
 // ----- import log ----------------------------------------------------------------------------------------
@@ -271,7 +272,7 @@ QList<DatabasePageModel::LogRow> DatabasePageModel::logRows() const
 
 void DatabasePageModel::clearImportLog()
 {
-    m_store.clearImportLog();
+    (void)m_store.clearImportLog();
 }
 
 } // namespace qvl

@@ -265,7 +265,7 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
     std::optional<MeetEventsImport::Outcome> applied;
     std::optional<DSVEntriesImport::Outcome> entries;
     const std::optional<dsv::Document> entriesList = entriesDocument();
-    m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
+    const bool made = m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
         applied = MeetEventsImport::apply(m_file, target, m_updateMatched, m_removeMissing, db);
         const bool teamThere = m_entriesTeamID && std::any_of(db.teams.cbegin(), db.teams.cend(), [&](const Team& t) {
                                    return t.id == *m_entriesTeamID;
@@ -278,8 +278,10 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
         }
     });
     // A refused edit (another database being put in place) was reported by
-    // the store; the import then finishes as one that changed nothing.
-    const MeetEventsImport::Outcome outcome = applied.value_or(MeetEventsImport::Outcome{});
+    // the store; nothing was imported, so there is nothing to log or report.
+    if (!made || !applied)
+        return std::nullopt;
+    const MeetEventsImport::Outcome outcome = *applied;
 
     ImportReport report;
     report.kind = QStringLiteral("Meet Events (") + m_file.source + QStringLiteral(")");
@@ -308,7 +310,8 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
     entry.fileName = report.fileName;
     entry.summary = summary;
     entry.exceptions = report.exceptions;
-    recordImport(m_store, entry);
+    // The import's own edit was just made, so the log entry is never refused.
+    (void)recordImport(m_store, entry);
 
     if (outcome.meetID)
         m_navigation.setMeetID(outcome.meetID);

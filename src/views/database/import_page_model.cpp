@@ -293,8 +293,7 @@ void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare
         return;
     }
     std::optional<ImportReport> report;
-    m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); });
-    if (!report) {
+    if (!m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); }) || !report) {
         // The store refused the edit (another database is being put in
         // place) and said so; there is nothing to finish.
         setBusy(false);
@@ -307,8 +306,10 @@ void ImportPageModel::finishImport(const ImportReport& report)
 {
     m_report = report;
     m_busy = false;
-    recordImport(m_store, importLogEntry(report));
-    m_store.postMessage(QStringLiteral("Import complete"), report.summaryText());
+    // Refused only while another database is being put in place, when the
+    // import's own edit was refused too: the store's message stays up.
+    if (recordImport(m_store, importLogEntry(report)))
+        m_store.postMessage(QStringLiteral("Import complete"), report.summaryText());
     Q_EMIT changed();
 }
 

@@ -230,15 +230,18 @@ void MdbOptionsSheetModel::finish(const Start& start, TMDatabaseImporter::Summar
     if (!sameDatabase) {
         summary = noteOnly(otherDatabase);
     } else if (m_store.db().updatedAt == start.updatedAt && m_store.revision() == start.revision) {
-        m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) { db = std::move(result); });
+        if (!m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) { db = std::move(result); }))
+            summary = noteOnly(otherDatabase);
     } else {
         // The database was edited while the import ran: import again into
         // what it holds now, so that edit is kept.
         const QString path = m_preview.path;
         const TMSchemaGuess& guess = *m_preview.guess;
-        m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) {
+        const bool made = m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) {
             summary = importTeamManagerFile(path, guess, start.options, db);
         });
+        if (!made)
+            summary = noteOnly(otherDatabase);
     }
     const ImportReport report = teamManagerReport(summary, fileName());
     m_busy = false;

@@ -201,7 +201,7 @@ void DiveSheetModel::writeEntry(const std::function<void(MeetEntry&)>& change)
     if (probe == *stored)
         return;
     const QUuid id = m_entryID;
-    m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
+    (void)m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
         if (MeetEntry* e = findEntry(db, id))
             change(*e);
     });
@@ -288,7 +288,7 @@ void DiveSheetModel::addDive()
 {
     const QUuid id = m_entryID;
     const qint64 rows = rowCount();
-    m_store.mutate(QStringLiteral("Add Dive"), [id, rows](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Add Dive"), [id, rows](TeamDatabase& db) {
         MeetEntry* e = findEntry(db, id);
         if (!e)
             return;
@@ -307,7 +307,7 @@ void DiveSheetModel::removeLast()
         return;
     const QUuid id = m_entryID;
     const qint64 minimum = minimumRows();
-    m_store.mutate(QStringLiteral("Remove Dive"), [id, minimum](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Remove Dive"), [id, minimum](TeamDatabase& db) {
         MeetEntry* e = findEntry(db, id);
         if (!e)
             return;
@@ -327,7 +327,7 @@ void DiveSheetModel::clear()
         return;
     const QUuid id = m_entryID;
     const qint64 minimum = minimumRows();
-    m_store.mutate(QStringLiteral("Clear Dive Sheet"), [id, minimum](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Clear Dive Sheet"), [id, minimum](TeamDatabase& db) {
         if (MeetEntry* e = findEntry(db, id)) {
             QStringList blank;
             padList(blank, minimum);
@@ -388,7 +388,7 @@ void DiveSheetModel::copyFrom(const DiveCopySource& source)
         list.append(dive.trimmed().toUpper());
     padList(list, minimumRows());
     const QUuid id = m_entryID;
-    m_store.mutate(QStringLiteral("Copy Dive Sheet"), [id, list](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Copy Dive Sheet"), [id, list](TeamDatabase& db) {
         if (MeetEntry* e = findEntry(db, id))
             e->diveList = list;
     });

@@ -150,8 +150,7 @@ bool DivingEntryPaneModel::setEntered(const DivingEntryRow& row, bool entered)
         for (qint64 i = 0; i < rows; ++i)
             blank.append(QString());
         entry.diveList = blank;
-        m_store.saveEntry(entry);
-        return true;
+        return m_store.saveEntry(entry);
     }
     if (!row.entry)
         return false;
@@ -159,8 +158,7 @@ bool DivingEntryPaneModel::setEntered(const DivingEntryRow& row, bool entered)
         !m_confirm(QStringLiteral("Remove ") + row.athlete.displayName() + QLatin1Char('?'),
                    QStringLiteral("Their dive list for this event will be deleted."), QStringLiteral("Remove")))
         return false;
-    m_store.deleteEntries({row.entry->id});
-    return true;
+    return m_store.deleteEntries({row.entry->id});
 }
 
 QString DivingEntryPaneModel::eventTitle() const

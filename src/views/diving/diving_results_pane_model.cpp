@@ -296,11 +296,11 @@ SwimResult DivingResultsPaneModel::newDiverResult(const MeetEntry& entry) const
     return r;
 }
 
-void DivingResultsPaneModel::storeNewResults(const QString& actionName, const std::vector<SwimResult>& results)
+bool DivingResultsPaneModel::storeNewResults(const QString& actionName, const std::vector<SwimResult>& results)
 {
     const MeetEvent theEvent = event();
     const QUuid meetID = m_meetID;
-    m_store.mutate(actionName, [&](TeamDatabase& db) {
+    return m_store.mutate(actionName, [&](TeamDatabase& db) {
         // An entry event gets its result twin here, and the meet's results
         // still filed under the entry event move to it, in the same step.
         const QUuid resultEventID = resolveResultEvent(theEvent, meetID, db);
@@ -327,7 +327,8 @@ bool DivingResultsPaneModel::addDiversFromEntries()
     }
     if (made.empty())
         return false;
-    storeNewResults(QStringLiteral("Add Divers"), made);
+    if (!storeNewResults(QStringLiteral("Add Divers"), made))
+        return false;
     m_selection = {made.front().id};
     return true;
 }
@@ -335,7 +336,8 @@ bool DivingResultsPaneModel::addDiversFromEntries()
 void DivingResultsPaneModel::addDiver(const MeetEntry& entry)
 {
     const SwimResult made = newDiverResult(entry);
-    storeNewResults(QStringLiteral("Add Diver"), {made});
+    if (!storeNewResults(QStringLiteral("Add Diver"), {made}))
+        return;
     m_selection = {made.id};
 }
 
@@ -346,7 +348,9 @@ void DivingResultsPaneModel::placeAndScore()
     const std::vector<QUuid> ids = resultIDs();
     if (ids.empty())
         return;
-    DivingPlacement::placeDivers(m_store, QList<QUuid>(ids.begin(), ids.end()), m_round == Round::final, m_meetID);
+    // A refusal has been reported by the store or by the placing itself.
+    (void)DivingPlacement::placeDivers(m_store, QList<QUuid>(ids.begin(), ids.end()), m_round == Round::final,
+                                       m_meetID);
 }
 
 // ----- exhibition and removal -----
@@ -386,7 +390,8 @@ bool DivingResultsPaneModel::confirmAndDelete(const QSet<QUuid>& ids)
         deleteConfirmationTexts(count, QStringLiteral("diver"), QStringLiteral("divers"), deleteDetail(count));
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids);
+    if (!m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+        return false;
     m_selection.subtract(ids);
     return true;
 }

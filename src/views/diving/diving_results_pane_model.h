@@ -135,7 +135,8 @@ public:
     std::optional<QUuid> returnTarget() const;
 
 private:
-    void storeNewResults(const QString& actionName, const std::vector<SwimResult>& results);
+    // False when the store refused the edit.
+    [[nodiscard]] bool storeNewResults(const QString& actionName, const std::vector<SwimResult>& results);
 
     DatabaseStore& m_store;
     QUuid m_meetID;

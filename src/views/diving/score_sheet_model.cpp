@@ -170,7 +170,7 @@ void ScoreSheetModel::updateSheet(const QString& actionName,
                                   const std::function<void(std::vector<DiveScore>&)>& change)
 {
     const QUuid id = m_resultID;
-    m_store.mutate(actionName, [id, change](TeamDatabase& db) {
+    (void)m_store.mutate(actionName, [id, change](TeamDatabase& db) {
         if (SwimResult* r = findResult(db, id))
             applySheet(*r, change);
     });
@@ -193,7 +193,7 @@ void ScoreSheetModel::writeResult(const std::function<void(SwimResult&)>& change
     if (probe == *stored)
         return;
     const QUuid id = m_resultID;
-    m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
+    (void)m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
         if (SwimResult* r = findResult(db, id))
             change(*r);
     });

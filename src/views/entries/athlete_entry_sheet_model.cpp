@@ -152,7 +152,7 @@ void AthleteEntrySheetModel::setEntered(const AthleteEntryEventRow& row, bool en
 {
     if (!entered) {
         if (row.entry)
-            m_store.deleteEntries({row.entry->id});
+            (void)m_store.deleteEntries({row.entry->id});
         return;
     }
     if (row.entry || !row.eligible)
@@ -166,7 +166,7 @@ void AthleteEntrySheetModel::setEntered(const AthleteEntryEventRow& row, bool en
     entry.isBonus = bonusCutCheck(time, row.event, m_athlete, m, m_store.db()).kind() == CutCheck::Kind::misses;
     if (m.laneConfig)
         assignHeatAndLane(entry, m, meetEntries(m_store, m_meetID));
-    m_store.saveEntry(entry);
+    (void)m_store.saveEntry(entry);
 }
 
 std::vector<EntryMenuItem> AthleteEntrySheetModel::menu(const AthleteEntryEventRow& row)
@@ -285,7 +285,7 @@ void AthleteEntrySheetModel::setRelayOnly(bool on)
     if (on) {
         MeetEntry marker = newEntry();
         marker.isRelayOnly = true;
-        m_store.saveEntry(marker);
+        (void)m_store.saveEntry(marker);
         return;
     }
     QSet<QUuid> ids;
@@ -294,7 +294,7 @@ void AthleteEntrySheetModel::setRelayOnly(bool on)
             ids.insert(entry.id);
     }
     if (!ids.isEmpty())
-        m_store.deleteEntries(ids);
+        (void)m_store.deleteEntries(ids);
 }
 
 } // namespace qvl

@@ -56,9 +56,11 @@ qsizetype CopyRelaysModel::copy()
     const std::optional<QUuid> team = m_teamID;
     const bool keepSeeds = m_keepSeeds;
     qsizetype copied = 0;
-    m_store.mutate(QStringLiteral("Copy Relays"), [&](TeamDatabase& edited) {
+    const bool made = m_store.mutate(QStringLiteral("Copy Relays"), [&](TeamDatabase& edited) {
         copied = copyRelays(source, target, edited, team, keepSeeds);
     });
+    if (!made)
+        return 0;
     m_store.postMessage(QStringLiteral("Relays copied"), QString::number(copied) + QStringLiteral(" relay(s) copied"));
     return copied;
 }

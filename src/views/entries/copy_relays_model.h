@@ -42,7 +42,8 @@ public:
 
     // "Copy Relays", one undoable edit (recorded also when nothing is
     // copied), then the toast "Relays copied". Nothing without a chosen
-    // meet. Answers the number copied.
+    // meet. Answers the number copied; 0, and no toast, when the store
+    // refused the edit.
     qsizetype copy();
 
 private:

@@ -188,15 +188,21 @@ void EntriesBrowserState::setFlag(DatabaseStore& store, const QSet<QUuid>& ids, 
 {
     if (ids.isEmpty())
         return;
-    store.updateEntries(ids, actionName, change);
+    (void)store.updateEntries(ids, actionName, change);
 }
 
 void EntriesBrowserState::confirmAndDelete(DatabaseStore& store, const QSet<QUuid>& ids,
                                            const std::function<bool(qint64)>& confirm)
 {
-    if (ids.isEmpty() || !confirm(qint64(ids.size())))
+    QSet<QUuid> existing;
+    for (const MeetEntry& entry : store.db().entries) {
+        if (ids.contains(entry.id))
+            existing.insert(entry.id);
+    }
+    if (existing.isEmpty() || !confirm(qint64(existing.size())))
         return;
-    store.deleteEntries(ids);
+    if (!store.deleteEntries(existing))
+        return;
     selection.subtract(ids);
 }
 

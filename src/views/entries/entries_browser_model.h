@@ -88,9 +88,11 @@ public:
     static void setFlag(DatabaseStore& store, const QSet<QUuid>& ids, const QString& actionName,
                         const std::function<void(MeetEntry&)>& change);
 
-    // Asks `confirm` with the number of IDs; on yes, deletes them as one
-    // edit ("Delete Entry", "Delete Entries") and drops them from the
-    // selection. Nothing happens for no IDs or a no.
+    // Asks `confirm` with the number of those IDs whose entries still exist
+    // (an undo may have taken some away); on yes, deletes those as one edit
+    // ("Delete Entry", "Delete Entries") and drops the IDs from the
+    // selection. Nothing happens when none exists, for a no, or when the
+    // store refused the edit.
     void confirmAndDelete(DatabaseStore& store, const QSet<QUuid>& ids, const std::function<bool(qint64)>& confirm);
 };
 

@@ -280,7 +280,7 @@ void IndividualEntryModel::setEntered(const IndividualEntryRow& row, bool entere
         break;
     }
     const auto taken = m_store.index().entriesByMeet.value(m_meetID);
-    m_store.saveEntry(newEntry(row, m, taken));
+    (void)m_store.saveEntry(newEntry(row, m, taken));
 }
 
 void IndividualEntryModel::enterAllListed()
@@ -315,7 +315,8 @@ void IndividualEntryModel::enterAllListed()
     }
     if (!made.isEmpty()) {
         // The store has no batch add: one named edit appends them all.
-        m_store.mutate(QStringLiteral("Enter All"), [made](TeamDatabase& db) { db.entries.append(made); });
+        if (!m_store.mutate(QStringLiteral("Enter All"), [made](TeamDatabase& db) { db.entries.append(made); }))
+            return;
     }
     m_store.postMessage(QStringLiteral("Enter all listed"), enterAllListedDetail(made.size(), withoutCut, withoutTime),
                         false);
@@ -330,14 +331,14 @@ void IndividualEntryModel::removeListedEntries(const std::vector<IndividualEntry
     }
     if (ids.isEmpty())
         return;
-    m_store.deleteEntries(ids);
+    (void)m_store.deleteEntries(ids);
 }
 
 // ----- one entry -----
 
 void IndividualEntryModel::removeEntry(const QUuid& entryID)
 {
-    m_store.deleteEntries({entryID});
+    (void)m_store.deleteEntries({entryID});
 }
 
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag which)
@@ -362,22 +363,25 @@ bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID)
     return entry && entry->isScratched.value_or(false);
 }
 
+// These edits post no message of their own, so a refusal needs nothing
+// more than the store's own message.
 void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which, bool value)
 {
-    store.updateEntries({entryID}, markFlagActionName(which, value),
-                        [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
+    (void)store.updateEntries({entryID}, markFlagActionName(which, value),
+                              [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
 }
 
 void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which)
 {
-    store.updateEntries({entryID}, toggleFlagActionName(which),
-                        [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
+    (void)store.updateEntries({entryID}, toggleFlagActionName(which),
+                              [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
 }
 
 void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched)
 {
-    store.updateEntries({entryID}, scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
-                        scratched ? scratchEntry : unscratchEntry);
+    (void)store.updateEntries({entryID},
+                              scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
+                              scratched ? scratchEntry : unscratchEntry);
 }
 
 void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
@@ -392,7 +396,7 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
     change(edited);
     if (edited == *stored)
         return;
-    store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
+    (void)store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
         if (MeetEntry* entry = db.entries.firstWritable([&](const MeetEntry& e) { return e.id == entryID; }))
             *entry = edited;
     });

@@ -133,7 +133,7 @@ void RelayCardModel::setLegAthlete(const std::optional<QUuid>& athleteID, qsizet
 
 void RelayCardModel::deleteRelay()
 {
-    m_store.deleteEntries({m_entryID});
+    (void)m_store.deleteEntries({m_entryID});
 }
 
 // ----- texts -----

@@ -72,7 +72,8 @@ QUuid RelayEntryModel::addRelay()
     entry.isRelay = true;
     entry.relayLegs = RelayLegs(size_t(kRelayLegCount));
     entry.relayLetter = nextAddLetter(relays());
-    m_store.saveEntry(entry);
+    if (!m_store.saveEntry(entry))
+        return {};
     return entry.id;
 }
 
@@ -129,10 +130,9 @@ bool RelayEntryModel::findBestRelay()
         return false;
     }
     const QUuid meetID = m_meetID, eventID = m_eventID, teamID = m_teamID;
-    m_store.mutate(QStringLiteral("Find Best Relay"), [&](TeamDatabase& edited) {
+    return m_store.mutate(QStringLiteral("Find Best Relay"), [&](TeamDatabase& edited) {
         writeRelayLineups(lineups, meetID, eventID, teamID, edited);
     });
-    return true;
 }
 
 qsizetype RelayEntryModel::seedRelays()
@@ -154,13 +154,15 @@ qsizetype RelayEntryModel::seedRelays()
         if (seed && seed->time > 0)
             seeds.insert(e.id, roundedToHundredths(seed->time));
     }
-    m_store.mutate(QStringLiteral("Seed Relays"), [&seeds](TeamDatabase& edited) {
+    const bool made = m_store.mutate(QStringLiteral("Seed Relays"), [&seeds](TeamDatabase& edited) {
         edited.entries.changeWhere([&seeds](const MeetEntry& e) { return seeds.contains(e.id); },
                                    [&seeds](MeetEntry& e) {
                                        e.customTime = seeds.value(e.id);
                                        e.customCourse.reset();
                                    });
     });
+    if (!made)
+        return 0;
     m_store.postMessage(QStringLiteral("Relays seeded"),
                         QString::number(seeds.size()) + QStringLiteral(" relay seed time(s) set"));
     return seeds.size();
@@ -172,9 +174,11 @@ void RelayEntryModel::buildRelays(bool emptyOnly)
     const QUuid meetID = m_meetID, teamID = m_teamID;
     const bool useNonLeadOff = m_useNonLeadOff;
     RelayBuildCounts counts;
-    m_store.mutate(QStringLiteral("Build Relays"), [&](TeamDatabase& edited) {
+    const bool made = m_store.mutate(QStringLiteral("Build Relays"), [&](TeamDatabase& edited) {
         counts = buildRelaysForAllEvents(meetID, teamID, 2, useNonLeadOff, limit, emptyOnly, edited);
     });
+    if (!made)
+        return;
     m_store.postMessage(QStringLiteral("Relays built"), QString::number(counts.lineups)
                                                             + QStringLiteral(" relay(s) across ")
                                                             + QString::number(counts.events)
@@ -185,8 +189,9 @@ void RelayEntryModel::captureLeadOffs()
 {
     const QUuid meetID = m_meetID;
     qsizetype added = 0;
-    m_store.mutate(QStringLiteral("Capture Lead-Offs"),
-                   [&](TeamDatabase& edited) { added = captureLeadOffSplits(meetID, edited); });
+    if (!m_store.mutate(QStringLiteral("Capture Lead-Offs"),
+                        [&](TeamDatabase& edited) { added = captureLeadOffSplits(meetID, edited); }))
+        return;
     m_store.postMessage(QStringLiteral("Lead-off splits"),
                         added == 0 ? QStringLiteral("No new lead-off splits found")
                                    : QString::number(added) + QStringLiteral(" lead-off time(s) added to best times"));

@@ -49,7 +49,7 @@ public:
     // The first of "A" to "F" no shown relay holds, else a second "A".
     static QString nextAddLetter(const std::vector<MeetEntry>& relays);
     // Saves a new empty relay (four empty legs) as one undoable edit and
-    // answers its id.
+    // answers its id; a null id when the store refused the edit.
     QUuid addRelay();
 
     // ----- texts -----
@@ -66,10 +66,11 @@ public:
     // Writes up to three lineups A, B, C as the team's relays of the event
     // ("Find Best Relay"): kept letters update in place, other letters go.
     // Without any lineup shows "Not enough times", changes nothing and
-    // answers false.
+    // answers false; false too when the store refused the edit.
     bool findBestRelay();
     // "Seed Relays": each shown relay whose seed can be found from another
-    // source than its own time takes it. Answers the number set.
+    // source than its own time takes it. Answers the number set (none when
+    // the store refused the edit).
     qsizetype seedRelays();
     // "Build Relays": A and B relays of the team in every relay event of
     // the meet; `emptyOnly` leaves events where the team has any relay.

@@ -152,7 +152,7 @@ void MeetAgeSettingsModel::applySettings(const MeetAgeSettings& settings)
     // The date is worked out from the meet as it stands before the edit.
     const std::optional<QDateTime> date = storedAgeUpDate(settings);
     const QUuid meetID = m_meetID;
-    m_store.mutate(
+    (void)m_store.mutate(
         QStringLiteral("Age Groups"), [&](TeamDatabase& db) { applyAgeSettings(db, meetID, settings, date); });
 }
 
@@ -204,7 +204,7 @@ void MeetAgeSettingsModel::setSwimUpRelays(bool on)
 void MeetAgeSettingsModel::setAgeUpDate(const QDateTime& date)
 {
     const MeetAgeSettings current = settings();
-    m_store.mutate(QStringLiteral("Age-Up Date"), [&](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Age-Up Date"), [&](TeamDatabase& db) {
         updateMeet(db, m_meetID, [&](Meet& meet) {
             if (!meet.ageSettings)
                 meet.ageSettings = current;
@@ -218,7 +218,7 @@ void MeetAgeSettingsModel::setAgeUpDate(const QDateTime& date)
 void MeetAgeSettingsModel::useForNewMeets()
 {
     const QString id = settings().systemID;
-    m_store.mutate(QStringLiteral("Default Age-Group System"),
+    (void)m_store.mutate(QStringLiteral("Default Age-Group System"),
         [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
 }
 
@@ -296,7 +296,7 @@ std::vector<MeetAgeSettingsModel::MenuItem> MeetAgeSettingsModel::ageGroupMenu(c
 
 void MeetAgeSettingsModel::setAgeGroup(const AgeRange& range, const QUuid& eventID)
 {
-    m_store.mutate(QStringLiteral("Set Age Group"),
+    (void)m_store.mutate(QStringLiteral("Set Age Group"),
         [&](TeamDatabase& db) { setEventAges(db, m_meetID, QSet<QUuid>{eventID}, range); });
 }
 
@@ -317,7 +317,7 @@ void MeetAgeSettingsModel::applyToSelection(const AgeRange& range)
 {
     if (!m_selection.isEmpty()) {
         const QSet<QUuid> ids = m_selection;
-        m_store.mutate(
+        (void)m_store.mutate(
             QStringLiteral("Set Age Group"), [&](TeamDatabase& db) { setEventAges(db, m_meetID, ids, range); });
     }
     m_selection.clear();

@@ -128,7 +128,7 @@ QString BonusRuleModel::cutSourceName() const
 
 void BonusRuleModel::editRule(const QString& actionName, const std::function<void(BonusEntryRule&)>& change)
 {
-    m_store.mutate(actionName, [&](TeamDatabase& db) {
+    (void)m_store.mutate(actionName, [&](TeamDatabase& db) {
         updateMeet(db, m_meetID, [&](Meet& meet) {
             BonusEntryRule rule = meet.bonusRule.value_or(BonusEntryRule{});
             change(rule);
@@ -219,8 +219,9 @@ void BonusRuleModel::removeTier(const QUuid& tierID)
 void BonusRuleModel::markAutomatically()
 {
     qint64 changed = 0;
-    m_store.mutate(QStringLiteral("Mark Bonus Entries"),
-        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
+    if (!m_store.mutate(QStringLiteral("Mark Bonus Entries"),
+                        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); }))
+        return;
     const QString detail = changed == 0 ? QStringLiteral("Every entry was already flagged correctly.")
                                         : QStringLiteral("%1 entr%2 changed.")
                                               .arg(changed)

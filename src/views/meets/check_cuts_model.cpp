@@ -96,7 +96,7 @@ void CheckCutsModel::setBonus(const BonusProblem& problem, bool on)
     const std::optional<QUuid> eventID = readKey(problem.eventKey);
     if (!athleteID || !eventID)
         return;
-    m_store.mutate(on ? QStringLiteral("Mark Bonus") : QStringLiteral("Clear Bonus"), [&](TeamDatabase& db) {
+    (void)m_store.mutate(on ? QStringLiteral("Mark Bonus") : QStringLiteral("Clear Bonus"), [&](TeamDatabase& db) {
         db.entries.changeWhere(
             [&](const MeetEntry& entry) {
                 return entry.meetID == m_meetID && entry.athleteID == *athleteID && entry.eventID == *eventID
@@ -109,8 +109,9 @@ void CheckCutsModel::setBonus(const BonusProblem& problem, bool on)
 void CheckCutsModel::autoMarkAll()
 {
     qint64 changed = 0;
-    m_store.mutate(QStringLiteral("Mark Bonus Entries"),
-        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); });
+    if (!m_store.mutate(QStringLiteral("Mark Bonus Entries"),
+                        [&](TeamDatabase& db) { changed = BonusEntryEngine::autoMarkBonus(m_meetID, db); }))
+        return;
     m_store.postMessage(QStringLiteral("Bonus flags updated"),
         QStringLiteral("%1 entr%2 changed.")
             .arg(changed)

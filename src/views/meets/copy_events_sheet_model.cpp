@@ -73,10 +73,9 @@ bool CopyEventsSheetModel::copy()
     const EventKind kind = m_kind;
     const bool includeCuts = m_includeCuts;
     const QUuid target = m_targetMeetID;
-    m_store.mutate(copyEventsActionName(), [&](TeamDatabase& database) {
+    return m_store.mutate(copyEventsActionName(), [&](TeamDatabase& database) {
         copyEvents(database, events, kind, includeCuts, source, target);
     });
-    return true;
 }
 
 } // namespace qvl

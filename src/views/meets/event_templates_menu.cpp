@@ -56,8 +56,8 @@ QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& da
     for (QuickEventTemplate list : allQuickEventTemplates()) {
         menu->addAction(menuText(localized(quickEventTemplateTitle(list))), &editor, [&model, &store, meetID, list] {
             const EventKind kind = model.kind();
-            store.mutate(quickTemplateActionName(),
-                         [&](TeamDatabase& database) { addQuickTemplateEvents(database, list, kind, meetID); });
+            (void)store.mutate(quickTemplateActionName(),
+                               [&](TeamDatabase& database) { addQuickTemplateEvents(database, list, kind, meetID); });
         });
     }
     menu->addSeparator();
@@ -65,8 +65,8 @@ QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& da
     for (PresetMeetTemplate preset : allPresetMeetTemplates()) {
         QAction* action = menu->addAction(menuText(localized(rawValue(preset))), &editor, [&model, &store, meetID, preset] {
             const EventKind kind = model.kind();
-            store.mutate(presetActionName(preset),
-                         [&](TeamDatabase& database) { addPresetEvents(database, preset, kind, meetID); });
+            (void)store.mutate(presetActionName(preset),
+                               [&](TeamDatabase& database) { addPresetEvents(database, preset, kind, meetID); });
         });
         action->setToolTip(localized(presetTemplateHelp(preset)));
     }
@@ -80,8 +80,8 @@ QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& da
         openCopyEventsSheet(m.store(), *window, m.meetID(), m.kind(), zoom, guard.data());
     });
     menu->addAction(localized(QStringLiteral("Copy Entry events to Result events")), &editor, [&store, meetID] {
-        store.mutate(copyEventsActionName(),
-                     [&](TeamDatabase& database) { copyEntryEventsToResultEvents(database, meetID); });
+        (void)store.mutate(copyEventsActionName(),
+                           [&](TeamDatabase& database) { copyEntryEventsToResultEvents(database, meetID); });
     });
     button->setMenu(menu);
     editor.toolbarSlot()->addWidget(button);

@@ -133,7 +133,7 @@ void EventsTableModel::writeEvent(const QUuid& id, const MeetEvent& value)
     if (written == *stored)
         return;
     const QUuid meetID = m_meetID;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) { updateEvent(db, value, id, meetID); });
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { updateEvent(db, value, id, meetID); });
 }
 
 EventBinding EventsTableModel::eventBinding(const QUuid& id)

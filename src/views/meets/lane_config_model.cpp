@@ -131,7 +131,7 @@ QString LaneConfigModel::fillOrderText() const
 
 void LaneConfigModel::editConfig(const std::function<void(LaneConfig&)>& change)
 {
-    m_store.mutate(QStringLiteral("Lane Setup"), [&](TeamDatabase& db) {
+    (void)m_store.mutate(QStringLiteral("Lane Setup"), [&](TeamDatabase& db) {
         updateMeet(db, m_meetID, [&](Meet& meet) {
             LaneConfig config = meet.laneConfig.value_or(LaneConfig{LaneAssignmentMode::meetSeeded, meet.lanes, 0});
             change(config);
@@ -174,8 +174,9 @@ void LaneConfigModel::stepEntries(bool up)
 
 void LaneConfigModel::clear()
 {
-    m_store.mutate(QStringLiteral("Clear Lane Setup"),
-        [&](TeamDatabase& db) { updateMeet(db, m_meetID, [](Meet& meet) { meet.laneConfig.reset(); }); });
+    (void)m_store.mutate(QStringLiteral("Clear Lane Setup"), [&](TeamDatabase& db) {
+        updateMeet(db, m_meetID, [](Meet& meet) { meet.laneConfig.reset(); });
+    });
 }
 
 QString LaneConfigModel::confirmMessage() const
@@ -198,8 +199,9 @@ QString LaneConfigModel::confirmButton() const
 void LaneConfigModel::reassign()
 {
     qint64 changed = 0;
-    m_store.mutate(
-        QStringLiteral("Re-assign Lanes"), [&](TeamDatabase& db) { changed = reassignHeatsAndLanes(m_meetID, db); });
+    if (!m_store.mutate(QStringLiteral("Re-assign Lanes"),
+                        [&](TeamDatabase& db) { changed = reassignHeatsAndLanes(m_meetID, db); }))
+        return;
     m_store.postMessage(QStringLiteral("Heats & lanes assigned"),
         QStringLiteral("%1 entr%2 changed.")
             .arg(changed)

@@ -62,8 +62,8 @@ public:
     QString confirmMessage() const;
     QString confirmText() const;
     QString confirmButton() const;
-    // "Re-assign Lanes", then the "Heats & lanes assigned" message; run only
-    // after the user confirmed.
+    // "Re-assign Lanes", then the "Heats & lanes assigned" message (none when
+    // the store refused the edit); run only after the user confirmed.
     void reassign();
 
 private:

@@ -76,7 +76,7 @@ void MeetEditorModel::writeMeet(const Meet& meet)
     const Meet* stored = findMeet(m_store.db(), m_meetID);
     if (!stored || *stored == meet)
         return;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
         if (Meet* candidate = db.meets.firstWritable([&](const Meet& m) { return m.id == m_meetID; }))
             *candidate = meet;
     });

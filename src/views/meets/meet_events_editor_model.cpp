@@ -140,7 +140,7 @@ void MeetEventsEditorModel::addEvent()
         return;
     const EventKind kind = m_kind;
     const QUuid meetID = m_meetID;
-    m_store.mutate(Texts::addActionName(), [&](TeamDatabase& db) { appendNewEvent(db, kind, meetID); });
+    (void)m_store.mutate(Texts::addActionName(), [&](TeamDatabase& db) { appendNewEvent(db, kind, meetID); });
 }
 
 void MeetEventsEditorModel::duplicateEvents(const QSet<QUuid>& ids)
@@ -166,8 +166,9 @@ void MeetEventsEditorModel::duplicateEvents(const QSet<QUuid>& ids)
     if (copies.empty())
         return;
     const QUuid meetID = m_meetID;
-    m_store.mutate(Texts::duplicateActionName(qsizetype(copies.size())),
-                   [&](TeamDatabase& db) { appendEvents(db, copies, meetID); });
+    if (!m_store.mutate(Texts::duplicateActionName(qsizetype(copies.size())),
+                        [&](TeamDatabase& db) { appendEvents(db, copies, meetID); }))
+        return;
     setSelection(copyIDs);
 }
 
@@ -212,8 +213,9 @@ void MeetEventsEditorModel::deleteEvents(const QSet<QUuid>& ids)
     if (!question || !m_confirm(question->message, question->informativeText))
         return;
     const QUuid meetID = m_meetID;
-    m_store.mutate(Texts::deleteActionName(question->eventIDs.size()),
-                   [&](TeamDatabase& db) { removeEvents(db, question->eventIDs, meetID); });
+    if (!m_store.mutate(Texts::deleteActionName(question->eventIDs.size()),
+                        [&](TeamDatabase& db) { removeEvents(db, question->eventIDs, meetID); }))
+        return;
     setSelection({});
 }
 

@@ -276,7 +276,8 @@ void MeetsPageModel::addMeet()
         meet.scoring = scoring;
     }
 
-    m_store.saveMeet(meet);
+    if (!m_store.saveMeet(meet))
+        return;
     setSelection({meet.id});
 }
 
@@ -295,8 +296,9 @@ void MeetsPageModel::duplicateMeets(const QSet<QUuid>& ids)
             session.id = QUuid::createUuid();
         copyIDs.insert(copy.id);
     }
-    m_store.mutate(copies.size() == 1 ? QStringLiteral("Duplicate Meet") : QStringLiteral("Duplicate Meets"),
-                   [&](TeamDatabase& db) { db.meets.append(copies); });
+    if (!m_store.mutate(copies.size() == 1 ? QStringLiteral("Duplicate Meet") : QStringLiteral("Duplicate Meets"),
+                        [&](TeamDatabase& db) { db.meets.append(copies); }))
+        return;
     setSelection(copyIDs);
 }
 
@@ -324,7 +326,8 @@ void MeetsPageModel::deleteMeets(const QSet<QUuid>& ids)
         + QLatin1Char('.');
     if (!m_confirm(message, informative))
         return;
-    m_store.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs);
+    if (!m_store.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs))
+        return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)
         remaining.remove(id);

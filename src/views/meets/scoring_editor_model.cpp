@@ -243,7 +243,8 @@ void MeetScoringModel::edit(
     const QString& actionName, bool rescore, const std::function<void(MeetScoringSettings&)>& change)
 {
     const MeetScoringSettings fallback = settings();
-    m_store.mutate(actionName, [&](TeamDatabase& db) { updateSettings(db, m_meetID, fallback, rescore, change); });
+    (void)m_store.mutate(actionName,
+                         [&](TeamDatabase& db) { updateSettings(db, m_meetID, fallback, rescore, change); });
 }
 
 void MeetScoringModel::setScored(bool on)
@@ -252,7 +253,8 @@ void MeetScoringModel::setScored(bool on)
     MeetScoringSettings fresh = defaultSettings(m_store.db());
     if (const std::optional<ScoringFormat> format = templateFormat(current.templateName))
         fresh.format = *format;
-    m_store.mutate(on ? QStringLiteral("Score Meet") : QStringLiteral("Stop Scoring Meet"), [&](TeamDatabase& db) {
+    const QString actionName = on ? QStringLiteral("Score Meet") : QStringLiteral("Stop Scoring Meet");
+    (void)m_store.mutate(actionName, [&](TeamDatabase& db) {
         for (Meet& meet : db.meets) {
             if (meet.id != m_meetID)
                 continue;
@@ -333,8 +335,9 @@ QString MeetScoringModel::resultsCountText() const
 void MeetScoringModel::recalculate()
 {
     qint64 count = 0;
-    m_store.mutate(QStringLiteral("Recalculate Points"),
-        [&](TeamDatabase& db) { count = MeetScoringEngine::rescoreMeet(m_meetID, db); });
+    if (!m_store.mutate(QStringLiteral("Recalculate Points"),
+                        [&](TeamDatabase& db) { count = MeetScoringEngine::rescoreMeet(m_meetID, db); }))
+        return;
     m_store.postMessage(QStringLiteral("Points recalculated"),
         QStringLiteral("%1 results · ").arg(count) + localized(formatName(settings().format)));
 }

@@ -21,7 +21,7 @@ QList<Session> SessionsModel::rows() const
 void SessionsModel::addSession()
 {
     const QUuid meetID = m_editor.meetID();
-    m_editor.store().mutate(QStringLiteral("Add Session"), [&](TeamDatabase& db) {
+    (void)m_editor.store().mutate(QStringLiteral("Add Session"), [&](TeamDatabase& db) {
         updateMeet(db, meetID, [](Meet& meet) {
             qint64 highest = 0;
             if (!meet.sessions.empty()) {
@@ -42,7 +42,7 @@ void SessionsModel::addSession()
 void SessionsModel::removeSession(const QUuid& sessionID)
 {
     const QUuid meetID = m_editor.meetID();
-    m_editor.store().mutate(QStringLiteral("Remove Session"), [&](TeamDatabase& db) {
+    (void)m_editor.store().mutate(QStringLiteral("Remove Session"), [&](TeamDatabase& db) {
         updateMeet(db, meetID, [&](Meet& meet) {
             std::erase_if(meet.sessions, [&](const Session& session) { return session.id == sessionID; });
         });

@@ -3,6 +3,7 @@
 #include "app/navigation_state.h"
 #include "app/page_router.h"
 #include "app/ui_scale.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
@@ -59,7 +60,8 @@ PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, Data
     const int margin = kit::zoomedPixels(8, zoom);
     controls->setContentsMargins(margin, margin, margin, margin);
     controls->setSpacing(kit::zoomedPixels(8, zoom));
-    m_meet = new WindowedMeetPicker(dataWindow, tr("Meet"), tr("Choose a meet…"), false, bar);
+    m_meet = new WindowedMeetPicker(dataWindow, localized(QStringLiteral("Meet")),
+                                    localized(QStringLiteral("Choose a meet…")), false, bar);
     m_meet->setMaximumWidth(kit::zoomedPixels(340, zoom));
     controls->addWidget(m_meet);
     const auto labelled = [&](const QString& text, QWidget* control) {
@@ -70,17 +72,17 @@ PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, Data
     };
     m_teamA = new QComboBox(bar);
     m_teamA->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(tr("Team A"), m_teamA);
+    labelled(localized(QStringLiteral("Team A")), m_teamA);
     m_teamB = new QComboBox(bar);
     m_teamB->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(tr("Team B"), m_teamB);
+    labelled(localized(QStringLiteral("Team B")), m_teamB);
     m_perTeam = new QSpinBox(bar);
     m_perTeam->setRange(1, 6);
-    m_perTeam->setPrefix(tr("Swims/team: "));
+    m_perTeam->setPrefix(localized(QStringLiteral("Swims/team: ")));
     m_perTeam->setValue(int(m_model.perTeam()));
     controls->addWidget(m_perTeam);
     m_predict = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
-                                tr("Predict"), bar);
+                                localized(QStringLiteral("Predict")), bar);
     controls->addWidget(m_predict);
     controls->addStretch(1);
     layout->addWidget(bar);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -20,7 +21,7 @@ namespace qvl {
 
 namespace {
 
-constexpr int kMatchIDRole = Qt::UserRole + 1;
+constexpr int kMatchIndexRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -69,6 +70,22 @@ RecordMatchSheet::RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWi
     m_list->horizontalHeader()->setStretchLastSection(true);
     stack->addWidget(m_list, 1);
 
+    // While a search runs: how far it got, and Cancel.
+    m_searching = new QWidget(this);
+    auto* searchingRow = new QHBoxLayout(m_searching);
+    searchingRow->setContentsMargins(0, 0, 0, 0);
+    auto* searchingLabel = new QLabel(localized(QStringLiteral("Searching\u2026")), m_searching);
+    m_progress = new QProgressBar(m_searching);
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_cancel = new QPushButton(localized(QStringLiteral("Cancel")), m_searching);
+    m_cancel->setAutoDefault(false);
+    searchingRow->addWidget(searchingLabel);
+    searchingRow->addWidget(m_progress, 1);
+    searchingRow->addWidget(m_cancel);
+    m_searching->hide();
+    stack->addWidget(m_searching);
+
     auto* footerRow = new QHBoxLayout;
     m_footer = new QLabel(this);
     kit::setTextColor(m_footer, kit::secondaryText(palette()));
@@ -87,6 +104,8 @@ RecordMatchSheet::RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWi
         m_model.setMeetID(id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid()));
     });
     connect(m_search, &QPushButton::clicked, this, [this] { m_model.search(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_model.cancelSearch(); });
+    connect(&m_model, &RecordMatchSheetModel::searchChanged, this, [this] { showSearch(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_update, &QPushButton::clicked, this, [this] {
         if (m_model.canUpdate())
@@ -98,10 +117,20 @@ RecordMatchSheet::RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWi
     connect(m_items, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (m_filling || item->column() != 0)
             return;
-        m_model.setChecked(item->data(kMatchIDRole).toUuid(), item->checkState() == Qt::Checked);
+        m_model.setChecked(item->data(kMatchIndexRole).toLongLong(), item->checkState() == Qt::Checked);
     });
     m_model.search();
     showMatches();
+    showSearch();
+}
+
+void RecordMatchSheet::showSearch()
+{
+    const bool searching = m_model.isSearching();
+    m_searching->setVisible(searching);
+    m_progress->setValue(int(m_model.searchProgress() * 1000));
+    m_search->setEnabled(!searching);
+    m_update->setEnabled(m_model.canUpdate());
 }
 
 void RecordMatchSheet::showMatches()
@@ -113,11 +142,11 @@ void RecordMatchSheet::showMatches()
     mono.setWeight(QFont::DemiBold);
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 10.0 / 13.0);
-    for (const RecordMatch& match : m_model.matches()) {
-        const RecordMatchRowTexts t = m_model.rowTexts(match);
+    for (const ListedMatch& listed : m_model.listedMatches()) {
+        const RecordMatchRowTexts t = m_model.rowTexts(listed.match);
         auto* event = new QStandardItem(t.event);
         event->setCheckable(true);
-        event->setData(match.id, kMatchIDRole);
+        event->setData(qlonglong(listed.index), kMatchIndexRole);
         auto* swim = new QStandardItem(t.swim);
         swim->setFont(mono);
         swim->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -148,7 +177,7 @@ void RecordMatchSheet::showChecked()
     m_filling = true;
     for (int row = 0; row < m_items->rowCount(); ++row) {
         QStandardItem* item = m_items->item(row, 0);
-        const bool on = m_model.checked().contains(item->data(kMatchIDRole).toUuid());
+        const bool on = m_model.isChecked(item->data(kMatchIndexRole).toLongLong());
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     m_update->setEnabled(m_model.canUpdate());

@@ -3,8 +3,8 @@
 // The record match sheet's window: a window-modal dialog over the records
 // page with the meet picker and "Search", the matches as checkable rows, the
 // count, "Close" and "Update checked records" (the default button, enabled
-// while a row is ticked). It binds a `RecordMatchSheetModel` and searches
-// once when made.
+// while a row is ticked), and while a search runs its progress with Cancel.
+// It binds a `RecordMatchSheetModel` and searches once when made.
 
 #include "views/performance/record_match_sheet_model.h"
 
@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -30,10 +31,14 @@ public:
     QStandardItemModel* items() const { return m_items; }
     QLabel* footer() const { return m_footer; }
     QPushButton* updateButton() const { return m_update; }
+    QWidget* searchingLine() const { return m_searching; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QPushButton* cancelButton() const { return m_cancel; }
 
 private:
     void showMatches();
     void showChecked();
+    void showSearch();
 
     RecordMatchSheetModel m_model;
     QComboBox* m_meet;
@@ -42,6 +47,9 @@ private:
     QStandardItemModel* m_items;
     QLabel* m_footer;
     QPushButton* m_update;
+    QWidget* m_searching;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
     bool m_filling = false;
 };
 

@@ -32,6 +32,9 @@ QString genderLetter(Gender gender)
 RecordMatchSheetModel::RecordMatchSheetModel(DatabaseStore& store, const QUuid& setID, QObject* parent)
     : QObject(parent), m_store(store), m_setID(setID)
 {
+    connect(&m_run, &RecordMatchRun::progressChanged, this, &RecordMatchSheetModel::searchChanged);
+    connect(&m_run, &RecordMatchRun::runningChanged, this, &RecordMatchSheetModel::searchChanged);
+    connect(&m_run, &RecordMatchRun::finished, this, &RecordMatchSheetModel::searchFinished);
 }
 
 QList<MeetChoice> RecordMatchSheetModel::meetChoices() const
@@ -58,24 +61,59 @@ void RecordMatchSheetModel::search()
     }
     if (!set)
         return;
-    m_matches = recordMatches(*set, m_meetID, m_store.db(), m_store.index(), std::nullopt);
-    m_checked.clear();
-    for (const RecordMatch& match : m_matches)
-        if (!match.isTie)
-            m_checked.insert(match.id);
+    m_searchRevision = m_store.revision();
+    m_run.start(*set, m_meetID, m_store.db());
+}
+
+void RecordMatchSheetModel::searchFinished()
+{
+    if (m_run.wasCancelled())
+        return;
+    m_matches = m_run.takeMatches();
+    m_checked.assign(m_matches.size(), false);
+    m_checkedCount = 0;
+    for (size_t i = 0; i < m_matches.size(); ++i) {
+        if (!m_matches[i].isTie) {
+            m_checked[i] = true;
+            ++m_checkedCount;
+        }
+    }
+    // Only what the list shows is made in full, from the database as it is
+    // now; a row or swim removed since the search started is left out.
+    m_listed.clear();
+    const TeamDatabase& db = m_store.db();
+    const auto set = std::find_if(db.recordSets.cbegin(), db.recordSets.cend(),
+                                  [&](const RecordSet& s) { return s.id == m_setID; });
+    if (set != db.recordSets.cend()) {
+        const qsizetype listed = std::min<qsizetype>(qsizetype(m_matches.size()), kListedMatches);
+        QSet<QUuid> ids;
+        for (qsizetype i = 0; i < listed; ++i)
+            ids.insert(m_matches[size_t(i)].resultID);
+        const QHash<QUuid, const SwimResult*> results = resultsByID(db, ids);
+        // The search's own index while the database is the one it searched.
+        const bool unchanged = m_store.revision() == m_searchRevision && m_run.index();
+        const DatabaseIndex& index = unchanged ? *m_run.index() : m_store.index();
+        for (qsizetype i = 0; i < listed; ++i) {
+            if (std::optional<RecordMatch> match = recordMatchOf(m_matches[size_t(i)], *set, results, index))
+                m_listed.push_back(ListedMatch{i, std::move(*match)});
+        }
+    }
     Q_EMIT matchesChanged();
     Q_EMIT checkedChanged();
 }
 
-void RecordMatchSheetModel::setChecked(const QUuid& matchID, bool on)
+bool RecordMatchSheetModel::isChecked(qsizetype match) const
 {
-    const qsizetype before = m_checked.size();
-    if (on)
-        m_checked.insert(matchID);
-    else
-        m_checked.remove(matchID);
-    if (m_checked.size() != before)
-        Q_EMIT checkedChanged();
+    return match >= 0 && size_t(match) < m_checked.size() && m_checked[size_t(match)];
+}
+
+void RecordMatchSheetModel::setChecked(qsizetype match, bool on)
+{
+    if (match < 0 || size_t(match) >= m_checked.size() || m_checked[size_t(match)] == on)
+        return;
+    m_checked[size_t(match)] = on;
+    m_checkedCount += on ? 1 : -1;
+    Q_EMIT checkedChanged();
 }
 
 RecordMatchRowTexts RecordMatchSheetModel::rowTexts(const RecordMatch& match) const
@@ -102,16 +140,20 @@ RecordMatchRowTexts RecordMatchSheetModel::rowTexts(const RecordMatch& match) co
 
 QString RecordMatchSheetModel::footerText() const
 {
-    return localized(QStringLiteral("%1 matches")).arg(QString::number(m_matches.size()));
+    QString text = localized(QStringLiteral("%1 matches")).arg(QString::number(m_matches.size()));
+    const qsizetype unlisted = qsizetype(m_matches.size()) - qsizetype(m_listed.size());
+    if (unlisted > 0)
+        text += QLatin1Char(' ') + localized(QStringLiteral("(%1 more not listed)")).arg(QString::number(unlisted));
+    return text;
 }
 
 void RecordMatchSheetModel::updateCheckedRecords()
 {
-    std::vector<RecordMatch> chosen;
-    for (const RecordMatch& match : m_matches)
-        if (m_checked.contains(match.id))
-            chosen.push_back(match);
-    m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
+    std::vector<RecordMatchKey> chosen;
+    for (size_t i = 0; i < m_matches.size(); ++i)
+        if (m_checked[i])
+            chosen.push_back(m_matches[i]);
+    (void)m_store.mutate(QStringLiteral("Record Match"), [&](TeamDatabase& db) {
         const auto found = std::find_if(db.recordSets.cbegin(), db.recordSets.cend(),
                                         [&](const RecordSet& set) { return set.id == m_setID; });
         if (found == db.recordSets.cend())
@@ -120,7 +162,7 @@ void RecordMatchSheetModel::updateCheckedRecords()
         // An index of the database being edited, not the store's cached one.
         const DatabaseIndex index(db);
         RecordSet copy = db.recordSets.at(position);
-        applyRecordMatches(copy, chosen, index);
+        applyRecordMatches(copy, chosen, db, index);
         db.recordSets[position] = std::move(copy);
     });
     Q_EMIT finished();

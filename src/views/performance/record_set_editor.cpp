@@ -23,7 +23,9 @@
 #include <QResizeEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -351,6 +353,20 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     m_header = header;
     stack->addWidget(header);
 
+    // While Find Record runs: how far it got, and Cancel.
+    m_finding = new QWidget(this);
+    auto* findingRow = new QHBoxLayout(m_finding);
+    findingRow->setContentsMargins(12, 0, 12, 0);
+    findingRow->addWidget(new QLabel(localized(QStringLiteral("Finding records\u2026")), m_finding));
+    m_findProgress = new QProgressBar(m_finding);
+    m_findProgress->setRange(0, 1000);
+    m_findProgress->setTextVisible(false);
+    findingRow->addWidget(m_findProgress, 1);
+    m_cancelFind = new QPushButton(localized(QStringLiteral("Cancel")), m_finding);
+    findingRow->addWidget(m_cancelFind);
+    m_finding->hide();
+    stack->addWidget(m_finding);
+
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
@@ -394,6 +410,15 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
             [this, &page](int i) { page.setGender(Gender(m_gender->itemData(i).toInt())); });
     connect(m_addRows, &QPushButton::clicked, this, [this] { m_model->addStandardEvents(); });
     connect(m_find, &QPushButton::clicked, this, [this] { m_model->findRecords(); });
+    connect(m_cancelFind, &QPushButton::clicked, this, [this] { m_model->finding().cancel(); });
+    const auto showFinding = [this] {
+        const RecordMatchRun& finding = m_model->finding();
+        m_finding->setVisible(finding.isRunning());
+        m_findProgress->setValue(int(finding.progress() * 1000));
+        m_find->setEnabled(!finding.isRunning());
+    };
+    connect(&m_model->finding(), &RecordMatchRun::runningChanged, this, showFinding);
+    connect(&m_model->finding(), &RecordMatchRun::progressChanged, this, showFinding);
     connect(m_match, &QPushButton::clicked, this, [this] { m_model->openRecordMatch(); });
     connect(&page, &RecordsPageModel::optionsChanged, this, [this] { refresh(); });
     connect(&m_model->store(), &DatabaseStore::databaseChanged, this, [this] { refresh(); });

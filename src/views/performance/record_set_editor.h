@@ -20,6 +20,7 @@ class QBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 
@@ -69,6 +70,10 @@ public:
     QLineEdit* yearField() const { return m_year; }
     QComboBox* genderPicker() const { return m_gender; }
     QTableView* table() const { return m_table; }
+    // Shown while Find Record runs.
+    QWidget* findingLine() const { return m_finding; }
+    QProgressBar* findProgress() const { return m_findProgress; }
+    QPushButton* cancelFindButton() const { return m_cancelFind; }
     RecordRowsModel* rowsModel() const { return m_rows; }
     // The context menu for the rows it applies to; the caller owns it.
     QMenu* makeContextMenu(const std::optional<QUuid>& clicked);
@@ -94,6 +99,9 @@ private:
     QPushButton* m_addRows;
     QPushButton* m_find;
     QPushButton* m_match;
+    QWidget* m_finding;
+    QProgressBar* m_findProgress;
+    QPushButton* m_cancelFind;
     QTableView* m_table;
     RecordRowsModel* m_rows;
     bool m_syncing = false;

@@ -62,9 +62,13 @@ void clearRows(RecordSet& set, const QSet<QUuid>& ids)
 
 RecordSetEditorModel::RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID)
     : m_store(store), m_page(page), m_set(store, setID, standBySet()),
-      m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); })
+      m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); }),
+      m_find(std::make_unique<RecordMatchRun>())
 {
+    QObject::connect(m_find.get(), &RecordMatchRun::finished, m_find.get(), [this] { findFinished(); });
 }
+
+RecordSetEditorModel::~RecordSetEditorModel() = default;
 
 const RecordSet& RecordSetEditorModel::set() const
 {
@@ -150,24 +154,41 @@ bool RecordSetEditorModel::setScoreText(const QUuid& id, const QString& text)
 void RecordSetEditorModel::addStandardEvents()
 {
     const Gender chosen = gender();
-    m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
+    (void)m_set.edit(QStringLiteral("Add Record Rows"), [&](RecordSet& set) { addStandardEventRows(set, chosen); });
 }
 
-int RecordSetEditorModel::findRecords()
+void RecordSetEditorModel::findRecords()
 {
-    // The matches come from the database as it is now, before the edit.
-    const RecordSet current = set();
-    std::vector<RecordMatch> matches;
-    if (exists())
-        matches = recordMatches(current, std::nullopt, m_store.db(), m_store.index(), std::nullopt);
+    if (m_find->isRunning())
+        return;
+    m_lastFindCount.reset();
+    // A gone set still makes its step (of no change), as the action was asked
+    // for; an empty search gives it.
+    const RecordSet* current = m_set.find();
+    m_findRevision = m_store.revision();
+    m_find->start(current ? *current : RecordSet(), std::nullopt, m_store.db(), true);
+}
+
+void RecordSetEditorModel::findFinished()
+{
+    if (m_find->wasCancelled())
+        return;
+    const std::vector<RecordMatchKey> matches = m_find->takeMatches();
     int changed = 0;
-    const DatabaseIndex& index = m_store.index();
-    m_set.edit(QStringLiteral("Find Record"),
-                  [&](RecordSet& set) { changed = applyRecordMatches(set, matches, index); });
+    // The swims are read from the database as it is now: one removed while
+    // the find ran is not written.
+    const TeamDatabase& db = m_store.db();
+    // The find's own index while the database is the one it searched; the
+    // store's otherwise.
+    const bool unchanged = m_store.revision() == m_findRevision && m_find->index();
+    const DatabaseIndex& index = unchanged ? *m_find->index() : m_store.index();
+    if (!m_set.edit(QStringLiteral("Find Record"),
+                    [&](RecordSet& set) { changed = applyRecordMatches(set, matches, db, index); }))
+        return;
+    m_lastFindCount = changed;
     m_store.postMessage(QStringLiteral("Find Record"),
                         localized(QStringLiteral("%1 record(s) updated from the results database."))
                             .arg(QString::number(changed)));
-    return changed;
 }
 
 void RecordSetEditorModel::openRecordMatch()
@@ -179,8 +200,9 @@ void RecordSetEditorModel::removeRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
-                  [&](RecordSet& set) { qvl::removeRows(set, ids); });
+    if (!m_set.edit(ids.size() == 1 ? QStringLiteral("Remove Record Row") : QStringLiteral("Remove Record Rows"),
+                    [&](RecordSet& set) { qvl::removeRows(set, ids); }))
+        return;
     m_rowSelection -= ids;
 }
 
@@ -188,8 +210,8 @@ void RecordSetEditorModel::clearRows(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
-                  [&](RecordSet& set) { qvl::clearRows(set, ids); });
+    (void)m_set.edit(ids.size() == 1 ? QStringLiteral("Clear Record") : QStringLiteral("Clear Records"),
+                     [&](RecordSet& set) { qvl::clearRows(set, ids); });
 }
 
 bool RecordSetEditorModel::confirmRemoveRows(const QSet<QUuid>& ids)

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "model/record_set.h"
+#include "views/performance/record_match_run.h"
 #include "views/performance/stored_set.h"
 
 #include <QSet>
@@ -15,6 +16,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace qvl {
@@ -38,6 +41,9 @@ public:
 
     // `page` holds the gender and the match-sheet flag; both outlive it.
     RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID);
+    ~RecordSetEditorModel();
+    RecordSetEditorModel(const RecordSetEditorModel&) = delete;
+    RecordSetEditorModel& operator=(const RecordSetEditorModel&) = delete;
 
     const QUuid& setID() const { return m_set.id(); }
     DatabaseStore& store() const { return m_store; }
@@ -65,9 +71,16 @@ public:
 
     // "Add Record Rows" for the page's gender.
     void addStandardEvents();
-    // "Find Record" over every meet, then the message with the count of
-    // rows rewritten; that count.
-    int findRecords();
+    // "Find Record" over every meet, on a worker thread: `finding()` tells
+    // how far it got and cancels it. Once done, one step rewrites the rows
+    // from the swims that still exist, and the message gives the count of
+    // rows rewritten; when the store refuses the edit there is no message
+    // and no count. Asked for while a find runs, it does nothing.
+    void findRecords();
+    RecordMatchRun& finding() const { return *m_find; }
+    // The rows the last find that ran to its end rewrote; none before the
+    // first, after a cancelled one and after a refused edit.
+    std::optional<int> lastFindCount() const { return m_lastFindCount; }
     void openRecordMatch();
     // "Remove Record Row(s)", unasked; the rows also leave the selection.
     void removeRows(const QSet<QUuid>& ids);
@@ -90,6 +103,11 @@ private:
     StoredSet<RecordSet, &TeamDatabase::recordSets> m_set;
     QSet<QUuid> m_rowSelection;
     Confirm m_confirm;
+    std::unique_ptr<RecordMatchRun> m_find;
+    std::optional<int> m_lastFindCount;
+    quint64 m_findRevision = 0;
+
+    void findFinished();
 };
 
 } // namespace qvl

@@ -66,7 +66,8 @@ void RecordsPageModel::newSet()
     set.name = QStringLiteral("Team Records");
     set.course = Course::scy;
     set.flag = QStringLiteral("*");
-    store().saveRecordSet(set);
+    if (!store().saveRecordSet(set))
+        return;
     setSelection({set.id});
 }
 
@@ -85,8 +86,9 @@ void RecordsPageModel::duplicate(const QSet<QUuid>& ids)
     }
     if (copies.isEmpty())
         return;
-    store().mutate(duplicateActionName(QStringLiteral("Record Set"), copies.size()),
-                   [&](TeamDatabase& db) { db.recordSets.append(copies); });
+    if (!store().mutate(duplicateActionName(QStringLiteral("Record Set"), copies.size()),
+                        [&](TeamDatabase& db) { db.recordSets.append(copies); }))
+        return;
     QSet<QUuid> selected;
     for (const RecordSet& copy : copies)
         selected.insert(copy.id);
@@ -108,8 +110,9 @@ qint64 RecordsPageModel::removeDuplicates(const QSet<QUuid>& ids)
         for (const RecordSet& set : store().db().recordSets)
             chosen.insert(set.id);
     qint64 removed = 0;
-    store().mutate(QStringLiteral("Remove Duplicate Records"),
-                   [&](TeamDatabase& db) { removed = removeDuplicateRecords(db, chosen); });
+    if (!store().mutate(QStringLiteral("Remove Duplicate Records"),
+                        [&](TeamDatabase& db) { removed = removeDuplicateRecords(db, chosen); }))
+        return 0;
     const QString detail =
         removed > 0 ? localized(QStringLiteral("%1 duplicate record(s) removed. Edit ▸ Undo (%2) puts them back."))
                           .arg(QString::number(removed), undoShortcutText())
@@ -126,9 +129,9 @@ bool RecordsPageModel::holdsSet(const QUuid& id) const
     return false;
 }
 
-void RecordsPageModel::removeStoredSets(const QSet<QUuid>& ids)
+bool RecordsPageModel::removeStoredSets(const QSet<QUuid>& ids)
 {
-    store().deleteRecordSets(ids);
+    return store().deleteRecordSets(ids);
 }
 
 } // namespace qvl

@@ -29,7 +29,8 @@ public:
     void openRecordMatch(const QSet<QUuid>& ids);
     // "Remove Duplicate Records" over these sets, or every set when empty
     // (one undo step even when nothing is removed), then the message
-    // "Duplicate records". The number of rows removed.
+    // "Duplicate records". The number of rows removed; 0, and no message,
+    // when the store refused the edit.
     qint64 removeDuplicates(const QSet<QUuid>& ids);
 
     QString singularNoun() const override { return QStringLiteral("record set"); }
@@ -44,7 +45,7 @@ Q_SIGNALS:
 
 protected:
     bool holdsSet(const QUuid& id) const override;
-    void removeStoredSets(const QSet<QUuid>& ids) override;
+    [[nodiscard]] bool removeStoredSets(const QSet<QUuid>& ids) override;
 
 private:
     Gender m_gender = Gender::female;

@@ -2,6 +2,7 @@
 
 #include "app/page_router.h"
 #include "app/ui_scale.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
@@ -55,30 +56,30 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     };
     m_team = new QComboBox(bar);
     m_team->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(tr("Team"), m_team);
+    labelled(localized(QStringLiteral("Team")), m_team);
     m_gender = new QComboBox(bar);
-    m_gender->addItems({tr("Women"), tr("Men")});
+    m_gender->addItems({localized(QStringLiteral("Women")), localized(QStringLiteral("Men"))});
     m_gender->setFixedWidth(kit::zoomedPixels(120, zoom));
     labelled({}, m_gender);
-    m_mixed = new QCheckBox(tr("Mixed (2M/2F)"), bar);
+    m_mixed = new QCheckBox(localized(QStringLiteral("Mixed (2M/2F)")), bar);
     controls->addWidget(m_mixed);
     m_kind = new QComboBox(bar);
-    m_kind->addItems({tr("Medley"), tr("Free")});
+    m_kind->addItems({localized(QStringLiteral("Medley")), localized(QStringLiteral("Free"))});
     m_kind->setFixedWidth(kit::zoomedPixels(130, zoom));
     labelled({}, m_kind);
     m_distance = new QComboBox(bar);
     for (const qint64 d : RelayBuilderModel::distanceChoices())
         m_distance->addItem(QString::number(d), d);
     m_distance->setFixedWidth(kit::zoomedPixels(90, zoom));
-    labelled(tr("Dist"), m_distance);
+    labelled(localized(QStringLiteral("Dist")), m_distance);
     m_course = new QComboBox(bar);
     m_course->addItems({QStringLiteral("SCY"), QStringLiteral("SCM"), QStringLiteral("LCM")});
     m_course->setFixedWidth(kit::zoomedPixels(100, zoom));
-    labelled(tr("Course"), m_course);
-    m_splits = new QCheckBox(tr("Use relay splits"), bar);
+    labelled(localized(QStringLiteral("Course")), m_course);
+    m_splits = new QCheckBox(localized(QStringLiteral("Use relay splits")), bar);
     controls->addWidget(m_splits);
     m_build = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
-                              tr("Build A/B/C"), bar);
+                              localized(QStringLiteral("Build A/B/C")), bar);
     controls->addWidget(m_build);
     controls->addStretch(1);
     layout->addWidget(bar);
@@ -170,7 +171,7 @@ void RelayBuilderView::showLineups()
             name->setTextFormat(Qt::PlainText);
             row->addWidget(name);
             if (leg.split) {
-                auto* split = new QLabel(tr("split"), card);
+                auto* split = new QLabel(localized(QStringLiteral("split")), card);
                 split->setFont(kit::font(kit::captionSize, zoom));
                 kit::setTextColor(split, secondary);
                 row->addWidget(split);

@@ -40,7 +40,8 @@ bool SetListModel::deleteSets(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty() || !m_confirm(ids.size(), singularNoun()))
         return false;
-    removeStoredSets(ids);
+    if (!removeStoredSets(ids))
+        return false;
     setSelection(m_selection - ids);
     return true;
 }

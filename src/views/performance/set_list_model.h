@@ -82,7 +82,8 @@ Q_SIGNALS:
 
 protected:
     virtual bool holdsSet(const QUuid& id) const = 0;
-    virtual void removeStoredSets(const QSet<QUuid>& ids) = 0;
+    // False when the store refused the edit.
+    [[nodiscard]] virtual bool removeStoredSets(const QSet<QUuid>& ids) = 0;
 
 private:
     DatabaseStore& m_store;

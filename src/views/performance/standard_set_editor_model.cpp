@@ -92,7 +92,7 @@ void StandardSetEditorModel::setDesignatorCode(const QUuid& designatorID, const 
 
 void StandardSetEditorModel::addDesignator()
 {
-    m_set.edit(QStringLiteral("Add Designator"), [](TimeStandardSet& set) {
+    (void)m_set.edit(QStringLiteral("Add Designator"), [](TimeStandardSet& set) {
         set.designators.push_back(
             {QUuid::createUuid(), QStringLiteral("D") + QString::number(set.designators.size() + 1), QString()});
     });
@@ -100,7 +100,7 @@ void StandardSetEditorModel::addDesignator()
 
 void StandardSetEditorModel::removeDesignator()
 {
-    m_set.edit(QStringLiteral("Remove Designator"), [](TimeStandardSet& set) {
+    (void)m_set.edit(QStringLiteral("Remove Designator"), [](TimeStandardSet& set) {
         if (set.designators.size() >= 2)
             set.designators.pop_back();
     });
@@ -110,13 +110,13 @@ void StandardSetEditorModel::addEventRows()
 {
     const Gender chosenGender = gender();
     const Course chosenCourse = course();
-    m_set.edit(QStringLiteral("Add Event Rows"),
-                   [&](TimeStandardSet& set) { addStandardEventRows(set, chosenGender, chosenCourse); });
+    (void)m_set.edit(QStringLiteral("Add Event Rows"),
+                     [&](TimeStandardSet& set) { addStandardEventRows(set, chosenGender, chosenCourse); });
 }
 
 void StandardSetEditorModel::removeRow(const QUuid& rowID)
 {
-    m_set.edit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
+    (void)m_set.edit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
         std::erase_if(set.rows, [&](const StandardRow& row) { return row.id == rowID; });
     });
 }

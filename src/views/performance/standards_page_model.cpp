@@ -48,7 +48,8 @@ void StandardsPageModel::newSet()
     TimeStandardSet set;
     set.name = QStringLiteral("New Standards");
     set.designators.push_back({QUuid::createUuid(), QStringLiteral("CUT"), QString()});
-    store().saveStandardSet(set);
+    if (!store().saveStandardSet(set))
+        return;
     setSelection({set.id});
 }
 
@@ -69,8 +70,9 @@ void StandardsPageModel::duplicate(const QSet<QUuid>& ids)
     }
     if (copies.isEmpty())
         return;
-    store().mutate(duplicateActionName(QStringLiteral("Time Standard"), copies.size()),
-                   [&](TeamDatabase& db) { db.standards.append(copies); });
+    if (!store().mutate(duplicateActionName(QStringLiteral("Time Standard"), copies.size()),
+                        [&](TeamDatabase& db) { db.standards.append(copies); }))
+        return;
     QSet<QUuid> selected;
     for (const TimeStandardSet& copy : copies)
         selected.insert(copy.id);
@@ -85,9 +87,9 @@ bool StandardsPageModel::holdsSet(const QUuid& id) const
     return false;
 }
 
-void StandardsPageModel::removeStoredSets(const QSet<QUuid>& ids)
+bool StandardsPageModel::removeStoredSets(const QSet<QUuid>& ids)
 {
-    store().deleteStandards(ids);
+    return store().deleteStandards(ids);
 }
 
 } // namespace qvl

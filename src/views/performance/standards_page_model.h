@@ -39,7 +39,7 @@ Q_SIGNALS:
 
 protected:
     bool holdsSet(const QUuid& id) const override;
-    void removeStoredSets(const QSet<QUuid>& ids) override;
+    [[nodiscard]] bool removeStoredSets(const QSet<QUuid>& ids) override;
 
 private:
     Course m_course = Course::scy;

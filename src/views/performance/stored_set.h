@@ -37,11 +37,12 @@ public:
     }
 
     // Replaces the stored set without an undo step; nothing when it is gone.
+    // A refused write is reported by the store and leaves nothing to undo.
     void write(const Set& set) const
     {
         if (!find())
             return;
-        m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
             if (Set* stored = findIn(db, m_id))
                 *stored = set;
         });
@@ -57,11 +58,12 @@ public:
         write(edited);
     }
 
-    // `change` applied to the stored set as one undo step named `actionName`.
+    // `change` applied to the stored set as one undo step named `actionName`;
+    // false when the store refused the edit.
     template <typename F>
-    void edit(const QString& actionName, F change) const
+    [[nodiscard]] bool edit(const QString& actionName, F change) const
     {
-        m_store.mutate(actionName, [&](TeamDatabase& db) {
+        return m_store.mutate(actionName, [&](TeamDatabase& db) {
             if (Set* stored = findIn(db, m_id))
                 change(*stored);
         });

@@ -2,6 +2,7 @@
 
 #include "app/page_router.h"
 #include "app/ui_scale.h"
+#include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/athlete_filter_bar.h"
@@ -74,7 +75,7 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
             || section >= int(TopTimesPageModel::columns().size()))
             return {};
-        return tr(TopTimesPageModel::columns()[size_t(section)].title);
+        return localized(QString::fromUtf8(TopTimesPageModel::columns()[size_t(section)].title));
     }
 
 private:
@@ -116,13 +117,13 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     for (const char* label : courseLabels)
         m_course->addItem(QString::fromLatin1(label));
     m_event = new QComboBox(header);
-    m_relays = new QCheckBox(tr("Relays"), header);
-    m_convert = new QCheckBox(tr("Convert other courses"), header);
+    m_relays = new QCheckBox(localized(QStringLiteral("Relays")), header);
+    m_convert = new QCheckBox(localized(QStringLiteral("Convert other courses")), header);
     m_top = new QComboBox(header);
     for (const qint64 n : TopTimesPageModel::topChoices())
         m_top->addItem(QString::number(n), n);
     m_standards = new QComboBox(header);
-    m_since = new OptionalDatePicker(tr("Since"), header);
+    m_since = new OptionalDatePicker(localized(QStringLiteral("Since")), header);
     m_windowLine = new DataWindowShowingLine(&dataWindow, m_model.windowDetail(), nullptr, header);
     const auto labelled = [&](const QString& text, QWidget* control) {
         auto* label = new QLabel(text, header);
@@ -130,12 +131,12 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
         controls->addWidget(label);
         controls->addWidget(control);
     };
-    labelled(tr("Course"), m_course);
-    labelled(tr("Event"), m_event);
+    labelled(localized(QStringLiteral("Course")), m_course);
+    labelled(localized(QStringLiteral("Event")), m_event);
     controls->addWidget(m_relays);
     controls->addWidget(m_convert);
-    labelled(tr("Top"), m_top);
-    labelled(tr("Standards"), m_standards);
+    labelled(localized(QStringLiteral("Top")), m_top);
+    labelled(localized(QStringLiteral("Standards")), m_standards);
     controls->addWidget(m_since);
     controls->addWidget(m_windowLine);
     controls->addStretch(1);
@@ -250,7 +251,7 @@ void TopTimesView::fillStandards()
     m_standards->clear();
     int current = 0;
     for (size_t i = 0; i < choices.size(); ++i) {
-        m_standards->addItem(i == 0 ? tr("No tags") : choices[i].second);
+        m_standards->addItem(i == 0 ? localized(QStringLiteral("No tags")) : choices[i].second);
         if (choices[i].first == m_model.state().standardID)
             current = int(i);
     }

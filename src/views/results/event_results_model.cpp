@@ -330,10 +330,10 @@ void EventResultsModel::placeAndScore()
     const Round round = m_state.round;
     const bool isFinal = round == Round::final;
     const bool isRelay = m_event.isRelay;
-    m_store.mutate(QStringLiteral("Place & Score"), [&](TeamDatabase& database) {
+    const bool made = m_store.mutate(QStringLiteral("Place & Score"), [&](TeamDatabase& database) {
         placeAndScoreSwims(database, ids, placeExhibition, isFinal, current, isRelay, table);
     });
-    if (!isFinal)
+    if (made && !isFinal)
         m_store.postMessage(QStringLiteral("Placed"), placedNoticeText(round));
 }
 
@@ -363,7 +363,8 @@ void EventResultsModel::addSwimsFromEntries()
     if (added.empty())
         return;
     const QUuid first = added.front().id;
-    storeNewSwims(QStringLiteral("Add Swims from Entries"), std::move(added));
+    if (!storeNewSwims(QStringLiteral("Add Swims from Entries"), std::move(added)))
+        return;
     m_state.selection = {first};
 }
 
@@ -389,7 +390,8 @@ void EventResultsModel::addSwim(const QUuid& athleteID)
         }
     }
     const QUuid id = swim.id;
-    storeNewSwims(QStringLiteral("Add Swim"), {std::move(swim)});
+    if (!storeNewSwims(QStringLiteral("Add Swim"), {std::move(swim)}))
+        return;
     m_state.selection = {id};
 }
 
@@ -416,15 +418,16 @@ void EventResultsModel::addRelaySwim(const QUuid& teamID)
         swim.relayLegs.assign(4, std::nullopt);
     }
     const QUuid id = swim.id;
-    storeNewSwims(QStringLiteral("Add Relay Swim"), {std::move(swim)});
+    if (!storeNewSwims(QStringLiteral("Add Relay Swim"), {std::move(swim)}))
+        return;
     m_state.selection = {id};
 }
 
-void EventResultsModel::storeNewSwims(const QString& actionName, std::vector<SwimResult> swims)
+bool EventResultsModel::storeNewSwims(const QString& actionName, std::vector<SwimResult> swims)
 {
     const MeetEvent event = m_event;
     const QUuid meetID = m_meetID;
-    m_store.mutate(actionName, [&](TeamDatabase& database) {
+    return m_store.mutate(actionName, [&](TeamDatabase& database) {
         const QUuid resultID = resolveResultEvent(event, meetID, database);
         for (SwimResult& swim : swims) {
             swim.eventID = resultID;

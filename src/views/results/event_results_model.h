@@ -112,7 +112,8 @@ public:
     void addRelaySwim(const QUuid& teamID);
 
 private:
-    void storeNewSwims(const QString& actionName, std::vector<SwimResult> swims);
+    // False when the store refused the edit.
+    [[nodiscard]] bool storeNewSwims(const QString& actionName, std::vector<SwimResult> swims);
 
     DatabaseStore& m_store;
     QUuid m_meetID;

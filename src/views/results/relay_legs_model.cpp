@@ -237,7 +237,7 @@ void RelayLegsModel::saveLeadOff() const
     s.swimDate = relay.swimDate;
 
     const QString name = index.athleteName(swimmer);
-    store.mutate(QStringLiteral("Save Lead-Off"), [&](TeamDatabase& db) {
+    const bool made = store.mutate(QStringLiteral("Save Lead-Off"), [&](TeamDatabase& db) {
         if (const std::optional<qsizetype> at = storedLeadOffIndex(db.results, relay, swimmer)) {
             SwimResult& stored = db.results[*at];
             stored.time = time;
@@ -248,6 +248,8 @@ void RelayLegsModel::saveLeadOff() const
             db.results.append(s);
         }
     });
+    if (!made)
+        return;
     QString timeText = formatSwimTime(time, false);
     if (usesDecimalComma())
         timeText.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -65,7 +65,8 @@ public:
     QString leadOffButtonTitle() const;
     bool canSaveLeadOff() const;
     // Adds the lead-off swim, or updates the one saved before, and posts
-    // "Lead-off saved". Nothing without a leg-1 athlete or a lead-off time.
+    // "Lead-off saved" (not when the store refused the edit). Nothing without
+    // a leg-1 athlete or a lead-off time.
     void saveLeadOff() const;
 
 private:

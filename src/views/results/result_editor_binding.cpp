@@ -45,7 +45,7 @@ void ResultSwimBinding::write(const SwimResult& swim) const
     if (!exists())
         return;
     const QUuid id = m_resultID;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
         // Found read-only, so that only the written result leaves the records
         // it shares with the undo snapshots.
         const auto it = std::find_if(db.results.cbegin(), db.results.cend(), [&](const SwimResult& r) { return r.id == id; });

@@ -178,12 +178,19 @@ void ResultEditorModel::commitSplits(const std::vector<double>& splits, bool con
     }
     if (splits != old) {
         const QUuid id = resultID();
-        m_swim.store().mutate(splits.empty() ? QStringLiteral("Clear Splits") : QStringLiteral("Edit Splits"),
-                              [&](TeamDatabase& db) {
-                                  if (SwimResult* r = db.results.firstWritable(
-                                          [&](const SwimResult& s) { return s.id == id; }))
-                                      r->splits = splits;
-                              });
+        const bool made =
+            m_swim.store().mutate(splits.empty() ? QStringLiteral("Clear Splits") : QStringLiteral("Edit Splits"),
+                                  [&](TeamDatabase& db) {
+                                      if (SwimResult* r = db.results.firstWritable(
+                                              [&](const SwimResult& s) { return s.id == id; }))
+                                          r->splits = splits;
+                                  });
+        if (!made) {
+            // The fields show what is stored, not the refused typing.
+            m_lapsEdited = false;
+            loadSplitsTexts(old);
+            return;
+        }
     }
     m_lapsEdited = false;
     loadSplitsTexts(splits);
@@ -261,7 +268,7 @@ void ResultEditorModel::deleteSwim()
 {
     if (!m_swim.exists())
         return;
-    m_swim.store().deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
+    (void)m_swim.store().deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
 }
 
 } // namespace qvl

@@ -148,8 +148,8 @@ void ResultsPageModel::recomputeAges(bool onlyMissing)
     if (!m_meetID)
         return;
     const QUuid meetID = *m_meetID;
-    m_store.mutate(QStringLiteral("Recompute Ages"),
-                   [&](TeamDatabase& db) { recomputeAgesAtMeet(db, meetID, onlyMissing); });
+    (void)m_store.mutate(QStringLiteral("Recompute Ages"),
+                         [&](TeamDatabase& db) { recomputeAgesAtMeet(db, meetID, onlyMissing); });
 }
 
 void ResultsPageModel::recalculatePoints()
@@ -158,8 +158,9 @@ void ResultsPageModel::recalculatePoints()
         return;
     const QUuid meetID = *m_meetID;
     const PowerPointsTable table = m_store.db().preferences.powerPointsTable;
-    m_store.mutate(QStringLiteral("Recalculate Points"),
-                   [&](TeamDatabase& db) { qvl::recalculatePoints(db, meetID, table); });
+    if (!m_store.mutate(QStringLiteral("Recalculate Points"),
+                        [&](TeamDatabase& db) { qvl::recalculatePoints(db, meetID, table); }))
+        return;
     m_store.postMessage(QStringLiteral("Points recalculated"), powerPointsTableName(table));
 }
 

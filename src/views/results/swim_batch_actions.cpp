@@ -30,22 +30,23 @@ void SwimBatchActions::markExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store->updateResults(ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
+    (void)m_store->updateResults(ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
 }
 
 void SwimBatchActions::clearExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store->updateResults(ids, QStringLiteral("Clear Exhibition"), [](SwimResult& r) { r.isExhibition = false; });
+    (void)m_store->updateResults(ids, QStringLiteral("Clear Exhibition"),
+                                 [](SwimResult& r) { r.isExhibition = false; });
 }
 
 void SwimBatchActions::setStatus(ResultStatus status, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    m_store->updateResults(ids, QStringLiteral("Set Status ") + resultStatusCode(status),
-                          [status](SwimResult& r) { r.status = status; });
+    (void)m_store->updateResults(ids, QStringLiteral("Set Status ") + resultStatusCode(status),
+                                 [status](SwimResult& r) { r.status = status; });
 }
 
 bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& selection)
@@ -56,14 +57,16 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
     const auto texts = deleteConfirmationTexts(count, QStringLiteral("swim"), std::nullopt, {});
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids);
+    if (!m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+        return false;
     selection.subtract(ids);
     return true;
 }
 
 void SwimBatchActions::deleteSwim(const QUuid& id, QSet<QUuid>& selection)
 {
-    m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id});
+    if (!m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id}))
+        return;
     selection.remove(id);
 }
 

@@ -128,7 +128,7 @@ void AthleteEditorModel::writeAthlete(const Athlete& athlete)
         return;
     const QUuid athleteID = m_athleteID;
     const QDateTime stamp = now();
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedAthlete(db, athlete, athleteID, stamp); });
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedAthlete(db, athlete, athleteID, stamp); });
 }
 
 void AthleteEditorModel::editAthlete(const std::function<void(Athlete&)>& change)
@@ -297,8 +297,8 @@ void AthleteEditorModel::setActive(bool active)
 {
     const QUuid athleteID = m_athleteID;
     const QDateTime stamp = now();
-    m_store.mutate(localized(active ? QStringLiteral("Mark Active") : QStringLiteral("Mark Inactive")),
-                   [&](TeamDatabase& db) { setAthleteInactive(db, !active, athleteID, stamp); });
+    (void)m_store.mutate(localized(active ? QStringLiteral("Mark Active") : QStringLiteral("Mark Inactive")),
+                         [&](TeamDatabase& db) { setAthleteInactive(db, !active, athleteID, stamp); });
 }
 
 void AthleteEditorModel::setText(QString Athlete::*field, const QString& text)
@@ -496,14 +496,15 @@ void AthleteEditorModel::editGoal(const QUuid& goalID, const std::function<void(
 void AthleteEditorModel::addGoal()
 {
     const QUuid athleteID = m_athleteID;
-    m_store.mutate(localized(QStringLiteral("Add Goal")), [&](TeamDatabase& db) { qvl::addGoal(db, athleteID); });
+    (void)m_store.mutate(localized(QStringLiteral("Add Goal")),
+                         [&](TeamDatabase& db) { qvl::addGoal(db, athleteID); });
 }
 
 void AthleteEditorModel::removeGoal(const QUuid& goalID)
 {
     const QUuid athleteID = m_athleteID;
-    m_store.mutate(localized(QStringLiteral("Remove Goal")),
-                   [&](TeamDatabase& db) { qvl::removeGoal(db, goalID, athleteID); });
+    (void)m_store.mutate(localized(QStringLiteral("Remove Goal")),
+                         [&](TeamDatabase& db) { qvl::removeGoal(db, goalID, athleteID); });
 }
 
 QString AthleteEditorModel::goalBestText(const GoalTime& goal) const

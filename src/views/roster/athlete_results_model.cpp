@@ -141,7 +141,8 @@ bool AthleteResultsModel::deleteSwims(const QSet<QUuid>& ids)
                                      : runConfirmAlert(texts->first, texts->second, localized(QStringLiteral("Delete")));
     if (!confirmed)
         return false;
-    m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), present.size()), present);
+    if (!m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), present.size()), present))
+        return false;
     m_selection -= present;
     return true;
 }

@@ -356,7 +356,8 @@ QUuid AthletesBrowserModel::addAthlete()
     athlete.primary.city = db.preferences.defaultCity;
     athlete.primary.state = db.preferences.defaultState;
     athlete.primary.zip = db.preferences.defaultZip;
-    m_store.saveAthlete(athlete);
+    if (!m_store.saveAthlete(athlete))
+        return {};
     setSelection({athlete.id});
     setInspectorShown(true);
     return athlete.id;
@@ -379,7 +380,8 @@ void AthletesBrowserModel::duplicateAthletes(const QSet<QUuid>& ids)
     if (copies.isEmpty())
         return;
     const QString name = copies.size() > 1 ? QStringLiteral("Duplicate Athletes") : QStringLiteral("Duplicate Athlete");
-    m_store.mutate(name, [&copies](TeamDatabase& db) { db.athletes.append(copies); });
+    if (!m_store.mutate(name, [&copies](TeamDatabase& db) { db.athletes.append(copies); }))
+        return;
     QSet<QUuid> copied;
     for (const Athlete& copy : std::as_const(copies))
         copied.insert(copy.id);
@@ -392,8 +394,8 @@ void AthletesBrowserModel::setInactive(const QSet<QUuid>& ids, bool inactive)
 {
     if (ids.isEmpty())
         return;
-    m_store.mutate(markInactiveActionName(inactive),
-                   [&](TeamDatabase& db) { setAthletesInactive(db, ids, inactive); });
+    (void)m_store.mutate(markInactiveActionName(inactive),
+                         [&](TeamDatabase& db) { setAthletesInactive(db, ids, inactive); });
 }
 
 void AthletesBrowserModel::setSelectionInactive(bool inactive)
@@ -410,14 +412,14 @@ void AthletesBrowserModel::moveToTeam(const QSet<QUuid>& ids, const QUuid& teamI
 {
     if (ids.isEmpty())
         return;
-    m_store.mutate(QStringLiteral("Move to Team"), [&](TeamDatabase& db) { moveAthletes(db, ids, teamID); });
+    (void)m_store.mutate(QStringLiteral("Move to Team"), [&](TeamDatabase& db) { moveAthletes(db, ids, teamID); });
 }
 
 void AthletesBrowserModel::setGroup(const QSet<QUuid>& ids, const QString& group)
 {
     if (ids.isEmpty())
         return;
-    m_store.mutate(QStringLiteral("Set Group"), [&](TeamDatabase& db) { setAthletesGroup(db, ids, group); });
+    (void)m_store.mutate(QStringLiteral("Set Group"), [&](TeamDatabase& db) { setAthletesGroup(db, ids, group); });
 }
 
 std::optional<AthleteDeleteQuestion> AthletesBrowserModel::deleteQuestion(const QSet<QUuid>& ids) const
@@ -451,7 +453,8 @@ bool AthletesBrowserModel::confirmAndDelete(const QSet<QUuid>& ids)
     const std::optional<AthleteDeleteQuestion> question = deleteQuestion(ids);
     if (!question || !m_confirm(question->message, question->informativeText))
         return false;
-    m_store.deleteAthletes(question->actionName, question->athleteIDs);
+    if (!m_store.deleteAthletes(question->actionName, question->athleteIDs))
+        return false;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)
         remaining.remove(id);

@@ -161,6 +161,7 @@ public:
     void editAthletes(const QSet<QUuid>& ids);
     // "Add Athlete": on the filter's team (else the first team) with the
     // filter's gender (else female); selected and opened in the inspector.
+    // A null id when the store refused the edit.
     QUuid addAthlete();
     // "Duplicate Athlete(s)": copies named "… Copy" without Reg ID, appended
     // in stored order and selected; one copy also opens the inspector.

@@ -128,7 +128,7 @@ void CoachesModel::editCoach(const QUuid& coachID, const std::function<void(Coac
     // unsaved and empty the redo history.
     if (edited == *stored)
         return;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
         for (Coach& c : db.coaches) {
             if (c.id == coachID) {
                 c = edited;
@@ -185,12 +185,12 @@ QUuid CoachesModel::addCoach()
     coach.teamID = m_teamID;
     coach.exportWithEntries = true;
     const QUuid teamID = m_teamID;
-    m_store.mutate(QStringLiteral("Add Coach"), [&](TeamDatabase& db) {
+    const bool made = m_store.mutate(QStringLiteral("Add Coach"), [&](TeamDatabase& db) {
         coach.isHead = std::none_of(db.coaches.cbegin(), db.coaches.cend(),
                                     [&](const Coach& c) { return c.teamID == teamID; });
         db.coaches.append(coach);
     });
-    return coach.id;
+    return made ? coach.id : QUuid();
 }
 
 void CoachesModel::removeCoaches(const QSet<QUuid>& ids)
@@ -201,8 +201,9 @@ void CoachesModel::removeCoaches(const QSet<QUuid>& ids)
     // already sees it without the removed coaches.
     for (const QUuid& id : ids)
         m_selection.remove(id);
-    m_store.mutate(ids.size() == 1 ? QStringLiteral("Remove Coach") : QStringLiteral("Remove Coaches"),
-                   [&](TeamDatabase& db) { qvl::removeCoaches(db, ids); });
+    // Refused, the coaches stay but unselected, which loses nothing.
+    (void)m_store.mutate(ids.size() == 1 ? QStringLiteral("Remove Coach") : QStringLiteral("Remove Coaches"),
+                         [&](TeamDatabase& db) { qvl::removeCoaches(db, ids); });
 }
 
 void CoachesModel::removeSelectedCoaches()

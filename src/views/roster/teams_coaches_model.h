@@ -71,7 +71,8 @@ public:
     void setCertificationsText(const QUuid& coachID, const QString& text);
 
     // ----- actions -----
-    // "Add Coach": head coach when the team has none yet. Returns its ID.
+    // "Add Coach": head coach when the team has none yet. Returns its ID, a
+    // null ID when the store refused the edit.
     QUuid addCoach();
     // "Remove Coach" / "Remove Coaches", without asking; the removed IDs
     // leave the selection.

@@ -71,7 +71,7 @@ void TeamEditorModel::writeTeam(const Team& team)
     if (!teamExists() || this->team() == team)
         return;
     const QUuid teamID = m_teamID;
-    m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedTeam(db, team, teamID); });
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedTeam(db, team, teamID); });
 }
 
 void TeamEditorModel::editTeam(const std::function<void(Team&)>& change)

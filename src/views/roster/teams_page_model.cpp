@@ -162,7 +162,8 @@ void TeamsPageModel::newTeam()
     team.city = prefs.defaultCity;
     team.name = QStringLiteral("New Team");
     team.code = QStringLiteral("NEW");
-    m_store.saveTeam(team);
+    if (!m_store.saveTeam(team))
+        return;
     setSelection({team.id});
 }
 
@@ -178,8 +179,9 @@ void TeamsPageModel::duplicateTeams(const QSet<QUuid>& ids)
         copy.code = duplicatedTeamCode(copy.code);
         copyIDs.insert(copy.id);
     }
-    m_store.mutate(copies.size() == 1 ? QStringLiteral("Duplicate Team") : QStringLiteral("Duplicate Teams"),
-                   [&](TeamDatabase& db) { db.teams.append(copies); });
+    if (!m_store.mutate(copies.size() == 1 ? QStringLiteral("Duplicate Team") : QStringLiteral("Duplicate Teams"),
+                        [&](TeamDatabase& db) { db.teams.append(copies); }))
+        return;
     setSelection(copyIDs);
 }
 
@@ -222,7 +224,8 @@ void TeamsPageModel::deleteTeams(const QSet<QUuid>& ids)
         + (one ? QString() : QStringLiteral("s")) + QStringLiteral(" and their entries and results.");
     if (!m_confirm(message, informative))
         return;
-    m_store.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs);
+    if (!m_store.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs))
+        return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)
         remaining.remove(id);

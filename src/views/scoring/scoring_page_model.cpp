@@ -127,7 +127,7 @@ void ScoringPageModel::scoreMeet()
         return;
     const ScoringFormat format = suggestedFormat();
     const QUuid meetID = *id;
-    m_store.mutate(QStringLiteral("Score Meet"), [&](TeamDatabase& database) {
+    (void)m_store.mutate(QStringLiteral("Score Meet"), [&](TeamDatabase& database) {
         const auto& meets = std::as_const(database.meets);
         const auto at = std::find_if(meets.begin(), meets.end(), [&](const Meet& m) { return m.id == meetID; });
         if (at == meets.end())
@@ -214,9 +214,7 @@ QString ScoringPageModel::assignPlaces()
     const bool scored = isScored();
     const QUuid meetID = *id;
     qint64 changed = 0;
-    bool ran = false;
-    m_store.mutate(QStringLiteral("Assign Places"), [&](TeamDatabase& database) {
-        ran = true;
+    const bool ran = m_store.mutate(QStringLiteral("Assign Places"), [&](TeamDatabase& database) {
         changed = MeetScoringEngine::assignPlaces(meetID, std::nullopt, database);
         if (scored)
             MeetScoringEngine::rescoreMeet(meetID, database);
@@ -236,9 +234,7 @@ QString ScoringPageModel::recalculatePoints()
         return {};
     const QUuid meetID = *id;
     qint64 count = 0;
-    bool ran = false;
-    m_store.mutate(QStringLiteral("Recalculate Points"), [&](TeamDatabase& database) {
-        ran = true;
+    const bool ran = m_store.mutate(QStringLiteral("Recalculate Points"), [&](TeamDatabase& database) {
         count = MeetScoringEngine::rescoreMeet(meetID, database);
     });
     if (!ran)

@@ -3,6 +3,9 @@
 #include "formats/hytek/hy3_writer_support.h"
 #include "formats/hytek/hy3_writer_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -53,6 +56,35 @@ TEST(Ev3Writer, EventOrderAndFields)
     EXPECT_EQ(order, QStringList({"1A", "1B", "2", "3"}));
     // Fee 0 and no qualifying times.
     EXPECT_EQ(lines[1].mid(11, 6), QStringList({"0.00", "", "", "0", "0", "0"}));
+}
+
+TEST(Ev3Writer, FeesAndQualifyingTimesThatAreNotFiniteAreLeftEmpty)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    MeetEvent a = event(1);
+    a.fee = nan;
+    a.qualifying.fasterY = inf;
+    a.qualifying.fasterS = -inf;
+    a.qualifying.fasterL = nan;
+    MeetEvent b = event(2);
+    b.fee = inf;
+    b.qualifying.fasterY = 31.5;
+    const auto lines = fieldsOf(writeEV3MeetEvents(Meet{}, {a, b}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].mid(11, 6), QStringList({"", "", "", "", "", ""}));
+    EXPECT_EQ(lines[2].mid(11, 6), QStringList({"", "", "", "31.50", "0", "0"}));
+    // Read back, an empty field is no fee and no time, like one never set.
+    const auto read = EV3Meet::parse(writeEV3MeetEvents(Meet{}, {a, b}));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->events.size(), 2u);
+    for (const MeetEvent& e : read->events) {
+        EXPECT_EQ(e.fee, 0);
+        EXPECT_TRUE(std::isfinite(e.qualifying.fasterY));
+        EXPECT_EQ(e.qualifying.fasterS, 0);
+        EXPECT_EQ(e.qualifying.fasterL, 0);
+    }
+    EXPECT_EQ(read->events[1].qualifying.fasterY, 31.5);
 }
 
 TEST(Ev3Writer, DivingEvents)

@@ -97,6 +97,54 @@ TEST(Hy3Reader, LineEndsGiveTheSameTree)
     EXPECT_EQ(file.course, Course::scm);
 }
 
+TEST(Hy3Reader, ManyG1LinesUnderOneSwimKeepTheirOrderUpToTheCap)
+{
+    // 100 lines of 11 groups each (1,100 split times, their length counts
+    // cut to the last two digits as writers do), then the next swim's own
+    // G1 line.
+    QStringList lines{a1(), c1(), d1(1), e1(1500),
+                      Hy3Line(QStringLiteral("E2")).put(3, QStringLiteral("F")).right(11, QStringLiteral("1100.00")).put(12, QStringLiteral("L"))};
+    for (int line = 0; line < 100; ++line) {
+        QString body;
+        for (int k = 1; k <= 11; ++k) {
+            const int n = line * 11 + k;
+            body += QStringLiteral("F") + QString::number(n % 100).rightJustified(2, u' ') +
+                    QString::number(double(n), 'f', 2).rightJustified(8, u' ');
+        }
+        lines.append(Hy3Line(QStringLiteral("G1")).put(3, body));
+    }
+    lines.append(e1(50));
+    lines.append(Hy3Line(QStringLiteral("E2")).put(3, QStringLiteral("F")).right(11, QStringLiteral("30.00")).put(12, QStringLiteral("L")));
+    lines.append(Hy3Line(QStringLiteral("G1")).put(3, QStringLiteral("F 1   14.50F 2   30.00")));
+    HytekTally tally;
+    const HY3Athlete a = onlyAthlete(HY3File::parse(hy3Text(lines), &tally));
+    ASSERT_EQ(a.entries.size(), 2u);
+    const HY3RoundResult& mile = a.entries[0].results.at(0);
+    ASSERT_EQ(mile.g1Groups.size(), size_t(kHY3MaxSplitGroups));
+    EXPECT_EQ(mile.droppedSplitGroups, 1100 - kHY3MaxSplitGroups);
+    for (size_t i = 0; i < mile.g1Groups.size(); ++i)
+        ASSERT_DOUBLE_EQ(mile.g1Groups[i].second, double(i + 1)) << i;
+    EXPECT_DOUBLE_EQ(mile.splits.at(0), 1);
+    EXPECT_DOUBLE_EQ(mile.splits.back(), 1000);
+    // The lines wholly beyond the cap are the ones the reader did not use.
+    EXPECT_EQ(tally.used.at(QStringLiteral("G1")), 92);
+    EXPECT_EQ(tally.ignored.at(QStringLiteral("G1")), 9);
+    const HY3RoundResult& sprint = a.entries[1].results.at(0);
+    EXPECT_EQ(sprint.splits, (std::vector<double>{14.5, 30.0}));
+    EXPECT_EQ(sprint.droppedSplitGroups, 0);
+}
+
+TEST(Hy3Reader, EventLetterAfterTheNumber)
+{
+    const HY3Athlete a = onlyAthlete(HY3File::parse(hy3Text({a1(), c1(), d1(1), e1().put(42, QStringLiteral("b")),
+                                                             e1().right(41, QStringLiteral("12")), e1().put(42, QStringLiteral("7"))})));
+    ASSERT_EQ(a.entries.size(), 3u);
+    EXPECT_EQ(a.entries[0].eventLetter, QStringLiteral("B"));
+    EXPECT_EQ(a.entries[1].eventNumber, 12);
+    EXPECT_EQ(a.entries[1].eventLetter, QString());
+    EXPECT_EQ(a.entries[2].eventLetter, QString()); // not a letter
+}
+
 TEST(Hy3Reader, RecordCodesAndContext)
 {
     HytekTally tally;

@@ -56,7 +56,7 @@ TEST(Hy3ResultLines, TimeCodes)
         const char* code;
     } cases[] = {
         {"DQ", "Q"}, {"dq", "Q"}, {"DNF", "D"}, {"NS", "R"}, {"SCR", "S"}, {"DFS", "X"}, {"X", "X"}, {"Q2A", "Q"},
-        {"R", "R"}, {"S", "S"}, {"F", "X"}, {"F7B", "X"}, {"F12", "Q"}, {"D", "D"}, {"", ""}, {"Z", ""}, {"7", ""},
+        {"R", "R"}, {"S", "S"}, {"F", "X"}, {"F7B", "X"}, {"F7P", "X"}, {"F12", "X"}, {"D", "D"}, {"", ""}, {"Z", ""}, {"7", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -345,6 +345,38 @@ TEST(SdifReader, RelaySplitSeriesGoToTheirLegs)
     EXPECT_EQ(other.g0Series.at(QStringLiteral("P")), 1);
 }
 
+TEST(SdifReader, SplitSeriesWithoutALegRecordGoesToTheNextLeg)
+{
+    auto series = [](int leg) {
+        QStringList v;
+        for (int k = 1; k <= 4; ++k)
+            v << QStringLiteral("%1.00").arg(100 * leg + k);
+        return v;
+    };
+    // Three named swimmers with their series, then the series of a fourth
+    // the file does not name: it is leg 4's, and leg 3 keeps its own.
+    const SDIFSwim& r = onlySwim(SDIFFile::parse(sdifText(
+        {c1("MASWIM"), e0(), f0("0", "1"), g0("1", "16", "C", series(1)), f0("0", "2"), g0("1", "16", "C", series(2)),
+         f0("0", "3"), g0("1", "16", "C", series(3)), g0("1", "16", "C", series(4))})));
+    ASSERT_EQ(r.finalsSplits.size(), 16u);
+    for (int leg = 1; leg <= 4; ++leg) {
+        SCOPED_TRACE(leg);
+        EXPECT_DOUBLE_EQ(r.finalsSplits[size_t(4 * (leg - 1))], 100 * leg + 1);
+        EXPECT_DOUBLE_EQ(r.finalsSplits[size_t(4 * (leg - 1) + 3)], 100 * leg + 4);
+    }
+
+    // Prelim and final series of one named swimmer, then an unnamed
+    // swimmer's final series only: each round counts its own legs.
+    const SDIFSwim& both = onlySwim(SDIFFile::parse(sdifText(
+        {c1("MASWIM"), e0(), f0("1", "1"), g0("1", "16", "C", series(1), "P"), g0("1", "16", "C", series(5)),
+         g0("1", "16", "C", series(6))})));
+    ASSERT_EQ(both.prelimSplits.size(), 4u);
+    EXPECT_DOUBLE_EQ(both.prelimSplits[0], 101);
+    ASSERT_EQ(both.finalsSplits.size(), 8u);
+    EXPECT_DOUBLE_EQ(both.finalsSplits[0], 501);
+    EXPECT_DOUBLE_EQ(both.finalsSplits[4], 601);
+}
+
 TEST(SdifReader, IntervalSplitsAndPositionLimit)
 {
     const SDIFSwim& s = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("1", "2", "I", {"15.00", "16.00"})})));

@@ -1,3 +1,4 @@
+#include "common/peak_memory.h"
 #include "formats/teammanager/mdb_reader.h"
 #include "formats/teammanager/tm_database_importer.h"
 #include "support/tm_fixture.h"
@@ -145,6 +146,50 @@ TEST(MDBTables, TwoReadersOnOneFile)
     EXPECT_EQ(a->rows, b->rows);
     EXPECT_EQ(a->rows.size(), 6);
     EXPECT_FALSE(MDBReader::open(dir.filePath(QStringLiteral("missing.mdb"))));
+}
+
+// A crafted table of a thousand columns over 49,000 rows that hold nothing
+// (each row names one column; the others read as null): refused by name once
+// it passes what one table may take, quickly and in bounded memory.
+TEST(MDBTables, AThousandEmptyColumnsOverManyRowsAreRefusedByName)
+{
+    W w;
+    QList<W::Column> columns;
+    for (int i = 0; i < 1000; ++i)
+        columns.append({QStringLiteral("C%1").arg(i), W::Text, {}, {}, {}, {}});
+    const int t = w.addTable(QStringLiteral("Wide"), columns);
+    // One column in the row, no variable data, an empty null mask.
+    const QByteArray emptyRow = QByteArray::fromHex("01000000000000");
+    for (int r = 0; r < 49'000; ++r)
+        w.addRawRow(t, emptyRow);
+    const int small = w.addTable(QStringLiteral("Small"), {{QStringLiteral("Name"), W::Text, {}, {}, {}, {}}});
+    w.addRow(small, {W::text(QStringLiteral("kept"))});
+    QByteArray bytes = w.build();
+    ASSERT_LT(bytes.size(), 2 * 1024 * 1024);
+
+    auto reader = MDBReader::openStream(test::memoryStream(bytes));
+    ASSERT_TRUE(reader);
+    const long rise = test::peakRiseMegabytes([&] { (void)reader->readTable(QStringLiteral("Wide")); });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 200);
+    EXPECT_FALSE(reader->readTable(QStringLiteral("Wide")));
+    EXPECT_TRUE(reader->tooLarge(QStringLiteral("WIDE")));
+    // Fewer rows of it fit, every cell null.
+    const std::optional<MDBTable> some = reader->readTable(QStringLiteral("Wide"), 2'000);
+    ASSERT_TRUE(some);
+    EXPECT_EQ(some->rows.size(), 2'000);
+    EXPECT_EQ(some->rows[1'999].size(), 1000);
+    EXPECT_EQ(some->rows[1'999].join(QString()), QString());
+    // The rest of the file is still read.
+    const std::optional<MDBTable> kept = reader->readTable(QStringLiteral("Small"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->rows.front(), QStringList{QStringLiteral("kept")});
+
+    // The import names the table it left out.
+    TM importer(*reader, {{QStringLiteral("WIDE"), QStringLiteral("Wide")}});
+    EXPECT_FALSE(importer.loadTable(QStringLiteral("WIDE")));
+    EXPECT_EQ(importer.summary.notes,
+              QStringList{QStringLiteral("Table Wide was left out: it is too large or damaged.")});
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(TMSchemaGuess, RecognisesTheFixture)
     ASSERT_EQ(guess.tableSummaries.size(), 27);
     EXPECT_EQ(guess.tableSummaries.last().name, QStringLiteral("STD_AG"));
     EXPECT_EQ(guess.tableSummaries.last().rows, 0);
-    EXPECT_EQ(guess.tableSummaries.last().columns.size(), 5);
+    EXPECT_EQ(guess.tableSummaries.last().columns.size(), 11);
 }
 
 TEST(TMSchemaGuess, WarnsFirstWithoutMeetAndAcceptsMixedCase)

@@ -40,7 +40,7 @@ protected:
 
     void setDatabase(const TeamDatabase& db)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; }));
     }
 
     QTemporaryDir dir;

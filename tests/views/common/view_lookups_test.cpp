@@ -16,7 +16,7 @@ TEST(ViewLookups, AGoneMeetOrEventGivesANewDefaultRecordEachTime)
     fifty.number = 3;
     fifty.distance = 50;
     meet.events = {fifty};
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets = {meet}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets = {meet}; }));
 
     const QUuid missing = QUuid::createUuid();
     const Meet first = lookupMeetForView(store, missing);
@@ -49,7 +49,7 @@ TEST(ViewLookups, OfTwoEventsSharingAnIDTheFirstInTheMeetsOrderWins)
     MeetEvent twin = first;
     twin.number = 2;
     meet.events = {first, twin};
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets = {meet}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets = {meet}; }));
     EXPECT_EQ(lookupMeetEventForView(store, meet.id, first.id).number, 7);
 }
 

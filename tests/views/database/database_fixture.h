@@ -131,7 +131,7 @@ protected:
     // Puts a database in place without an undo step.
     void load(const TeamDatabase& db)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; }));
     }
 };
 

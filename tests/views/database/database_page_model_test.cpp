@@ -41,7 +41,7 @@ TEST_F(DatabasePageModelTest, UnsavedWarningComesWithContentAndGoesWithAFile)
     auto model = page();
     EXPECT_EQ(model->cardSubtitle(), QStringLiteral("Not saved yet"));
     EXPECT_FALSE(model->showsUnsavedWarning());
-    store.saveAthlete(Athlete{});
+    EXPECT_TRUE(store.saveAthlete(Athlete{}));
     EXPECT_TRUE(model->showsUnsavedWarning());
     EXPECT_TRUE(DatabasePageModel::unsavedWarningText().contains(QStringLiteral("on this computer")));
 
@@ -55,7 +55,7 @@ TEST_F(DatabasePageModelTest, UnsavedWarningComesWithContentAndGoesWithAFile)
     EXPECT_EQ(model->cardSubtitle(), path);
 
     // With a file it writes at once, without a panel.
-    store.saveAthlete(Athlete{});
+    EXPECT_TRUE(store.saveAthlete(Athlete{}));
     model->saveDatabase();
     EXPECT_EQ(presenter.savePanels.size(), 1);
     EXPECT_FALSE(store.isDirty());
@@ -80,16 +80,16 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     auto model = page();
     EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: never"));
     EXPECT_FALSE(model->lastBackupOverdue()); // no athletes yet
-    store.saveAthlete(Athlete{});
+    EXPECT_TRUE(store.saveAthlete(Athlete{}));
     EXPECT_TRUE(model->lastBackupOverdue());
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 0; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 0; }));
     EXPECT_FALSE(model->lastBackupOverdue());
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.lastBackup = localAt(2024, 3, 1); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.lastBackup = localAt(2024, 3, 1); }));
     EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: ") + mediumDateText(localAt(2024, 3, 1)));
 
     // An unusable stored folder falls back to the store's own, named from
     // home and not created here.
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = QStringLiteral("/Volumes/Team/Backups"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = QStringLiteral("/Volumes/Team/Backups"); }));
     EXPECT_EQ(model->quickBackupSentence(),
               QStringLiteral("Quick backups go to ~/Documents/Quorvel Backups and keep the last 10."));
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/Documents/Quorvel Backups")));
@@ -97,7 +97,7 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     QDir(dir.path()).mkdir(QStringLiteral("Backups"));
     const QString usable = dir.filePath(QStringLiteral("Backups"));
     QFile::setPermissions(usable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = usable; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = usable; }));
     EXPECT_EQ(model->backupsFolderText(), usable);
 
     const struct {
@@ -147,10 +147,10 @@ TEST_F(DatabasePageModelTest, PurgeAsksWithCountsAndIsOneStep)
     Meet earlier = test::meetNamed(QStringLiteral("Earlier"), cutoff.addDays(-2), cutoff.addSecs(-1));
     MeetEntry entry;
     entry.meetID = earlier.id;
-    store.mutateWithoutUndo([&](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
         d.meets.append(earlier);
         d.entries.append(entry);
-    });
+    }));
     confirmAnswer = false;
     model->purgeOldMeets();
     ASSERT_EQ(asked.size(), 1);

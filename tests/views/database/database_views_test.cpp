@@ -119,7 +119,7 @@ TEST_F(DatabaseShotsTest, ExportPage)
 
 TEST_F(DatabaseShotsTest, DatabasePage)
 {
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 7; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 7; }));
     for (bool dark : {false, true})
         shoot(QStringLiteral("database"), dark, [&]() -> QWidget& { return openDatabase(); });
 }

@@ -207,7 +207,7 @@ TEST_F(MeetEventsSheetTest, VanishedMeetStillFinishesWithNothingAdded)
     load(db);
     MeetEventsImportSheetModel model(store, navigation, request(fileWithEvents({1, 2}), meet.id));
     model.prepare();
-    store.mutate(QStringLiteral("Delete Meet"), [](TeamDatabase& d) { d.meets.clear(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meet"), [](TeamDatabase& d) { d.meets.clear(); }));
     const auto report = model.runImport(&MeetEventsSheetTest::decline);
     ASSERT_TRUE(report);
     EXPECT_EQ(store.db().importLog.first().summary, QStringLiteral("0 events added"));

@@ -210,7 +210,7 @@ TEST_F(TmImportSheetTest, EditDuringTheRunIsKeptAndTheImportRunsAgainInsideOneEd
     QObject::connect(sheet.get(), &MdbOptionsSheetModel::finished, [&finished] { ++finished; });
     sheet->runImport();
     // The queued hand-back can't arrive before this edit: it needs the event loop.
-    store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited meanwhile"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.name = QStringLiteral("Edited meanwhile"); }));
     const qsizetype steps = store.undoStack().size();
     ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 20000));
     EXPECT_EQ(store.db().name, QStringLiteral("Edited meanwhile"));

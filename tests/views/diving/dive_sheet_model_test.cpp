@@ -14,7 +14,7 @@ protected:
     void SetUp() override { load(); }
     void load()
     {
-        store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }));
     }
 
     // An entry of Smith in the event with the given list; the model of its
@@ -24,7 +24,7 @@ protected:
         MeetEntry e = test::makeDiveEntry(f.meet, event, f.smith, {});
         e.diveList = std::move(list);
         entryID = e.id;
-        store.mutateWithoutUndo([e](TeamDatabase& db) { db.entries.append(e); });
+        EXPECT_TRUE(store.mutateWithoutUndo([e](TeamDatabase& db) { db.entries.append(e); }));
         DiveSheetModel m(store, e.id, f.meet.id, event.id);
         m.setConfirm([this](const QString& message, const QString&, const QString&) {
             asked << message;
@@ -68,16 +68,16 @@ TEST_F(DiveSheetModelTest, RowsAddRemoveAndSetCodePadToTheSheetsRowCount)
     EXPECT_EQ(list(), blanks(7));
 
     // Typing into row 9 of a two-text list pads up to it.
-    store.mutateWithoutUndo([this](TeamDatabase& db) { db.entries.last().diveList = QStringList{"101A", "201A"}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db.entries.last().diveList = QStringList{"101A", "201A"}; }));
     six.typeCode(8, QStringLiteral(" 401b "));
     EXPECT_EQ(list().size(), 9);
     EXPECT_EQ(list().at(8), QStringLiteral("401B"));
     EXPECT_EQ(list().mid(2, 6), blanks(6));
 
     // Two removals from eight texts take the last two, keyed or not.
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.entries.last().diveList = QStringList{"101A", "", "", "", "", "", "301B", "401B"};
-    });
+    }));
     EXPECT_TRUE(six.canRemoveLast());
     six.removeLast();
     six.removeLast();
@@ -169,10 +169,10 @@ TEST_F(DiveSheetModelTest, CopySourcesLeaveOutSelfUnkeyedAndUnknownMeetsAndSortB
         MeetEntry e = test::makeDiveEntry(meet, event, f.smith, std::move(dives));
         if (!knownEvent)
             e.eventID = QUuid::createUuid();
-        store.mutateWithoutUndo([meet, e](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([meet, e](TeamDatabase& db) {
             db.meets.append(meet);
             db.entries.append(e);
-        });
+        }));
     };
     add(QStringLiteral("b"), {"101A"});
     add(QStringLiteral("A"), {"101A", "102A"}, false);
@@ -182,7 +182,7 @@ TEST_F(DiveSheetModelTest, CopySourcesLeaveOutSelfUnkeyedAndUnknownMeetsAndSortB
     add(QStringLiteral("blank"), {"", " "});
     MeetEntry orphan = test::makeDiveEntry(f.meet, f.six, f.smith, {"101A"});
     orphan.meetID = QUuid::createUuid();
-    store.mutateWithoutUndo([orphan](TeamDatabase& db) { db.entries.append(orphan); });
+    EXPECT_TRUE(store.mutateWithoutUndo([orphan](TeamDatabase& db) { db.entries.append(orphan); }));
 
     QStringList labels;
     for (const DiveCopySource& s : m.copySources())
@@ -280,7 +280,7 @@ TEST_F(DiveSheetModelTest, TypedCellsWriteTheirOwnFieldWithoutUndoAndEmptyRedo)
     EXPECT_TRUE(store.redoActionName());
 
     // A gone entry draws from a blank one and takes no write.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.removeLast(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.removeLast(); }));
     EXPECT_EQ(m.diverName(), QStringLiteral("\u2014"));
     EXPECT_EQ(m.rowCount(), 6);
     m.typeCode(0, QStringLiteral("101A"));
@@ -361,7 +361,7 @@ TEST_F(DiveSheetModelTest, ListCheckFollowsTheChosenFormat)
         {&f.eleven, TeamType::ageGroup, DiveListFormat::nfhs11},
     };
     for (const Case& c : cases) {
-        store.mutateWithoutUndo([&c](TeamDatabase& db) { db.teams[0].teamType = c.type; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&c](TeamDatabase& db) { db.teams[0].teamType = c.type; }));
         DiveSheetModel s = sheet(*c.event, std::nullopt);
         s.suggestFormat();
         EXPECT_EQ(s.format(), c.expected);

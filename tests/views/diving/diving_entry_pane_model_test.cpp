@@ -11,7 +11,7 @@ namespace {
 
 class DivingEntryPaneModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }); }
+    void SetUp() override { EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; })); }
 
     DivingEntryPaneModel model(const MeetEvent& event)
     {
@@ -56,7 +56,7 @@ TEST_F(DivingEntryPaneModelTest, ListsTheTeamsEligibleDiversAndKeepsEnteredOnesW
     m.setCertifiedOnly(true);
     EXPECT_EQ(names(m.rows()), (QStringList{"Ortiz", "Quill", "Smith"}));
     f.inactive.isDiveCertified = false;
-    store.mutateWithoutUndo([this](TeamDatabase& db) { db.athletes[3].isDiveCertified = false; });
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db.athletes[3].isDiveCertified = false; }));
     EXPECT_EQ(names(m.rows()), (QStringList{"Ortiz", "Quill", "Smith"})) << "entered stays listed";
 
     m.setCertifiedOnly(false);
@@ -128,9 +128,9 @@ TEST_F(DivingEntryPaneModelTest, HeaderFooterAndRowTexts)
 {
     DivingEntryPaneModel six = model(f.six);
     EXPECT_EQ(six.entryCountText(), QStringLiteral("1 entered (2 in all)"));
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.entries.removeIf([this](const MeetEntry& e) { return e.athleteID == f.ray.id; });
-    });
+    }));
     EXPECT_EQ(six.entryCountText(), QStringLiteral("1 entered"));
     EXPECT_EQ(six.teamCode(), QStringLiteral("SHK"));
 

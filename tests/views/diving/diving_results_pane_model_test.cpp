@@ -27,7 +27,7 @@ DiveScore dive(const char* code, double dd, std::vector<double> awards, bool fai
 class DivingResultsPaneModelTest : public ::testing::Test {
 protected:
     void SetUp() override { load(); }
-    void load() { store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }); }
+    void load() { EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; })); }
 
     // A final-round diving result of the athlete filed under the 6-dive event.
     SwimResult result(const Athlete& athlete, double total = 0, qint64 place = 0)
@@ -47,11 +47,11 @@ protected:
     }
     void addResults(const QList<SwimResult>& results)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(results); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(results); }));
     }
     void addEntries(const QList<MeetEntry>& entries)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.entries.append(entries); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.entries.append(entries); }));
     }
     DivingResultsPaneModel model(const MeetEvent& event)
     {
@@ -221,7 +221,7 @@ TEST_F(DivingResultsPaneModelTest, TheSelectionSurvivesARoundSwitch)
     MeetEvent twin = f.six;
     twin.id = QUuid::createUuid();
     twin.kind = EventKind::result;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[0].events.push_back(twin); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[0].events.push_back(twin); }));
     EXPECT_FALSE(m.setEventID(twin.id));
     EXPECT_EQ(m.round(), Round::prelim);
     EXPECT_TRUE(m.setEventID(f.eleven.id));

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         installDivingResultsPane();
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
     }
     void TearDown() override { QApplication::setPalette(lightPalette()); }
 
@@ -63,7 +63,7 @@ protected:
         r.stroke = Stroke::diving;
         r.diveSheet = std::move(sheet);
         r.divePointsTotal = DiveListValidator::sheetPoints(*r.diveSheet);
-        store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); });
+        EXPECT_TRUE(store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); }));
         return r.id;
     }
     std::unique_ptr<DivingResultsPane> showPane()
@@ -217,12 +217,12 @@ TEST_F(DivingResultsPaneTest, PlacedEventPicture)
                         scored("401B", 1.4, {2, 2, 2.5, 2, 2}, true)});
     addResult(f.ortiz, {scored("101A", 1.3, {7, 7, 7.5, 7, 7}), scored("5132D", 2.1, {6, 6, 6, 6.5, 6})});
     const QUuid tied = addResult(f.ray, {scored("101A", 1.3, {7, 7, 7.5, 7, 7}), scored("5132D", 2.1, {6, 6, 6, 6.5, 6})});
-    store.mutateWithoutUndo([tied](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([tied](TeamDatabase& db) {
         for (SwimResult& r : db.results) {
             if (r.id == tied)
                 r.isExhibition = true;
         }
-    });
+    }));
     addResult(f.smithson);
     for (const auto& [palette, scheme] : {std::pair{lightPalette(), QStringLiteral("light")},
                                           std::pair{darkPalette(), QStringLiteral("dark")}}) {

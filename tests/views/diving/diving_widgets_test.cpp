@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         installDivingEntryPane();
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
     }
     void TearDown() override
     {
@@ -153,9 +153,9 @@ TEST_F(DivingWidgetsTest, TabOnAnEnteredDiverGoesIntoTheSheetAndTypedCodesAreWri
 
 TEST_F(DivingWidgetsTest, ThePickerOpensOnTheFirstGroupAndHandsBackTheCodeKeepingTheMark)
 {
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.entries.append(test::makeDiveEntry(f.meet, f.threeMeter, f.smith, {QStringLiteral("203BV")}));
-    });
+    }));
     DivingEntryPane* pane = show(f.threeMeter);
     ASSERT_NE(pane, nullptr);
     pane->selectAthlete(f.smith.id);
@@ -196,11 +196,11 @@ TEST_F(DivingWidgetsTest, ThePickerOpensOnTheFirstGroupAndHandsBackTheCodeKeepin
 TEST_F(DivingWidgetsTest, RowsShowTheCodesDiveAndWarningsAsPlainText)
 {
     f.smith.firstName = QStringLiteral("<b>Ann</b>");
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.athletes[0].firstName = QStringLiteral("<b>Ann</b> & Co");
         db.entries.append(
             test::makeDiveEntry(f.meet, f.threeMeter, db.athletes[0], {QStringLiteral("104A"), QStringLiteral("12a")}));
-    });
+    }));
     DivingEntryPane* pane = show(f.threeMeter);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->rowView(f.smith.id)->nameLabel()->textFormat(), Qt::PlainText);
@@ -238,7 +238,7 @@ QUuid addResult(DatabaseStore& store, const test::DivingFixture& f, std::vector<
     r.stroke = Stroke::diving;
     r.diveSheet = std::move(sheet);
     r.divePointsTotal = DiveListValidator::sheetPoints(*r.diveSheet);
-    store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); });
+    EXPECT_TRUE(store.mutateWithoutUndo([r](TeamDatabase& db) { db.results.append(r); }));
     return r.id;
 }
 
@@ -291,12 +291,12 @@ TEST_F(DivingWidgetsTest, TheSheetFitsItsColumnAtTheNarrowestWindowAndTheValidLi
                                             DiveListFormat::nfhs11)
                     .isEmpty());
     // A second sheet whose row 2 holds a note in place of a dive's name.
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         QStringList list = test::validNfhs11List();
         list[1] = QStringLiteral("12a");
         db.entries.append(test::makeDiveEntry(f.meet, f.eleven, f.smith, test::validNfhs11List()));
         db.entries.append(test::makeDiveEntry(f.meet, f.threeMeter, f.smith, list));
-    });
+    }));
     for (const MeetEvent* event : {&f.eleven, &f.threeMeter}) {
         DivingEntryPane* pane = show(*event);
         ASSERT_NE(pane, nullptr);
@@ -351,10 +351,10 @@ TEST_F(DivingShots, EntryPaneSheetWithProblemsAndPicker)
 {
     // A valid high-school eleven-dive list (five voluntaries), and a 3 m list
     // with problems.
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.entries.append(test::makeDiveEntry(f.meet, f.eleven, f.smith, test::validNfhs11List()));
         db.entries.append(test::makeDiveEntry(f.meet, f.threeMeter, f.smith, {"104A", "999A", "12a", "401B", "401B"}));
-    });
+    }));
     shootPane(lightPalette(), QStringLiteral("light"));
     shootPane(darkPalette(), QStringLiteral("dark"));
 

@@ -36,17 +36,17 @@ protected:
         result.stroke = Stroke::diving;
         result.round = Round::final;
         f.db.results.append(result);
-        store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }));
     }
     void setSheet(std::vector<DiveScore> sheet)
     {
         const QUuid id = result.id;
-        store.mutateWithoutUndo([id, sheet](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([id, sheet](TeamDatabase& db) {
             for (SwimResult& r : db.results) {
                 if (r.id == id)
                     r.diveSheet = sheet;
             }
-        });
+        }));
     }
     ScoreSheetModel model()
     {
@@ -68,7 +68,7 @@ protected:
     }
     void addEntry(const MeetEvent& event, QStringList dives)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.entries.append(test::makeDiveEntry(f.meet, event, f.smith, dives)); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.entries.append(test::makeDiveEntry(f.meet, event, f.smith, dives)); }));
     }
 
     test::DivingFixture f = test::makeDivingFixture();
@@ -120,10 +120,10 @@ TEST_F(ScoreSheetModelTest, HeaderTextsAndStatusKeys)
 {
     ScoreSheetModel m = model();
     EXPECT_EQ(m.subtitle(), QStringLiteral("SHK \u00B7 Finals \u00B7 3 Meter DDs"));
-    store.mutateWithoutUndo([this](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) {
         db.results[0].teamID.reset();
         db.results[0].eventID = f.platform.id;
-    });
+    }));
     EXPECT_EQ(m.subtitle(), QStringLiteral(" \u00B7 Finals \u00B7 7.5 Meter Platform DDs"));
     EXPECT_EQ(m.tableDDsToolTip(), QStringLiteral("Re-read every DD from the 7.5 Meter Platform column"));
 
@@ -238,10 +238,10 @@ TEST_F(ScoreSheetModelTest, FillingFromTheEntryAndTheTable)
     MeetEvent swimSameNumber = f.swim;
     swimSameNumber.number = f.threeMeter.number;
     swimSameNumber.id = QUuid::createUuid();
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.meets[0].events.push_back(sameNumber);
         db.meets[0].events.push_back(swimSameNumber);
-    });
+    }));
     addEntry(swimSameNumber, {"999A"});
     EXPECT_FALSE(m.diverEntry()) << "a swimming event of the number does not count";
     addEntry(sameNumber, {"101A"});

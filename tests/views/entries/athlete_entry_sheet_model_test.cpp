@@ -21,7 +21,7 @@ protected:
     Meet& meet() { return f.db.meets[1]; }
     void load()
     {
-        store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }));
     }
     const Athlete& stored(int index) const { return store.db().athletes[index]; }
     AthleteEntrySheetModel sheet(int athlete) { return AthleteEntrySheetModel(store, f.meet.id, stored(athlete)); }
@@ -131,7 +131,7 @@ TEST_F(EntriesByNameTest, OnlyAnEligibleAthleteIsTickedInButAnEnteredOneCanAlway
 
     // An eligible event: a new entry with the athlete's own team, no lanes
     // without a lane setup, and no check of times.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.allowNoTimes = false; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.allowNoTimes = false; }));
     m.setEntered(rowOf(m.eventRows(), f.girls200IM.id), true);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Entry"));
     const auto it = std::find_if(store.db().entries.cbegin(), store.db().entries.cend(), [&](const MeetEntry& e) {
@@ -331,9 +331,9 @@ TEST_F(EntriesByNameTest, AthleteListKeepsInactiveAthletesTheMeetNamesAndAthlete
     EXPECT_EQ(m.selectedAthlete()->id, resting.id);
 
     // A deleted selection gives nobody to show.
-    store.mutate(QStringLiteral("Delete Athlete"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Athlete"), [&](TeamDatabase& db) {
         db.athletes.removeIf([&](const Athlete& a) { return a.id == resting.id; });
-    });
+    }));
     EXPECT_FALSE(m.selectedAthlete().has_value());
 }
 

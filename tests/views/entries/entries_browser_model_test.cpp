@@ -186,7 +186,7 @@ TEST(EntriesBrowserState, TheListFollowsANewPageTeamEvenAfterAManualChoice)
 TEST_F(EntriesBrowserModelTest, AFlagCommandIsOneUndoStepAndDeleteAsksFirst)
 {
     DatabaseStore store;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
     QSet<QUuid> five;
     for (int i = 0; i < 5; ++i)
         five.insert(f.db.entries[i].id);
@@ -245,6 +245,40 @@ TEST_F(EntriesBrowserModelTest, AFlagCommandIsOneUndoStepAndDeleteAsksFirst)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entry"));
     state.confirmAndDelete(store, {}, answer(true));
     EXPECT_EQ(asked.size(), 3) << "no question for no entries";
+}
+
+// Entries added, selected, then taken away by Undo: the question counts only
+// the selected entries that still exist, and the edit is named for them.
+TEST_F(EntriesBrowserModelTest, DeleteAsksAboutAndDeletesOnlyTheSelectedEntriesThatStillExist)
+{
+    DatabaseStore store;
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
+    QList<MeetEntry> added{f.db.entries[0], f.db.entries[1]};
+    for (MeetEntry& entry : added)
+        entry.id = QUuid::createUuid();
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Entries"), [&](TeamDatabase& db) { db.entries.append(added); }));
+    EntriesBrowserState state;
+    state.selection = {added[0].id, added[1].id, f.db.entries[2].id};
+    store.undo();
+    ASSERT_EQ(store.db().entries.size(), f.db.entries.size());
+
+    QList<qint64> asked;
+    state.confirmAndDelete(store, state.selection, [&asked](qint64 count) {
+        asked << count;
+        return true;
+    });
+    EXPECT_EQ(asked, QList<qint64>{1});
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entry"));
+    EXPECT_EQ(store.db().entries.size(), f.db.entries.size() - 1);
+    EXPECT_TRUE(state.selection.isEmpty());
+
+    // Nothing left that exists: no question at all.
+    state.selection = {added[0].id};
+    state.confirmAndDelete(store, state.selection, [&asked](qint64 count) {
+        asked << count;
+        return true;
+    });
+    EXPECT_EQ(asked.size(), 1);
 }
 
 } // namespace

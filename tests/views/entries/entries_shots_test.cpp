@@ -38,7 +38,7 @@ protected:
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
         test::EntriesFixture f = test::makeEntriesFixture();
         f.db.meets[1].name = QStringLiteral("Winter Championships & Time Trial");
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
         meetID = f.meet.id;
         rememberTeam(f.abc.id, meetID, *defaults);
         rememberEventID(f.girls100Free.id, QString::fromLatin1(kEntriesEventPrefix), meetID, *defaults);
@@ -83,7 +83,7 @@ class EntryPaneShots : public EntriesShots {
 protected:
     void prepare()
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             Meet& meet = db.meets[1];
             BonusEntryRule rule;
             rule.isOn = true;
@@ -117,7 +117,7 @@ protected:
             fresh.firstName = QStringLiteral("Lucía");
             fresh.birthDate = QDateTime(QDate(2012, 1, 5), QTime(12, 0));
             db.athletes << fresh;
-        });
+        }));
     }
 
     void shootPanes(const QPalette& palette, const QString& scheme)

@@ -39,12 +39,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
     }
 
     void replaceDatabase(const std::function<void(TeamDatabase&)>& change)
     {
-        store.mutateWithoutUndo(change);
+        EXPECT_TRUE(store.mutateWithoutUndo(change));
         QApplication::processEvents();
     }
 

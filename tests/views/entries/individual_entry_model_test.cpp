@@ -5,6 +5,8 @@
 #include "store/database_store.h"
 #include "views/entries/individual_entry_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -44,7 +46,7 @@ protected:
     }
     void load()
     {
-        store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db = f.db; }));
     }
     IndividualEntryModel model(const QUuid& eventID)
     {
@@ -116,7 +118,7 @@ TEST_F(IndividualEntryModelTest, EnteredAthletesStayListedWhateverTheirStatusGen
     ASSERT_NE(rowOf(rows, f.athletes[2].id), nullptr);
 
     // Without age settings there is no note, and the band test alone decides.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].ageSettings.reset(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].ageSettings.reset(); }));
     m.setSwimUp(false);
     rows = m.rows();
     ASSERT_NE(rowOf(rows, f.athletes[1].id), nullptr);
@@ -240,10 +242,10 @@ TEST_F(IndividualEntryModelTest, TickingIsRefusedForAMissedEnforcedCutOrAMissing
     EXPECT_EQ(storedEntry(slow.id, girls100().id), nullptr);
     EXPECT_EQ(undoDepth(), before);
 
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.meets[1].eligibility.enforceQualifyingTimes = false;
         db.meets[1].eligibility.allowNoTimes = false;
-    });
+    }));
     m.setEntered(*rowOf(m.rows(), f.athletes[2].id), true); // Nakamura: no 100 free
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("No time"));
     EXPECT_EQ(store.lastMessage()->detail,
@@ -286,11 +288,11 @@ TEST_F(IndividualEntryModelTest, ANewEntryTakesThePanesTeamTheBonusFlagFromTheCu
     EXPECT_FALSE(storedEntry(equal.id, girls100().id)->isBonus);
 
     // With a lane setup the entry gets a heat and a lane.
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         LaneConfig lanes;
         lanes.laneCount = 6;
         db.meets[1].laneConfig = lanes;
-    });
+    }));
     Athlete third = f.db.athletes[2];
     m.setEntered(*rowOf(m.rows(), third.id), true);
     const MeetEntry* laned = storedEntry(third.id, girls100().id);
@@ -335,7 +337,7 @@ TEST_F(IndividualEntryModelTest, EnterAllListedMakesOneEditAndReportsWhatWasSkip
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("0 entered \u00B7 2 without the qualifying time skipped"));
 
     // Cuts not enforced: the slow athlete goes in, the one without a time not.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.enforceQualifyingTimes = false; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.enforceQualifyingTimes = false; }));
     m.enterAllListed();
     EXPECT_EQ(undoDepth(), before + 2);
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 entered \u00B7 1 with no time skipped"));
@@ -445,11 +447,11 @@ TEST_F(IndividualEntryModelTest, DetailLineSeedTextsBonusLineAndTags)
     EXPECT_EQ(m.tag(slow).text, QStringLiteral("below cut"));
     EXPECT_EQ(m.tag(slow).tone, EntryRowTag::Tone::red);
     // With it: the bonus tags only.
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         BonusEntryRule rule;
         rule.isOn = true;
         db.meets[1].bonusRule = rule;
-    });
+    }));
     EXPECT_EQ(m.tag(slow).text, QStringLiteral("slower than cut"));
     MeetEntry flagged;
     flagged.isBonus = true;
@@ -682,6 +684,19 @@ TEST_F(IndividualEntryModelTest, GridCellsAndWhereEnteringResumes)
         EXPECT_EQ(IndividualEntryModel::enterStart(grid, c.resumeAt), std::optional<FlowFocus>(c.expected));
     }
     EXPECT_EQ(IndividualEntryModel::enterStart(FlowGrid{}, FlowFocus{roe, 0}), std::nullopt);
+}
+
+TEST_F(IndividualEntryModelTest, EnterAllListedRefusedWhileAnotherDatabaseOpensPostsNoSummary)
+{
+    Athlete& quick = addAthlete("Quinn", "Pat", Gender::female, 16);
+    addSwim(quick, Stroke::free, 100, 57.0);
+    load();
+    IndividualEntryModel m = model(girls100().id);
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] { m.enterAllListed(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_EQ(storedEntry(quick.id, girls100().id), nullptr);
 }
 
 } // namespace

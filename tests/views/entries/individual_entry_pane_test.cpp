@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
         view = std::make_unique<EntriesByEvent>(store, f.meet.id, f.abc.id, nullptr, defaults.get());
         view->resize(1280, 640);
         ASSERT_TRUE(test::showAndActivate(view.get()));
@@ -132,7 +132,7 @@ TEST_F(IndividualEntryPaneTest, EnteringAgainResumesOnTheCustomTimeThenTheTickTh
     test::press(Qt::Key_Escape);
 
     // Roe's entry is removed meanwhile: her tick box.
-    store.deleteEntries({storedEntry(athlete(0))->id});
+    EXPECT_TRUE(store.deleteEntries({storedEntry(athlete(0))->id}));
     test::processFor(20);
     fromEventList();
     EXPECT_EQ(at(), (FlowFocus{athlete(0), IndividualEntryColumn::tick}));
@@ -182,7 +182,7 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     QApplication::processEvents();
     test::typeText(QStringLiteral("1:02"));
     MeetEntry made = test::makeEntry(f.meet, f.girls100Free, athlete(2), f.abc.id);
-    store.saveEntry(made);
+    EXPECT_TRUE(store.saveEntry(made));
     test::processFor(30);
     EXPECT_EQ(pane->rowView(athlete(0)), roe);
     EXPECT_EQ(edit->text(), QStringLiteral("1:02"));
@@ -202,8 +202,8 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     EXPECT_EQ(pane->rowView(athlete(0))->seedLabel()->text(), QStringLiteral("1:02.00Y"));
 
     // Enforced cuts: Nakamura (no time) cannot be ticked in again.
-    store.deleteEntries({made.id});
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.enforceQualifyingTimes = true; });
+    EXPECT_TRUE(store.deleteEntries({made.id}));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.enforceQualifyingTimes = true; }));
     test::processFor(30);
     QCheckBox* tick = pane->rowView(athlete(2))->tick();
     tick->click();
@@ -231,8 +231,8 @@ TEST_F(IndividualEntryPaneTest, HeaderSwitchesMenuAndFooterButtons)
     EXPECT_EQ(view->filter().status, AthleteStatusFilter::all);
 
     // Okafor's entry, scratched, made an exhibition: the menu of the row.
-    store.updateEntries({storedEntry(athlete(3))->id}, QStringLiteral("Mark Exhibition"),
-                        [](MeetEntry& e) { e.isExhibition = true; });
+    EXPECT_TRUE(store.updateEntries({storedEntry(athlete(3))->id}, QStringLiteral("Mark Exhibition"),
+                        [](MeetEntry& e) { e.isExhibition = true; }));
     test::processFor(20);
     std::unique_ptr<QMenu> menu(pane->makeRowMenu(athlete(3), nullptr));
     QStringList titles;
@@ -303,7 +303,7 @@ TEST_F(IndividualEntryPaneTest, EntriesByNameShowsTheSheetOfTheSelectedAthleteAn
     byName.selectAthlete(athlete(2));
 
     // The athlete deleted: "Pick an athlete".
-    store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(2)});
+    EXPECT_TRUE(store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(2)}));
     test::processFor(30);
     EXPECT_EQ(byName.sheet(), nullptr);
     ASSERT_NE(byName.rightPane(), nullptr);

@@ -6,6 +6,8 @@
 #include "views/entries/relay_card_model.h"
 #include "views/entries/relay_entry_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -95,7 +97,7 @@ protected:
     void load()
     {
         db.meets = {past, meet};
-        store.mutateWithoutUndo([this](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& d) { d = db; }));
     }
     RelayCardModel card(const MeetEntry& entry, const MeetEvent& event)
     {
@@ -486,10 +488,10 @@ TEST_F(RelayEntryTest, EmptyMessageNamesTheLegDistance)
         {Stroke::free, 800, "200 times."}, {Stroke::im, 200, "50 times per stroke."},
     };
     for (const auto& [stroke, distance, end] : cases) {
-        store.mutateWithoutUndo([&, stroke = stroke, distance = distance](TeamDatabase& d) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&, stroke = stroke, distance = distance](TeamDatabase& d) {
             d.meets[1].events[0].stroke = stroke;
             d.meets[1].events[0].distance = distance;
-        });
+        }));
         EXPECT_EQ(pane(free200).emptyMessage(), start + end) << distance;
     }
 }
@@ -622,10 +624,10 @@ TEST_F(RelayEntryTest, BuildRelaysForEveryEventHonoursEmptyOnlyAndTheLimit)
     EXPECT_EQ(stored(kept.id), nullptr);
 
     // With one relay per athlete, the shorter event takes all eight.
-    store.mutateWithoutUndo([](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) {
         d.meets[1].eligibility.maxRelayEntries = 1;
         d.entries.clear();
-    });
+    }));
     p.buildRelays(false);
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relay(s) across 1 event(s)"));
     QHash<QUuid, int> relaysOf;
@@ -747,7 +749,7 @@ protected:
     void load()
     {
         db.meets = {past, source, meet};
-        store.mutateWithoutUndo([this](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& d) { d = db; }));
     }
     const MeetEntry* copied(const MeetEvent& event) const
     {
@@ -812,6 +814,57 @@ TEST_F(CopyRelaysTest, SeedsCanBeDropped)
     ASSERT_NE(copied(free200), nullptr);
     EXPECT_FALSE(copied(free200)->customTime);
     EXPECT_FALSE(copied(free200)->customCourse);
+}
+
+// The three tools that post a summary post none when the store refused the
+// edit, and the seeding answers that it set nothing.
+TEST_F(RelayEntryTest, ToolsRefusedWhileAnotherDatabaseOpensPostNoSummary)
+{
+    QList<QUuid> s;
+    for (int i = 0; i < 4; ++i) {
+        s << swimmer(QByteArray("S").append(char('a' + i)).constData(), "X", abc);
+        swim(s.last(), Stroke::free, 50, 25.0 + i);
+    }
+    const MeetEntry a = relay(free200, QStringLiteral("A"), {s[0], s[1], s[2], s[3]});
+    db.entries = {a};
+    load();
+    RelayEntryModel p = pane(free200);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+    };
+    qsizetype seeded = -1;
+    const std::vector<Case> cases{
+        {"seed", [&] { seeded = p.seedRelays(); }},
+        {"build", [&] { p.buildRelays(false); }},
+        {"lead-offs", [&] { p.captureLeadOffs(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, c.action);
+        EXPECT_TRUE(seen.ranWhileOpening);
+        EXPECT_TRUE(seen.changedNothing());
+        EXPECT_TRUE(seen.refusalShown());
+    }
+    EXPECT_EQ(seeded, 0);
+    EXPECT_EQ(stored(a.id)->customTime, std::nullopt);
+}
+
+// A copy refused while another database opens answers that it copied
+// nothing and posts no "Relays copied" over the store's refusal.
+TEST_F(CopyRelaysTest, ACopyRefusedWhileAnotherDatabaseOpensCopiesNothingAndClaimsNothing)
+{
+    load();
+    CopyRelaysModel m(store, meet.id, abc.id);
+    m.setSourceID(source.id);
+    ASSERT_TRUE(m.canCopy());
+    qsizetype answered = -1;
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] { answered = m.copy(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(copied(free200), nullptr);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ protected:
         swim(4, Stroke::free, 22.61, LegType::nonLeadOff);
         swim(6, Stroke::free, 23.04, LegType::actual);
         swim(5, Stroke::free, 24.4, LegType::actual);
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
         view = std::make_unique<EntriesByEvent>(store, f.meet.id, f.abc.id, nullptr, defaults.get());
         view->setDataWindow(dataWindow.get());
         view->resize(1280, 700);
@@ -225,13 +225,13 @@ TEST_F(RelayEntryPaneTest, ToolsMenuSummaryAndAFreshPanePerEvent)
 TEST_F(RelayEntryPaneTest, CopySheetCopiesOnReturnOnceAMeetIsChosen)
 {
     // The earlier meet gets the relay events and a relay to copy.
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.meets[0].events = {f.girlsFreeRelay};
         MeetEntry relay = test::makeEntry(db.meets[0], f.girlsFreeRelay, std::nullopt, f.abc.id);
         relay.relayLetter = QStringLiteral("B");
         relay.relayLegs = {f.athletes[0].id, {}, {}, {}};
         db.entries.append(relay);
-    });
+    }));
     CopyRelaysSheet* sheet = pane->openCopySheet();
     ASSERT_NE(sheet, nullptr);
     test::settle(50);

@@ -43,7 +43,7 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); }));
     }
 
     Meet current() const { return *stored(meet.id); }

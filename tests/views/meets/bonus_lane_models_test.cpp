@@ -5,6 +5,8 @@
 #include "views/meets/check_cuts_model.h"
 #include "views/meets/lane_config_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -54,7 +56,7 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); }));
     }
     Meet current() const { return *stored(meet.id); }
 
@@ -104,7 +106,7 @@ TEST_F(BonusRuleModelTest, CutChoicesOrderTagsAndStoredMissingSet)
     sectional.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QStringLiteral("fast")},
         Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
     TimeStandardSet unnamed;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state, sectional, unnamed}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state, sectional, unnamed}; }));
     const QString s = uuidText(sectional.id);
     const std::vector<BonusRuleModel::CutChoice> expected{
         {QString(), QStringLiteral("Event qualifying times")},
@@ -119,7 +121,7 @@ TEST_F(BonusRuleModelTest, CutChoicesOrderTagsAndStoredMissingSet)
     model.setCut(s + QStringLiteral("#1"));
     EXPECT_EQ(model.selectedCut(), s + QStringLiteral("#1"));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Bonus Cut"));
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.standards = {state}; }));
     const auto afterDelete = model.cutChoices();
     EXPECT_EQ(afterDelete.back(), (BonusRuleModel::CutChoice{s + QStringLiteral("#1"), model.cutSourceName()}));
     EXPECT_EQ(afterDelete.back().label, QStringLiteral("(missing standard set)"));
@@ -214,7 +216,7 @@ TEST_F(CheckCutsModelTest, RuleOffNoProblemsAndMissingMeet)
         m.bonusRule->tiers = {BonusTier{QUuid::createUuid(), 1, 1}};
     });
     EXPECT_EQ(model.subtitle(), QStringLiteral("1+ cuts → 1 bonus · Cut: Event qualifying times"));
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.clear(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.entries.clear(); }));
     EXPECT_EQ(model.body(model.problems()), CheckCutsModel::Body::noProblems);
     EXPECT_TRUE(model.canAutoMark());
 
@@ -374,6 +376,36 @@ TEST_F(LaneConfigModelTest, ReassignWritesLanesAndReportsCount)
     // Meet seeding clears every place.
     model.setMode(LaneAssignmentMode::meetSeeded);
     EXPECT_EQ(store.db().entries[0].lane, 5);
+}
+
+// The meet tools that rewrite many entries and then post a count: run while
+// another database opens, each leaves the store's refusal as the message
+// and the database unchanged, although the same action on an idle store
+// changes entries (see the tests above).
+TEST_F(BonusFixture, MeetToolsRefusedWhileAnotherDatabaseOpensPostNoCount)
+{
+    LaneConfigModel lanes(store, meet.id);
+    BonusRuleModel bonus(store, meet.id);
+    CheckCutsModel cuts(store, meet.id);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> action;
+    };
+    const auto ruleOn = [&] { bonus.setOn(true); };
+    const std::vector<Case> cases{
+        {"lane setup: re-assign", [&] { lanes.setMode(LaneAssignmentMode::odds); }, [&] { lanes.reassign(); }},
+        {"bonus rule: mark automatically", ruleOn, [&] { bonus.markAutomatically(); }},
+        {"check cuts: mark all", ruleOn, [&] { cuts.autoMarkAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, c.action);
+        EXPECT_TRUE(seen.ranWhileOpening);
+        EXPECT_TRUE(seen.changedNothing());
+        EXPECT_TRUE(seen.refusalShown());
+    }
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(CopyEventsTest, VanishedSourceKeepsTheSheetOpenVanishedTargetRecordsAnEmp
     EXPECT_FALSE(model.copy());
 
     model.setSourceID(source.id);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets.removeFirst(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets.removeFirst(); }));
     EXPECT_FALSE(model.copy());
     EXPECT_EQ(store.undoActionName(), std::nullopt);
 

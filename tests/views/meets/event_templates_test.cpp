@@ -59,11 +59,11 @@ protected:
 
     const Meet& current() const { return *stored(meet.id); }
 
-    void edit(const std::function<void(TeamDatabase&)>& body) { store.mutate(QStringLiteral("Test"), body); }
+    void edit(const std::function<void(TeamDatabase&)>& body) { EXPECT_TRUE(store.mutate(QStringLiteral("Test"), body)); }
 
     void setEvents(const std::vector<MeetEvent>& events)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[0].events = events; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[0].events = events; }));
     }
 
     Meet meet;
@@ -241,11 +241,11 @@ TEST_F(EventTemplatesTest, PresetScoringFormats)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.preset).toStdString());
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             db.meets[0].events.clear();
             db.meets[0].scoring.reset();
             db.meets[0].templateName.reset();
-        });
+        }));
         edit([&](TeamDatabase& db) { addPresetEvents(db, c.preset, EventKind::result, meet.id); });
         EXPECT_EQ(current().events.size(), c.events);
         EXPECT_EQ(current().templateName, rawValue(c.preset));
@@ -404,11 +404,11 @@ protected:
         QApplication::setPalette(palette);
         installKitSymbols();
         setWindow(DataWindowKind::all);
-        store.mutateWithoutUndo([](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
             Meet source = test::meetOn(QStringLiteral("Fall Invitational & Relays"), -60, -59);
             source.events = {test::eventOf(EventKind::entry, 1), test::eventOf(EventKind::entry, 2)};
             db.meets.append(source);
-        });
+        }));
         MeetEventsEditor editor(store, *defaults, meet.id, 1.25);
         QToolButton* button = addEventTemplatesMenu(editor, *dataWindow, 1.25);
         editor.setPalette(palette);

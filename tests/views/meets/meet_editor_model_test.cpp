@@ -51,12 +51,12 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             for (Meet& m : db.meets) {
                 if (m.id == meet.id)
                     change(m);
             }
-        });
+        }));
     }
 
     Meet current() const { return *stored(meet.id); }
@@ -125,11 +125,11 @@ TEST_F(MeetEditorModelTest, HeaderShowsCourseLabel)
 
 TEST_F(MeetEditorModelTest, DeletedMeetReadsAsBlankAndTakesNoEdits)
 {
-    store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); }));
     EXPECT_EQ(editor->title(), QString());
     EXPECT_EQ(editor->subtitle(), dateRangeText(now, now) + QStringLiteral(" · Yards (convert all courses)"));
     store.undo();
-    store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); }));
     const TeamDatabase before = store.db();
     const quint64 revision = store.revision();
     MeetSetupModel setup(*editor);
@@ -190,7 +190,7 @@ TEST_F(MeetEditorModelTest, SetupSteppersStopAtTheirEnds)
 
 TEST_F(MeetEditorModelTest, SetupChoicesAndUnknownCodes)
 {
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.codes.clear();
         Code two;
         two.type = CodeType::meetType;
@@ -202,7 +202,7 @@ TEST_F(MeetEditorModelTest, SetupChoicesAndUnknownCodes)
         ten.description = QStringLiteral("Invitational");
         db.codes = {two, ten};
         db.preferences.stateLabel = QStringLiteral("Province");
-    });
+    }));
     MeetSetupModel setup(*editor);
     const std::vector<MeetSetupModel::Choice> types = setup.meetTypeChoices();
     ASSERT_EQ(types.size(), 3u);

@@ -121,9 +121,9 @@ TEST_F(MeetEventsEditorTest, TemplateLineAndKindNotes)
 {
     start({});
     EXPECT_EQ(editor->templateLine(), std::nullopt);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].templateName = QString(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].templateName = QString(); }));
     EXPECT_EQ(editor->templateLine(), std::nullopt) << "an empty name shows no line";
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].templateName = QStringLiteral("NFHS Dual Meet"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].templateName = QStringLiteral("NFHS Dual Meet"); }));
     EXPECT_EQ(editor->templateLine(), QStringLiteral("· Template: NFHS Dual Meet"));
 
     EXPECT_EQ(editor->kindNote(),
@@ -153,7 +153,7 @@ TEST_F(MeetEventsEditorTest, FaceIsKeptInTheDefaultsAndOnlyOneShowsTimesAndFees)
 TEST_F(MeetEventsEditorTest, MissingMeetShowsNothingAndActionsChangeNothing)
 {
     start(numbered(EventKind::entry, {1, 2}));
-    store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meet"), [&](TeamDatabase& db) { db.meets.removeLast(); }));
     EXPECT_TRUE(editor->rows().empty());
     EXPECT_EQ(editor->countText(), QStringLiteral("0 events"));
     const quint64 revision = store.revision();
@@ -406,7 +406,7 @@ TEST_F(RemoveEventsTest, EntriesGoSwimsStayUnlinked)
     start(events);
     const TeamDatabase before = store.db();
 
-    store.mutate(QStringLiteral("Delete Event"), [&](TeamDatabase& db) { removeEvents(db, {events[2].id}, meet.id); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Event"), [&](TeamDatabase& db) { removeEvents(db, {events[2].id}, meet.id); }));
     const TeamDatabase& after = store.db();
     EXPECT_EQ(numbersOf(storedEvents()), (std::vector<qint64>{1, 2, 4, 5}));
     ASSERT_EQ(after.entries.size(), 3);
@@ -525,7 +525,7 @@ TEST_F(EventsFaceTest, StrokeChoiceRoundTrip)
 {
     const MeetEvent event = swim200();
     start({event});
-    store.mutate(QStringLiteral("Add Event"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Event"), [](TeamDatabase&) {}));
 
     table->setStrokeChoice(event.id, QStringLiteral("A|R"));
     EXPECT_TRUE(storedEvent(event.id).isRelay);
@@ -652,7 +652,7 @@ TEST_F(TimesFaceTest, CutsCommitLikeATimeField)
     EXPECT_EQ(store.revision(), revision) << "the same time to the hundredth writes nothing";
 
     for (const QString& typed : {QString(), QStringLiteral("fast")}) {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].events[0].qualifying.fasterY = 62.5; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].events[0].qualifying.fasterY = 62.5; }));
         field.textChanged(typed, true);
         field.commit();
         EXPECT_EQ(storedEvent(event.id).qualifying.fasterY, 0) << typed.toStdString();
@@ -677,7 +677,7 @@ TEST_F(TimesFaceTest, DivisionChoicesComeFromTheCodeTable)
     Code b{QUuid::createUuid(), CodeType::meetDivision, QStringLiteral("Var"), {}};
     Code a{QUuid::createUuid(), CodeType::meetDivision, QStringLiteral("JV"), {}};
     Code group{QUuid::createUuid(), CodeType::group, QStringLiteral("AA"), {}};
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.codes = {b, group, a}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.codes = {b, group, a}; }));
     EXPECT_EQ(table->divisionChoices(), (std::vector<QString>{QString(), QStringLiteral("JV"), QStringLiteral("Var")}));
     EXPECT_EQ(EventsTableModel::divisionLabel(QString()), QStringLiteral("—"));
     table->setDivision(event.id, QStringLiteral("Var"));

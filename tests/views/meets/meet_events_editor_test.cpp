@@ -240,7 +240,7 @@ TEST_F(MeetEventsEditorViewTest, StrokeMenuSwitchesTheCellToDiving)
 
 TEST_F(MeetEventsEditorViewTest, StoredValuesOutsideAMenuShowNoChoiceAndAreNotWritten)
 {
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         MeetEvent& event = db.meets[0].events[0];
         event.rounds = QStringLiteral("X");
         event.stroke = Stroke::diving;
@@ -249,7 +249,7 @@ TEST_F(MeetEventsEditorViewTest, StoredValuesOutsideAMenuShowNoChoiceAndAreNotWr
         event.diveBoard = 2;
         event.division = QStringLiteral("Gone");
         db.meets[0].events[1].isRelay = true; // a back relay
-    });
+    }));
     const quint64 revision = store.revision();
     open();
     EXPECT_EQ(in<QComboBox>(0, EventsTableModel::roundsColumn)->currentIndex(), -1);
@@ -330,9 +330,9 @@ TEST_F(MeetEventsEditorViewTest, TimesAndFeesCellsCommit)
     Q_EMIT division->activated(2);
     EXPECT_EQ(storedEvent(0).division, QStringLiteral("V"));
 
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.codes.append(Code{QUuid::createUuid(), CodeType::meetDivision, QStringLiteral("Frosh"), {}});
-    });
+    }));
     test::settle(30);
     for (int row = 0; row < 3; ++row) {
         auto* menu = in<QComboBox>(row, EventsTableModel::divisionColumn);
@@ -363,7 +363,7 @@ protected:
     {
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[0].events = dualMeetEvents(); });
+        EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[0].events = dualMeetEvents(); }));
         applyAppearanceScheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QPalette scheme = dark ? darkPalette() : lightPalette();
         defaults->setValue(MeetEventsEditorModel::columnsKey(), timesAndFees ? 1 : 0);

@@ -68,7 +68,7 @@ protected:
     // Puts a database in place without an undo step.
     void load(const TeamDatabase& db)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; }));
     }
 
     void setWindow(DataWindowKind kind, const QDateTime& customStart = {}, const QDateTime& customEnd = {})

@@ -140,7 +140,7 @@ TEST_F(MeetsPageModelTest, RowDetailCountsEventsAndResults)
     EXPECT_EQ(model->rowDetail(meet),
               dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · LY · 2E/1R events · 2 results"));
     // A new result is counted at once.
-    store.mutateWithoutUndo([&](TeamDatabase& d) { d.results.append(resultAt(meet.id)); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d.results.append(resultAt(meet.id)); }));
     EXPECT_EQ(model->resultCount(meet.id), 3);
 }
 
@@ -362,12 +362,12 @@ TEST_F(MeetsDeleteTest, StaleIDsAreNeitherNamedNorDeleted)
     // An ID kept in the selection after its meet went away (by an undo),
     // while entries and results still carry it.
     const QUuid stale = QUuid::createUuid();
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.results.append(resultAt(stale));
         MeetEntry entry;
         entry.meetID = stale;
         db.entries.append(entry);
-    });
+    }));
     model->deleteMeets({winter.id, stale});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QStringList{QStringLiteral("Delete Winter Open?"),

@@ -101,12 +101,12 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             for (Meet& m : db.meets) {
                 if (m.id == winter.id)
                     change(m);
             }
-        });
+        }));
     }
 
     Meet winter;

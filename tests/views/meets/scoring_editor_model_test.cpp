@@ -26,7 +26,7 @@ protected:
 
     void edit(const std::function<void(Meet&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.meets[0]); }));
     }
     Meet current() const { return *stored(meet.id); }
 
@@ -95,14 +95,14 @@ TEST_F(ScoringModelTest, TurningOnFollowsTheTemplateAndOffZeroesPointsInOneStep)
         {std::nullopt, std::nullopt, ScoringFormat::nfhsDual},
     };
     for (const auto& c : cases) {
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             db.preferences.defaultScoringFormat = c.preference;
             db.meets[0].templateName = c.templateName;
             MeetScoringSettings old;
             old.format = ScoringFormat::custom;
             old.customIndividual = {3};
             db.meets[0].scoring = old;
-        });
+        }));
         model->setScored(false);
         model->setScored(true);
         ASSERT_TRUE(current().scoring);
@@ -111,10 +111,10 @@ TEST_F(ScoringModelTest, TurningOnFollowsTheTemplateAndOffZeroesPointsInOneStep)
         EXPECT_EQ(store.undoActionName(), QStringLiteral("Score Meet"));
     }
 
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         for (SwimResult& r : db.results)
             r.points = 5;
-    });
+    }));
     model->setScored(false);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Stop Scoring Meet"));
     for (const SwimResult& r : store.db().results)
@@ -170,10 +170,10 @@ TEST_F(ScoringModelTest, OnlyCombineGendersLeavesPointsAlone)
 {
     model->setScored(true);
     auto setPoints = [&] {
-        store.mutateWithoutUndo([](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
             for (SwimResult& r : db.results)
                 r.points = 5;
-        });
+        }));
     };
     // A result without a place earns nothing, so a re-score writes 0.
     const std::vector<std::pair<const char*, std::function<void()>>> rescoring{
@@ -201,7 +201,7 @@ TEST_F(ScoringModelTest, TeamsListSortsByCodeAndTicksWithoutDuplicates)
     b.name = QStringLiteral("Lower");
     Team abc;
     abc.code = QStringLiteral("ABC");
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.teams = {b, abc}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.teams = {b, abc}; }));
     model->setScored(true);
     model->setTeam(abc.id, true);
     model->setTeam(abc.id, true);

@@ -265,13 +265,13 @@ protected:
 
 TEST_F(SetupEditorsShotsTest, Tabs)
 {
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         MeetScoringSettings scoring;
         scoring.format = ScoringFormat::custom;
         scoring.customMaxRelayScorers = 2;
         db.meets[0].scoring = scoring;
         db.meets[0].laneConfig = LaneConfig{LaneAssignmentMode::odds, 8, 4};
-    });
+    }));
     for (bool dark : {false, true}) {
         shootTab(QStringLiteral("age-groups"), 4, dark);
         shootTab(QStringLiteral("scoring"), 5, dark);

@@ -143,10 +143,10 @@ TEST_F(PerformanceViews, TypingInACutCellWritesAndRefreshesSpareTheFocusedField)
     ASSERT_TRUE(test::waitUntil([&] { return name->hasFocus(); }, 2000));
     name->setText(QStringLiteral("Age Group Mot"));
     name->setCursorPosition(5);
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.standards[0].name = QStringLiteral("Renamed elsewhere");
         db.standards[0].year = QStringLiteral("2026");
-    });
+    }));
     EXPECT_EQ(name->text(), QStringLiteral("Age Group Mot"));
     EXPECT_EQ(name->cursorPosition(), 5);
     EXPECT_EQ(editor->yearField()->text(), QStringLiteral("2026"));

@@ -3,6 +3,8 @@
 
 #include "performance_fixture.h"
 
+#include "common/gui_test_support.h"
+
 #include "views/performance/record_match_sheet_model.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +33,19 @@ struct MatchSheet : ::testing::Test {
     QStringList rowLines(const RecordMatchSheetModel& sheet) const
     {
         QStringList out;
-        for (const RecordMatch& m : sheet.matches()) {
-            const RecordMatchRowTexts t = sheet.rowTexts(m);
+        for (const ListedMatch& m : sheet.listedMatches()) {
+            const RecordMatchRowTexts t = sheet.rowTexts(m.match);
             out << QStringList{t.event, t.swim, t.verdict, t.record, t.swimmer, t.meet,
-                               sheet.checked().contains(m.id) ? "ticked" : "-"}
+                               sheet.isChecked(m.index) ? "ticked" : "-"}
                        .join(QLatin1Char('|'));
         }
         return out;
+    }
+    // Runs a search to its end.
+    static void search(RecordMatchSheetModel& sheet)
+    {
+        sheet.search();
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet.isSearching(); }));
     }
     test::SwimFixture f;
     RecordSet set;
@@ -48,7 +56,7 @@ TEST_F(MatchSheet, ListsBeatsTickedAndTiesUnticked)
 {
     PerformanceStore store(f.db);
     RecordMatchSheetModel sheet(store, set.id);
-    sheet.search();
+    search(sheet);
     EXPECT_EQ(rowLines(sheet),
               (QStringList{
                   "F Open 100 Free|58.00|ties|58.00|Lindqvist, Ada|Spring Invite|-",
@@ -60,10 +68,11 @@ TEST_F(MatchSheet, ListsBeatsTickedAndTiesUnticked)
     EXPECT_TRUE(sheet.canUpdate());
 
     // Ticks changed by hand come back to their defaults with a new search.
-    for (const RecordMatch& m : sheet.matches())
-        sheet.setChecked(m.id, !sheet.checked().contains(m.id));
-    sheet.search();
-    EXPECT_EQ(sheet.checked().size(), 3);
+    for (qsizetype i = 0; i < qsizetype(sheet.matches().size()); ++i)
+        sheet.setChecked(i, !sheet.isChecked(i));
+    EXPECT_EQ(sheet.checkedCount(), 1);
+    search(sheet);
+    EXPECT_EQ(sheet.checkedCount(), 3);
 
     // Two ticks on one row: the better swim is written; the back record is
     // filled; one step; the sheet asks to close.
@@ -98,13 +107,13 @@ TEST_F(MatchSheet, MeetChoicesAndAMeetWithoutSwims)
 
     sheet.setMeetID(later.id);
     EXPECT_TRUE(sheet.matches().empty()); // choosing does not search
-    sheet.search();
+    search(sheet);
     EXPECT_TRUE(sheet.matches().empty());
     EXPECT_EQ(sheet.footerText(), QStringLiteral("0 matches"));
     EXPECT_FALSE(sheet.canUpdate());
 
     sheet.setMeetID(f.spring.id);
-    sheet.search();
+    search(sheet);
     EXPECT_EQ(sheet.matches().size(), 2u);
 }
 
@@ -118,9 +127,9 @@ TEST_F(MatchSheet, DivesShowPointsWithTwoDecimals)
     f.db.results.append(d);
     PerformanceStore store(f.db);
     RecordMatchSheetModel sheet(store, set.id);
-    sheet.search();
+    search(sheet);
     ASSERT_FALSE(sheet.matches().empty());
-    const RecordMatchRowTexts t = sheet.rowTexts(sheet.matches().back());
+    const RecordMatchRowTexts t = sheet.rowTexts(sheet.listedMatches().back().match);
     EXPECT_EQ(t.event, QStringLiteral("M Open 1 m Diving"));
     EXPECT_EQ(t.swim, QStringLiteral("301.46"));
     EXPECT_EQ(t.record, QStringLiteral("250.50"));
@@ -131,10 +140,10 @@ TEST_F(MatchSheet, AVanishedSetKeepsTheListAndUpdatesAnEmptyStep)
 {
     PerformanceStore store(f.db);
     RecordMatchSheetModel sheet(store, set.id);
-    sheet.search();
+    search(sheet);
     const size_t found = sheet.matches().size();
-    store.deleteRecordSets({set.id});
-    sheet.search();
+    EXPECT_TRUE(store.deleteRecordSets({set.id}));
+    search(sheet);
     EXPECT_EQ(sheet.matches().size(), found);
     const QList<RecordSet> before = store.db().recordSets;
     sheet.updateCheckedRecords();

@@ -3,9 +3,13 @@
 
 #include "performance_fixture.h"
 
+#include "common/gui_test_support.h"
+
 #include "views/performance/record_set_editor_model.h"
 #include "views/performance/records_page_model.h"
 #include "views/performance/typed_values.h"
+
+#include "common/store_busy.h"
 
 #include <QLocale>
 
@@ -28,6 +32,14 @@ protected:
         editor = std::make_unique<RecordSetEditorModel>(*store, *page, setID);
     }
     const RecordRow& stored(size_t i) const { return store->db().recordSets[0].rows.at(i); }
+    // Runs Find Record to its end; the rows it rewrote, -1 when it did not end.
+    int find()
+    {
+        editor->findRecords();
+        if (!test::waitUntil([&] { return !editor->finding().isRunning(); }))
+            return -1;
+        return editor->lastFindCount().value_or(-1);
+    }
     QUuid setID;
     std::unique_ptr<PerformanceStore> store;
     std::unique_ptr<RecordsPageModel> page;
@@ -211,7 +223,7 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
                 test::recordRow(Gender::female, Stroke::fly, 100, 0)};
     start(set, f.db);
 
-    EXPECT_EQ(editor->findRecords(), 2);
+    EXPECT_EQ(find(), 2);
     EXPECT_EQ(store->lastMessage()->title, QStringLiteral("Find Record"));
     EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("2 record(s) updated from the results database."));
     EXPECT_DOUBLE_EQ(stored(0).time, 57.90);
@@ -223,7 +235,7 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
     EXPECT_FALSE(stored(0).isTie);
 
     // Again: every record now ties the swim it came from.
-    EXPECT_EQ(editor->findRecords(), 0);
+    EXPECT_EQ(find(), 0);
     EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("0 record(s) updated from the results database."));
     EXPECT_TRUE(stored(0).isTie);
     EXPECT_TRUE(stored(1).isTie);
@@ -231,17 +243,42 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
     EXPECT_EQ(store->undoNames(), (QStringList{"Find Record", "Find Record"}));
 
     // A beaten tie loses its mark.
-    store->mutate(QStringLiteral("Add Swim"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store->mutate(QStringLiteral("Add Swim"), [&](TeamDatabase& db) {
         db.results.append(test::swimOf(f.summer, f.ada, Stroke::free, 100, 57.10));
-    });
-    EXPECT_EQ(editor->findRecords(), 1);
+    }));
+    EXPECT_EQ(find(), 1);
     EXPECT_DOUBLE_EQ(stored(0).time, 57.10);
     EXPECT_FALSE(stored(0).isTie);
 
     // A gone set: a step, no change, the count 0.
-    store->deleteRecordSets({setID});
-    EXPECT_EQ(editor->findRecords(), 0);
+    EXPECT_TRUE(store->deleteRecordSets({setID}));
+    EXPECT_EQ(find(), 0);
     EXPECT_EQ(store->undoNames().last(), QStringLiteral("Find Record"));
+}
+
+// Find Record refused while another database opens: no record filled, the
+// count 0 and no "records updated" message over the store's refusal.
+TEST_F(RecordEditor, FindRecordRefusedWhileAnotherDatabaseOpensReportsNoUpdate)
+{
+    test::SwimFixture f = test::makeSwimFixture();
+    f.db.results = {test::swimOf(f.spring, f.ada, Stroke::free, 100, 58.40)};
+    RecordSet set;
+    set.rows = {test::recordRow(Gender::female, Stroke::free, 100, 0)};
+    start(set, f.db);
+
+    // The find runs on a worker; it is waited for while the other database
+    // is still opening, so its edit is the one refused.
+    bool finished = false;
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(*store, [&] {
+        editor->findRecords();
+        finished = test::waitUntil([&] { return !editor->finding().isRunning(); });
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_FALSE(editor->lastFindCount().has_value());
+    EXPECT_EQ(stored(0).time, 0);
 }
 
 } // namespace

@@ -241,7 +241,7 @@ TEST(RecordsPage, NewSetCaptionDuplicateAndDelete)
     lcm.id = QUuid::createUuid();
     lcm.course = Course::lcm;
     lcm.rows = {test::recordRow(Gender::male, Stroke::back, 100, 55.5, QStringLiteral("X"))};
-    store.saveRecordSet(lcm);
+    EXPECT_TRUE(store.saveRecordSet(lcm));
     page.duplicate({lcm.id});
     ASSERT_EQ(store.db().recordSets.size(), 3);
     const RecordSet& copy = store.db().recordSets[2];

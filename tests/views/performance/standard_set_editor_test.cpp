@@ -208,7 +208,7 @@ TEST_F(StandardEditor, TypedFieldsWriteWithoutUndoAndAGoneSetStoresNothing)
     EXPECT_TRUE(store->undoNames().isEmpty());
 
     // The set is deleted elsewhere: the stand-by set shows, edits store nothing.
-    store->deleteStandards({setID});
+    EXPECT_TRUE(store->deleteStandards({setID}));
     const TeamDatabase before = store->db();
     editor->setName(QStringLiteral("X"));
     EXPECT_TRUE(editor->set().name.isEmpty());

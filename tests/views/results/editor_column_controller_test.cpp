@@ -133,10 +133,10 @@ TEST_F(EditorColumn, DeletedSwimsAreSkippedAndTheFrozenOrderOutlivesAResort)
     // Keying a slow time into the first swim re-sorts the list, and the
     // second swim is deleted: Tab still goes on in the order keying began
     // with, past the deleted one.
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.results[0].time = 99.0;
         db.results.removeAt(1);
-    });
+    }));
     ASSERT_EQ(pane->swimIDs().back(), ids[0]);
     editor->tabPastLastCell();
     editor = editorNow();
@@ -195,7 +195,7 @@ TEST_F(EditorColumn, WhatTheColumnShows)
               QStringLiteral("Right-click for exhibition, status or delete on all of them; select one to key it."));
     state.selection = {ids[1]};
     EXPECT_EQ(column->content(), EditorColumnContent::editor);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.removeAt(1); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.removeAt(1); }));
     EXPECT_EQ(column->content(), EditorColumnContent::selectSwim) << "the selected swim is gone";
 }
 

@@ -4,6 +4,8 @@
 #include "views/results/relay_legs_model.h"
 #include "views/results/result_editor_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -32,7 +34,7 @@ protected:
     SwimResult relay() const { return binding->read(); }
     void editRelay(const std::function<void(SwimResult&)>& change)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.results[0]); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.results[0]); }));
     }
     static QStringList texts(const std::vector<RelayLegsModel::Option>& options)
     {
@@ -84,7 +86,7 @@ TEST_F(RelayLegsCard, TypedNamesAreStoredAsTypedAndLinkToOneRosterMatch)
 
     // A second Mary Smith makes the name ambiguous.
     Athlete twin = test::resultsAthlete("Smith", "Mary", Gender::female, 2012, f.abc);
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.athletes.append(twin); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.athletes.append(twin); }));
     EXPECT_FALSE(legs->rosterMatch(QStringLiteral("Mary Smith")).has_value());
 }
 
@@ -145,7 +147,7 @@ TEST_F(RelayLegsCard, LeadOffBecomesTheSwimmersOwnSwim)
     SwimResult actual = test::resultsSwim(f.meet, f.girls100Free, mary.id, 27.0);
     actual.stroke = Stroke::back;
     actual.distance = 50;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(actual); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(actual); }));
 
     legs->saveLeadOff();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Save Lead-Off"));
@@ -171,6 +173,20 @@ TEST_F(RelayLegsCard, LeadOffBecomesTheSwimmersOwnSwim)
 
     editRelay([](SwimResult& r) { r.splits.clear(); });
     EXPECT_FALSE(legs->canSaveLeadOff()) << "no lead-off time";
+}
+
+TEST_F(RelayLegsCard, ALeadOffRefusedWhileAnotherDatabaseOpensIsNotReportedSaved)
+{
+    editRelay([&](SwimResult& r) {
+        r.relayLegs = {mary.id, std::nullopt, std::nullopt, std::nullopt};
+        r.splits = {13.1, 27.41, 43.0, 58.9};
+    });
+    ASSERT_TRUE(legs->canSaveLeadOff());
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] { legs->saveLeadOff(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
+    EXPECT_EQ(store.db().results.size(), 1);
 }
 
 } // namespace

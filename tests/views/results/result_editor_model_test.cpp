@@ -62,7 +62,7 @@ protected:
 
     void setStrokeRates(bool on)
     {
-        store.mutateWithoutUndo([on](TeamDatabase& db) { db.preferences.enableStrokeRate = on; });
+        EXPECT_TRUE(store.mutateWithoutUndo([on](TeamDatabase& db) { db.preferences.enableStrokeRate = on; }));
     }
 
     test::ResultsFixture f;
@@ -94,7 +94,7 @@ TEST_F(ResultEditor, CellsFollowTheSwim)
 
 TEST_F(ResultEditor, FieldWritesTakeNoUndoStepAndKeepHiddenDQTexts)
 {
-    store.mutate(QStringLiteral("Earlier"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.mutate(QStringLiteral("Earlier"), [](TeamDatabase&) {}));
     auto model = editor(individual);
     model->act(ResultEditorColumn::status, FlowAction::makeClear());
     EXPECT_EQ(stored(individual).status, ResultStatus::ok);
@@ -117,7 +117,7 @@ TEST_F(ResultEditor, TitlesNameTheSwim)
     EXPECT_EQ(editor(individual)->swimTitle(), QStringLiteral("Roe, Ann"));
     EXPECT_EQ(editor(individual)->swimSubtitle(), QStringLiteral("100 Freestyle \u00B7 Finals"));
     EXPECT_EQ(editor(relayID)->swimTitle(), QStringLiteral("ABC 'B' relay"));
-    store.mutateWithoutUndo([this](TeamDatabase& db) { db.teams.clear(); });
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db.teams.clear(); }));
     EXPECT_EQ(editor(relayID)->swimTitle(), QStringLiteral(" 'B' relay"));
 }
 
@@ -126,8 +126,8 @@ TEST_F(ResultEditor, AGoneSwimReadsAsTheDefaultAndTakesNoWriteOrCommit)
     auto model = editor(individual);
     model->loadSplitsTexts(model->swim().splits);
     model->setLapsText(QStringLiteral(":31.00, :34.10"));
-    store.deleteResults(QStringLiteral("Delete Swim"), {individual});
-    store.mutate(QStringLiteral("Later"), [](TeamDatabase&) {});
+    EXPECT_TRUE(store.deleteResults(QStringLiteral("Delete Swim"), {individual}));
+    EXPECT_TRUE(store.mutate(QStringLiteral("Later"), [](TeamDatabase&) {}));
     store.undo(); // a redo step that must survive
     const quint64 revision = store.revision();
 
@@ -145,7 +145,7 @@ TEST_F(ResultEditor, AGoneSwimReadsAsTheDefaultAndTakesNoWriteOrCommit)
 
 TEST_F(ResultEditor, StatusKeysStepTypeAndClear)
 {
-    store.mutateWithoutUndo([this](TeamDatabase& db) { db.results[0].status = ResultStatus::ok; });
+    EXPECT_TRUE(store.mutateWithoutUndo([this](TeamDatabase& db) { db.results[0].status = ResultStatus::ok; }));
     auto model = editor(individual);
     const qint64 status = ResultEditorColumn::status;
     std::vector<ResultStatus> seen;
@@ -271,10 +271,10 @@ TEST_F(ResultEditor, MismatchNoticeComparesTheLastSplitWithTheTime)
 {
     auto model = editor(individual);
     const auto withLast = [&](double last, double time) {
-        store.mutateWithoutUndo([&](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
             db.results[0].splits = {30.0, last};
             db.results[0].time = time;
-        });
+        }));
         return model->mismatchNotice();
     };
     EXPECT_EQ(withLast(64.116, 64.11), QStringLiteral("Last cumulative split 1:04.12 \u2260 final time 1:04.11"));
@@ -310,7 +310,7 @@ TEST_F(ResultEditor, DeleteSwimUnlinksTheStopwatchAndUndoRelinks)
 {
     StopwatchSwim watch;
     watch.savedResultID = individual;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.pastSwims = {watch}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.pastSwims = {watch}; }));
     auto model = editor(individual);
     model->syncStoredSplits();
     model->deleteSwim();

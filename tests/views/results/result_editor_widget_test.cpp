@@ -201,7 +201,7 @@ TEST_F(ResultEditorKeys, DeleteSwimAsksNothingAndUndoBringsTheEditorBack)
 {
     StopwatchSwim watch;
     watch.savedResultID = first.id;
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.pastSwims = {watch}; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.pastSwims = {watch}; }));
     KeyByEventState state;
     state.selection = {first.id};
     EventResultsPane pane(store, f.meet.id, f.girls100Free, state, {});
@@ -233,7 +233,7 @@ TEST_F(ResultEditorKeys, RelayLegKeysSkipOtherLegsAndClearTheTypedName)
     relay.relayLetter = QStringLiteral("A");
     relay.relayLegs = {std::nullopt, f.girls[1].id};
     relay.relayLegNames = {QStringLiteral("Guest")};
-    store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(relay); });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(relay); }));
     KeyByEventState state;
     state.selection = {relay.id};
     EventResultsPane pane(store, f.meet.id, f.girlsFreeRelay, state, {});
@@ -251,11 +251,11 @@ TEST_F(ResultEditorKeys, RelayLegKeysSkipOtherLegsAndClearTheTypedName)
 
     // Names from files are text: "&" shows as itself on the buttons.
     Athlete pat = test::resultsAthlete("O&Brien", "Pat", Gender::female, 2011, f.rays);
-    store.mutateWithoutUndo([&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
         db.athletes.append(pat);
         db.results.last().relayLegs[0] = pat.id;
         db.results.last().relayLegNames = {QString(), QString(), QStringLiteral("pat o&brien")};
-    });
+    }));
     EXPECT_EQ(editor->leadOffButton()->text(), QStringLiteral("Save lead-off split as O&&Brien, Pat's time"));
     EXPECT_FALSE(editor->leadOffButton()->isEnabled()) << "no splits to take the lead-off from";
     EXPECT_EQ(editor->linkButton(2)->text(), QStringLiteral("Link to O&&Brien, Pat"));

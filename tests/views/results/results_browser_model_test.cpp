@@ -21,7 +21,7 @@ protected:
 
     QUuid add(SwimResult swim)
     {
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(swim); });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.results.append(swim); }));
         return swim.id;
     }
     SwimResult swim(const MeetEvent& event, const std::optional<QUuid>& athlete, double time, qint64 place = 0,

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <gtest/gtest.h>
+
 namespace qvl::test {
 
 inline Athlete resultsAthlete(const char* last, const char* first, Gender gender, int birthYear, const Team& team)
@@ -116,7 +118,7 @@ inline ResultsFixture makeResultsFixture()
 // A store holding the database, with no undo step yet.
 inline void loadInto(DatabaseStore& store, const TeamDatabase& db)
 {
-    store.mutateWithoutUndo([&](TeamDatabase& target) { target = db; });
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& target) { target = db; }));
 }
 
 } // namespace qvl::test

@@ -7,6 +7,8 @@
 #include "store/database_store.h"
 #include "views/results/results_page_model.h"
 
+#include "common/store_busy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,10 +72,10 @@ TEST(ResultsHeader, ToolsNeedAChosenMeetAndTheContentAMeetThatExists)
 
     // A deleted meet keeps its caption (at zero) and Tools over the
     // placeholder.
-    store.mutate(QStringLiteral("Delete Meet"), [](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meet"), [](TeamDatabase& db) {
         db.meets.clear();
         db.results.clear();
-    });
+    }));
     EXPECT_TRUE(page.showsTools());
     EXPECT_FALSE(page.showsMeet());
     EXPECT_EQ(resultsCountsText(page.counts()), QStringLiteral("0 swims · 0 lifetime bests"));
@@ -137,9 +139,9 @@ TEST_F(ResultsAges, FillingMissingAgesKeepsTheSetOnesAndRecomputingRewritesThem)
 
 TEST_F(ResultsAges, TheAgeUpDateWinsOverTheStartDate)
 {
-    store.mutate(QStringLiteral("Edit Meet"), [](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Meet"), [](TeamDatabase& db) {
         db.meets[0].ageUpDate = QDateTime(QDate(2026, 8, 1), QTime(12, 0));
-    });
+    }));
     page.recomputeAges(false);
     EXPECT_EQ(ageOf(missing), 15);
 }
@@ -268,6 +270,18 @@ TEST_F(ResultsPoints, NiscaConvertsMetresToYardsAndKeepsTheDistanceAsSwum)
     NISCATable::shared().install({}, false);
     EXPECT_EQ(pointsOf(store, swim.id), fasterConverted ? 900 : 100);
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("NISCA Power Points"));
+}
+
+// A recalculation refused while another database opens reports nothing of
+// its own over the store's refusal.
+TEST_F(ResultsPoints, RecalculatingWhileAnotherDatabaseOpensChangesNothingAndClaimsNothing)
+{
+    test::loadInto(store, f.db);
+    ResultsPageModel page(store, f.meet.id);
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] { page.recalculatePoints(); });
+    EXPECT_TRUE(seen.ranWhileOpening);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_TRUE(seen.refusalShown());
 }
 
 } // namespace

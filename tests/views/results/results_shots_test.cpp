@@ -79,7 +79,7 @@ protected:
         Athlete mary = test::resultsAthlete("Smith", "Mary", Gender::female, 2010, f.rays);
         mary.isInactive = true;
         f.db.athletes << mary;
-        store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; });
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = f.db; }));
         meetID = f.meet.id;
         event = f.girls100Free;
         rememberEventID(f.girls100Free.id, QString::fromLatin1(kResultsEventPrefix), meetID, *defaults);

@@ -84,10 +84,10 @@ TEST_F(ResultsWidgets, TheHeaderFollowsTheMeetAndANewPageStartsAtKeyByEvent)
         EXPECT_FALSE(page.keyByEvent());
         EXPECT_TRUE(page.lockButton()->isHidden());
 
-        store.mutate(QStringLiteral("Delete Meets"), [](TeamDatabase& db) {
+        EXPECT_TRUE(store.mutate(QStringLiteral("Delete Meets"), [](TeamDatabase& db) {
             db.meets.clear();
             db.results.clear();
-        });
+        }));
         page.rebuild();
         EXPECT_TRUE(qobject_cast<EmptyState*>(page.contentWidget()));
         EXPECT_EQ(page.countsLabel()->text(), QStringLiteral("0 swims · 0 lifetime bests"));

@@ -89,7 +89,7 @@ TEST_F(AthleteEditorViewTest, TypingIntoNotesWritesEachKeystrokeAndKeepsTheCurso
     // A change made elsewhere shows at once in a field that is not focused.
     QLineEdit* last = view.lineEdit(QStringLiteral("Last"));
     ASSERT_TRUE(last);
-    store.mutate(QStringLiteral("Rename"), [this](TeamDatabase& db) { db.athletes[0].lastName = QStringLiteral("Moss"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Rename"), [this](TeamDatabase& db) { db.athletes[0].lastName = QStringLiteral("Moss"); }));
     EXPECT_EQ(last->text(), QStringLiteral("Moss"));
     EXPECT_EQ(view.nameLabel()->text(), stored().displayName());
 }
@@ -156,10 +156,10 @@ TEST_F(AthleteEditorViewTest, TitlesComeFromThePreferencesAndFollowThem)
     EXPECT_EQ(view.picker(QStringLiteral("Training group"))->toolTip(),
               QStringLiteral("Lane / training group used by Davavavo Duzeved and the practice generator"));
 
-    store.mutateWithoutUndo([](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.preferences.stateLabel = QString();
         db.preferences.customFieldNames[0] = QStringLiteral("Suit size");
-    });
+    }));
     EXPECT_EQ(view.lineEdit(QStringLiteral("Primary state"))->placeholderText(), QString());
     EXPECT_TRUE(view.lineEdit(QStringLiteral("Suit size")));
 

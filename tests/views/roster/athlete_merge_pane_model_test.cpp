@@ -212,11 +212,11 @@ TEST_F(AthleteMergePaneTest, MergeIsOneUndoableEditThatUndoRestoresWhole)
 TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
 {
     const Athlete third = athlete("Lee", "A.");
-    store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) { db.athletes.append(third); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) { db.athletes.append(third); }));
     AthleteMergePaneModel model(store, test::idsOf({&busy, &other, &third}));
     model.prepare();
     ASSERT_EQ(model.survivorID(), busy.id);
-    store.mutate(QStringLiteral("Delete Athlete"), [&](TeamDatabase& db) { db.athletes.removeFirst(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Athlete"), [&](TeamDatabase& db) { db.athletes.removeFirst(); }));
     const QByteArray before = test::savedContent(store.db());
     const qsizetype depth = store.undoStack().size();
 

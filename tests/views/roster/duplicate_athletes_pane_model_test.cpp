@@ -165,12 +165,12 @@ TEST_F(DuplicatesTest, RowsShowEachAthletesFieldsAndActivity)
 {
     // Lee B gets a dangling team and a Reg ID; Lee A's team is real.
     const QUuid gone = QUuid::createUuid();
-    store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
         db.athletes[1].teamID = gone;
         db.athletes[1].registrationID = QStringLiteral("R-1");
         db.athletes[0].birthDate.reset();
         db.athletes[0].teamID.reset();
-    });
+    }));
     DuplicateAthletesPaneModel model(store, std::nullopt, confirm.function());
     model.loadOnce();
     const DuplicateAthleteGroup lee = model.visibleGroups().first();
@@ -198,7 +198,7 @@ TEST_F(DuplicatesTest, RowsShowEachAthletesFieldsAndActivity)
     EXPECT_EQ(model.rows(parks.first()).first().gender, QStringLiteral("M"));
 
     // An athlete deleted meanwhile gives no row.
-    store.mutate(QStringLiteral("Delete"), [&](TeamDatabase& db) { db.athletes.removeAt(2); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete"), [&](TeamDatabase& db) { db.athletes.removeAt(2); }));
     EXPECT_EQ(model.rows(parks.first()).size(), 2);
 }
 

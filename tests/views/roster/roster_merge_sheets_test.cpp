@@ -149,7 +149,7 @@ TEST_F(RosterSheetsTest, AthleteSheetWithOneRecordLeftHasNothingToMerge)
     AthleteMergeSheet open(store, test::idsOf({&leeA, &leeB, &ben}), recorder());
     showZoomed(open);
     EXPECT_NE(open.pane()->columnHeader(2), nullptr);
-    store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.removeLast(); }));
     test::settle(50);
     EXPECT_EQ(open.pane()->columnHeader(2), nullptr);
     EXPECT_EQ(open.pane()->headingLabel()->text(), QStringLiteral("Merge 2 athletes"));
@@ -217,7 +217,7 @@ TEST_F(RosterSheetsTest, TeamSheetWithTheSwitchOffEndsWithDoneAndCancelChangesNo
     EXPECT_TRUE(pane->doneButton()->isDefault());
     // The kept team is gone (the merge undone) before "Done": no callback.
     store.undo();
-    store.mutate(QStringLiteral("Delete Team"), [](TeamDatabase& db) { db.teams.removeFirst(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Team"), [](TeamDatabase& db) { db.teams.removeFirst(); }));
     key(sheet, Qt::Key_Return);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(merged.isEmpty());

@@ -134,13 +134,13 @@ TEST_F(RosterShots, DuplicatesSheetWithTwoGroupsAndASummaryCard)
         test::settle(50);
         sheet.pane()->mergeAll();
         // New records arrive (an import, say) and the list is searched again.
-        store.mutate(QStringLiteral("Import"), [&](TeamDatabase& d) {
+        EXPECT_TRUE(store.mutate(QStringLiteral("Import"), [&](TeamDatabase& d) {
             d.athletes.append(athlete("Park", "Joe", Gender::male, at(2011, 1, 2), ray.id, "R-77"));
             d.athletes.append(athlete("Park", "Joseph", Gender::male, at(2011, 1, 2)));
             d.athletes.append(athlete("Nguyen", "Bill", Gender::male, std::nullopt, shk.id));
             d.athletes.append(athlete("Nguyen", "William", Gender::male, std::nullopt, QUuid::createUuid()));
             d.athletes.append(athlete("Nguyen", "Will", Gender::male, at(2010, 5, 6), shk.id));
-        });
+        }));
         sheet.pane()->model().reload();
         test::settle(50);
         ASSERT_EQ(sheet.pane()->cards().size(), 2);

@@ -123,8 +123,10 @@ TEST_F(TeamMergeTest, TheSummaryStepReportsDuplicatesOnlyWhenAskedFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        if (!c.withDuplicates)
-            store.mutate(QStringLiteral("Rename"), [&](TeamDatabase& db) { db.athletes[1].firstName = "Zoe"; });
+        if (!c.withDuplicates) {
+            EXPECT_TRUE(
+                store.mutate(QStringLiteral("Rename"), [&](TeamDatabase& db) { db.athletes[1].firstName = "Zoe"; }));
+        }
         TeamMergeSheetModel model(store, {shk.id, ray.id});
         model.prepare();
         model.setLookForDuplicates(c.look);
@@ -144,7 +146,7 @@ TEST_F(TeamMergeTest, AKeptTeamGoneMeanwhileMakesARefusedMergeAndNoCallback)
     TeamMergeSheetModel model(store, {shk.id, ray.id, other.id});
     model.prepare();
     ASSERT_EQ(model.survivorID(), shk.id);
-    store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& db) { db.teams.removeFirst(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& db) { db.teams.removeFirst(); }));
     const QByteArray before = test::savedContent(store.db());
     EXPECT_EQ(model.heading(), QStringLiteral("Merge 2 teams"));
     ASSERT_TRUE(model.canMerge());

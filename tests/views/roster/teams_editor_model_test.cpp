@@ -68,11 +68,11 @@ TEST_F(TeamEditorModelTest, PickerChoicesAndTheNoneChoice)
 
     // No division codes: only "—".
     EXPECT_EQ(model.divisionChoices(), (std::vector<TeamEditorModel::Choice>{{QStringLiteral("—"), QString()}}));
-    store.mutate(QStringLiteral("Codes"), [](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Codes"), [](TeamDatabase& db) {
         db.codes.append(Code{QUuid::createUuid(), CodeType::teamDivision, QStringLiteral("D2"), QStringLiteral("Two")});
         db.codes.append(Code{QUuid::createUuid(), CodeType::group, QStringLiteral("SR"), QStringLiteral("Senior")});
         db.codes.append(Code{QUuid::createUuid(), CodeType::teamDivision, QStringLiteral("D1"), QStringLiteral("One")});
-    });
+    }));
     EXPECT_EQ(model.divisionChoices(),
               (std::vector<TeamEditorModel::Choice>{{QStringLiteral("—"), QString()},
                                                     {QStringLiteral("D1"), QStringLiteral("D1")},
@@ -100,11 +100,11 @@ TEST_F(TeamEditorModelTest, PickerChoicesAndTheNoneChoice)
 
 TEST_F(TeamEditorModelTest, ValuesOutsideTheChoicesAreShownWithoutWriting)
 {
-    store.mutate(QStringLiteral("Import"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import"), [&](TeamDatabase& db) {
         db.teams[1].lsc = QStringLiteral("ZZ");
         db.teams[1].divisionCode = QStringLiteral("ZZ");
         db.teams[1].minAge = 30;
-    });
+    }));
     const quint64 revision = store.revision();
     EXPECT_FALSE(TeamEditorModel::indexOf(TeamEditorModel::lscChoices(), model.team().lsc).has_value());
     EXPECT_FALSE(TeamEditorModel::indexOf(model.divisionChoices(), model.team().divisionCode).has_value());
@@ -142,7 +142,7 @@ TEST_F(TeamEditorModelTest, TextsAreStoredAsTypedAndTheStateFieldFollowsThePrefe
     EXPECT_EQ(storedSharks().city, QStringLiteral("  Boston "));
 
     EXPECT_EQ(model.stateLabel(), QStringLiteral("State"));
-    store.mutate(QStringLiteral("Prefs"), [](TeamDatabase& db) { db.preferences.stateLabel = QStringLiteral("Province"); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Prefs"), [](TeamDatabase& db) { db.preferences.stateLabel = QStringLiteral("Province"); }));
     EXPECT_EQ(model.stateLabel(), QStringLiteral("Province"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(TeamEditorModelTest, SeasonDatesSwitchOnAndOff)
 
 TEST_F(TeamEditorModelTest, FieldEditsMakeNoUndoStepAndGoWithTheLastNamedEdit)
 {
-    store.saveTeam(team("NEW", "New Team"));
+    EXPECT_TRUE(store.saveTeam(team("NEW", "New Team")));
     const qsizetype steps = store.undoStack().size();
     model.setText(&Team::name, QStringLiteral("Sharks Swim Club"));
     model.setCodeText(QStringLiteral("shk1"));

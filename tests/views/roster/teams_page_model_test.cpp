@@ -334,7 +334,7 @@ TEST_F(TeamsPageModelTest, EditFirstNarrowsToTheFirstListedTeam)
 
     // The selected team disappears (an undo): the empty state until the
     // selection changes.
-    store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& d) { d.teams.removeLast(); });
+    EXPECT_TRUE(store.mutate(QStringLiteral("Delete Team"), [&](TeamDatabase& d) { d.teams.removeLast(); }));
     EXPECT_EQ(model.detail(), TeamsPageModel::Detail::empty);
     EXPECT_FALSE(model.editedTeamID().has_value());
 }

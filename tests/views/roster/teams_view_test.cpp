@@ -217,21 +217,21 @@ TEST_F(TeamsViewTest, TheCodeFieldShowsTheStoredCodeAsItIsTyped)
 
 TEST_F(TeamsViewTest, ShowingATeamNeverWritesIt)
 {
-    store.mutate(QStringLiteral("Import"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Import"), [&](TeamDatabase& db) {
         Team& t = db.teams[0];
         t.lsc = QStringLiteral("ZZ");
         t.divisionCode = QStringLiteral("ZZ");
         t.minAge = 30;
         t.seasonStart = test::at(2025, 9, 1);
         db.preferences.stateLabel = QStringLiteral("Province");
-    });
+    }));
     const quint64 revision = store.revision();
     TeamsView& page = open();
     selectRows({sharks.id});
     ASSERT_NE(page.editor(), nullptr);
     TeamEditor& editor = *page.editor();
     // Another change of the store makes the editor show everything again.
-    store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Club"); });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Club"); }));
     test::settle(20);
     EXPECT_EQ(store.revision(), revision + 1) << "only the change made here";
     EXPECT_EQ(stored(sharks.id).lsc, QStringLiteral("ZZ"));
@@ -336,7 +336,7 @@ TEST_F(TeamsViewTest, PicturesOfTheEditorAndTheMultipleSelection)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    store.mutate(QStringLiteral("Fill"), [&](TeamDatabase& db) {
+    EXPECT_TRUE(store.mutate(QStringLiteral("Fill"), [&](TeamDatabase& db) {
         Team& t = db.teams[0];
         t.name = QStringLiteral("Sharks Swim Club");
         t.shortName = QStringLiteral("Sharks");
@@ -369,7 +369,7 @@ TEST_F(TeamsViewTest, PicturesOfTheEditorAndTheMultipleSelection)
         }
         Athlete a = test::athlete("Lee", "Ann", Gender::female, std::nullopt, t.id);
         db.athletes.append(a);
-    });
+    }));
     const double zoom = 1.25;
     for (const bool dark : {false, true}) {
         applyAppearanceScheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));

@@ -106,7 +106,7 @@ protected:
         return r;
     }
 
-    void load() { store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; }); }
+    void load() { EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; })); }
 
     const Meet& storedMeet() const { return store.db().meets.at(0); }
 

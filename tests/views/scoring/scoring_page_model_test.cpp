@@ -20,7 +20,7 @@ protected:
         page = std::make_unique<ScoringPageModel>(store, nav, *defaults);
     }
 
-    void tell(const std::function<void(TeamDatabase&)>& change) { store.mutateWithoutUndo(change); }
+    void tell(const std::function<void(TeamDatabase&)>& change) { EXPECT_TRUE(store.mutateWithoutUndo(change)); }
 
     double totalPoints() const
     {

@@ -52,11 +52,11 @@ protected:
 
     void scoreAndPlace()
     {
-        store.mutateWithoutUndo([](TeamDatabase& d) {
+        EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) {
             d.meets[0].scoring = MeetScoringSettings{};
             MeetScoringEngine::assignPlaces(d.meets[0].id, std::nullopt, d);
             MeetScoringEngine::rescoreMeet(d.meets[0].id, d);
-        });
+        }));
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(ScoringViewTest, PromptTurnsIntoTheScoredPaneAfterScoring)
 
 TEST_F(ScoringViewTest, ImportedPointsShowTheNoteAndNoRecalculation)
 {
-    store.mutateWithoutUndo([](TeamDatabase& d) { d.results[0].points = 5; });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.results[0].points = 5; }));
     nav.setMeetID(meet.id);
     auto view = makeView();
     ASSERT_NE(view->button(QStringLiteral("recalculatePointsButton")), nullptr);
@@ -104,10 +104,10 @@ TEST_F(ScoringViewTest, ImportedPointsShowTheNoteAndNoRecalculation)
 
 TEST_F(ScoringViewTest, NoResultsYetInPlaceOfTilesAndGrid)
 {
-    store.mutateWithoutUndo([](TeamDatabase& d) {
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) {
         d.meets[0].scoring = MeetScoringSettings{};
         d.results.clear();
-    });
+    }));
     nav.setMeetID(meet.id);
     auto view = makeView();
     EXPECT_EQ(view->grid(), nullptr);

@@ -1,0 +1,38 @@
+// Sync payloads from a peer are unpacked before anything else reads them:
+// decoding must refuse or succeed within its cap, and whatever the encoder
+// writes must decode to its input.
+
+#include "fuzz/fuzz_target.h"
+#include "platform/lzfse.h"
+
+namespace {
+
+// Small enough that the fuzzer spends its time on streams, not on memset.
+constexpr qsizetype fuzzCap = 4 * 1024 * 1024;
+
+} // namespace
+
+QVL_FUZZ_TARGET(lzfse)
+{
+    const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    try {
+        const QByteArray decoded = qvl::lzfseDecompress(bytes, fuzzCap);
+        QVL_FUZZ_CHECK(decoded.size() <= fuzzCap);
+        // The same stream under a cap of exactly its output still decodes,
+        // and one byte less refuses it.
+        QVL_FUZZ_CHECK(qvl::lzfseDecompress(bytes, decoded.size()) == decoded);
+        bool refused = false;
+        try {
+            qvl::lzfseDecompress(bytes, decoded.size() - 1);
+        } catch (const qvl::LzfseError&) {
+            refused = true;
+        }
+        QVL_FUZZ_CHECK(refused || decoded.isEmpty());
+    } catch (const qvl::LzfseError&) {
+        // refused with a message: fine
+    }
+
+    const QByteArray packed = qvl::lzfseCompress(bytes);
+    QVL_FUZZ_CHECK(qvl::lzfseDecompress(packed, qsizetype(size)) == bytes);
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include "analysis/tools/leave_times.h"
+
+#include "model/saturating_arithmetic.h"
+#include "platform/user_defaults.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace qvl {
+
+namespace {
+
+constexpr qint64 kHour = 3600;
+
+// Into 0-3599 whatever the sign.
+qint64 clockOf(qint64 seconds)
+{
+    const qint64 r = seconds % kHour;
+    return r < 0 ? r + kHour : r;
+}
+
+QString twoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// A whole number with an optional sign. Anything else, and a number too long
+// for 64 bits, reads as 0: typed times never fail.
+qint64 wholeNumberOrZero(QStringView text)
+{
+    QByteArray latin = text.toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-')
+            return 0;
+    }
+    qint64 value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end)
+        return 0;
+    return value;
+}
+
+// The ASCII digits of the text, in order, at most `limit` of them. Other
+// characters that count as numeric elsewhere ("²", full-width digits) are
+// dropped, since the parsers could not read them.
+QString asciiDigits(const QString& text, qsizetype limit)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (digits.size() >= limit)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+qint64 saturatingSubtract(qint64 a, qint64 b)
+{
+    qint64 out = 0;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return out;
+}
+
+// Minutes and seconds as a count of seconds; saturates rather than overflow
+// for a negative piece.
+qint64 minutesAndSeconds(qint64 minutes, qint64 seconds)
+{
+    return saturatingAdd(saturatingMultiply(minutes, 60), seconds);
+}
+
+qint64 repCount(qint64 reps)
+{
+    return std::clamp<qint64>(reps, 1, leaveTimeMaxReps);
+}
+
+QString numberedLine(qint64 number, const QString& text)
+{
+    return QString::number(number) + QStringLiteral(".) ") + text;
+}
+
+struct DecodedPractices {
+    SavedLeaveTimePractices practices;
+    // Every member was a list of texts (or there was no stored value).
+    bool whole = true;
+};
+
+DecodedPractices decodePractices(const QByteArray& bytes)
+{
+    DecodedPractices out;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        out.whole = false;
+        return out;
+    }
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        try {
+            out.practices.emplace(it.key(), readJson<QStringList>(it.value()));
+        } catch (const JsonReadError&) {
+            out.whole = false;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+LeaveTimeSet LeaveTimeSet::fromJson(const QJsonValue& v)
+{
+    JsonObjectReader r(v, "LeaveTimeSet");
+    LeaveTimeSet s;
+    s.id = r.required<QUuid>("id");
+    s.kind = r.required<LeaveTimeSetKind>("kind");
+    s.reps = r.required<qint64>("reps");
+    s.distance = r.required<qint64>("distance");
+    s.intervalSeconds = r.required<qint64>("intervalSeconds");
+    s.evenIntervalSeconds = r.optional<qint64>("evenIntervalSeconds");
+    s.changeSeconds = r.required<qint64>("changeSeconds");
+    s.isAscending = r.required<bool>("isAscending");
+    s.restSeconds = r.required<qint64>("restSeconds");
+    s.startOffsetSeconds = r.optional<qint64>("startOffsetSeconds");
+    s.label = r.required<QString>("label");
+    return s;
+}
+
+QJsonValue LeaveTimeSet::toJson() const
+{
+    JsonObjectWriter w("LeaveTimeSet");
+    w.write("id", id);
+    w.write("kind", kind);
+    w.write("reps", reps);
+    w.write("distance", distance);
+    w.write("intervalSeconds", intervalSeconds);
+    w.writeOptional("evenIntervalSeconds", evenIntervalSeconds);
+    w.write("changeSeconds", changeSeconds);
+    w.write("isAscending", isAscending);
+    w.write("restSeconds", restSeconds);
+    w.writeOptional("startOffsetSeconds", startOffsetSeconds);
+    w.write("label", label);
+    return w;
+}
+
+size_t qHash(const LeaveTimeSet& s, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, s.id, rawValue(s.kind), s.reps, s.distance, s.intervalSeconds,
+                      s.evenIntervalSeconds.has_value(), s.evenIntervalSeconds.value_or(0), s.changeSeconds,
+                      s.isAscending, s.restSeconds);
+    return qHashMulti(seed, s.startOffsetSeconds.has_value(), s.startOffsetSeconds.value_or(0), s.label);
+}
+
+QString leaveTimeIntervalText(qint64 seconds)
+{
+    const qint64 v = std::max<qint64>(seconds, 0);
+    if (v >= kHour)
+        return QString::number(v / kHour) + QLatin1Char(':') + twoDigits((v % kHour) / 60) + QLatin1Char(':') +
+               twoDigits(v % 60);
+    if (v >= 60)
+        return QString::number(v / 60) + QLatin1Char(':') + twoDigits(v % 60);
+    return QLatin1Char(':') + twoDigits(v);
+}
+
+QString paceClockText(qint64 seconds, bool roundToFive)
+{
+    qint64 r = clockOf(seconds);
+    // Whole seconds never fall on a half of 5: 1 and 2 past a multiple round
+    // down, 3 and 4 round up.
+    if (roundToFive)
+        r = clockOf((r + 2) / 5 * 5);
+    return twoDigits(r / 60) + QLatin1Char(':') + twoDigits(r % 60);
+}
+
+QString leaveTimeSetHeader(const LeaveTimeSet& set)
+{
+    QStringList parts;
+    const QString trimmedLabel = [&set] {
+        qsizetype from = 0;
+        qsizetype to = set.label.size();
+        const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+        while (from < to && blank(set.label[from]))
+            ++from;
+        while (to > from && blank(set.label[to - 1]))
+            --to;
+        return set.label.mid(from, to - from);
+    }();
+    if (!trimmedLabel.isEmpty())
+        parts << set.label;
+
+    const qint64 n = std::max<qint64>(set.reps, 1);
+    QString count = QString::number(n) + QStringLiteral(" x");
+    if (set.distance >= 1)
+        count += QLatin1Char(' ') + QString::number(set.distance);
+    count += QStringLiteral(" @ ") + leaveTimeIntervalText(set.intervalSeconds);
+    if (set.evenIntervalSeconds)
+        count += QStringLiteral(" / ") + leaveTimeIntervalText(*set.evenIntervalSeconds);
+    if (set.changeSeconds >= 1)
+        count += (set.isAscending ? QStringLiteral(" (+") : QStringLiteral(" (-")) + QString::number(set.changeSeconds) +
+                 QStringLiteral("s per rep)");
+    parts << count;
+    return QStringLiteral("\u2014 ") + parts.join(QStringLiteral(" \u00B7 ")) + QStringLiteral(" \u2014");
+}
+
+LeaveTimeSwimLines leaveTimeSwimLines(const LeaveTimeSet& set, qint64 start, bool roundToFive)
+{
+    LeaveTimeSwimLines out;
+    const qint64 n = repCount(set.reps);
+    // The clock is kept within the hour as it goes: the texts and the end
+    // depend only on the time within the hour, and nothing can overflow.
+    qint64 clock = clockOf(start);
+    out.lines << numberedLine(1, paceClockText(clock, roundToFive));
+    qint64 next = 2;
+    qint64 interval = 0;
+    for (qint64 i = 1; i <= n; ++i) {
+        if (set.evenIntervalSeconds)
+            interval = i % 2 == 1 ? set.intervalSeconds : *set.evenIntervalSeconds;
+        else if (i == 1)
+            interval = set.intervalSeconds;
+        if (i >= 2)
+            interval = set.isAscending ? saturatingAdd(interval, set.changeSeconds)
+                                       : saturatingSubtract(interval, set.changeSeconds);
+        clock = clockOf(clock + clockOf(interval));
+        if (i == n && set.reps > 1)
+            break;
+        out.lines << numberedLine(next, paceClockText(clock, roundToFive));
+        ++next;
+        if (i == n)
+            break;
+    }
+    out.endClock = clock;
+    out.nextNumber = next;
+    return out;
+}
+
+namespace {
+
+// The walk over the sets; lines only when `lines` is given.
+qint64 walkSets(const std::vector<LeaveTimeSet>& sets, bool roundToFive, bool showHeaders, QStringList* lines)
+{
+    qint64 clock = 0;
+    qint64 number = 1;
+    for (const LeaveTimeSet& set : sets) {
+        const qint64 start = set.startOffsetSeconds ? clockOf(*set.startOffsetSeconds) : clock;
+        if (set.kind == LeaveTimeSetKind::rest) {
+            const qint64 end = clockOf(start + clockOf(set.restSeconds));
+            if (lines)
+                *lines << numberedLine(number, QStringLiteral("Rest from ") + paceClockText(start, roundToFive) +
+                                                   QStringLiteral(" to ") + paceClockText(end, roundToFive));
+            ++number;
+            clock = end;
+        } else {
+            if (lines && showHeaders)
+                *lines << leaveTimeSetHeader(set);
+            LeaveTimeSwimLines swim = leaveTimeSwimLines(set, start, roundToFive);
+            if (lines)
+                *lines << swim.lines;
+            clock = swim.endClock;
+            number = swim.nextNumber;
+        }
+    }
+    return clock;
+}
+
+} // namespace
+
+QStringList leaveTimeLines(const std::vector<LeaveTimeSet>& sets, bool roundToFive, bool showHeaders)
+{
+    QStringList lines;
+    walkSets(sets, roundToFive, showHeaders, &lines);
+    return lines;
+}
+
+qint64 leaveTimeEndClock(const std::vector<LeaveTimeSet>& sets)
+{
+    return walkSets(sets, false, false, nullptr);
+}
+
+QString normalizePaceClockDigits(const QString& text)
+{
+    const QString d = asciiDigits(text, 4);
+    switch (d.size()) {
+    case 3: return d.left(1) + QLatin1Char(':') + d.mid(1);
+    case 4: return d.left(2) + QLatin1Char(':') + d.mid(2);
+    default: return d;
+    }
+}
+
+qint64 parsePaceClockText(const QString& text)
+{
+    const QStringList pieces = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (pieces.size() == 1)
+        return std::min<qint64>(wholeNumberOrZero(pieces[0]), 59);
+    if (pieces.size() == 2)
+        return minutesAndSeconds(std::min<qint64>(wholeNumberOrZero(pieces[0]), 59),
+                                 std::min<qint64>(wholeNumberOrZero(pieces[1]), 59));
+    return 0;
+}
+
+QString normalizeIntervalDigits(const QString& text)
+{
+    const QString d = asciiDigits(text, 6);
+    switch (d.size()) {
+    case 0: return {};
+    case 1:
+    case 2: return QLatin1Char(':') + d;
+    case 3: return d.left(1) + QLatin1Char(':') + d.mid(1);
+    case 4: return d.left(2) + QLatin1Char(':') + d.mid(2);
+    case 5: return d.left(1) + QLatin1Char(':') + d.mid(1, 2) + QLatin1Char(':') + d.mid(3);
+    default: return d.left(2) + QLatin1Char(':') + d.mid(2, 2) + QLatin1Char(':') + d.mid(4);
+    }
+}
+
+qint64 parseIntervalText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char(':')))
+        return std::min<qint64>(wholeNumberOrZero(QStringView(t).mid(1)), 59);
+    const QStringList pieces = t.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto capped = [&pieces](qsizetype i) { return std::min<qint64>(wholeNumberOrZero(pieces[i]), 59); };
+    switch (pieces.size()) {
+    case 1: return capped(0);
+    case 2: return minutesAndSeconds(capped(0), capped(1));
+    case 3:
+        return saturatingAdd(saturatingMultiply(wholeNumberOrZero(pieces[0]), kHour),
+                             minutesAndSeconds(capped(1), capped(2)));
+    default: return 0;
+    }
+}
+
+SavedLeaveTimePractices loadSavedLeaveTimePractices()
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    const QString key = QLatin1String(savedLeaveTimePracticesKey);
+    if (!defaults.contains(key))
+        return {};
+    return decodePractices(defaults.dataValue(key)).practices;
+}
+
+void storeSavedLeaveTimePractices(const SavedLeaveTimePractices& practices)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const QString key = QLatin1String(savedLeaveTimePracticesKey);
+    if (defaults.contains(key)) {
+        const QByteArray previous = defaults.dataValue(key);
+        if (!decodePractices(previous).whole)
+            defaults.setValue(QLatin1String(unreadableLeaveTimePracticesKey), previous);
+    }
+    QJsonObject object;
+    for (const auto& [title, lines] : practices)
+        object.insert(title, QJsonArray::fromStringList(lines));
+    defaults.setValue(key, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace qvl

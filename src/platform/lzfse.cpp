@@ -1,0 +1,902 @@
+#include "platform/lzfse.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qvl {
+
+LzfseError::LzfseError(QString detail)
+    : Error(QCoreApplication::translate("Lzfse", "The data could not be unpacked"), std::move(detail))
+{
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Stream layout
+
+constexpr uint32_t fourCC(const char (&text)[5])
+{
+    return uint32_t(uchar(text[0])) | uint32_t(uchar(text[1])) << 8 | uint32_t(uchar(text[2])) << 16
+        | uint32_t(uchar(text[3])) << 24;
+}
+
+constexpr uint32_t magicRaw = fourCC("bvx-");
+constexpr uint32_t magicLzvn = fourCC("bvxn");
+constexpr uint32_t magicFseFull = fourCC("bvx1");
+constexpr uint32_t magicFsePacked = fourCC("bvx2");
+constexpr uint32_t magicEnd = fourCC("bvx$");
+
+constexpr qsizetype rawHeaderSize = 8;
+constexpr qsizetype lzvnHeaderSize = 12;
+constexpr qsizetype fullHeaderSize = 772; // 32-bit counts, states, 360 16-bit frequencies, 2 padding bytes
+constexpr qsizetype packedFixedSize = 32; // magic, size, three packed 64-bit words
+
+constexpr int literalsPerBlock = 40000;
+constexpr int matchesPerBlock = 10000;
+
+constexpr int lSymbols = 20;
+constexpr int mSymbols = 20;
+constexpr int dSymbols = 64;
+constexpr int literalSymbols = 256;
+constexpr int symbolCount = lSymbols + mSymbols + dSymbols + literalSymbols;
+constexpr int lStates = 64;
+constexpr int mStates = 64;
+constexpr int dStates = 256;
+constexpr int literalStates = 1024;
+
+// Extra bits read after each L, M and D symbol; a symbol's base value is the
+// sum of the ranges of the symbols before it.
+constexpr std::array<uint8_t, lSymbols> lExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
+constexpr std::array<uint8_t, mSymbols> mExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
+constexpr std::array<uint8_t, dSymbols> dExtraBits = [] {
+    std::array<uint8_t, dSymbols> bits {};
+    for (int i = 0; i < dSymbols; ++i)
+        bits[size_t(i)] = uint8_t(i < 4 ? 0 : (i - 4) / 4 + 1);
+    return bits;
+}();
+
+template <size_t N>
+constexpr std::array<int32_t, N> baseValues(const std::array<uint8_t, N>& extraBits)
+{
+    std::array<int32_t, N> base {};
+    for (size_t i = 1; i < N; ++i)
+        base[i] = base[i - 1] + (int32_t(1) << extraBits[i - 1]);
+    return base;
+}
+
+constexpr auto lBase = baseValues(lExtraBits);
+constexpr auto mBase = baseValues(mExtraBits);
+constexpr auto dBase = baseValues(dExtraBits);
+constexpr int32_t maxMatchLength = mBase[mSymbols - 1] + (int32_t(1) << mExtraBits[mSymbols - 1]) - 1;
+
+static_assert(lBase[lSymbols - 1] == 60 && mBase[mSymbols - 1] == 312 && dBase[dSymbols - 1] == 229372);
+
+// One LZVN opcode byte can stand for at most 271 output bytes per two bytes
+// of payload, so a block claiming more than this many output bytes per
+// payload byte cannot be genuine.
+constexpr qsizetype lzvnMaxExpansion = 136;
+
+uint16_t readU16(const uchar* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+uint32_t readU32(const uchar* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t readU64(const uchar* p)
+{
+    return uint64_t(readU32(p)) | uint64_t(readU32(p + 4)) << 32;
+}
+
+uint64_t bitField(uint64_t word, int offset, int width)
+{
+    return (word >> offset) & ((uint64_t(1) << width) - 1);
+}
+
+[[noreturn]] void fail(const char* reason)
+{
+    throw LzfseError(QCoreApplication::translate("Lzfse", reason));
+}
+
+// The error texts; tests compare against them.
+constexpr const char* noEndMarker = QT_TRANSLATE_NOOP("Lzfse", "The data ends without its end marker.");
+constexpr const char* unknownBlock = QT_TRANSLATE_NOOP("Lzfse", "The data holds a block of an unknown kind.");
+constexpr const char* blockCut = QT_TRANSLATE_NOOP("Lzfse", "A block is cut short.");
+constexpr const char* tooLarge = QT_TRANSLATE_NOOP("Lzfse", "The data unpacks to more than is allowed.");
+constexpr const char* impossibleSize = QT_TRANSLATE_NOOP("Lzfse", "A block declares more output than its contents can produce.");
+constexpr const char* tooManyLiterals = QT_TRANSLATE_NOOP("Lzfse", "A block holds more literals than allowed.");
+constexpr const char* tooManyMatches = QT_TRANSLATE_NOOP("Lzfse", "A block holds more matches than allowed.");
+constexpr const char* badHeader = QT_TRANSLATE_NOOP("Lzfse", "A block header is malformed.");
+constexpr const char* badFrequencies = QT_TRANSLATE_NOOP("Lzfse", "A block's frequency table does not add up.");
+constexpr const char* badState = QT_TRANSLATE_NOOP("Lzfse", "A block's starting state is out of range.");
+constexpr const char* bitsOverrun = QT_TRANSLATE_NOOP("Lzfse", "A block's coded data runs past its end.");
+constexpr const char* literalsOverrun = QT_TRANSLATE_NOOP("Lzfse", "A block uses more literals than it holds.");
+constexpr const char* outputOverrun = QT_TRANSLATE_NOOP("Lzfse", "A block produces more output than it declares.");
+constexpr const char* outputShort = QT_TRANSLATE_NOOP("Lzfse", "A block produces less output than it declares.");
+constexpr const char* badDistance = QT_TRANSLATE_NOOP("Lzfse", "A match refers to data before the start of the output.");
+constexpr const char* badOpcode = QT_TRANSLATE_NOOP("Lzfse", "A block holds an undefined instruction.");
+constexpr const char* noEndOfBlock = QT_TRANSLATE_NOOP("Lzfse", "A compressed block ends without its end instruction.");
+
+// ---------------------------------------------------------------------------
+// Reading bits from the end of a payload towards its start, most significant
+// first, as the FSE blocks store them.
+
+class BackwardBits {
+public:
+    // The last `-padding` bits of the payload (the top of its final byte) are
+    // unused and must be zero.
+    BackwardBits(const uchar* begin, const uchar* end, int padding)
+        : m_begin(begin), m_next(end)
+    {
+        refill();
+        if (padding < 0) {
+            if (m_count < -padding)
+                fail(bitsOverrun);
+            m_count += padding;
+            if ((m_bits >> m_count) & ((uint64_t(1) << -padding) - 1))
+                fail(badHeader);
+        }
+    }
+
+    // Keeps at least 56 bits ready while the payload has them.
+    void refill()
+    {
+        if (m_count >= 56)
+            return;
+        if (m_next - m_begin >= 8) {
+            const int bytes = (63 - m_count) >> 3;
+            const uint64_t word = readU64(m_next - 8);
+            m_bits = (m_bits << (bytes * 8)) | (word >> (64 - bytes * 8));
+            m_next -= bytes;
+            m_count += bytes * 8;
+            return;
+        }
+        while (m_count < 56 && m_next > m_begin) {
+            m_bits = (m_bits << 8) | *--m_next;
+            m_count += 8;
+        }
+    }
+
+    // At most 32 bits; never reads before the payload's start.
+    uint32_t take(int n)
+    {
+        if (n > m_count)
+            fail(bitsOverrun);
+        m_count -= n;
+        return uint32_t((m_bits >> m_count) & ((uint64_t(1) << n) - 1));
+    }
+
+private:
+    const uchar* m_begin;
+    const uchar* m_next;
+    uint64_t m_bits = 0;
+    int m_count = 0; // valid bits at the bottom of m_bits, at most 63
+};
+
+// ---------------------------------------------------------------------------
+// FSE decoding tables. Every symbol owns as many consecutive states as its
+// frequency; leaving a state reads k or k-1 bits that pick the next state.
+
+struct StateStep {
+    uint8_t bits;
+    int16_t delta;
+};
+
+// Fills `steps` (one per state) and `symbols`; false when the frequencies do
+// not add up to the state count.
+template <typename Visit>
+bool buildStates(const uint16_t* freq, int symbolCount, int stateCount, Visit visit)
+{
+    int sum = 0;
+    for (int s = 0; s < symbolCount; ++s)
+        sum += freq[s];
+    if (sum != stateCount)
+        return false;
+    const int stateZeros = std::countl_zero(uint32_t(stateCount));
+    int state = 0;
+    for (int s = 0; s < symbolCount; ++s) {
+        const int f = freq[s];
+        if (f == 0)
+            continue;
+        // 2^k * f lies in [stateCount, 2 * stateCount).
+        const int k = std::countl_zero(uint32_t(f)) - stateZeros;
+        const int wide = ((2 * stateCount) >> k) - f;
+        for (int j = 0; j < f; ++j, ++state) {
+            StateStep step;
+            if (j < wide)
+                step = {uint8_t(k), int16_t(((f + j) << k) - stateCount)};
+            else
+                step = {uint8_t(k - 1), int16_t((j - wide) << (k - 1))};
+            // Holds for every table that adds up; checked so that no state can
+            // ever leave the table.
+            if (step.delta < 0 || step.delta + (1 << step.bits) > stateCount)
+                return false;
+            visit(state, s, step);
+        }
+    }
+    return true;
+}
+
+struct LiteralEntry {
+    uint8_t bits;
+    uint8_t symbol;
+    uint16_t delta;
+};
+
+struct ValueEntry {
+    uint8_t bits;
+    uint8_t extraBits;
+    uint16_t delta;
+    int32_t base;
+};
+
+template <size_t N>
+void buildValueTable(const uint16_t* freq, int symbols, int states, const std::array<uint8_t, N>& extraBits,
+                     const std::array<int32_t, N>& base, ValueEntry* table)
+{
+    const bool ok = buildStates(freq, symbols, states, [&](int state, int symbol, StateStep step) {
+        table[state] = {step.bits, extraBits[size_t(symbol)], uint16_t(step.delta), base[size_t(symbol)]};
+    });
+    if (!ok)
+        fail(badFrequencies);
+}
+
+int32_t decodeValue(uint16_t& state, const ValueEntry* table, BackwardBits& in)
+{
+    const ValueEntry& e = table[state];
+    state = uint16_t(e.delta + in.take(e.bits));
+    return e.base + int32_t(in.take(e.extraBits));
+}
+
+// The two header forms of an FSE block, read into one shape.
+struct FseHeader {
+    qsizetype headerSize = 0;
+    uint32_t rawBytes = 0;
+    uint32_t literalCount = 0;
+    uint32_t matchCount = 0;
+    uint32_t literalPayload = 0;
+    uint32_t lmdPayload = 0;
+    int literalBits = 0;
+    int lmdBits = 0;
+    std::array<uint16_t, 4> literalState {};
+    uint16_t lState = 0;
+    uint16_t mState = 0;
+    uint16_t dState = 0;
+    std::array<uint16_t, symbolCount> freq {}; // L, M, D, then literals
+};
+
+// The counts and sizes only (enough to find the next block); `available` is
+// the number of bytes from the block's start to the end of the input.
+FseHeader readFseSizes(const uchar* p, qsizetype available, bool packed)
+{
+    FseHeader h;
+    if (packed) {
+        if (available < packedFixedSize)
+            fail(blockCut);
+        h.rawBytes = readU32(p + 4);
+        const uint64_t w0 = readU64(p + 8);
+        const uint64_t w1 = readU64(p + 16);
+        const uint64_t w2 = readU64(p + 24);
+        h.literalCount = uint32_t(bitField(w0, 0, 20));
+        h.literalPayload = uint32_t(bitField(w0, 20, 20));
+        h.matchCount = uint32_t(bitField(w0, 40, 20));
+        h.literalBits = int(bitField(w0, 60, 3)) - 7;
+        for (int i = 0; i < 4; ++i)
+            h.literalState[size_t(i)] = uint16_t(bitField(w1, 10 * i, 10));
+        h.lmdPayload = uint32_t(bitField(w1, 40, 20));
+        h.lmdBits = int(bitField(w1, 60, 3)) - 7;
+        h.headerSize = qsizetype(bitField(w2, 0, 32));
+        h.lState = uint16_t(bitField(w2, 32, 10));
+        h.mState = uint16_t(bitField(w2, 42, 10));
+        h.dState = uint16_t(bitField(w2, 52, 10));
+        if (h.headerSize < packedFixedSize)
+            fail(badHeader);
+    } else {
+        if (available < fullHeaderSize)
+            fail(blockCut);
+        h.headerSize = fullHeaderSize;
+        h.rawBytes = readU32(p + 4);
+        const uint32_t payload = readU32(p + 8);
+        h.literalCount = readU32(p + 12);
+        h.matchCount = readU32(p + 16);
+        h.literalPayload = readU32(p + 20);
+        h.lmdPayload = readU32(p + 24);
+        h.literalBits = int32_t(readU32(p + 28));
+        for (int i = 0; i < 4; ++i)
+            h.literalState[size_t(i)] = readU16(p + 32 + 2 * i);
+        h.lmdBits = int32_t(readU32(p + 40));
+        h.lState = readU16(p + 44);
+        h.mState = readU16(p + 46);
+        h.dState = readU16(p + 48);
+        if (qint64(payload) != qint64(h.literalPayload) + h.lmdPayload || h.literalBits < -7 || h.literalBits > 0
+            || h.lmdBits < -7 || h.lmdBits > 0)
+            fail(badHeader);
+    }
+    if (h.literalCount > literalsPerBlock)
+        fail(tooManyLiterals);
+    if (h.matchCount > matchesPerBlock)
+        fail(tooManyMatches);
+    if (h.headerSize > available || qint64(h.literalPayload) + h.lmdPayload > available - h.headerSize)
+        fail(blockCut);
+    if (qint64(h.rawBytes) > qint64(h.literalCount) + qint64(h.matchCount) * maxMatchLength)
+        fail(impossibleSize);
+    return h;
+}
+
+// The packed form codes each frequency in 2 to 14 bits, least significant
+// first: a short prefix for 0-7, then 4 bits for 8-23 or 10 bits for 24-1047.
+void readPackedFrequencies(const uchar* p, FseHeader& h)
+{
+    const uchar* in = p + packedFixedSize;
+    const uchar* end = p + h.headerSize;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int i = 0; i < symbolCount; ++i) {
+        while (count <= 24 && in < end) {
+            bits |= uint32_t(*in++) << count;
+            count += 8;
+        }
+        int used;
+        uint32_t value;
+        if ((bits & 1) == 0) {
+            used = 2;
+            value = (bits >> 1) & 1; // "00" 0, "10" 1
+        } else if ((bits & 3) == 1) {
+            used = 3;
+            value = 2 + ((bits >> 2) & 1); // "001" 2, "101" 3
+        } else if ((bits & 7) == 3) {
+            used = 5;
+            value = 4 + ((bits >> 3) & 3);
+        } else if ((bits & 15) == 7) {
+            used = 8;
+            value = 8 + ((bits >> 4) & 15);
+        } else {
+            used = 14;
+            value = 24 + ((bits >> 4) & 1023);
+        }
+        if (used > count)
+            fail(badHeader);
+        h.freq[size_t(i)] = uint16_t(value);
+        bits >>= used;
+        count -= used;
+    }
+    // The table must fill its space exactly, up to padding in the last byte.
+    if (in != end || count >= 8)
+        fail(badHeader);
+}
+
+void readFullFrequencies(const uchar* p, FseHeader& h)
+{
+    for (int i = 0; i < symbolCount; ++i)
+        h.freq[size_t(i)] = readU16(p + 50 + 2 * i);
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+class Output {
+public:
+    Output(uchar* data, qsizetype begin, qsizetype end) : m_data(data), m_pos(begin), m_end(end) {}
+
+    qsizetype room() const { return m_end - m_pos; }
+    bool full() const { return m_pos == m_end; }
+
+    void literals(const uchar* from, qsizetype n)
+    {
+        if (n == 0)
+            return;
+        if (n > room())
+            fail(outputOverrun);
+        std::memcpy(m_data + m_pos, from, size_t(n));
+        m_pos += n;
+    }
+
+    // Copies from `distance` bytes back in everything written so far, earlier
+    // blocks included; overlapping copies repeat the pattern.
+    void match(qsizetype distance, qsizetype n)
+    {
+        if (n > room())
+            fail(outputOverrun);
+        if (distance <= 0 || distance > m_pos)
+            fail(badDistance);
+        uchar* to = m_data + m_pos;
+        const uchar* from = to - distance;
+        if (distance >= n)
+            std::memcpy(to, from, size_t(n));
+        else if (distance == 1)
+            std::memset(to, *from, size_t(n));
+        else
+            for (qsizetype i = 0; i < n; ++i)
+                to[i] = from[i];
+        m_pos += n;
+    }
+
+private:
+    uchar* m_data;
+    qsizetype m_pos;
+    qsizetype m_end;
+};
+
+// ---------------------------------------------------------------------------
+// FSE blocks
+
+void decodeFseBlock(const uchar* p, const FseHeader& sizes, bool packed, Output& out, std::vector<uchar>& literals)
+{
+    FseHeader h = sizes;
+    if (packed)
+        readPackedFrequencies(p, h);
+    else
+        readFullFrequencies(p, h);
+
+    const uint16_t* lFreq = h.freq.data();
+    const uint16_t* mFreq = lFreq + lSymbols;
+    const uint16_t* dFreq = mFreq + mSymbols;
+    const uint16_t* literalFreq = dFreq + dSymbols;
+    const uchar* literalBegin = p + h.headerSize;
+    const uchar* lmdBegin = literalBegin + h.literalPayload;
+
+    // Literals come four at a time from four interleaved states. A block
+    // without literals may leave their table empty; it is never read.
+    const qsizetype literalSlots = (qsizetype(h.literalCount) + 3) & ~qsizetype(3);
+    literals.resize(size_t(literalSlots));
+    if (literalSlots > 0) {
+        std::array<LiteralEntry, literalStates> table;
+        const bool ok = buildStates(literalFreq, literalSymbols, literalStates, [&](int state, int symbol, StateStep step) {
+            table[size_t(state)] = {step.bits, uint8_t(symbol), uint16_t(step.delta)};
+        });
+        if (!ok)
+            fail(badFrequencies);
+        std::array<uint16_t, 4> state = h.literalState;
+        for (const uint16_t s : state)
+            if (s >= literalStates)
+                fail(badState);
+        BackwardBits in(literalBegin, lmdBegin, h.literalBits);
+        uchar* to = literals.data();
+        for (qsizetype i = 0; i < literalSlots; i += 4) {
+            in.refill(); // 4 × 10 bits at most
+            for (int k = 0; k < 4; ++k) {
+                const LiteralEntry& e = table[state[size_t(k)]];
+                to[i + k] = e.symbol;
+                state[size_t(k)] = uint16_t(e.delta + in.take(e.bits));
+            }
+        }
+    }
+
+    if (h.matchCount > 0) {
+        std::array<ValueEntry, lStates> lTable;
+        std::array<ValueEntry, mStates> mTable;
+        std::array<ValueEntry, dStates> dTable;
+        buildValueTable(lFreq, lSymbols, lStates, lExtraBits, lBase, lTable.data());
+        buildValueTable(mFreq, mSymbols, mStates, mExtraBits, mBase, mTable.data());
+        buildValueTable(dFreq, dSymbols, dStates, dExtraBits, dBase, dTable.data());
+        if (h.lState >= lStates || h.mState >= mStates || h.dState >= dStates)
+            fail(badState);
+        uint16_t lState = h.lState;
+        uint16_t mState = h.mState;
+        uint16_t dState = h.dState;
+        BackwardBits in(lmdBegin, lmdBegin + h.lmdPayload, h.lmdBits);
+        const uchar* nextLiteral = literals.data();
+        const uchar* literalEnd = literals.data() + h.literalCount;
+        qsizetype distance = 0;
+        for (uint32_t i = 0; i < h.matchCount; ++i) {
+            in.refill(); // L, M and D take at most 14 + 17 + 23 bits
+            const int32_t l = decodeValue(lState, lTable.data(), in);
+            const int32_t m = decodeValue(mState, mTable.data(), in);
+            const int32_t d = decodeValue(dState, dTable.data(), in);
+            if (d != 0)
+                distance = d; // zero repeats the previous distance
+            if (l > literalEnd - nextLiteral)
+                fail(literalsOverrun);
+            out.literals(nextLiteral, l);
+            nextLiteral += l;
+            if (m > 0)
+                out.match(distance, m);
+        }
+    }
+    if (!out.full())
+        fail(outputShort);
+}
+
+// ---------------------------------------------------------------------------
+// LZVN blocks: byte-aligned opcodes, each some literals copied from the
+// payload and/or a match.
+
+enum class Op : uint8_t {
+    smallDistance, // LLMMMDDD DDDDDDDD
+    mediumDistance, // 101LLMMM DDDDDDMM DDDDDDDD
+    largeDistance, // LLMMM111 DDDDDDDD DDDDDDDD
+    previousDistance, // LLMMM110
+    smallMatch, // 1111MMMM
+    largeMatch, // 11110000 MMMMMMMM
+    smallLiteral, // 1110LLLL
+    largeLiteral, // 11100000 LLLLLLLL
+    nop,
+    endOfStream,
+    undefined,
+};
+
+constexpr std::array<Op, 256> lzvnOps = [] {
+    std::array<Op, 256> ops {};
+    for (int b = 0; b < 256; ++b) {
+        Op op;
+        if (b == 0x06)
+            op = Op::endOfStream;
+        else if (b == 0x0e || b == 0x16)
+            op = Op::nop;
+        else if (b >= 0xf0)
+            op = b == 0xf0 ? Op::largeMatch : Op::smallMatch;
+        else if (b >= 0xe0)
+            op = b == 0xe0 ? Op::largeLiteral : Op::smallLiteral;
+        else if (b >= 0xa0 && b < 0xc0)
+            op = Op::mediumDistance;
+        else if (b >= 0x70 && b < 0x80)
+            op = Op::undefined;
+        else if ((b & 7) == 7)
+            op = Op::largeDistance;
+        else if ((b & 7) == 6)
+            op = b < 0x40 ? Op::undefined : Op::previousDistance;
+        else
+            op = Op::smallDistance;
+        ops[size_t(b)] = op;
+    }
+    return ops;
+}();
+
+void decodeLzvnBlock(const uchar* in, const uchar* end, Output& out)
+{
+    qsizetype distance = 0;
+    for (;;) {
+        if (in >= end)
+            fail(noEndOfBlock);
+        const uint32_t b = *in;
+        qsizetype opLength = 1;
+        qsizetype literalCount = 0;
+        qsizetype matchLength = 0;
+        auto need = [&](qsizetype n) {
+            if (end - in < n)
+                fail(blockCut);
+        };
+        switch (lzvnOps[b]) {
+        case Op::smallDistance:
+            need(2);
+            opLength = 2;
+            literalCount = b >> 6;
+            matchLength = ((b >> 3) & 7) + 3;
+            distance = qsizetype((b & 7) << 8 | in[1]);
+            break;
+        case Op::mediumDistance:
+            need(3);
+            opLength = 3;
+            literalCount = (b >> 3) & 3;
+            matchLength = ((b & 7) << 2 | (in[1] & 3)) + 3;
+            distance = qsizetype(in[1] >> 2 | in[2] << 6);
+            break;
+        case Op::largeDistance:
+            need(3);
+            opLength = 3;
+            literalCount = b >> 6;
+            matchLength = ((b >> 3) & 7) + 3;
+            distance = readU16(in + 1);
+            break;
+        case Op::previousDistance:
+            literalCount = b >> 6;
+            matchLength = ((b >> 3) & 7) + 3;
+            break;
+        case Op::smallMatch:
+            matchLength = b & 15;
+            break;
+        case Op::largeMatch:
+            need(2);
+            opLength = 2;
+            matchLength = in[1] + 16;
+            break;
+        case Op::smallLiteral:
+            literalCount = b & 15;
+            break;
+        case Op::largeLiteral:
+            need(2);
+            opLength = 2;
+            literalCount = in[1] + 16;
+            break;
+        case Op::nop:
+            ++in;
+            continue;
+        case Op::endOfStream:
+            if (!out.full())
+                fail(outputShort);
+            return;
+        case Op::undefined:
+            fail(badOpcode);
+        }
+        need(opLength + literalCount);
+        in += opLength;
+        out.literals(in, literalCount);
+        in += literalCount;
+        if (matchLength > 0)
+            out.match(distance, matchLength);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Encoding LZVN
+
+constexpr qsizetype encodeBlockSize = 1024 * 1024;
+constexpr qsizetype lzvnMaxDistance = 0xffff;
+constexpr int hashBits = 14;
+
+uint32_t load32(const uchar* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint32_t hash4(uint32_t v)
+{
+    return (v * 2654435761u) >> (32 - hashBits);
+}
+
+class LzvnWriter {
+public:
+    explicit LzvnWriter(uchar* out) : m_out(out) {}
+
+    qsizetype size() const { return m_at; }
+
+    void literals(const uchar* from, qsizetype n)
+    {
+        while (n > 0) {
+            const qsizetype chunk = std::min<qsizetype>(n, 271);
+            if (chunk >= 16) {
+                put(0xe0);
+                put(uchar(chunk - 16));
+            } else {
+                put(uchar(0xe0 | chunk));
+            }
+            std::memcpy(m_out + m_at, from, size_t(chunk));
+            m_at += chunk;
+            from += chunk;
+            n -= chunk;
+        }
+    }
+
+    // `length` is at least 3; up to three literals ride along with the
+    // opcode that starts the match.
+    void match(const uchar* literalsFrom, qsizetype literalCount, qsizetype distance, qsizetype length)
+    {
+        if (literalCount > 3) {
+            literals(literalsFrom, literalCount);
+            literalsFrom += literalCount;
+            literalCount = 0;
+        }
+        const uint32_t l = uint32_t(literalCount);
+        // Longest match field each form allows with this many literals
+        // (longer ones would collide with other opcodes).
+        const qsizetype shortMax = (l == 0 ? 7 : l == 1 ? 5 : 3) + 3;
+        qsizetype first;
+        if (distance == m_distance && l > 0) {
+            first = std::min(length, shortMax);
+            put(uchar(l << 6 | uint32_t(first - 3) << 3 | 6));
+        } else if (distance == m_distance) {
+            first = 0;
+        } else if (distance < 0x600) {
+            first = std::min(length, shortMax);
+            put(uchar(l << 6 | uint32_t(first - 3) << 3 | uint32_t(distance >> 8)));
+            put(uchar(distance));
+        } else if (distance < 0x4000) {
+            first = std::min<qsizetype>(length, 34);
+            const uint32_t m = uint32_t(first - 3);
+            put(uchar(0xa0 | l << 3 | m >> 2));
+            put(uchar(uint32_t(distance) << 2 | (m & 3)));
+            put(uchar(distance >> 6));
+        } else {
+            first = std::min(length, shortMax);
+            put(uchar(l << 6 | uint32_t(first - 3) << 3 | 7));
+            put(uchar(distance));
+            put(uchar(distance >> 8));
+        }
+        std::memcpy(m_out + m_at, literalsFrom, size_t(literalCount));
+        m_at += literalCount;
+        m_distance = distance;
+        // The rest of the match repeats the distance just set.
+        for (qsizetype rest = length - first; rest > 0;) {
+            if (rest >= 16) {
+                const qsizetype chunk = std::min<qsizetype>(rest, 271);
+                put(0xf0);
+                put(uchar(chunk - 16));
+                rest -= chunk;
+            } else {
+                put(uchar(0xf0 | rest));
+                rest = 0;
+            }
+        }
+    }
+
+    void endOfStream()
+    {
+        put(0x06);
+        for (int i = 0; i < 7; ++i)
+            put(0);
+    }
+
+private:
+    void put(uchar b) { m_out[m_at++] = b; }
+
+    uchar* m_out;
+    qsizetype m_at = 0;
+    qsizetype m_distance = 0;
+};
+
+// Greedy matching over one block, each match found through a hash of its
+// first four bytes. Returns the payload size.
+qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, std::vector<int32_t>& table)
+{
+    std::fill(table.begin(), table.end(), -1);
+    LzvnWriter writer(out);
+    qsizetype pending = 0; // first literal not yet written
+    qsizetype at = 0;
+    qsizetype misses = 0;
+    const qsizetype lastStart = n - 4; // a match needs four readable bytes
+    while (at <= lastStart) {
+        const uint32_t head = load32(src + at);
+        int32_t& slot = table[hash4(head)];
+        const qsizetype candidate = slot;
+        slot = int32_t(at);
+        if (candidate < 0 || at - candidate > lzvnMaxDistance || load32(src + candidate) != head) {
+            // Incompressible stretches are skipped faster the longer they last.
+            at += 1 + (misses++ >> 5);
+            continue;
+        }
+        misses = 0;
+        qsizetype length = 4;
+        while (at + length < n && src[candidate + length] == src[at + length])
+            ++length;
+        qsizetype start = at;
+        qsizetype from = candidate;
+        while (start > pending && from > 0 && src[from - 1] == src[start - 1]) {
+            --start;
+            --from;
+            ++length;
+        }
+        writer.match(src + pending, start - pending, start - from, length);
+        at = start + length;
+        pending = at;
+        if (at - 2 <= lastStart && at >= 2)
+            table[hash4(load32(src + at - 2))] = int32_t(at - 2);
+    }
+    writer.literals(src + pending, n - pending);
+    writer.endOfStream();
+    return writer.size();
+}
+
+void appendU32(QByteArray& out, uint32_t v)
+{
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.append(bytes, 4);
+}
+
+struct BlockPlan {
+    uint32_t magic;
+    qsizetype at;
+    qsizetype rawBytes;
+    FseHeader fse;
+};
+
+} // namespace
+
+QByteArray lzfseCompress(QByteArrayView input)
+{
+    const auto* src = reinterpret_cast<const uchar*>(input.data());
+    QByteArray out;
+    std::vector<int32_t> table(size_t(1) << hashBits);
+    std::vector<uchar> payload;
+    for (qsizetype at = 0; at < input.size(); at += encodeBlockSize) {
+        const qsizetype n = std::min(encodeBlockSize, input.size() - at);
+        // Worst case: every literal run costs two opcode bytes per 271.
+        payload.resize(size_t(n + n / 128 + 64));
+        const qsizetype packed = encodeLzvn(src + at, n, payload.data(), table);
+        if (lzvnHeaderSize + packed < rawHeaderSize + n) {
+            appendU32(out, magicLzvn);
+            appendU32(out, uint32_t(n));
+            appendU32(out, uint32_t(packed));
+            out.append(reinterpret_cast<const char*>(payload.data()), packed);
+        } else {
+            appendU32(out, magicRaw);
+            appendU32(out, uint32_t(n));
+            out.append(reinterpret_cast<const char*>(src + at), n);
+        }
+    }
+    appendU32(out, magicEnd);
+    return out;
+}
+
+QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput)
+{
+    const auto* p = reinterpret_cast<const uchar*>(input.data());
+    const qsizetype size = input.size();
+
+    // First walk the block headers up to the end marker, so that every size
+    // is checked against the bytes present and the cap before any output is
+    // allocated.
+    std::vector<BlockPlan> blocks;
+    qsizetype total = 0;
+    qsizetype at = 0;
+    for (;;) {
+        if (size - at < 4)
+            fail(noEndMarker);
+        const uint32_t magic = readU32(p + at);
+        if (magic == magicEnd)
+            break;
+        const qsizetype available = size - at;
+        BlockPlan block {magic, at, 0, {}};
+        qsizetype blockSize = 0;
+        switch (magic) {
+        case magicRaw:
+            if (available < rawHeaderSize)
+                fail(blockCut);
+            block.rawBytes = readU32(p + at + 4);
+            if (block.rawBytes > available - rawHeaderSize)
+                fail(blockCut);
+            blockSize = rawHeaderSize + block.rawBytes;
+            break;
+        case magicLzvn: {
+            if (available < lzvnHeaderSize)
+                fail(blockCut);
+            block.rawBytes = readU32(p + at + 4);
+            const qsizetype payload = readU32(p + at + 8);
+            if (payload > available - lzvnHeaderSize)
+                fail(blockCut);
+            if (block.rawBytes > payload * lzvnMaxExpansion)
+                fail(impossibleSize);
+            blockSize = lzvnHeaderSize + payload;
+            break;
+        }
+        case magicFseFull:
+        case magicFsePacked:
+            block.fse = readFseSizes(p + at, available, magic == magicFsePacked);
+            block.rawBytes = block.fse.rawBytes;
+            blockSize = block.fse.headerSize + block.fse.literalPayload + block.fse.lmdPayload;
+            break;
+        default:
+            fail(unknownBlock);
+        }
+        if (block.rawBytes > maxOutput - total)
+            fail(tooLarge);
+        total += block.rawBytes;
+        blocks.push_back(block);
+        at += blockSize;
+    }
+
+    QByteArray result(total, Qt::Uninitialized);
+    auto* data = reinterpret_cast<uchar*>(result.data());
+    std::vector<uchar> literals;
+    qsizetype written = 0;
+    for (const BlockPlan& block : blocks) {
+        Output out(data, written, written + block.rawBytes);
+        const uchar* b = p + block.at;
+        switch (block.magic) {
+        case magicRaw:
+            out.literals(b + rawHeaderSize, block.rawBytes);
+            break;
+        case magicLzvn:
+            decodeLzvnBlock(b + lzvnHeaderSize, b + lzvnHeaderSize + readU32(b + 8), out);
+            break;
+        default:
+            decodeFseBlock(b, block.fse, block.magic == magicFsePacked, out, literals);
+            break;
+        }
+        written += block.rawBytes;
+    }
+    return result;
+}
+
+} // namespace qvl

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace qvl {
+
+// Sync payloads travel packed as LZFSE streams. The decoder reads every block
+// kind a peer may send; the encoder writes only raw and LZVN blocks, which
+// every LZFSE decoder reads.
+
+// Decoding stops with an error once the output would grow past this many
+// bytes: a peer's payload must not be able to inflate without bound.
+inline constexpr qsizetype lzfseDefaultMaxOutput = 64 * 1024 * 1024;
+
+// A stream that cannot be decoded: malformed, truncated, or larger than the
+// caller allows.
+class LzfseError : public Error {
+public:
+    explicit LzfseError(QString detail);
+};
+
+// Writes raw ("bvx-") and LZVN ("bvxn") blocks and the end marker; any LZFSE
+// decoder reads it.
+QByteArray lzfseCompress(QByteArrayView input);
+
+// Throws LzfseError on any malformed stream or when the output would exceed
+// maxOutput. Bytes after the end marker are ignored.
+QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput = lzfseDefaultMaxOutput);
+
+} // namespace qvl

@@ -1,0 +1,38 @@
+#pragma once
+
+// The text conversions the sync mappings share: dates, calendar days,
+// genders and swim times as the phone app writes them.
+
+#include "model/enums.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace qvl {
+
+// An internet date-time ("2024-03-05T17:30:00Z", "...17:30:00.250+01:00"):
+// date, "T", time with optional fraction, and "Z" or an hh:mm offset. Read
+// strictly; the moment in UTC. None for any other text, and for a moment
+// outside the years 1 to 9999 (the database could not store it).
+std::optional<QDateTime> parseWireDate(QStringView text);
+
+// The calendar day of a phone-app date text, at 12:00 local time. "d/m/y"
+// with a day of 13 to 31 is read day first (two-digit years below 30 are
+// 20xx, 30 to 99 are 19xx; a day past its month's end rolls over); anything
+// else goes to the general lenient date reader. None for an empty text and
+// for a day outside the years 1 to 9999.
+std::optional<QDateTime> parseWireDay(const std::optional<QString>& text);
+
+// "m", "male", "men", "boy", "boys"; "f", "w", "female", "women", "girl",
+// "girls"; "x", "mixed", "coed", "co-ed" (trimmed, any letter case); any
+// other text gives the default.
+Gender parseWireGender(const std::optional<QString>& text, Gender fallback);
+
+// "" for no time (not above zero, or not finite). With `asSeconds` the
+// seconds with two decimals ("125.00"); otherwise the swim-time form
+// ("1:05.40").
+QString wireTimeText(double seconds, bool asSeconds);
+
+} // namespace qvl

@@ -1,0 +1,139 @@
+// LENEX archives that claim far more than any meet holds: a 500 MB document
+// deflated into a couple of megabytes is refused with a message before it is
+// inflated, quickly and in little memory.
+
+#include "common/peak_memory.h"
+#include "formats/lenex/lenex_meet.h"
+#include "platform/error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+
+namespace qvl::test {
+namespace lenex_budget_test {
+namespace {
+
+void put16(QByteArray& out, std::uint16_t v)
+{
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void put32(QByteArray& out, std::uint32_t v)
+{
+    put16(out, std::uint16_t(v & 0xFFFF));
+    put16(out, std::uint16_t(v >> 16));
+}
+
+// A zip archive of one deflated member: `head` followed by zeros up to
+// `size` bytes, compressed as it is generated so the test never holds it.
+QByteArray bombArchive(const QString& name, const QByteArray& head, std::uint32_t size)
+{
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray compressed;
+    QByteArray chunk(1 << 20, '\0');
+    uLong crc = crc32_z(0, nullptr, 0);
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    std::uint32_t left = size;
+    bool first = true;
+    while (left > 0) {
+        QByteArray in = first ? head + QByteArray(int(chunk.size() - head.size()), '\0') : chunk;
+        first = false;
+        in.truncate(qsizetype(std::min<std::uint32_t>(left, std::uint32_t(in.size()))));
+        left -= std::uint32_t(in.size());
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(in.constData()), z_size_t(in.size()));
+        zs.next_in = reinterpret_cast<Bytef*>(in.data());
+        zs.avail_in = uInt(in.size());
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(out.data());
+            zs.avail_out = uInt(out.size());
+            deflate(&zs, flush);
+            compressed.append(out.constData(), out.size() - qsizetype(zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+
+    const QByteArray nameBytes = name.toUtf8();
+    QByteArray zip;
+    put32(zip, 0x04034b50);
+    put16(zip, 20);
+    put16(zip, 0);
+    put16(zip, 8);
+    put32(zip, 0);
+    put32(zip, std::uint32_t(crc));
+    put32(zip, std::uint32_t(compressed.size()));
+    put32(zip, size);
+    put16(zip, std::uint16_t(nameBytes.size()));
+    put16(zip, 0);
+    zip += nameBytes + compressed;
+    const std::uint32_t central = std::uint32_t(zip.size());
+    put32(zip, 0x02014b50);
+    put16(zip, 20);
+    put16(zip, 20);
+    put16(zip, 0);
+    put16(zip, 8);
+    put32(zip, 0);
+    put32(zip, std::uint32_t(crc));
+    put32(zip, std::uint32_t(compressed.size()));
+    put32(zip, size);
+    put16(zip, std::uint16_t(nameBytes.size()));
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0);
+    put32(zip, 0);
+    put32(zip, 0);
+    zip += nameBytes;
+    const std::uint32_t centralSize = std::uint32_t(zip.size()) - central;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 1);
+    put16(zip, 1);
+    put32(zip, centralSize);
+    put32(zip, central);
+    put16(zip, 0);
+    return zip;
+}
+
+TEST(LenexBudget, ADocumentInflatingTo500MBIsRefusedBeforeItIsInflated)
+{
+    const QByteArray archive = bombArchive(QStringLiteral("meet.lef"), "<?xml version=\"1.0\"?><LENEX version=\"3.0\">",
+                                           500u * 1024 * 1024);
+    // A file of a couple of megabytes (deflate at its fastest level).
+    ASSERT_LT(archive.size(), 4 * 1024 * 1024);
+    QString title;
+    QString detail;
+    try {
+        (void)LenexMeet::read(archive);
+    } catch (const Error& e) {
+        title = e.title();
+        detail = e.detail();
+    }
+    EXPECT_EQ(title, QStringLiteral("The LENEX file is too large to read."));
+    EXPECT_TRUE(detail.contains(QStringLiteral("meet.lef"))) << detail.toStdString();
+
+    const long rise = peakRiseMegabytes([&] {
+        try {
+            (void)LenexMeet::read(archive);
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 64);
+
+    // Within the limit the same kind of archive reads as usual.
+    const QByteArray document = "<?xml version=\"1.0\"?><LENEX version=\"3.0\"></LENEX>";
+    const QByteArray small = bombArchive(QStringLiteral("meet.lef"), document, std::uint32_t(document.size()));
+    EXPECT_TRUE(LenexMeet::read(small).has_value());
+}
+
+} // namespace
+} // namespace lenex_budget_test
+} // namespace qvl::test

@@ -1,0 +1,113 @@
+// Sibling documents that claim far more than any real one holds: a small zip
+// of "[0,0,…]" or of empty records. Each is refused with a message, quickly
+// and without the memory its claim would take.
+
+#include "common/peak_memory.h"
+#include "formats/sibling/hrn_backup.h"
+#include "formats/sibling/hrn_store_file.h"
+#include "formats/sibling/zk_meet.h"
+#include "platform/error.h"
+#include "store/zip_writer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qvl::test {
+namespace sibling_budget_test {
+namespace {
+
+// `{"<key>":[<element>,<element>,…]}`, `count` elements.
+QByteArray documentOf(const char* key, const char* element, qsizetype count)
+{
+    const QByteArray one = QByteArray(element) + ',';
+    QByteArray text = QByteArray("{\"") + key + "\":[";
+    text.reserve(text.size() + one.size() * count + 2);
+    for (qsizetype i = 0; i < count; ++i)
+        text += one;
+    text.chop(1);
+    text += "]}";
+    return text;
+}
+
+QByteArray zipOf(const QString& name, const QByteArray& data)
+{
+    ZipWriter zip;
+    zip.add(name, data);
+    return zip.archiveData();
+}
+
+// The text of the Error `read` throws, or "" when it throws none.
+QString refusal(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const Error& e) {
+        return e.title();
+    }
+    return {};
+}
+
+TEST(SiblingBudget, AMeetFileClaimingMillionsOfEventsIsRefused)
+{
+    // Five million elements: 10 MB of text in a zip of a few kilobytes.
+    const QByteArray bytes = zipOf(QStringLiteral("meet.zkx"), documentOf("events", "0", 5'000'000));
+    ASSERT_LT(bytes.size(), 200'000);
+    EXPECT_EQ(refusal([&] { (void)ZKMeet::read(bytes); }), QStringLiteral("The meet file is too large to read."));
+    const long rise = peakRiseMegabytes([&] {
+        try {
+            (void)ZKMeet::read(bytes);
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 200);
+}
+
+TEST(SiblingBudget, AMeetFileOfEmptyRecordsStopsAtTheMemoryBudget)
+{
+    // Within the value budget, but each empty object would be a whole event.
+    const qsizetype count = ZKMeet::maxRecordBytes / qsizetype(sizeof(ZKEvent)) + 1;
+    ASSERT_LT(count * 2, ZKMeet::maxValues);
+    const QByteArray json = documentOf("events", "{}", count);
+    EXPECT_EQ(refusal([&] { (void)ZKMeet::decode(json); }), QStringLiteral("The meet file is too large to read."));
+    // One event fewer than the budget decodes.
+    const QByteArray fits = documentOf("events", "{}", count - 1);
+    std::optional<ZKMeet> meet;
+    EXPECT_EQ(refusal([&] { meet = ZKMeet::decode(fits); }), QString());
+    ASSERT_TRUE(meet);
+    ASSERT_TRUE(meet->events);
+    EXPECT_EQ(qsizetype(meet->events->size()), count - 1);
+}
+
+TEST(SiblingBudget, ABackupClaimingMillionsOfTeamsIsRefused)
+{
+    const QByteArray bytes = zipOf(QStringLiteral("Tidewell/teams.json"), documentOf("items", "0", 5'000'000));
+    ASSERT_LT(bytes.size(), 200'000);
+    EXPECT_EQ(refusal([&] { (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero")); }),
+              QStringLiteral("The backup is too large to read."));
+    const long rise = peakRiseMegabytes([&] {
+        try {
+            (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero"));
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 200);
+}
+
+TEST(SiblingBudget, ABackupOfEmptyRecordsStopsAtTheMemoryBudget)
+{
+    const qsizetype count = HRNStoreFile::maxRecordBytes / qsizetype(sizeof(HRNSwimRecord)) + 1;
+    ASSERT_LT(count * 2, HRNStoreFile::maxValues);
+    const QByteArray swims = documentOf("items", R"({"stroke":"A"})", count);
+    EXPECT_EQ(refusal([&] { (void)HRNBackup::read(swims, QStringLiteral("results.json")); }),
+              QStringLiteral("The backup is too large to read."));
+}
+
+} // namespace
+} // namespace sibling_budget_test
+} // namespace qvl::test

@@ -1,0 +1,318 @@
+// HY3 files as this program writes them, read and imported again: what the
+// writers put in a file must come back as it was, and a second import of the
+// same file must find everything the first one made.
+
+#include "io/hy3_import.h"
+
+#include "formats/hytek/hy3_entries_writer.h"
+#include "formats/hytek/hy3_file.h"
+#include "formats/hytek/hy3_results_writer.h"
+#include "io_fixture.h"
+#include "model/database_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qvl {
+namespace hy3_written_file_import_test {
+namespace {
+
+using test::localDay;
+
+// A club database to write files from: one team, one meet.
+struct Club {
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("SWIM"), QStringLiteral("Swim Club"));
+    Meet meet;
+
+    Club()
+    {
+        meet.name = QStringLiteral("Spring Invite");
+        meet.startDate = localDay(2024, 3, 2);
+        meet.endDate = meet.startDate;
+        meet.ageUpDate = meet.startDate;
+        db.teams.append(team);
+    }
+
+    Athlete& add(const QString& last, const QString& first, Gender gender, const QString& id = QString())
+    {
+        Athlete a = test::athlete(last, first, gender);
+        a.registrationID = id;
+        a.teamID = team.id;
+        db.athletes.append(a);
+        return db.athletes.back();
+    }
+
+    MeetEvent& addEvent(EventKind kind, qint64 number, const QString& letter, Gender gender, qint64 distance,
+                        qint64 lowAge = 0, qint64 highAge = 109)
+    {
+        MeetEvent e = test::event(kind, number, Stroke::free, distance, gender, letter);
+        e.lowAge = lowAge;
+        e.highAge = highAge;
+        meet.events.push_back(e);
+        return meet.events.back();
+    }
+
+    SwimResult swim(const Athlete& a, const MeetEvent& e, double time) const
+    {
+        SwimResult r;
+        r.meetID = meet.id;
+        r.eventID = e.id;
+        r.eventNumber = e.number;
+        r.athleteID = a.id;
+        r.teamID = team.id;
+        r.gender = e.gender;
+        r.stroke = e.stroke;
+        r.distance = e.distance;
+        r.lowAge = e.lowAge;
+        r.highAge = e.highAge;
+        r.time = time;
+        r.swimDate = meet.startDate;
+        return r;
+    }
+
+    QString resultsFile(const QList<SwimResult>& results)
+    {
+        db.meets = {meet};
+        db.results = results;
+        return writeHY3MeetResults(&meet, results, QString(), db, DatabaseIndex(db), true, localDay(2024, 3, 3));
+    }
+
+    QString entriesFile()
+    {
+        db.meets = {meet};
+        return writeHY3MeetEntries(meet, team, db, DatabaseIndex(db), true, true, localDay(2024, 3, 1));
+    }
+};
+
+ImportReport importText(const QString& text, TeamDatabase& into)
+{
+    return importHY3File(HY3File::parse(text), QStringLiteral("written.hy3"), into, ImportOptions{});
+}
+
+const Athlete* named(const TeamDatabase& db, const QString& first)
+{
+    const auto it = std::find_if(db.athletes.cbegin(), db.athletes.cend(),
+                                 [&](const Athlete& a) { return a.firstName == first; });
+    return it == db.athletes.cend() ? nullptr : &*it;
+}
+
+std::vector<double> timesOf(const TeamDatabase& db, const Athlete* a)
+{
+    std::vector<double> times;
+    for (const SwimResult& r : db.results) {
+        if (a && r.athleteID == a->id)
+            times.push_back(r.time);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+TEST(HY3WrittenFileImport, DeclaredFalseStartsComeBackAsFalseStarts)
+{
+    Club club;
+    const Athlete ann = club.add(QStringLiteral("Hill"), QStringLiteral("Ann"), Gender::female);
+    const Athlete bea = club.add(QStringLiteral("Moss"), QStringLiteral("Bea"), Gender::female);
+    const Athlete cy = club.add(QStringLiteral("Nash"), QStringLiteral("Cy"), Gender::female);
+    const MeetEvent free50 = club.addEvent(EventKind::result, 1, QString(), Gender::female, 50);
+    SwimResult plain = club.swim(ann, free50, 0); // no code of its own: written "F7B"
+    plain.status = ResultStatus::dfs;
+    SwimResult coded = club.swim(bea, free50, 0); // its own code: written "F7P"
+    coded.status = ResultStatus::dfs;
+    coded.dqCode = QStringLiteral("7P");
+    SwimResult dq = club.swim(cy, free50, 0);
+    dq.status = ResultStatus::dq;
+    dq.dqCode = QStringLiteral("4N");
+
+    TeamDatabase db;
+    importText(club.resultsFile({plain, coded, dq}), db);
+    ASSERT_EQ(db.results.size(), 3);
+    for (const SwimResult& r : db.results) {
+        const Athlete* a = named(db, QStringLiteral("Ann"));
+        const Athlete* b = named(db, QStringLiteral("Bea"));
+        ASSERT_TRUE(a && b);
+        if (r.athleteID == a->id) {
+            EXPECT_EQ(r.status, ResultStatus::dfs);
+        } else if (r.athleteID == b->id) {
+            EXPECT_EQ(r.status, ResultStatus::dfs);
+            EXPECT_EQ(r.dqCode, QStringLiteral("7P"));
+        } else {
+            EXPECT_EQ(r.status, ResultStatus::dq);
+            EXPECT_EQ(r.dqCode, QStringLiteral("4N"));
+        }
+    }
+}
+
+TEST(HY3WrittenFileImport, RacesSharingANumberStayTwoEventsAndASecondImportAddsNothing)
+{
+    // Girls' and boys' 50 free as event 1; the 800 free for girls and the
+    // 1500 for boys as event 2.
+    Club club;
+    const Athlete ann = club.add(QStringLiteral("Hill"), QStringLiteral("Ann"), Gender::female);
+    const Athlete bo = club.add(QStringLiteral("Park"), QStringLiteral("Bo"), Gender::male);
+    const MeetEvent girls50 = club.addEvent(EventKind::result, 1, QString(), Gender::female, 50);
+    const MeetEvent boys50 = club.addEvent(EventKind::result, 1, QString(), Gender::male, 50);
+    const MeetEvent girls800 = club.addEvent(EventKind::result, 2, QString(), Gender::female, 800);
+    const MeetEvent boys1500 = club.addEvent(EventKind::result, 2, QString(), Gender::male, 1500);
+    const QString text = club.resultsFile({club.swim(ann, girls50, 30.1), club.swim(bo, boys50, 28.2),
+                                           club.swim(ann, girls800, 560.5), club.swim(bo, boys1500, 1010.7)});
+
+    TeamDatabase db;
+    const ImportReport first = importText(text, db);
+    EXPECT_EQ(first.eventsAdded, 4);
+    EXPECT_EQ(first.resultsAdded, 4);
+    ASSERT_EQ(db.meets.size(), 1);
+    for (const SwimResult& r : db.results) {
+        const auto event = std::find_if(db.meets.front().events.cbegin(), db.meets.front().events.cend(),
+                                        [&](const MeetEvent& e) { return r.eventID == e.id; });
+        ASSERT_NE(event, db.meets.front().events.cend());
+        EXPECT_EQ(event->gender, r.gender);
+        EXPECT_EQ(event->distance, r.distance);
+    }
+
+    const ImportReport second = importText(text, db);
+    EXPECT_EQ(second.eventsAdded, 0);
+    EXPECT_EQ(second.resultsAdded, 0);
+    EXPECT_EQ(second.athletesAdded, 0);
+    EXPECT_EQ(db.meets.front().events.size(), 4u);
+    EXPECT_EQ(db.results.size(), 4);
+}
+
+TEST(HY3WrittenFileImport, LetteredRacesOfOneNumberStayApart)
+{
+    // Age-group races 1A to 1C of one number; 1A and 1B differ only in
+    // their letters.
+    Club club;
+    const Athlete ann = club.add(QStringLiteral("Hill"), QStringLiteral("Ann"), Gender::female);
+    const Athlete cat = club.add(QStringLiteral("Moss"), QStringLiteral("Cat"), Gender::female);
+    const Athlete dee = club.add(QStringLiteral("Nash"), QStringLiteral("Dee"), Gender::female);
+    const MeetEvent a = club.addEvent(EventKind::entry, 1, QStringLiteral("A"), Gender::female, 25, 0, 8);
+    const MeetEvent b = club.addEvent(EventKind::entry, 1, QStringLiteral("B"), Gender::female, 25, 0, 8);
+    const MeetEvent c = club.addEvent(EventKind::entry, 1, QStringLiteral("C"), Gender::female, 25, 9, 10);
+    for (const auto& [athlete, event] : {std::pair{ann, a}, std::pair{cat, b}, std::pair{dee, c}}) {
+        MeetEntry entry;
+        entry.meetID = club.meet.id;
+        entry.eventID = event.id;
+        entry.athleteID = athlete.id;
+        entry.teamID = club.team.id;
+        entry.customTime = 20.5;
+        entry.customCourse = Course::scy;
+        club.db.entries.append(entry);
+    }
+    const QString text = club.entriesFile();
+
+    const HY3File file = HY3File::parse(text);
+    ASSERT_EQ(file.teams.size(), 1u);
+    QStringList letters;
+    for (const HY3Athlete& athlete : file.teams.front().athletes)
+        for (const HY3Entry& entry : athlete.entries)
+            letters.append(QString::number(entry.eventNumber) + entry.eventLetter);
+    letters.sort();
+    EXPECT_EQ(letters, QStringList({"1A", "1B", "1C"}));
+
+    TeamDatabase db;
+    const ImportReport first = importText(text, db);
+    EXPECT_EQ(first.eventsAdded, 3);
+    ASSERT_EQ(db.meets.size(), 1);
+    for (const MeetEntry& entry : db.entries) {
+        const Athlete* who = nullptr;
+        for (const Athlete& athlete : db.athletes)
+            if (entry.athleteID == athlete.id)
+                who = &athlete;
+        const auto event = std::find_if(db.meets.front().events.cbegin(), db.meets.front().events.cend(),
+                                        [&](const MeetEvent& e) { return entry.eventID == e.id; });
+        ASSERT_TRUE(who);
+        ASSERT_NE(event, db.meets.front().events.cend());
+        const QString expected = who->firstName == QLatin1String("Ann")   ? QStringLiteral("A")
+                                 : who->firstName == QLatin1String("Cat") ? QStringLiteral("B")
+                                                                          : QStringLiteral("C");
+        EXPECT_EQ(event->letter, expected) << who->firstName.toStdString();
+    }
+    const ImportReport second = importText(text, db);
+    EXPECT_EQ(second.eventsAdded, 0);
+    EXPECT_EQ(second.entriesAdded, 0);
+    EXPECT_EQ(second.athletesAdded, 0);
+}
+
+TEST(HY3WrittenFileImport, SwimmersOfOneLastNameAreNotMergedByTheirInitials)
+{
+    // No birth dates anywhere. Sam and Sara Lee with IDs of their own; two
+    // Ann Coles with two IDs; Bo Park once with and once without an ID (one
+    // person, written twice).
+    Club club;
+    const Athlete sam = club.add(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::female, QStringLiteral("LEE001"));
+    const Athlete sara =
+        club.add(QStringLiteral("Lee"), QStringLiteral("Sara"), Gender::female, QStringLiteral("LEE002"));
+    const Athlete ann1 =
+        club.add(QStringLiteral("Cole"), QStringLiteral("Ann"), Gender::female, QStringLiteral("COLE01"));
+    const Athlete ann2 =
+        club.add(QStringLiteral("Cole"), QStringLiteral("Ann"), Gender::female, QStringLiteral("COLE02"));
+    const Athlete bo1 = club.add(QStringLiteral("Park"), QStringLiteral("Bo"), Gender::male, QStringLiteral("PARK01"));
+    const Athlete bo2 = club.add(QStringLiteral("Park"), QStringLiteral("Bo"), Gender::male);
+    const MeetEvent girls = club.addEvent(EventKind::result, 1, QString(), Gender::female, 50);
+    const MeetEvent boys = club.addEvent(EventKind::result, 2, QString(), Gender::male, 50);
+    const MeetEvent boys100 = club.addEvent(EventKind::result, 3, QString(), Gender::male, 100);
+    const QString text = club.resultsFile({club.swim(sam, girls, 31.0), club.swim(sara, girls, 32.0),
+                                           club.swim(ann1, girls, 33.0), club.swim(ann2, girls, 34.0),
+                                           club.swim(bo1, boys, 29.0), club.swim(bo2, boys100, 65.0)});
+
+    TeamDatabase db;
+    const ImportReport report = importText(text, db);
+    EXPECT_EQ(db.athletes.size(), 5);
+    EXPECT_EQ(report.athletesAdded, 5);
+    EXPECT_EQ(timesOf(db, named(db, QStringLiteral("Sam"))), std::vector<double>{31.0});
+    EXPECT_EQ(timesOf(db, named(db, QStringLiteral("Sara"))), std::vector<double>{32.0});
+    EXPECT_EQ(timesOf(db, named(db, QStringLiteral("Bo"))), (std::vector<double>{29.0, 65.0}));
+    qint64 coles = 0;
+    for (const Athlete& a : db.athletes)
+        if (a.lastName == QLatin1String("Cole")) {
+            ++coles;
+            EXPECT_EQ(timesOf(db, &a).size(), 1u);
+        }
+    EXPECT_EQ(coles, 2);
+
+    // Into a database that holds Sam Lee without an ID or birth date, Sara
+    // is still a swimmer of her own.
+    TeamDatabase holdsSam;
+    holdsSam.athletes.append(test::athlete(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::female));
+    importText(text, holdsSam);
+    EXPECT_EQ(holdsSam.athletes.size(), 5);
+    EXPECT_EQ(timesOf(holdsSam, named(holdsSam, QStringLiteral("Sam"))), std::vector<double>{31.0});
+    EXPECT_EQ(timesOf(holdsSam, named(holdsSam, QStringLiteral("Sara"))), std::vector<double>{32.0});
+}
+
+TEST(HY3WrittenFileImport, SplitTimesBeyondWhatASwimHoldsAreReported)
+{
+    HY3RoundResult round;
+    round.time = 100;
+    round.splits = {50, 100};
+    round.droppedSplitGroups = 12;
+    HY3Entry entry;
+    entry.eventNumber = 4;
+    entry.distance = 100;
+    entry.results = {round};
+    HY3Athlete a;
+    a.number = 1;
+    a.lastName = QStringLiteral("Hill");
+    a.firstName = QStringLiteral("Ann");
+    a.gender = Gender::female;
+    a.entries = {entry};
+    HY3Team team;
+    team.code = QStringLiteral("SWIM");
+    team.athletes = {a};
+    HY3File file;
+    file.fileType = QStringLiteral("07");
+    file.meetName = QStringLiteral("Long Swim");
+    file.startDate = localDay(2024, 3, 2);
+    file.teams = {team};
+    TeamDatabase db;
+    const ImportReport report = importHY3File(file, QStringLiteral("long.hy3"), db, ImportOptions{});
+    EXPECT_EQ(report.resultsAdded, 1);
+    EXPECT_EQ(report.exceptions,
+              QStringList({QStringLiteral("Hill, Ann: event 4: 12 split times beyond the first 1000 were left out")}));
+}
+
+} // namespace
+} // namespace hy3_written_file_import_test
+} // namespace qvl

@@ -1,0 +1,419 @@
+#include "platform/lzfse.h"
+
+#include "common/test_support.h"
+
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace qvl {
+namespace lzfse_test {
+
+QByteArray vector(const QString& name)
+{
+    return test::readFixture(QStringLiteral("lzfse/") + name);
+}
+
+struct Block {
+    QByteArray magic;
+    qsizetype offset;
+};
+
+// The blocks of a well-formed stream, up to and including the end marker.
+std::vector<Block> blocksOf(const QByteArray& stream)
+{
+    std::vector<Block> blocks;
+    qsizetype at = 0;
+    for (;;) {
+        const QByteArray magic = stream.mid(at, 4);
+        blocks.push_back({magic, at});
+        const auto* p = reinterpret_cast<const uchar*>(stream.constData()) + at;
+        if (magic == "bvx$")
+            return blocks;
+        if (magic == "bvx-")
+            at += 8 + qFromLittleEndian<quint32>(p + 4);
+        else if (magic == "bvxn")
+            at += 12 + qFromLittleEndian<quint32>(p + 8);
+        else if (magic == "bvx1")
+            at += 772 + qFromLittleEndian<quint32>(p + 20) + qFromLittleEndian<quint32>(p + 24);
+        else if (magic == "bvx2") {
+            const quint64 w0 = qFromLittleEndian<quint64>(p + 8);
+            const quint64 w1 = qFromLittleEndian<quint64>(p + 16);
+            const quint64 w2 = qFromLittleEndian<quint64>(p + 24);
+            at += qsizetype(w2 & 0xffffffff) + qsizetype((w0 >> 20) & 0xfffff) + qsizetype((w1 >> 40) & 0xfffff);
+        } else {
+            ADD_FAILURE() << "unknown block at " << at;
+            return blocks;
+        }
+    }
+}
+
+QByteArrayList kindsOf(const QByteArray& stream)
+{
+    QByteArrayList kinds;
+    for (const Block& block : blocksOf(stream))
+        kinds << block.magic;
+    return kinds;
+}
+
+const Block& firstBlock(const std::vector<Block>& blocks, const char* magic)
+{
+    for (const Block& block : blocks)
+        if (block.magic == magic)
+            return block;
+    throw std::logic_error("no such block");
+}
+
+void putU32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// The detail of the error decoding throws, empty when it decodes.
+std::string refusal(QByteArrayView stream, qsizetype maxOutput = lzfseDefaultMaxOutput)
+{
+    try {
+        lzfseDecompress(stream, maxOutput);
+    } catch (const LzfseError& error) {
+        EXPECT_FALSE(error.title().isEmpty());
+        return error.detail().toStdString();
+    }
+    return {};
+}
+
+QByteArray jsonLikeText(qsizetype size)
+{
+    QRandomGenerator random(76);
+    static const char* const names[] = {"Ava", "Ben", "Chloé", "Dmitri", "Emma", "Farid", "Grace", "Hiro"};
+    static const char* const strokes[] = {"free", "back", "breast", "fly", "IM"};
+    QByteArray text = "[";
+    while (text.size() < size) {
+        text += QStringLiteral(R"({"id":"%1","athlete":"%2","event":"%3 %4","time":%5.%6,"meet":"Spring Invite %7"},)")
+                    .arg(random.generate64(), 16, 16, QChar(u'0'))
+                    .arg(QString::fromUtf8(names[random.bounded(8)]))
+                    .arg(50 << random.bounded(4))
+                    .arg(QLatin1String(strokes[random.bounded(5)]))
+                    .arg(25 + random.bounded(300))
+                    .arg(random.bounded(100), 2, 10, QChar(u'0'))
+                    .arg(2020 + random.bounded(6))
+                    .toUtf8();
+    }
+    text.truncate(size);
+    return text;
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& c : bytes)
+        c = char(random.generate());
+    return bytes;
+}
+
+} // namespace lzfse_test
+
+namespace {
+
+using namespace lzfse_test;
+
+TEST(Lzfse, ReferenceVectorsDecodeByteForByte)
+{
+    const struct {
+        const char* name;
+        QByteArrayList kinds;
+    } cases[] = {
+        {"empty", {"bvx$"}},
+        {"tiny", {"bvx-", "bvx$"}},
+        {"seven", {"bvx-", "bvx$"}},
+        {"short-text", {"bvxn", "bvx$"}},
+        {"lzvn-boundary", {"bvx2", "bvx$"}},
+        {"utf8-names", {"bvx2", "bvx$"}},
+        {"random", {"bvx2", "bvx2", "bvx$"}},
+        {"zeros", {"bvx2", "bvx$"}},
+        {"records-json", {"bvx2", "bvx2", "bvx2", "bvx2", "bvx2", "bvx$"}},
+        {"records-json-v1", {"bvx1", "bvx1", "bvx1", "bvx1", "bvx1", "bvx$"}},
+        {"mixed-blocks",
+         {"bvxn", "bvx-", "bvx2", "bvx2", "bvx2", "bvx2", "bvx2", "bvx1", "bvx1", "bvx1", "bvx1", "bvx1", "bvx$"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream = vector(QLatin1String(c.name) + QLatin1String(".lzfse"));
+        const QByteArray expected = vector(QLatin1String(c.name) + QLatin1String(".bin"));
+        EXPECT_EQ(kindsOf(stream), c.kinds);
+        const QByteArray decoded = lzfseDecompress(stream);
+        ASSERT_EQ(decoded.size(), expected.size());
+        EXPECT_TRUE(decoded == expected);
+    }
+}
+
+TEST(Lzfse, InvalidVectorsAreRefused)
+{
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"invalid-truncated", "A block is cut short."},
+        {"invalid-flipped-header", "A block header is malformed."},
+        {"invalid-no-end", "The data ends without its end marker."},
+        {"invalid-magic", "The data holds a block of an unknown kind."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(vector(QLatin1String(c.name) + QLatin1String(".lzfse"))), std::string(c.reason));
+    }
+}
+
+TEST(Lzfse, BytesAfterTheEndMarkerAreIgnored)
+{
+    const QByteArray stream = vector(QStringLiteral("short-text.lzfse")) + "bvx-\xff\xff\xff\xff trailing";
+    EXPECT_EQ(lzfseDecompress(stream), vector(QStringLiteral("short-text.bin")));
+}
+
+TEST(Lzfse, EncodedInputsRoundTrip)
+{
+    const struct {
+        const char* name;
+        QByteArray input;
+        QByteArrayList kinds;
+    } cases[] = {
+        {"0 B", {}, {"bvx$"}},
+        {"1 B", "x", {"bvx-", "bvx$"}},
+        {"7 B", "swim!!!", {"bvx-", "bvx$"}},
+        {"4 KiB of text", jsonLikeText(4096), {"bvxn", "bvx$"}},
+        {"4 KiB of one byte", QByteArray(4096, 'a'), {"bvxn", "bvx$"}},
+        {"1 MiB random", randomBytes(1 << 20, 1), {"bvx-", "bvx$"}},
+        {"1 MiB of JSON", jsonLikeText(1 << 20), {"bvxn", "bvx$"}},
+        {"3 MB of JSON, random and zeros",
+         jsonLikeText(1'200'000) + randomBytes(900'000, 2) + QByteArray(900'000, '\0'),
+         {"bvxn", "bvxn", "bvxn", "bvx$"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray packed = lzfseCompress(c.input);
+        EXPECT_EQ(kindsOf(packed), c.kinds);
+        const QByteArray unpacked = lzfseDecompress(packed);
+        ASSERT_EQ(unpacked.size(), c.input.size());
+        EXPECT_TRUE(unpacked == c.input);
+    }
+    // Text packs well; random bytes cost no more than the block headers.
+    EXPECT_LT(lzfseCompress(jsonLikeText(1 << 20)).size(), (1 << 20) / 3);
+    EXPECT_EQ(lzfseCompress(randomBytes(1 << 20, 1)).size(), (1 << 20) + 12);
+}
+
+// Matches at every distance range and length the instructions distinguish,
+// with 0 to 5 literals before them, including repeats of the last distance.
+TEST(Lzfse, EncodedMatchesOfEveryFormRoundTrip)
+{
+    QByteArray input = randomBytes(70'000, 3);
+    QRandomGenerator random(4);
+    qsizetype at = 1000;
+    const qsizetype distances[] = {1, 2, 7, 255, 1535, 1536, 5000, 16383, 16384, 40000, 65535};
+    while (at < input.size() - 3000) {
+        const qsizetype distance = distances[random.bounded(int(std::size(distances)))];
+        const qsizetype length = 3 + random.bounded(random.bounded(2) ? 40 : 600);
+        if (distance <= at) {
+            for (qsizetype i = 0; i < length; ++i)
+                input[at + i] = input[at + i - distance];
+            at += length;
+        }
+        at += random.bounded(6);
+    }
+    const QByteArray packed = lzfseCompress(input);
+    EXPECT_EQ(kindsOf(packed), (QByteArrayList{"bvxn", "bvx$"}));
+    EXPECT_TRUE(lzfseDecompress(packed) == input);
+}
+
+TEST(Lzfse, OutputUpToTheCapPassesAndOneByteMoreFails)
+{
+    const QByteArray stream = vector(QStringLiteral("mixed-blocks.lzfse"));
+    const qsizetype size = vector(QStringLiteral("mixed-blocks.bin")).size();
+    EXPECT_EQ(lzfseDecompress(stream, size).size(), size);
+    EXPECT_EQ(refusal(stream, size - 1), "The data unpacks to more than is allowed.");
+
+    const QByteArray raw = lzfseCompress(QByteArray(100, 'r') + randomBytes(100, 5));
+    EXPECT_EQ(lzfseDecompress(raw, 200).size(), 200);
+    EXPECT_EQ(refusal(raw, 199), "The data unpacks to more than is allowed.");
+}
+
+TEST(Lzfse, EveryTruncatedPrefixIsRefused)
+{
+    const QByteArray mixed = vector(QStringLiteral("mixed-blocks.lzfse"));
+    int decoded = 0;
+    for (qsizetype n = 0; n < mixed.size(); ++n) {
+        if (!refusal(QByteArrayView(mixed).first(n)).empty())
+            continue;
+        ++decoded;
+        ADD_FAILURE() << "a prefix of " << n << " bytes decodes";
+    }
+    EXPECT_EQ(decoded, 0);
+    // Each prefix in an allocation of its own, so a read past its end is a
+    // sanitizer report rather than a read of the rest of the stream.
+    for (const char* name : {"short-text", "tiny", "lzvn-boundary", "utf8-names", "zeros"}) {
+        SCOPED_TRACE(name);
+        const QByteArray stream = vector(QLatin1String(name) + QLatin1String(".lzfse"));
+        for (qsizetype n = 0; n < stream.size(); ++n) {
+            std::vector<char> copy(stream.constData(), stream.constData() + n);
+            EXPECT_FALSE(refusal(QByteArrayView(copy.data(), n)).empty()) << n;
+        }
+    }
+}
+
+// One vector holding every block kind, patched to break one check each.
+TEST(Lzfse, HostilePatchesAreRefusedByTheCheckTheyTrip)
+{
+    const QByteArray base = vector(QStringLiteral("mixed-blocks.lzfse"));
+    const std::vector<Block> blocks = blocksOf(base);
+    const qsizetype lzvn = firstBlock(blocks, "bvxn").offset;
+    const qsizetype raw = firstBlock(blocks, "bvx-").offset;
+    const qsizetype packed = firstBlock(blocks, "bvx2").offset;
+    const qsizetype full = firstBlock(blocks, "bvx1").offset;
+    // The first LZVN block starts with 55 literals, then a match 55 bytes back.
+    const qsizetype firstDistance = lzvn + 12 + 2 + 55 + 1;
+    ASSERT_EQ(base[firstDistance], char(55));
+
+    const struct {
+        const char* check;
+        std::function<QByteArray()> patched;
+        const char* reason;
+    } cases[] = {
+        {"bad magic", [&] { return QByteArray(base).replace(lzvn, 4, "bvxz"); },
+         "The data holds a block of an unknown kind."},
+        {"raw block declaring 4 GiB in a 20-byte file",
+         [&] {
+             QByteArray file = base.mid(raw, 20);
+             putU32(file, 4, 0xffffffff);
+             return file;
+         },
+         "A block is cut short."},
+        {"LZVN payload longer than the bytes present",
+         [&] {
+             QByteArray s = base;
+             putU32(s, lzvn + 8, quint32(base.size()));
+             return s;
+         },
+         "A block is cut short."},
+        {"LZVN size beyond what its payload can produce",
+         [&] {
+             QByteArray s = base;
+             putU32(s, lzvn + 4, 85 * 136 + 1);
+             return s;
+         },
+         "A block declares more output than its contents can produce."},
+        {"distance before the output's start",
+         [&] {
+             QByteArray s = base;
+             s[firstDistance] = char(56);
+             return s;
+         },
+         "A match refers to data before the start of the output."},
+        {"LZVN undefined instruction",
+         [&] {
+             QByteArray s = base;
+             s[lzvn + 12] = char(0x70);
+             return s;
+         },
+         "A block holds an undefined instruction."},
+        {"LZVN block producing more than declared",
+         [&] {
+             QByteArray s = base;
+             putU32(s, lzvn + 4, 1999);
+             return s;
+         },
+         "A block produces more output than it declares."},
+        {"LZVN block producing less than declared",
+         [&] {
+             QByteArray s = base;
+             putU32(s, lzvn + 4, 2001);
+             return s;
+         },
+         "A block produces less output than it declares."},
+        {"frequency table with the wrong sum",
+         [&] {
+             QByteArray s = base;
+             s[full + 50] = char(s[full + 50] + 1); // the first L frequency
+             return s;
+         },
+         "A block's frequency table does not add up."},
+        {"40,001 literals (full header)",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 12, 40001);
+             return s;
+         },
+         "A block holds more literals than allowed."},
+        {"40,001 literals (packed header)",
+         [&] {
+             QByteArray s = base;
+             auto* p = reinterpret_cast<uchar*>(s.data()) + packed + 8;
+             qToLittleEndian((qFromLittleEndian<quint64>(p) & ~quint64(0xfffff)) | 40001, p);
+             return s;
+         },
+         "A block holds more literals than allowed."},
+        {"more literals than the coded bits hold",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 12, 40000);
+             return s;
+         },
+         "A block's coded data runs past its end."},
+        {"10,001 matches",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 16, 10001);
+             return s;
+         },
+         "A block holds more matches than allowed."},
+        {"literal state outside its table",
+         [&] {
+             QByteArray s = base;
+             qToLittleEndian(quint16(1024), s.data() + full + 32);
+             return s;
+         },
+         "A block's starting state is out of range."},
+        {"D state outside its table",
+         [&] {
+             QByteArray s = base;
+             qToLittleEndian(quint16(256), s.data() + full + 48);
+             return s;
+         },
+         "A block's starting state is out of range."},
+        {"unused bits that are not zero",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 28, quint32(-7)); // the last byte's top bits are coded data
+             return s;
+         },
+         "A block header is malformed."},
+        {"FSE block producing less than declared",
+         [&] {
+             QByteArray s = base;
+             putU32(s, full + 4, qFromLittleEndian<quint32>(s.constData() + full + 4) + 1);
+             return s;
+         },
+         "A block produces less output than it declares."},
+        {"packed frequency table longer than its header",
+         [&] {
+             // One byte moves from the payload to the header, which the
+             // frequency codes then no longer fill.
+             QByteArray s = base;
+             auto* p = reinterpret_cast<uchar*>(s.data()) + packed;
+             qToLittleEndian(qFromLittleEndian<quint64>(p + 16) - (quint64(1) << 40), p + 16);
+             qToLittleEndian(qFromLittleEndian<quint64>(p + 24) + 1, p + 24);
+             return s;
+         },
+         "A block header is malformed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        // The cap is lifted so that only the check named can refuse.
+        EXPECT_EQ(refusal(c.patched(), qsizetype(1) << 40), std::string(c.reason));
+    }
+}
+
+} // namespace
+} // namespace qvl
