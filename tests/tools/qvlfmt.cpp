@@ -21,6 +21,11 @@
 //                                      a generated practice as text
 //   qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]
 //                                      a built season plan, week by week
+//   qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE
+//                                       a meet's entries by a built-in template
+//   qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis]
+//                      --out FILE      the Japanese entry sheet (FILE ending
+//                                       ".html": the printable sheet's parts)
 // Exit status: 0 on success (hy3-verify: every line matches), 1 when the file
 // is refused or a checksum differs, 2 for a usage or file error.
 
@@ -32,6 +37,7 @@
 #include "formats/sdif/sdif_file.h"
 #include "store/text_decoding.h"
 #include "tools/dsv_commands.h"
+#include "tools/entries_commands.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
 #include "tools/jet_commands.h"
@@ -69,7 +75,9 @@ int usage()
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
                   "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
                   "                                [--seed N] [--offset N] [--requests TEXT]\n"
-                  "       qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]\n");
+                  "       qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]\n"
+                  "       qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE\n"
+                  "       qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis] --out FILE\n");
     return 2;
 }
 
@@ -226,6 +234,13 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status;
+    }
+    if (command == QLatin1String("entries-csv") || command == QLatin1String("japan-sheet")) {
+        QByteArray err;
+        const int status = command == QLatin1String("entries-csv") ? tools::entriesCSVCommand(args.mid(2), err)
+                                                                    : tools::japanSheetCommand(args.mid(2), err);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
     }
     if (command == QLatin1String("import")) {
         QByteArray out;
