@@ -121,10 +121,14 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     // A write cut short (a full disk, a file-size limit) can pass unnoticed
     // through the buffered writes; the temporary file's size on disk is
     // checked before it replaces the old one, which is then kept whole.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("only part of the file could be written (the disk may be full).");
+    const bool wrote = file.write(bytes) == bytes.size() && file.flush();
+    const qint64 onDisk = file.size();
+    if (!wrote || onDisk != bytes.size()) {
+        const QString reason = onDisk != bytes.size()
+            ? QStringLiteral("only %1 of %2 bytes could be written (the disk may be full).")
+                  .arg(std::max<qint64>(onDisk, 0))
+                  .arg(bytes.size())
+            : file.errorString();
         file.cancelWriting();
         throw failure(reason);
     }

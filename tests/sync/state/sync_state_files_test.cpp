@@ -315,7 +315,11 @@ TEST_F(StateFilesTest, AFailedSavePrintsItsLine)
     const QStringList got = takeLines();
     ASSERT_EQ(got.size(), 1);
     EXPECT_TRUE(got[0].startsWith(QStringLiteral("CloudSync: could not save meta.json: "))) << got[0].toStdString();
-    EXPECT_TRUE(got[0].contains(QStringLiteral("bytes were written"))) << got[0].toStdString();
+    EXPECT_TRUE(got[0].contains(QStringLiteral("bytes could be written"))) << got[0].toStdString();
+    // The file it was to replace is kept whole.
+    const std::optional<SyncMeta> kept = SyncMeta::fromJSON(read(files.folder(databaseID) + QStringLiteral("/meta.json")));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->userRecordName, QStringLiteral("before"));
 
     // A regular file where the state folder must be, and a link in its place.
     write(root() + QStringLiteral("/blocked"), "file");
