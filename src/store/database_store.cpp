@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "model/pluralized_count.h"
+#include "platform/async/task.h"
 #include "store/backup_file_io.h"
 #include "store/document_coding.h"
 #include "store/file_utils.h"
@@ -160,6 +161,10 @@ void DatabaseStore::runDocumentWork(DocumentWork kind, const QString& subject, s
         return;
     }
 
+    // The loop below serves the main thread's events while the work runs;
+    // a coroutine step due meanwhile waits for it to end, so one step never
+    // runs inside another.
+    const ResumeHold hold;
     m_documentWork.append({kind, subject});
     if (m_documentWork.size() == 1)
         Q_EMIT documentWorkChanged();

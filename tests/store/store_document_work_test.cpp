@@ -11,10 +11,15 @@
 
 #include "common/queue_gate.h"
 #include "model/import_log_entry.h"
+#include "platform/async/task.h"
 #include "store/import_recording.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace qvl::test {
 namespace store_document_work_test {
@@ -300,6 +305,27 @@ TEST_F(StoreDocumentWorkTest, FailuresInTheWorkAreReportedAsBefore)
         EXPECT_TRUE(store.isDirty());
         EXPECT_EQ(store.db().results.size(), 1000);
     }
+}
+
+// While the store serves events during a save, coroutine steps wait for the
+// save to end (they would otherwise run one inside another).
+TEST(StoreResumeHold, HeldWhileASaveServesEvents)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DatabaseStore store;
+    std::optional<bool> heldDuringSave;
+    auto gate = std::make_unique<QueueGate>();
+    QTimer::singleShot(0, &store, [&] {
+        heldDuringSave = ResumeHold::active();
+        gate->open();
+    });
+    EXPECT_FALSE(ResumeHold::active());
+    EXPECT_TRUE(store.save(folder.filePath(QStringLiteral("Held.rurozu")), true));
+    gate.reset();
+    ASSERT_TRUE(heldDuringSave.has_value());
+    EXPECT_TRUE(*heldDuringSave);
+    EXPECT_FALSE(ResumeHold::active());
 }
 
 } // namespace
