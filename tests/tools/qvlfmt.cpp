@@ -14,6 +14,8 @@
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
 //   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
+//   qvlfmt cloud-folder-dump FOLDER [--environment E]   what a shared
+//                                       sync folder holds
 //   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
 //                                       columns, row counts, the first rows
 //   qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N]
@@ -36,6 +38,7 @@
 #include "formats/hytek/hytek_standards.h"
 #include "formats/sdif/sdif_file.h"
 #include "store/text_decoding.h"
+#include "tools/cloud_commands.h"
 #include "tools/dsv_commands.h"
 #include "tools/entries_commands.h"
 #include "tools/hytek_dump.h"
@@ -72,6 +75,7 @@ int usage()
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
+                  "       qvlfmt cloud-folder-dump FOLDER [--environment E]\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
                   "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
                   "                                [--seed N] [--offset N] [--requests TEXT]\n"
@@ -223,6 +227,14 @@ int main(int argc, char** argv)
         QByteArray err;
         const int status = command == QLatin1String("lzfse-pack") ? tools::lzfsePack(args.mid(2), out, err)
                                                                   : tools::lzfseUnpack(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("cloud-folder-dump")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::cloudFolderDump(args.mid(2), out, err);
         write(stdout, out);
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
