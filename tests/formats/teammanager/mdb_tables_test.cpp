@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace qvl {
 namespace {
 
@@ -149,9 +151,11 @@ TEST(MDBTables, TwoReadersOnOneFile)
 }
 
 // A crafted table of a thousand columns over 49,000 rows that hold nothing
-// (each row names one column; the others read as null): refused by name once
-// it passes what one table may take, quickly and in bounded memory.
-TEST(MDBTables, AThousandEmptyColumnsOverManyRowsAreRefusedByName)
+// (each row names one column; the others read as null): refused once it
+// passes what one table may take, in bounded memory, while the rest of the
+// file still reads. (The import's note naming a refused table is tested
+// above.)
+TEST(MDBTables, AThousandEmptyColumnsOverManyRowsAreRefusedInBoundedMemory)
 {
     W w;
     QList<W::Column> columns;
@@ -169,11 +173,14 @@ TEST(MDBTables, AThousandEmptyColumnsOverManyRowsAreRefusedByName)
 
     auto reader = MDBReader::openStream(test::memoryStream(bytes));
     ASSERT_TRUE(reader);
-    const long rise = test::peakRiseMegabytes([&] { (void)reader->readTable(QStringLiteral("Wide")); });
-    EXPECT_GE(rise, 0);
+    // Read once, in a child whose memory is measured; a table that is not
+    // refused ends the child abnormally, which the rise reports as -1.
+    const long rise = test::peakRiseMegabytes([&] {
+        if (reader->readTable(QStringLiteral("Wide")) || !reader->tooLarge(QStringLiteral("WIDE")))
+            std::abort();
+    });
+    EXPECT_GE(rise, 0) << "the table was read whole";
     EXPECT_LT(rise, 200);
-    EXPECT_FALSE(reader->readTable(QStringLiteral("Wide")));
-    EXPECT_TRUE(reader->tooLarge(QStringLiteral("WIDE")));
     // Fewer rows of it fit, every cell null.
     const std::optional<MDBTable> some = reader->readTable(QStringLiteral("Wide"), 2'000);
     ASSERT_TRUE(some);
@@ -184,12 +191,6 @@ TEST(MDBTables, AThousandEmptyColumnsOverManyRowsAreRefusedByName)
     const std::optional<MDBTable> kept = reader->readTable(QStringLiteral("Small"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->rows.front(), QStringList{QStringLiteral("kept")});
-
-    // The import names the table it left out.
-    TM importer(*reader, {{QStringLiteral("WIDE"), QStringLiteral("Wide")}});
-    EXPECT_FALSE(importer.loadTable(QStringLiteral("WIDE")));
-    EXPECT_EQ(importer.summary.notes,
-              QStringList{QStringLiteral("Table Wide was left out: it is too large or damaged.")});
 }
 
 } // namespace
