@@ -181,7 +181,7 @@ QList<AthleteRow> AthletesBrowserModel::rows() const
     QList<AthleteRow> rows;
     rows.reserve(qsizetype(kept.size()));
     for (const auto& [key, athlete] : kept)
-        rows.append(AthleteRow(*athlete, index));
+        rows.emplaceBack(*athlete, index);
     sortAthleteRows(rows, m_sortOrder);
     return rows;
 }
