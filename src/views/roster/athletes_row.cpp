@@ -300,11 +300,13 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
     }
     if (steps.isEmpty())
         return;
-    // Rows are large and lie far apart: the sort reads its keys from compact
-    // copies (views of the rows' texts, the numbers themselves) rather than
-    // from the rows, then moves each row once.
+    // Rows are large and lie far apart, and so do their texts: the sort
+    // reads its keys from compact copies (the texts end to end in one
+    // buffer, the numbers themselves) rather than from the rows, then moves
+    // each row once.
     struct StepKeys {
-        std::vector<QStringView> texts;
+        std::vector<char16_t> text;
+        std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length in `text`
         std::vector<qint64> numbers;
         bool isNumber = false;
         bool ascending = true;
@@ -320,9 +322,12 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
             for (const AthleteRow& row : std::as_const(rows))
                 k.numbers.push_back(row.*step.number);
         } else {
-            k.texts.reserve(size_t(rows.size()));
-            for (const AthleteRow& row : std::as_const(rows))
-                k.texts.push_back(row.*step.text);
+            k.spans.reserve(size_t(rows.size()));
+            for (const AthleteRow& row : std::as_const(rows)) {
+                const QString& t = row.*step.text;
+                k.spans.emplace_back(qsizetype(k.text.size()), t.size());
+                k.text.insert(k.text.end(), t.utf16(), t.utf16() + t.size());
+            }
         }
     }
     std::vector<qsizetype> places(size_t(rows.size()));
@@ -335,7 +340,10 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
                 const qint64 b = k.numbers[size_t(y)];
                 c = a < b ? -1 : (a > b ? 1 : 0);
             } else {
-                c = compareCodePointViews(k.texts[size_t(x)], k.texts[size_t(y)]);
+                const auto [xStart, xLength] = k.spans[size_t(x)];
+                const auto [yStart, yLength] = k.spans[size_t(y)];
+                c = compareCodePointViews(QStringView(k.text.data() + xStart, xLength),
+                                          QStringView(k.text.data() + yStart, yLength));
             }
             if (c != 0)
                 return k.ascending ? c < 0 : c > 0;
