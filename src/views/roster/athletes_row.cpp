@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -25,6 +26,24 @@ QString joinNonEmpty(const QString& first, const QString& second, const QString&
     if (second.isEmpty())
         return first;
     return first + separator + second;
+}
+
+// The gender's letter, made once: every row shows one.
+QString genderText(Gender gender)
+{
+    static const std::array<std::pair<Gender, QString>, 3> letters = [] {
+        std::array<std::pair<Gender, QString>, 3> out;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const Gender g = EnumTraits<Gender>::cases[i].value;
+            out[i] = {g, rawValue(g)};
+        }
+        return out;
+    }();
+    for (const auto& [g, letter] : letters) {
+        if (g == gender)
+            return letter;
+    }
+    return rawValue(gender);
 }
 
 QString dateText(const std::optional<QDateTime>& date)
@@ -184,7 +203,7 @@ int compareCodePointViews(QStringView a, QStringView b)
 } // namespace
 
 AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
-    : id(athlete.id), name(athlete.displayName()), gender(rawValue(athlete.gender)), age(athlete.age),
+    : id(athlete.id), name(athlete.displayName()), gender(genderText(athlete.gender)), age(athlete.age),
       birth(dateText(athlete.birthDate)), team(athlete.teamID ? index.teamCode(athlete.teamID) : QString()),
       group(joinNonEmpty(athlete.groupCode, athlete.subgroupCode, QStringLiteral("/"))),
       subgroup(athlete.subgroupCode), year(athlete.schoolYear), reg(athlete.registrationID),
