@@ -118,16 +118,24 @@ const MeetEvent* meetEvent(const Meet& meet, const QUuid& id)
 }
 
 // The entry's event: the index's, else the meet's own.
-std::optional<MeetEvent> entryEvent(const MeetEntry& entry, const Meet& meet, const DatabaseIndex& index)
+const MeetEvent* entryEvent(const MeetEntry& entry, const Meet& meet, const DatabaseIndex& index)
 {
     if (!entry.eventID)
-        return std::nullopt;
+        return nullptr;
     const auto it = index.events.constFind(*entry.eventID);
     if (it != index.events.cend())
-        return *it;
-    if (const MeetEvent* e = meetEvent(meet, *entry.eventID))
-        return *e;
-    return std::nullopt;
+        return &*it;
+    return meetEvent(meet, *entry.eventID);
+}
+
+const MeetEntry& entryOf(const MeetEntry& entry)
+{
+    return entry;
+}
+
+const MeetEntry& entryOf(const MeetEntry* entry)
+{
+    return *entry;
 }
 
 bool isScratched(const MeetEntry& entry)
@@ -187,14 +195,16 @@ EntryCheck checkEntry(const MeetEntry& entry, const MeetEvent& event, const Athl
 
 // The bonus counts of one athlete's individual entries at an active rule's
 // meet.
-BonusStatus statusOf(const QList<MeetEntry>& entries, const Meet& meet, const Athlete& athlete,
-                     const TeamDatabase& database, const DatabaseIndex& index)
+template <typename Entries>
+BonusStatus statusOf(const Entries& entries, const Meet& meet, const Athlete& athlete, const TeamDatabase& database,
+                     const DatabaseIndex& index)
 {
     BonusStatus status;
-    for (const MeetEntry& entry : entries) {
+    for (const auto& item : entries) {
+        const MeetEntry& entry = entryOf(item);
         if (entry.isExhibition || isScratched(entry))
             continue;
-        const std::optional<MeetEvent> event = entryEvent(entry, meet, index);
+        const MeetEvent* event = entryEvent(entry, meet, index);
         if (!event)
             continue;
         // A bonus entry counts as used whatever its event.
@@ -388,6 +398,23 @@ BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& m
     if (!meet || !ruleIsOn(*meet) || !athlete)
         return {};
     return statusOf(athleteEntries(athleteID, meetID, index), *meet, *athlete, database, index);
+}
+
+BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& meetID,
+                                          const std::vector<const MeetEntry*>& entries, const TeamDatabase& database,
+                                          const DatabaseIndex& index)
+{
+    const Meet* meet = index.meet(meetID);
+    const Athlete* athlete = index.athlete(athleteID);
+    if (!meet || !ruleIsOn(*meet) || !athlete)
+        return {};
+    std::vector<const MeetEntry*> own;
+    own.reserve(entries.size());
+    for (const MeetEntry* e : entries) {
+        if (e->meetID == meetID && e->athleteID == athleteID && isIndividualWithEvent(*e))
+            own.push_back(e);
+    }
+    return statusOf(own, *meet, *athlete, database, index);
 }
 
 std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const TeamDatabase& database,

@@ -76,6 +76,14 @@ public:
     // all 0 when the meet's rule is off.
     static BonusStatus bonusStatus(const QUuid& athleteID, const QUuid& meetID, const TeamDatabase& database,
                                    const DatabaseIndex& index);
+    // The same from the athlete's entries at the meet gathered beforehand,
+    // in the index's order (EligibilityEngine::entriesByAthlete), so that a
+    // list of many athletes looks through the meet's entries once rather than
+    // once per athlete. Entries that are not the athlete's own individual
+    // entries are passed over.
+    static BonusStatus bonusStatus(const QUuid& athleteID, const QUuid& meetID,
+                                   const std::vector<const MeetEntry*>& entries, const TeamDatabase& database,
+                                   const DatabaseIndex& index);
     // Entries flagged bonus that make the cut, entries not flagged that miss
     // it, and athletes over their bonus allowance; by athlete name (code
     // points, no locale) and then kind, stably.

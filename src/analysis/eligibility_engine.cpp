@@ -47,20 +47,29 @@ bool isEligible(AgeGroupCheck check)
     return check != AgeGroupCheck::tooYoung && check != AgeGroupCheck::tooOld;
 }
 
-EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const QUuid& meetID,
-                                                              std::optional<qint64> session,
-                                                              const DatabaseIndex& index)
+namespace {
+
+const MeetEntry& entryOf(const MeetEntry& entry)
 {
-    EntryCounts counts;
-    const Meet* meet = index.meet(meetID);
-    const auto entries = index.entriesByMeet.constFind(meetID);
-    if (!meet || entries == index.entriesByMeet.cend())
-        return counts;
-    const bool bonusCounts = !meet->bonusRule || !meet->bonusRule->isOn || meet->bonusRule->countsTowardMax;
-    for (const MeetEntry& entry : *entries) {
+    return entry;
+}
+
+const MeetEntry& entryOf(const MeetEntry* entry)
+{
+    return *entry;
+}
+
+template <typename Entries>
+EligibilityEngine::EntryCounts countEntries(const QUuid& athleteID, const Meet& meet, std::optional<qint64> session,
+                                            const Entries& entries)
+{
+    EligibilityEngine::EntryCounts counts;
+    const bool bonusCounts = !meet.bonusRule || !meet.bonusRule->isOn || meet.bonusRule->countsTowardMax;
+    for (const auto& item : entries) {
+        const MeetEntry& entry = entryOf(item);
         if (entry.isScratched.value_or(false) || !entry.eventID)
             continue;
-        const MeetEvent* event = eventOfMeet(*meet, *entry.eventID);
+        const MeetEvent* event = eventOfMeet(meet, *entry.eventID);
         if (!event || (session && event->session != *session))
             continue;
         if (entry.isRelay) {
@@ -74,6 +83,52 @@ EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athle
         }
     }
     return counts;
+}
+
+} // namespace
+
+EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const QUuid& meetID,
+                                                              std::optional<qint64> session,
+                                                              const DatabaseIndex& index)
+{
+    const Meet* meet = index.meet(meetID);
+    const auto entries = index.entriesByMeet.constFind(meetID);
+    if (!meet || entries == index.entriesByMeet.cend())
+        return {};
+    return countEntries(athleteID, *meet, session, *entries);
+}
+
+EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const Meet& meet,
+                                                              std::optional<qint64> session,
+                                                              const std::vector<const MeetEntry*>& entries)
+{
+    return countEntries(athleteID, meet, session, entries);
+}
+
+QHash<QUuid, std::vector<const MeetEntry*>> EligibilityEngine::entriesByAthlete(const QUuid& meetID,
+                                                                                const DatabaseIndex& index)
+{
+    QHash<QUuid, std::vector<const MeetEntry*>> grouped;
+    const auto entries = index.entriesByMeet.constFind(meetID);
+    if (entries == index.entriesByMeet.cend())
+        return grouped;
+    for (const MeetEntry& entry : *entries) {
+        if (entry.isRelay) {
+            const size_t swimmers = std::min<size_t>(entry.relayLegs.size(), 4);
+            for (size_t i = 0; i < swimmers; ++i) {
+                const std::optional<QUuid>& leg = entry.relayLegs[i];
+                if (!leg)
+                    continue;
+                // An athlete on two legs of one relay has the relay once.
+                std::vector<const MeetEntry*>& own = grouped[*leg];
+                if (own.empty() || own.back() != &entry)
+                    own.push_back(&entry);
+            }
+        } else if (entry.athleteID) {
+            grouped[*entry.athleteID].push_back(&entry);
+        }
+    }
+    return grouped;
 }
 
 QString EligibilityEngine::entryLimitStatus(qint64 individual, qint64 relay, const Meet& meet,

@@ -9,6 +9,7 @@
 #include "model/athlete.h"
 #include "model/json_coding.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -16,11 +17,13 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
 class DatabaseIndex;
 struct Meet;
+struct MeetEntry;
 struct MeetEvent;
 struct Session;
 struct TeamDatabase;
@@ -81,6 +84,18 @@ public:
     // first four legs. Entries of events the meet no longer has never count.
     static EntryCounts entryCounts(const QUuid& athleteID, const QUuid& meetID, std::optional<qint64> session,
                                    const DatabaseIndex& index);
+    // The same counted over `entries`, entries of `meet` gathered beforehand
+    // (entriesByAthlete), so that a list of many athletes looks through the
+    // meet's entries once rather than once per athlete. Entries that do not
+    // name the athlete are passed over.
+    static EntryCounts entryCounts(const QUuid& athleteID, const Meet& meet, std::optional<qint64> session,
+                                   const std::vector<const MeetEntry*>& entries);
+    // The meet's entries in the index's order, grouped by the athletes they
+    // can count for: an individual entry under its athlete, a relay under
+    // each distinct athlete of its first four legs. The entries stay the
+    // index's own.
+    static QHash<QUuid, std::vector<const MeetEntry*>> entriesByAthlete(const QUuid& meetID,
+                                                                        const DatabaseIndex& index);
 
     // "over" when any count (individual, relay, their sum) is above its limit
     // in the meet's rules or the session's, else "max" when any equals its

@@ -141,8 +141,34 @@ QJsonValue Athlete::toJson() const
     return w;
 }
 
+namespace {
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QList<uint> rosterSortKey(const Athlete& athlete)
 {
+    // Most names are plain ASCII, where lowering is A-Z only and
+    // normalizing changes nothing; the key is then made in one step, which
+    // matters when a roster of thousands is sorted on every change.
+    if (isAscii(athlete.lastName) && isAscii(athlete.firstName)) {
+        QList<uint> key;
+        key.reserve(athlete.lastName.size() + 1 + athlete.firstName.size());
+        const auto append = [&key](const QString& text) {
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                key.append(u >= u'A' && u <= u'Z' ? uint(u - u'A' + u'a') : uint(u));
+            }
+        };
+        append(athlete.lastName);
+        key.append(uint('|'));
+        append(athlete.firstName);
+        return key;
+    }
     return plainOrderKey(athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower());
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/text_fields.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -128,28 +129,30 @@ QDate GregorianCalendar::day(const QDateTime& moment) const
     if (moment.timeSpec() == Qt::LocalTime)
         return moment.date();
     // Converting to local time makes glibc look at the zone file again when
-    // TZ is unset, which dominates reports that age every entry. Few distinct
-    // moments recur (birth dates, meet days), so remember the last days seen,
-    // per thread, and forget them whenever TZ changes.
-    struct Slot {
-        qint64 msecs = 0;
-        QDate day;
-    };
-    thread_local std::array<Slot, 512> slots;
+    // TZ is unset, which dominates reports that age every entry and the
+    // Athletes page, which shows every athlete's birth and joined days. The
+    // distinct moments are few next to the times they recur (a roster's
+    // birth dates, meet days), so remember every day seen, per thread, up to
+    // a bound well above a large roster's, and forget them whenever TZ
+    // changes.
+    constexpr qsizetype kRememberedDays = qsizetype(1) << 16;
+    thread_local QHash<qint64, QDate> days;
     thread_local std::string zone = "\x01unset";
     const char* currentZone = std::getenv("TZ");
     const char* zoneKey = currentZone ? currentZone : "";
     if (zone != zoneKey) {
         zone = zoneKey;
-        slots.fill(Slot{});
+        days.clear();
     }
     const qint64 msecs = moment.toMSecsSinceEpoch();
-    Slot& slot = slots[size_t(quint64(msecs / 1000) * 0x9E3779B97F4A7C15ULL >> 55)];
-    if (slot.day.isValid() && slot.msecs == msecs)
-        return slot.day;
-    slot.msecs = msecs;
-    slot.day = moment.toLocalTime().date();
-    return slot.day;
+    const auto known = days.constFind(msecs);
+    if (known != days.cend())
+        return *known;
+    if (days.size() >= kRememberedDays)
+        days.clear();
+    const QDate local = moment.toLocalTime().date();
+    days.insert(msecs, local);
+    return local;
 }
 
 std::optional<QDateTime> GregorianCalendar::date(qint64 year, qint64 month, qint64 day, int hour) const
@@ -190,7 +193,33 @@ QString SlashDateFormatter::string(const QDateTime& moment) const
     const QDate d = sharedGregorianCalendar().day(moment);
     if (!d.isValid())
         return {};
-    return QString::asprintf("%d/%d/%04d", d.month(), d.day(), d.year());
+    const int year = d.year();
+    // A year before 1 keeps the printf form ("-044"); every stored year
+    // is 1 to 9999.
+    if (year < 0)
+        return QString::asprintf("%d/%d/%04d", d.month(), d.day(), year);
+    // Built by hand rather than through asprintf, which costs more than the
+    // rest of an Athletes row together.
+    char16_t text[16];
+    qsizetype size = 0;
+    const auto append = [&](int value, int width) {
+        char16_t digits[10];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        for (; count < width; ++count)
+            digits[count] = u'0';
+        while (count > 0)
+            text[size++] = digits[--count];
+    };
+    append(d.month(), 1);
+    text[size++] = u'/';
+    append(d.day(), 1);
+    text[size++] = u'/';
+    append(year, 4);
+    return QString(reinterpret_cast<const QChar*>(text), size);
 }
 
 const SlashDateFormatter& sharedSlashDateFormatter()

@@ -128,7 +128,13 @@ struct IndividualEntryModel::Listing {
     Meet meet;
     MeetEvent event;
     const Session* session = nullptr;
-    QList<MeetEntry> eventEntries;
+    // The index's own entries, not copies: the listing lives no longer than
+    // one pass over the rows.
+    std::vector<const MeetEntry*> eventEntries;
+    // The meet as the index has it, which the counts are taken against.
+    const Meet* indexedMeet = nullptr;
+    // The meet's entries by athlete, gathered once for all the rows.
+    QHash<QUuid, std::vector<const MeetEntry*>> entriesOfAthlete;
     const TeamDatabase* db = nullptr;
     const DatabaseIndex* index = nullptr;
     bool onlyQualified = false;
@@ -158,9 +164,11 @@ IndividualEntryModel::Listing IndividualEntryModel::listing() const
     if (entries != l.index->entriesByMeet.cend()) {
         for (const MeetEntry& entry : *entries) {
             if (entry.eventID == l.event.id && !entry.isRelay)
-                l.eventEntries.append(entry);
+                l.eventEntries.push_back(&entry);
         }
     }
+    l.indexedMeet = l.index->meet(l.meet.id);
+    l.entriesOfAthlete = EligibilityEngine::entriesByAthlete(l.meet.id, *l.index);
     return l;
 }
 
@@ -170,9 +178,9 @@ std::vector<IndividualEntryRow> IndividualEntryModel::rows() const
     // The session is looked up in the listing's own copy of the meet.
     l.session = sessionOf(l.meet, l.event);
     QSet<QUuid> entered;
-    for (const MeetEntry& entry : std::as_const(l.eventEntries)) {
-        if (entry.athleteID && !entry.athleteID->isNull())
-            entered.insert(*entry.athleteID);
+    for (const MeetEntry* entry : l.eventEntries) {
+        if (entry->athleteID && !entry->athleteID->isNull())
+            entered.insert(*entry->athleteID);
     }
     const QList<Athlete> eligible = EligibilityEngine::eligibleAthletes(
         l.event, l.meet, m_teamID, *l.db, m_swimUp, m_filter.status != AthleteStatusFilter::active, entered);
@@ -198,25 +206,29 @@ std::optional<IndividualEntryRow> IndividualEntryModel::makeRow(const Athlete& a
     IndividualEntryRow row;
     row.id = athlete.id;
     row.athlete = athlete;
-    for (const MeetEntry& entry : l.eventEntries) {
-        if (entry.athleteID == athlete.id) {
-            row.entry = entry;
+    const auto own = l.entriesOfAthlete.constFind(athlete.id);
+    static const std::vector<const MeetEntry*> none;
+    const std::vector<const MeetEntry*>& entries = own == l.entriesOfAthlete.cend() ? none : *own;
+    for (const MeetEntry* entry : l.eventEntries) {
+        if (entry->athleteID == athlete.id) {
+            row.entry = *entry;
             break;
         }
     }
     row.entryTime = entryTime(athlete, l.event, l.meet, row.entry ? &*row.entry : nullptr, *l.db, *l.index);
     if (l.onlyQualified && hasQualifyingTimes(l.event.qualifying) && !row.entryTime.meetsCut && !row.entry)
         return std::nullopt;
-    row.counts = EligibilityEngine::entryCounts(athlete.id, l.meet.id, std::nullopt, *l.index);
+    if (l.indexedMeet)
+        row.counts = EligibilityEngine::entryCounts(athlete.id, *l.indexedMeet, std::nullopt, entries);
     EligibilityEngine::EntryCounts sessionCounts;
     // A session without limits of its own adds nothing to the status.
     const bool sessionLimits =
         l.session && (l.session->maxIndividual > 0 || l.session->maxRelay > 0 || l.session->maxCombined > 0);
-    if (sessionLimits)
-        sessionCounts = EligibilityEngine::entryCounts(athlete.id, l.meet.id, l.session->number, *l.index);
+    if (sessionLimits && l.indexedMeet)
+        sessionCounts = EligibilityEngine::entryCounts(athlete.id, *l.indexedMeet, l.session->number, entries);
     row.limit = individualLimitStatus(row.counts, sessionCounts, l.meet, sessionLimits ? l.session : nullptr);
     if (bonusRuleIsOn(l.meet))
-        row.bonus = BonusEntryEngine::bonusStatus(athlete.id, l.meet.id, *l.db, *l.index);
+        row.bonus = BonusEntryEngine::bonusStatus(athlete.id, l.meet.id, entries, *l.db, *l.index);
     row.cut = bonusCutCheck(row.entryTime, l.event, athlete, l.meet, *l.db);
     if (l.meet.ageSettings)
         row.ageNote = ageNoteOf(EligibilityEngine::ageGroupCheck(athlete, l.event, l.meet, m_swimUp));

@@ -168,20 +168,33 @@ QList<AthleteRow> AthletesBrowserModel::rows() const
     // cost more than the rest of the work together.
     const DatabaseIndex& index = m_store.index();
     const QString query = m_filter.preparedQuery();
-    std::vector<std::pair<QList<uint>, const Athlete*>> kept;
+    // The keys sit end to end in one buffer: one list per athlete would be
+    // thousands of allocations scattered over the heap on every build.
+    struct Kept {
+        size_t start;
+        size_t length;
+        const Athlete* athlete;
+    };
+    std::vector<uint> keyText;
+    std::vector<Kept> kept;
     const auto& athletes = m_store.db().athletes;
     kept.reserve(size_t(athletes.size()));
     for (const Athlete& athlete : athletes) {
-        if (m_filter.matches(athlete, query, index))
-            kept.emplace_back(rosterSortKey(athlete), &athlete);
+        if (m_filter.matches(athlete, query, index)) {
+            const QList<uint> key = rosterSortKey(athlete);
+            kept.push_back({keyText.size(), size_t(key.size()), &athlete});
+            keyText.insert(keyText.end(), key.cbegin(), key.cend());
+        }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
-        return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());
+    std::stable_sort(kept.begin(), kept.end(), [&keyText](const Kept& x, const Kept& y) {
+        const uint* a = keyText.data() + x.start;
+        const uint* b = keyText.data() + y.start;
+        return std::lexicographical_compare(a, a + x.length, b, b + y.length);
     });
     QList<AthleteRow> rows;
     rows.reserve(qsizetype(kept.size()));
-    for (const auto& [key, athlete] : kept)
-        rows.append(AthleteRow(*athlete, index));
+    for (const Kept& k : kept)
+        rows.emplaceBack(*k.athlete, index);
     sortAthleteRows(rows, m_sortOrder);
     return rows;
 }

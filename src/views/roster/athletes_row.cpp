@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -16,14 +17,33 @@ namespace qvl {
 
 namespace {
 
-QString joinNonEmpty(const QStringList& parts, const QString& separator)
+// The two parts joined by the separator, an empty part left out. Every row
+// joins three such pairs, so no list is made for them.
+QString joinNonEmpty(const QString& first, const QString& second, const QString& separator)
 {
-    QStringList kept;
-    for (const QString& part : parts) {
-        if (!part.isEmpty())
-            kept.append(part);
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    return first + separator + second;
+}
+
+// The gender's letter, made once: every row shows one.
+QString genderText(Gender gender)
+{
+    static const std::array<std::pair<Gender, QString>, 3> letters = [] {
+        std::array<std::pair<Gender, QString>, 3> out;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const Gender g = EnumTraits<Gender>::cases[i].value;
+            out[i] = {g, rawValue(g)};
+        }
+        return out;
+    }();
+    for (const auto& [g, letter] : letters) {
+        if (g == gender)
+            return letter;
     }
-    return kept.join(separator);
+    return rawValue(gender);
 }
 
 QString dateText(const std::optional<QDateTime>& date)
@@ -161,22 +181,31 @@ struct SortStep {
     bool ascending = true;
 };
 
-int compareRows(const AthleteRow& a, const AthleteRow& b, const SortStep& step)
+int compareCodePointViews(QStringView a, QStringView b)
 {
-    if (step.number) {
-        const qint64 x = a.*step.number;
-        const qint64 y = b.*step.number;
-        return x < y ? -1 : (x > y ? 1 : 0);
+    // UTF-16 units order like code points except that surrogates (the code
+    // points above U+FFFF) sort below U+E000-U+FFFF; lift them above it.
+    const auto rank = [](char16_t unit) -> quint32 {
+        return unit >= 0xD800 && unit <= 0xDFFF ? quint32(unit) + 0x2000 : (unit >= 0xE000 ? quint32(unit) - 0x800 : unit);
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t p = x[i].unicode();
+        const char16_t q = y[i].unicode();
+        if (p != q)
+            return rank(p) < rank(q) ? -1 : 1;
     }
-    return compareCodePoints(a.*step.text, b.*step.text);
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace
 
 AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
-    : id(athlete.id), name(athlete.displayName()), gender(rawValue(athlete.gender)), age(athlete.age),
+    : id(athlete.id), name(athlete.displayName()), gender(genderText(athlete.gender)), age(athlete.age),
       birth(dateText(athlete.birthDate)), team(athlete.teamID ? index.teamCode(athlete.teamID) : QString()),
-      group(joinNonEmpty({athlete.groupCode, athlete.subgroupCode}, QStringLiteral("/"))),
+      group(joinNonEmpty(athlete.groupCode, athlete.subgroupCode, QStringLiteral("/"))),
       subgroup(athlete.subgroupCode), year(athlete.schoolYear), reg(athlete.registrationID),
       status(athlete.isInactive ? QStringLiteral("Inactive") : QString())
 {
@@ -209,8 +238,8 @@ AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
     trainingGroup = athlete.trainingGroup.value_or(QString());
     diveCert = athlete.isDiveCertified ? QStringLiteral("\u2713") : QString();
     para = athlete.paraClasses;
-    allergies = joinNonEmpty({athlete.medical.allergies, athlete.medical.condition}, QStringLiteral("; "));
-    emergency = joinNonEmpty({athlete.medical.emergencyContact, athlete.medical.emergencyPhone}, QStringLiteral(" "));
+    allergies = joinNonEmpty(athlete.medical.allergies, athlete.medical.condition, QStringLiteral("; "));
+    emergency = joinNonEmpty(athlete.medical.emergencyContact, athlete.medical.emergencyPhone, QStringLiteral(" "));
     QString* custom[] = {&c0, &c1, &c2, &c3, &c4, &c5, &c6, &c7};
     for (int i = 0; i < 8; ++i)
         *custom[i] = customValue(athlete, i);
@@ -269,21 +298,7 @@ QList<AthleteColumn> athleteColumns(double zoom, const QStringList& customFieldN
 
 int compareCodePoints(const QString& a, const QString& b)
 {
-    // UTF-16 units order like code points except that surrogates (the code
-    // points above U+FFFF) sort below U+E000-U+FFFF; lift them above it.
-    const auto rank = [](char16_t unit) -> quint32 {
-        return unit >= 0xD800 && unit <= 0xDFFF ? quint32(unit) + 0x2000 : (unit >= 0xE000 ? quint32(unit) - 0x800 : unit);
-    };
-    const qsizetype n = std::min(a.size(), b.size());
-    const QChar* x = a.constData();
-    const QChar* y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t p = x[i].unicode();
-        const char16_t q = y[i].unicode();
-        if (p != q)
-            return rank(p) < rank(q) ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return compareCodePointViews(a, b);
 }
 
 void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order)
@@ -304,16 +319,53 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
     }
     if (steps.isEmpty())
         return;
-    // Rows are large: sort their places, then move each row once.
+    // Rows are large and lie far apart, and so do their texts: the sort
+    // reads its keys from compact copies (the texts end to end in one
+    // buffer, the numbers themselves) rather than from the rows, then moves
+    // each row once.
+    struct StepKeys {
+        std::vector<char16_t> text;
+        std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length in `text`
+        std::vector<qint64> numbers;
+        bool isNumber = false;
+        bool ascending = true;
+    };
+    std::vector<StepKeys> keys(size_t(steps.size()));
+    for (qsizetype s = 0; s < steps.size(); ++s) {
+        const SortStep& step = steps.at(s);
+        StepKeys& k = keys[size_t(s)];
+        k.ascending = step.ascending;
+        k.isNumber = step.number != nullptr;
+        if (k.isNumber) {
+            k.numbers.reserve(size_t(rows.size()));
+            for (const AthleteRow& row : std::as_const(rows))
+                k.numbers.push_back(row.*step.number);
+        } else {
+            k.spans.reserve(size_t(rows.size()));
+            for (const AthleteRow& row : std::as_const(rows)) {
+                const QString& t = row.*step.text;
+                k.spans.emplace_back(qsizetype(k.text.size()), t.size());
+                k.text.insert(k.text.end(), t.utf16(), t.utf16() + t.size());
+            }
+        }
+    }
     std::vector<qsizetype> places(size_t(rows.size()));
     std::iota(places.begin(), places.end(), 0);
-    std::stable_sort(places.begin(), places.end(), [&steps, &rows](qsizetype x, qsizetype y) {
-        const AthleteRow& a = rows.at(x);
-        const AthleteRow& b = rows.at(y);
-        for (const SortStep& step : steps) {
-            const int c = compareRows(a, b, step);
+    std::stable_sort(places.begin(), places.end(), [&keys](qsizetype x, qsizetype y) {
+        for (const StepKeys& k : keys) {
+            int c = 0;
+            if (k.isNumber) {
+                const qint64 a = k.numbers[size_t(x)];
+                const qint64 b = k.numbers[size_t(y)];
+                c = a < b ? -1 : (a > b ? 1 : 0);
+            } else {
+                const auto [xStart, xLength] = k.spans[size_t(x)];
+                const auto [yStart, yLength] = k.spans[size_t(y)];
+                c = compareCodePointViews(QStringView(k.text.data() + xStart, xLength),
+                                          QStringView(k.text.data() + yStart, yLength));
+            }
             if (c != 0)
-                return step.ascending ? c < 0 : c > 0;
+                return k.ascending ? c < 0 : c > 0;
         }
         return false;
     });

@@ -1,5 +1,6 @@
 #include "entries_fixture.h"
 
+#include "analysis/bonus_entry_engine.h"
 #include "model/swim_time.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
@@ -221,6 +222,56 @@ TEST_F(IndividualEntryModelTest, RowLimitsCountScratchedEntriesOutAndTestTheSess
     const IndividualEntryRow* okafor = rowOf(rows, f.athletes[3].id);
     EXPECT_EQ(okafor->counts.individual, 0);
     EXPECT_TRUE(okafor->limit.isEmpty());
+}
+
+TEST_F(IndividualEntryModelTest, RowCountsAndBonusStandingAreEachAthletesOwnAcrossRelaysBonusEntriesAndOtherMeets)
+{
+    BonusEntryRule rule;
+    rule.isOn = true;
+    rule.countsTowardMax = false;
+    BonusTier tier;
+    tier.minQualified = 1;
+    tier.bonusAllowed = 1;
+    rule.tiers = {tier};
+    meet().bonusRule = rule;
+    const QUuid roe = f.athletes[0].id;
+    const QUuid doe = f.athletes[1].id;
+    const QUuid nakamura = f.athletes[2].id;
+    // Roe: a bonus entry (not counted toward the limits under this rule),
+    // two legs of one relay (one relay), an alternate's slot (no relay) and
+    // an entry in another meet (nothing here).
+    MeetEntry bonus = test::makeEntry(meet(), meet().events[2], roe); // 200 IM
+    bonus.isBonus = true;
+    MeetEntry twoLegs = test::makeEntry(meet(), meet().events[4], std::nullopt, f.abc.id);
+    twoLegs.relayLetter = QStringLiteral("B");
+    twoLegs.relayLegs = {roe, nakamura, roe, doe};
+    MeetEntry alternate = test::makeEntry(meet(), meet().events[4], std::nullopt, f.abc.id);
+    alternate.relayLetter = QStringLiteral("C");
+    alternate.relayLegs = {doe, nakamura, std::nullopt, f.athletes[3].id, roe};
+    const MeetEntry elsewhere = test::makeEntry(f.db.meets[0], girls100(), roe);
+    f.db.entries << bonus << twoLegs << alternate << elsewhere;
+    load();
+
+    const auto rows = model(girls100().id).rows();
+    const IndividualEntryRow* roeRow = rowOf(rows, roe);
+    ASSERT_NE(roeRow, nullptr);
+    EXPECT_EQ(roeRow->counts.individual, 1);
+    EXPECT_EQ(roeRow->counts.relay, 2);
+    ASSERT_TRUE(roeRow->bonus);
+    EXPECT_EQ(roeRow->bonus->bonusUsed, 1);
+    const IndividualEntryRow* nakamuraRow = rowOf(rows, nakamura);
+    ASSERT_NE(nakamuraRow, nullptr);
+    EXPECT_EQ(nakamuraRow->counts.relay, 3);
+    const IndividualEntryRow* doeRow = rowOf(rows, doe);
+    ASSERT_NE(doeRow, nullptr);
+    EXPECT_EQ(doeRow->counts.relay, 3);
+    // Every row says what the one-athlete calls say.
+    for (const IndividualEntryRow& row : rows) {
+        SCOPED_TRACE(row.athlete.displayName().toStdString());
+        EXPECT_EQ(row.counts, EligibilityEngine::entryCounts(row.id, f.meet.id, std::nullopt, store.index()));
+        ASSERT_TRUE(row.bonus);
+        EXPECT_EQ(*row.bonus, BonusEntryEngine::bonusStatus(row.id, f.meet.id, store.db(), store.index()));
+    }
 }
 
 // ----- ticking -----

@@ -4,7 +4,9 @@
 
 #include "athletes_fixture.h"
 
+#include "model/athlete.h"
 #include "model/favorite_filter.h"
+#include "model/text_fields.h"
 #include "views/roster/athletes_filters_draft.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,62 @@ TEST_F(AthletesFixture, SortingByColumns)
     // A column that cannot sort leaves the order as it was.
     model->sortByColumn(QStringLiteral("city"));
     EXPECT_EQ(model->sortOrder(), (QList<AthleteSortKey>{{QStringLiteral("swims"), true}}));
+}
+
+TEST_F(AthletesFixture, RosterKeysOfPlainAndAccentedNamesAreTheLoweredNormalizedNames)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"O'Neil", "ann"},     {"McDonald", "ZOE"},   {"de la Cruz", "Ana"}, {"Zed", "Al-Amin"},
+        {"ABC123", "x|y"},     {"", ""},              {"[~]", "@`{"},        {"\xC3\x89mile", "Zo\xC3\xA9"},
+        {"A\xCC\x8Angstr\xC3\xB6m", "a"}, {"Stra\xC3\x9F" "e", "Fritz"}, {"\xC4\xB0nce", "I"},
+    };
+    for (const auto& [last, first] : names) {
+        const Athlete a = athlete(last, first);
+        SCOPED_TRACE(a.lastName.toStdString() + "|" + a.firstName.toStdString());
+        EXPECT_EQ(rosterSortKey(a), plainOrderKey(a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower()));
+    }
+}
+
+TEST_F(AthletesFixture, BirthAndJoinedTextsAreTheLocalDaysOfEveryAthleteOfALargeRoster)
+{
+    // More distinct moments than any small memory of days holds, some late
+    // in the UTC day (the day before in the Americas), and a year under 1000.
+    TeamDatabase db;
+    QHash<QUuid, std::pair<QDateTime, QDateTime>> moments;
+    for (int i = 0; i < 1500; ++i) {
+        Athlete a = athlete("Swimmer", QByteArray::number(i).constData());
+        a.birthDate = QDateTime(QDate(1990, 1, 1).addDays(i * 7), QTime(i % 2 == 0 ? 2 : 23, 30), Qt::UTC);
+        a.joinedDate = QDateTime(QDate(2015, 1, 1).addDays(i), QTime(12, 0), Qt::UTC);
+        moments.insert(a.id, {*a.birthDate, *a.joinedDate});
+        db.athletes.append(a);
+    }
+    Athlete old = athlete("Old", "Early");
+    old.birthDate = test::at(987, 3, 7);
+    db.athletes.append(old);
+    load(db);
+    AthleteFilter all;
+    all.status = AthleteStatusFilter::all;
+    model->setFilter(all);
+
+    const auto text = [](const QDateTime& moment) {
+        const QDate d = moment.toLocalTime().date();
+        return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year(), 4, 10, QLatin1Char('0'));
+    };
+    // Twice: the second time the days come from memory.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QList<AthleteRow> rows = model->rows();
+        ASSERT_EQ(rows.size(), 1501);
+        for (const AthleteRow& row : rows) {
+            if (row.id == old.id) {
+                EXPECT_EQ(row.birth, QStringLiteral("3/7/0987"));
+                EXPECT_EQ(row.joined, QString());
+                continue;
+            }
+            const auto& [birth, joined] = moments.value(row.id);
+            ASSERT_EQ(row.birth, text(birth)) << row.name.toStdString();
+            ASSERT_EQ(row.joined, text(joined)) << row.name.toStdString();
+        }
+    }
 }
 
 // ----- counts, summary and inspector ---------------------------------------------------
