@@ -462,6 +462,7 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     const Course course = entryCourse(document, meet);
     QHash<qint64, QUuid> athleteByPerson;
     QSet<QUuid> claimed;
+    QHash<QString, QUuid> addedByRegistration;
     // A row without a birth year among namesakes with and without one is the
     // namesake without one, when there is exactly one left: the athlete an
     // earlier import of the same row made.
@@ -512,14 +513,33 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
                                          options, index);
         }
-        if (found && claimed.contains(*found))
+        const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
+        // A registration number with its last name names one swimmer: rows
+        // that share both are that swimmer, whichever row added or took the
+        // athlete first (the matcher asks the same of a number).
+        const QString registrationKey = registration.isEmpty()
+            ? QString()
+            : registration + QLatin1Char('|') + dsv::foldedText(last).toLower();
+        const auto registeredAs = [&](const QUuid& id) {
+            if (registrationKey.isEmpty())
+                return false;
+            for (const Athlete& a : db.athletes) {
+                if (a.id == id)
+                    return a.registrationID.trimmed() + QLatin1Char('|') + dsv::foldedText(a.lastName).toLower()
+                        == registrationKey;
+            }
+            return false;
+        };
+        if (found && claimed.contains(*found) && !registeredAs(*found))
             found.reset();
+        if (!found && !registrationKey.isEmpty())
+            if (const auto added = addedByRegistration.constFind(registrationKey); added != addedByRegistration.cend())
+                found = *added;
         if (!found && !born && !last.isEmpty()) {
             found = undatedNamesake(last, first, g);
             if (!found && code != u"M" && code != u"W" && (found = undatedNamesake(last, first, otherGender(g))))
                 g = otherGender(g);
         }
-        const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
         if (found) {
             claimed.insert(*found);
             outcome.swimmersMatched += 1;
@@ -553,6 +573,8 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             outcome.swimmersAdded += 1;
             found = a.id;
             claimed.insert(a.id);
+            if (!registrationKey.isEmpty())
+                addedByRegistration.insert(registrationKey, a.id);
         }
         if (found)
             athleteByPerson.insert(person.id, *found);
