@@ -461,8 +461,10 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     const ImportOptions options = matchingOptions();
     const Course course = entryCourse(document, meet);
     QHash<qint64, QUuid> athleteByPerson;
-    QSet<QUuid> claimed;
+    // The athletes rows of this list took, with the row that took each.
+    QHash<QUuid, QString> claimed;
     QHash<QString, QUuid> addedByRegistration;
+    QHash<QString, QUuid> addedByIdentity;
     // A row without a birth year among namesakes with and without one is the
     // namesake without one, when there is exactly one left: the athlete an
     // earlier import of the same row made.
@@ -530,10 +532,17 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             }
             return false;
         };
-        if (found && claimed.contains(*found) && !registeredAs(*found))
+        // A row repeating an earlier row word for word is that row's swimmer.
+        const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
+                                             QString::number(person.birthYear), registration}
+                                     .join(QLatin1Char('|'));
+        if (found && claimed.contains(*found) && claimed.value(*found) != identity && !registeredAs(*found))
             found.reset();
         if (!found && !registrationKey.isEmpty())
             if (const auto added = addedByRegistration.constFind(registrationKey); added != addedByRegistration.cend())
+                found = *added;
+        if (!found)
+            if (const auto added = addedByIdentity.constFind(identity); added != addedByIdentity.cend())
                 found = *added;
         if (!found && !born && !last.isEmpty()) {
             found = undatedNamesake(last, first, g);
@@ -541,7 +550,8 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
                 g = otherGender(g);
         }
         if (found) {
-            claimed.insert(*found);
+            if (!claimed.contains(*found))
+                claimed.insert(*found, identity);
             outcome.swimmersMatched += 1;
             for (Athlete& a : db.athletes) {
                 if (a.id != *found)
@@ -572,7 +582,8 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             db.athletes.append(a);
             outcome.swimmersAdded += 1;
             found = a.id;
-            claimed.insert(a.id);
+            claimed.insert(a.id, identity);
+            addedByIdentity.insert(identity, a.id);
             if (!registrationKey.isEmpty())
                 addedByRegistration.insert(registrationKey, a.id);
         }
