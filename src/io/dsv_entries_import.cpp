@@ -487,6 +487,10 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     // 3. Swimmers.
     QStringList problems;
     for (const dsv::Person& person : document.persons) {
+        // The list's own number names its swimmer: a second row under a
+        // number already read is that swimmer again, not another one.
+        if (athleteByPerson.contains(person.id))
+            continue;
         std::vector<qint64> events;
         for (const dsv::Start& s : document.starts) {
             if (s.person == person.id)
