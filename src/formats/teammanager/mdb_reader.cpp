@@ -14,7 +14,6 @@ namespace qvl {
 QStringList MDBRows::operator[](qsizetype row) const
 {
     QStringList cells;
-    cells.reserve(m_columns);
     const std::size_t first = std::size_t(row * m_columns);
     std::uint32_t from = first == 0 ? 0 : m_ends[first - 1];
     for (qsizetype i = 0; i < m_columns; ++i) {

@@ -53,7 +53,6 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
 ConflictListChange addingConflictCopy(const QList<ConflictCopy>& copies, const ConflictCopy& copy)
 {
     ConflictListChange change;
-    change.copies.reserve(copies.size() + 1);
     change.copies.append(copy);
     const qsizetype limit = copy.justInCase ? maxJustInCaseCopies : maxReplacedEditCopies;
     qsizetype ofKind = 1;
@@ -82,7 +81,6 @@ ConflictListChange removingConflictCopies(const QList<ConflictCopy>& copies, boo
 QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
 {
     WireJSON::Array array;
-    array.reserve(size_t(copies.size()));
     for (const ConflictCopy& copy : copies) {
         WireJSON::Object object;
         object.emplace(QStringLiteral("id"), WireJSON(uuidText(copy.id)));

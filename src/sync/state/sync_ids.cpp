@@ -32,7 +32,6 @@ WireJSON textMap(const std::map<QString, QString>& map)
 WireJSON textSet(const std::set<QString>& set)
 {
     WireJSON::Array array;
-    array.reserve(set.size());
     for (const QString& text : set) // a std::set is already in order
         array.emplace_back(text);
     return WireJSON(std::move(array));

@@ -251,7 +251,6 @@ void SyncShadowStore::save()
     for (const SyncDataset dataset : m_dirty) {
         auto& shadows = shadowsOf(dataset);
         std::vector<std::pair<QString, QByteArray>> packed;
-        packed.reserve(shadows.size());
         for (auto& [key, shadow] : shadows) {
             if (shadow.packed.isEmpty())
                 shadow.packed = packSyncPayload(shadow.bytes);

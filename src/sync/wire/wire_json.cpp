@@ -532,7 +532,6 @@ WireJSON WireJSON::fromJsonValue(const QJsonValue& value)
     case QJsonValue::Array: {
         const QJsonArray array = value.toArray();
         Array elements;
-        elements.reserve(size_t(array.size()));
         for (const QJsonValue& element : array)
             elements.push_back(fromJsonValue(element));
         return WireJSON(std::move(elements));

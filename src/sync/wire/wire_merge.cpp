@@ -39,7 +39,6 @@ WireJSON merge(const WireJSON& local, const WireJSON* base, const WireJSON& remo
         if (name && arrayKeys.contains(*name)) {
             // Merged by position; the remote list decides the length.
             WireJSON::Array merged;
-            merged.reserve(remoteList->size());
             for (size_t i = 0; i < remoteList->size(); ++i) {
                 if (i < localList->size()) {
                     const WireJSON* baseElement = baseList && i < baseList->size() ? &(*baseList)[i] : nullptr;
@@ -90,7 +89,6 @@ WireJSON normalize(const WireJSON& value, const QString* name, const QSet<QStrin
 {
     if (const WireJSON::Array* list = value.ifArray()) {
         WireJSON::Array elements;
-        elements.reserve(list->size());
         for (const WireJSON& element : *list)
             elements.push_back(normalize(element, nullptr, preserved));
         const bool keepOrder = name && preserved.contains(*name);
@@ -120,7 +118,6 @@ bool WireJSON::isIdentifiedObjectArray(const Array& list)
 QHash<QString, const WireJSON*> WireJSON::indexByID(const Array& list)
 {
     QHash<QString, const WireJSON*> index;
-    index.reserve(qsizetype(list.size()));
     for (const WireJSON& element : list) {
         const QString* id = idOf(element);
         if (id && !index.contains(*id))
@@ -152,7 +149,6 @@ WireJSON WireJSON::carryingUnknownKeys(const WireJSON& earlier, const WireKeySch
                 continue;
             const auto index = indexByID(*earlierList);
             Array carried;
-            carried.reserve(ownList->size());
             for (const WireJSON& element : *ownList) {
                 const QString* id = idOf(element);
                 const auto match = id ? index.constFind(*id) : index.constEnd();
@@ -182,7 +178,6 @@ WireJSON::Array WireJSON::mergeIdentifiedArrays(const Array& local, const Array&
     const auto remoteIndex = indexByID(remote);
     QSet<QString> placed;
     Array merged;
-    merged.reserve(std::max(local.size(), remote.size()));
     for (const WireJSON& element : local) {
         const QString* id = idOf(element);
         if (!id || placed.contains(*id))
