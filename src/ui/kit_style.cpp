@@ -1,9 +1,11 @@
 #include "ui/kit_style.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -201,6 +203,26 @@ void setTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    setTextColor(line, separator(parent->palette()));
+    return line;
+}
+
+QPushButton* destructiveButton(const QString& title, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(QStringLiteral("destructive"));
+    QPalette pal = button->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::ButtonText, QColor(QStringLiteral("#d0312d")));
+    button->setPalette(pal);
+    return button;
 }
 
 void setSymbolPainter(SymbolPainter painter)

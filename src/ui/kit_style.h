@@ -19,7 +19,9 @@
 #include <functional>
 #include <optional>
 
+class QFrame;
 class QPainter;
+class QPushButton;
 class QWidget;
 
 namespace qvl::kit {
@@ -57,6 +59,13 @@ QLinearGradient navyGradient(const QRectF& rect);
 
 // Sets the text colour of a widget's palette.
 void setTextColor(QWidget* widget, const QColor& color);
+
+// A plain line in the separator colour, across (horizontal) or down.
+QFrame* divider(Qt::Orientation orientation, QWidget* parent);
+
+// A push button named "destructive" whose title is red while it can act;
+// disabled, it keeps the style's look.
+QPushButton* destructiveButton(const QString& title, QWidget* parent);
 
 // The kit's glyphs by symbol name, drawn in `color`: "magnifyingglass",
 // "xmark.circle.fill", "star", "checkmark", "trash", "pencil", "eraser",

@@ -7,39 +7,28 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/coalesced_call.h"
+#include "ui/data_table.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "views/common/page_bars.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace qvl {
 
 namespace {
 
 const QString kLayoutKey = QStringLiteral("entries.browse.columns");
-
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(parent->palette()));
-    return line;
-}
 
 QString fieldOf(const EntriesBrowserRow& row, int column)
 {
@@ -73,40 +62,19 @@ const std::vector<EntriesBrowserColumn>& entriesBrowserColumns()
     return columns;
 }
 
-void EntriesBrowserTableModel::setRows(std::vector<EntriesBrowserRow> rows)
+EntriesBrowserTableModel::EntriesBrowserTableModel(QObject* parent)
+    : DataTableModel<EntriesBrowserRow>(entriesBrowserColumns(), parent)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
 }
 
-int EntriesBrowserTableModel::rowCount(const QModelIndex& parent) const
+QString EntriesBrowserTableModel::cellText(const EntriesBrowserRow& row, int column) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return fieldOf(row, column);
 }
 
-int EntriesBrowserTableModel::columnCount(const QModelIndex& parent) const
+QVariant EntriesBrowserTableModel::cellToolTip(const EntriesBrowserRow& row, int column) const
 {
-    return parent.isValid() ? 0 : int(entriesBrowserColumns().size());
-}
-
-QVariant EntriesBrowserTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    if (role == Qt::DisplayRole)
-        return fieldOf(m_rows[size_t(index.row())], index.column());
-    if (role == Qt::ToolTipRole && index.column() == 1)
-        return m_rows[size_t(index.row())].name;
-    return {};
-}
-
-QVariant EntriesBrowserTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < int(entriesBrowserColumns().size()))
-        return localized(entriesBrowserColumns()[size_t(section)].title);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    return column == 1 ? QVariant(row.name) : QVariant();
 }
 
 EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
@@ -117,17 +85,10 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     setObjectName(QStringLiteral("entriesBrowser"));
     if (!m_confirm)
         m_confirm = [](qint64 count) { return confirmDelete(count, QStringLiteral("entry"), QStringLiteral("entries")); };
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    ZFont caption = ZFont::textStyle(TextStyle::caption);
-    caption.size = 10;
-    caption.base.setPixelSize(10);
+    QVBoxLayout* layout = stackedPageLayout(this);
 
     auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    ZoomedPadding::apply(header, kAllEdges, 8);
+    QHBoxLayout* headerLayout = paddedBarRow(header);
     auto* showLabel = new QLabel(localized(QStringLiteral("Show")), header);
     m_show = new QComboBox(header);
     m_show->setObjectName(QStringLiteral("entriesShowTeam"));
@@ -142,7 +103,7 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     headerLayout->addWidget(showBox);
     headerLayout->addStretch(1);
     layout->addWidget(header);
-    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(kit::divider(Qt::Horizontal, this));
     connect(m_show, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_show->itemData(index);
         showTeam(data.isValid() && !data.isNull() ? std::optional<QUuid>(data.toUuid()) : std::nullopt);
@@ -152,58 +113,23 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     m_table->setObjectName(QStringLiteral("entriesBrowseTable"));
     m_model = new EntriesBrowserTableModel(m_table);
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setSortingEnabled(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->verticalHeader()->hide();
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    QHeaderView* columns = m_table->horizontalHeader();
-    columns->setSectionsMovable(true);
-    columns->setSectionsClickable(false);
-    columns->setSortIndicatorShown(false);
-    columns->setStretchLastSection(false);
-    columns->setMinimumSectionSize(30);
-    columns->setContextMenuPolicy(Qt::CustomContextMenu);
+    setUpDataTable(m_table);
     layout->addWidget(m_table, 1);
+    m_columns = new DataTableColumnLayout(
+        this, m_table, entriesBrowserColumns(), kLayoutKey, m_defaults,
+        [this] { return ZoomEnvironment::zoom(this); }, ZoomEnvironment::changeEventType(), 30);
     connect(m_table, &QWidget::customContextMenuRequested, this, &EntriesBrowser::showContextMenu);
-    connect(columns, &QWidget::customContextMenuRequested, this, &EntriesBrowser::showHeaderMenu);
-    connect(columns, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        enforceMinimum(logical, newSize);
-        if (!m_layingOut)
-            saveLayout();
-    });
-    connect(columns, &QHeaderView::sectionMoved, this, [this] {
-        if (!m_layingOut)
-            saveLayout();
-    });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EntriesBrowser::tableSelectionChanged);
     ListKeyCommands::install(m_table, [this] { deleteEntries(m_state.selection); });
 
-    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(kit::divider(Qt::Horizontal, this));
     auto* footer = new QWidget(this);
-    auto* footerLayout = new QHBoxLayout(footer);
-    ZoomedPadding::apply(footer, kAllEdges, 8);
-    m_delete = new QPushButton(localized(QStringLiteral("Delete selected")), footer);
-    m_delete->setObjectName(QStringLiteral("destructive"));
-    {
-        // Red while it can delete; the disabled look stays the style's.
-        QPalette pal = m_delete->palette();
-        for (const auto group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::ButtonText, QColor(QStringLiteral("#d0312d")));
-        m_delete->setPalette(pal);
-    }
+    QHBoxLayout* footerLayout = paddedBarRow(footer);
+    m_delete = kit::destructiveButton(localized(QStringLiteral("Delete selected")), footer);
     m_scratch = new QPushButton(localized(QStringLiteral("Scratch")), footer);
     m_scratch->setToolTip(localized(QStringLiteral("Scratch the selected entries (entered, then withdrawn)")));
-    m_footer = new QLabel(footer);
-    m_footer->setTextFormat(Qt::PlainText);
-    ZoomedFont::apply(m_footer, caption);
-    kit::setTextColor(m_footer, kit::secondaryText(palette()));
+    m_footer = captionLabel(footer);
     footerLayout->addWidget(m_delete);
     footerLayout->addWidget(m_scratch);
     footerLayout->addStretch(1);
@@ -213,106 +139,10 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     connect(m_scratch, &QPushButton::clicked, this,
             [this] { runFlagAction(entriesBrowserFlagActions().front(), m_state.selection); });
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &EntriesBrowser::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EntriesBrowser::scheduleRefresh);
+    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater.schedule(); });
+    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refreshLater.schedule(); });
 
-    if (!restoreLayout())
-        applyDefaultLayout();
-    fitRowHeight();
     refresh();
-}
-
-double EntriesBrowser::zoom() const
-{
-    return ZoomEnvironment::zoom(this);
-}
-
-void EntriesBrowser::applyDefaultLayout()
-{
-    m_layingOut = true;
-    QHeaderView* columns = m_table->horizontalHeader();
-    const auto& list = entriesBrowserColumns();
-    for (int logical = 0; logical < int(list.size()); ++logical) {
-        columns->setSectionHidden(logical, false);
-        const int visual = columns->visualIndex(logical);
-        if (visual != logical)
-            columns->moveSection(visual, logical);
-        columns->resizeSection(logical, int(std::lround(list[size_t(logical)].idealWidth * zoom())));
-    }
-    m_layingOut = false;
-}
-
-bool EntriesBrowser::restoreLayout()
-{
-    const QByteArray state = m_defaults.dataValue(kLayoutKey);
-    if (state.isEmpty())
-        return false;
-    QHeaderView* columns = m_table->horizontalHeader();
-    m_layingOut = true;
-    bool restored = columns->restoreState(state);
-    if (restored) {
-        int visible = 0;
-        for (int i = 0; i < columns->count(); ++i)
-            visible += columns->isSectionHidden(i) ? 0 : 1;
-        restored = columns->count() == int(entriesBrowserColumns().size()) && visible > 0;
-    }
-    m_layingOut = false;
-    if (!restored) {
-        applyDefaultLayout();
-        return false;
-    }
-    for (int logical = 0; logical < columns->count(); ++logical)
-        enforceMinimum(logical, columns->sectionSize(logical));
-    return true;
-}
-
-void EntriesBrowser::saveLayout()
-{
-    m_defaults.setValue(kLayoutKey, m_table->horizontalHeader()->saveState());
-}
-
-void EntriesBrowser::enforceMinimum(int logical, int newSize)
-{
-    const auto& list = entriesBrowserColumns();
-    if (logical < 0 || logical >= int(list.size()))
-        return;
-    QHeaderView* columns = m_table->horizontalHeader();
-    // Hiding a section first sizes it to 0.
-    if (newSize == 0 || columns->isSectionHidden(logical))
-        return;
-    const int minimum = int(std::ceil(list[size_t(logical)].minWidth));
-    if (newSize < minimum)
-        columns->resizeSection(logical, minimum);
-}
-
-void EntriesBrowser::showHeaderMenu(const QPoint& pos)
-{
-    QHeaderView* columns = m_table->horizontalHeader();
-    QMenu menu(this);
-    const auto& list = entriesBrowserColumns();
-    int visible = 0;
-    for (int i = 0; i < columns->count(); ++i)
-        visible += columns->isSectionHidden(i) ? 0 : 1;
-    for (int logical = 0; logical < int(list.size()); ++logical) {
-        QAction* action = menu.addAction(localized(list[size_t(logical)].title));
-        action->setCheckable(true);
-        action->setChecked(!columns->isSectionHidden(logical));
-        // The last shown column stays.
-        action->setEnabled(columns->isSectionHidden(logical) || visible > 1);
-        connect(action, &QAction::toggled, this, [this, logical](bool shown) {
-            QHeaderView* header = m_table->horizontalHeader();
-            header->setSectionHidden(logical, !shown);
-            if (shown)
-                enforceMinimum(logical, header->sectionSize(logical));
-            saveLayout();
-        });
-    }
-    menu.addSeparator();
-    connect(menu.addAction(localized(QStringLiteral("Reset Columns"))), &QAction::triggered, this, [this] {
-        applyDefaultLayout();
-        saveLayout();
-    });
-    menu.exec(columns->mapToGlobal(pos));
 }
 
 void EntriesBrowser::setMeetID(const QUuid& meetID)
@@ -391,13 +221,7 @@ QMenu* EntriesBrowser::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
 
 void EntriesBrowser::showContextMenu(const QPoint& pos)
 {
-    const QModelIndex index = m_table->indexAt(pos);
-    QSet<QUuid> ids;
-    if (index.isValid()) {
-        const QUuid clicked = m_model->rows()[size_t(index.row())].id;
-        ids = m_state.selection.contains(clicked) ? m_state.selection : QSet<QUuid>{clicked};
-    }
-    QMenu* menu = makeContextMenu(ids, this);
+    QMenu* menu = makeContextMenu(m_model->menuTargets(m_table->indexAt(pos), m_state.selection), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_table->viewport()->mapToGlobal(pos));
 }
@@ -422,14 +246,7 @@ void EntriesBrowser::refreshShowPicker()
 void EntriesBrowser::selectVisibleRows()
 {
     m_syncingSelection = true;
-    QItemSelection selection;
-    const auto& rows = m_model->rows();
-    const int lastColumn = m_model->columnCount() - 1;
-    for (int r = 0; r < int(rows.size()); ++r) {
-        if (m_state.selection.contains(rows[size_t(r)].id))
-            selection.select(m_model->index(r, 0), m_model->index(r, lastColumn));
-    }
-    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_table->selectionModel()->select(m_model->selectionOf(m_state.selection), QItemSelectionModel::ClearAndSelect);
     m_syncingSelection = false;
 }
 
@@ -437,28 +254,16 @@ void EntriesBrowser::tableSelectionChanged()
 {
     if (m_syncingSelection)
         return;
-    // Entries that no row shows keep their place in the selection.
-    QSet<QUuid> next = m_state.selection;
-    for (const EntriesBrowserRow& row : m_model->rows())
-        next.remove(row.id);
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        next.insert(m_model->rows()[size_t(index.row())].id);
-    m_state.selection = next;
+    m_state.selection = m_model->selectionAfter(m_state.selection, m_table->selectionModel()->selectedRows());
+    updateFooter();
+}
+
+void EntriesBrowser::updateFooter()
+{
     const bool any = !m_state.selection.isEmpty();
     m_delete->setEnabled(any);
     m_scratch->setEnabled(any);
     m_footer->setText(entriesBrowserFooter(qsizetype(m_model->rows().size()), m_state.selection.size()));
-}
-
-void EntriesBrowser::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void EntriesBrowser::refresh()
@@ -466,31 +271,13 @@ void EntriesBrowser::refresh()
     refreshShowPicker();
     m_model->setRows(entriesBrowserRows(m_meetID, m_state.shownTeam, m_store.db(), m_store.index()));
     selectVisibleRows();
-    const bool any = !m_state.selection.isEmpty();
-    m_delete->setEnabled(any);
-    m_scratch->setEnabled(any);
-    m_footer->setText(entriesBrowserFooter(qsizetype(m_model->rows().size()), m_state.selection.size()));
+    updateFooter();
 }
 
 void EntriesBrowser::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     appear();
-}
-
-void EntriesBrowser::fitRowHeight()
-{
-    m_table->verticalHeader()->setMinimumSectionSize(1);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + kit::zoomedPixels(6, zoom()));
-}
-
-bool EntriesBrowser::event(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == ZoomEnvironment::changeEventType())
-        fitRowHeight();
-    if (event->type() == ZoomEnvironment::changeEventType() && m_defaults.dataValue(kLayoutKey).isEmpty())
-        applyDefaultLayout();
-    return QWidget::event(event);
 }
 
 } // namespace qvl

@@ -11,9 +11,10 @@
 // "entries.browse.columns"; a layout that cannot be read gives the default
 // one. Main thread only.
 
+#include "ui/coalesced_call.h"
+#include "ui/data_table_model.h"
 #include "views/entries/entries_browser_model.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
 class QComboBox;
@@ -24,31 +25,23 @@ class QTableView;
 
 namespace qvl {
 
+class DataTableColumnLayout;
 class DatabaseStore;
 class UserDefaults;
 
 // The table's columns, in their default order.
-struct EntriesBrowserColumn {
-    QString title;
-    QString id; // the name the layout is kept under
-    double minWidth = 0;
-    double idealWidth = 0; // at zoom 1
-};
+using EntriesBrowserColumn = DataTableColumn;
 const std::vector<EntriesBrowserColumn>& entriesBrowserColumns();
 
-class EntriesBrowserTableModel : public QAbstractTableModel {
+class EntriesBrowserTableModel : public DataTableModel<EntriesBrowserRow> {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void setRows(std::vector<EntriesBrowserRow> rows);
-    const std::vector<EntriesBrowserRow>& rows() const { return m_rows; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    explicit EntriesBrowserTableModel(QObject* parent = nullptr);
 
-private:
-    std::vector<EntriesBrowserRow> m_rows;
+protected:
+    QString cellText(const EntriesBrowserRow& row, int column) const override;
+    // The name column's tooltip is the whole name (the cell elides it).
+    QVariant cellToolTip(const EntriesBrowserRow& row, int column) const override;
 };
 
 class EntriesBrowser : public QWidget {
@@ -84,25 +77,17 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* scratchButton() const { return m_scratch; }
     QLabel* footerLabel() const { return m_footer; }
-    // The layout as it is now / back to the default one.
-    void saveLayout();
-    bool restoreLayout();
+    DataTableColumnLayout* columnLayout() const { return m_columns; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refreshShowPicker();
     void selectVisibleRows();
     void tableSelectionChanged();
-    void applyDefaultLayout();
-    void enforceMinimum(int logical, int newSize);
-    void fitRowHeight();
-    void showHeaderMenu(const QPoint& pos);
+    void updateFooter();
     void showContextMenu(const QPoint& pos);
-    double zoom() const;
 
     DatabaseStore& m_store;
     UserDefaults& m_defaults;
@@ -111,13 +96,13 @@ private:
     std::optional<QUuid> m_teamID;
     EntriesBrowserState m_state;
     bool m_appeared = false;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
     bool m_syncingSelection = false;
-    bool m_layingOut = false;
 
     QComboBox* m_show;
     QTableView* m_table;
     EntriesBrowserTableModel* m_model;
+    DataTableColumnLayout* m_columns;
     QPushButton* m_delete;
     QPushButton* m_scratch;
     QLabel* m_footer;

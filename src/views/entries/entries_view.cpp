@@ -15,19 +15,12 @@
 #include "ui/resizable_split.h"
 #include "ui/windowed_meet_picker.h"
 #include "views/common/entries_team_picker.h"
+#include "views/common/meet_page_frame.h"
 #include "views/entries/entries_browser.h"
 #include "views/entries/entries_by_event.h"
 #include "views/entries/entries_by_name.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace qvl {
 
@@ -38,97 +31,31 @@ EntriesView::EntriesView(const PageEnvironment& environment)
 
 EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
-    : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults)
+    : MeetPageFrame(QStringLiteral("entries"), store, navigation, dataWindow, defaults, parent)
 {
-    setObjectName(QStringLiteral("entriesView"));
-    installKitSymbols();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("entriesHeader"));
-    auto* row = new QHBoxLayout(header);
-    ZoomedPadding::apply(header, kAllEdges, 8);
-
-    m_meetPicker = new WindowedMeetPicker(&dataWindow, QStringLiteral("Meet"), QStringLiteral("Choose a meet…"), true,
-                                          header);
-    ZoomedFlexibleFrame::apply(m_meetPicker, {std::nullopt, std::nullopt, 420, std::nullopt, std::nullopt, std::nullopt});
-    // Long meet names shrink to fit the header rather than widen the page.
-    m_meetPicker->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_meetPicker->comboBox()->setMinimumContentsLength(10);
-    m_meetPicker->setMeets(store.db().meets);
-    m_meetPicker->setSelection(navigation.meetID());
-    connect(m_meetPicker, &WindowedMeetPicker::selectionChanged, this,
-            [this](const std::optional<QUuid>& meet) { m_navigation.setMeetID(meet); });
-
-    m_teamPicker = new EntriesTeamPicker(store, navigation, header, defaults);
+    m_teamPicker = new EntriesTeamPicker(store, navigation, header(), defaults);
     m_teamPicker->setMeetID(navigation.meetID());
     connect(m_teamPicker, &EntriesTeamPicker::teamIDChanged, this, [this] { rebuild(); });
+    headerRow()->addWidget(m_teamPicker, 1);
 
-    m_modeBox = new QWidget(header);
-    auto* modeLayout = new QHBoxLayout(m_modeBox);
-    modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->setSpacing(0);
-    m_modes = new QButtonGroup(this);
-    m_modes->setExclusive(true);
-    const char* titles[] = {"By Event", "By Name", "Browse"};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(localized(QString::fromLatin1(titles[i])), m_modeBox);
-        button->setCheckable(true);
-        button->setChecked(i == 0);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_modes->addButton(button, i);
-        modeLayout->addWidget(button);
-    }
-    ZoomedFrame::apply(m_modeBox, 280, std::nullopt);
-    styleModeButtons();
-    connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(EntriesMode(id)); });
+    addModeSwitch({QStringLiteral("By Event"), QStringLiteral("By Name"), QStringLiteral("Browse")}, 280,
+                  [this](int id) { setMode(EntriesMode(id)); });
+    addColumnLock();
+    addCounts(0);
+    finishHeader();
+    rebuild();
+}
 
-    m_lock = new ColumnLockButton(QStringLiteral("entries"), header);
-    m_counts = new QLabel(header);
-    m_counts->setObjectName(QStringLiteral("entriesCounts"));
-    m_counts->setTextFormat(Qt::PlainText);
-    ZFont caption = ZFont::textStyle(TextStyle::caption);
-    caption.size = 10;
-    caption.base.setPixelSize(10);
-    ZoomedFont::apply(m_counts, caption);
-    kit::setTextColor(m_counts, kit::secondaryText(palette()));
-
-    row->addWidget(m_meetPicker, 1);
-    row->addWidget(m_teamPicker, 1);
-    row->addWidget(m_modeBox);
-    row->addWidget(m_lock);
-    row->addStretch(0);
-    row->addWidget(m_counts);
-    layout->addWidget(header);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(palette()));
-    layout->addWidget(line);
-
-    auto* area = new QWidget(this);
-    m_contentLayout = new QVBoxLayout(area);
-    m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(area, 1);
-
-    connect(&navigation, &NavigationState::meetIDChanged, this, [this] {
-        m_meetPicker->setSelection(m_navigation.meetID());
-        m_teamPicker->setMeetID(m_navigation.meetID());
-        rebuild();
-    });
-    connect(&store, &DatabaseStore::databaseChanged, this, &EntriesView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EntriesView::scheduleRebuild);
-    connect(&dataWindow, &DataWindowStore::windowChanged, this, &EntriesView::scheduleRebuild);
+void EntriesView::meetChanged()
+{
+    meetPicker()->setSelection(navigation().meetID());
+    m_teamPicker->setMeetID(navigation().meetID());
     rebuild();
 }
 
 void EntriesView::setMode(EntriesMode mode)
 {
-    if (QAbstractButton* button = m_modes->button(int(mode)); button && !button->isChecked())
-        button->setChecked(true);
+    showModeChosen(int(mode));
     if (mode == m_mode)
         return;
     m_mode = mode;
@@ -142,38 +69,22 @@ std::optional<QUuid> EntriesView::teamID() const
 
 QAbstractButton* EntriesView::modeButton(EntriesMode mode) const
 {
-    return m_modes->button(int(mode));
-}
-
-QWidget* EntriesView::lockButton() const
-{
-    return m_lock;
+    return modeSwitchButton(int(mode));
 }
 
 EntriesByEvent* EntriesView::byEvent() const
 {
-    return qobject_cast<EntriesByEvent*>(m_contentWidget);
+    return qobject_cast<EntriesByEvent*>(contentWidget());
 }
 
 EntriesByName* EntriesView::byName() const
 {
-    return qobject_cast<EntriesByName*>(m_contentWidget);
+    return qobject_cast<EntriesByName*>(contentWidget());
 }
 
 EntriesBrowser* EntriesView::browser() const
 {
-    return qobject_cast<EntriesBrowser*>(m_contentWidget);
-}
-
-void EntriesView::scheduleRebuild()
-{
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    return qobject_cast<EntriesBrowser*>(contentWidget());
 }
 
 void EntriesView::rebuild()
@@ -184,26 +95,25 @@ void EntriesView::rebuild()
 
 void EntriesView::updateHeader()
 {
-    m_meetPicker->setMeets(m_store.db().meets);
-    m_meetPicker->setSelection(m_navigation.meetID());
-    m_lock->setVisible(m_mode != EntriesMode::browse);
-    const auto meetID = m_navigation.meetID();
-    m_counts->setVisible(meetID.has_value());
+    refreshMeetPicker();
+    lockButton()->setVisible(m_mode != EntriesMode::browse);
+    const auto meetID = navigation().meetID();
+    countsLabel()->setVisible(meetID.has_value());
     if (meetID)
-        m_counts->setText(entriesCountsLine(*meetID, teamID(), m_store.index()));
+        countsLabel()->setText(entriesCountsLine(*meetID, teamID(), store().index()));
 }
 
 void EntriesView::updateContent()
 {
-    const auto meetID = m_navigation.meetID();
+    const auto meetID = navigation().meetID();
     const auto team = teamID();
-    const EntriesContent content = entriesContent(meetID, team, m_mode, m_store.db(), m_store.index());
-    if (m_contentWidget && content == m_content && content != EntriesContent::chooseTeam) {
+    const EntriesContent content = entriesContent(meetID, team, m_mode, store().db(), store().index());
+    if (contentWidget() && content == m_content && content != EntriesContent::chooseTeam) {
         // The same child stays: it gets the new IDs and keeps its state.
         if (auto* view = byEvent()) {
             view->setMeetID(*meetID);
             view->setTeamID(*team);
-        } else if (auto* view = qobject_cast<EntriesByName*>(m_contentWidget)) {
+        } else if (auto* view = byName()) {
             view->setMeetID(*meetID);
             view->setTeamID(*team);
         } else if (auto* view = browser()) {
@@ -212,60 +122,26 @@ void EntriesView::updateContent()
         }
         return;
     }
-    delete m_contentWidget;
-    m_contentWidget = nullptr;
     m_content = content;
-    QWidget* area = m_contentLayout->parentWidget();
-    switch (content) {
-    case EntriesContent::byEvent:
-        m_contentWidget = new EntriesByEvent(m_store, *meetID, *team, area, m_defaults);
-        static_cast<EntriesByEvent*>(m_contentWidget)->setDataWindow(&m_dataWindow);
-        break;
-    case EntriesContent::byName:
-        m_contentWidget = new EntriesByName(m_store, *meetID, *team, area);
-        break;
-    case EntriesContent::browse:
-        m_contentWidget = new EntriesBrowser(m_store, *meetID, team, area, m_defaults);
-        break;
-    case EntriesContent::chooseMeet:
-    case EntriesContent::noEntryEvents:
-    case EntriesContent::chooseTeam: {
-        const EntriesEmptyText text = entriesEmptyText(content, m_store.db());
-        m_contentWidget = new EmptyState(text.icon, text.title, text.message, area);
-        break;
-    }
-    }
-    if (auto* empty = qobject_cast<EmptyState*>(m_contentWidget))
-        empty->setZoom(ZoomEnvironment::zoom(this));
-    m_contentLayout->addWidget(m_contentWidget);
-    m_contentWidget->show();
-}
-
-void EntriesView::styleModeButtons()
-{
-    // The chosen segment in the selection colours, so that it stands out in
-    // both schemes (Fusion's checked button barely differs in the dark one).
-    const QPalette& pal = palette();
-    const QString sheet = QStringLiteral("QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
-                                         "border-radius: 3px; padding: 3px 6px; }")
-                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name());
-    m_modeBox->setStyleSheet(sheet);
-}
-
-void EntriesView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        styleModeButtons();
-}
-
-bool EntriesView::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType()) {
-        if (auto* empty = qobject_cast<EmptyState*>(m_contentWidget))
-            empty->setZoom(ZoomEnvironment::zoom(this));
-    }
-    return QWidget::event(event);
+    replaceContent([&](QWidget* area) -> QWidget* {
+        switch (content) {
+        case EntriesContent::byEvent: {
+            auto* view = new EntriesByEvent(store(), *meetID, *team, area, defaults());
+            view->setDataWindow(&dataWindow());
+            return view;
+        }
+        case EntriesContent::byName:
+            return new EntriesByName(store(), *meetID, *team, area);
+        case EntriesContent::browse:
+            return new EntriesBrowser(store(), *meetID, team, area, defaults());
+        case EntriesContent::chooseMeet:
+        case EntriesContent::noEntryEvents:
+        case EntriesContent::chooseTeam:
+            break;
+        }
+        const EntriesEmptyText text = entriesEmptyText(content, store().db());
+        return new EmptyState(text.icon, text.title, text.message, area);
+    });
 }
 
 } // namespace qvl

@@ -12,35 +12,24 @@
 // evaluated again whenever the database, the navigation state or the data
 // window changes. Main thread only.
 
+#include "views/common/meet_page_frame.h"
 #include "views/entries/entries_page_model.h"
 
-#include <QPointer>
 #include <QUuid>
-#include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QAbstractButton;
-class QButtonGroup;
-class QLabel;
-class QVBoxLayout;
 
 namespace qvl {
 
-class ColumnLockButton;
-class DataWindowStore;
-class DatabaseStore;
 class EntriesBrowser;
 class EntriesByEvent;
 class EntriesByName;
 class EntriesTeamPicker;
-class NavigationState;
-class UserDefaults;
-class WindowedMeetPicker;
 struct PageEnvironment;
 
-class EntriesView : public QWidget {
+class EntriesView : public MeetPageFrame {
     Q_OBJECT
 public:
     EntriesView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
@@ -55,46 +44,26 @@ public:
     EntriesContent content() const { return m_content; }
 
     // Redraws from the open database now.
-    void rebuild();
+    void rebuild() override;
 
     // ----- parts, for tests -----
-    WindowedMeetPicker* meetPicker() const { return m_meetPicker; }
     EntriesTeamPicker* teamPicker() const { return m_teamPicker; }
     QAbstractButton* modeButton(EntriesMode mode) const;
-    QLabel* countsLabel() const { return m_counts; }
-    QWidget* lockButton() const;
     // The child view shown (null for an empty state).
     EntriesByEvent* byEvent() const;
     EntriesByName* byName() const;
     EntriesBrowser* browser() const;
-    QWidget* contentWidget() const { return m_contentWidget; }
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void meetChanged() override;
 
 private:
-    void styleModeButtons();
-    void scheduleRebuild();
     void updateHeader();
     void updateContent();
 
-    DatabaseStore& m_store;
-    NavigationState& m_navigation;
-    DataWindowStore& m_dataWindow;
-    UserDefaults* m_defaults;
     EntriesMode m_mode = EntriesMode::byEvent;
     EntriesContent m_content = EntriesContent::chooseMeet;
-    bool m_rebuildPending = false;
-
-    WindowedMeetPicker* m_meetPicker;
     EntriesTeamPicker* m_teamPicker;
-    QButtonGroup* m_modes;
-    QWidget* m_modeBox;
-    ColumnLockButton* m_lock;
-    QLabel* m_counts;
-    QVBoxLayout* m_contentLayout;
-    QWidget* m_contentWidget = nullptr;
 };
 
 } // namespace qvl

@@ -10,10 +10,11 @@
 // are counted and are deleted with the rest. A new meet clears the
 // selection and the search. Main thread only.
 
+#include "ui/coalesced_call.h"
+#include "ui/data_table_model.h"
 #include "views/results/results_browser_model.h"
 #include "views/results/swim_batch_actions.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
 class QLabel;
@@ -23,23 +24,20 @@ class QTableView;
 
 namespace qvl {
 
+class DataTableColumnLayout;
 class DatabaseStore;
 class SearchField;
 class UserDefaults;
 
-class ResultsBrowserTableModel : public QAbstractTableModel {
+class ResultsBrowserTableModel : public DataTableModel<ResultsBrowserRow> {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ResultsBrowserTableModel(QObject* parent = nullptr);
+    // Resets the model only when the rows changed.
     void setRows(std::vector<ResultsBrowserRow> rows);
-    const std::vector<ResultsBrowserRow>& rows() const { return m_rows; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
-    std::vector<ResultsBrowserRow> m_rows;
+protected:
+    QString cellText(const ResultsBrowserRow& row, int column) const override;
 };
 
 class ResultsBrowser : public QWidget {
@@ -66,35 +64,25 @@ public:
     QLabel* countLabel() const { return m_count; }
     QLabel* selectedLabel() const { return m_selected; }
     QPushButton* deleteButton() const { return m_delete; }
-
-protected:
-    bool event(QEvent* event) override;
+    DataTableColumnLayout* columnLayout() const { return m_columns; }
 
 private:
-    void scheduleRefresh();
     void selectVisibleRows();
     void tableSelectionChanged();
-    void applyDefaultLayout();
-    bool restoreLayout();
-    void saveLayout();
-    void enforceMinimum(int logical, int newSize);
-    void fitRowHeight();
-    void showHeaderMenu(const QPoint& pos);
     void showContextMenu(const QPoint& pos);
-    double zoom() const;
 
     DatabaseStore& m_store;
     UserDefaults& m_defaults;
     ResultsBrowserModel m_model;
     SwimBatchActions m_actions;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
     bool m_syncingSelection = false;
-    bool m_layingOut = false;
 
     SearchField* m_search;
     QLabel* m_count;
     QTableView* m_table;
     ResultsBrowserTableModel* m_tableModel;
+    DataTableColumnLayout* m_columns;
     QPushButton* m_delete;
     QLabel* m_selected;
 };

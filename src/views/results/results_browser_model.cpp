@@ -86,7 +86,8 @@ const std::vector<ResultsBrowserColumn>& resultsBrowserColumns()
         {QStringLiteral("Pl"), QStringLiteral("place"), 22, 34},
         {QStringLiteral("Pts"), QStringLiteral("points"), 26, 44},
         {QStringLiteral("H/L"), QStringLiteral("hl"), 30, 50},
-        {QString(), QStringLiteral("flags"), 20, 36},
+        // The flags column has no title; its item in the header's menu needs one.
+        {QString(), QStringLiteral("flags"), 20, 36, QStringLiteral("Flags")},
     };
     return columns;
 }

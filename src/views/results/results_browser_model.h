@@ -6,6 +6,7 @@
 // every call. Main thread only.
 
 #include "model/swim_result.h"
+#include "ui/data_table.h"
 
 #include <QSet>
 #include <QString>
@@ -43,12 +44,7 @@ struct ResultsBrowserRow {
 ResultsBrowserRow resultsBrowserRow(const SwimResult& swim, const DatabaseIndex& index, bool comma);
 
 // The table's columns, in their default order.
-struct ResultsBrowserColumn {
-    QString title;
-    QString id; // the name the layout is kept under
-    double minWidth = 0;
-    double idealWidth = 0; // at zoom 1
-};
+using ResultsBrowserColumn = DataTableColumn;
 const std::vector<ResultsBrowserColumn>& resultsBrowserColumns();
 // The text of one column of a row.
 QString resultsBrowserCell(const ResultsBrowserRow& row, int column);

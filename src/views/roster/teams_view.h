@@ -9,31 +9,26 @@
 // thread only.
 
 #include "app/page_router.h"
+#include "views/common/list_inspector_page.h"
 #include "views/roster/teams_editor.h"
 #include "views/roster/teams_page_model.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
-#include <QWidget>
 
-class QListWidget;
 class QToolButton;
 
 namespace qvl {
 
-class TeamsView : public QWidget {
+class TeamsView : public ListInspectorPage {
     Q_OBJECT
 public:
     explicit TeamsView(const PageEnvironment& environment, QWidget* parent = nullptr);
 
     TeamsPageModel& model() { return m_model; }
-    // Builds the page again now (done after a change of zoom or colours).
-    void rebuild();
-    void refresh();
 
     // ----- parts, for tests -----
-    QListWidget* list() const { return m_list; }
     QToolButton* addButton() const { return m_add; }
     QToolButton* duplicateButton() const { return m_duplicate; }
     QToolButton* mergeButton() const { return m_merge; }
@@ -42,44 +37,34 @@ public:
     TeamEditor* editor() const { return m_editor; }
     // Null unless the multi-selection panel shows.
     QPushButton* panelMergeButton() const { return m_panelMerge; }
-    QWidget* detail() const { return m_detail; }
     // The merge sheet on show, null when none.
     QDialog* mergeSheet() const { return m_sheet; }
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
+    void refreshPage() override;
+    QSet<QUuid> selection() const override { return m_model.selection(); }
+    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
+    void openRow(const QUuid& id) override { m_model.editFirst({id}); }
+    void deleteRows(const QSet<QUuid>& ids) override { m_model.deleteTeams(ids); }
+    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
 
 private:
-    void scheduleRebuild();
-    void refreshList();
     void refreshDetail();
+    QWidget* makeMultiSelectionPanel(QWidget* holder);
     void publishMergeActions();
-    void listSelectionChanged();
-    void showContextMenu(const QPoint& position);
     void openMergeSheet();
-    QSet<QUuid> idsAt(const QPoint& position) const;
 
     PageEnvironment m_environment;
     TeamsPageModel m_model;
-    QWidget* m_body = nullptr;
-    QListWidget* m_list = nullptr;
     QToolButton* m_add = nullptr;
     QToolButton* m_duplicate = nullptr;
     QToolButton* m_merge = nullptr;
     QToolButton* m_delete = nullptr;
-    QWidget* m_detailHolder = nullptr;
-    QPointer<QWidget> m_detail;
     QPointer<TeamEditor> m_editor;
     QPointer<QPushButton> m_panelMerge;
     QPointer<QDialog> m_sheet;
-    std::optional<QUuid> m_detailTeamID;
-    QString m_detailKey;
-    QList<QStringList> m_shownRows;
     std::optional<bool> m_mergeOffered;
-    bool m_refreshing = false;
-    bool m_rebuildPending = false;
-    double m_zoom = 1.0;
 };
 
 } // namespace qvl

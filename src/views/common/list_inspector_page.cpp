@@ -1,0 +1,266 @@
+#include "views/common/list_inspector_page.h"
+
+#include "app/zoom_environment.h"
+#include "model/localization.h"
+#include "ui/coalesced_call.h"
+#include "ui/kit_style.h"
+#include "ui/list_commands.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace list_inspector_page {
+
+constexpr int kIDRole = Qt::UserRole + 1;
+constexpr int kDetailRole = Qt::UserRole + 2;
+
+// Two lines a row: the title in medium weight, and the caption line below.
+class TwoLineRowDelegate : public QStyledItemDelegate {
+public:
+    TwoLineRowDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        const QWidget* widget = option.widget;
+        if (QStyle* style = widget ? widget->style() : nullptr)
+            style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& pal = option.palette;
+        const QRect box = option.rect.adjusted(px(10), px(5), -px(10), -px(5));
+        const QFont nameFont = kit::font(kit::bodySize, m_zoom, QFont::Medium);
+        const QFont detailFont = kit::font(kit::captionSize, m_zoom);
+        const QFontMetrics nameMetrics(nameFont);
+        const QFontMetrics detailMetrics(detailFont);
+        painter->save();
+        painter->setFont(nameFont);
+        painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
+        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, box.width()));
+        painter->setFont(detailFont);
+        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
+        const QRect detailBox(box.left(), nameBox.bottom() + px(2), box.width(), detailMetrics.height());
+        painter->drawText(detailBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          detailMetrics.elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, box.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Q_UNUSED(option);
+        Q_UNUSED(index);
+        const QFontMetrics nameMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium));
+        const QFontMetrics detailMetrics(kit::font(kit::captionSize, m_zoom));
+        return {px(280), nameMetrics.height() + detailMetrics.height() + px(12)};
+    }
+
+private:
+    int px(double points) const { return kit::zoomedPixels(points, m_zoom); }
+
+    double m_zoom;
+};
+
+} // namespace list_inspector_page
+
+using namespace list_inspector_page;
+
+ListInspectorPage::ListInspectorPage(Names names, QWidget* parent) : QWidget(parent), m_names(std::move(names))
+{
+    setObjectName(m_names.page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+int ListInspectorPage::px(double points) const
+{
+    return kit::zoomedPixels(points, m_zoom);
+}
+
+bool ListInspectorPage::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
+        scheduleRebuild();
+    return QWidget::event(event);
+}
+
+void ListInspectorPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        scheduleRebuild();
+}
+
+void ListInspectorPage::scheduleRebuild()
+{
+    m_rebuildLater.schedule();
+}
+
+void ListInspectorPage::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
+{
+    Q_UNUSED(column);
+    Q_UNUSED(layout);
+    Q_UNUSED(margin);
+}
+
+void ListInspectorPage::rebuild()
+{
+    m_zoom = ZoomEnvironment::zoom(this);
+    delete m_body;
+    m_shownRows.clear();
+    m_detailKey.clear();
+
+    m_body = new QWidget(this);
+    auto* row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // ----- the list column -----
+    m_column = new QWidget(m_body);
+    m_column->setObjectName(m_names.column);
+    m_column->setFixedWidth(px(300));
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const int margin = px(8);
+    buildAboveList(m_column, column, margin);
+
+    m_list = new QListWidget(m_column);
+    m_list->setObjectName(m_names.list);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setItemDelegate(new TwoLineRowDelegate(m_zoom, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ListInspectorPage::listSelectionChanged);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &ListInspectorPage::showContextMenu);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { openRow(item->data(kIDRole).toUuid()); });
+    ListKeyCommands::install(m_list, [this] { deleteRows(selection()); });
+
+    column->addWidget(kit::divider(Qt::Horizontal, m_column));
+    auto* bar = new QWidget(m_column);
+    if (!m_names.bar.isEmpty())
+        bar->setObjectName(m_names.bar);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(margin, margin, margin, margin);
+    barRow->setSpacing(px(m_names.barSpacing));
+    buildBottomBar(bar, barRow);
+    column->addWidget(bar);
+    row->addWidget(m_column);
+    m_divider = kit::divider(Qt::Vertical, m_body);
+    row->addWidget(m_divider);
+
+    // ----- the detail -----
+    m_detailHolder = new QWidget(m_body);
+    auto* detailLayout = new QVBoxLayout(m_detailHolder);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_detailHolder, 1);
+
+    layout()->addWidget(m_body);
+    refresh();
+}
+
+void ListInspectorPage::refresh()
+{
+    if (m_refreshing || !m_body)
+        return;
+    m_refreshing = true;
+    refreshPage();
+    m_refreshing = false;
+}
+
+void ListInspectorPage::setListShown(bool shown)
+{
+    m_column->setVisible(shown);
+    m_divider->setVisible(shown);
+}
+
+void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& selected)
+{
+    const QSignalBlocker block(m_list);
+    if (rows != m_shownRows) {
+        bool sameIDs = rows.size() == m_shownRows.size();
+        for (qsizetype i = 0; sameIDs && i < rows.size(); ++i)
+            sameIDs = rows.at(i).id == m_shownRows.at(i).id;
+        if (!sameIDs) {
+            m_list->clear();
+            for (const Row& row : rows) {
+                auto* item = new QListWidgetItem(m_list);
+                item->setData(kIDRole, row.id);
+            }
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QListWidgetItem* item = m_list->item(int(i));
+            item->setText(rows.at(i).title);
+            item->setData(kDetailRole, rows.at(i).detail);
+            item->setToolTip(rows.at(i).title);
+        }
+        m_shownRows = rows;
+    }
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        const bool isSelected = selected.contains(item->data(kIDRole).toUuid());
+        if (item->isSelected() != isSelected)
+            item->setSelected(isSelected);
+    }
+    m_list->viewport()->update();
+}
+
+void ListInspectorPage::showDetail(const QString& key, const std::function<QWidget*(QWidget* holder)>& make)
+{
+    if (m_detail && key == m_detailKey)
+        return;
+    delete m_detail;
+    m_detailKey = key;
+    m_detail = make(m_detailHolder);
+    m_detailHolder->layout()->addWidget(m_detail);
+}
+
+void ListInspectorPage::listSelectionChanged()
+{
+    if (m_refreshing)
+        return;
+    QSet<QUuid> ids;
+    for (const QListWidgetItem* item : m_list->selectedItems())
+        ids.insert(item->data(kIDRole).toUuid());
+    selectionChosen(ids);
+}
+
+QSet<QUuid> ListInspectorPage::idsAt(const QPoint& position) const
+{
+    QListWidgetItem* item = m_list->itemAt(position);
+    if (!item)
+        return {};
+    // A menu opened on a selected row applies to the whole selection, on
+    // another row to that row alone.
+    if (item->isSelected())
+        return selection();
+    return {item->data(kIDRole).toUuid()};
+}
+
+void ListInspectorPage::showContextMenu(const QPoint& position)
+{
+    const QSet<QUuid> ids = idsAt(position);
+    if (ids.isEmpty())
+        return;
+    QMenu menu(this);
+    fillContextMenu(menu, ids);
+    menu.addSeparator();
+    QAction* remove = menu.addAction(localized(QStringLiteral("Delete…")), this, [this, ids] { deleteRows(ids); });
+    remove->setIcon(kit::symbol(QStringLiteral("trash"), QColor(0xd7, 0x3a, 0x3a)));
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+} // namespace qvl

@@ -1,0 +1,179 @@
+#include "views/common/meet_page_frame.h"
+
+#include "app/navigation_state.h"
+#include "app/symbol_icon.h"
+#include "app/zoom_environment.h"
+#include "app/zoomed_modifiers.h"
+#include "model/localization.h"
+#include "model/team_database.h"
+#include "store/database_store.h"
+#include "ui/data_window_store.h"
+#include "ui/empty_state.h"
+#include "ui/coalesced_call.h"
+#include "ui/kit_style.h"
+#include "ui/resizable_split.h"
+#include "ui/windowed_meet_picker.h"
+#include "views/common/page_bars.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+MeetPageFrame::MeetPageFrame(const QString& name, DatabaseStore& store, NavigationState& navigation,
+                             DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent)
+    : QWidget(parent), m_name(name), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
+      m_defaults(defaults)
+{
+    setObjectName(name + QStringLiteral("View"));
+    installKitSymbols();
+    stackedPageLayout(this);
+
+    m_header = new QWidget(this);
+    m_header->setObjectName(name + QStringLiteral("Header"));
+    m_headerRow = paddedBarRow(m_header);
+
+    m_meetPicker = new WindowedMeetPicker(&dataWindow, QStringLiteral("Meet"), QStringLiteral("Choose a meet…"), true,
+                                          m_header);
+    ZoomedFlexibleFrame::apply(m_meetPicker, {std::nullopt, std::nullopt, 420, std::nullopt, std::nullopt, std::nullopt});
+    // Long meet names shrink to fit the header rather than widen the page.
+    m_meetPicker->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_meetPicker->comboBox()->setMinimumContentsLength(10);
+    m_meetPicker->setMeets(store.db().meets);
+    m_meetPicker->setSelection(navigation.meetID());
+    connect(m_meetPicker, &WindowedMeetPicker::selectionChanged, this,
+            [this](const std::optional<QUuid>& meet) { m_navigation.setMeetID(meet); });
+    m_headerRow->addWidget(m_meetPicker, 1);
+}
+
+void MeetPageFrame::addModeSwitch(const QStringList& titles, double width, std::function<void(int)> chosen)
+{
+    m_modeBox = new QWidget(m_header);
+    auto* modeLayout = new QHBoxLayout(m_modeBox);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->setSpacing(0);
+    m_modes = new QButtonGroup(this);
+    m_modes->setExclusive(true);
+    for (int i = 0; i < int(titles.size()); ++i) {
+        auto* button = new QPushButton(localized(titles.at(i)), m_modeBox);
+        button->setCheckable(true);
+        button->setChecked(i == 0);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_modes->addButton(button, i);
+        modeLayout->addWidget(button);
+    }
+    ZoomedFrame::apply(m_modeBox, width, std::nullopt);
+    styleModeButtons();
+    connect(m_modes, &QButtonGroup::idClicked, this, std::move(chosen));
+    m_headerRow->addWidget(m_modeBox);
+}
+
+void MeetPageFrame::addColumnLock()
+{
+    m_lock = new ColumnLockButton(m_name, m_header);
+    m_headerRow->addWidget(m_lock);
+}
+
+void MeetPageFrame::addCounts(int stretch)
+{
+    m_counts = captionLabel(m_header);
+    m_counts->setObjectName(m_name + QStringLiteral("Counts"));
+    m_headerRow->addStretch(stretch);
+    m_headerRow->addWidget(m_counts);
+}
+
+void MeetPageFrame::finishHeader()
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(m_header);
+    layout->addWidget(kit::divider(Qt::Horizontal, this));
+
+    auto* area = new QWidget(this);
+    m_contentLayout = new QVBoxLayout(area);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area, 1);
+
+    connect(&m_navigation, &NavigationState::meetIDChanged, this, &MeetPageFrame::meetChanged);
+    connect(&m_store, &DatabaseStore::databaseChanged, this, &MeetPageFrame::scheduleRebuild);
+    connect(&m_store, &DatabaseStore::databaseSwitched, this, &MeetPageFrame::scheduleRebuild);
+    connect(&m_dataWindow, &DataWindowStore::windowChanged, this, &MeetPageFrame::scheduleRebuild);
+}
+
+QWidget* MeetPageFrame::lockButton() const
+{
+    return m_lock;
+}
+
+QAbstractButton* MeetPageFrame::modeSwitchButton(int mode) const
+{
+    return m_modes ? m_modes->button(mode) : nullptr;
+}
+
+void MeetPageFrame::showModeChosen(int mode)
+{
+    if (QAbstractButton* button = modeSwitchButton(mode); button && !button->isChecked())
+        button->setChecked(true);
+}
+
+void MeetPageFrame::refreshMeetPicker()
+{
+    m_meetPicker->setMeets(m_store.db().meets);
+    m_meetPicker->setSelection(m_navigation.meetID());
+}
+
+void MeetPageFrame::replaceContent(const std::function<QWidget*(QWidget* area)>& make)
+{
+    delete m_contentWidget;
+    m_contentWidget = nullptr;
+    m_contentWidget = make(m_contentLayout->parentWidget());
+    if (auto* empty = qobject_cast<EmptyState*>(m_contentWidget))
+        empty->setZoom(ZoomEnvironment::zoom(this));
+    m_contentLayout->addWidget(m_contentWidget);
+    m_contentWidget->show();
+}
+
+void MeetPageFrame::meetChanged()
+{
+    rebuild();
+}
+
+void MeetPageFrame::scheduleRebuild()
+{
+    m_rebuildLater.schedule();
+}
+
+void MeetPageFrame::styleModeButtons()
+{
+    if (!m_modeBox)
+        return;
+    // The chosen segment in the selection colours, so that it stands out in
+    // both schemes (Fusion's checked button barely differs in the dark one).
+    const QPalette& pal = palette();
+    const QString sheet = QStringLiteral("QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
+                                         "border-radius: 3px; padding: 3px 6px; }")
+                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name());
+    m_modeBox->setStyleSheet(sheet);
+}
+
+void MeetPageFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleModeButtons();
+}
+
+bool MeetPageFrame::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType()) {
+        if (auto* empty = qobject_cast<EmptyState*>(m_contentWidget))
+            empty->setZoom(ZoomEnvironment::zoom(this));
+    }
+    return QWidget::event(event);
+}
+
+} // namespace qvl

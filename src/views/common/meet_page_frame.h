@@ -1,0 +1,110 @@
+#pragma once
+
+// The frame of a page that works on one meet: a header row that starts with
+// the meet picker (the navigation state's meet, shared with the other meet
+// pages) and holds the page's own controls, the switch of its modes, the
+// column lock and the counts line; a divider; and below it the content
+// area, which shows one view or an empty state at a time.
+//
+// The page builds its header in order, left to right, and ends it with
+// `finishHeader`; from then on it is drawn again whenever the navigation
+// state's meet, the database or the data window changes (the last two
+// gathered into one redraw). Main thread only.
+
+#include "ui/coalesced_call.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace qvl {
+
+class ColumnLockButton;
+class DataWindowStore;
+class DatabaseStore;
+class NavigationState;
+class UserDefaults;
+class WindowedMeetPicker;
+
+class MeetPageFrame : public QWidget {
+    Q_OBJECT
+public:
+    // Draws the page again from the open database now.
+    virtual void rebuild() = 0;
+
+    // ----- parts, for tests -----
+    WindowedMeetPicker* meetPicker() const { return m_meetPicker; }
+    QWidget* lockButton() const;
+    QLabel* countsLabel() const { return m_counts; }
+    QWidget* contentWidget() const { return m_contentWidget; }
+
+protected:
+    // `name` names the page ("entries": "entriesView", "entriesHeader",
+    // "entriesCounts"). Starts the header with the meet picker.
+    MeetPageFrame(const QString& name, DatabaseStore& store, NavigationState& navigation,
+                  DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent);
+
+    DatabaseStore& store() const { return m_store; }
+    NavigationState& navigation() const { return m_navigation; }
+    DataWindowStore& dataWindow() const { return m_dataWindow; }
+    UserDefaults* defaults() const { return m_defaults; }
+
+    // ----- the header, left to right -----
+    QWidget* header() const { return m_header; }
+    QHBoxLayout* headerRow() const { return m_headerRow; }
+    // The segmented switch of the page's modes (titles not yet localized),
+    // `width` points wide, the first one chosen; a click calls `chosen` with
+    // the mode's index.
+    void addModeSwitch(const QStringList& titles, double width, std::function<void(int)> chosen);
+    void addColumnLock();
+    // A stretch of `stretch`, then the counts line.
+    void addCounts(int stretch);
+    // Ends the header, adds the divider and the content area, and follows
+    // the navigation state, the database and the data window.
+    void finishHeader();
+
+    QAbstractButton* modeSwitchButton(int mode) const;
+    // Shows `mode` as chosen in the switch (a click does this by itself).
+    void showModeChosen(int mode);
+    // The meets of the database in the picker, the navigation state's
+    // chosen.
+    void refreshMeetPicker();
+    // The content made again: the one shown goes first, then `make` builds
+    // the next in the area it is given (an empty state gets the page's zoom).
+    void replaceContent(const std::function<QWidget*(QWidget* area)>& make);
+    // The navigation state chose another meet; draws the page again.
+    virtual void meetChanged();
+    void scheduleRebuild();
+
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void styleModeButtons();
+
+    QString m_name;
+    DatabaseStore& m_store;
+    NavigationState& m_navigation;
+    DataWindowStore& m_dataWindow;
+    UserDefaults* m_defaults;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
+
+    QWidget* m_header;
+    QHBoxLayout* m_headerRow;
+    WindowedMeetPicker* m_meetPicker;
+    QButtonGroup* m_modes = nullptr;
+    QWidget* m_modeBox = nullptr;
+    ColumnLockButton* m_lock = nullptr;
+    QLabel* m_counts = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QWidget* m_contentWidget = nullptr;
+};
+
+} // namespace qvl
