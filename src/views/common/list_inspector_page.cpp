@@ -73,11 +73,10 @@ private:
 
 } // namespace list_inspector_page
 
-using namespace list_inspector_page;
 
-ListInspectorPage::ListInspectorPage(Names names, QWidget* parent) : QWidget(parent), m_names(std::move(names))
+ListInspectorPage::ListInspectorPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup))
 {
-    setObjectName(m_names.page);
+    setObjectName(m_setup.page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -127,7 +126,7 @@ void ListInspectorPage::rebuild()
 
     // ----- the list column -----
     m_column = new QWidget(m_body);
-    m_column->setObjectName(m_names.column);
+    m_column->setObjectName(m_setup.column);
     m_column->setFixedWidth(px(300));
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,9 +135,9 @@ void ListInspectorPage::rebuild()
     buildAboveList(m_column, column, margin);
 
     m_list = new QListWidget(m_column);
-    m_list->setObjectName(m_names.list);
+    m_list->setObjectName(m_setup.list);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setItemDelegate(new TwoLineRowDelegate(m_zoom, m_list));
+    m_list->setItemDelegate(new list_inspector_page::TwoLineRowDelegate(m_zoom, m_list));
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -146,16 +145,16 @@ void ListInspectorPage::rebuild()
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ListInspectorPage::listSelectionChanged);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &ListInspectorPage::showContextMenu);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { openRow(item->data(kIDRole).toUuid()); });
+            [this](QListWidgetItem* item) { openRow(item->data(list_inspector_page::kIDRole).toUuid()); });
     ListKeyCommands::install(m_list, [this] { deleteRows(selection()); });
 
     column->addWidget(kit::divider(Qt::Horizontal, m_column));
     auto* bar = new QWidget(m_column);
-    if (!m_names.bar.isEmpty())
-        bar->setObjectName(m_names.bar);
+    if (!m_setup.bar.isEmpty())
+        bar->setObjectName(m_setup.bar);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(margin, margin, margin, margin);
-    barRow->setSpacing(px(m_names.barSpacing));
+    barRow->setSpacing(px(m_setup.barSpacing));
     buildBottomBar(bar, barRow);
     column->addWidget(bar);
     row->addWidget(m_column);
@@ -198,20 +197,20 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
             m_list->clear();
             for (const Row& row : rows) {
                 auto* item = new QListWidgetItem(m_list);
-                item->setData(kIDRole, row.id);
+                item->setData(list_inspector_page::kIDRole, row.id);
             }
         }
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QListWidgetItem* item = m_list->item(int(i));
             item->setText(rows.at(i).title);
-            item->setData(kDetailRole, rows.at(i).detail);
+            item->setData(list_inspector_page::kDetailRole, rows.at(i).detail);
             item->setToolTip(rows.at(i).title);
         }
         m_shownRows = rows;
     }
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
-        const bool isSelected = selected.contains(item->data(kIDRole).toUuid());
+        const bool isSelected = selected.contains(item->data(list_inspector_page::kIDRole).toUuid());
         if (item->isSelected() != isSelected)
             item->setSelected(isSelected);
     }
@@ -234,7 +233,7 @@ void ListInspectorPage::listSelectionChanged()
         return;
     QSet<QUuid> ids;
     for (const QListWidgetItem* item : m_list->selectedItems())
-        ids.insert(item->data(kIDRole).toUuid());
+        ids.insert(item->data(list_inspector_page::kIDRole).toUuid());
     selectionChosen(ids);
 }
 
@@ -247,7 +246,7 @@ QSet<QUuid> ListInspectorPage::idsAt(const QPoint& position) const
     // another row to that row alone.
     if (item->isSelected())
         return selection();
-    return {item->data(kIDRole).toUuid()};
+    return {item->data(list_inspector_page::kIDRole).toUuid()};
 }
 
 void ListInspectorPage::showContextMenu(const QPoint& position)

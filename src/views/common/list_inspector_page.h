@@ -47,7 +47,7 @@ public:
 protected:
     // The object names of the page's parts (none for the bar when empty),
     // and the spacing of the bottom bar's buttons, in points.
-    struct Names {
+    struct Setup {
         QString page;
         QString column;
         QString list;
@@ -62,7 +62,7 @@ protected:
         bool operator==(const Row&) const = default;
     };
 
-    ListInspectorPage(Names names, QWidget* parent);
+    ListInspectorPage(Setup setup, QWidget* parent);
 
     double zoom() const { return m_zoom; }
     int px(double points) const;
@@ -101,7 +101,7 @@ private:
     void showContextMenu(const QPoint& position);
     QSet<QUuid> idsAt(const QPoint& position) const;
 
-    Names m_names;
+    Setup m_setup;
     QWidget* m_body = nullptr;
     QWidget* m_column = nullptr;
     QListWidget* m_list = nullptr;
