@@ -7,9 +7,6 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "ui/coalesced_call.h"
-#include "ui/data_table.h"
-#include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "views/common/page_bars.h"
 
@@ -21,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QVBoxLayout>
 
 
 namespace qvl {
@@ -79,13 +75,12 @@ QVariant EntriesBrowserTableModel::cellToolTip(const EntriesBrowserRow& row, int
 
 EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
                                QWidget* parent, UserDefaults* defaults, std::function<bool(qint64)> confirm)
-    : QWidget(parent), m_store(store), m_defaults(defaults ? *defaults : UserDefaults::standard()),
-      m_confirm(std::move(confirm)), m_meetID(meetID), m_teamID(teamID)
+    : DataTableBrowser(QStringLiteral("entriesBrowser"), parent), m_store(store),
+      m_defaults(defaults ? *defaults : UserDefaults::standard()), m_confirm(std::move(confirm)), m_meetID(meetID),
+      m_teamID(teamID)
 {
-    setObjectName(QStringLiteral("entriesBrowser"));
     if (!m_confirm)
         m_confirm = [](qint64 count) { return confirmDelete(count, QStringLiteral("entry"), QStringLiteral("entries")); };
-    QVBoxLayout* layout = stackedPageLayout(this);
 
     auto* header = new QWidget(this);
     QHBoxLayout* headerLayout = paddedBarRow(header);
@@ -102,46 +97,26 @@ EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const 
     ZoomedControlSize::apply(m_show, ControlSize::small);
     headerLayout->addWidget(showBox);
     headerLayout->addStretch(1);
-    layout->addWidget(header);
-    layout->addWidget(kit::divider(Qt::Horizontal, this));
+    pageLayout()->addWidget(header);
     connect(m_show, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_show->itemData(index);
         showTeam(data.isValid() && !data.isNull() ? std::optional<QUuid>(data.toUuid()) : std::nullopt);
     });
 
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("entriesBrowseTable"));
-    m_model = new EntriesBrowserTableModel(m_table);
-    m_table->setModel(m_model);
-    setUpDataTable(m_table);
-    layout->addWidget(m_table, 1);
-    m_columns = new DataTableColumnLayout(
-        this, m_table, entriesBrowserColumns(), kLayoutKey, m_defaults,
-        [this] { return ZoomEnvironment::zoom(this); }, ZoomEnvironment::changeEventType(), 30);
-    connect(m_table, &QWidget::customContextMenuRequested, this, &EntriesBrowser::showContextMenu);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EntriesBrowser::tableSelectionChanged);
-    ListKeyCommands::install(m_table, [this] { deleteEntries(m_state.selection); });
+    m_model = new EntriesBrowserTableModel;
+    addTable(QStringLiteral("entriesBrowseTable"), m_model, entriesBrowserColumns(), kLayoutKey, m_defaults, 30);
 
-    layout->addWidget(kit::divider(Qt::Horizontal, this));
-    auto* footer = new QWidget(this);
-    QHBoxLayout* footerLayout = paddedBarRow(footer);
-    m_delete = kit::destructiveButton(localized(QStringLiteral("Delete selected")), footer);
-    m_scratch = new QPushButton(localized(QStringLiteral("Scratch")), footer);
+    QHBoxLayout* footerLayout = addFooter();
+    m_scratch = new QPushButton(localized(QStringLiteral("Scratch")), footerLayout->parentWidget());
     m_scratch->setToolTip(localized(QStringLiteral("Scratch the selected entries (entered, then withdrawn)")));
-    m_footer = captionLabel(footer);
-    footerLayout->addWidget(m_delete);
+    m_footer = captionLabel(footerLayout->parentWidget());
     footerLayout->addWidget(m_scratch);
     footerLayout->addStretch(1);
     footerLayout->addWidget(m_footer);
-    layout->addWidget(footer);
-    connect(m_delete, &QPushButton::clicked, this, [this] { deleteEntries(m_state.selection); });
     connect(m_scratch, &QPushButton::clicked, this,
             [this] { runFlagAction(entriesBrowserFlagActions().front(), m_state.selection); });
 
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater.schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refreshLater.schedule(); });
-
+    refreshOnChangesOf(store);
     refresh();
 }
 
@@ -219,11 +194,9 @@ QMenu* EntriesBrowser::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
     return menu;
 }
 
-void EntriesBrowser::showContextMenu(const QPoint& pos)
+QMenu* EntriesBrowser::contextMenuAt(const QModelIndex& clicked)
 {
-    QMenu* menu = makeContextMenu(m_model->menuTargets(m_table->indexAt(pos), m_state.selection), this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_table->viewport()->mapToGlobal(pos));
+    return makeContextMenu(m_model->menuTargets(clicked, m_state.selection), this);
 }
 
 void EntriesBrowser::refreshShowPicker()
@@ -245,23 +218,19 @@ void EntriesBrowser::refreshShowPicker()
 
 void EntriesBrowser::selectVisibleRows()
 {
-    m_syncingSelection = true;
-    m_table->selectionModel()->select(m_model->selectionOf(m_state.selection), QItemSelectionModel::ClearAndSelect);
-    m_syncingSelection = false;
+    showSelection(m_model->selectionOf(m_state.selection));
 }
 
 void EntriesBrowser::tableSelectionChanged()
 {
-    if (m_syncingSelection)
-        return;
-    m_state.selection = m_model->selectionAfter(m_state.selection, m_table->selectionModel()->selectedRows());
+    m_state.selection = m_model->selectionAfter(m_state.selection, table()->selectionModel()->selectedRows());
     updateFooter();
 }
 
 void EntriesBrowser::updateFooter()
 {
     const bool any = !m_state.selection.isEmpty();
-    m_delete->setEnabled(any);
+    deleteButton()->setEnabled(any);
     m_scratch->setEnabled(any);
     m_footer->setText(entriesBrowserFooter(qsizetype(m_model->rows().size()), m_state.selection.size()));
 }

@@ -11,23 +11,15 @@
 // "entries.browse.columns"; a layout that cannot be read gives the default
 // one. Main thread only.
 
-#include "ui/coalesced_call.h"
 #include "ui/data_table_model.h"
+#include "views/common/data_table_browser.h"
 #include "views/entries/entries_browser_model.h"
-
-#include <QWidget>
 
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace qvl {
-
-class DataTableColumnLayout;
-class DatabaseStore;
-class UserDefaults;
 
 // The table's columns, in their default order.
 using EntriesBrowserColumn = DataTableColumn;
@@ -44,7 +36,7 @@ protected:
     QVariant cellToolTip(const EntriesBrowserRow& row, int column) const override;
 };
 
-class EntriesBrowser : public QWidget {
+class EntriesBrowser : public DataTableBrowser {
     Q_OBJECT
 public:
     // `confirm` asks before a delete (the kit's delete question when empty).
@@ -68,26 +60,24 @@ public:
     QMenu* makeContextMenu(const QSet<QUuid>& ids, QWidget* parent);
 
     void appear();
-    void refresh();
+    void refresh() override;
 
     // ----- parts, for tests -----
-    QTableView* table() const { return m_table; }
     EntriesBrowserTableModel* model() const { return m_model; }
     QComboBox* showPicker() const { return m_show; }
-    QPushButton* deleteButton() const { return m_delete; }
     QPushButton* scratchButton() const { return m_scratch; }
     QLabel* footerLabel() const { return m_footer; }
-    DataTableColumnLayout* columnLayout() const { return m_columns; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void tableSelectionChanged() override;
+    void deleteSelection() override { deleteEntries(m_state.selection); }
+    QMenu* contextMenuAt(const QModelIndex& clicked) override;
 
 private:
     void refreshShowPicker();
     void selectVisibleRows();
-    void tableSelectionChanged();
     void updateFooter();
-    void showContextMenu(const QPoint& pos);
 
     DatabaseStore& m_store;
     UserDefaults& m_defaults;
@@ -96,14 +86,9 @@ private:
     std::optional<QUuid> m_teamID;
     EntriesBrowserState m_state;
     bool m_appeared = false;
-    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
-    bool m_syncingSelection = false;
 
     QComboBox* m_show;
-    QTableView* m_table;
     EntriesBrowserTableModel* m_model;
-    DataTableColumnLayout* m_columns;
-    QPushButton* m_delete;
     QPushButton* m_scratch;
     QLabel* m_footer;
 };

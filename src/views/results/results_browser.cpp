@@ -6,10 +6,6 @@
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "ui/coalesced_call.h"
-#include "ui/data_table.h"
-#include "ui/kit_style.h"
-#include "ui/list_commands.h"
 #include "ui/search_field.h"
 #include "views/common/page_bars.h"
 #include "views/results/swim_batch_menu.h"
@@ -21,8 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
-
 
 namespace qvl {
 
@@ -54,12 +48,10 @@ QString ResultsBrowserTableModel::cellText(const ResultsBrowserRow& row, int col
 
 ResultsBrowser::ResultsBrowser(DatabaseStore& store, const QUuid& meetID, QWidget* parent, UserDefaults* defaults,
                                SwimBatchActions::Confirm confirm)
-    : QWidget(parent), m_store(store), m_defaults(defaults ? *defaults : UserDefaults::standard()),
-      m_model(store, meetID), m_actions(store, std::move(confirm))
+    : DataTableBrowser(QStringLiteral("resultsBrowser"), parent), m_store(store),
+      m_defaults(defaults ? *defaults : UserDefaults::standard()), m_model(store, meetID),
+      m_actions(store, std::move(confirm))
 {
-    setObjectName(QStringLiteral("resultsBrowser"));
-    QVBoxLayout* layout = stackedPageLayout(this);
-
     auto* bar = new QWidget(this);
     QHBoxLayout* barLayout = paddedBarRow(bar);
     m_search = new SearchField(localized(QStringLiteral("Name or event")), bar);
@@ -68,43 +60,23 @@ ResultsBrowser::ResultsBrowser(DatabaseStore& store, const QUuid& meetID, QWidge
     barLayout->addWidget(m_search);
     barLayout->addStretch(1);
     barLayout->addWidget(m_count);
-    layout->addWidget(bar);
-    layout->addWidget(kit::divider(Qt::Horizontal, this));
+    pageLayout()->addWidget(bar);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model.setSearch(text);
         refresh();
     });
 
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("resultsBrowseTable"));
-    m_tableModel = new ResultsBrowserTableModel(m_table);
-    m_table->setModel(m_tableModel);
-    setUpDataTable(m_table);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_table, 1);
-    m_columns = new DataTableColumnLayout(
-        this, m_table, resultsBrowserColumns(), kLayoutKey, m_defaults,
-        [this] { return ZoomEnvironment::zoom(this); }, ZoomEnvironment::changeEventType(), 20);
-    connect(m_table, &QWidget::customContextMenuRequested, this, &ResultsBrowser::showContextMenu);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ResultsBrowser::tableSelectionChanged);
-    ListKeyCommands::install(m_table, [this] { deleteSelection(); });
+    m_tableModel = new ResultsBrowserTableModel;
+    addTable(QStringLiteral("resultsBrowseTable"), m_tableModel, resultsBrowserColumns(), kLayoutKey, m_defaults, 20);
+    table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    layout->addWidget(kit::divider(Qt::Horizontal, this));
-    auto* footer = new QWidget(this);
-    QHBoxLayout* footerLayout = paddedBarRow(footer);
-    m_delete = kit::destructiveButton(localized(QStringLiteral("Delete selected")), footer);
-    m_delete->setAutoDefault(false);
-    m_selected = captionLabel(footer);
-    footerLayout->addWidget(m_delete);
+    QHBoxLayout* footerLayout = addFooter();
+    deleteButton()->setAutoDefault(false);
+    m_selected = captionLabel(footerLayout->parentWidget());
     footerLayout->addStretch(1);
     footerLayout->addWidget(m_selected);
-    layout->addWidget(footer);
-    connect(m_delete, &QPushButton::clicked, this, &ResultsBrowser::deleteSelection);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater.schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refreshLater.schedule(); });
-
+    refreshOnChangesOf(store);
     refresh();
 }
 
@@ -152,27 +124,20 @@ QMenu* ResultsBrowser::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
     return menu;
 }
 
-void ResultsBrowser::showContextMenu(const QPoint& pos)
+QMenu* ResultsBrowser::contextMenuAt(const QModelIndex& clicked)
 {
-    QMenu* menu = makeContextMenu(m_tableModel->menuTargets(m_table->indexAt(pos), m_model.selection()), this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_table->viewport()->mapToGlobal(pos));
+    return makeContextMenu(m_tableModel->menuTargets(clicked, m_model.selection()), this);
 }
 
 void ResultsBrowser::selectVisibleRows()
 {
-    m_syncingSelection = true;
-    m_table->selectionModel()->select(m_tableModel->selectionOf(m_model.selection()),
-                                      QItemSelectionModel::ClearAndSelect);
-    m_syncingSelection = false;
+    showSelection(m_tableModel->selectionOf(m_model.selection()));
 }
 
 void ResultsBrowser::tableSelectionChanged()
 {
-    if (m_syncingSelection)
-        return;
-    m_model.selection() = m_tableModel->selectionAfter(m_model.selection(), m_table->selectionModel()->selectedRows());
-    m_delete->setEnabled(!m_model.selection().isEmpty());
+    m_model.selection() = m_tableModel->selectionAfter(m_model.selection(), table()->selectionModel()->selectedRows());
+    deleteButton()->setEnabled(!m_model.selection().isEmpty());
     m_selected->setText(m_model.selectedText());
 }
 
@@ -181,7 +146,7 @@ void ResultsBrowser::refresh()
     m_tableModel->setRows(m_model.rows());
     selectVisibleRows();
     m_count->setText(ResultsBrowserModel::countText(qsizetype(m_tableModel->rows().size())));
-    m_delete->setEnabled(!m_model.selection().isEmpty());
+    deleteButton()->setEnabled(!m_model.selection().isEmpty());
     m_selected->setText(m_model.selectedText());
 }
 

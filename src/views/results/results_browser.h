@@ -10,24 +10,16 @@
 // are counted and are deleted with the rest. A new meet clears the
 // selection and the search. Main thread only.
 
-#include "ui/coalesced_call.h"
 #include "ui/data_table_model.h"
+#include "views/common/data_table_browser.h"
 #include "views/results/results_browser_model.h"
 #include "views/results/swim_batch_actions.h"
 
-#include <QWidget>
-
 class QLabel;
-class QMenu;
-class QPushButton;
-class QTableView;
 
 namespace qvl {
 
-class DataTableColumnLayout;
-class DatabaseStore;
 class SearchField;
-class UserDefaults;
 
 class ResultsBrowserTableModel : public DataTableModel<ResultsBrowserRow> {
     Q_OBJECT
@@ -40,7 +32,7 @@ protected:
     QString cellText(const ResultsBrowserRow& row, int column) const override;
 };
 
-class ResultsBrowser : public QWidget {
+class ResultsBrowser : public DataTableBrowser {
     Q_OBJECT
 public:
     ResultsBrowser(DatabaseStore& store, const QUuid& meetID, QWidget* parent = nullptr,
@@ -51,39 +43,33 @@ public:
     void setSearch(const QString& text);
     // Replaces the selection (as clicking rows does).
     void setSelection(const QSet<QUuid>& ids);
-    void deleteSelection();
+    void deleteSelection() override;
     // The context menu for the IDs a click handed over.
     QMenu* makeContextMenu(const QSet<QUuid>& ids, QWidget* parent);
 
-    void refresh();
+    void refresh() override;
 
     // ----- parts, for tests -----
-    QTableView* table() const { return m_table; }
     ResultsBrowserTableModel* tableModel() const { return m_tableModel; }
     SearchField* searchField() const { return m_search; }
     QLabel* countLabel() const { return m_count; }
     QLabel* selectedLabel() const { return m_selected; }
-    QPushButton* deleteButton() const { return m_delete; }
-    DataTableColumnLayout* columnLayout() const { return m_columns; }
+
+protected:
+    void tableSelectionChanged() override;
+    QMenu* contextMenuAt(const QModelIndex& clicked) override;
 
 private:
     void selectVisibleRows();
-    void tableSelectionChanged();
-    void showContextMenu(const QPoint& pos);
 
     DatabaseStore& m_store;
     UserDefaults& m_defaults;
     ResultsBrowserModel m_model;
     SwimBatchActions m_actions;
-    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
-    bool m_syncingSelection = false;
 
     SearchField* m_search;
     QLabel* m_count;
-    QTableView* m_table;
     ResultsBrowserTableModel* m_tableModel;
-    DataTableColumnLayout* m_columns;
-    QPushButton* m_delete;
     QLabel* m_selected;
 };
 
