@@ -61,7 +61,10 @@ void checkDates(const QString& text)
         // reader accepts again; otherwise the record is lost at the next open.
         const std::optional<QDateTime> again = qvl::parseIsoDate(qvl::formatIsoDate(*moment));
         QVL_FUZZ_CHECK(again.has_value());
-        QVL_FUZZ_CHECK(again->toSecsSinceEpoch() == moment->toSecsSinceEpoch());
+        // Written again, it reads as the same whole second (the writer drops
+        // fractions; before 1970 a fraction moves the epoch count's
+        // truncation, so the written forms are compared).
+        QVL_FUZZ_CHECK(qvl::formatIsoDate(*again) == qvl::formatIsoDate(*moment));
     }
 }
 

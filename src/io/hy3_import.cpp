@@ -193,7 +193,15 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
             swim.divePointsTotal = round.time;
             swim.diveBoard = entry.diveBoard;
         }
-        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+        // A prelim's points have no place of their own when the file also
+        // swims the event's final: its entry line holds the final's.
+        ImportedSwimFields carried;
+        carried.points = round.points != 0 || round.round == Round::final ||
+                         (round.round == Round::prelim &&
+                          std::find(finalNumbers.cbegin(), finalNumbers.cend(), entry.eventNumber) == finalNumbers.cend());
+        // The file's age is the athlete's (its D1 line), not the swim's.
+        carried.ageIsAthletes = true;
+        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.resultsAdded += 1;
     }
 }
@@ -294,7 +302,9 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
             swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
         noteDroppedSplits(run, round, QStringLiteral("Relay ") + relay.letter, relay.eventNumber);
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
-        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+        ImportedSwimFields carried;
+        carried.points = round.points != 0 || round.round == Round::final;
+        if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
 
         if (!run.options.createLeadOffResults || swim.status != ResultStatus::ok || firstFour.empty() ||

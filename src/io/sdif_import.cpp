@@ -1,6 +1,8 @@
 #include "io/sdif_import.h"
 
+#include "formats/hytek/hy3_builders.h"
 #include "formats/sdif/sdif_fields.h"
+#include "model/dates.h"
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
@@ -151,6 +153,50 @@ bool rowUsed(const SDIFRow& row)
     return row.time > 0 || row.status != ResultStatus::ok;
 }
 
+// An SDIF swim line has no time-trial round: a final read where the meet
+// holds the athlete's time trial of the event and no final is that trial.
+void keepTimeTrialRound(SwimResult& swim, const SwimImportIndex& index)
+{
+    if (swim.round != Round::final || index.swimIDsByKey.contains(swimImportKey(swim)))
+        return;
+    SwimResult trial = swim;
+    trial.round = Round::timeTrial;
+    if (index.swimIDsByKey.contains(swimImportKey(trial)))
+        swim.round = Round::timeTrial;
+}
+
+// What an SDIF swim line has a place for: no disqualification codes, and
+// points for the final only.
+ImportedSwimFields sdifCarried(const SDIFRow& row)
+{
+    ImportedSwimFields carried;
+    carried.dqCode = false;
+    carried.points = row.round == Round::final;
+    return carried;
+}
+
+// A meet line has 30 characters for the name: a longer name comes back cut.
+// Such a name is the stored meet's of the same day whose name, written to
+// the line, reads the same.
+QString storedMeetName(const QString& fileName, const std::optional<QDateTime>& startDate, const TeamDatabase& db)
+{
+    constexpr int kNameWidth = 30;
+    if (fileName.isEmpty() || !startDate)
+        return fileName;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const Meet* cut = nullptr;
+    for (const Meet& meet : db.meets) {
+        if (!calendar.isDateInSameDay(meet.startDate, *startDate))
+            continue;
+        if (meet.name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return fileName;
+        if (meet.name.size() > kNameWidth &&
+            hy3TextField(meet.name, kNameWidth).trimmed().compare(fileName, Qt::CaseInsensitive) == 0 && !cut)
+            cut = &meet;
+    }
+    return cut ? cut->name : fileName;
+}
+
 void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)
 {
     bool ok = false;
@@ -209,7 +255,8 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
             r.diveBoard = swim.diveBoard;
             r.splits.clear();
         }
-        if (addImportedSwim(r, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+        keepTimeTrialRound(r, run.swims);
+        if (addImportedSwim(r, run.db, run.options, run.report, run.swims, sdifCarried(row)) == SwimImportOutcome::added)
             run.report.resultsAdded += 1;
     }
 }
@@ -280,7 +327,11 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         r.relayLetter = swim.relayLetter;
         r.relayLegs = row.finalsLegs ? finalsLegs : prelimLegs;
         r.isExhibition = run.options.markImportedAsExhibition;
-        if (addImportedSwim(r, run.db, run.options, run.report, run.swims) == SwimImportOutcome::added)
+        ImportedSwimFields carried = sdifCarried(row);
+        // A relay line has no exhibition mark.
+        carried.exhibition = false;
+        keepTimeTrialRound(r, run.swims);
+        if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
     }
 }
@@ -310,7 +361,7 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         return report;
     }
     run.athletes = buildAthleteMatchIndex(db);
-    run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, std::nullopt,
+    run.meetID = adoptImportedMeet(storedMeetName(file.meetName, file.startDate, db), file.startDate, file.endDate, std::nullopt,
                                    courseLetter(file.course), file.city, db, options, report);
     if (const Meet* meet = findMeet(db, run.meetID))
         run.meet = *meet;

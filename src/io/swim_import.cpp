@@ -77,26 +77,46 @@ std::optional<qsizetype> positionOf(const QUuid& id, SwimImportIndex& index, con
     return it.value();
 }
 
-SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, const TeamDatabase& db)
+bool sameHundredths(double a, double b)
+{
+    return hundredthsText(a) == hundredthsText(b);
+}
+
+SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, const TeamDatabase& db,
+                      const ImportedSwimFields& carried)
 {
     SwimResult merged = existing;
-    merged.time = incoming.time;
+    // A time read back at the hundredths it was written with is the stored
+    // time, whatever binary fraction the reader's arithmetic gave it. A
+    // status word in the file's time field (a disqualification written as
+    // "DQ") carries no time: the stored one stays when the status agrees.
+    const bool timeWithheld = incoming.status != ResultStatus::ok && incoming.time <= 0 && incoming.status == existing.status;
+    if (!timeWithheld && !sameHundredths(incoming.time, existing.time))
+        merged.time = incoming.time;
     merged.status = incoming.status;
     merged.course = incoming.course;
-    merged.dqCode = incoming.dqCode;
+    const bool codeWithheld = !carried.dqCode && incoming.status != ResultStatus::ok && incoming.status == existing.status;
+    if (!codeWithheld)
+        merged.dqCode = incoming.dqCode;
     merged.place = incoming.place;
-    merged.points = incoming.points;
+    if (carried.points)
+        merged.points = incoming.points;
     if (incoming.heat > 0 || incoming.lane > 0) {
         merged.heat = incoming.heat;
         merged.lane = incoming.lane;
     }
-    if (!incoming.splits.empty())
-        merged.splits = incoming.splits;
-    if (incoming.reactionTime != 0)
+    if (!incoming.splits.empty()) {
+        const bool same = incoming.splits.size() == existing.splits.size() &&
+                          std::equal(incoming.splits.cbegin(), incoming.splits.cend(), existing.splits.cbegin(),
+                                     [](double a, double b) { return sameHundredths(a, b); });
+        if (!same)
+            merged.splits = incoming.splits;
+    }
+    if (incoming.reactionTime != 0 && !sameHundredths(incoming.reactionTime, existing.reactionTime))
         merged.reactionTime = incoming.reactionTime;
     if (!incoming.reactionTimes.empty())
         merged.reactionTimes = incoming.reactionTimes;
-    if (incoming.stroke == Stroke::diving)
+    if (incoming.stroke == Stroke::diving && !sameHundredths(incoming.divePointsTotal, existing.divePointsTotal))
         merged.divePointsTotal = incoming.divePointsTotal;
     if (incoming.isRelay) {
         if (std::any_of(incoming.relayLegs.cbegin(), incoming.relayLegs.cend(), [](const auto& leg) { return leg.has_value(); }))
@@ -104,7 +124,7 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
         if (!incoming.relayLegNames.isEmpty())
             merged.relayLegNames = incoming.relayLegNames;
     }
-    if (incoming.ageAtMeet >= 1)
+    if (incoming.ageAtMeet >= 1 && !(carried.ageIsAthletes && existing.ageAtMeet >= 1))
         merged.ageAtMeet = incoming.ageAtMeet;
     if (incoming.swimDate)
         merged.swimDate = incoming.swimDate;
@@ -112,7 +132,8 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
         merged.eventID = incoming.eventID;
     if (merged.eventNumber == 0)
         merged.eventNumber = incoming.eventNumber;
-    merged.isExhibition = incoming.isExhibition;
+    if (carried.exhibition)
+        merged.isExhibition = incoming.isExhibition;
     return merged;
 }
 
@@ -182,7 +203,7 @@ SwimImportIndex buildSwimImportIndex(const TeamDatabase& db)
 }
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
-                                  ImportReport& report, SwimImportIndex& index)
+                                  ImportReport& report, SwimImportIndex& index, const ImportedSwimFields& carried)
 {
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
@@ -227,7 +248,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         return append(swim, key, db, index);
     }
 
-    SwimResult merged = mergedSwim(existing, swim, db);
+    SwimResult merged = mergedSwim(existing, swim, db, carried);
     if (merged == existing) {
         report.duplicatesSkipped += 1;
         return SwimImportOutcome::skipped;

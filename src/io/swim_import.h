@@ -56,8 +56,22 @@ SwimImportIndex buildSwimImportIndex(const TeamDatabase& db);
 // stored swim of its key only when their events do not tell them apart: the
 // stored swim has no event, the same event, an event its meet no longer
 // holds, or the new swim has none.
+//
+// `carried` says which fields the file has a place for. A field it has no
+// place for never overwrites what is stored: a file this program wrote and
+// reads back then changes nothing.
+struct ImportedSwimFields {
+    bool points = true;     // false: the stored points stay
+    bool exhibition = true; // false: the stored exhibition mark stays
+    bool dqCode = true;     // false: the stored disqualification code stays
+    // The age belongs to the athlete in the file, not to the swim: it only
+    // fills a stored age of 0.
+    bool ageIsAthletes = false;
+};
+
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
-                                  ImportReport& report, SwimImportIndex& index);
+                                  ImportReport& report, SwimImportIndex& index,
+                                  const ImportedSwimFields& carried = {});
 
 // The status of a Hy-Tek time code, compared whole and case-sensitively:
 // Q disqualified, R no swim, S scratch, D did not finish, X declared false

@@ -65,6 +65,7 @@ WrittenEvent writtenEvent(const SwimResult& first)
 struct GroupFlags {
     bool anyExhibition = false;
     double finalPoints = 0;
+    bool hasFinal = false;
 };
 
 GroupFlags groupFlags(const QList<SwimResult>& swims)
@@ -78,6 +79,7 @@ GroupFlags groupFlags(const QList<SwimResult>& swims)
             finalSeen = true;
         }
     }
+    flags.hasFinal = finalSeen;
     return flags;
 }
 
@@ -164,9 +166,12 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
         take(swim.athleteID);
         for (const auto& leg : swim.relayLegs)
             take(leg);
+        // A relay leg stored as a swim of its own comes back from the
+        // relay's splits; written as an individual swim it would come back
+        // as an event of its own.
         if (swim.isRelay)
             relaySwims.append(swim);
-        else if (swim.athleteID)
+        else if (swim.athleteID && swim.legType == LegType::actual)
             individualSwims[*swim.athleteID].append(swim);
     }
     QList<Athlete> athletes;
@@ -213,7 +218,9 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
             columns.eventNumber = it->second;
     }
     columns.seedCourse = swim.course;
-    columns.points = swimOff ? 0.0 : flags.finalPoints;
+    // Without a final the entry line is the only place for a prelim's
+    // points, and a reader gives them to the prelim.
+    columns.points = swimOff ? 0.0 : (flags.hasFinal ? flags.finalPoints : swim.points);
     return columns;
 }
 

@@ -145,6 +145,11 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims)
             relays.append(swim);
             continue;
         }
+        // A relay leg stored as a swim of its own comes back from the
+        // relay's splits; written as an individual swim it would come back
+        // as an event of its own.
+        if (swim.legType != LegType::actual)
+            continue;
         individual.append(swim);
         if (swim.athleteID && !seen.contains(*swim.athleteID)) {
             seen.insert(*swim.athleteID);
@@ -167,6 +172,21 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims)
         if (!group.isEmpty())
             writeRelay(team, group);
     }
+}
+
+// The age the swim was stored with, which a line has room for; the
+// athlete's age at the meet when the swim has none.
+qint64 swimAge(const SwimResult& swim, qint64 athleteAge)
+{
+    return swim.ageAtMeet >= 1 ? swim.ageAtMeet : athleteAge;
+}
+
+// Column 156 of a swim line marks an exhibition swim.
+QString withExhibitionMark(QString line, bool exhibition)
+{
+    if (exhibition && line.size() >= 156)
+        line[155] = QLatin1Char('X');
+    return line;
 }
 
 void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QList<SwimResult>& individual)
@@ -194,8 +214,11 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         const auto swimOff = firstResult(group, Round::swimOff);
         MeetEvent event = eventOf(first, false);
         if (prelim || finals || !swimOff) {
-            lines << sdifD0Line(athlete, athleteAge, event, first.course, ptr(prelim), ptr(finals), nullptr,
-                                swimDay(first, meet_), 0);
+            const SwimResult& shown = prelim ? *prelim : (finals ? *finals : first);
+            lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course,
+                                                   ptr(prelim), ptr(finals), nullptr, swimDay(first, meet_), 0),
+                                        (prelim && prelim->isExhibition) || (finals && finals->isExhibition)
+                                            || (!prelim && !finals && first.isExhibition));
             d3();
             if (includeSplits_ && prelim)
                 lines << sdifAthleteG0Lines(*prelim, true, athlete);
@@ -204,8 +227,9 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         }
         if (swimOff) {
             event.number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
-            lines << sdifD0Line(athlete, athleteAge, event, first.course, nullptr, nullptr, ptr(swimOff),
-                                swimDay(*swimOff, meet_), 0);
+            lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
+                                                   nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_), 0),
+                                        swimOff->isExhibition);
             d3();
             if (includeSplits_)
                 lines << sdifAthleteG0Lines(*swimOff, false, athlete);
