@@ -318,6 +318,18 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     return decideAmong(candidates, athlete, options, index);
 }
 
+qint64 importedAthleteAge(const std::optional<QDateTime>& birthDate, qint64 fileAge, const Preferences& preferences,
+                          const QDateTime& now)
+{
+    if (birthDate && preferences.autoAgeUpToToday)
+        return wholeYears(*birthDate, now);
+    if (fileAge >= 1)
+        return fileAge;
+    if (birthDate)
+        return wholeYears(*birthDate, preferences.systemAgeUpDate);
+    return 0;
+}
+
 std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, AthleteMatchIndex& index, TeamDatabase& db,
                                           const ImportOptions& options, ImportReport& report,
                                           const std::optional<QUuid>& presetID)
@@ -331,8 +343,11 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
             // overwritten by a file.
             if (a.registrationID.isEmpty() && !athlete.registrationID.isEmpty())
                 a.registrationID = athlete.registrationID;
-            if (!a.birthDate && athlete.birthDate)
+            if (!a.birthDate && athlete.birthDate) {
                 a.birthDate = athlete.birthDate;
+                if (db.preferences.autoAgeUpToToday)
+                    a.age = importedAthleteAge(a.birthDate, a.age, db.preferences, QDateTime::currentDateTime());
+            }
             if (a.preferredName.isEmpty() && !athlete.preferredName.isEmpty() &&
                 athlete.preferredName != athlete.firstName)
                 a.preferredName = athlete.preferredName;
@@ -357,12 +372,7 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
         a.gender = athlete.gender;
         a.registrationID = athlete.registrationID;
         a.birthDate = athlete.birthDate;
-        if (athlete.age >= 1)
-            a.age = athlete.age;
-        else if (athlete.birthDate)
-            a.age = wholeYears(*athlete.birthDate, db.preferences.systemAgeUpDate);
-        else
-            a.age = 0;
+        a.age = importedAthleteAge(athlete.birthDate, athlete.age, db.preferences, QDateTime::currentDateTime());
         a.schoolYear = athlete.schoolYear.toUpper();
         a.teamID = athlete.teamID ? athlete.teamID : options.assignTeamID;
         db.athletes.append(a);

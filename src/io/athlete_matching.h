@@ -110,6 +110,15 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
                                           const AthleteMatchIndex& index);
 
+// The stored age of an athlete an import adds, or whose birth date it fills
+// in: what opening the database would make of it, so that an age does not
+// move between the import and the next open. With the database set to age
+// athletes up to today, the whole years from the birth date to `now`;
+// otherwise the file's age when it is 1 or more, else the whole years to the
+// database's age-up date, else 0.
+qint64 importedAthleteAge(const std::optional<QDateTime>& birthDate, qint64 fileAge, const Preferences& preferences,
+                          const QDateTime& now);
+
 // The matched athlete (its empty registration ID, birth date, preferred name,
 // school year and team filled in from the file), else a new athlete entered
 // in the database and the index, else none with an exception line

@@ -580,7 +580,7 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             a.gender = g;
             a.registrationID = registration;
             a.birthDate = born;
-            a.age = born ? wholeYears(*born, db.preferences.systemAgeUpDate) : 0;
+            a.age = importedAthleteAge(born, 0, db.preferences, QDateTime::currentDateTime());
             a.schoolYear.clear();
             a.teamID = teamID;
             db.athletes.append(a);

@@ -314,6 +314,9 @@ TEST(AthleteMatchPredicates, InitialsTeamsAndBirthDates)
 TEST(AthleteAdoption, NewAthleteOfRowOneIsMatchedOnRowTwo)
 {
     TeamDatabase db;
+    // Without ageing up to today the database's age-up date counts (with it,
+    // today does: see the imported ages test).
+    db.preferences.autoAgeUpToToday = false;
     db.preferences.systemAgeUpDate = localDay(2024, 12, 31);
     AthleteMatchIndex index = buildAthleteMatchIndex(db);
     ImportReport report;
