@@ -137,7 +137,11 @@ int main(int argc, char** argv)
         printLine(stderr, *message);
         return 2;
     }
-    const HTMLReport& report = std::get<HTMLReport>(built);
+    HTMLReport report = std::get<HTMLReport>(std::move(built));
+    // A pinned clock pins the page's print date too, so a written page can be
+    // compared with a golden.
+    if (request.now)
+        report.printDate = *request.now;
     if (!request.htmlPath.isEmpty())
         return writeText(request.htmlPath, report.html(database.name, database.preferences)) ? 0 : 1;
     if (!request.csvPath.isEmpty())
