@@ -434,16 +434,10 @@ HTMLReport practiceWeekReport(const QDateTime& containing, const QList<PracticeC
 {
     // The week the practice manager shows: it starts on the locale's first
     // weekday.
-    const QDate day = dayOf(containing);
-    QDate first = day;
-    QDate last = day;
-    if (day.isValid()) {
-        const int offset = (day.dayOfWeek() - int(QLocale().firstDayOfWeek()) + 7) % 7;
-        first = day.addDays(-offset);
-        last = first.addDays(6);
-        if (!last.isValid())
-            last = first;
-    }
+    const QDate first = dayOf(sharedGregorianCalendar().startOfWeek(containing, QLocale().firstDayOfWeek()));
+    QDate last = first.addDays(6);
+    if (!last.isValid())
+        last = first;
     QList<PracticeCalendarEntry> kept;
     if (first.isValid())
         for (const PracticeCalendarEntry& entry : entries) {
