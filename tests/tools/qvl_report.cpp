@@ -132,7 +132,8 @@ int main(int argc, char** argv)
         printLine(stderr, error.title() + QLatin1Char(' ') + error.detail());
         return 1;
     }
-    auto built = buildCatalogReport(database, request);
+    auto built = request.seasonPlanName.isEmpty() ? buildCatalogReport(database, request)
+                                                  : buildSeasonPlanPrint(database, request);
     if (const QString* message = std::get_if<QString>(&built)) {
         printLine(stderr, *message);
         return 2;
