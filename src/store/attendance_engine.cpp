@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace attendance_engine {
 namespace {
 
 void storeFactoryCodesIfNone(TeamDatabase& db)
@@ -67,6 +68,7 @@ std::optional<double> plainNumber(const QString& text)
 }
 
 } // namespace
+} // namespace attendance_engine
 
 namespace AttendanceEngine {
 
@@ -137,7 +139,7 @@ AttendanceCodeTypeCounts codeTypeCounts(const TeamDatabase& db, const std::optio
 
 void addCode(AttendanceCode code, TeamDatabase& db)
 {
-    storeFactoryCodesIfNone(db);
+    attendance_engine::storeFactoryCodesIfNone(db);
     code.code = trimmedSpacesAndTabs(code.code);
     code.label = trimmedSpacesAndTabs(code.label);
     db.attendanceCodes.append(std::move(code));
@@ -145,7 +147,7 @@ void addCode(AttendanceCode code, TeamDatabase& db)
 
 void updateCode(AttendanceCode code, TeamDatabase& db)
 {
-    storeFactoryCodesIfNone(db);
+    attendance_engine::storeFactoryCodesIfNone(db);
     const auto stored = std::find_if(db.attendanceCodes.begin(), db.attendanceCodes.end(),
                                      [&](const AttendanceCode& c) { return c.id == code.id; });
     if (stored == db.attendanceCodes.end())
@@ -180,10 +182,10 @@ qint64 renameToken(const QString& from, const QString& to, TeamDatabase& db)
 AttendanceCodeMutationResult deleteCode(const AttendanceCode& code, TeamDatabase& db)
 {
     if (!code.isHidden)
-        if (const auto refusal = lastOfItsKind(db, code.id, code.countsAsAbsence);
+        if (const auto refusal = attendance_engine::lastOfItsKind(db, code.id, code.countsAsAbsence);
             refusal != AttendanceCodeMutationResult::ok)
             return refusal;
-    storeFactoryCodesIfNone(db);
+    attendance_engine::storeFactoryCodesIfNone(db);
     removeWhere(db.attendanceCodes, [&](const AttendanceCode& c) { return c.id == code.id; });
     return AttendanceCodeMutationResult::ok;
 }
@@ -198,10 +200,10 @@ AttendanceCodeMutationResult setHidden(bool hidden, const AttendanceCode& code, 
     if (stored == codes.cend())
         return AttendanceCodeMutationResult::ok;
     if (hidden && !stored->isHidden)
-        if (const auto refusal = lastOfItsKind(db, code.id, code.countsAsAbsence);
+        if (const auto refusal = attendance_engine::lastOfItsKind(db, code.id, code.countsAsAbsence);
             refusal != AttendanceCodeMutationResult::ok)
             return refusal;
-    storeFactoryCodesIfNone(db);
+    attendance_engine::storeFactoryCodesIfNone(db);
     for (AttendanceCode& c : db.attendanceCodes)
         if (c.id == code.id) {
             c.isHidden = hidden;
@@ -213,32 +215,32 @@ AttendanceCodeMutationResult setHidden(bool hidden, const AttendanceCode& code, 
 QString pointsText(double points)
 {
     if (!std::isfinite(points))
-        return kNotANumber;
+        return attendance_engine::kNotANumber;
     const double a = std::fabs(points);
     const double w = std::floor(a);
     const double f = a - w;
     const QString sign = points < 0 ? QStringLiteral("-") : QString();
     if (f < 0.0005)
-        return sign + wholeText(w);
+        return sign + attendance_engine::wholeText(w);
     if (f > 0.9995)
-        return sign + wholeText(w + 1);
-    for (const Fraction& fraction : kFractions)
+        return sign + attendance_engine::wholeText(w + 1);
+    for (const attendance_engine::Fraction& fraction : attendance_engine::kFractions)
         if (std::fabs(f - fraction.value) < 0.005)
-            return sign + (w > 0 ? wholeText(w) : QString()) + QChar(fraction.glyph);
+            return sign + (w > 0 ? attendance_engine::wholeText(w) : QString()) + QChar(fraction.glyph);
     const double r = std::round(a * 10000) / 10000;
-    return sign + (std::floor(r) == r ? wholeText(r) : generalNumberText(r));
+    return sign + (std::floor(r) == r ? attendance_engine::wholeText(r) : generalNumberText(r));
 }
 
 QString pointsDecimalText(double points)
 {
     if (!std::isfinite(points))
-        return kNotANumber;
+        return attendance_engine::kNotANumber;
     // Past about 1e300 the scaled value is no longer finite; such a value has
     // no decimals to round anyway.
     const double scaled = points * 100000000.0;
     const double r = std::isfinite(scaled) ? std::round(scaled) / 100000000.0 : points;
     if (std::floor(r) == r)
-        return wholeText(r);
+        return attendance_engine::wholeText(r);
     QString text = fixedNumberText(r, 8);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
@@ -252,27 +254,27 @@ std::optional<double> parsePoints(const QString& input)
     const QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    if (const auto value = plainNumber(text))
+    if (const auto value = attendance_engine::plainNumber(text))
         return value;
     QString pointed = text;
     pointed.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (const auto value = plainNumber(pointed))
+    if (const auto value = attendance_engine::plainNumber(pointed))
         return value;
-    for (const Fraction& fraction : kFractions) {
+    for (const attendance_engine::Fraction& fraction : attendance_engine::kFractions) {
         if (!pointed.endsWith(QChar(fraction.glyph)))
             continue;
         const QString whole = trimmedSpacesAndTabs(pointed.chopped(1));
         if (whole.isEmpty())
             return fraction.value;
-        if (const auto value = plainNumber(whole))
+        if (const auto value = attendance_engine::plainNumber(whole))
             return *value + fraction.value;
         return std::nullopt;
     }
     const QStringList pieces = pointed.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
-    const auto over = plainNumber(trimmedSpacesAndTabs(pieces.at(0)));
-    const auto under = plainNumber(trimmedSpacesAndTabs(pieces.at(1)));
+    const auto over = attendance_engine::plainNumber(trimmedSpacesAndTabs(pieces.at(0)));
+    const auto under = attendance_engine::plainNumber(trimmedSpacesAndTabs(pieces.at(1)));
     if (!over || !under || *under == 0)
         return std::nullopt;
     const double value = *over / *under;

@@ -5,6 +5,7 @@
 #include "reports/report_club_fixture.h"
 
 #include "model/dates.h"
+#include "model/preferences.h"
 #include "reports/builders/training_reports.h"
 
 #include <gtest/gtest.h>
@@ -391,7 +392,8 @@ SeasonPlanRecord builtPlan(const char* name)
 TEST_F(PracticeCalendarReport, SeasonPlanPracticePages)
 {
     const TeamDatabase db;
-    const SeasonPlanRecord plan = builtPlan("<script>x</script>");
+    SeasonPlanRecord plan = builtPlan("<script>x</script>");
+    plan.setup.meets = {TrainingMeet{QUuid(), QStringLiteral("<script>y</script>"), fixtureDay(2026, 3, 7), false}};
     const HTMLReport summary = seasonPlanPrintReport(plan, db);
     const HTMLReport full = seasonPlanPrintReport(plan, db, true);
     EXPECT_EQ(full.title, QStringLiteral("Season Plan \u2014 <script>x</script>"));
@@ -401,7 +403,12 @@ TEST_F(PracticeCalendarReport, SeasonPlanPracticePages)
     EXPECT_EQ(full.parts.mid(0, summary.parts.size()), summary.parts);
     EXPECT_EQ(full.csvSections, summary.csvSections);
     EXPECT_EQ(summary.parts.first(), QStringLiteral("<h2>&lt;script&gt;x&lt;/script&gt;</h2>"));
-    EXPECT_FALSE(body(full).contains(QStringLiteral("<script>")));
+    // The names print as text in the title, the headings and the meets
+    // table of the whole page.
+    const QString page = full.html(QStringLiteral("Club"), Preferences{});
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Season Plan \u2014 &lt;script&gt;x&lt;/script&gt;</h1>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"al\">&lt;script&gt;y&lt;/script&gt;</td>")));
 
     QStringList pages = full.parts.mid(summary.parts.size());
     for (QString& part : pages)

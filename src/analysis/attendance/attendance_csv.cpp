@@ -8,6 +8,7 @@
 
 namespace qvl {
 
+namespace attendance_csv {
 namespace {
 
 QString safeDocument(QStringList header, std::vector<QStringList> rows)
@@ -21,13 +22,14 @@ QString safeDocument(QStringList header, std::vector<QStringList> rows)
 }
 
 } // namespace
+} // namespace attendance_csv
 
 namespace AttendanceEngine {
 
 QString statisticsCSV(const std::vector<AttendancePeriodRows>& periods, bool includeMembership)
 {
-    const bool withPeriod =
-        std::any_of(periods.cbegin(), periods.cend(), [](const AttendancePeriodRows& p) { return p.label.has_value(); });
+    const bool withPeriod = std::any_of(periods.cbegin(), periods.cend(),
+                                        [](const AttendancePeriodRows& p) { return p.label.has_value(); });
     QStringList header;
     if (withPeriod)
         header << QStringLiteral("Period");
@@ -51,7 +53,7 @@ QString statisticsCSV(const std::vector<AttendancePeriodRows>& periods, bool inc
                 << QString::number(stats.tardies) << QString::number(stats.absences);
             rows.push_back(std::move(row));
         }
-    return safeDocument(std::move(header), std::move(rows));
+    return attendance_csv::safeDocument(std::move(header), std::move(rows));
 }
 
 QStringList gridRow(const Athlete& athlete, const QList<AttendanceSessionEntry>& sessions,
@@ -90,7 +92,7 @@ QString gridCSV(const QUuid& teamID, const QDateTime& from, const QDateTime& to,
     for (const Athlete& athlete : EligibilityEngine::rosterAthletes(db.athletes, teamID, includeInactive, {}))
         if (!athleteIDs || athleteIDs->contains(athlete.id))
             rows.push_back(gridRow(athlete, chosen, codes));
-    return safeDocument(std::move(header), std::move(rows));
+    return attendance_csv::safeDocument(std::move(header), std::move(rows));
 }
 
 } // namespace AttendanceEngine

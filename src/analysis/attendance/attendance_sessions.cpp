@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace attendance_sessions {
 namespace {
 
 QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(moment); }
@@ -77,6 +78,7 @@ std::optional<qint64> countedYardage(std::optional<qint64> yardage)
 }
 
 } // namespace
+} // namespace attendance_sessions
 
 namespace AttendanceEngine {
 
@@ -89,7 +91,8 @@ AttendanceSessionEntry ensureSession(const QDateTime& day, AttendanceSession slo
                                      TeamDatabase& db)
 {
     const QDateTime start = sharedGregorianCalendar().startOfDay(day);
-    if (const AttendanceSessionEntry* found = findSession(teamID, slot, dayOf(start), db))
+    const QDate wanted = attendance_sessions::dayOf(start);
+    if (const AttendanceSessionEntry* found = attendance_sessions::findSession(teamID, slot, wanted, db))
         return *found;
 
     AttendanceSessionEntry session;
@@ -105,9 +108,9 @@ AttendanceSessionEntry ensureSession(const QDateTime& day, AttendanceSession slo
     session.createdAt = nowWholeSeconds();
     session.updatedAt = session.createdAt;
     if (db.preferences.attendanceMarkAllPresent.value_or(true))
-        addMissingMarks(session, defaultPresentToken(db), db);
+        attendance_sessions::addMissingMarks(session, defaultPresentToken(db), db);
     db.attendanceSessions.append(session);
-    sortSessions(db.attendanceSessions);
+    attendance_sessions::sortSessions(db.attendanceSessions);
     return session;
 }
 
@@ -127,25 +130,25 @@ qint64 markAllPresent(const QDateTime& day, const QUuid& teamID, TeamDatabase& d
 
 QList<AttendanceSessionEntry> sessions(const QUuid& teamID, const QDateTime& day, const TeamDatabase& db)
 {
-    const QDate wanted = dayOf(day);
+    const QDate wanted = attendance_sessions::dayOf(day);
     QList<AttendanceSessionEntry> found;
     for (const AttendanceSessionEntry& session : db.attendanceSessions)
-        if (session.teamID == teamID && dayOf(session.date) == wanted)
+        if (session.teamID == teamID && attendance_sessions::dayOf(session.date) == wanted)
             found.append(session);
     std::stable_sort(found.begin(), found.end(), [](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-        return slotOrder(a.session) < slotOrder(b.session);
+        return attendance_sessions::slotOrder(a.session) < attendance_sessions::slotOrder(b.session);
     });
     return found;
 }
 
 bool syncRoster(const QUuid& sessionID, std::optional<bool> addMissing, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return false;
     if (!addMissing.value_or(db.preferences.attendanceMarkAllPresent.value_or(true)))
         return false;
-    if (!addMissingMarks(*session, defaultPresentToken(db), db))
+    if (!attendance_sessions::addMissingMarks(*session, defaultPresentToken(db), db))
         return false;
     session->updatedAt = nowWholeSeconds();
     return true;
@@ -153,10 +156,10 @@ bool syncRoster(const QUuid& sessionID, std::optional<bool> addMissing, TeamData
 
 void markAll(const QUuid& sessionID, const QString& token, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
-    addMissingMarks(*session, token, db);
+    attendance_sessions::addMissingMarks(*session, token, db);
     for (AttendanceMark& mark : session->records)
         mark.codeToken = token;
     session->updatedAt = nowWholeSeconds();
@@ -164,19 +167,19 @@ void markAll(const QUuid& sessionID, const QString& token, TeamDatabase& db)
 
 void setMarkCode(const QUuid& sessionID, const QUuid& athleteID, const QString& token, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
-    if (AttendanceMark* mark = firstMark(*session, athleteID))
+    if (AttendanceMark* mark = attendance_sessions::firstMark(*session, athleteID))
         mark->codeToken = token;
     else
-        session->records.push_back(newMark(athleteID, token));
+        session->records.push_back(attendance_sessions::newMark(athleteID, token));
     session->updatedAt = nowWholeSeconds();
 }
 
 void removeMark(const QUuid& sessionID, const QUuid& athleteID, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
     std::erase_if(session->records, [&](const AttendanceMark& m) { return m.athleteID == athleteID; });
@@ -185,10 +188,10 @@ void removeMark(const QUuid& sessionID, const QUuid& athleteID, TeamDatabase& db
 
 void setMarkNote(const QUuid& sessionID, const QUuid& athleteID, const QString& note, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
-    if (AttendanceMark* mark = firstMark(*session, athleteID)) {
+    if (AttendanceMark* mark = attendance_sessions::firstMark(*session, athleteID)) {
         mark->note = note;
         session->updatedAt = nowWholeSeconds();
     }
@@ -196,18 +199,18 @@ void setMarkNote(const QUuid& sessionID, const QUuid& athleteID, const QString& 
 
 void setYardage(const QUuid& sessionID, const QUuid& athleteID, std::optional<qint64> yardage, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
-    if (AttendanceMark* mark = firstMark(*session, athleteID)) {
-        mark->yardage = countedYardage(yardage);
+    if (AttendanceMark* mark = attendance_sessions::firstMark(*session, athleteID)) {
+        mark->yardage = attendance_sessions::countedYardage(yardage);
         session->updatedAt = nowWholeSeconds();
     }
 }
 
 void applyYardage(const QUuid& sessionID, std::optional<qint64> yardage, TeamDatabase& db)
 {
-    AttendanceSessionEntry* session = findSession(sessionID, db);
+    AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db);
     if (!session)
         return;
     const QHash<QString, AttendanceCode> codes = codesByToken(db);
@@ -215,14 +218,14 @@ void applyYardage(const QUuid& sessionID, std::optional<qint64> yardage, TeamDat
         const auto code = codes.constFind(mark.codeToken.toLower());
         if (code != codes.constEnd() && code->countsAsAbsence)
             continue;
-        mark.yardage = countedYardage(yardage);
+        mark.yardage = attendance_sessions::countedYardage(yardage);
     }
     session->updatedAt = nowWholeSeconds();
 }
 
 void setTitle(const QUuid& sessionID, const QString& title, TeamDatabase& db)
 {
-    if (AttendanceSessionEntry* session = findSession(sessionID, db)) {
+    if (AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db)) {
         session->title = title;
         session->updatedAt = nowWholeSeconds();
     }
@@ -230,7 +233,7 @@ void setTitle(const QUuid& sessionID, const QString& title, TeamDatabase& db)
 
 void linkWorkout(const QUuid& sessionID, const std::optional<QUuid>& workoutID, TeamDatabase& db)
 {
-    if (AttendanceSessionEntry* session = findSession(sessionID, db)) {
+    if (AttendanceSessionEntry* session = attendance_sessions::findSession(sessionID, db)) {
         session->workoutID = workoutID;
         session->updatedAt = nowWholeSeconds();
     }
@@ -274,7 +277,7 @@ std::optional<AttendanceSessionEntry> addAttendanceSession(DatabaseStore& store,
                                                            AttendanceSession slot, const QUuid& teamID)
 {
     const QDate wanted = sharedGregorianCalendar().day(day);
-    if (const AttendanceSessionEntry* found = findSession(teamID, slot, wanted, store.db()))
+    if (const AttendanceSessionEntry* found = attendance_sessions::findSession(teamID, slot, wanted, store.db()))
         return *found;
     std::optional<AttendanceSessionEntry> made;
     const QString name = QStringLiteral("Add ") + rawValue(slot) + QStringLiteral(" Session");

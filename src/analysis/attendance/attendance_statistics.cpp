@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace attendance_statistics {
 namespace {
 
 constexpr double kFullCredit = 0.9995;
@@ -32,6 +33,7 @@ const AttendanceMark* firstMark(const AttendanceSessionEntry& session, const QUu
 }
 
 } // namespace
+} // namespace attendance_statistics
 
 QString AttendanceFlaggedDay::id() const
 {
@@ -43,6 +45,7 @@ QString AttendanceTeamSummary::summaryLine() const
     QString percent = QStringLiteral("\u2014");
     if (totalMembership >= 1)
         percent = fixedNumberText(totalAttended / double(totalMembership) * 100, 0) + QLatin1Char('%');
+    using attendance_statistics::plural;
     return plural(sessionsHeld, " session held \u00B7 ", " sessions held \u00B7 ")
         + plural(athleteCount, " athlete \u00B7 attendance ", " athletes \u00B7 attendance ") + percent
         + QStringLiteral(" \u00B7 ") + plural(totalAbsences, " absence", " absences") + QStringLiteral(" \u00B7 ")
@@ -75,7 +78,7 @@ AttendanceStats athleteStats(const Athlete& athlete, const QList<AttendanceSessi
     stats.name = athlete.displayName();
     stats.groupCode = athlete.groupCode;
     for (const AttendanceSessionEntry& session : sessions) {
-        const AttendanceMark* mark = firstMark(session, athlete.id);
+        const AttendanceMark* mark = attendance_statistics::firstMark(session, athlete.id);
         if (!mark)
             continue;
         ++stats.held;
@@ -89,7 +92,7 @@ AttendanceStats athleteStats(const Athlete& athlete, const QList<AttendanceSessi
             ++stats.tardies;
         if (known && code->countsAsAbsence)
             ++stats.absences;
-        if (points < kFullCredit)
+        if (points < attendance_statistics::kFullCredit)
             stats.notFullDays.push_back({session.date, session.session, mark->codeToken,
                                          known ? code->label : QStringLiteral("Unknown code"), points, mark->note});
     }
@@ -99,15 +102,15 @@ AttendanceStats athleteStats(const Athlete& athlete, const QList<AttendanceSessi
 QList<AttendanceSessionEntry> periodSessions(const QUuid& teamID, const QDateTime& from, const QDateTime& to,
                                              std::optional<AttendanceSession> slot, const TeamDatabase& db)
 {
-    QDate low = dayOf(from);
-    QDate high = dayOf(to);
+    QDate low = attendance_statistics::dayOf(from);
+    QDate high = attendance_statistics::dayOf(to);
     if (high < low)
         std::swap(low, high);
     QList<AttendanceSessionEntry> found;
     for (const AttendanceSessionEntry& session : db.attendanceSessions) {
         if (session.teamID != teamID || (slot && session.session != *slot))
             continue;
-        const QDate day = dayOf(session.date);
+        const QDate day = attendance_statistics::dayOf(session.date);
         if (day.isValid() && day >= low && day <= high)
             found.append(session);
     }
@@ -171,7 +174,7 @@ std::vector<AttendanceAveragePoint> runningAverage(const QUuid& athleteID, const
     qint64 count = 0;
     double sum = 0;
     for (const AttendanceSessionEntry& session : periodSessions(teamID, from, to, slot, db)) {
-        const AttendanceMark* mark = firstMark(session, athleteID);
+        const AttendanceMark* mark = attendance_statistics::firstMark(session, athleteID);
         if (!mark)
             continue;
         const auto code = codes.constFind(mark->codeToken.toLower());
@@ -202,17 +205,17 @@ std::optional<std::pair<QDateTime, QDateTime>> sessionDateSpan(const QUuid& team
 
 std::vector<AttendanceWeek> weeks(const QDateTime& from, const QDateTime& to)
 {
-    QDate low = dayOf(from);
-    QDate high = dayOf(to);
+    QDate low = attendance_statistics::dayOf(from);
+    QDate high = attendance_statistics::dayOf(to);
     std::vector<AttendanceWeek> list;
     if (!low.isValid() || !high.isValid())
         return list;
     if (high < low)
         std::swap(low, high);
     const GregorianCalendar& calendar = sharedGregorianCalendar();
-    QDate start = dayOf(calendar.startOfWeek(low.startOfDay(Qt::LocalTime)));
-    const QDate last = dayOf(calendar.startOfWeek(high.startOfDay(Qt::LocalTime)));
-    while (start <= last && list.size() < size_t(kWeekLimit)) {
+    QDate start = attendance_statistics::dayOf(calendar.startOfWeek(low.startOfDay(Qt::LocalTime)));
+    const QDate last = attendance_statistics::dayOf(calendar.startOfWeek(high.startOfDay(Qt::LocalTime)));
+    while (start <= last && list.size() < size_t(attendance_statistics::kWeekLimit)) {
         list.push_back({start.startOfDay(Qt::LocalTime), start.addDays(6).startOfDay(Qt::LocalTime)});
         start = start.addDays(7);
     }

@@ -20,63 +20,6 @@ namespace qvl {
 namespace {
 
 const QString kPageBreak = QStringLiteral("<div class=\"pb\"></div>");
-const QString kPartSeparator = QStringLiteral(" \u00B7 ");
-// A unit separator can reach a practice text from pasted or imported
-// sheets; it means nothing on a page.
-const QChar kUnitSeparator(0x001F);
-
-QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(moment); }
-
-// The yards the page counts for a practice: those its text writes, else the
-// generated practice's total. A negative total from a damaged file counts
-// nothing rather than lowering the day's sum.
-qint64 practiceEntryYards(const PracticeCalendarEntry& entry)
-{
-    const qint64 textYards = practiceTextYards(entry.body);
-    if (textYards >= 1)
-        return textYards;
-    if (entry.structuredPractice)
-        return std::max<qint64>(entry.structuredPractice->totalYards, 0);
-    return 0;
-}
-
-QString practiceBlock(const QString& text) { return practiceTextBlockHTML(text).remove(kUnitSeparator); }
-
-void addPracticePages(const SeasonPlanRecord& plan, HTMLReport& report)
-{
-    for (const PlannedWeek& week : plan.weeks) {
-        // Every week starts a page of its own, the first one too: the plan's
-        // summary stays apart from the practices.
-        report.parts << kPageBreak;
-        report.addHeading2(QStringLiteral("Week ") + QString::number(week.weekNumber) + QStringLiteral(" \u2014 ")
-                           + rawValue(week.phase));
-        for (const PlannedDay& day : week.days) {
-            QString dayText = fullDateText(day.date);
-            if (day.session == DaySession::am)
-                dayText += QStringLiteral(" AM");
-            else if (day.session == DaySession::pm)
-                dayText += QStringLiteral(" PM");
-            dayText += QStringLiteral(" \u2014 ") + rawValue(day.zone);
-            if (day.meet) {
-                report.addHeading3(dayText);
-                report.addParagraph(QStringLiteral("Meet: ") + day.meet->name, QString());
-            } else if (day.groupedPractices && !day.groupedPractices->empty()) {
-                std::vector<TrainingGroup> groups;
-                for (const auto& [group, practice] : *day.groupedPractices)
-                    groups.push_back(group);
-                sortTrainingGroupsByLabel(groups);
-                for (TrainingGroup group : groups) {
-                    report.addHeading3(dayText + QStringLiteral(" \u2014 ") + rawValue(group));
-                    report.parts << practiceBlock(practiceText(day.groupedPractices->at(group)));
-                }
-            } else if (day.practice) {
-                report.addHeading3(dayText);
-                report.parts << practiceBlock(practiceText(*day.practice));
-            }
-        }
-    }
-}
-
 QString slashDate(const QDateTime& date) { return sharedSlashDateFormatter().string(date); }
 
 // The weekdays' short names, Monday first, joined by one space.
@@ -204,6 +147,70 @@ void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HT
 
 } // namespace
 
+// The practice pages.
+namespace training_reports {
+namespace {
+
+const QString kPartSeparator = QStringLiteral(" \u00B7 ");
+// A unit separator can reach a practice text from pasted or imported
+// sheets; it means nothing on a page.
+const QChar kUnitSeparator(0x001F);
+
+QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(moment); }
+
+// The yards the page counts for a practice: those its text writes, else the
+// generated practice's total. A negative total from a damaged file counts
+// nothing rather than lowering the day's sum.
+qint64 practiceEntryYards(const PracticeCalendarEntry& entry)
+{
+    const qint64 textYards = practiceTextYards(entry.body);
+    if (textYards >= 1)
+        return textYards;
+    if (entry.structuredPractice)
+        return std::max<qint64>(entry.structuredPractice->totalYards, 0);
+    return 0;
+}
+
+QString practiceBlock(const QString& text) { return practiceTextBlockHTML(text).remove(kUnitSeparator); }
+
+void addPracticePages(const SeasonPlanRecord& plan, HTMLReport& report)
+{
+    for (const PlannedWeek& week : plan.weeks) {
+        // Every week starts a page of its own, the first one too: the plan's
+        // summary stays apart from the practices.
+        report.parts << kPageBreak;
+        report.addHeading2(QStringLiteral("Week ") + QString::number(week.weekNumber) + QStringLiteral(" \u2014 ")
+                           + rawValue(week.phase));
+        for (const PlannedDay& day : week.days) {
+            QString dayText = fullDateText(day.date);
+            if (day.session == DaySession::am)
+                dayText += QStringLiteral(" AM");
+            else if (day.session == DaySession::pm)
+                dayText += QStringLiteral(" PM");
+            dayText += QStringLiteral(" \u2014 ") + rawValue(day.zone);
+            if (day.meet) {
+                report.addHeading3(dayText);
+                report.addParagraph(QStringLiteral("Meet: ") + day.meet->name, QString());
+            } else if (day.groupedPractices && !day.groupedPractices->empty()) {
+                std::vector<TrainingGroup> groups;
+                for (const auto& [group, practice] : *day.groupedPractices)
+                    groups.push_back(group);
+                sortTrainingGroupsByLabel(groups);
+                for (TrainingGroup group : groups) {
+                    report.addHeading3(dayText + QStringLiteral(" \u2014 ") + rawValue(group));
+                    report.parts << practiceBlock(practiceText(day.groupedPractices->at(group)));
+                }
+            } else if (day.practice) {
+                report.addHeading3(dayText);
+                report.parts << practiceBlock(practiceText(*day.practice));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace training_reports
+
 QString plannedDayText(const PlannedDay& day)
 {
     QString text = dayOfWeekShortName(day.dayOfWeek);
@@ -245,7 +252,7 @@ void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const T
     addDaysOff(setup, report);
     addWeeks(plan, report);
     if (includePractices)
-        addPracticePages(plan, report);
+        training_reports::addPracticePages(plan, report);
 }
 
 HTMLReport seasonPlanReport(const ReportContext& context)
@@ -339,20 +346,20 @@ void appendPracticeEntry(const PracticeCalendarEntry& entry, HTMLReport& report,
         details << QStringLiteral("Group: ") + group;
     if (const QString team = practiceEntryTeamLabel(entry, db); !team.isEmpty())
         details << QStringLiteral("Team: ") + team;
-    if (const qint64 yards = practiceEntryYards(entry); yards >= 1)
+    if (const qint64 yards = training_reports::practiceEntryYards(entry); yards >= 1)
         details << QString::number(yards) + QStringLiteral(" yd");
     details << rawValue(entry.source);
-    report.addParagraph(details.join(kPartSeparator), QStringLiteral("muted"));
+    report.addParagraph(details.join(training_reports::kPartSeparator), QStringLiteral("muted"));
 
     if (!entry.body.isEmpty())
-        report.parts << practiceBlock(entry.body);
+        report.parts << training_reports::practiceBlock(entry.body);
     if (!entry.leaveTimeBlocks.isEmpty()) {
         report.addParagraph(QStringLiteral("Leave times"), QStringLiteral("muted"));
         QStringList sets;
         for (qsizetype i = 0; i < entry.leaveTimeBlocks.size(); ++i)
             sets << QStringLiteral("Set ") + QString::number(i + 1) + QStringLiteral(":\n")
                     + entry.leaveTimeBlocks.at(i);
-        report.parts << practiceBlock(sets.join(QStringLiteral("\n\n")));
+        report.parts << training_reports::practiceBlock(sets.join(QStringLiteral("\n\n")));
     }
     if (!entry.notes.isEmpty())
         report.addNote(QStringLiteral("Notes: ") + entry.notes);
@@ -378,7 +385,7 @@ HTMLReport practiceListReport(const QString& title, const QString& subtitle,
         for (const auto& [day, dayEntries] : days) {
             qint64 dayYards = 0;
             for (const PracticeCalendarEntry& entry : dayEntries)
-                dayYards = saturatingAdd(dayYards, practiceEntryYards(entry));
+                dayYards = saturatingAdd(dayYards, training_reports::practiceEntryYards(entry));
             totalYards = saturatingAdd(totalYards, dayYards);
             rows.push_back({fullDateText(day), QString::number(dayEntries.size()),
                             dayYards >= 1 ? QString::number(dayYards) : QString()});
@@ -426,7 +433,8 @@ HTMLReport practiceCalendarReport(const ReportContext& context)
         subtitle << QStringLiteral("from ") + slashDate(*since);
     else if (until)
         subtitle << QStringLiteral("through ") + slashDate(*until);
-    return practiceListReport(QStringLiteral("Practice Calendar"), subtitle.join(kPartSeparator), kept, context.db);
+    return practiceListReport(QStringLiteral("Practice Calendar"), subtitle.join(training_reports::kPartSeparator), kept,
+                              context.db);
 }
 
 HTMLReport practiceWeekReport(const QDateTime& containing, const QList<PracticeCalendarEntry>& entries,
@@ -434,14 +442,15 @@ HTMLReport practiceWeekReport(const QDateTime& containing, const QList<PracticeC
 {
     // The week the practice manager shows: it starts on the locale's first
     // weekday.
-    const QDate first = dayOf(sharedGregorianCalendar().startOfWeek(containing, QLocale().firstDayOfWeek()));
+    const QDateTime weekStart = sharedGregorianCalendar().startOfWeek(containing, QLocale().firstDayOfWeek());
+    const QDate first = training_reports::dayOf(weekStart);
     QDate last = first.addDays(6);
     if (!last.isValid())
         last = first;
     QList<PracticeCalendarEntry> kept;
     if (first.isValid())
         for (const PracticeCalendarEntry& entry : entries) {
-            const QDate entryDay = dayOf(entry.date);
+            const QDate entryDay = training_reports::dayOf(entry.date);
             if (entryDay.isValid() && entryDay >= first && entryDay <= last)
                 kept.append(entry);
         }
@@ -449,11 +458,10 @@ HTMLReport practiceWeekReport(const QDateTime& containing, const QList<PracticeC
     QStringList subtitle;
     if (!scopeLabel.isEmpty())
         subtitle << scopeLabel;
-    const QDateTime weekStart = first.startOfDay(Qt::LocalTime);
-    const QDateTime weekEnd = last.startOfDay(Qt::LocalTime);
-    if (const QString range = dateRangeText(weekStart, weekEnd); !range.isEmpty())
+    if (const QString range = dateRangeText(weekStart, last.startOfDay(Qt::LocalTime)); !range.isEmpty())
         subtitle << range;
-    return practiceListReport(QStringLiteral("Practice Week"), subtitle.join(kPartSeparator), kept, db);
+    return practiceListReport(QStringLiteral("Practice Week"), subtitle.join(training_reports::kPartSeparator), kept,
+                              db);
 }
 
 bool practiceGroupIsShown(const PracticeGroup& group, const std::optional<QUuid>& teamID)
