@@ -3,6 +3,7 @@
 // absent-type code, renaming tokens in marks, and points as text.
 
 #include "store/attendance_engine.h"
+#include "store/attendance_migration.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,50 @@ TEST(AttendanceCodeLookups, FactoryListStandsInForANewDatabase)
     EXPECT_EQ(AttendanceEngine::codesByToken(own).value(QStringLiteral("p")).id, lower.id);
     // No "AU": the first absence code.
     EXPECT_EQ(AttendanceEngine::defaultAbsentToken(own), QStringLiteral("AE"));
+}
+
+// The tokens the older daily rows become: the database's own choices, as
+// the pages make them.
+TEST(AttendanceCodeLookups, TokensOfMigratedRows)
+{
+    const auto hidden = [](const char* token) {
+        AttendanceCode c = factory(token);
+        c.isHidden = true;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        QList<AttendanceCode> codes;
+        const char* present;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"factory codes", {}, "P", "AU"},
+        {"P hidden", {hidden("P"), factory("AE"), factory("AU"), factory("P1/2"), factory("TP"), factory("MED")},
+         "TP", "AU"},
+        {"P hidden and nothing else present", {hidden("P"), factory("AE")}, "P", "AE"},
+        {"AU hidden", {factory("P"), factory("TA"), hidden("AU"), factory("AE")}, "P", "TA"},
+        {"no absence code", {factory("P")}, "P", "AU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamDatabase db;
+        db.attendanceCodes = c.codes;
+        Team team;
+        db.teams = {team};
+        Athlete athlete;
+        athlete.teamID = team.id;
+        db.athletes = {athlete};
+        const QDateTime day(QDate(2024, 3, 4), QTime(7, 0), Qt::LocalTime);
+        db.attendance = {AttendanceRecord(QUuid::createUuid(), day, athlete.id, true, 0, std::nullopt, QString()),
+                         AttendanceRecord(QUuid::createUuid(), day.addDays(1), athlete.id, false, 0, std::nullopt,
+                                          QString())};
+        EXPECT_EQ(AttendanceEngine::defaultPresentToken(db), QString::fromLatin1(c.present));
+        EXPECT_EQ(AttendanceEngine::defaultAbsentToken(db), QString::fromLatin1(c.absent));
+        ASSERT_EQ(migrateLegacyAttendanceRecords(db), 2);
+        EXPECT_EQ(db.attendanceSessions[0].records[0].codeToken, QString::fromLatin1(c.present));
+        EXPECT_EQ(db.attendanceSessions[1].records[0].codeToken, QString::fromLatin1(c.absent));
+    }
 }
 
 // Hiding "P" leaves "TP" as the present token: the first of the codes worth
