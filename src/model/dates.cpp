@@ -182,6 +182,23 @@ bool GregorianCalendar::isDateInSameDay(const QDateTime& a, const QDateTime& b) 
     return day(a) == day(b);
 }
 
+QDateTime GregorianCalendar::startOfMonth(const QDateTime& moment) const
+{
+    const QDate d = day(moment);
+    if (!d.isValid())
+        return {};
+    return QDate(d.year(), d.month(), 1).startOfDay(Qt::LocalTime);
+}
+
+QDateTime GregorianCalendar::startOfWeek(const QDateTime& moment, Qt::DayOfWeek firstWeekday) const
+{
+    const QDate d = day(moment);
+    if (!d.isValid())
+        return {};
+    const int back = (d.dayOfWeek() - int(firstWeekday) + 7) % 7;
+    return d.addDays(-back).startOfDay(Qt::LocalTime);
+}
+
 const GregorianCalendar& sharedGregorianCalendar()
 {
     static const GregorianCalendar calendar;
@@ -383,6 +400,19 @@ QString fullDateText(const QDateTime& moment)
     if (locale.language() == QLocale::C || locale.language() == QLocale::English)
         return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
     return locale.toString(day, QLocale::LongFormat);
+}
+
+QString monthTitleText(const QDateTime& moment)
+{
+    const QDate day = sharedGregorianCalendar().day(moment);
+    if (!day.isValid())
+        return {};
+    const QLocale locale;
+    // As for the full date: the C locale has no month names anyone reads.
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMMM yyyy"));
+    return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + QLatin1Char(' ')
+        + QString::number(day.year()).rightJustified(4, QLatin1Char('0'));
 }
 
 } // namespace qvl

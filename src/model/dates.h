@@ -38,6 +38,15 @@ public:
 
     // Both moments fall on the same calendar day.
     bool isDateInSameDay(const QDateTime& a, const QDateTime& b) const;
+
+    // Midnight at the start of the first day of the moment's month; invalid
+    // for an invalid moment.
+    QDateTime startOfMonth(const QDateTime& moment) const;
+    // Midnight at the start of the first day of the moment's week. Weeks
+    // begin on Sunday, the calendar's own first weekday, unless another is
+    // asked for (the practice manager follows the locale's). Invalid for an
+    // invalid moment.
+    QDateTime startOfWeek(const QDateTime& moment, Qt::DayOfWeek firstWeekday = Qt::Sunday) const;
 };
 
 // Made once, on first use (thread-safe), and only read afterwards.
@@ -95,5 +104,9 @@ QString mediumDateText(const QDateTime& moment);
 // Date style full, no time, in the current locale ("Tuesday, March 4, 2025"
 // in English); "" for an invalid moment.
 QString fullDateText(const QDateTime& moment);
+
+// The stand-alone month name and the year in the current locale ("March
+// 2026" in English, "März 2026" in German); "" for an invalid moment.
+QString monthTitleText(const QDateTime& moment);
 
 } // namespace qvl

@@ -242,6 +242,14 @@ QString csvDocument(const QStringList& header, const std::vector<QStringList>& r
     return out;
 }
 
+QString spreadsheetSafeText(const QString& text)
+{
+    static const QRegularExpression numeric(QStringLiteral(R"(\A[-+]?\d[\d:.,]*\z)"));
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()) && !numeric.match(text).hasMatch())
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
 std::vector<QStringList> parseCSVRows(const QString& input)
 {
     QString text = input;

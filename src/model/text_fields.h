@@ -68,6 +68,12 @@ QString csvLine(const QStringList& fields);
 // any number of fields.
 QString csvDocument(const QStringList& header, const std::vector<QStringList>& rows);
 
+// A cell of CSV meant for spreadsheets: a text beginning with "=", "+", "-",
+// "@", a tab or a carriage return gets a leading apostrophe, so a name from
+// someone else's file cannot become a formula; numbers and times ("-1.5",
+// "+3", "1:02.34") stay as they are.
+QString spreadsheetSafeText(const QString& text);
+
 // Splits CSV text into rows of fields. Line ends may be CR LF, LF or CR (a
 // line end inside quotes comes back as LF); a doubled double quote inside
 // quotes is one double quote; a double quote outside quotes toggles quoting

@@ -1,6 +1,7 @@
 #include "store/attendance_migration.h"
 
 #include "model/dates.h"
+#include "store/attendance_engine.h"
 
 #include <QHash>
 
@@ -10,48 +11,6 @@
 namespace qvl {
 
 namespace {
-
-std::vector<AttendanceCode> activeCodes(const TeamDatabase& db)
-{
-    std::vector<AttendanceCode> codes;
-    if (db.attendanceCodes.isEmpty()) {
-        codes = AttendanceCode::factoryDefaults();
-    } else {
-        codes.assign(db.attendanceCodes.cbegin(), db.attendanceCodes.cend());
-    }
-    codes.erase(std::remove_if(codes.begin(), codes.end(), [](const AttendanceCode& c) { return c.isHidden; }),
-                codes.end());
-    return codes;
-}
-
-QString presentToken(const std::vector<AttendanceCode>& codes)
-{
-    for (const AttendanceCode& c : codes) {
-        if (c.code.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0)
-            return c.code;
-    }
-    const AttendanceCode* best = nullptr;
-    for (const AttendanceCode& c : codes) {
-        if (c.countsAsAbsence)
-            continue;
-        if (!best || c.points > best->points)
-            best = &c;
-    }
-    return best ? best->code : QStringLiteral("P");
-}
-
-QString absentToken(const std::vector<AttendanceCode>& codes)
-{
-    for (const AttendanceCode& c : codes) {
-        if (c.code.compare(QLatin1String("AU"), Qt::CaseInsensitive) == 0)
-            return c.code;
-    }
-    for (const AttendanceCode& c : codes) {
-        if (c.countsAsAbsence)
-            return c.code;
-    }
-    return QStringLiteral("AU");
-}
 
 QDateTime startOfDay(const QDateTime& moment)
 {
@@ -112,9 +71,8 @@ qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
     if (db.attendance.isEmpty())
         return 0;
     const AttendanceSession slot = db.preferences.attendanceDefaultSession.value_or(AttendanceSession::pm);
-    const std::vector<AttendanceCode> codes = activeCodes(db);
-    const QString present = presentToken(codes);
-    const QString absent = absentToken(codes);
+    const QString present = AttendanceEngine::defaultPresentToken(db);
+    const QString absent = AttendanceEngine::defaultAbsentToken(db);
 
     // Later athletes with the same id win.
     QHash<QUuid, const Athlete*> athletes;

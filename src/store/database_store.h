@@ -323,6 +323,10 @@ public:
     // and nothing is changed (no edit, no undo step). An empty list makes no
     // edit and returns ok; `editRefused` when the store refused the edit.
     [[nodiscard]] AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
+    // "Hide Attendance Code" or "Unhide Attendance Code": tried on a private
+    // copy first; a refusal is returned with no edit made. `editRefused`
+    // when the store refused the edit.
+    [[nodiscard]] AttendanceCodeMutationResult setAttendanceCode(const AttendanceCode& code, bool hidden);
     // "Reset Attendance Codes": the factory codes replace the database's.
     // False when refused, as are the settings below.
     [[nodiscard]] bool resetAttendanceCodes();

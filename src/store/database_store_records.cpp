@@ -219,6 +219,17 @@ AttendanceCodeMutationResult DatabaseStore::deleteAttendanceCodes(const QList<At
     return made ? AttendanceCodeMutationResult::ok : AttendanceCodeMutationResult::editRefused;
 }
 
+AttendanceCodeMutationResult DatabaseStore::setAttendanceCode(const AttendanceCode& code, bool hidden)
+{
+    TeamDatabase scratch = m_db;
+    if (const AttendanceCodeMutationResult result = AttendanceEngine::setHidden(hidden, code, scratch);
+        result != AttendanceCodeMutationResult::ok)
+        return result;
+    const bool made = mutate(hidden ? QStringLiteral("Hide Attendance Code") : QStringLiteral("Unhide Attendance Code"),
+                             [&](TeamDatabase& db) { AttendanceEngine::setHidden(hidden, code, db); });
+    return made ? AttendanceCodeMutationResult::ok : AttendanceCodeMutationResult::editRefused;
+}
+
 bool DatabaseStore::resetAttendanceCodes()
 {
     return mutate(QStringLiteral("Reset Attendance Codes"), [](TeamDatabase& db) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -187,6 +189,40 @@ TEST(Dates, AgeRangeLabels)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ageRangeLabel(c.low, c.high), QString::fromUtf8(c.label)) << c.low << " " << c.high;
+}
+
+// Month and week starts are local midnights of the moment's local day;
+// weeks begin on Sunday unless another first weekday is asked for.
+TEST(Dates, MonthAndWeekStarts)
+{
+    ScopedTimeZone zone("America/New_York");
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    // 02:00 UTC on 1 March is still 28 February in New York.
+    const QDateTime lateFebruary(QDate(2026, 3, 1), QTime(2, 0), Qt::UTC);
+    EXPECT_EQ(calendar.startOfMonth(lateFebruary), QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(calendar.startOfWeek(lateFebruary), QDateTime(QDate(2026, 2, 22), QTime(0, 0), Qt::LocalTime));
+    const QDateTime wednesday(QDate(2026, 3, 4), QTime(23, 0), Qt::LocalTime);
+    EXPECT_EQ(calendar.startOfWeek(wednesday), QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(calendar.startOfWeek(wednesday, Qt::Monday), QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(calendar.startOfWeek(wednesday, Qt::Thursday), QDateTime(QDate(2026, 2, 26), QTime(0, 0), Qt::LocalTime));
+    // The clocks go forward on 8 March 2026: that week still starts at a
+    // midnight.
+    EXPECT_EQ(calendar.startOfWeek(QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::LocalTime)),
+              QDateTime(QDate(2026, 3, 8), QTime(0, 0), Qt::LocalTime));
+    EXPECT_FALSE(calendar.startOfMonth(QDateTime()).isValid());
+    EXPECT_FALSE(calendar.startOfWeek(QDateTime()).isValid());
+}
+
+TEST(Dates, MonthTitles)
+{
+    const QDateTime march(QDate(2026, 3, 4), QTime(12, 0), Qt::LocalTime);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(monthTitleText(march), QStringLiteral("March 2026"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(monthTitleText(march), QStringLiteral("M\u00E4rz 2026"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(monthTitleText(march), QStringLiteral("March 2026"));
+    EXPECT_EQ(monthTitleText(QDateTime()), QString());
 }
 
 } // namespace

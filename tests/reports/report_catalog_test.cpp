@@ -124,9 +124,9 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("md.laneTimer"), QStringLiteral("md.checkIn"),
                                       QStringLiteral("md.scratchList"), QStringLiteral("md.entryCards"),
                                       QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary"),
-                                      QStringLiteral("md.standardsAtMeet"),
+                                      QStringLiteral("md.standardsAtMeet"), QStringLiteral("practiceCalendar"),
                                       QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")}));
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("practiceCalendar"))->isAvailable());
+    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("attendanceSummary"))->isAvailable());
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
@@ -310,7 +310,7 @@ TEST(ReportBuilders, ToolArguments)
         r.fields = {{QString::fromLatin1(field), QString::fromLatin1(value)}};
         EXPECT_TRUE(std::holds_alternative<QString>(tools::buildCatalogReport(db, r))) << field;
     }
-    r.reportID = QStringLiteral("practiceCalendar");
+    r.reportID = QStringLiteral("attendanceSummary");
     r.fields.clear();
     EXPECT_EQ(std::get<QString>(tools::buildCatalogReport(db, r)), reportNotAvailableText());
 }

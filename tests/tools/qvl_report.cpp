@@ -132,12 +132,17 @@ int main(int argc, char** argv)
         printLine(stderr, error.title() + QLatin1Char(' ') + error.detail());
         return 1;
     }
-    auto built = buildCatalogReport(database, request);
+    auto built = request.seasonPlanName.isEmpty() ? buildCatalogReport(database, request)
+                                                  : buildSeasonPlanPrint(database, request);
     if (const QString* message = std::get_if<QString>(&built)) {
         printLine(stderr, *message);
         return 2;
     }
-    const HTMLReport& report = std::get<HTMLReport>(built);
+    HTMLReport report = std::get<HTMLReport>(std::move(built));
+    // A pinned clock pins the page's print date too, so a written page can be
+    // compared with a golden.
+    if (request.now)
+        report.printDate = *request.now;
     if (!request.htmlPath.isEmpty())
         return writeText(request.htmlPath, report.html(database.name, database.preferences)) ? 0 : 1;
     if (!request.csvPath.isEmpty())

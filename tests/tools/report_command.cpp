@@ -6,6 +6,7 @@
 #include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
 #include "reports/catalog/report_run.h"
+#include "reports/builders/training_reports.h"
 #include "store/database_store.h"
 
 #include <QFile>
@@ -217,6 +218,7 @@ QString reportToolUsage()
     return QStringLiteral(
         "usage: qvl-report --db FILE --report ID [--meet NAME] [--set field=value]... "
         "[--columns key=0|1,...] [--now DATE] (--html F | --csv F | --pdf F)\n"
+        "       qvl-report --db FILE --season-plan NAME [--with-practices] (--html F | --csv F | --pdf F)\n"
         "       qvl-report --list\n"
         "fields (the Reports page's settings): team (repeatable), gender, group, lowAge, highAge, course, since, "
         "until, includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, athleteSort, "
@@ -234,6 +236,10 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
             request.list = true;
             continue;
         }
+        if (option == QLatin1String("--with-practices")) {
+            request.withPractices = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return QStringLiteral("%1 needs a value.").arg(option);
         const QString value = arguments.at(++i);
@@ -241,6 +247,8 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
             request.databasePath = value;
         } else if (option == QLatin1String("--report")) {
             request.reportID = value;
+        } else if (option == QLatin1String("--season-plan")) {
+            request.seasonPlanName = value;
         } else if (option == QLatin1String("--meet")) {
             request.meetName = value;
         } else if (option == QLatin1String("--set")) {
@@ -277,8 +285,8 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
     }
     if (request.list)
         return request;
-    if (request.databasePath.isEmpty() || request.reportID.isEmpty())
-        return QStringLiteral("--db and --report are needed.");
+    if (request.databasePath.isEmpty() || request.reportID.isEmpty() == request.seasonPlanName.isEmpty())
+        return QStringLiteral("--db and one of --report or --season-plan are needed.");
     const int outputs = int(!request.htmlPath.isEmpty()) + int(!request.csvPath.isEmpty())
         + int(!request.pdfPath.isEmpty());
     if (outputs != 1)
@@ -333,6 +341,14 @@ std::variant<ReportRun, QString> reportRunFor(const TeamDatabase& database, cons
     if (!request.columns.empty())
         page.filters.columns[spec->id] = request.columns;
     return ReportRun{*spec, std::move(page.filters), std::move(page.choices)};
+}
+
+std::variant<HTMLReport, QString> buildSeasonPlanPrint(const TeamDatabase& database, const ReportRequest& request)
+{
+    for (const SeasonPlanRecord& plan : database.seasonPlans)
+        if (plan.displayName() == request.seasonPlanName)
+            return seasonPlanPrintReport(plan, database, request.withPractices);
+    return QStringLiteral("No season plan \"%1\" in the database.").arg(request.seasonPlanName);
 }
 
 std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& database, const ReportRequest& request)

@@ -33,6 +33,11 @@ struct ReportRequest {
     QString csvPath;
     QString pdfPath;
     bool list = false;
+    // --season-plan NAME: the season planner's print of the saved plan of
+    // that name instead of a catalog report; --with-practices adds every
+    // planned practice.
+    QString seasonPlanName;
+    bool withPractices = false;
     // Builds even a report the page's Run button would not start (a needed
     // meet, record set or standard set missing): for tests of what the
     // builder says then. No option sets it.
@@ -64,6 +69,10 @@ struct ReportRun {
 // meet, field or value, or a report not available yet. Whether the page
 // would let the report run is not judged here.
 std::variant<ReportRun, QString> reportRunFor(const TeamDatabase& database, const ReportRequest& request);
+
+// The season planner's print of the plan the request names, or the message
+// for a name no saved plan has.
+std::variant<HTMLReport, QString> buildSeasonPlanPrint(const TeamDatabase& database, const ReportRequest& request);
 
 // The built report, or the message for the refusals above and, unless
 // `skipRunCheck`, for a report the page would not run. The report clock is pinned to `now` while it is built.

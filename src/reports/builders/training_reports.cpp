@@ -1,12 +1,17 @@
-// Season plans print as one block per plan (settings, meets, days off,
-// weeks); the practice groups page shows the pool, its lanes and every
-// group with its athletes.
+// The practice calendar prints day by day with each practice's text;
+// season plans print as one block per plan (settings, meets, days off,
+// weeks), optionally followed by every planned practice; the practice groups
+// page shows the pool, its lanes and every group with its athletes.
 
 #include "reports/builders/training_reports.h"
 
+#include "analysis/practice/practice_text.h"
 #include "model/dates.h"
 #include "model/day_of_week.h"
+#include "model/saturating_arithmetic.h"
 #include "model/training_orders.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -15,7 +20,6 @@ namespace qvl {
 namespace {
 
 const QString kPageBreak = QStringLiteral("<div class=\"pb\"></div>");
-
 QString slashDate(const QDateTime& date) { return sharedSlashDateFormatter().string(date); }
 
 // The weekdays' short names, Monday first, joined by one space.
@@ -143,6 +147,70 @@ void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HT
 
 } // namespace
 
+// The practice pages.
+namespace training_reports {
+namespace {
+
+const QString kPartSeparator = QStringLiteral(" \u00B7 ");
+// A unit separator can reach a practice text from pasted or imported
+// sheets; it means nothing on a page.
+const QChar kUnitSeparator(0x001F);
+
+QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(moment); }
+
+// The yards the page counts for a practice: those its text writes, else the
+// generated practice's total. A negative total from a damaged file counts
+// nothing rather than lowering the day's sum.
+qint64 practiceEntryYards(const PracticeCalendarEntry& entry)
+{
+    const qint64 textYards = practiceTextYards(entry.body);
+    if (textYards >= 1)
+        return textYards;
+    if (entry.structuredPractice)
+        return std::max<qint64>(entry.structuredPractice->totalYards, 0);
+    return 0;
+}
+
+QString practiceBlock(const QString& text) { return practiceTextBlockHTML(text).remove(kUnitSeparator); }
+
+void addPracticePages(const SeasonPlanRecord& plan, HTMLReport& report)
+{
+    for (const PlannedWeek& week : plan.weeks) {
+        // Every week starts a page of its own, the first one too: the plan's
+        // summary stays apart from the practices.
+        report.parts << kPageBreak;
+        report.addHeading2(QStringLiteral("Week ") + QString::number(week.weekNumber) + QStringLiteral(" \u2014 ")
+                           + rawValue(week.phase));
+        for (const PlannedDay& day : week.days) {
+            QString dayText = fullDateText(day.date);
+            if (day.session == DaySession::am)
+                dayText += QStringLiteral(" AM");
+            else if (day.session == DaySession::pm)
+                dayText += QStringLiteral(" PM");
+            dayText += QStringLiteral(" \u2014 ") + rawValue(day.zone);
+            if (day.meet) {
+                report.addHeading3(dayText);
+                report.addParagraph(QStringLiteral("Meet: ") + day.meet->name, QString());
+            } else if (day.groupedPractices && !day.groupedPractices->empty()) {
+                std::vector<TrainingGroup> groups;
+                for (const auto& [group, practice] : *day.groupedPractices)
+                    groups.push_back(group);
+                sortTrainingGroupsByLabel(groups);
+                for (TrainingGroup group : groups) {
+                    report.addHeading3(dayText + QStringLiteral(" \u2014 ") + rawValue(group));
+                    report.parts << practiceBlock(practiceText(day.groupedPractices->at(group)));
+                }
+            } else if (day.practice) {
+                report.addHeading3(dayText);
+                report.parts << practiceBlock(practiceText(*day.practice));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace training_reports
+
 QString plannedDayText(const PlannedDay& day)
 {
     QString text = dayOfWeekShortName(day.dayOfWeek);
@@ -164,7 +232,8 @@ QString plannedDayText(const PlannedDay& day)
     return text;
 }
 
-void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const TeamDatabase& db)
+void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const TeamDatabase& db,
+                       bool includePractices)
 {
     const SeasonSetup& setup = plan.setup;
     report.addHeading2(plan.displayName());
@@ -182,6 +251,8 @@ void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const T
     addMeets(setup, report);
     addDaysOff(setup, report);
     addWeeks(plan, report);
+    if (includePractices)
+        training_reports::addPracticePages(plan, report);
 }
 
 HTMLReport seasonPlanReport(const ReportContext& context)
@@ -209,13 +280,188 @@ HTMLReport seasonPlanReport(const ReportContext& context)
     return report;
 }
 
-HTMLReport seasonPlanPrintReport(const SeasonPlanRecord& plan, const TeamDatabase& db)
+HTMLReport seasonPlanPrintReport(const SeasonPlanRecord& plan, const TeamDatabase& db, bool includePractices)
 {
     HTMLReport report(QStringLiteral("Season Plan \u2014 ") + plan.displayName(),
                       dateRangeText(plan.setup.startDate, plan.setup.endDate));
     report.landscape = true;
-    addSeasonPlanBody(plan, report, db);
+    addSeasonPlanBody(plan, report, db, includePractices);
     return report;
+}
+
+QString practiceTextBlockHTML(const QString& text)
+{
+    return QStringLiteral("<pre style=\"font-family:Menlo,Monaco,monospace;font-size:10.5px;white-space:pre-wrap;"
+                          "margin:4px 0 10px;padding:6px 8px;border:1px solid #d5dbe3;border-radius:4px;"
+                          "background:#fafbfd;\">")
+        + escapedHtml(text) + QStringLiteral("</pre>");
+}
+
+QString practiceEntryTeamLabel(const PracticeCalendarEntry& entry, const TeamDatabase& db)
+{
+    if (db.teams.isEmpty() || !entry.teamID)
+        return entry.teamNameSnapshot;
+    for (const Team& team : db.teams)
+        if (team.id == *entry.teamID)
+            return team.name.isEmpty() ? team.code : team.name;
+    return entry.teamNameSnapshot;
+}
+
+QString practiceGroupName(const std::optional<QUuid>& groupID, const TeamDatabase& db)
+{
+    if (!groupID)
+        return {};
+    for (const PracticeGroup& group : db.practiceGroups)
+        if (group.id == *groupID)
+            return group.name;
+    return {};
+}
+
+std::map<QDateTime, QList<PracticeCalendarEntry>> groupPracticeEntriesByDay(const QList<PracticeCalendarEntry>& entries)
+{
+    std::map<QDateTime, QList<PracticeCalendarEntry>> days;
+    for (const PracticeCalendarEntry& entry : entries)
+        days[sharedGregorianCalendar().startOfDay(entry.date)].append(entry);
+    return days;
+}
+
+void sortPracticeCalendarEntries(QList<PracticeCalendarEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PracticeCalendarEntry& a, const PracticeCalendarEntry& b) {
+                         return a.createdAt < b.createdAt;
+                     });
+}
+
+void appendPracticeEntry(const PracticeCalendarEntry& entry, HTMLReport& report, const TeamDatabase& db)
+{
+    report.addHeading3(entry.title.isEmpty() ? QStringLiteral("Practice") : entry.title);
+
+    QStringList details;
+    if (entry.session == DaySession::am)
+        details << QStringLiteral("AM");
+    else if (entry.session == DaySession::pm)
+        details << QStringLiteral("PM");
+    if (const QString group = practiceGroupName(entry.groupID, db); !group.isEmpty())
+        details << QStringLiteral("Group: ") + group;
+    if (const QString team = practiceEntryTeamLabel(entry, db); !team.isEmpty())
+        details << QStringLiteral("Team: ") + team;
+    if (const qint64 yards = training_reports::practiceEntryYards(entry); yards >= 1)
+        details << QString::number(yards) + QStringLiteral(" yd");
+    details << rawValue(entry.source);
+    report.addParagraph(details.join(training_reports::kPartSeparator), QStringLiteral("muted"));
+
+    if (!entry.body.isEmpty())
+        report.parts << training_reports::practiceBlock(entry.body);
+    if (!entry.leaveTimeBlocks.isEmpty()) {
+        report.addParagraph(QStringLiteral("Leave times"), QStringLiteral("muted"));
+        QStringList sets;
+        for (qsizetype i = 0; i < entry.leaveTimeBlocks.size(); ++i)
+            sets << QStringLiteral("Set ") + QString::number(i + 1) + QStringLiteral(":\n")
+                    + entry.leaveTimeBlocks.at(i);
+        report.parts << training_reports::practiceBlock(sets.join(QStringLiteral("\n\n")));
+    }
+    if (!entry.notes.isEmpty())
+        report.addNote(QStringLiteral("Notes: ") + entry.notes);
+}
+
+HTMLReport practiceListReport(const QString& title, const QString& subtitle,
+                              const QList<PracticeCalendarEntry>& entries, const TeamDatabase& db)
+{
+    HTMLReport report(title, subtitle);
+    if (entries.isEmpty()) {
+        report.addNote(QStringLiteral("No practices on the calendar for this period."));
+        return report;
+    }
+    std::map<QDateTime, QList<PracticeCalendarEntry>> days = groupPracticeEntriesByDay(entries);
+    for (auto& [day, dayEntries] : days)
+        sortPracticeCalendarEntries(dayEntries);
+
+    if (days.size() >= 2) {
+        // Yards come from stored texts; a sum of absurd values stops at the
+        // end of the range instead of wrapping.
+        std::vector<std::vector<ReportCell>> rows;
+        qint64 totalYards = 0;
+        for (const auto& [day, dayEntries] : days) {
+            qint64 dayYards = 0;
+            for (const PracticeCalendarEntry& entry : dayEntries)
+                dayYards = saturatingAdd(dayYards, training_reports::practiceEntryYards(entry));
+            totalYards = saturatingAdd(totalYards, dayYards);
+            rows.push_back({fullDateText(day), QString::number(dayEntries.size()),
+                            dayYards >= 1 ? QString::number(dayYards) : QString()});
+        }
+        report.addHeading2(QStringLiteral("Summary"));
+        report.addTable({QStringLiteral("Day"), QStringLiteral("Practices"), QStringLiteral("Yards")}, std::move(rows),
+                        {QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("r")}, QStringLiteral("compact"),
+                        std::vector<ReportCell>{QStringLiteral("Total"), QString::number(entries.size()),
+                                                QString::number(totalYards)});
+    }
+    for (const auto& [day, dayEntries] : days) {
+        report.addHeading2(fullDateText(day));
+        for (const PracticeCalendarEntry& entry : dayEntries)
+            appendPracticeEntry(entry, report, db);
+    }
+    return report;
+}
+
+HTMLReport practiceCalendarReport(const ReportContext& context)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const std::optional<QDateTime> since =
+        context.since ? std::optional(calendar.startOfDay(*context.since)) : std::nullopt;
+    const std::optional<QDateTime> until =
+        context.until ? std::optional(calendar.startOfDay(*context.until)) : std::nullopt;
+
+    QList<PracticeCalendarEntry> kept;
+    for (const PracticeCalendarEntry& entry : context.db.practiceEntries) {
+        if (context.teamID && entry.teamID != context.teamID)
+            continue;
+        const QDateTime day = calendar.startOfDay(entry.date);
+        if (since && day < *since)
+            continue;
+        if (until && day > *until)
+            continue;
+        kept.append(entry);
+    }
+
+    QStringList subtitle;
+    if (const Team* team = context.team(); team && !team->name.isEmpty())
+        subtitle << team->name;
+    if (since && until)
+        subtitle << dateRangeText(*since, *until);
+    else if (since)
+        subtitle << QStringLiteral("from ") + slashDate(*since);
+    else if (until)
+        subtitle << QStringLiteral("through ") + slashDate(*until);
+    return practiceListReport(QStringLiteral("Practice Calendar"), subtitle.join(training_reports::kPartSeparator), kept,
+                              context.db);
+}
+
+HTMLReport practiceWeekReport(const QDateTime& containing, const QList<PracticeCalendarEntry>& entries,
+                              const TeamDatabase& db, const QString& scopeLabel)
+{
+    // The week the practice manager shows: it starts on the locale's first
+    // weekday.
+    const QDateTime weekStart = sharedGregorianCalendar().startOfWeek(containing, QLocale().firstDayOfWeek());
+    const QDate first = training_reports::dayOf(weekStart);
+    QDate last = first.addDays(6);
+    if (!last.isValid())
+        last = first;
+    QList<PracticeCalendarEntry> kept;
+    if (first.isValid())
+        for (const PracticeCalendarEntry& entry : entries) {
+            const QDate entryDay = training_reports::dayOf(entry.date);
+            if (entryDay.isValid() && entryDay >= first && entryDay <= last)
+                kept.append(entry);
+        }
+
+    QStringList subtitle;
+    if (!scopeLabel.isEmpty())
+        subtitle << scopeLabel;
+    if (const QString range = dateRangeText(weekStart, last.startOfDay(Qt::LocalTime)); !range.isEmpty())
+        subtitle << range;
+    return practiceListReport(QStringLiteral("Practice Week"), subtitle.join(training_reports::kPartSeparator), kept,
+                              db);
 }
 
 bool practiceGroupIsShown(const PracticeGroup& group, const std::optional<QUuid>& teamID)

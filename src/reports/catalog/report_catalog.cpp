@@ -218,7 +218,7 @@ const Row kExtraRows[] = {
     {"practiceCalendar", "Practice Calendar", "Practice", need::dates,
      "Every Davavavo Duzeved entry in the date range (team filter applies): title, session, group, yardage and the "
      "full practice text.",
-     nullptr},
+     &practiceCalendarReport},
     {"seasonPlan", "Season Plan", "Practice", need::none,
      "Saved season plans (team filter applies): setup, meets, and week-by-week phase, target and planned yardage.",
      &seasonPlanReport},

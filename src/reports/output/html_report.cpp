@@ -435,14 +435,9 @@ QString plainCellText(const ReportCell& cell)
 
 QString reportCSVText(const std::vector<ReportCSVSection>& sections)
 {
-    // A text that a spreadsheet would take for a formula gets a leading
-    // apostrophe, so a name from someone else's file cannot run as one;
-    // numbers and times stay as they are.
-    static const QRegularExpression numeric(QStringLiteral(R"(\A[-+]?\d[\d:.,]*\z)"));
     const auto field = [](QString f) {
         f.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (!f.isEmpty() && QStringLiteral("=+-@\t\r").contains(f.front()) && !numeric.match(f).hasMatch())
-            f.prepend(QLatin1Char('\''));
+        f = spreadsheetSafeText(f);
         if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r'))) {
             f.replace(QStringLiteral("\""), QStringLiteral("\"\""));
             return QStringLiteral("\"") + f + QStringLiteral("\"");

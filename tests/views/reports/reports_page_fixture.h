@@ -38,6 +38,7 @@ struct ReportsPageFixture {
     std::deque<bool> confirmations;                 // answers of the delete question
     QStringList prompts;                            // the messages asked
     QStringList openedTitles;                       // the report windows opened
+    QStringList openedBodies;                       // their parts, one line each
 
     ReportsPageFixture() { dataWindow.setClock([this] { return now; }); }
 
@@ -60,7 +61,10 @@ struct ReportsPageFixture {
         };
         return std::make_unique<ReportsPageModel>(
             store, navigation, dataWindow, defaults, answers,
-            [this](const HTMLReport& report, const QString&, const Preferences&) { openedTitles << report.title; },
+            [this](const HTMLReport& report, const QString&, const Preferences&) {
+                openedTitles << report.title;
+                openedBodies << report.parts.join(QLatin1Char('\n'));
+            },
             [this] { return now; });
     }
 

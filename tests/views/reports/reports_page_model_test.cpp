@@ -309,6 +309,38 @@ TEST(ReportsPageRun, ReportsThatCannotRun)
     EXPECT_FALSE(model->canRun(unbuilt));
 }
 
+// The practice calendar runs from the page; the page's dates reach it as
+// whole days.
+TEST(ReportsPageRun, PracticeCalendarRunsWithThePageDates)
+{
+    test::ReportsPageFixture page;
+    TeamDatabase db;
+    PracticeCalendarEntry first;
+    first.date = at(2025, 3, 3, 6);
+    first.title = QStringLiteral("First day");
+    PracticeCalendarEntry last = first;
+    last.date = at(2025, 3, 31, 20);
+    last.title = QStringLiteral("Last day");
+    PracticeCalendarEntry later = first;
+    later.date = at(2025, 4, 1, 6);
+    later.title = QStringLiteral("April");
+    db.practiceEntries = {later, last, first};
+    page.store.setDatabaseForTest(db);
+    const auto model = page.makeModel();
+    model->prepareOnAppear();
+    model->setSince(at(2025, 3, 3, 17));
+    model->setUntil(at(2025, 3, 31, 8));
+    const ReportSpec spec = catalogSpec("practiceCalendar");
+    ASSERT_TRUE(spec.isAvailable());
+    EXPECT_TRUE(model->canRun(spec));
+    model->runReport(spec);
+    ASSERT_EQ(page.openedTitles, QStringList{QStringLiteral("Practice Calendar")});
+    const QString& body = page.openedBodies.first();
+    EXPECT_TRUE(body.contains(QStringLiteral("<h3>First day</h3>")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<h3>Last day</h3>")));
+    EXPECT_FALSE(body.contains(QStringLiteral("April")));
+}
+
 // ----- summary, sections, Clear Filters ----------------------------------------------
 
 TEST(ReportsPageDetail, FilterSummary)

@@ -102,7 +102,7 @@ TEST_F(ReportsPageView, Pictures)
         EXPECT_TRUE(view->showsPlaceholder());
         test::checkScreenshot(*view, QStringLiteral("reportspage/placeholder-") + QString::fromLatin1(name), &palette);
 
-        view->model().setSelectedID(QStringLiteral("practiceCalendar"));
+        view->model().setSelectedID(QStringLiteral("attendanceSummary"));
         test::settle(150);
         EXPECT_FALSE(view->showsPlaceholder());
         // Its builder is not written yet: header, the sentence, no run.
