@@ -1,6 +1,8 @@
 #include "io/swim_import.h"
 
+#include "model/dates.h"
 #include "model/json_coding.h"
+#include "model/swim_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +139,74 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     return merged;
 }
 
+QString roundWord(Round round)
+{
+    switch (round) {
+    case Round::prelim: return QStringLiteral("prelim");
+    case Round::semi: return QStringLiteral("semifinal");
+    case Round::swimOff: return QStringLiteral("swim-off");
+    case Round::timeTrial: return QStringLiteral("time trial");
+    case Round::final: break;
+    }
+    return QStringLiteral("final");
+}
+
+QString whoSwam(const SwimResult& swim, const TeamDatabase& db)
+{
+    if (swim.isRelay) {
+        for (const Team& team : db.teams)
+            if (swim.teamID && team.id == *swim.teamID)
+                return team.code + QStringLiteral(" relay ") + swim.relayLetter;
+        return QStringLiteral("Relay ") + swim.relayLetter;
+    }
+    for (const Athlete& athlete : db.athletes)
+        if (swim.athleteID && athlete.id == *swim.athleteID)
+            return athlete.lastName + QStringLiteral(", ") + athlete.firstName;
+    return QStringLiteral("Unknown swimmer");
+}
+
+// "Corrected: Hill, Jo · event 12, 100 Free, final · time 1:02.34 → 1:01.98"
+// for the report and the import log, one field change after another.
+QString correctionLine(const SwimResult& before, const SwimResult& after, const TeamDatabase& db)
+{
+    QStringList changes;
+    const auto add = [&](const QString& field, const QString& from, const QString& to) {
+        if (from != to)
+            changes << field + u' ' + (from.isEmpty() ? QStringLiteral("(none)") : from) + QStringLiteral(" \u2192 ") +
+                           (to.isEmpty() ? QStringLiteral("(none)") : to);
+    };
+    const auto number = [](double v) { return QString::number(v, 'f', 2); };
+    const auto day = [](const std::optional<QDateTime>& d) { return d ? isoDayString(d) : QString(); };
+    add(QStringLiteral("time"), formatSwimTime(before.time, true), formatSwimTime(after.time, true));
+    add(QStringLiteral("status"), resultStatusCode(before.status), resultStatusCode(after.status));
+    add(QStringLiteral("course"), rawValue(before.course), rawValue(after.course));
+    add(QStringLiteral("DQ code"), before.dqCode, after.dqCode);
+    add(QStringLiteral("place"), QString::number(before.place), QString::number(after.place));
+    add(QStringLiteral("points"), number(before.points), number(after.points));
+    add(QStringLiteral("heat"), QString::number(before.heat), QString::number(after.heat));
+    add(QStringLiteral("lane"), QString::number(before.lane), QString::number(after.lane));
+    if (before.splits != after.splits)
+        add(QStringLiteral("splits"), QString::number(before.splits.size()), QString::number(after.splits.size()));
+    add(QStringLiteral("reaction"), number(before.reactionTime), number(after.reactionTime));
+    add(QStringLiteral("dive points"), number(before.divePointsTotal), number(after.divePointsTotal));
+    add(QStringLiteral("age"), QString::number(before.ageAtMeet), QString::number(after.ageAtMeet));
+    add(QStringLiteral("date"), day(before.swimDate), day(after.swimDate));
+    add(QStringLiteral("exhibition"), before.isExhibition ? QStringLiteral("yes") : QStringLiteral("no"),
+        after.isExhibition ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (before.relayLegs != after.relayLegs || before.relayLegNames != after.relayLegNames)
+        changes << QStringLiteral("relay legs");
+    if (before.reactionTimes != after.reactionTimes)
+        changes << QStringLiteral("relay reaction times");
+    if (before.eventID != after.eventID || before.eventNumber != after.eventNumber)
+        changes << QStringLiteral("event");
+    if (changes.isEmpty())
+        changes << QStringLiteral("details");
+    return QStringLiteral("Corrected: ") + whoSwam(before, db) + QStringLiteral(" \u00b7 event ") +
+           QString::number(before.eventNumber) + QStringLiteral(", ") +
+           eventDisplayName(before.stroke, before.distance, before.isRelay) + QStringLiteral(", ") +
+           roundWord(before.round) + QStringLiteral(" \u00b7 ") + changes.join(QStringLiteral(", "));
+}
+
 SwimImportOutcome append(const SwimResult& swim, const QString& key, TeamDatabase& db, SwimImportIndex& index)
 {
     db.results.append(swim);
@@ -253,6 +323,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         report.duplicatesSkipped += 1;
         return SwimImportOutcome::skipped;
     }
+    report.exceptions.append(correctionLine(existing, merged, db));
     db.results[*chosen] = std::move(merged);
     report.resultsUpdated += 1;
     return SwimImportOutcome::updated;

@@ -56,13 +56,14 @@ protected:
     }
 
     // One import of the swims, each a fresh record as a reader makes it.
-    std::vector<SwimImportOutcome> importSwims(std::vector<SwimResult> swims, const ImportOptions& options = {})
+    std::vector<SwimImportOutcome> importSwims(std::vector<SwimResult> swims, const ImportOptions& options = {},
+                                               const ImportedSwimFields& carried = {})
     {
         SwimImportIndex index = buildSwimImportIndex(db);
         std::vector<SwimImportOutcome> outcomes;
         for (SwimResult& s : swims) {
             s.id = QUuid::createUuid();
-            outcomes.push_back(addImportedSwim(s, db, options, report, index));
+            outcomes.push_back(addImportedSwim(s, db, options, report, index, carried));
         }
         return outcomes;
     }
@@ -203,6 +204,59 @@ TEST_F(SwimImport, CorrectionMergesIntoTheStoredSwim)
     EXPECT_EQ(r.eventID, stored.eventID); // the correction has none
     EXPECT_EQ(r.eventNumber, 7);          // the stored one was 0
     EXPECT_EQ(report.resultsUpdated, 1);
+}
+
+TEST_F(SwimImport, FieldsAFileHasNoPlaceForKeepTheStoredValues)
+{
+    Athlete jo;
+    jo.id = athleteID;
+    jo.lastName = QStringLiteral("Hill");
+    jo.firstName = QStringLiteral("Jo");
+    db.athletes.append(jo);
+    SwimResult stored = swim(61.00, meet.events[0].id);
+    stored.status = ResultStatus::dq;
+    stored.dqCode = QStringLiteral("5A");
+    stored.points = 4;
+    stored.isExhibition = true;
+    stored.ageAtMeet = 12;
+    stored.place = 2;
+    db.results.append(stored);
+
+    // Read back from a file that writes a disqualification as a word: no
+    // time, no code, no points, no exhibition mark, the athlete's age.
+    SwimResult read = swim(0);
+    read.status = ResultStatus::dq;
+    read.ageAtMeet = 13;
+    read.place = 3;
+    ImportedSwimFields carried;
+    carried.points = false;
+    carried.exhibition = false;
+    carried.dqCode = false;
+    carried.ageIsAthletes = true;
+    EXPECT_EQ(importSwims({read}, {}, carried), std::vector<O>{O::updated});
+    const SwimResult& r = db.results.front();
+    EXPECT_EQ(r.time, 61.00);
+    EXPECT_EQ(r.dqCode, QStringLiteral("5A"));
+    EXPECT_EQ(r.points, 4);
+    EXPECT_TRUE(r.isExhibition);
+    EXPECT_EQ(r.ageAtMeet, 12);
+    EXPECT_EQ(r.place, 3);
+    // Each correction is listed with who, which event and what changed.
+    ASSERT_EQ(report.exceptions.size(), 1);
+    EXPECT_EQ(report.exceptions.front().toStdString(),
+              QStringLiteral("Corrected: Hill, Jo \u00b7 event 5, 100 Freestyle, final \u00b7 place 2 \u2192 3").toStdString());
+
+    // A time read back a binary fraction off is the stored time.
+    report = {};
+    SwimResult again = swim(61.00 + 1e-9, meet.events[0].id);
+    again.status = ResultStatus::dq;
+    again.dqCode = QStringLiteral("5A");
+    again.points = 4;
+    again.isExhibition = true;
+    again.ageAtMeet = 12;
+    again.place = 3;
+    EXPECT_EQ(importSwims({again}), std::vector<O>{O::skipped});
+    EXPECT_EQ(db.results.front().time, 61.00);
 }
 
 TEST_F(SwimImport, HeatAndLaneAreKeptOnlyWhenTheFileGivesNeither)
