@@ -14,6 +14,8 @@
 #include <QSysInfo>
 
 #include <mutex>
+#include <stdexcept>
+#include <variant>
 
 #ifndef QVL_UPDATE_FEED
 #define QVL_UPDATE_FEED "https://UPDATELOCATIONADDADDADD/appcast.json"
@@ -53,6 +55,17 @@ QString describe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+QString describeError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return describe(e);
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
 // A piece of a minimum system version: an optional sign and digits within
 // 64 bits, else 0.
 qint64 versionPiece(const QString& piece)
@@ -82,6 +95,56 @@ void removeTree(const QString& path)
         QDir(path).removeRecursively();
 }
 
+// What a step that may fail gave: its value or its exception. Steps are
+// awaited through `attempt`, so a failure is a value the coroutine looks at.
+//
+// g++ 12 destroys a temporary passed to a coroutine's by-value parameter
+// twice (a lambda, or a std::function made from one): every argument of a
+// coroutine here is a named object, moved or copied in.
+template <typename T>
+struct Attempt {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+template <typename T>
+Task<void> attempt(Task<T> task, std::shared_ptr<Attempt<T>> out)
+{
+    try {
+        out->value.emplace(co_await std::move(task));
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+}
+
+Task<void> attemptVoid(Task<void> task, std::shared_ptr<std::exception_ptr> error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+}
+
+// Runs `job` on a pool thread (see runInBackground). The job is a named
+// std::function: g++ 12 mishandles temporaries with destructors inside a
+// co_await expression.
+template <typename R>
+Task<R> inBackground(std::function<R()> job)
+{
+    std::function<R()> named = std::move(job);
+    co_return co_await runInBackground(std::move(named));
+}
+
+std::variant<Appcast, QString> readRecord(const QByteArray& body)
+{
+    try {
+        return Appcast::read(body);
+    } catch (const AppcastReadError& error) {
+        return error.description();
+    }
+}
+
 std::mutex& sharedMutex()
 {
     static std::mutex mutex;
@@ -92,6 +155,17 @@ std::optional<UpdateCheckerServices>& sharedServicesSlot()
 {
     static std::optional<UpdateCheckerServices> services;
     return services;
+}
+
+} // namespace
+
+namespace {
+
+Task<void> firstAutomaticCheck(UpdateChecker* checker)
+{
+    // A cancelled wait goes on to the check all the same.
+    co_await sleep(std::chrono::duration_cast<std::chrono::milliseconds>(kFirstCheckDelay));
+    co_await checker->performCheck(false);
 }
 
 } // namespace
@@ -239,11 +313,7 @@ void UpdateChecker::checkAutomatically()
     const std::optional<QDateTime> last = lastAutoCheck();
     if (!last) {
         m_autoCheckScheduled = true;
-        spawn(this, [](UpdateChecker* self) -> Task<void> {
-            // A cancelled wait goes on to the check all the same.
-            co_await sleep(std::chrono::duration_cast<std::chrono::milliseconds>(kFirstCheckDelay));
-            co_await self->performCheck(false);
-        }(this), scheduler());
+        spawn(this, firstAutomaticCheck(this), scheduler());
         return;
     }
     const qint64 elapsedMs = last->msecsTo(scheduler().currentDateTime());
@@ -278,18 +348,15 @@ Task<void> UpdateChecker::performCheck(bool userInitiated)
             setUserMessage(message);
     };
 
-    FeedResponse response;
-    QString failure;
-    try {
-        response = co_await m_transport->fetchFeed(url);
-    } catch (const std::exception& error) {
-        failure = describe(error);
-    }
-    if (!failure.isEmpty()) {
-        say(QStringLiteral("Couldn't check for updates: ") + failure);
+    auto fetched = std::make_shared<Attempt<FeedResponse>>();
+    Task<FeedResponse> fetch = m_transport->fetchFeed(url);
+    co_await attempt(std::move(fetch), fetched);
+    if (fetched->error) {
+        say(QStringLiteral("Couldn't check for updates: ") + describeError(fetched->error));
         setIsChecking(false);
         co_return;
     }
+    const FeedResponse& response = *fetched->value;
     if (response.status != 0 && (response.status < 200 || response.status > 299)) {
         say(QStringLiteral("Couldn't check for updates: the update server answered ") + QString::number(response.status)
             + QStringLiteral(" for ") + url.toString(QUrl::FullyEncoded)
@@ -297,14 +364,13 @@ Task<void> UpdateChecker::performCheck(bool userInitiated)
         setIsChecking(false);
         co_return;
     }
-    Appcast record;
-    try {
-        record = Appcast::read(response.body);
-    } catch (const AppcastReadError& error) {
-        say(QStringLiteral("Couldn't check for updates: ") + error.description());
+    const std::variant<Appcast, QString> read = readRecord(response.body);
+    if (const auto* problem = std::get_if<QString>(&read)) {
+        say(QStringLiteral("Couldn't check for updates: ") + *problem);
         setIsChecking(false);
         co_return;
     }
+    const Appcast record = std::get<Appcast>(read);
 
     defaults().setValue(lastCheckKey, scheduler().currentDateTime());
     Q_EMIT changed();
@@ -385,6 +451,17 @@ void UpdateChecker::openInBrowser(const AvailableUpdate& update)
     setUserMessage(QStringLiteral("This update's download address isn't on the Quorvel download site, so it wasn't opened."));
 }
 
+void UpdateChecker::reportDownloadFailure(const std::exception_ptr& error, const AvailableUpdate& update)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        reportDownloadFailure(e, update);
+    } catch (...) {
+        reportDownloadFailure(std::runtime_error("an unknown error"), update);
+    }
+}
+
 void UpdateChecker::reportDownloadFailure(const std::exception& error, const AvailableUpdate& update)
 {
     setAvailableUpdate(std::nullopt);
@@ -433,7 +510,7 @@ QString UpdateChecker::makeStagingFolder() const
     return staging;
 }
 
-Task<UpdateChecker::Staged> UpdateChecker::downloadUpdateFile(AvailableUpdate update)
+Task<void> UpdateChecker::downloadUpdateFile(AvailableUpdate update, std::shared_ptr<Staged> out)
 {
     const std::optional<QString> expected = update.appcast.normalizedSHA256();
     if (!expected) {
@@ -441,33 +518,45 @@ Task<UpdateChecker::Staged> UpdateChecker::downloadUpdateFile(AvailableUpdate up
             "This update can't be installed from inside the app because the update information has no \"sha256\" "
             "checksum for it. Please get the update from the website or contact support."));
     }
-    Staged staged;
-    staged.stagingFolder = makeStagingFolder();
-    staged.file = QDir(staged.stagingFolder).filePath(QStringLiteral("download.") + rawValue(update.kind));
-    try {
-        const QString site = m_services.downloadSiteAddress;
-        const DownloadResponse response = co_await m_transport->download(
-            update.downloadURL, staged.file, maxDownloadBytes,
-            [site](const QUrl& hop) { return isAllowedDownloadURL(hop, site); });
-        if (response.status < 200 || response.status > 299) {
-            throw UpdateFailure(QStringLiteral("The update file wasn't found on the server (error ")
-                                + QString::number(response.status) + QStringLiteral("). You can also download it directly: ")
-                                + update.downloadURL.toString(QUrl::FullyEncoded));
-        }
-        if (!response.finalURL.isEmpty() && !isAllowedDownloadURL(response.finalURL, site))
-            throw UpdateFailure(offSiteMessage(site));
-        setProgressText(QStringLiteral("Checking the download…"));
-        const QString file = staged.file;
-        const QString digest = co_await runInBackground([file] { return sha256Hex(file); });
-        if (digest != *expected) {
-            throw UpdateFailure(QStringLiteral("The downloaded update didn't match its published checksum, so it was deleted "
-                                               "and not opened. Try again later, or download it from the website."));
-        }
-    } catch (...) {
-        removeTree(staged.stagingFolder);
-        throw;
+    // Made before the transfer: the download is written into it from the
+    // start, never into a shared folder.
+    out->stagingFolder = makeStagingFolder();
+    out->file = QDir(out->stagingFolder).filePath(QStringLiteral("download.") + rawValue(update.kind));
+    const QString site = m_services.downloadSiteAddress;
+    auto transfer = std::make_shared<Attempt<DownloadResponse>>();
+    const std::function<bool(const QUrl&)> allowHop = [site](const QUrl& hop) { return isAllowedDownloadURL(hop, site); };
+    const QUrl address = update.downloadURL;
+    const QString target = out->file;
+    Task<DownloadResponse> download = m_transport->download(address, target, maxDownloadBytes, allowHop);
+    co_await attempt(std::move(download), transfer);
+    std::exception_ptr failure = transfer->error;
+    if (!failure && (transfer->value->status < 200 || transfer->value->status > 299)) {
+        failure = std::make_exception_ptr(UpdateFailure(
+            QStringLiteral("The update file wasn't found on the server (error ") + QString::number(transfer->value->status)
+            + QStringLiteral("). You can also download it directly: ") + update.downloadURL.toString(QUrl::FullyEncoded)));
     }
-    co_return staged;
+    if (!failure && !transfer->value->finalURL.isEmpty() && !isAllowedDownloadURL(transfer->value->finalURL, site))
+        failure = std::make_exception_ptr(UpdateFailure(offSiteMessage(site)));
+    // Declared at the coroutine's own scope: g++ 12 destroys an object of a
+    // nested block that spans a suspension twice.
+    auto digest = std::make_shared<Attempt<QString>>();
+    const QString file = out->file;
+    const std::function<QString()> job = [file] { return sha256Hex(file); };
+    Task<QString> hashing = inBackground(job);
+    if (!failure) {
+        setProgressText(QStringLiteral("Checking the download…"));
+        co_await attempt(std::move(hashing), digest);
+        failure = digest->error;
+        if (!failure && *digest->value != *expected) {
+            failure = std::make_exception_ptr(UpdateFailure(QStringLiteral(
+                "The downloaded update didn't match its published checksum, so it was deleted and not opened. Try "
+                "again later, or download it from the website.")));
+        }
+    }
+    if (failure) {
+        removeTree(out->stagingFolder);
+        std::rethrow_exception(failure);
+    }
 }
 
 void UpdateChecker::downloadInstallerPackage(const AvailableUpdate& update)
@@ -479,44 +568,46 @@ void UpdateChecker::downloadInstallerPackage(const AvailableUpdate& update)
 
 Task<void> UpdateChecker::runInstallerPackage(AvailableUpdate update)
 {
-    std::exception_ptr failure;
-    try {
-        const Staged staged = co_await downloadUpdateFile(update);
-        const QString folder = m_services.downloadsFolder.isEmpty() ? QDir::tempPath() : m_services.downloadsFolder;
-        QDir().mkpath(folder);
-        const QString name = QStringLiteral("Quorvel-") + fileNameSafe(update.appcast.version) + QStringLiteral(".pkg");
-        const QString target = QDir(folder).filePath(name);
-        // A package of the same name from an earlier download is replaced.
-        if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
-            QDir(target).removeRecursively();
-        else
-            QFile::remove(target);
-        QFile file(staged.file);
-        const bool moved = file.rename(target);
-        const QString problem = file.errorString();
-        removeTree(staged.stagingFolder);
-        if (!moved)
-            throw Error(QStringLiteral("Software Update"), problem);
-        setAvailableUpdate(std::nullopt);
-        if (m_services.reveal)
-            m_services.reveal(target);
-        // Never opened from here: the package is installed with the
-        // system's own tools, by the user.
-        setUserMessage(QStringLiteral("The update was downloaded but not opened, so you can keep working. When you're ready, "
-                                      "save your database and open ")
-                       + name + QStringLiteral(" in your Downloads folder."));
-        setIsDownloading(false);
-        setProgressText(std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
+    auto staged = std::make_shared<Staged>();
+    auto failure = std::make_shared<std::exception_ptr>();
+    Task<void> download = downloadUpdateFile(update, staged);
+    co_await attemptVoid(std::move(download), failure);
+    if (*failure) {
+        reportDownloadFailure(*failure, update);
+        co_return;
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            reportDownloadFailure(error, update);
-        }
+    saveInstallerPackage(update, *staged);
+}
+
+void UpdateChecker::saveInstallerPackage(const AvailableUpdate& update, const Staged& staged)
+{
+    const QString folder = m_services.downloadsFolder.isEmpty() ? QDir::tempPath() : m_services.downloadsFolder;
+    QDir().mkpath(folder);
+    const QString name = QStringLiteral("Quorvel-") + fileNameSafe(update.appcast.version) + QStringLiteral(".pkg");
+    const QString target = QDir(folder).filePath(name);
+    // A package of the same name from an earlier download is replaced.
+    if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+        QDir(target).removeRecursively();
+    else
+        QFile::remove(target);
+    QFile file(staged.file);
+    const bool moved = file.rename(target);
+    const QString problem = file.errorString();
+    removeTree(staged.stagingFolder);
+    if (!moved) {
+        reportDownloadFailure(std::make_exception_ptr(Error(QStringLiteral("Software Update"), problem)), update);
+        return;
     }
+    setAvailableUpdate(std::nullopt);
+    if (m_services.reveal)
+        m_services.reveal(target);
+    // Never opened from here: the package is installed with the system's
+    // own tools, by the user.
+    setUserMessage(QStringLiteral("The update was downloaded but not opened, so you can keep working. When you're ready, "
+                                  "save your database and open ")
+                   + name + QStringLiteral(" in your Downloads folder."));
+    setIsDownloading(false);
+    setProgressText(std::nullopt);
 }
 
 void UpdateChecker::downloadAndPrepare(const AvailableUpdate& update)
@@ -535,43 +626,44 @@ void UpdateChecker::downloadAndPrepare(const AvailableUpdate& update)
 
 Task<void> UpdateChecker::runDownloadAndPrepare(AvailableUpdate update, QString bundleIdentifier, qint64 ownBuild)
 {
-    std::exception_ptr failure;
-    try {
-        const Staged staged = co_await downloadUpdateFile(update);
-        try {
-            setProgressText(QStringLiteral("Checking the app…"));
-            const UpdateSigningKey key = m_services.key;
-            const QString shortVersion = UpdateVersions::runningShortVersion(m_services.running);
-            const UpdatePackageKind kind = update.kind;
-            const auto verified = co_await runInBackground([kind, staged, bundleIdentifier, ownBuild, shortVersion, key] {
-                const QString app = UpdateInstaller::unpackApp(kind, staged.file, staged.stagingFolder);
-                const qint64 build = UpdateInstaller::verifyApp(app, bundleIdentifier, ownBuild, shortVersion, key);
-                return std::pair<QString, qint64>(app, build);
-            });
-            QFile::remove(staged.file);
-            const QString destination = UpdateInstaller::bundleOfProgram(m_services.programPath);
-            const std::optional<QString> reason = UpdateInstaller::replaceInPlaceProblem(
-                destination, m_services.programPath, m_installer->services().probes);
-            setPrepared(PreparedAppUpdate{update.appcast.version, verified.second, staged.stagingFolder, verified.first,
-                                          destination, reason, false});
-            if (reason)
-                moveToDownloads();
-            setIsDownloading(false);
-            setProgressText(std::nullopt);
-        } catch (...) {
-            removeTree(staged.stagingFolder);
-            throw;
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    auto staged = std::make_shared<Staged>();
+    auto failure = std::make_shared<std::exception_ptr>();
+    Task<void> download = downloadUpdateFile(update, staged);
+    co_await attemptVoid(std::move(download), failure);
+    if (*failure) {
+        reportDownloadFailure(*failure, update);
+        co_return;
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            reportDownloadFailure(error, update);
-        }
+    setProgressText(QStringLiteral("Checking the app…"));
+    const UpdateSigningKey key = m_services.key;
+    const QString shortVersion = UpdateVersions::runningShortVersion(m_services.running);
+    const UpdatePackageKind kind = update.kind;
+    const QString package = staged->file;
+    const QString folder = staged->stagingFolder;
+    auto verified = std::make_shared<Attempt<std::pair<QString, qint64>>>();
+    using Verified = std::pair<QString, qint64>;
+    const std::function<Verified()> job = [kind, package, folder, bundleIdentifier, ownBuild, shortVersion, key] {
+        const QString app = UpdateInstaller::unpackApp(kind, package, folder);
+        const qint64 build = UpdateInstaller::verifyApp(app, bundleIdentifier, ownBuild, shortVersion, key);
+        return Verified(app, build);
+    };
+    Task<Verified> checking = inBackground(job);
+    co_await attempt(std::move(checking), verified);
+    if (verified->error) {
+        removeTree(folder);
+        reportDownloadFailure(verified->error, update);
+        co_return;
     }
+    QFile::remove(package);
+    const QString destination = UpdateInstaller::bundleOfProgram(m_services.programPath);
+    const std::optional<QString> reason =
+        UpdateInstaller::replaceInPlaceProblem(destination, m_services.programPath, m_installer->services().probes);
+    setPrepared(PreparedAppUpdate{update.appcast.version, verified->value->second, folder, verified->value->first,
+                                  destination, reason, false});
+    if (reason)
+        moveToDownloads();
+    setIsDownloading(false);
+    setProgressText(std::nullopt);
 }
 
 namespace {

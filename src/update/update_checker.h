@@ -118,6 +118,7 @@ public:
     void showInFinder();
     void openInBrowser(const AvailableUpdate& update);
     void reportDownloadFailure(const std::exception& error, const AvailableUpdate& update);
+    void reportDownloadFailure(const std::exception_ptr& error, const AvailableUpdate& update);
 
     // ----- downloading, preparing, installing -----
     void downloadInstallerPackage(const AvailableUpdate& update);
@@ -134,8 +135,10 @@ private:
         QString stagingFolder;
         QString file;
     };
-    Task<Staged> downloadUpdateFile(AvailableUpdate update);
+    // Fills `out` once the download is checked.
+    Task<void> downloadUpdateFile(AvailableUpdate update, std::shared_ptr<Staged> out);
     Task<void> runInstallerPackage(AvailableUpdate update);
+    void saveInstallerPackage(const AvailableUpdate& update, const Staged& staged);
     Task<void> runDownloadAndPrepare(AvailableUpdate update, QString bundleIdentifier, qint64 ownBuild);
     QString makeStagingFolder() const;
     TaskScheduler& scheduler() const;

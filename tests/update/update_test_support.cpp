@@ -1,6 +1,7 @@
 #include "update_test_support.h"
 
 #include "store/zip_writer.h"
+#include "update/bundle_signature.h"
 #include "update/info_plist.h"
 
 #include <QCryptographicHash>
@@ -173,6 +174,19 @@ std::vector<ZipMember> membersOfTree(const QString& root, const QByteArray& pref
         out.push_back(member);
     }
     return out;
+}
+
+QByteArray signedBundleZip(const QString& workFolder, const TestSigningKey& key, const QMap<QString, QString>& info,
+                           const QByteArray& folderInZip, const std::function<void(const QString& app)>& afterSigning,
+                           const QString& keyID, const QString& programBody)
+{
+    QDir(workFolder).removeRecursively();
+    QDir().mkpath(workFolder);
+    const QString app = writeBundle(workFolder, QStringLiteral("Quorvel.app"), info, programBody);
+    signBundle(app, info.value(QStringLiteral("CFBundleIdentifier")), keyID, key.privatePem);
+    if (afterSigning)
+        afterSigning(app);
+    return buildZip(membersOfTree(workFolder, folderInZip));
 }
 
 QString sha256OfBytes(const QByteArray& bytes)

@@ -79,4 +79,13 @@ public:
 
 QString sha256OfBytes(const QByteArray& bytes);
 
+// A zip of a signed bundle "Quorvel.app" (under `folderInZip`, "" for the
+// top): the bundle is written in `workFolder`, changed by `beforeSigning`
+// and `afterSigning` when given, signed with `key` and zipped.
+QByteArray signedBundleZip(const QString& workFolder, const TestSigningKey& key, const QMap<QString, QString>& info,
+                           const QByteArray& folderInZip = QByteArray(),
+                           const std::function<void(const QString& app)>& afterSigning = {},
+                           const QString& keyID = QStringLiteral("TEAM1"),
+                           const QString& programBody = QStringLiteral("exit 0\n"));
+
 } // namespace qvl::test
