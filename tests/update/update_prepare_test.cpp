@@ -567,3 +567,126 @@ TEST_F(PrepareTest, SHA256OfFilesAtTheChunkEdge)
 
 } // namespace update_prepare_test
 } // namespace qvl
+
+namespace qvl {
+namespace update_prepare_test {
+
+TEST_F(PrepareTest, ALaterCheckKeepsAPreparedUpdateOfTheSameBuildOnly)
+{
+    const struct {
+        const char* name;
+        qint64 offered;
+        bool inDownloads;
+        bool armed;
+        bool keptPrepared;
+        bool keptFolder;
+    } rows[] = {
+        {"same build", 41, false, false, true, true},
+        {"other build", 42, false, false, false, false},
+        {"other build, in Downloads", 42, true, false, false, true},
+        {"other build, armed", 42, false, true, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        unwritable.clear();
+        if (row.inDownloads)
+            unwritable.append(destination());
+        UpdateChecker& c = make();
+        prepare(c, offer(test::signedBundleZip(work(QStringLiteral("kept")), key,
+                                               test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")))));
+        ASSERT_TRUE(c.prepared().has_value());
+        const QString folder = c.prepared()->stagingFolder;
+        if (row.armed) {
+            // The quit goes ahead later (the sync engine finishing first).
+            quitAnswer = true;
+            c.installAndRelaunch();
+            ASSERT_TRUE(installer.pending().has_value());
+        }
+        transport.feed.body = QStringLiteral(R"({"version": "2.2", "build": %1, "url": "%2"})")
+                                  .arg(row.offered)
+                                  .arg(kZipURL)
+                                  .toUtf8();
+        spawn(nullptr, c.performCheck(true), scheduler);
+        scheduler.runUntilIdle();
+        EXPECT_TRUE(c.availableUpdate().has_value());
+        EXPECT_EQ(c.prepared().has_value(), row.keptPrepared);
+        EXPECT_EQ(QFileInfo::exists(folder), row.keptFolder);
+        // Leave nothing armed for the next row.
+        quitAnswer = false;
+        installer.quitAndInstall([](const QString&) {});
+        c.discardPrepared();
+    }
+}
+
+TEST_F(PrepareTest, InstallAndRelaunchArmsOnceAndACancelledQuitDropsIt)
+{
+    UpdateChecker& c = make();
+    prepare(c, offer(test::signedBundleZip(work(QStringLiteral("arm")), key,
+                                           test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")))));
+    ASSERT_TRUE(c.prepared().has_value());
+    c.installAndRelaunch();
+    ASSERT_TRUE(installer.pending().has_value());
+    const UpdateInstaller::PendingInstall pending = *installer.pending();
+    EXPECT_EQ(pending.script, c.prepared()->stagingFolder + QStringLiteral("/install-update.sh"));
+    EXPECT_EQ(pending.newApp, c.prepared()->newAppURL);
+    EXPECT_EQ(pending.destination, destination());
+    EXPECT_EQ(pending.workFolder, c.prepared()->stagingFolder);
+    EXPECT_EQ(modeOf(pending.script), 0700);
+    EXPECT_FALSE(c.availableUpdate().has_value());
+    EXPECT_EQ(quitRequests, 0);  // on the next turn, after the sheet has closed
+
+    // The user cancels the quit: nothing armed, the update stays prepared.
+    scheduler.runUntilIdle();
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_FALSE(installer.pending().has_value());
+    EXPECT_TRUE(c.prepared().has_value());
+    EXPECT_EQ(c.userMessage(), QStringLiteral("Quorvel didn't quit, so nothing was installed. The update is still "
+                                              "downloaded: choose Check for Updates… again and press Install and "
+                                              "Relaunch when you're ready."));
+
+    // Quitting later (the sync engine finishing first) keeps it armed.
+    c.setUserMessage(std::nullopt);
+    quitAnswer = true;
+    c.installAndRelaunch();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(quitRequests, 2);
+    EXPECT_TRUE(installer.pending().has_value());
+    EXPECT_FALSE(c.userMessage().has_value());
+}
+
+TEST_F(PrepareTest, ArmingRefusals)
+{
+    UpdateChecker& c = make();
+    prepare(c, offer(test::signedBundleZip(work(QStringLiteral("refuse")), key,
+                                           test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")))));
+    ASSERT_TRUE(c.prepared().has_value());
+    const PreparedAppUpdate prepared = *c.prepared();
+
+    // The place can no longer be written.
+    unwritable.append(destination() + QStringLiteral("/Contents"));
+    c.installAndRelaunch();
+    EXPECT_FALSE(installer.pending().has_value());
+    EXPECT_TRUE(c.availableUpdate().has_value());
+    EXPECT_TRUE(c.userMessage()->startsWith(QStringLiteral("Your account can't replace the app in ")));
+    unwritable.clear();
+
+    // The script's name is taken by a folder.
+    QDir().mkpath(prepared.stagingFolder + QStringLiteral("/install-update.sh"));
+    c.installAndRelaunch();
+    EXPECT_FALSE(installer.pending().has_value());
+    EXPECT_TRUE(c.userMessage()->startsWith(QStringLiteral("The update couldn't be prepared for installing: ")));
+    QDir(prepared.stagingFolder + QStringLiteral("/install-update.sh")).removeRecursively();
+
+    // The new bundle is gone.
+    QDir(prepared.newAppURL).removeRecursively();
+    c.installAndRelaunch();
+    EXPECT_FALSE(installer.pending().has_value());
+    EXPECT_EQ(c.userMessage(),
+              QStringLiteral("The downloaded update is no longer there. Please check for updates again."));
+    EXPECT_EQ(quitRequests, 0);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(quitRequests, 0);
+}
+
+} // namespace update_prepare_test
+} // namespace qvl
