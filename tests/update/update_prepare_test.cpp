@@ -690,3 +690,150 @@ TEST_F(PrepareTest, ArmingRefusals)
 
 } // namespace update_prepare_test
 } // namespace qvl
+
+#include "update/update_sheet_model.h"
+
+namespace qvl {
+namespace update_prepare_test {
+
+TEST_F(PrepareTest, TheSheetFollowsTheCheckerStateByState)
+{
+    UpdateChecker& c = make();
+    auto update = offer(test::signedBundleZip(work(QStringLiteral("sheet")), key,
+                                              test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41"))));
+    update.appcast.version = QStringLiteral("2.0 beta 3");
+    update.appcast.notes = QStringLiteral("**Faster** <b>meets</b>");
+    c.setAvailableUpdate(update);
+    UpdateSheetModel sheet(c, update);
+    int changes = 0;
+    QObject::connect(&sheet, &UpdateSheetModel::changed, [&] { ++changes; });
+
+    // Available.
+    EXPECT_EQ(sheet.state(), UpdateSheetModel::State::available);
+    EXPECT_EQ(sheet.versionLine(),
+              QStringLiteral("Quorvel 2.0 beta 3 is ready to install. You're running 2.1 (build 40)."));
+    EXPECT_TRUE(sheet.showsNotes());
+    EXPECT_EQ(sheet.notes(), QStringLiteral("**Faster** <b>meets</b>"));
+    EXPECT_EQ(sheet.kindSymbol(), QStringLiteral("checkmark.shield"));
+    EXPECT_EQ(sheet.preparedSection(), UpdateSheetModel::PreparedSection::none);
+    EXPECT_EQ(sheet.primaryTitle(), QStringLiteral("Download & Install"));
+    EXPECT_TRUE(sheet.primaryIsDefault());
+
+    // Return starts the download: Downloading, where Return does nothing and
+    // closing the sheet discards nothing.
+    EXPECT_TRUE(sheet.returnKey());
+    EXPECT_EQ(sheet.state(), UpdateSheetModel::State::downloading);
+    EXPECT_EQ(sheet.progressText(), QStringLiteral("Downloading…"));
+    EXPECT_FALSE(sheet.primaryIsDefault());
+    EXPECT_FALSE(sheet.returnKey());
+    sheet.startDownload();  // ignored while one runs
+    sheet.handleDisappear();
+    ASSERT_TRUE(test::pumpUntil(scheduler, [&] { return !c.isDownloading(); }));
+    EXPECT_EQ(transport.downloadRequests, 1);
+    EXPECT_GT(changes, 3);
+
+    // Prepared in place.
+    ASSERT_TRUE(c.prepared().has_value()) << c.userMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(sheet.state(), UpdateSheetModel::State::preparedInPlace);
+    EXPECT_EQ(sheet.preparedSection(), UpdateSheetModel::PreparedSection::inPlace);
+    EXPECT_EQ(sheet.primaryTitle(), QStringLiteral("Install and Relaunch"));
+    EXPECT_EQ(sheet.relaunchText(),
+              QStringLiteral("Install and Relaunch quits Quorvel (you'll be asked to save any unsaved changes first), "
+                             "replaces the app in ")
+                  + dir.filePath(QStringLiteral("Apps")) + QStringLiteral(" and opens the new version."));
+
+    // Closing it now (no install armed) deletes the prepared update.
+    const QString staging = c.prepared()->stagingFolder;
+    sheet.handleDisappear();
+    EXPECT_FALSE(c.prepared().has_value());
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_EQ(sheet.state(), UpdateSheetModel::State::available);
+}
+
+TEST_F(PrepareTest, TheSheetOfACopyThatCantReplaceItself)
+{
+    unwritable.append(destination());
+    UpdateChecker& c = make();
+    const auto update = offer(test::signedBundleZip(work(QStringLiteral("elsewhere")), key,
+                                                    test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41"))));
+    prepare(c, update);
+    ASSERT_TRUE(c.prepared().has_value());
+    UpdateSheetModel sheet(c, update);
+    EXPECT_EQ(sheet.state(), UpdateSheetModel::State::preparedElsewhere);
+    EXPECT_EQ(sheet.preparedSection(), UpdateSheetModel::PreparedSection::elsewhere);
+    EXPECT_TRUE(sheet.bannerText().startsWith(QStringLiteral("Your account can't replace the app in ")));
+    EXPECT_EQ(sheet.primaryTitle(), QStringLiteral("Show in File Manager"));
+    EXPECT_FALSE(sheet.primaryIsDefault());
+    EXPECT_FALSE(sheet.returnKey());
+    revealed.clear();
+    sheet.primaryAction();
+    EXPECT_EQ(revealed, QStringList{c.prepared()->newAppURL});
+    // Escape and Remind Me Later only ask to close.
+    int dismissals = 0;
+    QObject::connect(&sheet, &UpdateSheetModel::dismissRequested, [&] { ++dismissals; });
+    sheet.remindMeLater();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(c.availableUpdate().has_value());
+}
+
+TEST_F(PrepareTest, SheetTextsByKind)
+{
+    UpdateChecker& c = make();
+    auto update = offer("x", UpdatePackageKind::pkg);
+    update.appcast.notes = QString();
+    UpdateSheetModel pkg(c, update);
+    EXPECT_FALSE(pkg.showsNotes());
+    EXPECT_EQ(pkg.kindSymbol(), QStringLiteral("shippingbox"));
+    EXPECT_EQ(pkg.kindText(), QStringLiteral("Download & Install saves the installer package to your Downloads folder "
+                                             "and shows it in the file manager; install it with your system's "
+                                             "package tools."));
+    update.appcast.notes = QStringLiteral("   ");
+    EXPECT_TRUE(UpdateSheetModel(c, update).showsNotes());
+    // Open in Browser off the site closes the sheet with a message.
+    update.downloadURL = QUrl(QStringLiteral("https://elsewhere.test/Q.pkg"));
+    c.setAvailableUpdate(update);
+    UpdateSheetModel(c, update).openInBrowser();
+    EXPECT_FALSE(c.availableUpdate().has_value());
+    EXPECT_EQ(c.userMessage(),
+              QStringLiteral("This update's download address isn't on the Quorvel download site, so it wasn't opened."));
+}
+
+TEST_F(PrepareTest, TheSoftwareUpdateBox)
+{
+    UpdateChecker& c = make([](UpdateCheckerServices& s) { s.running.bundleVersion.reset(); });
+    AppUpdateController controller(c);
+    SoftwareUpdateBoxModel box(controller);
+    int changes = 0;
+    QObject::connect(&box, &SoftwareUpdateBoxModel::changed, [&] { ++changes; });
+    EXPECT_EQ(box.versionLine(), QStringLiteral("Version 2.1 (build 1)"));
+    EXPECT_EQ(box.lastCheckedLine(), QStringLiteral("Not checked yet"));
+    EXPECT_EQ(box.explanation(), QStringLiteral("Updates come from downloads.example.org, the same download as the "
+                                                "website. The app never installs anything on its own — you choose when "
+                                                "to download and install."));
+    EXPECT_TRUE(box.autoEnabled());
+    box.setAutoEnabled(false);
+    EXPECT_EQ(changes, 1);
+    // Off survives a new checker over the same settings.
+    EXPECT_FALSE(make().autoEnabled());
+
+    UpdateChecker& fresh = make();
+    AppUpdateController freshController(fresh);
+    SoftwareUpdateBoxModel live(freshController);
+    QStringList buttonTexts;
+    QStringList lastChecked;
+    QObject::connect(&live, &SoftwareUpdateBoxModel::changed, [&] {
+        buttonTexts.append(live.buttonText());
+        lastChecked.append(live.lastCheckedLine());
+    });
+    transport.feed.body = R"({"version": "2.1", "build": 40})";
+    live.checkNow();
+    scheduler.runUntilIdle();
+    ASSERT_FALSE(buttonTexts.isEmpty());
+    EXPECT_EQ(buttonTexts.first(), QStringLiteral("Checking…"));
+    EXPECT_EQ(buttonTexts.last(), QStringLiteral("Check Now"));
+    EXPECT_TRUE(lastChecked.last().startsWith(QStringLiteral("Last checked ")));
+    EXPECT_EQ(lastChecked.first(), QStringLiteral("Not checked yet"));
+}
+
+} // namespace update_prepare_test
+} // namespace qvl
