@@ -102,7 +102,10 @@ Task<FeedResponse> NetworkUpdateTransport::fetchFeed(QUrl url)
             raw->abort();
         }
     });
-    co_await ReplyFinished{raw};
+    // Named: g++ 12 destroys a temporary with a destructor inside a
+    // co_await expression twice.
+    ReplyFinished finished{raw};
+    co_await finished;
     if (*tooLarge)
         throw UpdateTransportError(QStringLiteral("the update information is larger than 1 MB."));
     if (raw->error() != QNetworkReply::NoError && statusOf(raw) == 0)
@@ -148,7 +151,10 @@ Task<DownloadResponse> NetworkUpdateTransport::download(QUrl url, QString filePa
         *written += piece.size();
     };
     QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
-    co_await ReplyFinished{raw};
+    // Named: g++ 12 destroys a temporary with a destructor inside a
+    // co_await expression twice.
+    ReplyFinished finished{raw};
+    co_await finished;
     if (failure->isEmpty())
         drain();
     file->close();

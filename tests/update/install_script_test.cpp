@@ -1,5 +1,6 @@
 #include "update/update_installer.h"
 
+#include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "update_test_support.h"
 
@@ -198,7 +199,9 @@ TEST_F(InstallScript, TheHelperStartsAtMostOnceAndOutlivesItsStarter)
     QProcess ended;
     ended.start(QStringLiteral("/bin/true"));
     ended.waitForFinished();
+    test::ManualScheduler scheduler;
     UpdateInstaller::Services services;
+    services.scheduler = &scheduler;
     services.logFile = log;
     services.processId = ended.processId() > 0 ? ended.processId() : 999'999;
     services.probes.installedByPackageManager = [](const QString&) { return false; };
@@ -210,6 +213,7 @@ TEST_F(InstallScript, TheHelperStartsAtMostOnceAndOutlivesItsStarter)
     installer.prepareInstall(prepared, destination + QStringLiteral("/Contents/Linux/quorvel"),
                              [](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     ASSERT_TRUE(installer.pending().has_value());
+    scheduler.runUntilIdle();  // the quit is asked for, and agreed
     installer.launchHelper();
     installer.launchHelper();
     EXPECT_FALSE(installer.pending().has_value());
