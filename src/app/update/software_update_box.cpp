@@ -96,6 +96,7 @@ void SoftwareUpdateBox::updateColors()
         label->setPalette(p);
     }
     const int icon = qRound(14 * ZoomEnvironment::zoom(this));
+    m_check->setIconSize(QSize(icon, icon));
     m_versionIcon->setPixmap(symbolPixmap(QStringLiteral("arrow.down.circle"), QSize(icon, icon),
                                           palette().color(QPalette::WindowText), devicePixelRatioF()));
     refresh();

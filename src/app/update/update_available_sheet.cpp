@@ -287,6 +287,8 @@ void UpdateAvailableSheet::updateColors()
     setIcon(m_verifiedIcon, QStringLiteral("checkmark.seal.fill"), successGreen().resolved(this), scaled(14));
     setIcon(m_bannerIcon, QStringLiteral("folder.badge.questionmark"), warningAmber().resolved(this), scaled(16));
     m_browser->setIcon(symbolIcon(QStringLiteral("globe"), palette()));
+    for (QPushButton* button : {m_browser, m_primary})
+        button->setIconSize(QSize(scaled(14), scaled(14)));
     refresh();
 }
 
