@@ -125,6 +125,21 @@ TEST_F(CheckerTest, FirstAutomaticCheckWaitsTwentySecondsAndRunsOnce)
     EXPECT_EQ(transport.feedRequests, 1);
 }
 
+TEST_F(CheckerTest, SwitchingOffDuringTheFirstWaitLetsThatCheckRun)
+{
+    UpdateChecker& c = make();
+    c.checkAutomatically();
+    scheduler.advance(10s);
+    c.setAutoEnabled(false);
+    scheduler.advance(10s);
+    EXPECT_EQ(transport.feedRequests, 1);
+    // Later calls see the switch.
+    defaults->remove(UpdateChecker::lastCheckKey);
+    make().checkAutomatically();
+    scheduler.advance(60s);
+    EXPECT_EQ(transport.feedRequests, 1);
+}
+
 TEST_F(CheckerTest, AFailedFirstCheckStoresNoDateAndIsNotRetried)
 {
     transport.feed.error = QStringLiteral("no connection");

@@ -837,3 +837,27 @@ TEST_F(PrepareTest, TheSoftwareUpdateBox)
 
 } // namespace update_prepare_test
 } // namespace qvl
+
+namespace qvl {
+namespace update_prepare_test {
+
+TEST_F(PrepareTest, ChecksDoNotWaitForARunningDownload)
+{
+    transport.feed.body = QStringLiteral(R"({"version": "2.2", "build": 41, "url": "%1"})").arg(kZipURL).toUtf8();
+    UpdateChecker& c = make();
+    const auto update = offer(test::signedBundleZip(work(QStringLiteral("busy")), key,
+                                                    test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41"))));
+    c.setAvailableUpdate(update);
+    c.downloadAndPrepare(update);
+    ASSERT_TRUE(c.isDownloading());
+    c.checkNow(true);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(transport.feedRequests, 1);
+    ASSERT_TRUE(c.availableUpdate().has_value());
+    EXPECT_NE(c.availableUpdate()->id, update.id);
+    ASSERT_TRUE(test::pumpUntil(scheduler, [&] { return !c.isDownloading(); }));
+    EXPECT_TRUE(c.prepared().has_value());
+}
+
+} // namespace update_prepare_test
+} // namespace qvl
