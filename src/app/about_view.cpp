@@ -1,5 +1,7 @@
 #include "app/about_view.h"
 
+#include "app/update/software_update_box.h"
+
 #include "app/brand_palette.h"
 #include "app/brand_views.h"
 #include "app/content_zoom_context_root.h"
@@ -104,6 +106,8 @@ AboutView::AboutView(DatabaseStore& store, NavigationState& navigation, UIScale&
     ZoomedPadding::apply(m_column, kAllEdges, kPagePadding);
     column->addWidget(buildHeader(m_column));
     column->addWidget(buildSettingsCard(m_column));
+    m_softwareUpdate = new SoftwareUpdateBox(AppUpdateController::shared(), m_column);
+    column->addWidget(m_softwareUpdate);
     column->addWidget(buildHarnelCard(m_column));
     column->addWidget(buildHelpCard(m_column));
     column->addWidget(buildPrivacyCard(m_column));

@@ -16,6 +16,7 @@ class QPushButton;
 namespace qvl {
 
 class PageScrollArea;
+class SoftwareUpdateBox;
 class DatabaseStore;
 class FormCard;
 class LinkButton;
@@ -31,7 +32,7 @@ QString appVersionText(const std::optional<QString>& shortVersion, const std::op
 QString appVersionText();
 
 // The Settings & About page: one scrolling column of the header (mark,
-// name, version) and the cards "Settings", "Working with Harnel (iPhone /
+// name, version) and the cards "Settings", "Software Update", "Working with Harnel (iPhone /
 // iPad)", "Help", "Privacy" and "Acknowledgements". It edits nothing: its
 // rows select another page, open the sidebar customizing sheet over the
 // page, open the installed user guide, or open one of the maker's legal web
@@ -58,6 +59,7 @@ public:
     // The link with this text; null when there is none.
     LinkButton* link(const QString& text) const;
     QPushButton* userGuideButton() const { return m_userGuide; }
+    SoftwareUpdateBox* softwareUpdateBox() const { return m_softwareUpdate; }
     // The paragraph that starts with `start`; null when there is none.
     QLabel* paragraph(const QString& start) const;
 
@@ -89,6 +91,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_version = nullptr;
     QPushButton* m_userGuide = nullptr;
+    SoftwareUpdateBox* m_softwareUpdate = nullptr;
     QList<FormCard*> m_cards;
     QList<LinkButton*> m_links;
     QList<QLabel*> m_paragraphs;

@@ -1,6 +1,7 @@
 #include "app/app_icon.h"
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
+#include "app/update/updater_hooks.h"
 #include "model/localization.h"
 #include "views/reports/report_web_engine.h"
 #include "views/view_pages.h"
@@ -47,7 +48,11 @@ int main(int argc, char* argv[])
     }
 
     qvl::installViewPages();
-    qvl::QuorvelApp quorvel;
+    qvl::QuorvelApp* running = nullptr;
+    qvl::QuorvelAppServices services;
+    services.updater = qvl::makeUpdaterHooks(&running);
+    qvl::QuorvelApp quorvel(services);
+    running = &quorvel;
     QObject::connect(&instance, &qvl::SingleInstance::filesReceived, &quorvel,
                      [&quorvel](const QStringList& paths) {
                          quorvel.bringMainWindowForward();

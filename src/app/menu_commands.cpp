@@ -381,6 +381,13 @@ void MenuCommands::buildHelp()
     m_help->addSeparator();
     QAction* about = m_help->addAction(title("About Quorvel"), this, &MenuCommands::showAbout);
     about->setMenuRole(QAction::AboutRole);
+    // Only where the self-updater is linked in.
+    if (m_app.updater().checkNow) {
+        m_help->addAction(title("Check for Updates…"), &m_app, [this] {
+            if (m_app.updater().checkNow)
+                m_app.updater().checkNow();
+        });
+    }
 }
 
 void MenuCommands::showAbout()

@@ -100,6 +100,8 @@ MainWindow& QuorvelApp::showMainWindow()
         m_window->setPreferredMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
         m_window->setAcceptDrops(true);
         m_window->installEventFilter(this);
+        if (m_updater.makePresentationAnchor)
+            m_window->setUpdatePresentationAnchor(m_updater.makePresentationAnchor(m_window.get(), m_scale));
         if (m_ownPresenter)
             m_ownPresenter->setWindow(m_window.get());
         m_menus = new MenuCommands(*this, *m_window);
@@ -280,11 +282,11 @@ void QuorvelApp::go(SidebarItem page)
     m_navigation.setSelection(page);
 }
 
-void QuorvelApp::requestQuit()
+TerminateReply QuorvelApp::requestQuit()
 {
     // While the sync engine finishes, the quit is already agreed.
     if (m_quitPending || m_quitting)
-        return;
+        return TerminateReply::terminateLater;
     // A database being opened, saved or backed up is finished first; the
     // quit question then sees the outcome.
     if (m_store.isDocumentWorkInFlight()) {
@@ -296,9 +298,10 @@ void QuorvelApp::requestQuit()
                 QTimer::singleShot(0, this, &QuorvelApp::requestQuit);
             });
         }
-        return;
+        return TerminateReply::terminateLater;
     }
-    switch (m_delegate.applicationShouldTerminate()) {
+    const TerminateReply reply = m_delegate.applicationShouldTerminate();
+    switch (reply) {
     case TerminateReply::terminateNow:
         terminate();
         break;
@@ -308,6 +311,7 @@ void QuorvelApp::requestQuit()
     case TerminateReply::cancel:
         break;
     }
+    return reply;
 }
 
 void QuorvelApp::terminate()
@@ -316,6 +320,10 @@ void QuorvelApp::terminate()
         return;
     m_quitting = true;
     m_quitPending = false;
+    // An update armed for quit starts its helper now, while the program
+    // still runs; the helper waits for it to end.
+    if (m_updater.willTerminate)
+        m_updater.willTerminate();
     if (m_terminate)
         m_terminate();
     else

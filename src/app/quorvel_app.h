@@ -83,6 +83,7 @@ public:
     MainWindow& showMainWindow();
     MainWindow* mainWindow() const { return m_window.get(); }
     MenuCommands* menus() const { return m_menus; }
+    const UpdaterHooks& updater() const { return m_updater; }
 
     // The start-up action (runs once).
     void startUp();
@@ -99,8 +100,11 @@ public:
     // Shows a page of the main window; nothing else changes.
     void go(SidebarItem page);
 
-    // The quit request of the File menu and of closing the main window.
-    void requestQuit();
+    // The quit request of the File menu, of closing the main window and of
+    // an update's Install and Relaunch: `cancel` when the user kept working,
+    // `terminateLater` when the quit is agreed but waits (for the sync
+    // engine, or for document work before the question is asked).
+    TerminateReply requestQuit();
     bool isQuitting() const { return m_quitting; }
 
     // Filled by the settings window, the user guide and the web pages.

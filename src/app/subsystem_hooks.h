@@ -3,9 +3,13 @@
 #include <chrono>
 #include <functional>
 
+class QObject;
+class QWidget;
+
 namespace qvl {
 
 class DatabaseStore;
+class UIScale;
 
 // What start-up and quitting use of the sync engine. The engine itself is a
 // subsystem of its own; until it is linked in, every member stays empty and
@@ -30,14 +34,22 @@ struct SyncEngineHooks {
     std::function<void(std::chrono::milliseconds timeout, std::function<void()> finished)> drainPendingSends;
 };
 
-// What start-up and quitting use of the self-updater; empty until that
-// subsystem is linked in (no automatic check, no update waiting).
+// What the application shell uses of the self-updater; left empty (tests,
+// builds without it) there is no automatic check, no update waiting and no
+// "Check for Updates…".
 struct UpdaterHooks {
     // Gives the update checker the store, makes the controller that presents
     // an available update, and runs the automatic check.
     std::function<void(DatabaseStore&)> linkAndCheckAutomatically;
     // A downloaded and verified update waits to be installed at quit.
     std::function<bool()> hasPendingInstall;
+    // The Help menu's "Check for Updates…".
+    std::function<void()> checkNow;
+    // The application is terminating: an armed install starts its helper.
+    std::function<void()> willTerminate;
+    // What presents the updater's sheet and messages over the main window;
+    // the window takes it over.
+    std::function<QObject*(QWidget* window, UIScale& scale)> makePresentationAnchor;
 };
 
 } // namespace qvl

@@ -1,6 +1,7 @@
 #include "store/zip_archive_reader.h"
 
 #include "store/text_decoding.h"
+#include "store/zip_format.h"
 #include "store/zip_writer.h"
 
 #include <zlib.h>
@@ -16,14 +17,12 @@ namespace qvl {
 
 namespace {
 
-constexpr std::uint32_t localHeaderSignature = 0x04034b50;
-constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t endRecordSignature = 0x06054b50;
-constexpr qint64 localHeaderSize = 30;
-constexpr qint64 centralHeaderSize = 46;
-constexpr qint64 endRecordSize = 22;
-constexpr qint64 maxCommentSize = 0xFFFF;
-constexpr std::uint16_t dataDescriptorFlag = 0x0008;
+using zipformat::centralHeaderSize;
+using zipformat::dataDescriptorFlag;
+using zipformat::endRecordSize;
+using zipformat::localHeaderSize;
+using zipformat::localHeaderSignature;
+using zipformat::maxCommentSize;
 
 // Bounds-checked little-endian reads over the archive bytes. Every offset is
 // 64-bit and checked with `has` before a field is read.
@@ -46,6 +45,7 @@ public:
             | (std::uint32_t(m_data[at + 2]) << 16) | (std::uint32_t(m_data[at + 3]) << 24);
     }
     const char* at(qint64 offset) const { return reinterpret_cast<const char*>(m_data + offset); }
+    const unsigned char* raw(qint64 offset) const { return m_data + offset; }
     QByteArray slice(qint64 at, qint64 length) const { return m_bytes.mid(qsizetype(at), qsizetype(length)); }
 
 private:
@@ -67,9 +67,10 @@ std::optional<EndRecord> findEndOfCentralDirectory(const Bytes& b)
         return std::nullopt;
     const qint64 lowest = std::max<qint64>(0, b.size() - (endRecordSize + maxCommentSize));
     for (qint64 p = b.size() - endRecordSize; p >= lowest; --p) {
-        if (b.u32(p) != endRecordSignature)
+        const auto found = zipformat::readEndRecord(b.raw(p));
+        if (!found)
             continue;
-        EndRecord record{b.u16(p + 10), qint64(b.u32(p + 16))};
+        EndRecord record{found->entryCount, found->centralOffset};
         if (record.centralOffset <= b.size())
             return record;
     }
@@ -163,9 +164,12 @@ struct MemberHeader {
 std::optional<qint64> memberDataStart(const Bytes& bytes, const MemberHeader& header)
 {
     const qint64 local = header.localOffset;
-    if (!bytes.has(local, localHeaderSize) || bytes.u32(local) != localHeaderSignature)
+    if (!bytes.has(local, localHeaderSize))
         return std::nullopt;
-    const qint64 dataStart = local + localHeaderSize + bytes.u16(local + 26) + bytes.u16(local + 28);
+    const auto localHeader = zipformat::readLocalHeader(bytes.raw(local));
+    if (!localHeader)
+        return std::nullopt;
+    const qint64 dataStart = local + localHeader->dataOffset();
     if (!bytes.has(dataStart, header.compressedSize))
         return std::nullopt;
     return dataStart;
@@ -258,22 +262,22 @@ private:
     {
         qint64 cursor = end.centralOffset;
         for (int i = 0; i < end.entryCount; ++i) {
-            if (!m_bytes.has(cursor, centralHeaderSize) || m_bytes.u32(cursor) != centralHeaderSignature)
+            if (!m_bytes.has(cursor, centralHeaderSize))
+                return;
+            const auto central = zipformat::readCentralHeader(m_bytes.raw(cursor));
+            if (!central)
                 return;
             MemberHeader header;
-            header.method = m_bytes.u16(cursor + 10);
-            header.crc = m_bytes.u32(cursor + 16);
-            header.compressedSize = m_bytes.u32(cursor + 20);
-            header.uncompressedSize = m_bytes.u32(cursor + 24);
-            const qint64 nameLength = m_bytes.u16(cursor + 28);
-            const qint64 extraLength = m_bytes.u16(cursor + 30);
-            const qint64 commentLength = m_bytes.u16(cursor + 32);
-            header.localOffset = m_bytes.u32(cursor + 42);
-            if (!m_bytes.has(cursor + centralHeaderSize, nameLength))
+            header.method = central->method;
+            header.crc = central->crc;
+            header.compressedSize = central->compressedSize;
+            header.uncompressedSize = central->uncompressedSize;
+            header.localOffset = central->localOffset;
+            if (!m_bytes.has(cursor + centralHeaderSize, central->nameLength))
                 return;
-            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + centralHeaderSize, nameLength));
+            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + centralHeaderSize, central->nameLength));
             addMember(name, header);
-            cursor += centralHeaderSize + nameLength + extraLength + commentLength;
+            cursor += central->recordSize();
         }
     }
 
@@ -283,19 +287,17 @@ private:
     {
         qint64 cursor = 0;
         while (m_bytes.has(cursor, localHeaderSize) && m_bytes.u32(cursor) == localHeaderSignature) {
+            const zipformat::LocalHeader local = *zipformat::readLocalHeader(m_bytes.raw(cursor));
             MemberHeader header;
             header.localOffset = cursor;
-            const std::uint16_t flags = m_bytes.u16(cursor + 6);
-            header.method = m_bytes.u16(cursor + 8);
-            header.crc = m_bytes.u32(cursor + 14);
-            header.compressedSize = m_bytes.u32(cursor + 18);
-            header.uncompressedSize = m_bytes.u32(cursor + 22);
-            const qint64 nameLength = m_bytes.u16(cursor + 26);
-            const qint64 extraLength = m_bytes.u16(cursor + 28);
-            const qint64 dataStart = cursor + localHeaderSize + nameLength + extraLength;
-            if ((flags & dataDescriptorFlag) != 0 || !m_bytes.has(dataStart, header.compressedSize))
+            header.method = local.method;
+            header.crc = local.crc;
+            header.compressedSize = local.compressedSize;
+            header.uncompressedSize = local.uncompressedSize;
+            const qint64 dataStart = cursor + local.dataOffset();
+            if ((local.flags & dataDescriptorFlag) != 0 || !m_bytes.has(dataStart, header.compressedSize))
                 return;
-            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + localHeaderSize, nameLength));
+            const QString name = decodeUTF8Repairing(m_bytes.slice(cursor + localHeaderSize, local.nameLength));
             addMember(name, header);
             cursor = dataStart + header.compressedSize;
         }

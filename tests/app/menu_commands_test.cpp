@@ -543,3 +543,34 @@ TEST_F(MenuCommandsTest, ToolbarPageButtonsSelectTheirPages)
 
 } // namespace
 } // namespace qvl
+
+namespace qvl {
+namespace {
+
+TEST_F(MenuCommandsTest, CheckForUpdatesFollowsAboutWhenTheUpdaterIsLinkedIn)
+{
+    int checks = 0;
+    UpdaterHooks updater;
+    updater.checkNow = [&] { ++checks; };
+    launch({}, updater);
+    QMenu* help = menus().helpMenu();
+    QStringList titles;
+    for (QAction* action : help->actions()) {
+        if (!action->isSeparator())
+            titles.append(action->text());
+    }
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles.mid(titles.size() - 2),
+              (QStringList{QStringLiteral("About Quorvel"), QStringLiteral("Check for Updates\u2026")}));
+    item(QStringLiteral("Help/Check for Updates\u2026"))->trigger();
+    EXPECT_EQ(checks, 1);
+    app.reset();
+
+    // Without the updater there is no such item.
+    launch();
+    for (QAction* action : menus().helpMenu()->actions())
+        EXPECT_NE(action->text(), QStringLiteral("Check for Updates\u2026"));
+}
+
+} // namespace
+} // namespace qvl

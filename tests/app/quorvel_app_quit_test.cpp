@@ -338,3 +338,52 @@ TEST_F(QuitTest, BeforeStartUpTheProgramQuitsWithoutAQuestion)
 
 } // namespace
 } // namespace qvl
+
+namespace qvl {
+namespace {
+
+// What the updater relies on: the quit request says whether the quit was
+// refused, and the will-terminate hook runs once, before the end, only when
+// the quit happens.
+class UpdaterQuitTest : public QuitTest {};
+
+TEST_F(UpdaterQuitTest, TheReplyTellsACancelledQuitAndTerminationRunsTheHookOnce)
+{
+    const struct {
+        const char* name;
+        int answer;  // -1: no question
+        TerminateReply reply;
+        int hooks;
+    } cases[] = {
+        {"clean", -1, TerminateReply::terminateNow, 1},
+        {"Quit Without Saving", 1, TerminateReply::terminateNow, 1},
+        {"Cancel", 2, TerminateReply::cancel, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList order;
+        UpdaterHooks updater;
+        updater.willTerminate = [&] { order.append(QStringLiteral("willTerminate")); };
+        QuorvelApp& a = launch({}, updater);
+        if (c.answer >= 0) {
+            openSavedDatabase(a, true);
+            presenter.answers = {c.answer};
+        }
+        log.clear();
+        EXPECT_EQ(a.requestQuit(), c.reply);
+        EXPECT_EQ(order.size(), c.hooks);
+        if (c.hooks) {
+            // Before the process's end.
+            EXPECT_EQ(log.filter(QStringLiteral("terminate")).size(), 1);
+        }
+        // Asked again while the quit is under way: agreed, nothing twice.
+        if (c.hooks) {
+            EXPECT_EQ(a.requestQuit(), TerminateReply::terminateLater);
+            EXPECT_EQ(order.size(), 1);
+        }
+        app.reset();
+    }
+}
+
+} // namespace
+} // namespace qvl

@@ -77,7 +77,10 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
           << QStringLiteral("person.crop.circle.badge.xmark") << QStringLiteral("person.crop.circle.badge.checkmark")
           << QStringLiteral("plus.square.on.square") << QStringLiteral("arrow.triangle.merge")
           << QStringLiteral("person.2.badge.gearshape") << QStringLiteral("person.crop.rectangle")
-          << QStringLiteral("line.3.horizontal.decrease.circle.fill");
+          << QStringLiteral("line.3.horizontal.decrease.circle.fill") << QStringLiteral("arrow.down.circle")
+          << QStringLiteral("arrow.down.circle.fill") << QStringLiteral("shippingbox")
+          << QStringLiteral("checkmark.shield") << QStringLiteral("checkmark.seal.fill") << QStringLiteral("folder")
+          << QStringLiteral("folder.badge.questionmark") << QStringLiteral("globe");
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(symbolIconResource(name).isEmpty());
@@ -98,7 +101,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 79);
+    EXPECT_EQ(knownSymbolNames().size(), 87);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -14,6 +14,9 @@
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
 //   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
+//   qvlfmt update-sign APP KEY.pem KEY-ID IDENTIFIER   signs an update
+//                                       bundle; prints the public key
+//   qvlfmt update-verify APP PUBLIC-KEY KEY-ID IDENTIFIER   checks one
 //   qvlfmt cloud-folder-dump FOLDER [--environment E]   what a shared
 //                                       sync folder holds
 //   qvlfmt jet-dump FILE               the tables of a Jet (.mdb) database:
@@ -55,6 +58,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "update/bundle_signature.h"
+#include "update/update_records.h"
+
 #include <cstdio>
 
 namespace {
@@ -77,6 +83,8 @@ int usage()
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt cloud-folder-dump FOLDER [--environment E]\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
+                  "       qvlfmt update-sign APP PRIVATE-KEY.pem KEY-ID IDENTIFIER\n"
+                  "       qvlfmt update-verify APP PUBLIC-KEY-BASE64 KEY-ID IDENTIFIER\n"
                   "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
                   "                                [--seed N] [--offset N] [--requests TEXT]\n"
                   "       qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]\n"
@@ -230,6 +238,31 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    // Signing an update bundle (with the release's private key, which only
+    // the signer holds) and checking one as the program would.
+    if ((command == QLatin1String("update-sign") || command == QLatin1String("update-verify")) && args.size() == 6) {
+        try {
+            if (command == QLatin1String("update-sign")) {
+                QFile key(args[3]);
+                if (!key.open(QIODevice::ReadOnly)) {
+                    write(stderr, QStringLiteral("Can't read %1\n").arg(args[3]).toUtf8());
+                    return 1;
+                }
+                const QByteArray pem = key.readAll();
+                signBundle(args[2], args[5], args[4], pem);
+                write(stdout, QStringLiteral("public key: %1\n")
+                                  .arg(QString::fromLatin1(ed25519PublicKeyOf(pem).toBase64()))
+                                  .toUtf8());
+            } else {
+                checkBundleSignature(args[2], args[5], args[4], QByteArray::fromBase64(args[3].toLatin1()));
+                write(stdout, "verified\n");
+            }
+        } catch (const UpdateFailure& failure) {
+            write(stderr, failure.message().toUtf8() + '\n');
+            return 1;
+        }
+        return 0;
     }
     if (command == QLatin1String("cloud-folder-dump")) {
         QByteArray out;
