@@ -465,23 +465,26 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     QHash<QUuid, QString> claimed;
     QHash<QString, QUuid> addedByRegistration;
     QHash<QString, QUuid> addedByIdentity;
-    // A row without a birth year among namesakes with and without one is the
-    // namesake without one, when there is exactly one left: the athlete an
-    // earlier import of the same row made.
-    const auto undatedNamesake = [&](const QString& last, const QString& first, Gender gender) -> std::optional<QUuid> {
+    // Athletes the matcher cannot tell apart (same folded names, gender and
+    // birth year, registration numbers that agree) are taken in database
+    // order, each by one row: a list naming such twins made them on its first
+    // import, and finds each again on the next instead of adding another.
+    const auto firstUnclaimedTwin = [&](const QString& last, const QString& first, Gender gender,
+                                        const std::optional<QDateTime>& born,
+                                        const QString& registration) -> std::optional<QUuid> {
         const QString foldedLast = dsv::foldedText(last);
         const QString foldedFirst = dsv::foldedText(first);
-        std::optional<QUuid> only;
         for (const Athlete& a : candidates.athletes) {
-            if (a.gender != gender || a.birthDate || claimed.contains(a.id)
+            if (a.gender != gender || claimed.contains(a.id)
+                || (born ? !birthDatesMatch(a.birthDate, *born, true) : a.birthDate.has_value())
+                || (!registration.isEmpty() && !a.registrationID.trimmed().isEmpty()
+                    && a.registrationID.trimmed() != registration)
                 || a.lastName.compare(foldedLast, Qt::CaseInsensitive) != 0
                 || a.firstName.compare(foldedFirst, Qt::CaseInsensitive) != 0)
                 continue;
-            if (only)
-                return std::nullopt;
-            only = a.id;
+            return a.id;
         }
-        return only;
+        return std::nullopt;
     };
 
     // 3. Swimmers.
@@ -548,9 +551,10 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
         if (!found)
             if (const auto added = addedByIdentity.constFind(identity); added != addedByIdentity.cend())
                 found = *added;
-        if (!found && !born && !last.isEmpty()) {
-            found = undatedNamesake(last, first, g);
-            if (!found && code != u"M" && code != u"W" && (found = undatedNamesake(last, first, otherGender(g))))
+        if (!found && !last.isEmpty()) {
+            found = firstUnclaimedTwin(last, first, g, born, registration);
+            if (!found && code != u"M" && code != u"W"
+                && (found = firstUnclaimedTwin(last, first, otherGender(g), born, registration)))
                 g = otherGender(g);
         }
         if (found) {
