@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -180,9 +182,7 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     m_content->addWidget(description);
     m_content->addWidget(buildOptions());
     m_content->addWidget(buildCards());
-    m_busy = plainLabel(localized(QStringLiteral("Importing\u2026")), body);
-    m_busy->setObjectName(QStringLiteral("importingLine"));
-    m_content->addWidget(m_busy);
+    m_content->addWidget(buildBusyRow(body));
     m_content->addStretch(1);
     scroll->setContent(body);
 
@@ -244,6 +244,32 @@ QWidget* ImportView::buildOptions()
     });
     addRow({plainLabel(localized(QStringLiteral("Import results/entries into")), card), m_target});
     return card;
+}
+
+QWidget* ImportView::buildBusyRow(QWidget* parent)
+{
+    // Files are read on a worker: the bar moves while the window stays live,
+    // and Cancel drops what is still being read.
+    m_busy = new QWidget(parent);
+    m_busy->setObjectName(QStringLiteral("importingRow"));
+    auto* row = new QHBoxLayout(m_busy);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* bar = new QProgressBar(m_busy);
+    bar->setObjectName(QStringLiteral("importingProgress"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    ZoomedFrame::apply(bar, 160, std::nullopt);
+    QLabel* label = plainLabel(localized(QStringLiteral("Importing\u2026")), m_busy);
+    label->setObjectName(QStringLiteral("importingLine"));
+    auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), m_busy);
+    cancel->setObjectName(QStringLiteral("cancelImport"));
+    connect(cancel, &QPushButton::clicked, this, [this] { m_model.cancelReading(); });
+    row->addWidget(bar);
+    row->addWidget(label);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    return m_busy;
 }
 
 QWidget* ImportView::buildCards()
