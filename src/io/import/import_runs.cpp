@@ -23,17 +23,7 @@
 
 namespace qvl {
 
-namespace {
-
-QString fileNameOf(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
-bool nameEndsWith(const ImportTextFile& text, const char* ending)
-{
-    return text.name.toLower().endsWith(QLatin1String(ending));
-}
+namespace import_runs {
 
 // One best-times text read into rows before the edit, filed inside it.
 struct BestTimeText {
@@ -60,6 +50,20 @@ ImportReport fileBestTimes(const BestTimeText& text, TeamDatabase& db, const Imp
 {
     return fileImportedBestTimes(text.rows, text.kind, text.fileName, text.startDate, db, s.options, s.btOnlyFaster,
                                  s.btGroupByDate, s.btRelays);
+}
+
+} // namespace import_runs
+
+namespace {
+
+QString fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool nameEndsWith(const ImportTextFile& text, const char* ending)
+{
+    return text.name.toLower().endsWith(QLatin1String(ending));
 }
 
 // The roster reader leaves out lines it will not take; the report says how
@@ -133,14 +137,16 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     const QString actionName = QStringLiteral("Import ") + fileName;
     // Parsed here, before the edit: only the filing runs inside it.
     if (!isHY3) {
-        return PreparedImport{actionName, [file = SDIFFile::parse(chosen->text), fileName, settings](TeamDatabase& db) {
+        SDIFFile file = SDIFFile::parse(chosen->text);
+        return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                                   return importSDIFFile(file, fileName, db, settings.options);
                               }};
     }
     HY3File file = HY3File::parse(chosen->text);
     if (file.title.toLower().contains(QLatin1String("best"))) {
-        return PreparedImport{actionName, [text = bestTimesFromHY3(file, fileName, settings), settings](TeamDatabase& db) {
-                                  return fileBestTimes(text, db, settings);
+        import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
+        return PreparedImport{actionName, [text = std::move(text), settings](TeamDatabase& db) {
+                                  return import_runs::fileBestTimes(text, db, settings);
                               }};
     }
     return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
@@ -158,18 +164,18 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
     }
     const bool anyHY3 =
         std::any_of(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
-    std::vector<BestTimeText> read;
+    std::vector<import_runs::BestTimeText> read;
     for (const ImportTextFile& text : texts) {
         if (anyHY3 && nameEndsWith(text, "hy3"))
-            read.push_back(bestTimesFromHY3(HY3File::parse(text.text), text.name, settings));
+            read.push_back(import_runs::bestTimesFromHY3(HY3File::parse(text.text), text.name, settings));
         else if (!anyHY3)
-            read.push_back(bestTimesFromSDIF(text, settings));
+            read.push_back(import_runs::bestTimesFromSDIF(text, settings));
     }
     return PreparedImport{QStringLiteral("Import Best Times"),
                           [read = std::move(read), fileName, settings](TeamDatabase& db) {
                               std::vector<ImportReport> reports;
-                              for (const BestTimeText& text : read)
-                                  reports.push_back(fileBestTimes(text, db, settings));
+                              for (const import_runs::BestTimeText& text : read)
+                                  reports.push_back(import_runs::fileBestTimes(text, db, settings));
                               return combinedBestTimesReport(reports, fileName);
                           }};
 }
@@ -223,7 +229,8 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
         const QString text = bytes ? decodeTextFile(*bytes) : QString();
         if (text.isEmpty())
             throw Error(QStringLiteral("Couldn't read the file"), fileName);
-        return PreparedImport{actionName, [rows = CSVAthleteRow::rowsFromCSV(text), fileName, settings](TeamDatabase& db) {
+        CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text);
+        return PreparedImport{actionName, [rows = std::move(rows), fileName, settings](TeamDatabase& db) {
                                   ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
                                   noteSkippedRosterLines(rows, report);
                                   if (!rows.unmatchedHeaders.isEmpty()) {
@@ -237,14 +244,15 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
     if (texts.empty())
         throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No roster content found."));
     if (nameEndsWith(texts.front(), "csv")) {
-        return PreparedImport{actionName, [rows = CSVAthleteRow::rowsFromCSV(texts.front().text), fileName,
-                                           settings](TeamDatabase& db) {
+        CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(texts.front().text);
+        return PreparedImport{actionName, [rows = std::move(rows), fileName, settings](TeamDatabase& db) {
                                   ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
                                   noteSkippedRosterLines(rows, report);
                                   return report;
                               }};
     }
-    return PreparedImport{actionName, [file = HY3File::parse(texts.front().text), fileName, settings](TeamDatabase& db) {
+    HY3File file = HY3File::parse(texts.front().text);
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                               return importHY3File(file, fileName, db, settings.options);
                           }};
 }
