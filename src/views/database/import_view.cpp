@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -158,6 +159,7 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     // Never narrower than the content: the page area scrolls a narrow
     // window sideways rather than cutting the options off.
     auto* scroll = new PageScrollArea(this);
+    m_scroll = scroll;
     outer->addWidget(scroll);
 
     auto* body = new QWidget(scroll);
@@ -319,7 +321,17 @@ void ImportView::refreshTargetMeets()
 
 void ImportView::refreshState()
 {
+    const bool startedNow = m_model.busy() && m_busy->isHidden();
     m_busy->setVisible(m_model.busy());
+    // The row sits below the cards, out of sight in a short window: a run
+    // that starts brings it into view, so the progress is seen.
+    if (startedNow) {
+        QPointer<ImportView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->m_busy->isHidden())
+                self->m_scroll->ensureWidgetVisible(self->m_busy);
+        });
+    }
     if (m_lastImport) {
         m_content->removeWidget(m_lastImport);
         m_lastImport->deleteLater();

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qvl {
@@ -80,6 +81,7 @@ private:
     QList<ImportCardButton*> m_cards;
     QComboBox* m_target = nullptr;
     QLineEdit* m_teamCode = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_busy = nullptr; // the progress row
     QWidget* m_lastImport = nullptr;
     bool m_sheetShown = false;

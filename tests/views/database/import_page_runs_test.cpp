@@ -6,9 +6,12 @@
 
 #include "common/manual_scheduler.h"
 #include "views/database/import_page_model.h"
+#include "views/database/import_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
 
@@ -253,6 +256,37 @@ TEST_F(ImportPageRunsTest, AReadingForADatabaseThatWasReplacedIsNotApplied)
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_TRUE(store.db().meets.isEmpty());
     EXPECT_FALSE(model.report());
+}
+
+// On the page: a run that starts shows the moving bar with "Importing…" and
+// Cancel, scrolled into view in a short window; Cancel drops the reading.
+TEST_F(ImportPageRunsTest, PageShowsTheProgressRowInViewAndCancelDropsTheReading)
+{
+    ImportView view(store, navigation, *dataWindow);
+    view.resize(1100, 420);
+    view.show();
+    test::settle(100);
+    auto gate = std::make_shared<Gate>();
+    view.model().setReader(gatedReader(gate));
+    auto* row = view.findChild<QWidget*>(QStringLiteral("importingRow"));
+    auto* bar = view.findChild<QProgressBar*>(QStringLiteral("importingProgress"));
+    auto* cancel = view.findChild<QPushButton*>(QStringLiteral("cancelImport"));
+    ASSERT_TRUE(row && bar && cancel);
+    EXPECT_FALSE(row->isVisible());
+
+    view.model().run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::waitUntil([&] { return row->isVisible() && !row->visibleRegion().isEmpty(); }));
+    EXPECT_EQ(bar->maximum(), 0); // moving, not a fraction
+    test::saveScreenshot(view, QStringLiteral("importpage/reading"));
+
+    cancel->click();
+    EXPECT_FALSE(view.model().busy());
+    EXPECT_FALSE(row->isVisible());
+    gate->opened.release();
+    ASSERT_TRUE(test::waitUntil([&] { return gate->left.load(); }, 20000));
+    test::settle(200);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_FALSE(view.model().report());
 }
 
 } // namespace import_page_runs_test
