@@ -464,7 +464,15 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     // The athletes rows of this list took, with the row that took each.
     QHash<QUuid, QString> claimed;
     QHash<QString, QUuid> addedByRegistration;
-    QHash<QString, QUuid> addedByIdentity;
+    QHash<QString, QUuid> rowsByIdentity;
+    const auto hasNamesake = [&](const QString& last, const QString& first, Gender gender) {
+        const QString foldedLast = dsv::foldedText(last);
+        const QString foldedFirst = dsv::foldedText(first);
+        return std::any_of(candidates.athletes.cbegin(), candidates.athletes.cend(), [&](const Athlete& a) {
+            return a.gender == gender && a.lastName.compare(foldedLast, Qt::CaseInsensitive) == 0
+                && a.firstName.compare(foldedFirst, Qt::CaseInsensitive) == 0;
+        });
+    };
     // Athletes the matcher cannot tell apart (same folded names, gender and
     // birth year, registration numbers that agree) are taken in database
     // order, each by one row: a list naming such twins made them on its first
@@ -506,12 +514,25 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
         Gender g = dsv::swimmerGenderLetter(person, events, document) == u"F" ? Gender::female : Gender::male;
         const auto [last, first] = dsv::splitName(person.name);
         const std::optional<QDateTime> born = birthDateFor(person.birthYear);
-        std::optional<QUuid> found;
         const QString code = dsv::trimBlanks(person.gender).toUpper();
-        if (code != u"M" && code != u"W") {
+        const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
+        // A row repeating an earlier row word for word is that row's swimmer,
+        // whichever athlete that row took or added.
+        const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
+                                             QString::number(person.birthYear), registration}
+                                     .join(QLatin1Char('|'));
+        const auto sameRow = rowsByIdentity.constFind(identity);
+        const bool repeated = sameRow != rowsByIdentity.cend();
+        std::optional<QUuid> found;
+        if (repeated) {
+            found = *sameRow;
+        } else if (code != u"M" && code != u"W") {
             found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
                                          options, index);
-            if (!found) {
+            // The other gender only when this one has no namesake at all: a
+            // name the matcher finds twice in this gender is one of those
+            // twins, not the one athlete of that name in the other gender.
+            if (!found && !hasNamesake(last, first, g)) {
                 found = matchImportedAthlete(
                     importedAthlete(last, first, otherGender(g), person.dsvID, person.birthYear, teamID), options,
                     index);
@@ -522,7 +543,6 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
                                          options, index);
         }
-        const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
         // A registration number with its last name names one swimmer: rows
         // that share both are that swimmer, whichever row added or took the
         // athlete first (the matcher asks the same of a number).
@@ -539,18 +559,24 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             }
             return false;
         };
-        // A row repeating an earlier row word for word is that row's swimmer.
-        const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
-                                             QString::number(person.birthYear), registration}
-                                     .join(QLatin1Char('|'));
-        if (found && claimed.contains(*found) && claimed.value(*found) != identity && !registeredAs(*found))
+        if (!repeated && found && claimed.contains(*found) && claimed.value(*found) != identity
+            && !registeredAs(*found))
             found.reset();
         if (!found && !registrationKey.isEmpty())
             if (const auto added = addedByRegistration.constFind(registrationKey); added != addedByRegistration.cend())
                 found = *added;
-        if (!found)
-            if (const auto added = addedByIdentity.constFind(identity); added != addedByIdentity.cend())
-                found = *added;
+        // The same holds for the athletes there before the list, whatever
+        // their gender: the matcher's registration key includes it, so a row
+        // whose gender field disagrees would otherwise add the swimmer again.
+        if (!found && !registrationKey.isEmpty()) {
+            for (const Athlete& a : candidates.athletes) {
+                if (a.registrationID.trimmed() + QLatin1Char('|') + dsv::foldedText(a.lastName).toLower()
+                    == registrationKey) {
+                    found = a.id;
+                    break;
+                }
+            }
+        }
         if (!found && !last.isEmpty()) {
             found = firstUnclaimedTwin(last, first, g, born, registration);
             if (!found && code != u"M" && code != u"W"
@@ -591,12 +617,14 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             outcome.swimmersAdded += 1;
             found = a.id;
             claimed.insert(a.id, identity);
-            addedByIdentity.insert(identity, a.id);
             if (!registrationKey.isEmpty())
                 addedByRegistration.insert(registrationKey, a.id);
         }
-        if (found)
+        if (found) {
             athleteByPerson.insert(person.id, *found);
+            if (!repeated)
+                rowsByIdentity.insert(identity, *found);
+        }
     }
     outcome.notes.append(problems);
 

@@ -329,6 +329,54 @@ TEST_F(DsvEntriesApply, TwinRowsImportTwiceWithoutAddingASwimmer)
     }
 }
 
+// Rows of one swimmer that disagree in a field the matcher reads: each list
+// adds its swimmers on the first import and nothing on the second.
+TEST_F(DsvEntriesApply, RowsThatDisagreeImportTwiceWithoutAddingASwimmer)
+{
+    const auto row = [](qint64 id, const char* gender, qint64 year, qint64 dsvID) {
+        dsv::Person p = person(id, "Neu, Ben", gender, year);
+        p.dsvID = dsvID;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<dsv::Person> persons;
+        qint64 added;
+    };
+    const Case cases[] = {
+        // One registration number, the second row's gender field says W.
+        {"registration shared, gender differs", {row(1, "", 2011, 555), row(2, "W", 2011, 555)}, 1},
+        // The third row repeats the second, which took a twin.
+        {"repeated row", {row(1, "", 0, 0), row(2, "1", 0, 0), row(3, "1", 0, 0)}, 2},
+        // Two men of the name and a woman: the men stay with the men.
+        {"namesake of the other gender", {row(1, "", 0, 0), row(2, "1", 0, 0), row(3, "W", 0, 0)}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase fresh;
+        fresh.teams = {team};
+        fresh.meets = {meet};
+        dsv::Document rows = list;
+        rows.persons = c.persons;
+        rows.starts.clear();
+        for (const dsv::Person& p : c.persons)
+            rows.starts.push_back({p.id, 2, 40.0 + double(p.id)});
+        rows.relayTeams.clear();
+        rows.relayStarts.clear();
+        rows.relayMembers.clear();
+
+        const Outcome first = apply(rows, meet.id, team.id, false, fresh);
+        EXPECT_EQ(first.swimmersAdded, c.added);
+        const qsizetype athletes = fresh.athletes.size();
+        const qsizetype entries = fresh.entries.size();
+        const Outcome again = apply(rows, meet.id, team.id, false, fresh);
+        EXPECT_EQ(again.swimmersAdded, 0);
+        EXPECT_EQ(again.individual + again.relays + again.relayOnly, 0);
+        EXPECT_EQ(fresh.athletes.size(), athletes);
+        EXPECT_EQ(fresh.entries.size(), entries);
+    }
+}
+
 TEST_F(DsvEntriesApply, RelayLettersFromTeamNumbers)
 {
     for (const auto& [number, letter] : std::vector<std::pair<qint64, const char*>>{{2, "B"}, {26, "Z"}, {27, "A"}, {0, "A"}}) {
