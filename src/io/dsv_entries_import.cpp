@@ -463,7 +463,7 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     QHash<qint64, QUuid> athleteByPerson;
     // The athletes rows of this list took, with the row that took each.
     QHash<QUuid, QString> claimed;
-    QHash<QString, QUuid> addedByRegistration;
+    QHash<QString, QUuid> rowsByRegistration;
     QHash<QString, QUuid> rowsByIdentity;
     const auto hasNamesake = [&](const QString& last, const QString& first, Gender gender) {
         const QString foldedLast = dsv::foldedText(last);
@@ -521,31 +521,12 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
         const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
                                              QString::number(person.birthYear), registration}
                                      .join(QLatin1Char('|'));
-        const auto sameRow = rowsByIdentity.constFind(identity);
-        const bool repeated = sameRow != rowsByIdentity.cend();
-        std::optional<QUuid> found;
-        if (repeated) {
-            found = *sameRow;
-        } else if (code != u"M" && code != u"W") {
-            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
-                                         options, index);
-            // The other gender only when this one has no namesake at all: a
-            // name the matcher finds twice in this gender is one of those
-            // twins, not the one athlete of that name in the other gender.
-            if (!found && !hasNamesake(last, first, g)) {
-                found = matchImportedAthlete(
-                    importedAthlete(last, first, otherGender(g), person.dsvID, person.birthYear, teamID), options,
-                    index);
-                if (found)
-                    g = otherGender(g);
-            }
-        } else {
-            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
-                                         options, index);
-        }
         // A registration number with its last name names one swimmer: rows
         // that share both are that swimmer, whichever row added or took the
-        // athlete first (the matcher asks the same of a number).
+        // athlete first, and so is an athlete there before the list under
+        // both, whatever its gender (the matcher's registration key includes
+        // the gender, so a row whose gender field disagrees would otherwise
+        // find another athlete, or none, on the next import).
         const QString registrationKey = registration.isEmpty()
             ? QString()
             : registration + QLatin1Char('|') + dsv::foldedText(last).toLower();
@@ -559,15 +540,14 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             }
             return false;
         };
-        if (!repeated && found && claimed.contains(*found) && claimed.value(*found) != identity
-            && !registeredAs(*found))
-            found.reset();
+        const auto sameRow = rowsByIdentity.constFind(identity);
+        const bool repeated = sameRow != rowsByIdentity.cend();
+        std::optional<QUuid> found;
+        if (repeated)
+            found = *sameRow;
         if (!found && !registrationKey.isEmpty())
-            if (const auto added = addedByRegistration.constFind(registrationKey); added != addedByRegistration.cend())
-                found = *added;
-        // The same holds for the athletes there before the list, whatever
-        // their gender: the matcher's registration key includes it, so a row
-        // whose gender field disagrees would otherwise add the swimmer again.
+            if (const auto same = rowsByRegistration.constFind(registrationKey); same != rowsByRegistration.cend())
+                found = *same;
         if (!found && !registrationKey.isEmpty()) {
             for (const Athlete& a : candidates.athletes) {
                 if (a.registrationID.trimmed() + QLatin1Char('|') + dsv::foldedText(a.lastName).toLower()
@@ -577,6 +557,29 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
                 }
             }
         }
+        const bool byRegistration = found && !repeated;
+        if (!found && code != u"M" && code != u"W") {
+            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
+                                         options, index);
+            // The other gender only when this one has no namesake at all: a
+            // name the matcher finds twice in this gender is one of those
+            // twins, not the one athlete of that name in the other gender.
+            if (!found && !hasNamesake(last, first, g)) {
+                found = matchImportedAthlete(
+                    importedAthlete(last, first, otherGender(g), person.dsvID, person.birthYear, teamID), options,
+                    index);
+                if (found)
+                    g = otherGender(g);
+            }
+        } else if (!found) {
+            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
+                                         options, index);
+        }
+        // An athlete an earlier, different row took is not this row's,
+        // unless the registration number says so.
+        if (!repeated && !byRegistration && found && claimed.contains(*found) && claimed.value(*found) != identity
+            && !registeredAs(*found))
+            found.reset();
         if (!found && !last.isEmpty()) {
             found = firstUnclaimedTwin(last, first, g, born, registration);
             if (!found && code != u"M" && code != u"W"
@@ -617,13 +620,13 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             outcome.swimmersAdded += 1;
             found = a.id;
             claimed.insert(a.id, identity);
-            if (!registrationKey.isEmpty())
-                addedByRegistration.insert(registrationKey, a.id);
         }
         if (found) {
             athleteByPerson.insert(person.id, *found);
             if (!repeated)
                 rowsByIdentity.insert(identity, *found);
+            if (!registrationKey.isEmpty() && !rowsByRegistration.contains(registrationKey))
+                rowsByRegistration.insert(registrationKey, *found);
         }
     }
     outcome.notes.append(problems);

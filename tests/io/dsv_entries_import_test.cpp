@@ -346,6 +346,9 @@ TEST_F(DsvEntriesApply, RowsThatDisagreeImportTwiceWithoutAddingASwimmer)
     const Case cases[] = {
         // One registration number, the second row's gender field says W.
         {"registration shared, gender differs", {row(1, "", 2011, 555), row(2, "W", 2011, 555)}, 1},
+        // The second row's number names the first row's swimmer before its
+        // name names the third row's.
+        {"registration before name", {row(1, "M", 2011, 555), row(2, "W", 2011, 555), row(3, "W", 2011, 0)}, 2},
         // The third row repeats the second, which took a twin.
         {"repeated row", {row(1, "", 0, 0), row(2, "1", 0, 0), row(3, "1", 0, 0)}, 2},
         // Two men of the name and a woman: the men stay with the men.
