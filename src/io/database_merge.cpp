@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace qvl {
@@ -456,10 +457,21 @@ bool mergeDatabaseFile(DatabaseStore& store, const QString& path)
     } catch (const Error& e) {
         store.showError(title, fileName + QStringLiteral(" couldn't be read (") + e.detail() + QStringLiteral(")."));
         return false;
-    }
-    if (!store.mutate(QStringLiteral("Merge ") + fileName,
-                      [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); }))
+    } catch (const std::bad_alloc&) {
+        store.showError(title, fileName + QStringLiteral(" needs more memory than there is. Nothing was changed."));
         return false;
+    }
+    // The edit works on a copy: a merge that runs out of memory part way
+    // leaves the open database as it was.
+    try {
+        if (!store.mutate(QStringLiteral("Merge ") + fileName,
+                          [&](TeamDatabase& db) { mergeDatabase(other, db, fileName); }))
+            return false;
+    } catch (const std::bad_alloc&) {
+        store.showError(QStringLiteral("Couldn't merge the database"),
+                        fileName + QStringLiteral(" needs more memory than there is. Nothing was changed."));
+        return false;
+    }
     store.postMessage(QStringLiteral("Merge complete"), QStringLiteral("See the import log below."));
     return true;
 }

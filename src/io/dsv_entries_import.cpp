@@ -463,25 +463,36 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     QHash<qint64, QUuid> athleteByPerson;
     // The athletes rows of this list took, with the row that took each.
     QHash<QUuid, QString> claimed;
-    QHash<QString, QUuid> addedByRegistration;
-    QHash<QString, QUuid> addedByIdentity;
-    // A row without a birth year among namesakes with and without one is the
-    // namesake without one, when there is exactly one left: the athlete an
-    // earlier import of the same row made.
-    const auto undatedNamesake = [&](const QString& last, const QString& first, Gender gender) -> std::optional<QUuid> {
+    QHash<QString, QUuid> rowsByRegistration;
+    QHash<QString, QUuid> rowsByIdentity;
+    const auto hasNamesake = [&](const QString& last, const QString& first, Gender gender) {
         const QString foldedLast = dsv::foldedText(last);
         const QString foldedFirst = dsv::foldedText(first);
-        std::optional<QUuid> only;
+        return std::any_of(candidates.athletes.cbegin(), candidates.athletes.cend(), [&](const Athlete& a) {
+            return a.gender == gender && a.lastName.compare(foldedLast, Qt::CaseInsensitive) == 0
+                && a.firstName.compare(foldedFirst, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // Athletes the matcher cannot tell apart (same folded names, gender and
+    // birth year, registration numbers that agree) are taken in database
+    // order, each by one row: a list naming such twins made them on its first
+    // import, and finds each again on the next instead of adding another.
+    const auto firstUnclaimedTwin = [&](const QString& last, const QString& first, Gender gender,
+                                        const std::optional<QDateTime>& born,
+                                        const QString& registration) -> std::optional<QUuid> {
+        const QString foldedLast = dsv::foldedText(last);
+        const QString foldedFirst = dsv::foldedText(first);
         for (const Athlete& a : candidates.athletes) {
-            if (a.gender != gender || a.birthDate || claimed.contains(a.id)
+            if (a.gender != gender || claimed.contains(a.id)
+                || (born ? !birthDatesMatch(a.birthDate, *born, true) : a.birthDate.has_value())
+                || (!registration.isEmpty() && !a.registrationID.trimmed().isEmpty()
+                    && a.registrationID.trimmed() != registration)
                 || a.lastName.compare(foldedLast, Qt::CaseInsensitive) != 0
                 || a.firstName.compare(foldedFirst, Qt::CaseInsensitive) != 0)
                 continue;
-            if (only)
-                return std::nullopt;
-            only = a.id;
+            return a.id;
         }
-        return only;
+        return std::nullopt;
     };
 
     // 3. Swimmers.
@@ -503,26 +514,19 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
         Gender g = dsv::swimmerGenderLetter(person, events, document) == u"F" ? Gender::female : Gender::male;
         const auto [last, first] = dsv::splitName(person.name);
         const std::optional<QDateTime> born = birthDateFor(person.birthYear);
-        std::optional<QUuid> found;
         const QString code = dsv::trimBlanks(person.gender).toUpper();
-        if (code != u"M" && code != u"W") {
-            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
-                                         options, index);
-            if (!found) {
-                found = matchImportedAthlete(
-                    importedAthlete(last, first, otherGender(g), person.dsvID, person.birthYear, teamID), options,
-                    index);
-                if (found)
-                    g = otherGender(g);
-            }
-        } else {
-            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
-                                         options, index);
-        }
         const QString registration = person.dsvID >= 1 ? QString::number(person.dsvID) : QString();
+        // A row repeating an earlier row word for word is that row's swimmer,
+        // whichever athlete that row took or added.
+        const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
+                                             QString::number(person.birthYear), registration}
+                                     .join(QLatin1Char('|'));
         // A registration number with its last name names one swimmer: rows
         // that share both are that swimmer, whichever row added or took the
-        // athlete first (the matcher asks the same of a number).
+        // athlete first, and so is an athlete there before the list under
+        // both, whatever its gender (the matcher's registration key includes
+        // the gender, so a row whose gender field disagrees would otherwise
+        // find another athlete, or none, on the next import).
         const QString registrationKey = registration.isEmpty()
             ? QString()
             : registration + QLatin1Char('|') + dsv::foldedText(last).toLower();
@@ -536,21 +540,50 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             }
             return false;
         };
-        // A row repeating an earlier row word for word is that row's swimmer.
-        const QString identity = QStringList{dsv::foldedText(last).toLower(), dsv::foldedText(first).toLower(), code,
-                                             QString::number(person.birthYear), registration}
-                                     .join(QLatin1Char('|'));
-        if (found && claimed.contains(*found) && claimed.value(*found) != identity && !registeredAs(*found))
-            found.reset();
+        const auto sameRow = rowsByIdentity.constFind(identity);
+        const bool repeated = sameRow != rowsByIdentity.cend();
+        std::optional<QUuid> found;
+        if (repeated)
+            found = *sameRow;
         if (!found && !registrationKey.isEmpty())
-            if (const auto added = addedByRegistration.constFind(registrationKey); added != addedByRegistration.cend())
-                found = *added;
-        if (!found)
-            if (const auto added = addedByIdentity.constFind(identity); added != addedByIdentity.cend())
-                found = *added;
-        if (!found && !born && !last.isEmpty()) {
-            found = undatedNamesake(last, first, g);
-            if (!found && code != u"M" && code != u"W" && (found = undatedNamesake(last, first, otherGender(g))))
+            if (const auto same = rowsByRegistration.constFind(registrationKey); same != rowsByRegistration.cend())
+                found = *same;
+        if (!found && !registrationKey.isEmpty()) {
+            for (const Athlete& a : candidates.athletes) {
+                if (a.registrationID.trimmed() + QLatin1Char('|') + dsv::foldedText(a.lastName).toLower()
+                    == registrationKey) {
+                    found = a.id;
+                    break;
+                }
+            }
+        }
+        const bool byRegistration = found && !repeated;
+        if (!found && code != u"M" && code != u"W") {
+            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
+                                         options, index);
+            // The other gender only when this one has no namesake at all: a
+            // name the matcher finds twice in this gender is one of those
+            // twins, not the one athlete of that name in the other gender.
+            if (!found && !hasNamesake(last, first, g)) {
+                found = matchImportedAthlete(
+                    importedAthlete(last, first, otherGender(g), person.dsvID, person.birthYear, teamID), options,
+                    index);
+                if (found)
+                    g = otherGender(g);
+            }
+        } else if (!found) {
+            found = matchImportedAthlete(importedAthlete(last, first, g, person.dsvID, person.birthYear, teamID),
+                                         options, index);
+        }
+        // An athlete an earlier, different row took is not this row's,
+        // unless the registration number says so.
+        if (!repeated && !byRegistration && found && claimed.contains(*found) && claimed.value(*found) != identity
+            && !registeredAs(*found))
+            found.reset();
+        if (!found && !last.isEmpty()) {
+            found = firstUnclaimedTwin(last, first, g, born, registration);
+            if (!found && code != u"M" && code != u"W"
+                && (found = firstUnclaimedTwin(last, first, otherGender(g), born, registration)))
                 g = otherGender(g);
         }
         if (found) {
@@ -587,12 +620,14 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
             outcome.swimmersAdded += 1;
             found = a.id;
             claimed.insert(a.id, identity);
-            addedByIdentity.insert(identity, a.id);
-            if (!registrationKey.isEmpty())
-                addedByRegistration.insert(registrationKey, a.id);
         }
-        if (found)
+        if (found) {
             athleteByPerson.insert(person.id, *found);
+            if (!repeated)
+                rowsByIdentity.insert(identity, *found);
+            if (!registrationKey.isEmpty() && !rowsByRegistration.contains(registrationKey))
+                rowsByRegistration.insert(registrationKey, *found);
+        }
     }
     outcome.notes.append(problems);
 

@@ -299,6 +299,87 @@ TEST_F(DsvEntriesApply, NamesakesOfOneListImportTwiceWithoutAddingASwimmer)
     }
 }
 
+// Two rows the matcher cannot tell apart once imported (one name, one birth
+// year or none, gender fields that both leave the gender to the events): the
+// first import adds two swimmers, the second finds each again.
+TEST_F(DsvEntriesApply, TwinRowsImportTwiceWithoutAddingASwimmer)
+{
+    for (const qint64 year : {qint64(2011), qint64(0)}) {
+        SCOPED_TRACE(year);
+        TeamDatabase fresh;
+        fresh.teams = {team};
+        fresh.meets = {meet};
+        dsv::Document twins = list;
+        twins.persons = {person(1, "Neu, Ben", "", year), person(2, "Neu, Ben", "D", year)};
+        twins.starts = {{1, 2, 40.0}, {2, 2, 41.0}};
+        twins.relayTeams.clear();
+        twins.relayStarts.clear();
+        twins.relayMembers.clear();
+
+        const Outcome first = apply(twins, meet.id, team.id, false, fresh);
+        EXPECT_EQ(first.swimmersAdded, 2);
+        EXPECT_EQ(first.individual, 2);
+        const Outcome again = apply(twins, meet.id, team.id, false, fresh);
+        EXPECT_EQ(again.swimmersAdded, 0);
+        EXPECT_EQ(again.swimmersMatched, 2);
+        EXPECT_EQ(again.individual, 0);
+        EXPECT_EQ(again.unchanged, 2);
+        EXPECT_EQ(fresh.athletes.size(), 2);
+        EXPECT_EQ(fresh.entries.size(), 2);
+    }
+}
+
+// Rows of one swimmer that disagree in a field the matcher reads: each list
+// adds its swimmers on the first import and nothing on the second.
+TEST_F(DsvEntriesApply, RowsThatDisagreeImportTwiceWithoutAddingASwimmer)
+{
+    const auto row = [](qint64 id, const char* gender, qint64 year, qint64 dsvID) {
+        dsv::Person p = person(id, "Neu, Ben", gender, year);
+        p.dsvID = dsvID;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<dsv::Person> persons;
+        qint64 added;
+    };
+    const Case cases[] = {
+        // One registration number, the second row's gender field says W.
+        {"registration shared, gender differs", {row(1, "", 2011, 555), row(2, "W", 2011, 555)}, 1},
+        // The second row's number names the first row's swimmer before its
+        // name names the third row's.
+        {"registration before name", {row(1, "M", 2011, 555), row(2, "W", 2011, 555), row(3, "W", 2011, 0)}, 2},
+        // The third row repeats the second, which took a twin.
+        {"repeated row", {row(1, "", 0, 0), row(2, "1", 0, 0), row(3, "1", 0, 0)}, 2},
+        // Two men of the name and a woman: the men stay with the men.
+        {"namesake of the other gender", {row(1, "", 0, 0), row(2, "1", 0, 0), row(3, "W", 0, 0)}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase fresh;
+        fresh.teams = {team};
+        fresh.meets = {meet};
+        dsv::Document rows = list;
+        rows.persons = c.persons;
+        rows.starts.clear();
+        for (const dsv::Person& p : c.persons)
+            rows.starts.push_back({p.id, 2, 40.0 + double(p.id)});
+        rows.relayTeams.clear();
+        rows.relayStarts.clear();
+        rows.relayMembers.clear();
+
+        const Outcome first = apply(rows, meet.id, team.id, false, fresh);
+        EXPECT_EQ(first.swimmersAdded, c.added);
+        const qsizetype athletes = fresh.athletes.size();
+        const qsizetype entries = fresh.entries.size();
+        const Outcome again = apply(rows, meet.id, team.id, false, fresh);
+        EXPECT_EQ(again.swimmersAdded, 0);
+        EXPECT_EQ(again.individual + again.relays + again.relayOnly, 0);
+        EXPECT_EQ(fresh.athletes.size(), athletes);
+        EXPECT_EQ(fresh.entries.size(), entries);
+    }
+}
+
 TEST_F(DsvEntriesApply, RelayLettersFromTeamNumbers)
 {
     for (const auto& [number, letter] : std::vector<std::pair<qint64, const char*>>{{2, "B"}, {26, "Z"}, {27, "A"}, {0, "A"}}) {
@@ -416,6 +497,42 @@ TEST(DsvEntriesApplyRealList, TwistClubEntries)
     EXPECT_EQ(second.individual + second.relays + second.relayOnly + second.swimmersAdded, 0);
     EXPECT_EQ(second.unchanged, first.individual + first.relays + first.relayOnly);
     EXPECT_EQ(second.swimmersMatched, first.swimmersAdded);
+}
+
+
+// A damaged club list (events listed three times, rows cut short, two rows
+// of one name whose gender fields differ): a second import finds everything
+// the first one added.
+TEST(DsvEntriesApplyRealList, DamagedListImportsTwiceWithoutAddingAnything)
+{
+    const std::optional<QByteArray> data = dsv::extractListData(
+        test::readFixture(QStringLiteral("formats/dsv/club-entries-repeated-event-numbers.dsv7")));
+    ASSERT_TRUE(data);
+    const dsv::Document list = dsv::parseDocument(dsv::decodeText(*data));
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("SVM"), QStringLiteral("SV Muster"));
+    db.teams = {team};
+    Meet meet;
+    meet.startDate = test::localDay(2025, 6, 1);
+    for (const dsv::Event& e : list.events) {
+        meet.events.push_back(meetEvent(e.number, stroke(e.stroke).value_or(Stroke::free),
+                                        e.distance * std::max<qint64>(e.swimmers, 1),
+                                        gender(e.gender).value_or(Gender::mixed), e.swimmers > 1));
+    }
+    db.meets = {meet};
+
+    const Outcome first = apply(list, meet.id, team.id, true, db);
+    const qsizetype athletes = db.athletes.size();
+    const qsizetype entries = db.entries.size();
+    EXPECT_EQ(athletes, first.swimmersAdded);
+    EXPECT_EQ(entries, first.individual + first.relays + first.relayOnly);
+    const Outcome second = apply(list, meet.id, team.id, false, db);
+    EXPECT_EQ(second.individual + second.relays + second.relayOnly + second.swimmersAdded, 0);
+    // Starts the list repeats are counted again each time they are met.
+    EXPECT_GE(second.unchanged, first.individual + first.relays + first.relayOnly);
+    EXPECT_EQ(second.swimmersMatched, first.swimmersAdded + first.swimmersMatched);
+    EXPECT_EQ(db.athletes.size(), athletes);
+    EXPECT_EQ(db.entries.size(), entries);
 }
 
 } // namespace

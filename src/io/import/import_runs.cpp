@@ -23,6 +23,37 @@
 
 namespace qvl {
 
+namespace import_runs {
+
+// One best-times text read into rows before the edit, filed inside it.
+struct BestTimeText {
+    QString kind;
+    QString fileName;
+    std::vector<BestTimeRow> rows;
+    std::optional<QDateTime> startDate;
+};
+
+BestTimeText bestTimesFromHY3(const HY3File& file, const QString& fileName, const ImportRunSettings& s)
+{
+    return BestTimeText{QStringLiteral("Best Times (HY3)"), fileName, bestTimeRowsFromHY3(file, s.btUseSeeds),
+                        file.startDate};
+}
+
+BestTimeText bestTimesFromSDIF(const ImportTextFile& text, const ImportRunSettings& s)
+{
+    const SDIFFile file = SDIFFile::parse(text.text);
+    return BestTimeText{QStringLiteral("Best Times (SDIF)"), text.name, bestTimeRowsFromSDIF(file, s.btUseSeeds),
+                        file.startDate};
+}
+
+ImportReport fileBestTimes(const BestTimeText& text, TeamDatabase& db, const ImportRunSettings& s)
+{
+    return fileImportedBestTimes(text.rows, text.kind, text.fileName, text.startDate, db, s.options, s.btOnlyFaster,
+                                 s.btGroupByDate, s.btRelays);
+}
+
+} // namespace import_runs
+
 namespace {
 
 QString fileNameOf(const QString& path)
@@ -33,23 +64,6 @@ QString fileNameOf(const QString& path)
 bool nameEndsWith(const ImportTextFile& text, const char* ending)
 {
     return text.name.toLower().endsWith(QLatin1String(ending));
-}
-
-ImportReport importBestTimesFromHY3(const ImportTextFile& text, const QString& fileName, TeamDatabase& db,
-                                    const ImportRunSettings& s)
-{
-    const HY3File file = HY3File::parse(text.text);
-    return fileImportedBestTimes(bestTimeRowsFromHY3(file, s.btUseSeeds), QStringLiteral("Best Times (HY3)"),
-                                 fileName, file.startDate, db, s.options, s.btOnlyFaster, s.btGroupByDate,
-                                 s.btRelays);
-}
-
-ImportReport importBestTimesFromSDIF(const ImportTextFile& text, TeamDatabase& db, const ImportRunSettings& s)
-{
-    const SDIFFile file = SDIFFile::parse(text.text);
-    return fileImportedBestTimes(bestTimeRowsFromSDIF(file, s.btUseSeeds), QStringLiteral("Best Times (SDIF)"),
-                                 text.name, file.startDate, db, s.options, s.btOnlyFaster, s.btGroupByDate,
-                                 s.btRelays);
 }
 
 // The roster reader leaves out lines it will not take; the report says how
@@ -120,17 +134,24 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
         if (chosen == texts.cend())
             chosen = texts.cbegin();
     }
-    ImportTextFile text = *chosen;
-    return PreparedImport{
-        QStringLiteral("Import ") + fileName,
-        [text = std::move(text), isHY3, fileName, settings](TeamDatabase& db) {
-            if (!isHY3)
-                return importSDIFFile(SDIFFile::parse(text.text), fileName, db, settings.options);
-            const HY3File file = HY3File::parse(text.text);
-            if (file.title.toLower().contains(QLatin1String("best")))
-                return importBestTimesFromHY3(text, fileName, db, settings);
-            return importHY3File(file, fileName, db, settings.options);
-        }};
+    const QString actionName = QStringLiteral("Import ") + fileName;
+    // Parsed here, before the edit: only the filing runs inside it.
+    if (!isHY3) {
+        SDIFFile file = SDIFFile::parse(chosen->text);
+        return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
+                                  return importSDIFFile(file, fileName, db, settings.options);
+                              }};
+    }
+    HY3File file = HY3File::parse(chosen->text);
+    if (file.title.toLower().contains(QLatin1String("best"))) {
+        import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
+        return PreparedImport{actionName, [text = std::move(text), settings](TeamDatabase& db) {
+                                  return import_runs::fileBestTimes(text, db, settings);
+                              }};
+    }
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
+                              return importHY3File(file, fileName, db, settings.options);
+                          }};
 }
 
 PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettings& settings)
@@ -141,19 +162,22 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         throw Error(QStringLiteral("Nothing readable"),
                     QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
     }
-    return PreparedImport{
-        QStringLiteral("Import Best Times"), [texts = std::move(texts), fileName, settings](TeamDatabase& db) {
-            const bool anyHY3 = std::any_of(texts.cbegin(), texts.cend(),
-                                            [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
-            std::vector<ImportReport> reports;
-            for (const ImportTextFile& text : texts) {
-                if (anyHY3 && nameEndsWith(text, "hy3"))
-                    reports.push_back(importBestTimesFromHY3(text, text.name, db, settings));
-                else if (!anyHY3)
-                    reports.push_back(importBestTimesFromSDIF(text, db, settings));
-            }
-            return combinedBestTimesReport(reports, fileName);
-        }};
+    const bool anyHY3 =
+        std::any_of(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
+    std::vector<import_runs::BestTimeText> read;
+    for (const ImportTextFile& text : texts) {
+        if (anyHY3 && nameEndsWith(text, "hy3"))
+            read.push_back(import_runs::bestTimesFromHY3(HY3File::parse(text.text), text.name, settings));
+        else if (!anyHY3)
+            read.push_back(import_runs::bestTimesFromSDIF(text, settings));
+    }
+    return PreparedImport{QStringLiteral("Import Best Times"),
+                          [read = std::move(read), fileName, settings](TeamDatabase& db) {
+                              std::vector<ImportReport> reports;
+                              for (const import_runs::BestTimeText& text : read)
+                                  reports.push_back(import_runs::fileBestTimes(text, db, settings));
+                              return combinedBestTimesReport(reports, fileName);
+                          }};
 }
 
 ImportReport combinedBestTimesReport(const std::vector<ImportReport>& reports, const QString& fileName)
@@ -202,11 +226,11 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
     const QString actionName = QStringLiteral("Import Roster");
     if (lowerFileExtension(path) == QLatin1String("csv")) {
         const std::optional<QByteArray> bytes = readWholeImportFile(path);
-        QString text = bytes ? decodeTextFile(*bytes) : QString();
+        const QString text = bytes ? decodeTextFile(*bytes) : QString();
         if (text.isEmpty())
             throw Error(QStringLiteral("Couldn't read the file"), fileName);
-        return PreparedImport{actionName, [text = std::move(text), fileName, settings](TeamDatabase& db) {
-                                  const CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text);
+        CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text);
+        return PreparedImport{actionName, [rows = std::move(rows), fileName, settings](TeamDatabase& db) {
                                   ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
                                   noteSkippedRosterLines(rows, report);
                                   if (!rows.unmatchedHeaders.isEmpty()) {
@@ -219,14 +243,17 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
     std::vector<ImportTextFile> texts = readImportFile(path, rosterMemberExtensions());
     if (texts.empty())
         throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No roster content found."));
-    return PreparedImport{actionName, [text = std::move(texts.front()), fileName, settings](TeamDatabase& db) {
-                              if (nameEndsWith(text, "csv")) {
-                                  const CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(text.text);
+    if (nameEndsWith(texts.front(), "csv")) {
+        CSVAthleteRows rows = CSVAthleteRow::rowsFromCSV(texts.front().text);
+        return PreparedImport{actionName, [rows = std::move(rows), fileName, settings](TeamDatabase& db) {
                                   ImportReport report = importAthleteCSV(rows.rows, fileName, db, settings.options);
                                   noteSkippedRosterLines(rows, report);
                                   return report;
-                              }
-                              return importHY3File(HY3File::parse(text.text), fileName, db, settings.options);
+                              }};
+    }
+    HY3File file = HY3File::parse(texts.front().text);
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
+                              return importHY3File(file, fileName, db, settings.options);
                           }};
 }
 
@@ -236,12 +263,16 @@ PreparedImport prepareStandardsImport(const QString& path)
     std::vector<NamedBytes> files = hytekBinaryFiles(path, {QStringLiteral("std"), QStringLiteral("st2")});
     if (files.empty())
         throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No .STD content found."));
-    return PreparedImport{QStringLiteral("Import Standards"), [files = std::move(files), fileName](TeamDatabase& db) {
+    std::vector<std::pair<TimeStandardSet, QString>> sets;
+    for (const NamedBytes& file : files) {
+        if (std::optional<TimeStandardSet> set = parseHytekStandards(file.bytes, file.name))
+            sets.emplace_back(std::move(*set), file.name);
+    }
+    return PreparedImport{QStringLiteral("Import Standards"), [sets = std::move(sets), fileName](TeamDatabase& db) {
+                              // Each set is filed; the report is the last one's.
                               std::optional<ImportReport> kept;
-                              for (const NamedBytes& file : files) {
-                                  if (const std::optional<TimeStandardSet> set = parseHytekStandards(file.bytes, file.name))
-                                      kept = importHytekStandards(*set, file.name, db);
-                              }
+                              for (const auto& [set, name] : sets)
+                                  kept = importHytekStandards(set, name, db);
                               if (kept)
                                   return *kept;
                               return unparsedHytekReport(QStringLiteral("Time Standards (STD)"), fileName,
@@ -266,17 +297,20 @@ PreparedImport prepareRecordsImport(const QString& path)
     std::vector<NamedBytes> files = hytekBinaryFiles(path, {QStringLiteral("rec")});
     if (files.empty())
         throw Error(QStringLiteral("Nothing readable"), QStringLiteral("No .REC content found."));
-    return PreparedImport{QStringLiteral("Import Records"), [files = std::move(files), fileName](TeamDatabase& db) {
+    std::vector<std::pair<RecordSet, QString>> sets;
+    for (const NamedBytes& file : files) {
+        if (std::optional<RecordSet> set = parseHytekRecords(file.bytes, file.name))
+            sets.emplace_back(std::move(*set), file.name);
+    }
+    return PreparedImport{QStringLiteral("Import Records"), [sets = std::move(sets), fileName](TeamDatabase& db) {
+                              // Each set is filed; the report is the last one's.
                               std::optional<ImportReport> kept;
-                              for (const NamedBytes& file : files) {
-                                  const std::optional<RecordSet> set = parseHytekRecords(file.bytes, file.name);
-                                  if (!set)
-                                      continue;
-                                  fileRecordSet(*set, db);
+                              for (const auto& [set, name] : sets) {
+                                  fileRecordSet(set, db);
                                   ImportReport report;
                                   report.kind = QStringLiteral("Records (REC)");
-                                  report.fileName = file.name;
-                                  report.recordsAdded = qint64(set->rows.size());
+                                  report.fileName = name;
+                                  report.recordsAdded = qint64(set.rows.size());
                                   kept = std::move(report);
                               }
                               if (kept)

@@ -1,11 +1,16 @@
 #pragma once
 
 // The imports of the Import page, one per kind of file, as two steps: a
-// `prepare…` function reads and checks the file and either refuses it with an
-// `Error` (title and detail for the user; nothing has been changed) or gives
-// a `PreparedImport`, whose `apply` makes the whole import on a database
+// `prepare…` function reads, parses and checks the file and either refuses it
+// with an `Error` (title and detail for the user; nothing has been changed) or
+// gives a `PreparedImport`, whose `apply` makes the whole import on a database
 // value and returns its report. The caller runs `apply` inside one named edit
 // of the store, so each import is one undo step.
+//
+// The `prepare…` functions touch no database and no QObject, so the page runs
+// them on a worker thread: everything that takes long with a large file
+// (reading, inflating, decoding, parsing) happens there, and `apply` only
+// files what was read.
 
 #include "io/import_options.h"
 #include "io/import_report.h"

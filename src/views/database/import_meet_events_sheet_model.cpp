@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
 
 namespace qvl {
 
@@ -265,18 +266,27 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
     std::optional<MeetEventsImport::Outcome> applied;
     std::optional<DSVEntriesImport::Outcome> entries;
     const std::optional<dsv::Document> entriesList = entriesDocument();
-    const bool made = m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
-        applied = MeetEventsImport::apply(m_file, target, m_updateMatched, m_removeMissing, db);
-        const bool teamThere = m_entriesTeamID && std::any_of(db.teams.cbegin(), db.teams.cend(), [&](const Team& t) {
-                                   return t.id == *m_entriesTeamID;
-                               });
-        if (entriesList && teamThere && applied->meetID) {
-            // The events of a new meet come from this file, so its entries
-            // always update them.
-            entries = DSVEntriesImport::apply(*entriesList, *applied->meetID, *m_entriesTeamID,
-                                              m_updateMatched || !m_toExisting, db);
-        }
-    });
+    bool made = false;
+    // The edit works on a copy: an import that runs out of memory part way
+    // leaves the database as it was.
+    try {
+        made = m_store.mutate(QStringLiteral("Import Meet Events"), [&](TeamDatabase& db) {
+            applied = MeetEventsImport::apply(m_file, target, m_updateMatched, m_removeMissing, db);
+            const bool teamThere = m_entriesTeamID
+                && std::any_of(db.teams.cbegin(), db.teams.cend(),
+                               [&](const Team& t) { return t.id == *m_entriesTeamID; });
+            if (entriesList && teamThere && applied->meetID) {
+                // The events of a new meet come from this file, so its entries
+                // always update them.
+                entries = DSVEntriesImport::apply(*entriesList, *applied->meetID, *m_entriesTeamID,
+                                                  m_updateMatched || !m_toExisting, db);
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        m_store.showError(QStringLiteral("Couldn't import the file"),
+                          fileName() + QStringLiteral(" needs more memory than there is. Nothing was changed."));
+        return std::nullopt;
+    }
     // A refused edit (another database being put in place) was reported by
     // the store; nothing was imported, so there is nothing to log or report.
     if (!made || !applied)

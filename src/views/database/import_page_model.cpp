@@ -4,6 +4,7 @@
 
 #include "io/import/meet_events_file.h"
 #include "model/localization.h"
+#include "platform/async/background.h"
 #include "store/database_store.h"
 #include "store/import_recording.h"
 #include "ui/data_window.h"
@@ -198,55 +199,161 @@ void ImportPageModel::handlePendingImport()
 
 void ImportPageModel::run(ImportCardRun run, const QString& path, const QString& laterKind)
 {
-    const ImportRunSettings settings = runSettings();
     switch (run) {
-    case ImportCardRun::meetFile:
-        return runPrepared([&] { return prepareMeetFileImport(path, settings); });
-    case ImportCardRun::bestTimes:
-        return runPrepared([&] { return prepareBestTimesImport(path, settings); });
-    case ImportCardRun::eventsFile:
-        return runPrepared([&] { return prepareEventsFileImport(path, settings); });
-    case ImportCardRun::roster:
-        return runPrepared([&] { return prepareRosterImport(path, settings); });
-    case ImportCardRun::standards:
-        return runPrepared([&] { return prepareStandardsImport(path); });
-    case ImportCardRun::records:
-        return runPrepared([&] { return prepareRecordsImport(path); });
-    case ImportCardRun::meetEvents:
-        // No busy state and no edit here: the sheet makes the import.
-        if (std::optional<MeetEventsImportRequest> request
-            = makeMeetEventsRequest(path, m_options.targetMeetID, m_store)) {
-            m_eventsRequest = std::move(request);
-            Q_EMIT eventsRequestChanged();
-        }
-        return;
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
-    case ImportCardRun::zephane:
-        return openZephaneMeet(path);
-    case ImportCardRun::lenexOrDSV:
-        return runLenex(path);
     case ImportCardRun::harnel: {
         const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
         m_store.showError(refusal.title(), refusal.detail());
         return;
     }
+    case ImportCardRun::meetFile:
+    case ImportCardRun::bestTimes:
+    case ImportCardRun::eventsFile:
+    case ImportCardRun::meetEvents:
+    case ImportCardRun::roster:
+    case ImportCardRun::standards:
+    case ImportCardRun::records:
+    case ImportCardRun::lenexOrDSV:
+    case ImportCardRun::zephane:
+        return startReading(run, path);
     }
 }
 
 void ImportPageModel::openZephaneMeet(const QString& path)
 {
+    startReading(ImportCardRun::zephane, path);
+}
+
+ImportPageModel::DatabaseKey ImportPageModel::databaseKey() const
+{
+    return DatabaseKey{m_store.currentPath(), m_store.db().databaseID};
+}
+
+void ImportPageModel::startReading(ImportCardRun run, const QString& path)
+{
+    ImportJob job;
+    job.run = run;
+    job.path = path;
+    job.settings = runSettings();
+    job.targetMeetID = m_options.targetMeetID;
+    job.database = m_store.db();
+    const quint64 id = ++m_lastRunID;
+    m_readingRuns.insert(id);
+    updateBusy();
+    spawn(this, readAndFinish(std::move(job), id, databaseKey()), *m_scheduler);
+}
+
+Task<void> ImportPageModel::readAndFinish(ImportJob job, quint64 runID, DatabaseKey key)
+{
+    const QString fileName = QFileInfo(job.path).fileName();
+    std::optional<ImportReading> reading;
+    std::optional<Error> refusal;
+    bool outOfMemory = false;
+    // A named std::function: g++ 12 mishandles lambdas and temporaries with
+    // destructors inside a co_await expression.
+    std::function<ImportReading()> work = [reader = m_reader, job = std::make_shared<const ImportJob>(std::move(job))] {
+        return reader(*job);
+    };
     try {
-        ZKMeet meet = readZephaneMeetFile(path);
-        m_zkxPending = ZephanePending{std::move(meet), QFileInfo(path).fileName()};
-    } catch (const Error& refusal) {
-        m_store.showError(refusal.title(), refusal.detail());
-        return;
+        reading = co_await runInBackground(std::move(work));
+    } catch (const Error& e) {
+        refusal = e;
     } catch (const std::bad_alloc&) {
-        showOutOfMemory(path);
-        return;
+        outOfMemory = true;
+    } catch (const std::exception&) {
+        // A reader fault other than a refusal: the file is not taken, and
+        // the user is told so rather than left with a page that stays busy.
+        refusal = Error(QStringLiteral("Couldn't import the file"),
+                        localized(QStringLiteral("%1 couldn't be read. Nothing was changed.")).arg(fileName));
     }
-    Q_EMIT zkxPendingChanged();
+    // Cancelled while it was read: nothing of it is kept or shown.
+    if (m_readingRuns.erase(runID) == 0)
+        co_return;
+    updateBusy();
+    if (refusal) {
+        m_store.showError(refusal->title(), refusal->detail());
+        co_return;
+    }
+    if (outOfMemory || !reading) {
+        showOutOfMemory(fileName);
+        co_return;
+    }
+    if (reading->prepared) {
+        if (databaseKey() != key) {
+            m_store.showError(QStringLiteral("Couldn't import the file"),
+                              localized(QStringLiteral("Another database was opened while %1 was read, so nothing "
+                                                       "was imported. Import the file again."))
+                                  .arg(fileName));
+            co_return;
+        }
+        applyPrepared(*reading->prepared);
+    } else if (reading->eventsRequest) {
+        // The sheet makes its own import: no edit here.
+        m_eventsRequest = std::move(reading->eventsRequest);
+        Q_EMIT eventsRequestChanged();
+    } else if (reading->zkxPending) {
+        m_zkxPending = std::move(reading->zkxPending);
+        Q_EMIT zkxPendingChanged();
+    }
+}
+
+void ImportPageModel::cancelReading()
+{
+    m_readingRuns.clear();
+    m_previewRun = 0;
+    updateBusy();
+}
+
+ImportReading readImportJob(const ImportJob& job)
+{
+    const QString fileName = QFileInfo(job.path).fileName();
+    const auto eventsRequest = [&] {
+        return MeetEventsImportRequest{job.path, job.targetMeetID,
+                                       QVariant::fromValue(readMeetEventsFile(job.path))};
+    };
+    ImportReading reading;
+    switch (job.run) {
+    case ImportCardRun::meetFile:
+        reading.prepared = prepareMeetFileImport(job.path, job.settings);
+        break;
+    case ImportCardRun::bestTimes:
+        reading.prepared = prepareBestTimesImport(job.path, job.settings);
+        break;
+    case ImportCardRun::eventsFile:
+        reading.prepared = prepareEventsFileImport(job.path, job.settings);
+        break;
+    case ImportCardRun::roster:
+        reading.prepared = prepareRosterImport(job.path, job.settings);
+        break;
+    case ImportCardRun::standards:
+        reading.prepared = prepareStandardsImport(job.path);
+        break;
+    case ImportCardRun::records:
+        reading.prepared = prepareRecordsImport(job.path);
+        break;
+    case ImportCardRun::meetEvents:
+        reading.eventsRequest = eventsRequest();
+        break;
+    case ImportCardRun::lenexOrDSV: {
+        const std::optional<QByteArray> bytes = readWholeImportFile(job.path);
+        // A meet program goes to the meet events sheet, which makes its own
+        // import.
+        if (bytes && lenexFileGoesToMeetEvents(*bytes))
+            reading.eventsRequest = eventsRequest();
+        else
+            reading.prepared = prepareLenexImport(fileName, bytes, job.settings, job.database);
+        break;
+    }
+    case ImportCardRun::zephane:
+        reading.zkxPending = ZephanePending{readZephaneMeetFile(job.path), fileName};
+        break;
+    case ImportCardRun::teamManager:
+    case ImportCardRun::harnel:
+        // Never read here: the page previews or refuses these itself.
+        throw Error(QStringLiteral("Couldn't import the file"), fileName);
+    }
+    return reading;
 }
 
 void ImportPageModel::importZephaneChoice(ZephaneImportPart part)
@@ -275,25 +382,6 @@ void ImportPageModel::cancelZephaneChoice()
     Q_EMIT zkxPendingChanged();
 }
 
-void ImportPageModel::runLenex(const QString& path)
-{
-    std::optional<QByteArray> bytes;
-    bool program = false;
-    try {
-        bytes = readWholeImportFile(path);
-        program = bytes && lenexFileGoesToMeetEvents(*bytes);
-    } catch (const std::bad_alloc&) {
-        showOutOfMemory(path);
-        return;
-    }
-    // A meet program goes to the meet events sheet, which makes its own
-    // import: no busy state and no edit here.
-    if (program)
-        return run(ImportCardRun::meetEvents, path);
-    const ImportRunSettings settings = runSettings();
-    runPrepared([&] { return prepareLenexImport(QFileInfo(path).fileName(), bytes, settings, m_store.db()); });
-}
-
 void ImportPageModel::showOutOfMemory(const QString& path)
 {
     m_store.showError(QStringLiteral("Couldn't import the file"),
@@ -303,61 +391,60 @@ void ImportPageModel::showOutOfMemory(const QString& path)
 
 void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare)
 {
-    // Reading a file or applying it may run out of memory or refuse it part
-    // way; either way the database is left as it was (the edit works on a
-    // copy) and the reason is shown.
-    const auto refuse = [this](const QString& title, const QString& detail) {
-        setBusy(false);
-        m_store.showError(title, detail);
-    };
-    const QString outOfMemory =
-        localized(QStringLiteral("There is not enough memory to import this file. Nothing was changed."));
-    setBusy(true);
     PreparedImport prepared;
     try {
         prepared = prepare();
     } catch (const Error& refusal) {
-        refuse(refusal.title(), refusal.detail());
+        m_store.showError(refusal.title(), refusal.detail());
         return;
     } catch (const std::bad_alloc&) {
-        refuse(QStringLiteral("Couldn't import the file"), outOfMemory);
+        m_store.showError(QStringLiteral("Couldn't import the file"),
+                          localized(QStringLiteral("There is not enough memory to import this file. Nothing was "
+                                                   "changed.")));
         return;
     }
+    applyPrepared(prepared);
+}
+
+void ImportPageModel::applyPrepared(const PreparedImport& prepared)
+{
+    // Applying a file may run out of memory or refuse it part way; the edit
+    // works on a copy, so the database is left as it was and the reason is
+    // shown.
     std::optional<ImportReport> report;
     bool applied = false;
     try {
         applied = m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); });
     } catch (const Error& refusal) {
-        refuse(refusal.title(), refusal.detail());
+        m_store.showError(refusal.title(), refusal.detail());
         return;
     } catch (const std::bad_alloc&) {
-        refuse(QStringLiteral("Couldn't import the file"), outOfMemory);
+        m_store.showError(QStringLiteral("Couldn't import the file"),
+                          localized(QStringLiteral("There is not enough memory to import this file. Nothing was "
+                                                   "changed.")));
         return;
     }
-    if (!applied || !report) {
-        // The store refused the edit (another database is being put in
-        // place) and said so; there is nothing to finish.
-        setBusy(false);
-        return;
-    }
-    finishImport(*report);
+    // Not applied: the store refused the edit (another database is being
+    // put in place) and said so; there is nothing to finish.
+    if (applied && report)
+        finishImport(*report);
 }
 
 void ImportPageModel::finishImport(const ImportReport& report)
 {
     m_report = report;
-    m_busy = false;
     // Refused only while another database is being put in place, when the
     // import's own edit was refused too: the store's message stays up.
     if (recordImport(m_store, importLogEntry(report)))
         m_store.postMessage(QStringLiteral("Import complete"), report.summaryText());
+    m_busy = !m_readingRuns.empty() || m_previewRun != 0;
     Q_EMIT changed();
 }
 
 void ImportPageModel::meetEventsImportFinished(const ImportReport& report)
 {
     m_report = report;
-    m_busy = false;
+    m_busy = !m_readingRuns.empty() || m_previewRun != 0;
     Q_EMIT changed();
 }
 
@@ -371,7 +458,9 @@ void ImportPageModel::clearEventsRequest()
 
 void ImportPageModel::previewTeamManagerFile(const QString& path)
 {
-    setBusy(true);
+    const quint64 id = ++m_lastRunID;
+    m_previewRun = id;
+    updateBusy();
     if (m_tmSheet && !m_tmSheet->busy())
         delete m_tmSheet.data();
     // A new directory for each preview; a run still reading the last one keeps
@@ -379,23 +468,23 @@ void ImportPageModel::previewTeamManagerFile(const QString& path)
     m_tmExtractDir = std::make_unique<QTemporaryDir>();
     const QString extractDir = m_tmExtractDir->isValid() ? m_tmExtractDir->path() : QString();
     QPointer<ImportPageModel> self(this);
-    QThreadPool::globalInstance()->start([self, path, extractDir] {
+    QThreadPool::globalInstance()->start([self, id, path, extractDir] {
         // Nothing may leave a pool thread: an exception there ends the
-        // program. A file the reader cannot hold in memory shows as one that
-        // cannot be opened.
+        // program. A file the reader cannot hold in memory, or that makes it
+        // fail otherwise, shows as one that cannot be opened.
         std::optional<MdbPreview> preview;
         try {
             if (!(extractDir.isEmpty() && QFileInfo(path).suffix().toLower() == u"zip"))
                 preview = readTeamManagerPreview(path, extractDir);
-        } catch (const std::bad_alloc&) {
-            preview.reset();
-        } catch (const Error&) {
+        } catch (const std::exception&) {
             preview.reset();
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, path, preview = std::move(preview)]() mutable {
-                if (self)
+            [self, id, path, preview = std::move(preview)]() mutable {
+                // Dropped when the page went away or the preview was
+                // cancelled (or replaced) meanwhile.
+                if (self && self->m_previewRun == id)
                     self->showTeamManagerPreview(path, std::move(preview));
             },
             Qt::QueuedConnection);
@@ -404,7 +493,8 @@ void ImportPageModel::previewTeamManagerFile(const QString& path)
 
 void ImportPageModel::showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview)
 {
-    setBusy(false);
+    m_previewRun = 0;
+    updateBusy();
     if (!preview) {
         m_store.showError(QStringLiteral("Couldn't open the database"), teamManagerOpenFailureDetail(chosenPath));
         return;
@@ -419,8 +509,9 @@ void ImportPageModel::showTeamManagerPreview(const QString& chosenPath, std::opt
     Q_EMIT tmSheetRequested();
 }
 
-void ImportPageModel::setBusy(bool busy)
+void ImportPageModel::updateBusy()
 {
+    const bool busy = !m_readingRuns.empty() || m_previewRun != 0;
     if (m_busy == busy)
         return;
     m_busy = busy;
@@ -436,6 +527,11 @@ std::optional<MeetEventsImportRequest> makeMeetEventsRequest(const QString& path
         return MeetEventsImportRequest{path, targetMeetID, QVariant::fromValue(std::move(file))};
     } catch (const Error& refusal) {
         store.showError(refusal.title(), refusal.detail());
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        store.showError(QStringLiteral("Couldn't read the file"),
+                        localized(QStringLiteral("There is not enough memory to read %1. Nothing was changed."))
+                            .arg(QFileInfo(path).fileName()));
         return std::nullopt;
     }
 }

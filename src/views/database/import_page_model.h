@@ -3,16 +3,20 @@
 // The Import page without its widgets: the options every import uses, the
 // cards and the run each starts, the routing of a file handed to the program
 // by its extension, the report of the last import and the meet-events
-// request that opens the meet events sheet. A run reads its file, refuses it
-// through the store's error alert, or applies it as one named edit and
-// finishes: the report is shown, logged outside undo and announced.
+// request that opens the meet events sheet.
 //
-// Everything runs on the main thread; every run is synchronous.
+// A run reads and parses its file on a worker thread while the page shows
+// that it is busy; back on the main thread it refuses the file through the
+// store's error alert, or applies it as one named edit and finishes: the
+// report is shown, logged outside undo and announced. The store is changed
+// only on the main thread, and only when the reading succeeded and was not
+// cancelled.
 
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
 #include "io/import_report.h"
 #include "io/import/zephane_import.h"
+#include "platform/async/task.h"
 #include "views/database/tm_import_sheet_model.h"
 #include "views/meets/meet_events_import.h"
 
@@ -22,8 +26,10 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QTemporaryDir;
@@ -64,6 +70,30 @@ struct ZephanePending {
     QString fileName;
 };
 
+// What a run hands to its worker: plain values only.
+struct ImportJob {
+    ImportCardRun run = ImportCardRun::meetFile;
+    QString path;
+    ImportRunSettings settings;
+    std::optional<QUuid> targetMeetID; // of a meet-events request
+    // The open database when the run started; a DSV list's clubs are matched
+    // with its teams.
+    TeamDatabase database;
+};
+
+// What the worker read: one of an import to apply, a meet-events request or a
+// meet document waiting for the user's choice.
+struct ImportReading {
+    std::optional<PreparedImport> prepared;
+    std::optional<MeetEventsImportRequest> eventsRequest;
+    std::optional<ZephanePending> zkxPending;
+};
+
+// Reads and parses a job's file; throws `Error` to refuse it. Runs on a worker
+// thread, so it may touch no QObject and no store.
+using ImportReader = std::function<ImportReading(const ImportJob&)>;
+ImportReading readImportJob(const ImportJob& job);
+
 // The page's options, fresh each time the page opens. All switches start on.
 struct ImportPageOptions {
     bool addNewAthletes = true;
@@ -86,6 +116,11 @@ public:
     explicit ImportPageModel(DatabaseStore& store, QObject* parent = nullptr);
     ~ImportPageModel() override;
 
+    // Where the runs' steps resume on the main thread (tests pass their own)
+    // and what reads a job's file on the worker (tests inject failures).
+    void setScheduler(TaskScheduler& scheduler) { m_scheduler = &scheduler; }
+    void setReader(ImportReader reader) { m_reader = std::move(reader); }
+
     // The thirteen cards in column order.
     static const std::vector<ImportCard>& cards();
 
@@ -100,14 +135,18 @@ public:
     // newest start first.
     std::vector<std::pair<QString, std::optional<QUuid>>> targetMeetChoices() const;
 
+    // A run is reading its file, or a TEAM MANAGER file is being previewed.
     bool busy() const { return m_busy; }
+    // Drops every file still being read, and a TEAM MANAGER preview: nothing
+    // of them is stored or shown. An import already applied stays.
+    void cancelReading();
     const std::optional<ImportReport>& report() const { return m_report; }
     const std::optional<MeetEventsImportRequest>& eventsRequest() const { return m_eventsRequest; }
     // While set, the page asks which part of the document to import.
     const std::optional<ZephanePending>& zkxPending() const { return m_zkxPending; }
 
-    // Reads a meet document (no busy state, no edit) and keeps it for the
-    // choice; refuses it through the store's error alert.
+    // Reads a meet document on a worker and keeps it for the choice (no
+    // edit); refuses it through the store's error alert.
     void openZephaneMeet(const QString& path);
     // Imports the chosen part of the waiting document as one edit.
     void importZephaneChoice(ZephaneImportPart part);
@@ -147,17 +186,39 @@ Q_SIGNALS:
     void zkxPendingChanged();
 
 private:
+    // The store's file and database when a run started: an import read for
+    // one database is not applied to another.
+    struct DatabaseKey {
+        QString path;
+        std::optional<QUuid> databaseID;
+        bool operator==(const DatabaseKey&) const = default;
+    };
+    DatabaseKey databaseKey() const;
+
     void showTeamManagerPreview(const QString& chosenPath, std::optional<MdbPreview> preview);
 
+    // Starts reading the file of `run` on a worker.
+    void startReading(ImportCardRun run, const QString& path);
+    Task<void> readAndFinish(ImportJob job, quint64 runID, DatabaseKey key);
+    // Prepares on this thread (nothing is read), then applies.
     void runPrepared(const std::function<PreparedImport()>& prepare);
+    // The one named edit of a prepared import, then the finishing step.
+    void applyPrepared(const PreparedImport& prepared);
     // "Couldn't import the file": the file needs more memory than there is.
     void showOutOfMemory(const QString& path);
-    void runLenex(const QString& path);
-    void setBusy(bool busy);
+    void updateBusy();
 
     DatabaseStore& m_store;
+    TaskScheduler* m_scheduler = &TaskScheduler::mainThread();
+    ImportReader m_reader = readImportJob;
     ImportPageOptions m_options;
     bool m_busy = false;
+    // Runs whose files are being read; a run missing here when its reading
+    // ends was cancelled.
+    std::set<quint64> m_readingRuns;
+    quint64 m_lastRunID = 0;
+    // The TEAM MANAGER preview being read, 0 for none.
+    quint64 m_previewRun = 0;
     std::optional<ImportReport> m_report;
     std::optional<MeetEventsImportRequest> m_eventsRequest;
     std::optional<ZephanePending> m_zkxPending;

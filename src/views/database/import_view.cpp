@@ -22,7 +22,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -156,6 +159,7 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     // Never narrower than the content: the page area scrolls a narrow
     // window sideways rather than cutting the options off.
     auto* scroll = new PageScrollArea(this);
+    m_scroll = scroll;
     outer->addWidget(scroll);
 
     auto* body = new QWidget(scroll);
@@ -180,9 +184,7 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     m_content->addWidget(description);
     m_content->addWidget(buildOptions());
     m_content->addWidget(buildCards());
-    m_busy = plainLabel(localized(QStringLiteral("Importing\u2026")), body);
-    m_busy->setObjectName(QStringLiteral("importingLine"));
-    m_content->addWidget(m_busy);
+    m_content->addWidget(buildBusyRow(body));
     m_content->addStretch(1);
     scroll->setContent(body);
 
@@ -246,6 +248,32 @@ QWidget* ImportView::buildOptions()
     return card;
 }
 
+QWidget* ImportView::buildBusyRow(QWidget* parent)
+{
+    // Files are read on a worker: the bar moves while the window stays live,
+    // and Cancel drops what is still being read.
+    m_busy = new QWidget(parent);
+    m_busy->setObjectName(QStringLiteral("importingRow"));
+    auto* row = new QHBoxLayout(m_busy);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* bar = new QProgressBar(m_busy);
+    bar->setObjectName(QStringLiteral("importingProgress"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    ZoomedFrame::apply(bar, 160, std::nullopt);
+    QLabel* label = plainLabel(localized(QStringLiteral("Importing\u2026")), m_busy);
+    label->setObjectName(QStringLiteral("importingLine"));
+    auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), m_busy);
+    cancel->setObjectName(QStringLiteral("cancelImport"));
+    connect(cancel, &QPushButton::clicked, this, [this] { m_model.cancelReading(); });
+    row->addWidget(bar);
+    row->addWidget(label);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    return m_busy;
+}
+
 QWidget* ImportView::buildCards()
 {
     auto* columns = new QWidget(this);
@@ -293,7 +321,17 @@ void ImportView::refreshTargetMeets()
 
 void ImportView::refreshState()
 {
+    const bool startedNow = m_model.busy() && m_busy->isHidden();
     m_busy->setVisible(m_model.busy());
+    // The row sits below the cards, out of sight in a short window: a run
+    // that starts brings it into view, so the progress is seen.
+    if (startedNow) {
+        QPointer<ImportView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->m_busy->isHidden())
+                self->m_scroll->ensureWidgetVisible(self->m_busy);
+        });
+    }
     if (m_lastImport) {
         m_content->removeWidget(m_lastImport);
         m_lastImport->deleteLater();

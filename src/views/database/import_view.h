@@ -1,7 +1,8 @@
 #pragma once
 
 // The Import page: the title and description, the options card, the import
-// cards in three columns, the "Importing…" line and the last import's card.
+// cards in three columns, the "Importing…" progress row (with Cancel while a
+// file is read) and the last import's card.
 // It binds an `ImportPageModel`: the cards open their panels through it, a
 // file handed to the program is taken when the page shows and whenever the
 // store's pending import changes, and a meet-events request shows the meet
@@ -16,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qvl {
@@ -66,6 +68,7 @@ protected:
 private:
     QWidget* buildOptions();
     QWidget* buildCards();
+    QWidget* buildBusyRow(QWidget* parent);
     void refreshTargetMeets();
     void refreshState();
     void showEventsSheet();
@@ -78,7 +81,8 @@ private:
     QList<ImportCardButton*> m_cards;
     QComboBox* m_target = nullptr;
     QLineEdit* m_teamCode = nullptr;
-    QLabel* m_busy = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_busy = nullptr; // the progress row
     QWidget* m_lastImport = nullptr;
     bool m_sheetShown = false;
 };

@@ -14,6 +14,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace qvl {
 
@@ -56,6 +58,33 @@ std::optional<QString> extractDatabase(const QString& zipPath, const QString& ex
 }
 
 } // namespace
+
+namespace tm_import_sheet_model {
+
+const QString outOfMemory
+    = QStringLiteral("The import stopped: the file needs more memory than is available. Nothing was imported.");
+
+// Runs an import and never throws: nothing may leave a pool thread (an
+// exception there ends the program), and a run that fails gives back the
+// database it was handed, so nothing of it is applied.
+TMDatabaseImporter::Summary guardedImport(const MdbOptionsSheetModel::Importer& importer, const QString& path,
+                                          const TMSchemaGuess& guess, const TMDatabaseImporter::Options& options,
+                                          TeamDatabase& db)
+{
+    const TeamDatabase before = db;
+    try {
+        return importer(path, guess, options, db);
+    } catch (const std::bad_alloc&) {
+        db = before;
+        return noteOnly(outOfMemory);
+    } catch (const std::exception& error) {
+        db = before;
+        return noteOnly(
+            QStringLiteral("The import stopped: %1. Nothing was imported.").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace tm_import_sheet_model
 
 std::optional<MdbPreview> readTeamManagerPreview(const QString& chosenPath, const QString& extractDir)
 {
@@ -104,7 +133,16 @@ ImportReport teamManagerReport(const TMDatabaseImporter::Summary& summary, const
 TMDatabaseImporter::Summary importTeamManagerFile(const QString& path, const TMSchemaGuess& guess,
                                                   const TMDatabaseImporter::Options& options, TeamDatabase& db)
 {
-    std::unique_ptr<MDBReader> reader = MDBReader::open(path);
+    // The run itself gives the database back whole when it fails; opening the
+    // file comes before it and may run out of memory as well.
+    std::unique_ptr<MDBReader> reader;
+    try {
+        reader = MDBReader::open(path);
+    } catch (const std::bad_alloc&) {
+        return noteOnly(tm_import_sheet_model::outOfMemory);
+    } catch (const std::exception&) {
+        return noteOnly(reopenFailed);
+    }
     if (!reader)
         return noteOnly(reopenFailed);
     return TMImport::run(*reader, guess.tables, guess.standardTables, options, db);
@@ -202,8 +240,9 @@ void MdbOptionsSheetModel::runImport()
     const QString path = m_preview.path;
     const std::shared_ptr<const TMSchemaGuess> guess = m_preview.guess;
     QPointer<MdbOptionsSheetModel> self(this);
-    QThreadPool::globalInstance()->start([self, start, copy, path, guess]() mutable {
-        TMDatabaseImporter::Summary summary = importTeamManagerFile(path, *guess, start.options, copy);
+    QThreadPool::globalInstance()->start([self, start, copy, path, guess, importer = m_importer]() mutable {
+        TMDatabaseImporter::Summary summary
+            = tm_import_sheet_model::guardedImport(importer, path, *guess, start.options, copy);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, start, summary = std::move(summary), copy = std::move(copy)]() mutable {
@@ -220,7 +259,8 @@ void MdbOptionsSheetModel::runImportNow()
         return;
     const Start start = begin();
     TeamDatabase copy = m_store.db();
-    TMDatabaseImporter::Summary summary = importTeamManagerFile(m_preview.path, *m_preview.guess, start.options, copy);
+    TMDatabaseImporter::Summary summary
+        = tm_import_sheet_model::guardedImport(m_importer, m_preview.path, *m_preview.guess, start.options, copy);
     finish(start, std::move(summary), std::move(copy));
 }
 
@@ -238,7 +278,7 @@ void MdbOptionsSheetModel::finish(const Start& start, TMDatabaseImporter::Summar
         const QString path = m_preview.path;
         const TMSchemaGuess& guess = *m_preview.guess;
         const bool made = m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) {
-            summary = importTeamManagerFile(path, guess, start.options, db);
+            summary = tm_import_sheet_model::guardedImport(m_importer, path, guess, start.options, db);
         });
         if (!made)
             summary = noteOnly(otherDatabase);

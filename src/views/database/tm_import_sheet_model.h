@@ -92,6 +92,13 @@ public:
     // and with the range on its two days in order.
     TMDatabaseImporter::Options runOptions() const;
 
+    // What runs the import: `importTeamManagerFile` unless a test injects a
+    // failure. It may throw; the sheet turns that into the report's note and
+    // keeps the database as it was.
+    using Importer = std::function<TMDatabaseImporter::Summary(
+        const QString& path, const TMSchemaGuess& guess, const TMDatabaseImporter::Options& options, TeamDatabase& db)>;
+    void setImporter(Importer importer) { m_importer = std::move(importer); }
+
     // Starts the import on a worker thread; finishes on the main thread by
     // applying it and calling the completion. Does nothing while busy.
     void runImport();
@@ -118,6 +125,7 @@ private:
     MdbPreview m_preview;
     QString m_onlyTeamCode;
     std::function<void(const ImportReport&)> m_onDone;
+    Importer m_importer = importTeamManagerFile;
     bool m_busy = false;
 };
 

@@ -6,11 +6,13 @@
 
 #include "app/navigation_state.h"
 #include "app/scripted_presenter.h"
+#include "common/gui_test_support.h"
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "store/zip_writer.h"
 #include "ui/data_window_store.h"
+#include "views/database/import_page_model.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,6 +29,13 @@ inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& membe
     for (const auto& [name, data] : members)
         writer.add(name, data);
     return writer.archiveData(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+}
+
+// Runs the event loop until the page has read every file it was handed and
+// finished with it (a refusal shown, an import applied, a sheet requested).
+inline bool runsFinished(const ImportPageModel& model, int timeoutMs = 20000)
+{
+    return waitUntil([&] { return !model.busy(); }, timeoutMs);
 }
 
 inline const char* const kEV3Fixture = "hytek/Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3";

@@ -50,6 +50,7 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
         store.setPendingImportPath(c.path);
         EXPECT_TRUE(store.pendingImportPath().isEmpty());
         EXPECT_EQ(runs, 2); // set, then cleared
+        ASSERT_TRUE(test::runsFinished(model));
         if (c.undoName) {
             ASSERT_EQ(store.undoStack().size(), steps + 1);
             EXPECT_EQ(store.undoStack().last().actionName, *c.undoName);
@@ -88,6 +89,7 @@ TEST_F(ImportPageModelTest, FinishedImportIsShownLoggedAnnouncedAndUndoneWhole)
 {
     ImportPageModel model(store);
     model.run(ImportCardRun::meetFile, write(QStringLiteral("meet.hy3"), hy3()));
+    ASSERT_TRUE(test::runsFinished(model));
     ASSERT_TRUE(model.report());
     EXPECT_FALSE(model.busy());
     EXPECT_EQ(model.report()->kind, QStringLiteral("Meet Results (HY3)"));
@@ -110,9 +112,11 @@ TEST_F(ImportPageModelTest, RefusedFileLeavesNoStepNoEntryAndThePreviousReport)
 {
     ImportPageModel model(store);
     model.run(ImportCardRun::meetFile, write(QStringLiteral("meet.hy3"), hy3()));
+    ASSERT_TRUE(test::runsFinished(model));
     const ImportReport before = *model.report();
     const qsizetype steps = store.undoStack().size();
     model.run(ImportCardRun::bestTimes, write(QStringLiteral("empty.hy3"), {}));
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Nothing readable")});
     EXPECT_EQ(presenter.warningDetails, QStringList{QStringLiteral("No .hy3/.cl2/.sd3 content found in empty.hy3.")});
     EXPECT_FALSE(model.busy());
@@ -125,6 +129,7 @@ TEST_F(ImportPageModelTest, StandardsThatDoNotParseStillFinishAsAnImport)
 {
     ImportPageModel model(store);
     model.run(ImportCardRun::standards, write(QStringLiteral("cuts.std"), "no standards here"));
+    ASSERT_TRUE(test::runsFinished(model));
     ASSERT_TRUE(model.report());
     EXPECT_EQ(model.report()->exceptions, QStringList{QStringLiteral("File didn't parse as a Hy-Tek STD file.")});
     EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import Standards"));
@@ -152,6 +157,7 @@ TEST_F(ImportPageModelTest, CardPanelsOfferOneFileAndACancelChangesNothing)
     presenter.openAnswers = {write(QStringLiteral("r.rec"), test::readFixture(QStringLiteral("hytek/records.rec"))),
                              write(QStringLiteral("ignored.rec"), "x")};
     model.pick(records);
+    ASSERT_TRUE(test::runsFinished(model));
     ASSERT_TRUE(model.report());
     EXPECT_EQ(model.report()->fileName, QStringLiteral("r.rec"));
     EXPECT_EQ(store.db().recordSets.size(), 1);
@@ -190,6 +196,7 @@ TEST_F(ImportPageModelTest, MeetEventsCardMakesARequestForTheTargetOrRefuses)
     model.options().targetMeetID = target;
     model.run(ImportCardRun::meetEvents,
               write(QStringLiteral("program.ev3"), test::readFixture(QString::fromLatin1(test::kEV3Fixture))));
+    ASSERT_TRUE(test::runsFinished(model));
     ASSERT_TRUE(model.eventsRequest());
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(model.eventsRequest()->targetMeetID, target);
@@ -198,6 +205,7 @@ TEST_F(ImportPageModelTest, MeetEventsCardMakesARequestForTheTargetOrRefuses)
 
     model.clearEventsRequest();
     model.run(ImportCardRun::meetEvents, write(QStringLiteral("m.lef"), "<LENEX version=\"3.0\"/>"));
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_FALSE(model.eventsRequest());
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
 
@@ -246,8 +254,10 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
             if (pending) {
                 store.setPendingImportPath(path);
                 model.handlePendingImport();
+                ASSERT_TRUE(test::runsFinished(model));
             } else {
                 model.run(c.card, path);
+                ASSERT_TRUE(test::runsFinished(model));
             }
             EXPECT_EQ(store.undoStack().size(), steps + 1);
             EXPECT_EQ(store.db().importLog.size(), std::min<qsizetype>(logged + 1, 200));
@@ -294,6 +304,7 @@ TEST_F(LenexImportRunTest, ResultsImportAsOneStepAndUndoWhole)
     const QString path = fixtureFile("lenex-java_example-results.lxf");
     store.setPendingImportPath(path);
     model.handlePendingImport();
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(u',').toStdString();
     ASSERT_TRUE(model.report());
     EXPECT_EQ(model.report()->kind, QStringLiteral("Meet Results (Lenex)"));
@@ -306,6 +317,7 @@ TEST_F(LenexImportRunTest, ResultsImportAsOneStepAndUndoWhole)
     const ImportCard& lenexCard = *std::find_if(ImportPageModel::cards().cbegin(), ImportPageModel::cards().cend(),
                                                 [](const ImportCard& c) { return c.laterKind == QLatin1String("LENEX"); });
     model.runCard(lenexCard, path);
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_EQ(model.report()->resultsAdded + model.report()->relaysAdded, 0);
     EXPECT_EQ(store.db().results.size(), 537);
     EXPECT_EQ(store.undoStack().size(), 2);
@@ -327,13 +339,14 @@ TEST_F(LenexImportRunTest, ProgramsGoToTheMeetEventsSheet)
     QObject::connect(&model, &ImportPageModel::changed, &model, [&] { ++changes; });
 
     // A diving program on the Lenex card: the sheet gets it, the page is
-    // never busy and nothing is edited.
+    // busy only while the file is read, and nothing is edited.
     const QByteArray diving = "<?xml version=\"1.0\"?><LENEX version=\"3.0\"><MEETS><MEET name=\"Dive Day\">"
                               "<ZPHDIVINGEVENT number=\"1\" board=\"3M\"/><RESULT eventid=\"x\" /></MEET></MEETS></LENEX>";
     model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("dive.lef"), diving), QStringLiteral("LENEX"));
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_EQ(requests, 1);
     ASSERT_TRUE(model.eventsRequest());
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes, 2); // busy, then not
     EXPECT_FALSE(model.busy());
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_TRUE(presenter.warnings.isEmpty());
@@ -341,6 +354,7 @@ TEST_F(LenexImportRunTest, ProgramsGoToTheMeetEventsSheet)
 
     // The lifesaving program has no event this program swims.
     model.run(ImportCardRun::lenexOrDSV, fixtureFile("meet.lxf"), QStringLiteral("LENEX"));
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_FALSE(model.eventsRequest());
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
     EXPECT_TRUE(store.undoStack().isEmpty());
@@ -361,6 +375,7 @@ TEST_F(LenexImportRunTest, FilesThatAreNoLenexAreRefused)
         presenter.warnings.clear();
         presenter.warningDetails.clear();
         model.run(ImportCardRun::lenexOrDSV, path, QStringLiteral("LENEX"));
+        ASSERT_TRUE(test::runsFinished(model));
         EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't read Lenex")});
         EXPECT_EQ(presenter.warningDetails, QStringList{QStringLiteral("The file didn't parse as .lxf/.lef.")});
         EXPECT_FALSE(model.busy());
@@ -373,6 +388,7 @@ TEST_F(LenexImportRunTest, FilesThatAreNoLenexAreRefused)
     presenter.warningDetails.clear();
     const QByteArray v5 = "FORMAT:Wettkampfdefinitionsliste;5;";
     model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("d.dsv7"), v5), QStringLiteral("DSV"));
+    ASSERT_TRUE(test::runsFinished(model));
     EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't read the DSV file")});
     EXPECT_EQ(presenter.warningDetails, QStringList{*dsv::validationMessage(v5)});
     EXPECT_TRUE(store.undoStack().isEmpty());

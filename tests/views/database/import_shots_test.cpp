@@ -105,10 +105,14 @@ TEST_F(ImportShots, MeetDocumentQuestionImportsTheChosenPart)
         store.setPresenter(&dialogs);
         QStringList buttons;
         bool pictured = false;
-        QTimer::singleShot(300, &view, [&] {
+        // The question comes once the document was read on a worker: look
+        // for it until it is up.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &view, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            poll.stop();
             EXPECT_EQ(box->text(), QStringLiteral("What should be imported from this meet file?"));
             for (QAbstractButton* b : box->buttons())
                 buttons << b->text();
@@ -119,8 +123,10 @@ TEST_F(ImportShots, MeetDocumentQuestionImportsTheChosenPart)
                 if (b->text() == QLatin1String("Results"))
                     b->click();
         });
+        poll.start(50);
         view.model().run(ImportCardRun::zephane, path);
-        test::settle(800);
+        ASSERT_TRUE(test::waitUntil([&] { return pictured; }, 20000));
+        test::settle(300);
         store.setPresenter(&presenter);
         ASSERT_TRUE(pictured);
         buttons.sort();

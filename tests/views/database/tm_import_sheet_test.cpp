@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace qvl {
 namespace {
 
@@ -241,6 +243,31 @@ TEST_F(TmImportSheetTest, AnotherDatabaseOpenedMeanwhileGetsNothing)
     expected.exceptions = QStringList{QStringLiteral(
         "Another database was opened while the import ran, so nothing was imported. Import the file again.")};
     EXPECT_EQ(*done, expected);
+}
+
+// The import running out of memory on the worker, after it changed its copy
+// of the database: the program goes on, the report says why, and none of the
+// copy's changes reach the database.
+TEST_F(TmImportSheetTest, RunOutOfMemoryOnTheWorkerIsReportedAndChangesNothing)
+{
+    std::optional<ImportReport> done;
+    auto sheet = sheetOf(test::TmFixture{}.bytes(), &done);
+    sheet->setImporter([](const QString& path, const TMSchemaGuess& guess, const TMDatabaseImporter::Options& options,
+                          TeamDatabase& db) -> TMDatabaseImporter::Summary {
+        (void)importTeamManagerFile(path, guess, options, db);
+        throw std::bad_alloc();
+    });
+    int finished = 0;
+    QObject::connect(sheet.get(), &MdbOptionsSheetModel::finished, [&finished] { ++finished; });
+    sheet->runImport();
+    ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 20000));
+    EXPECT_FALSE(sheet->busy());
+    EXPECT_TRUE(store.db().athletes.isEmpty());
+    EXPECT_TRUE(store.db().meets.isEmpty());
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->exceptions, QStringList{QStringLiteral("The import stopped: the file needs more memory than is "
+                                                           "available. Nothing was imported.")});
+    EXPECT_EQ(done->athletesAdded, 0);
 }
 
 TEST_F(TmImportSheetTest, FileGoneBeforeTheRunIsReported)

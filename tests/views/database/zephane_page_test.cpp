@@ -45,6 +45,7 @@ TEST_F(ZephaneImportPageTest, EachPartIsOneStepAndCancelImportsNothing)
         SCOPED_TRACE(c.answer.value_or(-1));
         const qsizetype steps = store.undoStack().size();
         model.run(ImportCardRun::zephane, path);
+        ASSERT_TRUE(test::runsFinished(model));
         ASSERT_TRUE(model.zkxPending());
         EXPECT_EQ(model.zkxPending()->fileName, QStringLiteral("dual.zkx"));
         EXPECT_EQ(store.undoStack().size(), steps); // reading makes no edit
@@ -81,6 +82,7 @@ TEST_F(ZephaneImportPageTest, ArchivesAndRefusals)
     model.run(ImportCardRun::zephane,
               write(QStringLiteral("zipped.zip"), test::zipOf({{QStringLiteral("read me.txt"), "hi"},
                                                                {QStringLiteral("Meet.JSON"), kDocument}})));
+    ASSERT_TRUE(test::runsFinished(model));
     ASSERT_TRUE(model.zkxPending());
     EXPECT_EQ(model.zkxPending()->meet.name, QStringLiteral("Dual"));
     model.cancelZephaneChoice();
@@ -105,6 +107,7 @@ TEST_F(ZephaneImportPageTest, ArchivesAndRefusals)
         presenter.warnings.clear();
         presenter.warningDetails.clear();
         model.run(ImportCardRun::zephane, c.path);
+        ASSERT_TRUE(test::runsFinished(model));
         EXPECT_FALSE(model.zkxPending());
         EXPECT_FALSE(model.busy());
         EXPECT_EQ(presenter.warnings, QStringList{QString::fromLatin1(c.title)});

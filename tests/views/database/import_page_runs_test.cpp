@@ -1,0 +1,293 @@
+// The Import page's runs read their files on a worker thread: the page is
+// busy meanwhile, the store changes only on the main thread once the reading
+// is done, and a cancelled or failed reading changes nothing stored.
+
+#include "import_fixture.h"
+
+#include "common/manual_scheduler.h"
+#include "views/database/import_page_model.h"
+#include "views/database/import_view.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace qvl {
+namespace import_page_runs_test {
+
+// Holds the reader until the test opens it, so that a test sees the run while
+// its file is being read.
+struct Gate {
+    QSemaphore opened;
+    std::atomic<bool> entered = false;
+    std::atomic<bool> left = false;
+    std::atomic<bool> onMainThread = true;
+};
+
+ImportReader gatedReader(const std::shared_ptr<Gate>& gate)
+{
+    return [gate](const ImportJob& job) {
+        gate->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        gate->entered = true;
+        gate->opened.acquire();
+        ImportReading reading = readImportJob(job);
+        gate->left = true;
+        return reading;
+    };
+}
+
+// Runs Qt's event loop and the scheduler until `done` holds.
+template <typename F>
+bool pumpUntil(test::ManualScheduler& scheduler, F done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        scheduler.runUntilIdle();
+    }
+    return done();
+}
+
+// A few more turns of both, for anything a dropped run might still post.
+void drain(test::ManualScheduler& scheduler)
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        scheduler.runUntilIdle();
+    }
+}
+
+class ImportPageRunsTest : public test::ImportFixture {
+protected:
+    QString hy3Path()
+    {
+        return write(QStringLiteral("meet.hy3"),
+                     test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3")));
+    }
+    test::ManualScheduler scheduler;
+};
+
+TEST_F(ImportPageRunsTest, FileIsReadOnAWorkerAndAppliedOnTheMainThreadOnItsTurn)
+{
+    ImportPageModel model(store);
+    model.setScheduler(scheduler);
+    auto gate = std::make_shared<Gate>();
+    model.setReader(gatedReader(gate));
+    int changes = 0;
+    QObject::connect(&model, &ImportPageModel::changed, &model, [&] { ++changes; });
+
+    model.run(ImportCardRun::meetFile, hy3Path());
+    EXPECT_TRUE(model.busy());
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return gate->entered.load(); }));
+    EXPECT_FALSE(gate->onMainThread);
+    // The main thread is free while the worker reads; nothing is stored yet.
+    EXPECT_TRUE(model.busy());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+
+    gate->opened.release();
+    // The finished reading waits for the page's scheduler to take its turn.
+    ASSERT_TRUE(test::waitUntil([&] { return gate->left && scheduler.pendingCount() > 0; }, 20000));
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(model.busy());
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return !model.busy(); }));
+    ASSERT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import meet.hy3"));
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->kind, QStringLiteral("Meet Results (HY3)"));
+    EXPECT_EQ(store.db().importLog.size(), 1);
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+}
+
+TEST_F(ImportPageRunsTest, CancelledReadingOrAPageThatWentAwayStoresNothing)
+{
+    const TeamDatabase before = store.db();
+    for (const bool pageGone : {false, true}) {
+        SCOPED_TRACE(pageGone);
+        auto model = std::make_unique<ImportPageModel>(store);
+        model->setScheduler(scheduler);
+        auto gate = std::make_shared<Gate>();
+        model->setReader(gatedReader(gate));
+        model->run(ImportCardRun::meetFile, hy3Path());
+        ASSERT_TRUE(pumpUntil(scheduler, [&] { return gate->entered.load(); }));
+        if (pageGone) {
+            model.reset();
+        } else {
+            model->cancelReading();
+            EXPECT_FALSE(model->busy());
+        }
+        gate->opened.release();
+        ASSERT_TRUE(pumpUntil(scheduler, [&] { return gate->left.load(); }));
+        drain(scheduler);
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(store.db().athletes, before.athletes);
+        EXPECT_TRUE(store.db().importLog.isEmpty());
+        EXPECT_TRUE(presenter.warnings.isEmpty());
+        if (model) {
+            EXPECT_FALSE(model->report());
+            EXPECT_FALSE(model->busy());
+        }
+    }
+}
+
+// Each way a reading can fail, on the worker or while its edit is applied:
+// the reason is shown, the page is no longer busy, and the database, its
+// undo steps, its import log and the page's last report stay as they were.
+TEST_F(ImportPageRunsTest, FailedReadingOrApplyingIsShownAndStoresNothing)
+{
+    ImportPageModel model(store);
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::runsFinished(model));
+    ASSERT_TRUE(model.report());
+    const ImportReport lastReport = *model.report();
+    const TeamDatabase before = store.db();
+    const qsizetype steps = store.undoStack().size();
+
+    const auto throwing = [](auto exception) {
+        return ImportReader([exception](const ImportJob&) -> ImportReading { throw exception; });
+    };
+    // Adds an athlete to the edit's copy, then runs out of memory.
+    const ImportReader failingApply = [](const ImportJob&) {
+        ImportReading reading;
+        reading.prepared = PreparedImport{QStringLiteral("Import meet.hy3"), [](TeamDatabase& db) -> ImportReport {
+                                              Athlete half;
+                                              half.lastName = QStringLiteral("Half");
+                                              db.athletes.append(half);
+                                              throw std::bad_alloc();
+                                          }};
+        return reading;
+    };
+    struct Case {
+        const char* name;
+        ImportReader reader;
+        QString title;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"refusal", throwing(Error(QStringLiteral("Nothing readable"), QStringLiteral("No roster content found."))),
+         QStringLiteral("Nothing readable"), QStringLiteral("No roster content found.")},
+        {"out of memory while reading", throwing(std::bad_alloc()), QStringLiteral("Couldn't import the file"),
+         QStringLiteral("There is not enough memory to import meet.hy3. Nothing was changed.")},
+        {"other reader fault", throwing(std::length_error("vector")), QStringLiteral("Couldn't import the file"),
+         QStringLiteral("meet.hy3 couldn't be read. Nothing was changed.")},
+        {"out of memory while applying", failingApply, QStringLiteral("Couldn't import the file"),
+         QStringLiteral("There is not enough memory to import this file. Nothing was changed.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        model.setReader(c.reader);
+        model.run(ImportCardRun::meetFile, hy3Path());
+        ASSERT_TRUE(test::runsFinished(model));
+        EXPECT_EQ(presenter.warnings, QStringList{c.title});
+        EXPECT_EQ(presenter.warningDetails, QStringList{c.detail});
+        EXPECT_EQ(store.undoStack().size(), steps);
+        EXPECT_EQ(store.db().athletes, before.athletes);
+        EXPECT_EQ(store.db().importLog, before.importLog);
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(*model.report(), lastReport);
+    }
+}
+
+// A real file that does not read, through the default reader: refused with
+// its own message, nothing stored.
+TEST_F(ImportPageRunsTest, UnreadableFilesAreRefusedFromTheWorker)
+{
+    ImportPageModel model(store);
+    struct Case {
+        ImportCardRun run;
+        QString path;
+        QString title;
+    };
+    const Case cases[] = {
+        {ImportCardRun::meetFile, write(QStringLiteral("empty.hy3"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::roster, dir.filePath(QStringLiteral("gone.csv")), QStringLiteral("Couldn't read the file")},
+        {ImportCardRun::lenexOrDSV, write(QStringLiteral("x.lxf"), "<html/>"), QStringLiteral("Couldn't read Lenex")},
+        {ImportCardRun::zephane, write(QStringLiteral("x.zkx"), "{"), QStringLiteral("Couldn't read the meet file")},
+        {ImportCardRun::meetEvents, write(QStringLiteral("x.ev3"), {}), QStringLiteral("No meet events found")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        presenter.warnings.clear();
+        model.run(c.run, c.path);
+        EXPECT_TRUE(model.busy());
+        ASSERT_TRUE(test::runsFinished(model));
+        EXPECT_EQ(presenter.warnings, QStringList{c.title});
+        EXPECT_FALSE(model.eventsRequest());
+        EXPECT_FALSE(model.zkxPending());
+    }
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().importLog.isEmpty());
+}
+
+TEST_F(ImportPageRunsTest, AReadingForADatabaseThatWasReplacedIsNotApplied)
+{
+    TeamDatabase first;
+    first.databaseID = QUuid::createUuid();
+    load(first);
+    ImportPageModel model(store);
+    model.setScheduler(scheduler);
+    auto gate = std::make_shared<Gate>();
+    model.setReader(gatedReader(gate));
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return gate->entered.load(); }));
+
+    TeamDatabase second;
+    second.databaseID = QUuid::createUuid();
+    load(second);
+    gate->opened.release();
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return !model.busy(); }));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't import the file")});
+    EXPECT_EQ(presenter.warningDetails,
+              QStringList{QStringLiteral("Another database was opened while meet.hy3 was read, so nothing was "
+                                         "imported. Import the file again.")});
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().meets.isEmpty());
+    EXPECT_FALSE(model.report());
+}
+
+// On the page: a run that starts shows the moving bar with "Importing…" and
+// Cancel, scrolled into view in a short window; Cancel drops the reading.
+TEST_F(ImportPageRunsTest, PageShowsTheProgressRowInViewAndCancelDropsTheReading)
+{
+    ImportView view(store, navigation, *dataWindow);
+    view.resize(1100, 420);
+    view.show();
+    test::settle(100);
+    auto gate = std::make_shared<Gate>();
+    view.model().setReader(gatedReader(gate));
+    auto* row = view.findChild<QWidget*>(QStringLiteral("importingRow"));
+    auto* bar = view.findChild<QProgressBar*>(QStringLiteral("importingProgress"));
+    auto* cancel = view.findChild<QPushButton*>(QStringLiteral("cancelImport"));
+    ASSERT_TRUE(row && bar && cancel);
+    EXPECT_FALSE(row->isVisible());
+
+    view.model().run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::waitUntil([&] { return row->isVisible() && !row->visibleRegion().isEmpty(); }));
+    EXPECT_EQ(bar->maximum(), 0); // moving, not a fraction
+    test::saveScreenshot(view, QStringLiteral("importpage/reading"));
+
+    cancel->click();
+    EXPECT_FALSE(view.model().busy());
+    EXPECT_FALSE(row->isVisible());
+    gate->opened.release();
+    ASSERT_TRUE(test::waitUntil([&] { return gate->left.load(); }, 20000));
+    test::settle(200);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_FALSE(view.model().report());
+}
+
+} // namespace import_page_runs_test
+} // namespace qvl
