@@ -1,0 +1,9 @@
+#include "sync/mappings/mapped_adapters.h"
+
+namespace qvl {
+
+template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
+template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
+template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+
+} // namespace qvl

@@ -1,0 +1,21 @@
+#pragma once
+
+// The mapped adapters of the datasets mapped so far, compiled once here
+// rather than in every file that uses them.
+
+#include "sync/adapter/mac_mapped_sync_adapter.h"
+#include "sync/mappings/attendance_codes_sync_mapping.h"
+#include "sync/mappings/attendance_days_sync_mapping.h"
+#include "sync/mappings/facilities_sync_mapping.h"
+
+namespace qvl {
+
+extern template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
+extern template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
+extern template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+
+using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
+using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
+using AttendanceCodesSyncAdapter = MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+
+} // namespace qvl
