@@ -1,0 +1,85 @@
+#include "adapter_test_support.h"
+
+#include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace loopback_test {
+
+using namespace qvl::test;
+
+TeamDatabase smallClub()
+{
+    TeamDatabase db;
+    db.facilities = {facility(F1, QStringLiteral("Aquatic Center"), QStringLiteral("50 m")),
+                     facility(F2, QStringLiteral("Annex"))};
+    const QUuid team = QUuid::createUuid();
+    for (int day = 0; day < 3; ++day) {
+        AttendanceSessionEntry s;
+        s.teamID = team;
+        s.teamNameSnapshot = QStringLiteral("Sharks");
+        s.date = QDateTime(QDate(2026, 1, 5 + day), QTime(6, 0), Qt::UTC);
+        s.session = day == 1 ? AttendanceSession::pm : AttendanceSession::am;
+        s.createdAt = s.date;
+        s.updatedAt = s.date;
+        for (int i = 0; i < 2; ++i) {
+            AttendanceMark m;
+            m.athleteID = QUuid::createUuid();
+            m.codeToken = i == 0 ? QStringLiteral("P") : QStringLiteral("AE");
+            m.yardage = i == 0 ? std::optional<qint64>(4200) : std::nullopt;
+            s.records.push_back(m);
+        }
+        db.attendanceSessions.append(s);
+    }
+    const auto& codes = AttendanceCode::factoryDefaults();
+    db.attendanceCodes = QList<AttendanceCode>(codes.begin(), codes.end());
+    db.attendanceCodes[0].label = QStringLiteral("Here");
+    return db;
+}
+
+TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
+{
+    ManualScheduler scheduler;
+    SyncSide a(smallClub());
+    SyncSide b;
+    const QDateTime when = QDateTime(QDate(2026, 1, 9), QTime(9, 0), Qt::UTC);
+
+    const auto round = [&](SyncDataset dataset, auto mapping) {
+        SCOPED_TRACE(rawValue(dataset).toStdString());
+        auto from = a.adapter(dataset, mapping);
+        auto to = b.adapter(dataset, mapping);
+        SyncLedger& fromLedger = a.ledgers[dataset];
+        SyncLedger& toLedger = b.ledgers[dataset];
+        const LoopbackStep step = sendOnce(scheduler, *from, fromLedger, *to, toLedger, when);
+        ASSERT_TRUE(step.diff);
+        EXPECT_FALSE(step.diff->changed.empty());
+        EXPECT_TRUE(step.outcome.unapplied.empty());
+        EXPECT_EQ(step.outcome.added, qint64(step.diff->changed.size()));
+
+        for (auto [adapter, ledger] : {std::pair{from, &fromLedger}, std::pair{to, &toLedger}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->changed.empty());
+            EXPECT_TRUE(again->deleted.empty());
+            EXPECT_EQ(again->localCount, step.diff->localCount);
+        }
+    };
+    round(SyncDataset::facilities, FacilitiesSyncMapping());
+    round(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
+    round(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+
+    const TeamDatabase& got = b.store.db();
+    ASSERT_EQ(got.facilities.size(), 2);
+    // Lanes stay on the computer that has them.
+    Facility expected = a.store.db().facilities.at(0);
+    expected.lanes.reset();
+    EXPECT_EQ(got.facilities.at(0), expected);
+    EXPECT_EQ(got.attendanceSessions.size(), 3);
+    for (qsizetype i = 0; i < got.attendanceSessions.size(); ++i)
+        EXPECT_EQ(got.attendanceSessions.at(i), a.store.db().attendanceSessions.at(i));
+    EXPECT_EQ(got.attendanceCodes, a.store.db().attendanceCodes);
+}
+
+} // namespace loopback_test
+} // namespace qvl
