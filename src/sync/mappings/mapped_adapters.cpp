@@ -5,5 +5,7 @@ namespace qvl {
 template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
 template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
+template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 
 } // namespace qvl

@@ -7,15 +7,20 @@
 #include "sync/mappings/attendance_codes_sync_mapping.h"
 #include "sync/mappings/attendance_days_sync_mapping.h"
 #include "sync/mappings/facilities_sync_mapping.h"
+#include "sync/mappings/practice_sync_mappings.h"
 
 namespace qvl {
 
 extern template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
 extern template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 extern template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+extern template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
+extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 using AttendanceCodesSyncAdapter = MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+using PracticeEntriesSyncAdapter = MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
+using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 
 } // namespace qvl
