@@ -35,6 +35,29 @@ TeamDatabase smallClub()
     const auto& codes = AttendanceCode::factoryDefaults();
     db.attendanceCodes = QList<AttendanceCode>(codes.begin(), codes.end());
     db.attendanceCodes[0].label = QStringLiteral("Here");
+
+    PracticeGroup group;
+    group.name = QStringLiteral("Seniors");
+    group.athleteIDs = {QUuid::createUuid(), QUuid::createUuid()};
+    group.splitDays = {DayOfWeek::saturday, DayOfWeek::monday};
+    group.teamID = team;
+    db.practiceGroups = {group};
+    for (int i = 0; i < 2; ++i) {
+        PracticeCalendarEntry practice;
+        practice.date = QDateTime(QDate(2026, 1, 12 + i), QTime(0, 0), Qt::UTC);
+        practice.teamID = team;
+        practice.title = QStringLiteral("Aerobic %1").arg(i);
+        practice.createdAt = practice.date;
+        practice.updatedAt = practice.date;
+        practice.groupID = i == 0 ? std::optional(group.id) : std::nullopt;
+        if (i == 1) {
+            Practice structured;
+            structured.date = practice.date;
+            structured.requiredEquipment = {EquipmentItem::snorkel, EquipmentItem::fins};
+            practice.structuredPractice = structured;
+        }
+        db.practiceEntries.append(practice);
+    }
     return db;
 }
 
@@ -68,6 +91,8 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
     round(SyncDataset::facilities, FacilitiesSyncMapping());
     round(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
     round(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+    round(SyncDataset::practiceGroups, PracticeGroupsSyncMapping());
+    round(SyncDataset::practiceEntries, PracticeEntriesSyncMapping());
 
     const TeamDatabase& got = b.store.db();
     ASSERT_EQ(got.facilities.size(), 2);
@@ -79,6 +104,8 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
     for (qsizetype i = 0; i < got.attendanceSessions.size(); ++i)
         EXPECT_EQ(got.attendanceSessions.at(i), a.store.db().attendanceSessions.at(i));
     EXPECT_EQ(got.attendanceCodes, a.store.db().attendanceCodes);
+    EXPECT_EQ(got.practiceGroups, a.store.db().practiceGroups);
+    EXPECT_EQ(got.practiceEntries, a.store.db().practiceEntries);
 }
 
 } // namespace loopback_test
