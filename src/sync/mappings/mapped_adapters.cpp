@@ -7,5 +7,6 @@ template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
+template class MacMappedSyncAdapter<RecordsSyncMapping>;
 
 } // namespace qvl

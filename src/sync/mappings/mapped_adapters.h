@@ -8,6 +8,7 @@
 #include "sync/mappings/attendance_days_sync_mapping.h"
 #include "sync/mappings/facilities_sync_mapping.h"
 #include "sync/mappings/practice_sync_mappings.h"
+#include "sync/mappings/records_sync_mapping.h"
 
 namespace qvl {
 
@@ -16,11 +17,13 @@ extern template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 extern template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
+extern template class MacMappedSyncAdapter<RecordsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 using AttendanceCodesSyncAdapter = MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 using PracticeEntriesSyncAdapter = MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
+using RecordsSyncAdapter = MacMappedSyncAdapter<RecordsSyncMapping>;
 
 } // namespace qvl
