@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qvl {
 namespace loopback_test {
 
@@ -105,7 +107,12 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
         EXPECT_EQ(got.attendanceSessions.at(i), a.store.db().attendanceSessions.at(i));
     EXPECT_EQ(got.attendanceCodes, a.store.db().attendanceCodes);
     EXPECT_EQ(got.practiceGroups, a.store.db().practiceGroups);
-    EXPECT_EQ(got.practiceEntries, a.store.db().practiceEntries);
+    // Records arrive in key order, not in the sender's order.
+    const auto byID = [](QList<PracticeCalendarEntry> list) {
+        std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return uuidText(x.id) < uuidText(y.id); });
+        return list;
+    };
+    EXPECT_EQ(byID(got.practiceEntries), byID(a.store.db().practiceEntries));
 }
 
 } // namespace loopback_test
