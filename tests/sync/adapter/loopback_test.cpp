@@ -60,6 +60,28 @@ TeamDatabase smallClub()
         }
         db.practiceEntries.append(practice);
     }
+
+    Team sharks;
+    sharks.id = team;
+    sharks.code = QStringLiteral("SHRK");
+    db.teams = {sharks};
+    RecordSet records;
+    records.name = QStringLiteral("Pool");
+    records.description = QStringLiteral("Pool Records \u2014 Aquatic Center");
+    RecordRow relay;
+    relay.stroke = Stroke::im;
+    relay.distance = 200;
+    relay.isRelay = true;
+    relay.time = 118.42;
+    relay.relayNames = QStringLiteral("Ames, Baker, Cole, Diaz");
+    relay.team = QStringLiteral("SHRK");
+    RecordRow dive;
+    dive.stroke = Stroke::diving;
+    dive.distance = 0;
+    dive.time = 312.46;
+    dive.holder = QStringLiteral("Evans");
+    records.rows = {relay, dive};
+    db.recordSets = {records};
     return db;
 }
 
@@ -95,6 +117,7 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
     round(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
     round(SyncDataset::practiceGroups, PracticeGroupsSyncMapping());
     round(SyncDataset::practiceEntries, PracticeEntriesSyncMapping());
+    round(SyncDataset::teamRecords, RecordsSyncMapping());
 
     const TeamDatabase& got = b.store.db();
     ASSERT_EQ(got.facilities.size(), 2);
@@ -113,6 +136,18 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
         return list;
     };
     EXPECT_EQ(byID(got.practiceEntries), byID(a.store.db().practiceEntries));
+    // The set is made on the receiving side with its label, course and
+    // category; the rows keep their IDs (the team text needs the team there).
+    ASSERT_EQ(got.recordSets.size(), 1);
+    EXPECT_EQ(got.recordSets.at(0).name, QStringLiteral("Pool"));
+    EXPECT_EQ(got.recordSets.at(0).description, a.store.db().recordSets.at(0).description);
+    std::set<QUuid> sent;
+    std::set<QUuid> received;
+    for (const RecordRow& row : a.store.db().recordSets.at(0).rows)
+        sent.insert(row.id);
+    for (const RecordRow& row : got.recordSets.at(0).rows)
+        received.insert(row.id);
+    EXPECT_EQ(received, sent);
 }
 
 } // namespace loopback_test
