@@ -8,9 +8,12 @@
 // `containerMeets`, never its name: a meet the user named "Imported Best
 // Times" (or one the best-time import made) is an ordinary meet.
 
+#include "model/meet_entry.h"
 #include "model/swim_result.h"
 #include "model/team_database.h"
 #include "sync/state/sync_ids.h"
+
+#include <vector>
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +21,41 @@
 
 namespace qvl {
 
+class SyncContext;
+
+// One phone event of a meet, built from a fold slot.
+struct MeetSyncSlot {
+    QUuid remoteID;
+    // The fold slot's entry event, else its first result event, else a new
+    // event.
+    MeetEvent event;
+    bool hasEntryEvent = false;
+    // The meet's entries of this phone event, in remote IDs.
+    std::vector<MeetEntry> entries;
+    // The meet's whole swims of this phone event, as stored (local IDs).
+    std::vector<SwimResult> results;
+    std::optional<MeetEvent> resultEvent;
+    // Read from a phone payload rather than built here.
+    bool fromRemote = false;
+
+    bool operator==(const MeetSyncSlot&) const = default;
+};
+
 struct MeetsSyncMapping {
+    // The meet's phone events with their entries and swims, in fold order;
+    // made once per context.
+    static const std::vector<MeetSyncSlot>& slots(const Meet& meet, SyncContext& context);
+    // A copy of the entry with its own, athlete, team and leg IDs remote.
+    static MeetEntry entryWithRemoteIDs(const MeetEntry& entry, const SyncIDMap& ids);
+    // The phone entry a swim belongs to: the slot's entry of the same
+    // athlete (or team and relay letter), else an ID derived from the meet,
+    // the phone event and the swimmer, which the meet payload gives the
+    // result-only entry it makes for such swims. `swim` carries remote
+    // athlete and team IDs. None for a relay split or without a phone event.
+    static std::optional<QUuid> entryID(const Meet& meet, const QString& meetKey,
+                                        const std::optional<QUuid>& phoneEventID, const SwimResult& swim,
+                                        const QUuid& swimLocalID, SyncContext& context);
+
     static const QString holderMeetName;
     static const QString holderMeetNotes;
 
