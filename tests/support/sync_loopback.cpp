@@ -34,7 +34,7 @@ SyncLedgerEntry ledgerEntry(const QByteArray& payload, const QDateTime& modified
 {
     SyncLedgerEntry entry;
     entry.compressedPayload = packSyncPayload(payload);
-    entry.payloadHash = sha256(payload);
+    entry.payloadHash = sha256Of(payload);
     entry.modifiedAt = modifiedAt;
     entry.serverModifiedAt = modifiedAt;
     return entry;

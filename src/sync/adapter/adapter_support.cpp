@@ -64,7 +64,7 @@ bool anyDropped(const std::map<QString, qint64>& dropped, const QStringList& key
 
 } // namespace adapter_support
 
-QByteArray sha256(QByteArrayView bytes)
+QByteArray sha256Of(QByteArrayView bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }

@@ -15,7 +15,7 @@
 
 namespace qvl {
 
-QByteArray sha256(QByteArrayView bytes);
+QByteArray sha256Of(QByteArrayView bytes);
 
 // The JSON text a ledger entry holds; none when it does not decompress.
 std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry);

@@ -44,7 +44,9 @@ using MacDiffCache = std::map<QString, MacDiffCacheEntry>;
 // What the comparison hands back to the main thread.
 struct MacDiffOutcome {
     LocalDiff diff;
-    std::map<QString, QByteArray> shadowUpdates;
+    // Prepared on the worker, so that storing them is cheap on the main
+    // thread.
+    std::map<QString, SyncShadowStore::PreparedShadow> shadowUpdates;
     std::set<QString> shadowDrops;
     MacDiffCache cache;
 };
@@ -94,7 +96,7 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
             ledgerPayload = WireJSON::tryRead(*bytes);
             // The shadow follows what the cloud holds.
             if (!shadowMatchesLedger)
-                out.shadowUpdates[key] = *bytes;
+                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
         };
         if (entry && (needs || !shadowMatchesLedger))
             fetchLedger();
@@ -111,7 +113,7 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
         }
 
         if (entry) {
-            const QByteArray viewHash = sha256(*canon);
+            const QByteArray viewHash = sha256Of(*canon);
             const auto cached = cache.find(key);
             if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
                 && cached->second.viewHash == viewHash) {
@@ -232,8 +234,8 @@ public:
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         m_diffCache = std::move(outcome.cache);
-        for (const auto& [key, bytes] : outcome.shadowUpdates)
-            m_shadows->setShadow(bytes, key, m_dataset);
+        for (const auto& [key, prepared] : outcome.shadowUpdates)
+            m_shadows->setPreparedShadow(prepared, key, m_dataset);
         const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
         for (const QString& key : outcome.shadowDrops) {
             if (shadowKeys.contains(key))
