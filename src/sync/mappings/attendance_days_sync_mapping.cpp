@@ -161,20 +161,32 @@ WireJSON AttendanceDaysSyncMapping::encode(const AttendanceSessionEntry& item, c
 void AttendanceDaysSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db,
                                              SyncIDMap& ids, const std::set<QString>&) const
 {
-    const auto firstWithKey = [&db, &ids](const QString& key) -> qsizetype {
+    const auto keyOf = [&ids](const AttendanceSessionEntry& s) {
+        return recordKey(ids.teams.remoteID(s.teamID), s.date, s.session);
+    };
+    // Key -> position of the first stored session with that key, made again
+    // only after a removal shifts the positions (one walk per change would
+    // make a large batch quadratic).
+    std::map<QString, qsizetype> firstWithKey;
+    bool indexValid = false;
+    const auto ensureIndex = [&] {
+        if (indexValid)
+            return;
+        firstWithKey.clear();
         const auto& sessions = std::as_const(db.attendanceSessions);
-        for (qsizetype i = 0; i < sessions.size(); ++i) {
-            const AttendanceSessionEntry& s = sessions.at(i);
-            if (recordKey(ids.teams.remoteID(s.teamID), s.date, s.session) == key)
-                return i;
-        }
-        return -1;
+        for (qsizetype i = 0; i < sessions.size(); ++i)
+            firstWithKey.try_emplace(keyOf(sessions.at(i)), i);
+        indexValid = true;
     };
     for (const MacSyncChange& change : changes) {
-        const qsizetype at = firstWithKey(change.key);
+        ensureIndex();
+        const auto found = firstWithKey.find(change.key);
+        const qsizetype at = found == firstWithKey.end() ? -1 : found->second;
         if (!change.isUpsert()) {
-            if (at >= 0)
+            if (at >= 0) {
                 db.attendanceSessions.removeAt(at);
+                indexValid = false;
+            }
             continue;
         }
         std::optional<AttendanceSessionEntry> existing;
@@ -186,8 +198,11 @@ void AttendanceDaysSyncMapping::applyChanges(const std::vector<MacSyncChange>& c
         decoded->teamID = ids.teams.localID(decoded->teamID);
         for (AttendanceMark& mark : decoded->records)
             mark.athleteID = ids.athletes.localID(mark.athleteID);
+        const QString newKey = keyOf(*decoded);
         if (at >= 0) {
             db.attendanceSessions[at] = std::move(*decoded);
+            if (newKey != change.key)
+                indexValid = false;
             continue;
         }
         const auto& sessions = std::as_const(db.attendanceSessions);
@@ -196,6 +211,7 @@ void AttendanceDaysSyncMapping::applyChanges(const std::vector<MacSyncChange>& c
         if (idTaken)
             decoded->id = QUuid::createUuid();
         db.attendanceSessions.append(std::move(*decoded));
+        firstWithKey.try_emplace(newKey, db.attendanceSessions.size() - 1);
     }
 }
 
