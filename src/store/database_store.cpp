@@ -343,7 +343,12 @@ void DatabaseStore::stepThroughHistory(bool forward)
     }
     UndoEntry entry = from.takeLast();
     to.append(UndoEntry{entry.actionName, m_db});
+    // The database ID is the open database's identity, not part of an edit:
+    // it may have been given after the snapshot was taken (sync binds to
+    // it), and stepping back must not make the database a stranger.
+    const std::optional<QUuid> databaseID = m_db.databaseID;
     m_db = std::move(entry.database);
+    m_db.databaseID = databaseID;
     m_db.updatedAt = nowWholeSeconds();
     ++m_revision;
     Q_EMIT databaseChanged();
@@ -834,7 +839,18 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
 
 bool DatabaseStore::applySyncChange(const Change& change)
 {
-    m_isApplyingSyncChange = true;
+    // The change would be lost with the database being put in its place;
+    // sync applies it again later. Nothing is posted: the user made no edit.
+    const bool replacing = std::any_of(m_documentWork.cbegin(), m_documentWork.cend(), [](const auto& work) {
+        return work.first == DocumentWork::opening || work.first == DocumentWork::restoring;
+    });
+    if (replacing)
+        return false;
+    struct ApplyingFlag {
+        bool& flag;
+        explicit ApplyingFlag(bool& f) : flag(f) { flag = true; }
+        ~ApplyingFlag() { flag = false; }
+    } applying(m_isApplyingSyncChange);
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
@@ -844,7 +860,6 @@ bool DatabaseStore::applySyncChange(const Change& change)
     bool saved = true;
     if (!m_currentPath.isEmpty())
         saved = save(m_currentPath, true);
-    m_isApplyingSyncChange = false;
     return saved;
 }
 

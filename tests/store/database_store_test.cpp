@@ -2,6 +2,8 @@
 
 #include "store/fake_presenter.h"
 
+#include "common/store_busy.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -226,6 +228,61 @@ TEST_F(DatabaseStoreTest, ASyncChangeOfADatabaseWithAFileIsSavedAtOnceAndQuietly
     EXPECT_FALSE(store.isDirty());
     EXPECT_FALSE(store.lastMessage().has_value());
     EXPECT_EQ(lastNames(readDatabase(file)), QStringList{QStringLiteral("Sync")});
+}
+
+TEST_F(DatabaseStoreTest, ASyncChangeWhileAnotherDatabaseOpensIsRefusedWithoutAnyChange)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    bool answer = true;
+    bool ran = false;
+    const test::ActionWhileOpening seen = test::runWhileOpeningAnotherDatabase(store, [&] {
+        answer = store.applySyncChange([&ran](TeamDatabase& db) {
+            ran = true;
+            db.athletes.append(athleteNamed(QStringLiteral("Sync")));
+        });
+    });
+    ASSERT_TRUE(seen.ranWhileOpening);
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(seen.changedNothing());
+    EXPECT_FALSE(store.isApplyingSyncChange());
+}
+
+TEST_F(DatabaseStoreTest, ASyncChangeThatThrowsChangesNothingAndEndsTheSyncFlag)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    const quint64 revision = store.revision();
+    EXPECT_THROW((void)store.applySyncChange([](TeamDatabase& db) {
+        db.athletes.append(athleteNamed(QStringLiteral("Sync")));
+        throw Error(QStringLiteral("Broken"), QStringLiteral("A mapping failed."));
+    }),
+                 Error);
+    EXPECT_FALSE(store.isApplyingSyncChange());
+    EXPECT_EQ(store.revision(), revision);
+    EXPECT_EQ(store.db().athletes.size(), 1);
+    // Later local edits count as local again.
+    int localChanges = 0;
+    QObject::connect(&store, &DatabaseStore::localChange, [&] { ++localChanges; });
+    addAthlete(store, QStringLiteral("Baker"));
+    EXPECT_EQ(localChanges, 1);
+}
+
+TEST_F(DatabaseStoreTest, UndoAndRedoKeepTheDatabaseIDGivenAfterTheEdit)
+{
+    addAthlete(store, QStringLiteral("Ames"));
+    addAthlete(store, QStringLiteral("Baker"));
+    ASSERT_FALSE(store.db().databaseID.has_value());
+    const QUuid id = store.ensureDatabaseID();
+    store.undo();
+    EXPECT_EQ(store.db().athletes.size(), 1);
+    EXPECT_EQ(store.db().databaseID, std::optional<QUuid>(id));
+    store.undo();
+    EXPECT_EQ(store.db().databaseID, std::optional<QUuid>(id));
+    store.redo();
+    store.redo();
+    EXPECT_EQ(store.db().athletes.size(), 2);
+    EXPECT_EQ(store.db().databaseID, std::optional<QUuid>(id));
+    EXPECT_EQ(store.ensureDatabaseID(), id);
 }
 
 TEST_F(DatabaseStoreTest, TheImportSnapshotStartsWhenTheNewestImportLogEntryChanges)

@@ -209,6 +209,22 @@ void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const 
     m_dirty.insert(dataset);
 }
 
+SyncShadowStore::PreparedShadow SyncShadowStore::prepareShadow(const QByteArray& payload)
+{
+    return PreparedShadow{payload, sha256(payload), packSyncPayload(payload)};
+}
+
+void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QString& key, SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    auto& map = shadowsOf(dataset);
+    const auto it = map.find(key);
+    if (it != map.end() && it->second.bytes == prepared.bytes)
+        return;
+    map.insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
+    m_dirty.insert(dataset);
+}
+
 void SyncShadowStore::updateIDs(const SyncIDMap& ids)
 {
     if (ids == m_ids)

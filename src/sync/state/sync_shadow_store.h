@@ -61,6 +61,18 @@ public:
     // again, or removing what is not there, changes nothing.
     void setShadow(const std::optional<QByteArray>& payload, const QString& key, SyncDataset dataset);
 
+    // A shadow with its hash and packed form, made on any thread: storing
+    // thousands of them (the first diff after joining) then costs the
+    // owner's thread neither the hashing nor the compression.
+    struct PreparedShadow {
+        QByteArray bytes;
+        QByteArray hash;
+        QByteArray packed;
+    };
+    static PreparedShadow prepareShadow(const QByteArray& payload);
+    // setShadow of a prepared shadow.
+    void setPreparedShadow(const PreparedShadow& shadow, const QString& key, SyncDataset dataset);
+
     void updateIDs(const SyncIDMap& ids);
     // Takes the dataset off the unverified list and saves; nothing when it is
     // not on it.

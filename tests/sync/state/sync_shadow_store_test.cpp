@@ -157,6 +157,29 @@ TEST_F(ShadowStoreTest, ShadowsRoundTripWithTheirDigests)
     EXPECT_EQ(third.shadowKeys(SyncDataset::teams), std::set<QString>{QStringLiteral("B")});
 }
 
+TEST_F(ShadowStoreTest, APreparedShadowIsStoredAndSavedLikeAnyOther)
+{
+    const QByteArray payload = R"({"id":"A","name":"Pool"})";
+    {
+        SyncShadowStore store(state(), queue);
+        const auto prepared = SyncShadowStore::prepareShadow(payload);
+        store.setPreparedShadow(prepared, QStringLiteral("A"), SyncDataset::facilities);
+        store.setShadow(payload, QStringLiteral("B"), SyncDataset::facilities);
+        EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::facilities), std::optional(payload));
+        EXPECT_EQ(store.hashes(SyncDataset::facilities).at(QStringLiteral("A")),
+                  store.hashes(SyncDataset::facilities).at(QStringLiteral("B")));
+        EXPECT_TRUE(store.isDirty(SyncDataset::facilities));
+        store.save();
+        queue.waitUntilIdle();
+        // The same bytes again change nothing.
+        store.setPreparedShadow(prepared, QStringLiteral("A"), SyncDataset::facilities);
+        EXPECT_FALSE(store.isDirty(SyncDataset::facilities));
+    }
+    SyncShadowStore again(state(), queue);
+    EXPECT_EQ(again.shadowData(QStringLiteral("A"), SyncDataset::facilities), std::optional(payload));
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
 TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
 {
     SyncShadowStore store(state(), queue);

@@ -1,0 +1,31 @@
+#pragma once
+
+// Small pieces the mapped adapter shares across its operations.
+
+#include "sync/state/sync_ledger.h"
+#include "sync/wire/sync_dataset.h"
+#include "sync/wire/wire_json.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace qvl {
+
+QByteArray sha256Of(QByteArrayView bytes);
+
+// The JSON text a ledger entry holds; none when it does not decompress.
+std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry);
+// That text read as a payload; none when either step fails.
+std::optional<WireJSON> decodedLedgerPayload(const QString& key, const std::map<QString, SyncLedgerEntry>& entries);
+
+// The open database dropped records of the dataset when it was read.
+bool datasetHadDroppedItems(const std::map<QString, qint64>& dropped, SyncDataset dataset);
+// Dropped records that a dataset's payloads carry (the athletes of teams,
+// the entries of meets): the diff would send them as deleted.
+bool datasetDroppedNestedItems(const std::map<QString, qint64>& dropped, SyncDataset dataset);
+
+} // namespace qvl

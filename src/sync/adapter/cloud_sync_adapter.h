@@ -1,0 +1,80 @@
+#pragma once
+
+// How the sync engine works with one dataset: it asks the adapter what
+// changed here, hands it incoming records and asks it for payloads, titles
+// and comparisons. The Mac-only extras are a second interface that only the
+// mapped adapter implements; the engine reaches them by a dynamic cast.
+
+#include "platform/async/task.h"
+#include "sync/state/sync_ledger.h"
+#include "sync/state/sync_results.h"
+#include "sync/wire/incoming_record.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace qvl {
+
+using SyncLedgerEntries = std::map<QString, SyncLedgerEntry>;
+
+// What the engine tells an apply besides the records.
+struct SyncApplyOptions {
+    // The first merge after joining is under way: the cloud's version wins
+    // every conflict.
+    bool firstMerge = false;
+    // Asked once per batch; false during a first merge leaves local edits
+    // that the cloud replaces out of `overwritten`.
+    std::function<bool()> keepReplacedEdits = [] { return true; };
+    // Asked once per batch: this computer's latest edit of the dataset.
+    std::function<QDateTime()> localEditTime = [] { return syncEpoch(); };
+    // An upload by this computer at or after this moment counts as recent.
+    QDateTime recentSince = syncEpoch();
+    // Takes the updated ledger before the database is written; false when
+    // the engine that started the batch no longer runs.
+    std::function<bool(const SyncLedger&)> commitLedger = [](const SyncLedger&) { return true; };
+};
+
+class CloudSyncAdapter {
+public:
+    virtual ~CloudSyncAdapter() = default;
+
+    virtual SyncDataset dataset() const = 0;
+    // None: no diff this time.
+    virtual Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) = 0;
+    virtual Task<std::optional<QByteArray>> currentPayload(QString key) = 0;
+    virtual Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                     SyncLedger ledger, SyncApplyOptions options) = 0;
+    // The number of records written.
+    virtual qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) = 0;
+    virtual bool restore(const QByteArray& payload) = 0;
+    virtual bool samePayload(const QByteArray& a, const QByteArray& b) = 0;
+    // The user-facing name of a payload, for conflict copies, messages and
+    // held deletions.
+    virtual std::optional<QString> title(const QByteArray& payload) = 0;
+    virtual bool isPristine(const QByteArray& payload) = 0;
+    // The outgoing payload with the members of the stored one that this
+    // version does not know carried in.
+    virtual QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) = 0;
+};
+
+class MacSyncAdapterExtras {
+public:
+    virtual ~MacSyncAdapterExtras() = default;
+    // Accepts the dataset's identifier map as it is.
+    virtual void acceptIDMap() = 0;
+    // The held keys whose stored copy matches a local item under another key.
+    virtual std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) = 0;
+};
+
+// True at the first ledger payload that the adapter finds pristine.
+bool ledgerHasPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter& adapter);
+
+} // namespace qvl

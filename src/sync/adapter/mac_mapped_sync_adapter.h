@@ -1,0 +1,807 @@
+#pragma once
+
+// The adapter of one dataset, generic over the dataset's mapping: it finds
+// what changed in the open database since the cloud last saw it, applies
+// incoming records newer-edit-wins, writes the cloud's versions back and
+// answers the engine's questions about payloads.
+//
+// Everything that touches the store, the shadow store or the diff cache runs
+// on the main thread; only the comparison of a local diff runs on a worker,
+// on copies taken before it starts. An adapter is bound to one database (by
+// its ID): while another database is open every operation answers nothing,
+// false or an empty result, and each checks the binding again after every
+// wait.
+
+#include "platform/async/background.h"
+#include "platform/async/task.h"
+#include "store/database_store.h"
+#include "sync/adapter/adapter_support.h"
+#include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/adapter/mac_sync_mapping.h"
+#include "sync/adapter/sync_context.h"
+#include "sync/adapter/sync_engine_sink.h"
+#include "sync/state/sync_shadow_store.h"
+#include "sync/wire/wire_key_schema.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace qvl {
+
+// What the last local diff learned about one key.
+struct MacDiffCacheEntry {
+    QByteArray ledgerHash; // the ledger entry's payload hash when compared
+    QByteArray viewHash;   // SHA-256 of the canonical bytes of the local payload
+    bool same = false;
+
+    bool operator==(const MacDiffCacheEntry&) const = default;
+};
+using MacDiffCache = std::map<QString, MacDiffCacheEntry>;
+
+// What the comparison hands back to the main thread.
+struct MacDiffOutcome {
+    LocalDiff diff;
+    // Prepared on the worker, so that storing them is cheap on the main
+    // thread.
+    std::map<QString, SyncShadowStore::PreparedShadow> shadowUpdates;
+    std::set<QString> shadowDrops;
+    MacDiffCache cache;
+};
+
+// The comparison of a local diff: a pure function of its inputs, run on a
+// worker. Touches neither the store nor the shadow store.
+template <MacSyncMapping M>
+MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, std::set<QString> known,
+                              const SyncLedgerEntries& ledger, const std::map<QString, QByteArray>& shadows,
+                              const std::map<QString, QByteArray>& hashes, const MacDiffCache& cache,
+                              std::optional<std::map<QString, QByteArray>> peerShadows)
+{
+    SyncContext context(std::move(db), std::move(ids), std::move(known), std::move(peerShadows));
+    const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
+    MacDiffOutcome out;
+    std::set<QString> seen;
+
+    const auto decodedShadow = [&shadows](const QString& key) -> std::optional<WireJSON> {
+        const auto it = shadows.find(key);
+        if (it == shadows.end())
+            return std::nullopt;
+        return WireJSON::tryRead(it->second);
+    };
+
+    for (const QString& key : mapping.localKeys(context)) {
+        if (!seen.insert(key).second)
+            continue;
+        const auto item = mapping.item(key, context);
+        if (!item)
+            continue;
+        const auto entryIt = ledger.find(key);
+        const SyncLedgerEntry* entry = entryIt == ledger.end() ? nullptr : &entryIt->second;
+        const bool needs = mapping.needsBasePayload(*item);
+        const auto hashIt = hashes.find(key);
+        const bool shadowMatchesLedger = entry && hashIt != hashes.end() && hashIt->second == entry->payloadHash;
+
+        // The cloud's payload, fetched only when it is needed.
+        std::optional<WireJSON> ledgerPayload;
+        bool ledgerTried = false;
+        const auto fetchLedger = [&] {
+            if (ledgerTried || !entry)
+                return;
+            ledgerTried = true;
+            const auto bytes = ledgerPayloadBytes(*entry);
+            if (!bytes)
+                return;
+            ledgerPayload = WireJSON::tryRead(*bytes);
+            // The shadow follows what the cloud holds.
+            if (!shadowMatchesLedger)
+                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
+        };
+        if (entry && (needs || !shadowMatchesLedger))
+            fetchLedger();
+
+        std::optional<WireJSON> base = ledgerPayload;
+        if (!base && needs)
+            base = decodedShadow(key);
+
+        const WireJSON payload = mapping.encode(*item, key, base ? &*base : nullptr, false, context);
+        const auto canon = canonicalBytes(mapping, payload);
+        if (!canon) {
+            out.diff.unencodable.insert(key);
+            continue;
+        }
+
+        if (entry) {
+            const QByteArray viewHash = sha256Of(*canon);
+            const auto cached = cache.find(key);
+            if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
+                && cached->second.viewHash == viewHash) {
+                out.cache.emplace(key, cached->second);
+                continue;
+            }
+            fetchLedger();
+            bool same = false;
+            if (ledgerPayload) {
+                const auto view = roundTrip(mapping, *ledgerPayload, key, item, context);
+                if (view) {
+                    const auto viewCanon = canonicalBytes(mapping, *view);
+                    same = viewCanon && *viewCanon == *canon;
+                }
+            }
+            out.cache.emplace(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
+            if (same)
+                continue;
+        }
+
+        // Changed: members the Mac left as its view of the cloud's version
+        // keep the cloud's value, the others take the Mac's.
+        std::optional<WireJSON> mergeBase = ledgerPayload;
+        if (!mergeBase)
+            mergeBase = decodedShadow(key);
+        WireJSON toSend = payload;
+        if (mergeBase) {
+            const auto view = roundTrip(mapping, *mergeBase, key, item, context);
+            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, payload, arrayKeys);
+        }
+        if (holdsNonFiniteNumber(toSend))
+            out.diff.unencodable.insert(key);
+        else
+            out.diff.changed[key] = toSend.write();
+    }
+
+    out.diff.localCount = qint64(seen.size());
+    for (const auto& entry : ledger) {
+        if (!seen.contains(entry.first))
+            out.diff.deleted.insert(entry.first);
+    }
+    for (const auto& shadow : shadows) {
+        if (!ledger.contains(shadow.first) && !seen.contains(shadow.first))
+            out.shadowDrops.insert(shadow.first);
+    }
+    return out;
+}
+
+template <MacSyncMapping M>
+class MacMappedSyncAdapter : public CloudSyncAdapter, public MacSyncAdapterExtras {
+public:
+    using Item = typename M::Item;
+
+    MacMappedSyncAdapter(SyncDataset dataset, M mapping, DatabaseStore* store,
+                         std::shared_ptr<SyncShadowStore> shadows, QUuid boundDatabaseID, SyncEngineSink* sink)
+        : m_dataset(dataset), m_mapping(std::move(mapping)), m_store(store), m_shadows(std::move(shadows)),
+          m_boundDatabaseID(boundDatabaseID), m_sink(sink)
+    {
+    }
+
+    const M& mapping() const { return m_mapping; }
+    const QUuid& boundDatabaseID() const { return m_boundDatabaseID; }
+    const MacDiffCache& diffCache() const { return m_diffCache; }
+    SyncShadowStore& shadowStore() const { return *m_shadows; }
+
+    // The store lives and its open database is the one this adapter serves.
+    bool openDatabaseIsBound() const
+    {
+        const DatabaseStore* store = m_store.data();
+        return store && store->db().databaseID && *store->db().databaseID == m_boundDatabaseID;
+    }
+
+    // A context over copies of the open database and the identifier map;
+    // none when the store is gone. Does not check the binding.
+    std::unique_ptr<SyncContext> makeContext(const std::set<QString>& known) const
+    {
+        const DatabaseStore* store = m_store.data();
+        if (!store)
+            return nullptr;
+        return std::make_unique<SyncContext>(store->db(), m_shadows->ids(), known, companionShadows());
+    }
+
+    std::optional<std::map<QString, QByteArray>> companionShadows() const
+    {
+        const auto companion = m_mapping.companionDataset();
+        if (!companion)
+            return std::nullopt;
+        return m_shadows->shadows(*companion);
+    }
+
+    bool sameCanonicalPayload(const WireJSON& a, const WireJSON& b) const
+    {
+        return qvl::sameCanonicalPayload(m_mapping, a, b);
+    }
+
+    // ---- CloudSyncAdapter ---------------------------------------------------
+
+    SyncDataset dataset() const override { return m_dataset; }
+
+    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
+    {
+        const auto self = m_self.lock();
+        if (!openDatabaseIsBound())
+            co_return std::nullopt;
+        const auto& dropped = m_store->lastOpenDroppedItems();
+        if (datasetHadDroppedItems(dropped, m_dataset)) {
+            if (m_sink)
+                m_sink->markSuspect(m_dataset);
+            if (datasetDroppedNestedItems(dropped, m_dataset))
+                co_return std::nullopt;
+        }
+        if (!co_await verifyIDMap(ledger))
+            co_return std::nullopt;
+        if (!openDatabaseIsBound())
+            co_return std::nullopt;
+
+        auto outcome = co_await runComparison(std::move(ledger), m_diffCache);
+        if (!openDatabaseIsBound())
+            co_return std::nullopt;
+        m_diffCache = std::move(outcome.cache);
+        for (const auto& [key, prepared] : outcome.shadowUpdates)
+            m_shadows->setPreparedShadow(prepared, key, m_dataset);
+        const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
+        for (const QString& key : outcome.shadowDrops) {
+            if (shadowKeys.contains(key))
+                m_shadows->setShadow(std::nullopt, key, m_dataset);
+        }
+        m_shadows->save();
+        co_return std::move(outcome.diff);
+    }
+
+    // False holds the dataset back: its identifier map does not agree with
+    // what the cloud holds.
+    Task<bool> verifyIDMap(SyncLedgerEntries ledger)
+    {
+        const auto self = m_self.lock();
+        const QString raw = rawValue(m_dataset);
+        if (!m_shadows->ids().unverified.contains(raw))
+            co_return true;
+        if (!openDatabaseIsBound())
+            co_return false;
+        if (ledger.empty()) {
+            m_shadows->markVerified(m_dataset);
+            co_return true;
+        }
+        const auto outcome = co_await runComparison(std::move(ledger), MacDiffCache());
+        if (!openDatabaseIsBound())
+            co_return false;
+        if (!m_shadows->ids().unverified.contains(raw))
+            co_return true;
+        if (outcome.diff.changed.empty() && outcome.diff.deleted.empty() && outcome.diff.unencodable.empty()) {
+            m_shadows->markVerified(m_dataset);
+            co_return true;
+        }
+        if (m_sink)
+            m_sink->reportUnreadableIDMap(m_dataset);
+        co_return false;
+    }
+
+    Task<std::optional<QByteArray>> currentPayload(QString key) override
+    {
+        co_return currentPayloadNow(key);
+    }
+
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
+                             SyncApplyOptions options) override
+    {
+        const auto self = m_self.lock();
+        // The last record of a key wins, at the place of its first.
+        {
+            std::map<QString, size_t> firstAt;
+            std::vector<IncomingRecord> kept;
+            for (IncomingRecord& record : records) {
+                const auto it = firstAt.find(record.key);
+                if (it == firstAt.end()) {
+                    firstAt.emplace(record.key, kept.size());
+                    kept.push_back(std::move(record));
+                } else {
+                    kept[it->second] = std::move(record);
+                }
+            }
+            records = std::move(kept);
+        }
+
+        ApplyOutcome out;
+        out.ledger = ledger;
+        const auto allUnapplied = [&records, &deletions, &ledger] {
+            ApplyOutcome failed;
+            failed.ledger = ledger;
+            for (const IncomingRecord& record : records)
+                failed.unapplied.insert(record.key);
+            failed.unapplied.insert(deletions.begin(), deletions.end());
+            return failed;
+        };
+
+        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        for (const auto& entry : ledger.entries)
+            known.insert(entry.first);
+
+        const bool verified = co_await verifyIDMap(ledger.entries);
+        if (!verified || !openDatabaseIsBound())
+            co_return allUnapplied();
+        std::unique_ptr<SyncContext> context = makeContext(known);
+        if (!context)
+            co_return allUnapplied();
+
+        // Records new to this computer may pair with local records first.
+        std::vector<MacSyncChange> fresh;
+        for (const IncomingRecord& record : records) {
+            if (known.contains(record.key) || m_mapping.item(record.key, *context))
+                continue;
+            if (auto payload = WireJSON::tryRead(record.payload))
+                fresh.push_back(MacSyncChange::upsert(record.key, std::move(*payload)));
+        }
+        if (!fresh.empty()) {
+            SyncIDMap ids = m_shadows->ids();
+            if (m_mapping.prepareIDs(fresh, *context, ids)) {
+                m_shadows->updateIDs(ids);
+                m_shadows->save();
+                m_diffCache.clear();
+                if (auto remade = makeContext(known))
+                    context = std::move(remade);
+            }
+        }
+
+        const QDateTime localEditTime = options.localEditTime ? options.localEditTime() : syncEpoch();
+        const bool keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
+        const auto& incoming = ledger;
+        SyncLedger& outLedger = out.ledger;
+        std::vector<MacSyncChange> changes;
+        std::map<QString, QByteArray> shadowUpdates;
+        std::set<QString> shadowDrops;
+
+        for (const IncomingRecord& record : records) {
+            const QString& key = record.key;
+            const auto remote = WireJSON::tryRead(record.payload);
+            if (!remote) {
+                out.unapplied.insert(key);
+                continue;
+            }
+            const auto payloadKey = m_mapping.key(*remote);
+            if (!payloadKey || *payloadKey != key) {
+                out.unapplied.insert(key);
+                continue;
+            }
+            const std::optional<Item> local = m_mapping.item(key, *context);
+            const auto normalized = roundTrip(m_mapping, *remote, key, local, *context);
+            if (!normalized) {
+                out.unapplied.insert(key);
+                continue;
+            }
+            if (!local) {
+                const auto deleting = incoming.deleting.find(key);
+                if (deleting != incoming.deleting.end() && deleting->second > record.modifiedAt) {
+                    if (auto entry = SyncLedgerEntry::fromIncoming(record))
+                        outLedger.entries[key] = std::move(*entry);
+                    out.discardedRemote[key] = record.payload;
+                    shadowUpdates[key] = record.payload;
+                    continue;
+                }
+            }
+
+            bool same = false;
+            bool edited = false;
+            std::optional<WireJSON> localPayload;
+            std::optional<QByteArray> localCopy;
+            if (local) {
+                localPayload = localPayloadFor(key, *local, incoming.entries, *context);
+                same = sameCanonicalPayload(*localPayload, *normalized);
+                edited = hasLocalEdit(key, *local, *localPayload, incoming.entries, *context);
+                localCopy = mergedLocalPayload(key, *local, *localPayload, incoming.entries, *context);
+            }
+            const auto pending = incoming.pendingSince.find(key);
+            const QDateTime editTime = pending != incoming.pendingSince.end() ? pending->second : localEditTime;
+            const bool localNewer = editTime > record.modifiedAt;
+
+            if (auto entry = SyncLedgerEntry::fromIncoming(record))
+                outLedger.entries[key] = std::move(*entry);
+            outLedger.deleting.erase(key);
+            shadowUpdates[key] = record.payload;
+
+            if (local && !same && edited && !options.firstMerge) {
+                const auto base = decodedLedgerPayload(key, incoming.entries);
+                if (auto merged = m_mapping.customMerge(base ? &*base : nullptr, *localPayload, *remote, localNewer)) {
+                    changes.push_back(MacSyncChange::upsert(key, merged->merged));
+                    outLedger.uploadedAt.erase(key);
+                    if (merged->droppedLocal && localCopy)
+                        out.overwritten[key] = *localCopy;
+                    if (sameCanonicalPayload(merged->merged, *remote)) {
+                        outLedger.pendingSince.erase(key);
+                        outLedger.pendingCopies.erase(key);
+                        out.cancelPending.insert(key);
+                    } else {
+                        if (merged->droppedRemote)
+                            out.discardedRemote[key] = record.payload;
+                        outLedger.pendingSince[key] = localNewer ? editTime : record.modifiedAt;
+                        outLedger.pendingCopies.erase(key);
+                        out.resend.insert(key);
+                    }
+                    continue;
+                }
+            }
+
+            if (local && same) {
+                outLedger.pendingSince.erase(key);
+                outLedger.pendingCopies.erase(key);
+                out.cancelPending.insert(key);
+                continue;
+            }
+            const bool remoteWins = !local || options.firstMerge || !edited || !localNewer;
+            if (!remoteWins) {
+                out.discardedRemote[key] = record.payload;
+                if (!outLedger.pendingSince.contains(key))
+                    outLedger.pendingSince[key] = localEditTime;
+                out.resend.insert(key);
+                continue;
+            }
+            if (!local) {
+                ++out.added;
+            } else {
+                if (edited) {
+                    if (localCopy && !(options.firstMerge && !keep))
+                        out.overwritten[key] = *localCopy;
+                } else if (keyDateOnOrAfter(key, options.firstMerge, incoming.uploadedAt, options.recentSince)) {
+                    if (localCopy)
+                        out.replacedOwn[key] = *localCopy;
+                }
+                ++out.replaced;
+            }
+            changes.push_back(MacSyncChange::upsert(key, *remote));
+            outLedger.pendingSince.erase(key);
+            outLedger.pendingCopies.erase(key);
+            outLedger.uploadedAt.erase(key);
+            out.cancelPending.insert(key);
+        }
+
+        const auto forgetEverywhere = [&outLedger](const QString& key) {
+            outLedger.entries.erase(key);
+            outLedger.deleting.erase(key);
+            outLedger.uploadedAt.erase(key);
+            outLedger.pendingSince.erase(key);
+            outLedger.pendingCopies.erase(key);
+        };
+        for (const QString& key : deletions) {
+            const std::optional<Item> local = m_mapping.item(key, *context);
+            if (!local) {
+                forgetEverywhere(key);
+                out.cancelPending.insert(key);
+                shadowDrops.insert(key);
+                continue;
+            }
+            const WireJSON localPayload = localPayloadFor(key, *local, incoming.entries, *context);
+            if (hasLocalEdit(key, *local, localPayload, incoming.entries, *context)) {
+                outLedger.entries.erase(key);
+                outLedger.deleting.erase(key);
+                if (!outLedger.pendingSince.contains(key))
+                    outLedger.pendingSince[key] = localEditTime;
+                out.resend.insert(key);
+                continue;
+            }
+            if (keyDateOnOrAfter(key, options.firstMerge, incoming.uploadedAt, options.recentSince)) {
+                if (auto copy = mergedLocalPayload(key, *local, localPayload, incoming.entries, *context))
+                    out.replacedOwn[key] = *copy;
+            }
+            changes.push_back(MacSyncChange::remove(key));
+            ++out.removed;
+            forgetEverywhere(key);
+            out.cancelPending.insert(key);
+            shadowDrops.insert(key);
+        }
+
+        if (options.commitLedger && !options.commitLedger(out.ledger))
+            co_return out;
+        if (!changes.empty() && !writeChanges(changes, known)) {
+            if (options.commitLedger)
+                (void)options.commitLedger(ledger);
+            co_return allUnapplied();
+        }
+        for (const auto& [key, bytes] : shadowUpdates) {
+            if (!shadowDrops.contains(key))
+                m_shadows->setShadow(bytes, key, m_dataset);
+            m_diffCache.erase(key);
+        }
+        for (const QString& key : shadowDrops)
+            m_shadows->setShadow(std::nullopt, key, m_dataset);
+        m_shadows->save();
+        co_return out;
+    }
+
+    // The one path by which incoming changes reach the database: one store
+    // change, put back whole when the store cannot save it.
+    bool writeChanges(const std::vector<MacSyncChange>& changes, const std::set<QString>& known)
+    {
+        DatabaseStore* store = m_store.data();
+        if (!store)
+            return false;
+        const TeamDatabase before = store->db();
+        const quint64 revisionBefore = store->revision();
+        SyncIDMap ids = m_shadows->ids();
+        bool written = false;
+        {
+            // The save spins an event loop; no task step may run inside it.
+            ResumeHold hold;
+            bool threw = false;
+            try {
+                written = store->applySyncChange(
+                    [this, &changes, &ids, &known](TeamDatabase& db) { m_mapping.applyChanges(changes, db, ids, known); });
+            } catch (...) {
+                // A mapping that fails leaves the store's database as it was.
+                threw = true;
+            }
+            if (!written && !threw && store->revision() != revisionBefore)
+                (void)store->applySyncChange([&before](TeamDatabase& db) { db = before; });
+        }
+        if (!written)
+            return false;
+        m_shadows->updateIDs(ids);
+        m_diffCache.clear();
+        m_shadows->save();
+        if (auto notice = m_mapping.notice(before, store->db()); notice && m_sink)
+            m_sink->recordNotice(*notice);
+        return true;
+    }
+
+    qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
+    {
+        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        for (const auto& entry : ledger.entries)
+            known.insert(entry.first);
+        if (!openDatabaseIsBound())
+            return 0;
+        auto context = makeContext(known);
+        if (!context)
+            return 0;
+        std::vector<MacSyncChange> changes;
+        std::map<QString, QByteArray> shadowUpdates;
+        for (const QString& key : keys) { // ascending text order
+            const auto entry = ledger.entries.find(key);
+            if (entry == ledger.entries.end())
+                continue;
+            const auto bytes = ledgerPayloadBytes(entry->second);
+            if (!bytes)
+                continue;
+            const auto payload = WireJSON::tryRead(*bytes);
+            if (!payload)
+                continue;
+            const auto payloadKey = m_mapping.key(*payload);
+            if (!payloadKey || *payloadKey != key)
+                continue;
+            const std::optional<Item> local = m_mapping.item(key, *context);
+            const auto normalized = roundTrip(m_mapping, *payload, key, local, *context);
+            if (!normalized)
+                continue;
+            if (local) {
+                if (!overwrite)
+                    continue;
+                std::optional<WireJSON> base = m_shadows->decodedShadow(key, m_dataset);
+                if (!base)
+                    base = payload;
+                const WireJSON localPayload = m_mapping.encode(*local, key, &*base, false, *context);
+                if (sameCanonicalPayload(localPayload, *normalized))
+                    continue;
+            }
+            changes.push_back(MacSyncChange::upsert(key, *payload));
+            shadowUpdates[key] = *bytes;
+        }
+        if (changes.empty())
+            return 0;
+        if (!writeChanges(changes, known))
+            return 0;
+        for (const auto& [key, bytes] : shadowUpdates)
+            m_shadows->setShadow(bytes, key, m_dataset);
+        m_shadows->save();
+        return qint64(changes.size());
+    }
+
+    bool restore(const QByteArray& payloadBytes) override
+    {
+        const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        if (!openDatabaseIsBound())
+            return false;
+        auto context = makeContext(known);
+        if (!context)
+            return false;
+        const auto payload = WireJSON::tryRead(payloadBytes);
+        if (!payload)
+            return false;
+        const auto key = m_mapping.key(*payload);
+        if (!key)
+            return false;
+        const std::optional<Item> existing = m_mapping.item(*key, *context);
+        if (!roundTrip(m_mapping, *payload, *key, existing, *context))
+            return false;
+        return writeChanges({MacSyncChange::upsert(*key, *payload)}, known);
+    }
+
+    bool samePayload(const QByteArray& a, const QByteArray& b) override
+    {
+        if (a == b)
+            return true;
+        const auto x = WireJSON::tryRead(a);
+        const auto y = WireJSON::tryRead(b);
+        return x && y && sameCanonicalPayload(*x, *y);
+    }
+
+    std::optional<QString> title(const QByteArray& payloadBytes) override
+    {
+        const auto payload = WireJSON::tryRead(payloadBytes);
+        if (!payload || !payload->ifObject())
+            return std::nullopt;
+        std::unique_ptr<SyncContext> context = makeContext({});
+        if (!context)
+            context = std::make_unique<SyncContext>(TeamDatabase(), m_shadows->ids(), std::set<QString>(), std::nullopt);
+        return m_mapping.title(*payload, *context);
+    }
+
+    bool isPristine(const QByteArray& payloadBytes) override
+    {
+        const auto payload = WireJSON::tryRead(payloadBytes);
+        return payload && m_mapping.isPristine(*payload);
+    }
+
+    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
+    {
+        return carryUnknownKeys(payload, stored, m_mapping.keySchema());
+    }
+
+    // ---- MacSyncAdapterExtras ----------------------------------------------------
+
+    void acceptIDMap() override
+    {
+        m_shadows->markVerified(m_dataset);
+        m_diffCache.clear();
+    }
+
+    std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
+    {
+        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        for (const auto& entry : ledger)
+            known.insert(entry.first);
+        if (!openDatabaseIsBound())
+            return {};
+        auto context = makeContext(known);
+        if (!context)
+            return {};
+        std::map<QByteArray, qint64> counts;
+        for (const QString& key : m_mapping.localKeys(*context)) {
+            if (held.contains(key))
+                continue;
+            const auto item = m_mapping.item(key, *context);
+            if (!item)
+                continue;
+            const auto base = m_shadows->decodedShadow(key, m_dataset);
+            const WireJSON payload = m_mapping.encode(*item, key, base ? &*base : nullptr, false, *context);
+            if (const auto fingerprint = contentFingerprint(m_mapping, payload))
+                ++counts[*fingerprint];
+        }
+        std::set<QString> twins;
+        if (counts.empty())
+            return twins;
+        for (const QString& key : held) { // ascending: the smaller key is matched first
+            const auto payload = decodedLedgerPayload(key, ledger);
+            if (!payload)
+                continue;
+            const auto rebuilt = roundTrip(m_mapping, *payload, key, std::optional<Item>(), *context);
+            if (!rebuilt)
+                continue;
+            const auto fingerprint = contentFingerprint(m_mapping, *rebuilt);
+            if (!fingerprint)
+                continue;
+            const auto count = counts.find(*fingerprint);
+            if (count != counts.end() && count->second >= 1) {
+                --count->second;
+                twins.insert(key);
+            }
+        }
+        return twins;
+    }
+
+    // Keeps the adapter alive across the waits of its operations when it is
+    // owned by a shared pointer (set by makeShared).
+    template <typename... Args>
+    static std::shared_ptr<MacMappedSyncAdapter> makeShared(Args&&... args)
+    {
+        auto adapter = std::make_shared<MacMappedSyncAdapter>(std::forward<Args>(args)...);
+        adapter->m_self = adapter;
+        return adapter;
+    }
+
+private:
+    std::optional<QByteArray> currentPayloadNow(const QString& key)
+    {
+        if (!openDatabaseIsBound())
+            return std::nullopt;
+        auto context = makeContext(m_shadows->shadowKeys(m_dataset));
+        if (!context)
+            return std::nullopt;
+        const auto item = m_mapping.item(key, *context);
+        if (!item)
+            return std::nullopt;
+        const auto shadow = m_shadows->decodedShadow(key, m_dataset);
+        const WireJSON payload = m_mapping.encode(*item, key, shadow ? &*shadow : nullptr, false, *context);
+        WireJSON result = payload;
+        if (shadow) {
+            const auto view = roundTrip(m_mapping, *shadow, key, item, *context);
+            result = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, payload, m_mapping.preservedArrayKeys());
+        }
+        if (holdsNonFiniteNumber(result))
+            return std::nullopt;
+        return result.write();
+    }
+
+    // Copies are taken here, on the main thread; the worker reads only them.
+    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache)
+    {
+        const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
+        std::set<QString> known = shadowKeys;
+        for (const auto& entry : ledger)
+            known.insert(entry.first);
+        return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
+                                known = std::move(known), ledger = std::move(ledger),
+                                shadows = m_shadows->shadows(m_dataset), hashes = m_shadows->hashes(m_dataset),
+                                cache = std::move(cache), peers = companionShadows()] {
+            return computeMacDiff(mapping, db, ids, known, ledger, shadows, hashes, cache, peers);
+        });
+    }
+
+    WireJSON localPayloadFor(const QString& key, const Item& item, const SyncLedgerEntries& entries,
+                             SyncContext& context) const
+    {
+        std::optional<WireJSON> base = decodedLedgerPayload(key, entries);
+        if (!base)
+            base = m_shadows->decodedShadow(key, m_dataset);
+        return m_mapping.encode(item, key, base ? &*base : nullptr, false, context);
+    }
+
+    bool hasLocalEdit(const QString& key, const Item& item, const WireJSON& localPayload,
+                      const SyncLedgerEntries& entries, SyncContext& context) const
+    {
+        if (m_mapping.isPristine(localPayload))
+            return false;
+        if (!entries.contains(key))
+            return true;
+        const auto stored = decodedLedgerPayload(key, entries);
+        if (!stored)
+            return true;
+        const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+        if (!view)
+            return true;
+        return !sameCanonicalPayload(localPayload, *view);
+    }
+
+    // The local version for a conflict copy, keeping the members of the last
+    // synced payload that this version does not write.
+    std::optional<QByteArray> mergedLocalPayload(const QString& key, const Item& item, const WireJSON& localPayload,
+                                                 const SyncLedgerEntries& entries, SyncContext& context) const
+    {
+        std::optional<WireJSON> stored = decodedLedgerPayload(key, entries);
+        if (!stored)
+            stored = m_shadows->decodedShadow(key, m_dataset);
+        WireJSON merged = localPayload;
+        if (stored) {
+            const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+            merged = WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload,
+                                             m_mapping.preservedArrayKeys());
+        }
+        if (holdsNonFiniteNumber(merged))
+            return std::nullopt;
+        return merged.write();
+    }
+
+    static bool keyDateOnOrAfter(const QString& key, bool skip, const std::map<QString, QDateTime>& dates,
+                                 const QDateTime& date)
+    {
+        if (skip)
+            return false;
+        const auto it = dates.find(key);
+        return it != dates.end() && it->second >= date;
+    }
+
+    SyncDataset m_dataset;
+    M m_mapping;
+    QPointer<DatabaseStore> m_store;
+    std::shared_ptr<SyncShadowStore> m_shadows;
+    QUuid m_boundDatabaseID;
+    SyncEngineSink* m_sink = nullptr;
+    MacDiffCache m_diffCache;
+    std::weak_ptr<MacMappedSyncAdapter> m_self;
+};
+
+} // namespace qvl

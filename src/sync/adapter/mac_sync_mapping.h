@@ -1,0 +1,159 @@
+#pragma once
+
+// The contract between the generic dataset adapter and the mapping of one
+// dataset: a stateless value that turns the database's records into the
+// phone app's payloads and back. A mapping derives from MacSyncMappingBase,
+// which supplies the default of every optional requirement; it replaces a
+// default by declaring a member of the same name. The MacSyncMapping concept
+// checks the whole contract where the adapter is instantiated.
+
+#include "model/team_database.h"
+#include "sync/adapter/sync_context.h"
+#include "sync/adapter/sync_engine_sink.h"
+#include "sync/state/sync_ids.h"
+#include "sync/state/sync_results.h"
+#include "sync/wire/sync_dataset.h"
+#include "sync/wire/wire_json.h"
+#include "sync/wire/wire_key_schema.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <optional>
+#include <set>
+#include <variant>
+#include <vector>
+
+namespace qvl {
+
+// One incoming change: a record created or replaced, or removed.
+struct MacSyncChange {
+    enum class Kind { upsert, remove };
+    Kind kind = Kind::upsert;
+    QString key;
+    WireJSON remote; // null for a removal
+
+    static MacSyncChange upsert(QString key, WireJSON remote)
+    {
+        return MacSyncChange{Kind::upsert, std::move(key), std::move(remote)};
+    }
+    static MacSyncChange remove(QString key) { return MacSyncChange{Kind::remove, std::move(key), WireJSON()}; }
+    bool isUpsert() const { return kind == Kind::upsert; }
+
+    bool operator==(const MacSyncChange&) const = default;
+};
+
+// The defaults of the optional requirements.
+struct MacSyncMappingBase {
+    // Lists whose element order matters: they keep their order in the
+    // comparison form and merge element by element.
+    QSet<QString> preservedArrayKeys() const { return {}; }
+    // The payload must be built on the payload last synced.
+    template <typename Item>
+    bool needsBasePayload(const Item&) const
+    {
+        return false;
+    }
+    // The payload's "id" as upper-case UUID text.
+    std::optional<QString> key(const WireJSON& payload) const
+    {
+        if (const auto id = payload.uuidForKey(u"id"))
+            return uuidText(*id);
+        return std::nullopt;
+    }
+    WireJSON comparable(const WireJSON& payload) const { return payload; }
+    bool isPristine(const WireJSON&) const { return false; }
+    std::optional<SyncMergeResult> customMerge(const WireJSON* /*base*/, const WireJSON& /*local*/,
+                                               const WireJSON& /*remote*/, bool /*localNewer*/) const
+    {
+        return std::nullopt;
+    }
+    bool prepareIDs(const std::vector<MacSyncChange>& /*fresh*/, SyncContext& /*context*/, SyncIDMap& /*ids*/) const
+    {
+        return false;
+    }
+    std::optional<SyncNotice> notice(const TeamDatabase& /*before*/, const TeamDatabase& /*after*/) const
+    {
+        return std::nullopt;
+    }
+    std::optional<SyncDataset> companionDataset() const { return std::nullopt; }
+};
+
+template <typename M>
+concept MacSyncMapping = std::derived_from<M, MacSyncMappingBase> && std::copy_constructible<M>
+    && requires(const M m, const typename M::Item item, const std::optional<typename M::Item> existing,
+                const QString key, const WireJSON payload, const WireJSON* base, SyncContext& context,
+                const std::vector<MacSyncChange> changes, TeamDatabase& db, SyncIDMap& ids,
+                const std::set<QString> known, const TeamDatabase& snapshot) {
+           { m.preservedArrayKeys() } -> std::same_as<QSet<QString>>;
+           { m.keySchema() } -> std::same_as<WireKeySchema>;
+           { m.needsBasePayload(item) } -> std::same_as<bool>;
+           { m.localKeys(context) } -> std::same_as<QStringList>;
+           { m.item(key, context) } -> std::same_as<std::optional<typename M::Item>>;
+           { m.decodeItem(payload, key, existing, context) } -> std::same_as<std::optional<typename M::Item>>;
+           { m.encode(item, key, base, true, context) } -> std::same_as<WireJSON>;
+           { m.applyChanges(changes, db, ids, known) };
+           { m.key(payload) } -> std::same_as<std::optional<QString>>;
+           { m.comparable(payload) } -> std::same_as<WireJSON>;
+           { m.title(payload, context) } -> std::same_as<QString>;
+           { m.isPristine(payload) } -> std::same_as<bool>;
+           { m.customMerge(base, payload, payload, true) } -> std::same_as<std::optional<SyncMergeResult>>;
+           { m.prepareIDs(changes, context, ids) } -> std::same_as<bool>;
+           { m.notice(snapshot, snapshot) } -> std::same_as<std::optional<SyncNotice>>;
+           { m.companionDataset() } -> std::same_as<std::optional<SyncDataset>>;
+       };
+
+// True when a number in the value is NaN or infinite: JSON cannot hold it,
+// so such a payload cannot be written.
+bool holdsNonFiniteNumber(const WireJSON& value);
+
+// The Mac's view of a peer payload: decoded into an item (over the existing
+// one) and encoded again on that same payload. None when it cannot be read.
+template <MacSyncMapping M>
+std::optional<WireJSON> roundTrip(const M& mapping, const WireJSON& payload, const QString& key,
+                                  const std::optional<typename M::Item>& existing, SyncContext& context)
+{
+    const auto item = mapping.decodeItem(payload, key, existing, context);
+    if (!item)
+        return std::nullopt;
+    return mapping.encode(*item, key, &payload, true, context);
+}
+
+// The bytes by which two payloads are compared: the comparison form,
+// identified lists sorted by "id" (but the preserved ones), members sorted.
+template <MacSyncMapping M>
+std::optional<QByteArray> canonicalBytes(const M& mapping, const WireJSON& payload)
+{
+    const WireJSON form = mapping.comparable(payload).normalized(mapping.preservedArrayKeys());
+    if (holdsNonFiniteNumber(form))
+        return std::nullopt;
+    return form.write();
+}
+
+// The comparison bytes without the top-level "id": the content of a record
+// whatever key it is stored under.
+template <MacSyncMapping M>
+std::optional<QByteArray> contentFingerprint(const M& mapping, const WireJSON& payload)
+{
+    WireJSON form = mapping.comparable(payload);
+    if (auto* object = form.ifObject()) {
+        object->erase(QStringLiteral("id"));
+        return canonicalBytes(mapping, form);
+    }
+    return canonicalBytes(mapping, payload);
+}
+
+template <MacSyncMapping M>
+bool sameCanonicalPayload(const M& mapping, const WireJSON& a, const WireJSON& b)
+{
+    const auto x = canonicalBytes(mapping, a);
+    if (!x)
+        return false;
+    const auto y = canonicalBytes(mapping, b);
+    return y && *x == *y;
+}
+
+} // namespace qvl

@@ -1,0 +1,146 @@
+#include "sync/adapter/sync_context.h"
+
+namespace qvl {
+
+namespace sync_context {
+
+template <typename List>
+std::vector<QUuid> idsOf(const List& list)
+{
+    std::vector<QUuid> ids;
+    ids.reserve(size_t(list.size()));
+    for (const auto& record : list)
+        ids.push_back(record.id);
+    return ids;
+}
+
+} // namespace sync_context
+
+QHash<QUuid, qsizetype> positionsByUUID(const std::vector<QUuid>& ids)
+{
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(qsizetype(ids.size()));
+    for (qsizetype i = 0; i < qsizetype(ids.size()); ++i)
+        if (!positions.contains(ids[size_t(i)]))
+            positions.insert(ids[size_t(i)], i);
+    return positions;
+}
+
+SyncContext::SyncContext(TeamDatabase database, SyncIDMap idMap, std::set<QString> knownKeys,
+                         std::optional<std::map<QString, QByteArray>> peers)
+    : db(std::move(database)), ids(std::move(idMap)), known(std::move(knownKeys)), peerShadows(std::move(peers))
+{
+}
+
+const Team* SyncContext::team(const std::optional<QUuid>& id)
+{
+    if (!id)
+        return nullptr;
+    const auto it = teamIndex().constFind(*id);
+    return it == teamIndex().cend() ? nullptr : &db.teams.at(*it);
+}
+
+const Meet* SyncContext::meet(const std::optional<QUuid>& id)
+{
+    if (!id)
+        return nullptr;
+    const auto it = meetIndex().constFind(*id);
+    return it == meetIndex().cend() ? nullptr : &db.meets.at(*it);
+}
+
+const Athlete* SyncContext::athlete(const std::optional<QUuid>& remoteID)
+{
+    if (!remoteID)
+        return nullptr;
+    const QUuid local = ids.athletes.localID(*remoteID);
+    const auto it = athleteIndex().constFind(local);
+    return it == athleteIndex().cend() ? nullptr : &db.athletes.at(*it);
+}
+
+const std::vector<MeetFoldSlot>& SyncContext::meetFoldSlots(const Meet& meet)
+{
+    const auto it = m_folds.find(meet.id);
+    if (it != m_folds.end())
+        return it->second;
+    return m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids)).first->second;
+}
+
+const QHash<QUuid, qsizetype>& SyncContext::athleteIndex()
+{
+    if (!m_athleteIndex)
+        m_athleteIndex = positionsByUUID(sync_context::idsOf(db.athletes));
+    return *m_athleteIndex;
+}
+
+const QHash<QUuid, qsizetype>& SyncContext::teamIndex()
+{
+    if (!m_teamIndex)
+        m_teamIndex = positionsByUUID(sync_context::idsOf(db.teams));
+    return *m_teamIndex;
+}
+
+const QHash<QUuid, qsizetype>& SyncContext::meetIndex()
+{
+    if (!m_meetIndex)
+        m_meetIndex = positionsByUUID(sync_context::idsOf(db.meets));
+    return *m_meetIndex;
+}
+
+const QHash<QUuid, qsizetype>& SyncContext::resultIndex()
+{
+    if (!m_resultIndex)
+        m_resultIndex = positionsByUUID(sync_context::idsOf(db.results));
+    return *m_resultIndex;
+}
+
+const QHash<QUuid, std::vector<MeetEntry>>& SyncContext::entriesByMeet()
+{
+    if (!m_entriesByMeet) {
+        QHash<QUuid, std::vector<MeetEntry>> table;
+        for (const MeetEntry& entry : db.entries)
+            table[entry.meetID].push_back(entry);
+        m_entriesByMeet = std::move(table);
+    }
+    return *m_entriesByMeet;
+}
+
+const QHash<QUuid, std::vector<SwimResult>>& SyncContext::resultsByMeet()
+{
+    if (!m_resultsByMeet) {
+        QHash<QUuid, std::vector<SwimResult>> table;
+        for (const SwimResult& result : db.results)
+            table[result.meetID].push_back(result);
+        m_resultsByMeet = std::move(table);
+    }
+    return *m_resultsByMeet;
+}
+
+const QHash<QUuid, std::pair<qsizetype, qsizetype>>& SyncContext::recordRows()
+{
+    if (!m_recordRows) {
+        QHash<QUuid, std::pair<qsizetype, qsizetype>> table;
+        for (qsizetype s = 0; s < db.recordSets.size(); ++s) {
+            const auto& rows = db.recordSets.at(s).rows;
+            for (qsizetype r = 0; r < qsizetype(rows.size()); ++r)
+                if (!table.contains(rows[size_t(r)].id))
+                    table.insert(rows[size_t(r)].id, {s, r});
+        }
+        m_recordRows = std::move(table);
+    }
+    return *m_recordRows;
+}
+
+const QHash<QUuid, std::vector<Athlete>>& SyncContext::athletesByTeam()
+{
+    if (!m_athletesByTeam) {
+        QHash<QUuid, std::vector<Athlete>> table;
+        for (const Athlete& athlete : db.athletes) {
+            if (athlete.teamID)
+                table[*athlete.teamID].push_back(athlete);
+        }
+        m_athletesByTeam = std::move(table);
+    }
+    return *m_athletesByTeam;
+}
+
+} // namespace qvl

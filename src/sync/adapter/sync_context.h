@@ -1,0 +1,100 @@
+#pragma once
+
+// The read-only lookups that every mapping operation of one pass (one diff,
+// one payload request, one apply) shares. The context holds its own copies of
+// the database and the identifier map, so its tables never go stale within
+// the pass; a pass that changes either makes a new context.
+//
+// One task at a time: a diff builds and uses its context on a worker thread,
+// every other pass on the main thread. The copies are taken on the main
+// thread before the context is handed over; the tables are built on first
+// read from the context's own copy and are never shared between contexts.
+
+#include "model/team_database.h"
+#include "sync/mappings/meet_fold.h"
+#include "sync/state/sync_ids.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <any>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace qvl {
+
+// Each ID to its position; the first position of a repeated ID wins.
+QHash<QUuid, qsizetype> positionsByUUID(const std::vector<QUuid>& ids);
+
+class SyncContext {
+public:
+    SyncContext(TeamDatabase db, SyncIDMap ids, std::set<QString> known,
+                std::optional<std::map<QString, QByteArray>> peerShadows);
+
+    SyncContext(const SyncContext&) = delete;
+    SyncContext& operator=(const SyncContext&) = delete;
+
+    // Const, so that every read goes through the lists' read accessors (the
+    // writable ones copy the record they reach).
+    const TeamDatabase db;
+    const SyncIDMap ids;
+    // Keys known to be in sync: shadow keys, with the ledger's when known.
+    const std::set<QString> known;
+    const std::optional<std::map<QString, QByteArray>> peerShadows;
+
+    // Lookups; none for a missing ID or one that names no record. Through the
+    // tables below, so a database holding an ID twice answers with the first.
+    const Team* team(const std::optional<QUuid>& id);
+    const Meet* meet(const std::optional<QUuid>& id);
+    // The remote ID through the athletes table (unchanged without a link).
+    const Athlete* athlete(const std::optional<QUuid>& remoteID);
+
+    // The meet's fold, made once per context.
+    const std::vector<MeetFoldSlot>& meetFoldSlots(const Meet& meet);
+    qsizetype foldCount() const { return qsizetype(m_folds.size()); }
+
+    // Built on first read.
+    const QHash<QUuid, qsizetype>& athleteIndex();
+    const QHash<QUuid, qsizetype>& teamIndex();
+    const QHash<QUuid, qsizetype>& meetIndex();
+    const QHash<QUuid, qsizetype>& resultIndex();
+    const QHash<QUuid, std::vector<MeetEntry>>& entriesByMeet();
+    const QHash<QUuid, std::vector<SwimResult>>& resultsByMeet();
+    const QHash<QUuid, std::pair<qsizetype, qsizetype>>& recordRows();
+    const QHash<QUuid, std::vector<Athlete>>& athletesByTeam();
+
+    // A per-pass cache of the mappings, under keys of their own. A value of
+    // another type than asked for counts as absent.
+    template <typename T>
+    const T* memoValue(const QString& key) const
+    {
+        const auto it = m_memo.find(key);
+        return it == m_memo.end() ? nullptr : std::any_cast<T>(&it->second);
+    }
+    template <typename T>
+    const T& setMemo(const QString& key, T value)
+    {
+        std::any& slot = m_memo[key];
+        slot = std::move(value);
+        return *std::any_cast<T>(&slot);
+    }
+
+private:
+    std::optional<QHash<QUuid, qsizetype>> m_athleteIndex;
+    std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
+    std::optional<QHash<QUuid, qsizetype>> m_meetIndex;
+    std::optional<QHash<QUuid, qsizetype>> m_resultIndex;
+    std::optional<QHash<QUuid, std::vector<MeetEntry>>> m_entriesByMeet;
+    std::optional<QHash<QUuid, std::vector<SwimResult>>> m_resultsByMeet;
+    std::optional<QHash<QUuid, std::pair<qsizetype, qsizetype>>> m_recordRows;
+    std::optional<QHash<QUuid, std::vector<Athlete>>> m_athletesByTeam;
+    std::map<QString, std::any> m_memo;
+    std::map<QUuid, std::vector<MeetFoldSlot>> m_folds;
+};
+
+} // namespace qvl

@@ -1,0 +1,87 @@
+#include "model/dates.h"
+#include "sync/mappings/meets_sync_mapping.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace holder_meets {
+
+// 99 or more means no upper age: the upper age of a new event.
+qint64 upperAge(qint64 highAge)
+{
+    return highAge >= 99 ? 109 : highAge;
+}
+
+bool fits(const MeetEvent& event, const SwimResult& swim, qint64 number)
+{
+    if (event.kind != EventKind::result || event.stroke != swim.stroke || event.isRelay != swim.isRelay
+        || event.gender != swim.gender || event.lowAge != swim.lowAge || event.highAge != upperAge(swim.highAge))
+        return false;
+    if (swim.stroke != Stroke::diving && event.distance != swim.distance)
+        return false;
+    return number == 0 || event.number == number;
+}
+
+} // namespace holder_meets
+
+const QString MeetsSyncMapping::holderMeetName = QStringLiteral("Imported Best Times");
+const QString MeetsSyncMapping::holderMeetNotes = QStringLiteral(
+    "Swims from Harnel (iCloud) that aren't in one of its meets. Each swim keeps its own date; this meet only holds "
+    "them.");
+
+qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDateTime day = calendar.startOfDay(swimDate);
+    const auto& meets = std::as_const(db.meets);
+    for (qsizetype i = 0; i < meets.size(); ++i) {
+        const Meet& meet = meets.at(i);
+        if (ids.containerMeets.contains(uuidText(meet.id)) && calendar.isDateInSameDay(meet.startDate, day))
+            return i;
+    }
+    Meet holder;
+    holder.name = holderMeetName;
+    holder.startDate = day;
+    holder.endDate = day;
+    holder.lanes = db.preferences.defaultLanes;
+    holder.notes = holderMeetNotes;
+    ids.containerMeets.insert(uuidText(holder.id));
+    db.meets.append(std::move(holder));
+    return db.meets.size() - 1;
+}
+
+QUuid MeetsSyncMapping::findOrAddEvent(const SwimResult& swim, qsizetype meetIndex, qint64 number, TeamDatabase& db)
+{
+    const Meet& meet = std::as_const(db.meets).at(meetIndex);
+    qint64 highest = 0;
+    bool anyResultEvent = false;
+    for (const MeetEvent& event : meet.events) {
+        if (holder_meets::fits(event, swim, number))
+            return event.id;
+        if (event.kind == EventKind::result) {
+            highest = anyResultEvent ? std::max(highest, event.number) : event.number;
+            anyResultEvent = true;
+        }
+    }
+    MeetEvent event;
+    event.kind = EventKind::result;
+    event.number = number > 0 ? number : (anyResultEvent ? highest + 1 : 1);
+    event.letter.clear();
+    event.gender = swim.gender;
+    event.isRelay = swim.isRelay;
+    event.stroke = swim.stroke;
+    event.distance = swim.stroke == Stroke::diving ? 0 : swim.distance;
+    event.lowAge = swim.lowAge;
+    event.highAge = holder_meets::upperAge(swim.highAge);
+    event.session = 0;
+    event.numDives = 0;
+    if (swim.stroke == Stroke::diving)
+        event.numDives = swim.diveSheet && !swim.diveSheet->empty() ? qint64(swim.diveSheet->size()) : 6;
+    event.rounds = QStringLiteral("F");
+    const QUuid id = event.id;
+    db.meets[meetIndex].events.push_back(std::move(event));
+    return id;
+}
+
+} // namespace qvl

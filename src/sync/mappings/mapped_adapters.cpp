@@ -1,0 +1,12 @@
+#include "sync/mappings/mapped_adapters.h"
+
+namespace qvl {
+
+template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
+template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
+template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
+template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
+template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
+template class MacMappedSyncAdapter<RecordsSyncMapping>;
+
+} // namespace qvl

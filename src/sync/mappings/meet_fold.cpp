@@ -1,0 +1,162 @@
+#include "sync/mappings/meet_fold.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <map>
+
+namespace qvl {
+
+namespace meet_fold {
+
+std::optional<QUuid> uuidFromText(const QString& text)
+{
+    return parseUuidText(text);
+}
+
+QString idText(const QUuid& id)
+{
+    return uuidText(id);
+}
+
+// Stroke, distance, relay flag and gender equal, and either the same number
+// and letter or the same ages.
+bool leadMatches(const MeetEvent& lead, const MeetEvent& result)
+{
+    if (lead.stroke != result.stroke || lead.distance != result.distance || lead.isRelay != result.isRelay
+        || lead.gender != result.gender)
+        return false;
+    if (lead.number == result.number && lead.letter == result.letter)
+        return true;
+    return lead.lowAge == result.lowAge && lead.highAge == result.highAge;
+}
+
+// Code-point order of the composed texts (UTF-16 order would put the
+// characters beyond the Basic Multilingual Plane before U+E000-U+FFFF).
+int compareLetters(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
+    const auto [ia, ib] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+    if (ia == x.end())
+        return ib == y.end() ? 0 : -1;
+    if (ib == y.end())
+        return 1;
+    return *ia < *ib ? -1 : 1;
+}
+
+} // namespace meet_fold
+
+MeetEvent MeetFoldSlot::leadEvent() const
+{
+    if (entryEvent)
+        return *entryEvent;
+    if (!resultEvents.empty())
+        return resultEvents.front();
+    return MeetEvent();
+}
+
+std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap& idMap)
+{
+    using namespace meet_fold;
+    std::vector<MeetFoldSlot> slots;
+
+    for (const MeetEvent& event : meet.entryEvents()) {
+        MeetFoldSlot slot;
+        slot.remoteID = event.id;
+        const auto linked = idMap.events.toRemote.find(idText(event.id));
+        if (linked != idMap.events.toRemote.end()) {
+            if (const auto remote = uuidFromText(linked->second))
+                slot.remoteID = *remote;
+        }
+        slot.entryEvent = event;
+        slots.push_back(std::move(slot));
+    }
+
+    // Local result event -> phone event. When several phone events name the
+    // same result event, the smallest key wins: the table is walked in key
+    // order and the first entry stays.
+    std::map<QString, QUuid> pairedResult;
+    for (const auto& [remoteText, localText] : idMap.resultEvents) {
+        if (pairedResult.contains(localText))
+            continue;
+        if (const auto remote = uuidFromText(remoteText))
+            pairedResult.emplace(localText, *remote);
+    }
+
+    const auto slotWithRemote = [&slots](const QUuid& id) -> MeetFoldSlot* {
+        for (MeetFoldSlot& slot : slots) {
+            if (slot.remoteID == id)
+                return &slot;
+        }
+        return nullptr;
+    };
+
+    for (const MeetEvent& result : meet.resultEvents()) {
+        const auto paired = pairedResult.find(idText(result.id));
+        if (paired != pairedResult.end()) {
+            if (MeetFoldSlot* slot = slotWithRemote(paired->second))
+                slot->resultEvents.push_back(result);
+            else
+                slots.push_back(MeetFoldSlot{paired->second, std::nullopt, {result}});
+            continue;
+        }
+        if (MeetFoldSlot* slot = slotWithRemote(result.id)) {
+            slot->resultEvents.push_back(result);
+            continue;
+        }
+        MeetFoldSlot* matching = nullptr;
+        for (MeetFoldSlot& slot : slots) {
+            if (leadMatches(slot.leadEvent(), result)) {
+                matching = &slot;
+                break;
+            }
+        }
+        if (matching)
+            matching->resultEvents.push_back(result);
+        else
+            slots.push_back(MeetFoldSlot{result.id, std::nullopt, {result}});
+    }
+
+    std::vector<std::pair<qsizetype, const MeetFoldSlot*>> order;
+    order.reserve(slots.size());
+    for (qsizetype i = 0; i < qsizetype(slots.size()); ++i)
+        order.emplace_back(i, &slots[size_t(i)]);
+    std::stable_sort(order.begin(), order.end(), slotOrder);
+    std::vector<MeetFoldSlot> sorted;
+    sorted.reserve(slots.size());
+    for (const auto& entry : order)
+        sorted.push_back(*entry.second);
+    return sorted;
+}
+
+bool MeetFold::slotOrder(const std::pair<qsizetype, const MeetFoldSlot*>& a,
+                         const std::pair<qsizetype, const MeetFoldSlot*>& b)
+{
+    const MeetEvent la = a.second->leadEvent();
+    const MeetEvent lb = b.second->leadEvent();
+    if (la.number != lb.number)
+        return la.number < lb.number;
+    if (la.letter != lb.letter) {
+        const int c = meet_fold::compareLetters(la.letter, lb.letter);
+        if (c != 0)
+            return c < 0;
+    }
+    return a.first < b.first;
+}
+
+std::optional<qsizetype> MeetFold::slotIndex(const QUuid& eventID, const std::vector<MeetFoldSlot>& slots)
+{
+    for (qsizetype i = 0; i < qsizetype(slots.size()); ++i) {
+        const MeetFoldSlot& slot = slots[size_t(i)];
+        if (slot.entryEvent && slot.entryEvent->id == eventID)
+            return i;
+        for (const MeetEvent& event : slot.resultEvents) {
+            if (event.id == eventID)
+                return i;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace qvl

@@ -1,0 +1,132 @@
+#include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_fold.h"
+#include "sync/mappings/meets_sync_mapping.h"
+
+namespace qvl {
+
+namespace meet_sync_slots {
+
+// A swim without a usable event ID goes to the first phone event of its
+// swim: a mixed event takes either gender, an event number must match.
+bool swimFits(const MeetEvent& event, const SwimResult& swim)
+{
+    if (event.stroke != swim.stroke || event.isRelay != swim.isRelay)
+        return false;
+    if (swim.stroke != Stroke::diving && event.distance != swim.distance)
+        return false;
+    if (event.gender != Gender::mixed && event.gender != swim.gender)
+        return false;
+    return swim.eventNumber == 0 || event.number == swim.eventNumber;
+}
+
+} // namespace meet_sync_slots
+
+const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncContext& context)
+{
+    const QString memoKey = QStringLiteral("meet-slots|") + uuidText(meet.id);
+    if (const auto* cached = context.memoValue<std::vector<MeetSyncSlot>>(memoKey))
+        return *cached;
+
+    const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
+    std::vector<MeetSyncSlot> slots;
+    slots.reserve(folds.size());
+    for (const MeetFoldSlot& fold : folds) {
+        MeetSyncSlot slot;
+        slot.remoteID = fold.remoteID;
+        slot.event = fold.leadEvent();
+        slot.hasEntryEvent = fold.entryEvent.has_value();
+        if (!fold.resultEvents.empty())
+            slot.resultEvent = fold.resultEvents.front();
+        slots.push_back(std::move(slot));
+    }
+
+    const auto& entries = context.entriesByMeet();
+    if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
+        for (const MeetEntry& entry : *it) {
+            if (!entry.eventID)
+                continue;
+            if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
+                slots[size_t(*at)].entries.push_back(entryWithRemoteIDs(entry, context.ids));
+        }
+    }
+    const auto& results = context.resultsByMeet();
+    if (const auto it = results.constFind(meet.id); it != results.cend()) {
+        for (const SwimResult& swim : *it) {
+            if (swim.legType != LegType::actual)
+                continue;
+            std::optional<qsizetype> at;
+            if (swim.eventID)
+                at = MeetFold::slotIndex(*swim.eventID, folds);
+            if (!at) {
+                for (qsizetype i = 0; i < qsizetype(slots.size()); ++i) {
+                    if (meet_sync_slots::swimFits(slots[size_t(i)].event, swim)) {
+                        at = i;
+                        break;
+                    }
+                }
+            }
+            if (at)
+                slots[size_t(*at)].results.push_back(swim);
+        }
+    }
+    return context.setMemo(memoKey, std::move(slots));
+}
+
+MeetEntry MeetsSyncMapping::entryWithRemoteIDs(const MeetEntry& entry, const SyncIDMap& ids)
+{
+    MeetEntry remote = entry;
+    remote.id = ids.entries.remoteID(entry.id);
+    if (remote.athleteID)
+        remote.athleteID = ids.athletes.remoteID(*remote.athleteID);
+    if (remote.teamID)
+        remote.teamID = ids.teams.remoteID(*remote.teamID);
+    for (std::optional<QUuid>& leg : remote.relayLegs) {
+        if (leg)
+            leg = ids.athletes.remoteID(*leg);
+    }
+    if (remote.prelimRelayLegs) {
+        for (std::optional<QUuid>& leg : *remote.prelimRelayLegs) {
+            if (leg)
+                leg = ids.athletes.remoteID(*leg);
+        }
+    }
+    return remote;
+}
+
+std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& meetKey,
+                                               const std::optional<QUuid>& phoneEventID, const SwimResult& swim,
+                                               const QUuid& swimLocalID, SyncContext& context)
+{
+    if (swim.legType != LegType::actual || !phoneEventID)
+        return std::nullopt;
+    const auto& all = slots(meet, context);
+    const MeetSyncSlot* slot = nullptr;
+    for (const MeetSyncSlot& candidate : all) {
+        if (candidate.remoteID == *phoneEventID) {
+            slot = &candidate;
+            break;
+        }
+    }
+    if (!slot)
+        return std::nullopt;
+    for (const MeetEntry& entry : slot->entries) {
+        if (entry.isRelay && swim.isRelay) {
+            if (entry.teamID == swim.teamID && entry.relayLetter.toUpper() == swim.relayLetter.toUpper())
+                return entry.id;
+        } else if (!entry.isRelay && !swim.isRelay) {
+            if (swim.athleteID && entry.athleteID == swim.athleteID)
+                return entry.id;
+        }
+    }
+    QString entrant;
+    if (swim.isRelay)
+        entrant = QStringLiteral("R|") + (swim.teamID ? uuidText(*swim.teamID) : QString()) + QLatin1Char('|')
+            + swim.relayLetter.toUpper();
+    else if (swim.athleteID)
+        entrant = QStringLiteral("A|") + uuidText(*swim.athleteID);
+    else
+        entrant = QStringLiteral("X|") + uuidText(swimLocalID);
+    return stableSyncUUID({QStringLiteral("result-entry"), meetKey, uuidText(*phoneEventID), entrant});
+}
+
+} // namespace qvl

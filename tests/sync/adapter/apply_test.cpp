@@ -1,0 +1,415 @@
+#include "adapter_test_support.h"
+
+#include "sync/adapter/adapter_support.h"
+
+#include "common/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace apply_test {
+
+using namespace qvl::test;
+
+const QDateTime T0 = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+const QDateTime T1 = T0.addDays(2);
+const QDateTime NOW = T0.addDays(10);
+const QDateTime RECENT = NOW.addSecs(-604'800);
+
+QString facilityName(const TeamDatabase& db, const QUuid& id)
+{
+    for (const Facility& f : db.facilities) {
+        if (f.id == id)
+            return f.name;
+    }
+    return QStringLiteral("<none>");
+}
+
+struct Batch {
+    ApplyOutcome outcome;
+    SyncLedger committed;
+    int commits = 0;
+    quint64 revisionBefore = 0;
+    quint64 revisionAfter = 0;
+};
+
+Batch runApply(ManualScheduler& scheduler, SyncSide& side, CloudSyncAdapter& adapter, std::vector<IncomingRecord> records,
+               std::vector<QString> deletions, const SyncLedger& ledger, SyncApplyOptions options = {},
+               bool commitAnswer = true)
+{
+    Batch batch;
+    options.recentSince = RECENT;
+    options.commitLedger = [&batch, commitAnswer](const SyncLedger& l) {
+        ++batch.commits;
+        batch.committed = l;
+        return commitAnswer;
+    };
+    batch.revisionBefore = side.store.revision();
+    batch.outcome = runTask(scheduler, adapter.apply(std::move(records), std::move(deletions), ledger, options));
+    batch.revisionAfter = side.store.revision();
+    return batch;
+}
+
+class ApplyTest : public ::testing::Test {
+protected:
+    ManualScheduler scheduler;
+};
+
+TEST_F(ApplyTest, EachRecordGetsItsVerdict)
+{
+    struct Case {
+        const char* title;
+        std::optional<QString> localName; // none: no local facility
+        std::optional<QDateTime> pendingSince;
+        std::optional<QDateTime> uploadedAt;
+        std::optional<QDateTime> deleting;
+        QDateTime localEditTime = T0;
+        bool firstMerge = false;
+        bool keep = true;
+        QDateTime modifiedAt = T1;
+        QString incomingName = QStringLiteral("Phone");
+        // Expected
+        QString nameAfter;
+        const char* verdict; // "same", "local", "remote", "discard"
+        bool overwritten = false;
+        bool replacedOwn = false;
+        qint64 added = 0;
+        qint64 replaced = 0;
+        std::optional<QDateTime> pendingAfter;
+        bool deletingAfter = false;
+    };
+    const QString pool = QStringLiteral("Pool");
+    const QString mac = QStringLiteral("Mac");
+    const QString phone = QStringLiteral("Phone");
+    // Columns: local name, pending since, uploaded at, deleting since, local
+    // edit time, first merge, keep, record time, incoming name; then the name
+    // after, the verdict, overwritten, replaced own, added, replaced, pending
+    // since after, deleting after.
+    const std::vector<Case> cases = {
+        {"the same content", pool, T1, {}, {}, T0, false, true, T1, pool, pool, "same", false, false, 0, 0, {}, false},
+        {"an unedited item is replaced", pool, {}, {}, {}, T0, false, true, T1, phone, phone, "remote", false, false, 0,
+         1, {}, false},
+        {"an edit pending since later wins", mac, T1.addSecs(1), {}, {}, T0, false, true, T1, phone, mac, "local", false,
+         false, 0, 0, T1.addSecs(1), false},
+        {"an edit made later wins and becomes pending", mac, {}, {}, {}, T1.addSecs(1), false, true, T1, phone, mac,
+         "local", false, false, 0, 0, T1.addSecs(1), false},
+        {"equal times go to the cloud", mac, T1, {}, {}, T0, false, true, T1, phone, phone, "remote", true, false, 0, 1,
+         {}, false},
+        {"an earlier edit loses", mac, T1.addSecs(-1), {}, {}, T0, false, true, T1, phone, phone, "remote", true, false, 0,
+         1, {}, false},
+        {"the first merge: the cloud wins, the edit is kept aside", mac, T1.addDays(1), {}, {}, T0, true, true, T1, phone,
+         phone, "remote", true, false, 0, 1, {}, false},
+        {"the first merge without keeping replaced edits", mac, T1.addDays(1), {}, {}, T0, true, false, T1, phone, phone,
+         "remote", false, false, 0, 1, {}, false},
+        {"an upload exactly seven days old is recent", pool, {}, RECENT, {}, T0, false, true, T1, phone, phone, "remote",
+         false, true, 0, 1, {}, false},
+        {"an upload a second older is not", pool, {}, RECENT.addSecs(-1), {}, T0, false, true, T1, phone, phone, "remote",
+         false, false, 0, 1, {}, false},
+        {"a first merge keeps no own versions", pool, {}, NOW, {}, T0, true, true, T1, phone, phone, "remote", false, false,
+         0, 1, {}, false},
+        {"a local deletion after the record holds", std::nullopt, {}, {}, T1.addSecs(1), T0, false, true, T1, phone,
+         QStringLiteral("<none>"), "discard", false, false, 0, 0, {}, true},
+        {"a local deletion not after the record gives way", std::nullopt, {}, {}, T1, T0, false, true, T1, phone, phone,
+         "remote", false, false, 1, 0, {}, false},
+        {"a new record is added", std::nullopt, {}, {}, {}, T0, false, true, T1, phone, phone, "remote", false, false, 1, 0,
+         {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QList<Facility> facilities;
+        if (c.localName)
+            facilities.append(facility(F1, *c.localName));
+        SyncSide side(databaseWithFacilities(facilities));
+        side.verifyAll();
+        auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+        const QString key = uuidText(F1);
+        SyncLedger ledger;
+        ledger.entries[key] = ledgerEntry(facilityPayload(F1, pool), T0);
+        if (c.pendingSince)
+            ledger.pendingSince[key] = *c.pendingSince;
+        if (c.uploadedAt)
+            ledger.uploadedAt[key] = *c.uploadedAt;
+        if (c.deleting)
+            ledger.deleting[key] = *c.deleting;
+        ledger.pendingCopies[key] = "copy";
+        SyncApplyOptions options;
+        options.firstMerge = c.firstMerge;
+        options.keepReplacedEdits = [&c] { return c.keep; };
+        options.localEditTime = [&c] { return c.localEditTime; };
+        const QByteArray incoming = facilityPayload(F1, c.incomingName, QString(), QStringLiteral("teal"));
+        const Batch batch =
+            runApply(scheduler, side, *adapter, {incomingRecord(key, incoming, c.modifiedAt)}, {}, ledger, options);
+        const ApplyOutcome& out = batch.outcome;
+        const std::string verdict = c.verdict;
+
+        EXPECT_EQ(facilityName(side.store.db(), F1), c.nameAfter);
+        EXPECT_TRUE(out.unapplied.empty());
+        EXPECT_EQ(out.ledger.entries.at(key), ledgerEntry(incoming, c.modifiedAt)) << "the cloud's version is recorded";
+        EXPECT_EQ(side.shadows->shadowData(key, SyncDataset::facilities), std::optional(incoming));
+        EXPECT_EQ(out.cancelPending.contains(key), verdict == "same" || verdict == "remote");
+        EXPECT_EQ(out.resend.contains(key), verdict == "local");
+        EXPECT_EQ(out.discardedRemote.contains(key), verdict == "local" || verdict == "discard");
+        if (out.discardedRemote.contains(key)) {
+            EXPECT_EQ(out.discardedRemote.at(key), incoming);
+        }
+        EXPECT_EQ(out.overwritten.contains(key), c.overwritten);
+        if (c.overwritten) {
+            EXPECT_EQ(out.overwritten.at(key), facilityPayload(F1, mac));
+        }
+        EXPECT_EQ(out.replacedOwn.contains(key), c.replacedOwn);
+        EXPECT_EQ(out.added, c.added);
+        EXPECT_EQ(out.replaced, c.replaced);
+        EXPECT_EQ(out.removed, 0);
+        const auto pending = out.ledger.pendingSince.find(key);
+        EXPECT_EQ(pending == out.ledger.pendingSince.end() ? std::nullopt : std::optional(pending->second), c.pendingAfter);
+        EXPECT_EQ(out.ledger.pendingCopies.contains(key), verdict == "local" || verdict == "discard");
+        EXPECT_EQ(out.ledger.deleting.contains(key), c.deletingAfter);
+        EXPECT_EQ(out.ledger.uploadedAt.contains(key), c.uploadedAt.has_value() && verdict != "remote");
+        EXPECT_EQ(batch.committed, out.ledger);
+        EXPECT_EQ(batch.revisionAfter != batch.revisionBefore, verdict == "remote");
+    }
+}
+
+TEST_F(ApplyTest, DeletionsRemoveUneditedItemsAndLeaveEditedOnesToBeSentAgain)
+{
+    const QString pool = QStringLiteral("Pool");
+    SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Edited")), facility(F2, pool)}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    SyncLedger ledger;
+    for (const QUuid& id : {F1, F2})
+        ledger.entries[uuidText(id)] = ledgerEntry(facilityPayload(id, pool), T0);
+    ledger.uploadedAt[uuidText(F2)] = NOW;
+    ledger.entries[uuidText(F3)] = ledgerEntry(facilityPayload(F3, pool), T0);
+    ledger.pendingSince[uuidText(F3)] = T0;
+    side.shadows->setShadow(facilityPayload(F3, pool), uuidText(F3), SyncDataset::facilities);
+    SyncApplyOptions options;
+    options.localEditTime = [] { return T1; };
+    const Batch batch =
+        runApply(scheduler, side, *adapter, {}, {uuidText(F1), uuidText(F2), uuidText(F3)}, ledger, options);
+    const ApplyOutcome& out = batch.outcome;
+
+    ASSERT_EQ(side.store.db().facilities.size(), 1);
+    EXPECT_EQ(side.store.db().facilities.at(0).id, F1);
+    EXPECT_EQ(out.removed, 1);
+    EXPECT_EQ(out.resend, std::set<QString>{uuidText(F1)});
+    EXPECT_EQ(out.ledger.pendingSince, (std::map<QString, QDateTime>{{uuidText(F1), T1}}));
+    EXPECT_EQ(out.cancelPending, (std::set<QString>{uuidText(F2), uuidText(F3)}));
+    EXPECT_TRUE(out.ledger.entries.empty());
+    EXPECT_TRUE(out.ledger.uploadedAt.empty());
+    EXPECT_EQ(out.replacedOwn, (std::map<QString, QByteArray>{{uuidText(F2), facilityPayload(F2, pool)}}));
+    EXPECT_TRUE(side.shadows->shadowKeys(SyncDataset::facilities).empty());
+}
+
+TEST_F(ApplyTest, CustomMergesAreWrittenAndSentAgainUnlessTheyEqualTheCloud)
+{
+    const QUuid team = QUuid::createUuid();
+    const QUuid a1 = QUuid::createUuid();
+    const QUuid a2 = QUuid::createUuid();
+    const auto sessionWith = [&](std::vector<std::pair<QUuid, const char*>> marks) {
+        AttendanceSessionEntry s;
+        s.id = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000051"));
+        s.teamID = team;
+        s.date = T0;
+        s.createdAt = T0;
+        s.updatedAt = T0;
+        for (const auto& [athlete, code] : marks) {
+            AttendanceMark m;
+            m.id = QUuid::createUuid();
+            m.athleteID = athlete;
+            m.codeToken = QString::fromUtf8(code);
+            s.records.push_back(m);
+        }
+        return s;
+    };
+    struct Case {
+        const char* title;
+        AttendanceSessionEntry base, local, remote;
+        bool equalsRemote;
+        std::vector<const char*> codesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the merge is the cloud's version", sessionWith({{a1, "P"}}), sessionWith({{a1, "AE"}}),
+         sessionWith({{a1, "AE"}, {a2, "MED"}}), true, {"AE", "MED"}},
+        {"the merge holds both sides' changes", sessionWith({{a1, "P"}, {a2, "P"}}), sessionWith({{a1, "AE"}, {a2, "P"}}),
+         sessionWith({{a1, "P"}, {a2, "MED"}}), false, {"AE", "MED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TeamDatabase db;
+        db.attendanceSessions = {c.local};
+        SyncSide side(db);
+        side.verifyAll();
+        auto adapter = side.adapter(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
+        const QString key = AttendanceDaysSyncMapping::recordKey(team, T0, AttendanceSession::am);
+        SyncLedger ledger;
+        ledger.entries[key] = ledgerEntry(WireJSON::fromRecord(c.base)->write(), T0);
+        ledger.pendingSince[key] = T1.addSecs(60);
+        const Batch batch =
+            runApply(scheduler, side, *adapter, {incomingRecord(key, WireJSON::fromRecord(c.remote)->write(), T1)}, {},
+                     ledger);
+        const ApplyOutcome& out = batch.outcome;
+        ASSERT_EQ(side.store.db().attendanceSessions.size(), 1);
+        std::vector<QString> codes;
+        for (const AttendanceMark& m : side.store.db().attendanceSessions.at(0).records)
+            codes.push_back(m.codeToken);
+        EXPECT_EQ(codes, std::vector<QString>(c.codesAfter.begin(), c.codesAfter.end()));
+        EXPECT_EQ(out.added + out.replaced, 0);
+        EXPECT_EQ(out.cancelPending.contains(key), c.equalsRemote);
+        EXPECT_EQ(out.resend.contains(key), !c.equalsRemote);
+        if (c.equalsRemote) {
+            EXPECT_FALSE(out.ledger.pendingSince.contains(key));
+        } else {
+            EXPECT_EQ(out.ledger.pendingSince.at(key), T1.addSecs(60));
+        }
+        EXPECT_TRUE(out.discardedRemote.empty());
+        EXPECT_TRUE(out.overwritten.empty());
+    }
+}
+
+TEST_F(ApplyTest, AnEmptyBatchOnlyCommitsTheLedger)
+{
+    SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    SyncLedger ledger;
+    ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0);
+    ledger.pendingSince[uuidText(F2)] = T0;
+    const Batch batch = runApply(scheduler, side, *adapter, {}, {}, ledger);
+    ApplyOutcome expected;
+    expected.ledger = ledger;
+    EXPECT_EQ(batch.outcome, expected);
+    EXPECT_EQ(batch.commits, 1);
+    EXPECT_EQ(batch.committed, ledger);
+    EXPECT_EQ(batch.revisionAfter, batch.revisionBefore);
+}
+
+TEST_F(ApplyTest, TheLastRecordOfAKeyWinsAndUnreadableOnesAreUnapplied)
+{
+    SyncSide side(databaseWithFacilities({}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const QByteArray first = facilityPayload(F1, QStringLiteral("First"));
+    const QByteArray second = facilityPayload(F1, QStringLiteral("Second"));
+    const Batch batch = runApply(scheduler, side, *adapter,
+                                 {incomingRecord(uuidText(F1), first, T0), incomingRecord(uuidText(F2), "not json", T0),
+                                  incomingRecord(uuidText(F3), facilityPayload(F1, QStringLiteral("Other key")), T0),
+                                  incomingRecord(uuidText(F1), second, T1)},
+                                 {}, SyncLedger());
+    EXPECT_EQ(batch.outcome.unapplied, (std::set<QString>{uuidText(F2), uuidText(F3)}));
+    EXPECT_EQ(batch.outcome.added, 1);
+    ASSERT_EQ(side.store.db().facilities.size(), 1);
+    EXPECT_EQ(side.store.db().facilities.at(0).name, QStringLiteral("Second"));
+    EXPECT_EQ(batch.outcome.ledger.entries.size(), 1u);
+    EXPECT_FALSE(side.shadows->shadowData(uuidText(F2), SyncDataset::facilities));
+}
+
+TEST_F(ApplyTest, NothingIsWrittenWhenTheEngineNoLongerTakesTheLedger)
+{
+    SyncSide side(databaseWithFacilities({}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const Batch batch = runApply(scheduler, side, *adapter,
+                                 {incomingRecord(uuidText(F1), facilityPayload(F1, QStringLiteral("New")), T0)}, {},
+                                 SyncLedger(), {}, false);
+    EXPECT_EQ(batch.commits, 1);
+    EXPECT_EQ(batch.outcome.added, 1);
+    EXPECT_EQ(batch.revisionAfter, batch.revisionBefore);
+    EXPECT_TRUE(side.store.db().facilities.isEmpty());
+    EXPECT_TRUE(side.shadows->shadowKeys(SyncDataset::facilities).empty());
+}
+
+TEST_F(ApplyTest, AnotherDatabaseOpenLeavesEveryKeyUnapplied)
+{
+    SyncSide side(databaseWithFacilities({}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    TeamDatabase other;
+    other.databaseID = QUuid::createUuid();
+    side.store.put(other);
+    const Batch batch = runApply(scheduler, side, *adapter,
+                                 {incomingRecord(uuidText(F1), facilityPayload(F1, QStringLiteral("New")), T0)},
+                                 {uuidText(F2)}, SyncLedger());
+    EXPECT_EQ(batch.outcome.unapplied, (std::set<QString>{uuidText(F1), uuidText(F2)}));
+    EXPECT_EQ(batch.commits, 0);
+    EXPECT_EQ(batch.revisionAfter, batch.revisionBefore);
+}
+
+// A mapping whose writing fails.
+struct ThrowingFacilitiesMapping : FacilitiesSyncMapping {
+    void applyChanges(const std::vector<MacSyncChange>&, TeamDatabase& db, SyncIDMap&, const std::set<QString>&) const
+    {
+        db.facilities.clear();
+        throw Error(QStringLiteral("Broken"), QStringLiteral("The mapping failed."));
+    }
+};
+
+TEST_F(ApplyTest, AFailedWriteLeavesDatabaseShadowsAndLedgerAsTheyWere)
+{
+    struct Case {
+        const char* title;
+        bool throwing;
+    };
+    for (const Case c : {Case{"the save fails", false}, Case{"the mapping throws", true}}) {
+        SCOPED_TRACE(c.title);
+        SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+        side.verifyAll();
+        // A database with a file, in a folder of its own.
+        const QString folder = side.folder.filePath(QStringLiteral("db"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Club.rurozu");
+        DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(side.store.db()));
+        side.store.openDatabase(path);
+        ASSERT_EQ(side.store.currentPath(), path);
+        const QByteArray fileBefore = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const QString moved = side.folder.filePath(QStringLiteral("moved"));
+        if (!c.throwing) {
+            // A regular file stands where the folder was, so saving fails
+            // whoever runs the test.
+            ASSERT_TRUE(QDir().rename(folder, moved));
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const TeamDatabase before = side.store.db();
+        side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Pool")), uuidText(F1), SyncDataset::facilities);
+        SyncLedger ledger;
+        ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0);
+
+        Batch batch;
+        const QByteArray incoming = facilityPayload(F1, QStringLiteral("Renamed"));
+        if (c.throwing) {
+            auto adapter = side.adapter(SyncDataset::facilities, ThrowingFacilitiesMapping());
+            batch = runApply(scheduler, side, *adapter, {incomingRecord(uuidText(F1), incoming, T1)},
+                             {uuidText(F2)}, ledger);
+        } else {
+            auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+            batch = runApply(scheduler, side, *adapter, {incomingRecord(uuidText(F1), incoming, T1)},
+                             {uuidText(F2)}, ledger);
+        }
+        EXPECT_EQ(batch.outcome.unapplied, (std::set<QString>{uuidText(F1), uuidText(F2)}));
+        EXPECT_EQ(batch.outcome.ledger, ledger);
+        EXPECT_EQ(batch.committed, ledger) << "the engine gets the incoming ledger back";
+        EXPECT_EQ(batch.commits, 2);
+        EXPECT_EQ(batch.outcome.added + batch.outcome.replaced + batch.outcome.removed, 0);
+        EXPECT_EQ(side.store.db().facilities, before.facilities);
+        EXPECT_EQ(side.shadows->shadowData(uuidText(F1), SyncDataset::facilities),
+                  std::optional(facilityPayload(F1, QStringLiteral("Pool"))));
+        EXPECT_FALSE(side.store.isApplyingSyncChange());
+        if (!c.throwing) {
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_TRUE(QDir().rename(moved, folder));
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), fileBefore);
+    }
+}
+
+} // namespace apply_test
+} // namespace qvl

@@ -1,0 +1,348 @@
+#include "adapter_test_support.h"
+
+#include "sync/adapter/adapter_support.h"
+
+#include "common/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qvl {
+namespace local_diff_test {
+
+using namespace qvl::test;
+
+const QDateTime T0 = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+
+class LocalDiffTest : public ::testing::Test {
+protected:
+    LocalDiffTest()
+    {
+        CountingFacilitiesMapping::decodes = 0;
+        CountingFacilitiesMapping::ghostKey.clear();
+        side.verifyAll();
+    }
+    ~LocalDiffTest() override { CountingFacilitiesMapping::ghostKey.clear(); }
+
+    std::optional<LocalDiff> diff(CloudSyncAdapter& adapter, const SyncLedgerEntries& ledger)
+    {
+        return runTask(scheduler, adapter.localDiff(ledger));
+    }
+    std::optional<QByteArray> payload(CloudSyncAdapter& adapter, const QString& key)
+    {
+        return runTask(scheduler, adapter.currentPayload(key));
+    }
+    std::optional<QByteArray> shadow(const QString& key, SyncDataset dataset = SyncDataset::facilities)
+    {
+        return side.shadows->shadowData(key, dataset);
+    }
+    // Another database takes the bound one's place in the store.
+    void openAnother()
+    {
+        bound = side.store.db();
+        TeamDatabase other;
+        other.databaseID = QUuid::createUuid();
+        side.store.put(other);
+    }
+    void reopen() { side.store.put(bound); }
+
+    ManualScheduler scheduler;
+    SyncSide side{databaseWithFacilities({facility(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep")),
+                                          facility(F2, QStringLiteral("Annex"))})};
+    TeamDatabase bound;
+};
+
+TEST_F(LocalDiffTest, TheCurrentPayloadKeepsWhatTheShadowHoldsBeyondTheMapping)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    EXPECT_EQ(payload(*adapter, uuidText(F2)), facilityPayload(F2, QStringLiteral("Annex")));
+    side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Old name"), QStringLiteral("Deep"), QStringLiteral("blue")),
+                            uuidText(F1), SyncDataset::facilities);
+    EXPECT_EQ(payload(*adapter, uuidText(F1)),
+              facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"), QStringLiteral("blue")));
+    EXPECT_FALSE(payload(*adapter, uuidText(F3)));
+
+    openAnother();
+    EXPECT_FALSE(payload(*adapter, uuidText(F2)));
+    EXPECT_FALSE(diff(*adapter, {}));
+    reopen();
+    EXPECT_EQ(payload(*adapter, uuidText(F2)), facilityPayload(F2, QStringLiteral("Annex")));
+}
+
+TEST_F(LocalDiffTest, NewKeysAreChangedOnTheirShadowAndLedgerOnlyKeysDeleted)
+{
+    CountingFacilitiesMapping::ghostKey = uuidText(F3);
+    side.store.put([&] {
+        TeamDatabase db = side.store.db();
+        db.facilities.append(facility(F1, QStringLiteral("Twice")));
+        return db;
+    }());
+    auto adapter = side.adapter(SyncDataset::facilities, CountingFacilitiesMapping());
+    side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Old"), QString(), QStringLiteral("blue")),
+                            uuidText(F1), SyncDataset::facilities);
+    const QUuid gone = QUuid::createUuid();
+    const SyncLedgerEntries ledger = {
+        {uuidText(gone), ledgerEntry(facilityPayload(gone, QStringLiteral("Gone")), T0)},
+        {uuidText(F3), ledgerEntry(facilityPayload(F3, QStringLiteral("Ghost")), T0)},
+    };
+    const auto result = diff(*adapter, ledger);
+    ASSERT_TRUE(result);
+    // The first facility of a repeated key answers; the shadow is the base.
+    EXPECT_EQ(result->changed,
+              (std::map<QString, QByteArray>{
+                  {uuidText(F1), facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"),
+                                                 QStringLiteral("blue"))},
+                  {uuidText(F2), facilityPayload(F2, QStringLiteral("Annex"))}}));
+    EXPECT_EQ(result->deleted, std::set<QString>{uuidText(gone)});
+    EXPECT_TRUE(result->unencodable.empty());
+    EXPECT_EQ(result->localCount, 3);
+}
+
+TEST_F(LocalDiffTest, WhatTheMacCannotModelOrDoesNotCompareIsNoChange)
+{
+    struct Case {
+        const char* title;
+        SyncDataset dataset;
+        std::function<std::shared_ptr<CloudSyncAdapter>()> adapter;
+        std::function<void(TeamDatabase&)> fill;
+        std::function<std::pair<QString, QByteArray>(const TeamDatabase&)> ledger;
+    };
+    const QUuid team = QUuid::createUuid();
+    const auto attendanceSession = [team] {
+        AttendanceSessionEntry s;
+        s.teamID = team;
+        s.date = T0;
+        for (int i = 0; i < 3; ++i) {
+            AttendanceMark m;
+            m.athleteID = QUuid::createUuid();
+            m.codeToken = QStringLiteral("P");
+            s.records.push_back(m);
+        }
+        return s;
+    }();
+    const std::vector<Case> cases = {
+        {"members the Mac does not model", SyncDataset::facilities,
+         [this] { return side.adapter(SyncDataset::facilities, FacilitiesSyncMapping()); },
+         [](TeamDatabase& db) { db.facilities = {facility(F1, QStringLiteral("Pool"))}; },
+         [](const TeamDatabase&) {
+             return std::pair(uuidText(F1), facilityPayload(F1, QStringLiteral("Pool"), QString(), QStringLiteral("x")));
+         }},
+        {"the order of an identified list", SyncDataset::attendanceCodes,
+         [this] { return side.adapter(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping()); },
+         [](TeamDatabase& db) {
+             const auto& list = AttendanceCode::factoryDefaults();
+             db.attendanceCodes = QList<AttendanceCode>(list.begin(), list.end());
+         },
+         [](const TeamDatabase& db) {
+             QList<AttendanceCode> reversed(db.attendanceCodes.rbegin(), db.attendanceCodes.rend());
+             SyncContext context(TeamDatabase(), {}, {}, std::nullopt);
+             return std::pair(QStringLiteral("all"), AttendanceCodesSyncMapping()
+                                                         .encode(reversed, QString(), nullptr, false, context)
+                                                         .write());
+         }},
+        {"what the comparison form removes", SyncDataset::attendanceSessions,
+         [this] { return side.adapter(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping()); },
+         [attendanceSession](TeamDatabase& db) { db.attendanceSessions = {attendanceSession}; },
+         [attendanceSession](const TeamDatabase&) {
+             AttendanceSessionEntry other = attendanceSession;
+             other.id = QUuid::createUuid();
+             other.updatedAt = T0.addDays(3);
+             std::reverse(other.records.begin(), other.records.end());
+             for (AttendanceMark& m : other.records)
+                 m.id = QUuid::createUuid();
+             return std::pair(AttendanceDaysSyncMapping::recordKey(other.teamID, other.date, other.session),
+                              WireJSON::fromRecord(other)->write());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TeamDatabase db = side.store.db();
+        c.fill(db);
+        side.store.put(db);
+        auto adapter = c.adapter();
+        const auto [key, bytes] = c.ledger(db);
+        const auto result = diff(*adapter, {{key, ledgerEntry(bytes, T0)}});
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->changed.empty());
+        EXPECT_TRUE(result->deleted.empty());
+        EXPECT_TRUE(result->unencodable.empty());
+        EXPECT_EQ(result->localCount, 1);
+        // The shadow follows the cloud's bytes.
+        EXPECT_EQ(shadow(key, c.dataset), bytes);
+    }
+}
+
+TEST_F(LocalDiffTest, ASecondDiffReusesItsComparisonsUntilTheLedgerChanges)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, CountingFacilitiesMapping());
+    SyncLedgerEntries ledger = {
+        {uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep")), T0)},
+        {uuidText(F2), ledgerEntry(facilityPayload(F2, QStringLiteral("Annex")), T0)},
+    };
+    auto result = diff(*adapter, ledger);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->changed.empty());
+    EXPECT_EQ(CountingFacilitiesMapping::decodes, 2);
+    EXPECT_EQ(adapter->diffCache().size(), 2u);
+
+    CountingFacilitiesMapping::decodes = 0;
+    result = diff(*adapter, ledger);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->changed.empty());
+    EXPECT_EQ(CountingFacilitiesMapping::decodes, 0);
+
+    // A new version in the cloud of the same content: compared in full again.
+    ledger[uuidText(F2)] = ledgerEntry(facilityPayload(F2, QStringLiteral("Annex"), QString(), QStringLiteral("red")), T0);
+    result = diff(*adapter, ledger);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->changed.empty());
+    EXPECT_EQ(CountingFacilitiesMapping::decodes, 1);
+    EXPECT_EQ(adapter->diffCache().at(uuidText(F2)).ledgerHash, ledger[uuidText(F2)].payloadHash);
+
+    // A local edit is sent, merged over the cloud's version.
+    TeamDatabase db = side.store.db();
+    db.facilities[1].name = QStringLiteral("Annex 2");
+    side.store.put(db);
+    result = diff(*adapter, ledger);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->changed, (std::map<QString, QByteArray>{{uuidText(F2), facilityPayload(F2, QStringLiteral("Annex 2"), QString(), QStringLiteral("red"))}}));
+}
+
+TEST_F(LocalDiffTest, StaleShadowsFollowTheLedgerAndOrphansAreDropped)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const QUuid orphan = QUuid::createUuid();
+    const QUuid remoteOnly = QUuid::createUuid();
+    side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Stale")), uuidText(F1), SyncDataset::facilities);
+    side.shadows->setShadow(facilityPayload(orphan, QStringLiteral("Orphan")), uuidText(orphan), SyncDataset::facilities);
+    side.shadows->setShadow(facilityPayload(remoteOnly, QStringLiteral("R")), uuidText(remoteOnly), SyncDataset::facilities);
+    const QByteArray cloud = facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"));
+    const auto result = diff(*adapter, {{uuidText(F1), ledgerEntry(cloud, T0)},
+                                        {uuidText(remoteOnly), ledgerEntry(facilityPayload(remoteOnly, QStringLiteral("R")), T0)}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(shadow(uuidText(F1)), cloud);
+    EXPECT_FALSE(shadow(uuidText(orphan)));
+    EXPECT_TRUE(shadow(uuidText(remoteOnly)));
+    EXPECT_EQ(result->deleted, std::set<QString>{uuidText(remoteOnly)});
+    EXPECT_FALSE(side.shadows->isDirty(SyncDataset::facilities)) << "saved at once";
+}
+
+TEST_F(LocalDiffTest, AllItemsMatchingTheirEntriesGiveAnEmptyDiff)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const auto result = diff(*adapter, {
+        {uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep")), T0)},
+        {uuidText(F2), ledgerEntry(facilityPayload(F2, QStringLiteral("Annex")), T0)},
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, (LocalDiff{{}, {}, {}, 2}));
+}
+
+// Opens a database file holding one record of `dropKey` that cannot be read.
+void openWithDroppedRecord(SyncSide& side, const QString& dropKey)
+{
+    QJsonObject root = QJsonDocument::fromJson(DatabaseStore::encodeDatabase(side.store.db())).object();
+    root.insert(dropKey, QJsonArray{QJsonObject{{QStringLiteral("bogus"), 1}}});
+    const QString path = side.folder.filePath(QStringLiteral("Dropped.rurozu"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    file.close();
+    side.store.openDatabase(path);
+    ASSERT_EQ(side.store.currentPath(), path);
+    ASSERT_EQ(side.store.lastOpenDroppedItems().at(dropKey), 1);
+}
+
+TEST_F(LocalDiffTest, DroppedRecordsMarkTheDatasetSuspectAndStopDiffsThatCarryThem)
+{
+    struct Case {
+        const char* dropKey;
+        bool diffed;
+    };
+    for (const Case c : {Case{"athletes", false}, Case{"teams", true}}) {
+        SCOPED_TRACE(c.dropKey);
+        SyncSide dropped(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+        dropped.verifyAll();
+        openWithDroppedRecord(dropped, QString::fromUtf8(c.dropKey));
+        // The adapter serves the teams dataset; the mapping does not matter.
+        auto adapter = dropped.adapter(SyncDataset::teams, FacilitiesSyncMapping());
+        const auto result = diff(*adapter, {});
+        EXPECT_EQ(result.has_value(), c.diffed);
+        EXPECT_EQ(dropped.sink.suspects, std::vector<SyncDataset>{SyncDataset::teams});
+    }
+}
+
+TEST_F(LocalDiffTest, AnUnverifiedIDMapIsCheckedAgainstTheLedgerFirst)
+{
+    const QString facilities = QStringLiteral("facilities");
+    const QByteArray matching = facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"));
+    struct Case {
+        const char* title;
+        SyncLedgerEntries ledger;
+        bool verified;
+    };
+    const std::vector<Case> cases = {
+        {"an empty ledger", {}, true},
+        {"a ledger the local data matches", {{uuidText(F1), ledgerEntry(matching, T0)}}, true},
+        {"a ledger that differs", {{uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Other")), T0)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SyncSide fresh(databaseWithFacilities({facility(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"))}));
+        ASSERT_TRUE(fresh.shadows->ids().unverified.contains(facilities));
+        auto adapter = fresh.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+        EXPECT_EQ(runTask(scheduler, adapter->verifyIDMap(c.ledger)), c.verified);
+        EXPECT_EQ(fresh.shadows->ids().unverified.contains(facilities), !c.verified);
+        EXPECT_EQ(fresh.sink.unreadable, c.verified ? std::vector<SyncDataset>() : std::vector{SyncDataset::facilities});
+        // The check keeps nothing of its comparison.
+        EXPECT_TRUE(fresh.shadows->shadowKeys(SyncDataset::facilities).empty());
+        EXPECT_TRUE(adapter->diffCache().empty());
+        EXPECT_EQ(diff(*adapter, c.ledger).has_value(), c.verified);
+    }
+}
+
+TEST_F(LocalDiffTest, ADatabaseSwitchDuringTheComparisonDropsItsOutcome)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const QByteArray cloud = facilityPayload(F1, QStringLiteral("Cloud"));
+    auto running = startUntilResumptionWaits(scheduler, adapter->localDiff({{uuidText(F1), ledgerEntry(cloud, T0)}}));
+    ASSERT_FALSE(running->done);
+    openAnother();
+    EXPECT_FALSE(finish(scheduler, running));
+    EXPECT_TRUE(side.shadows->shadowKeys(SyncDataset::facilities).empty());
+    EXPECT_TRUE(adapter->diffCache().empty());
+}
+
+TEST_F(LocalDiffTest, APayloadThatCannotBeWrittenIsUnencodable)
+{
+    TeamDatabase db = side.store.db();
+    AttendanceCode code;
+    code.code = QStringLiteral("X");
+    db.attendanceCodes = {code};
+    side.store.put(db);
+    // A payload holding a number JSON cannot carry.
+    struct NanCodes : AttendanceCodesSyncMapping {
+        WireJSON encode(const Item&, const QString&, const WireJSON*, bool, SyncContext&) const
+        {
+            WireJSON::Object o;
+            o.emplace(QStringLiteral("codes"), WireJSON(WireJSON::Array{WireJSON(std::nan(""))}));
+            return WireJSON(std::move(o));
+        }
+    };
+    auto adapter = side.adapter(SyncDataset::attendanceCodes, NanCodes());
+    const auto result = diff(*adapter, {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->unencodable, std::set<QString>{QStringLiteral("all")});
+    EXPECT_TRUE(result->changed.empty());
+    EXPECT_TRUE(result->deleted.empty());
+}
+
+} // namespace local_diff_test
+} // namespace qvl

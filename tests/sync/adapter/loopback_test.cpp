@@ -1,0 +1,154 @@
+#include "adapter_test_support.h"
+
+#include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qvl {
+namespace loopback_test {
+
+using namespace qvl::test;
+
+TeamDatabase smallClub()
+{
+    TeamDatabase db;
+    db.facilities = {facility(F1, QStringLiteral("Aquatic Center"), QStringLiteral("50 m")),
+                     facility(F2, QStringLiteral("Annex"))};
+    const QUuid team = QUuid::createUuid();
+    for (int day = 0; day < 3; ++day) {
+        AttendanceSessionEntry s;
+        s.teamID = team;
+        s.teamNameSnapshot = QStringLiteral("Sharks");
+        s.date = QDateTime(QDate(2026, 1, 5 + day), QTime(6, 0), Qt::UTC);
+        s.session = day == 1 ? AttendanceSession::pm : AttendanceSession::am;
+        s.createdAt = s.date;
+        s.updatedAt = s.date;
+        for (int i = 0; i < 2; ++i) {
+            AttendanceMark m;
+            m.athleteID = QUuid::createUuid();
+            m.codeToken = i == 0 ? QStringLiteral("P") : QStringLiteral("AE");
+            m.yardage = i == 0 ? std::optional<qint64>(4200) : std::nullopt;
+            s.records.push_back(m);
+        }
+        db.attendanceSessions.append(s);
+    }
+    const auto& codes = AttendanceCode::factoryDefaults();
+    db.attendanceCodes = QList<AttendanceCode>(codes.begin(), codes.end());
+    db.attendanceCodes[0].label = QStringLiteral("Here");
+
+    PracticeGroup group;
+    group.name = QStringLiteral("Seniors");
+    group.athleteIDs = {QUuid::createUuid(), QUuid::createUuid()};
+    group.splitDays = {DayOfWeek::saturday, DayOfWeek::monday};
+    group.teamID = team;
+    db.practiceGroups = {group};
+    for (int i = 0; i < 2; ++i) {
+        PracticeCalendarEntry practice;
+        practice.date = QDateTime(QDate(2026, 1, 12 + i), QTime(0, 0), Qt::UTC);
+        practice.teamID = team;
+        practice.title = QStringLiteral("Aerobic %1").arg(i);
+        practice.createdAt = practice.date;
+        practice.updatedAt = practice.date;
+        practice.groupID = i == 0 ? std::optional(group.id) : std::nullopt;
+        if (i == 1) {
+            Practice structured;
+            structured.date = practice.date;
+            structured.requiredEquipment = {EquipmentItem::snorkel, EquipmentItem::fins};
+            practice.structuredPractice = structured;
+        }
+        db.practiceEntries.append(practice);
+    }
+
+    Team sharks;
+    sharks.id = team;
+    sharks.code = QStringLiteral("SHRK");
+    db.teams = {sharks};
+    RecordSet records;
+    records.name = QStringLiteral("Pool");
+    records.description = QStringLiteral("Pool Records \u2014 Aquatic Center");
+    RecordRow relay;
+    relay.stroke = Stroke::im;
+    relay.distance = 200;
+    relay.isRelay = true;
+    relay.time = 118.42;
+    relay.relayNames = QStringLiteral("Ames, Baker, Cole, Diaz");
+    relay.team = QStringLiteral("SHRK");
+    RecordRow dive;
+    dive.stroke = Stroke::diving;
+    dive.distance = 0;
+    dive.time = 312.46;
+    dive.holder = QStringLiteral("Evans");
+    records.rows = {relay, dive};
+    db.recordSets = {records};
+    return db;
+}
+
+TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
+{
+    ManualScheduler scheduler;
+    SyncSide a(smallClub());
+    SyncSide b;
+    const QDateTime when = QDateTime(QDate(2026, 1, 9), QTime(9, 0), Qt::UTC);
+
+    const auto round = [&](SyncDataset dataset, auto mapping) {
+        SCOPED_TRACE(rawValue(dataset).toStdString());
+        auto from = a.adapter(dataset, mapping);
+        auto to = b.adapter(dataset, mapping);
+        SyncLedger& fromLedger = a.ledgers[dataset];
+        SyncLedger& toLedger = b.ledgers[dataset];
+        const LoopbackStep step = sendOnce(scheduler, *from, fromLedger, *to, toLedger, when);
+        ASSERT_TRUE(step.diff);
+        EXPECT_FALSE(step.diff->changed.empty());
+        EXPECT_TRUE(step.outcome.unapplied.empty());
+        EXPECT_EQ(step.outcome.added, qint64(step.diff->changed.size()));
+
+        for (auto [adapter, ledger] : {std::pair{from, &fromLedger}, std::pair{to, &toLedger}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->changed.empty());
+            EXPECT_TRUE(again->deleted.empty());
+            EXPECT_EQ(again->localCount, step.diff->localCount);
+        }
+    };
+    round(SyncDataset::facilities, FacilitiesSyncMapping());
+    round(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
+    round(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+    round(SyncDataset::practiceGroups, PracticeGroupsSyncMapping());
+    round(SyncDataset::practiceEntries, PracticeEntriesSyncMapping());
+    round(SyncDataset::teamRecords, RecordsSyncMapping());
+
+    const TeamDatabase& got = b.store.db();
+    ASSERT_EQ(got.facilities.size(), 2);
+    // Lanes stay on the computer that has them.
+    Facility expected = a.store.db().facilities.at(0);
+    expected.lanes.reset();
+    EXPECT_EQ(got.facilities.at(0), expected);
+    EXPECT_EQ(got.attendanceSessions.size(), 3);
+    for (qsizetype i = 0; i < got.attendanceSessions.size(); ++i)
+        EXPECT_EQ(got.attendanceSessions.at(i), a.store.db().attendanceSessions.at(i));
+    EXPECT_EQ(got.attendanceCodes, a.store.db().attendanceCodes);
+    EXPECT_EQ(got.practiceGroups, a.store.db().practiceGroups);
+    // Records arrive in key order, not in the sender's order.
+    const auto byID = [](QList<PracticeCalendarEntry> list) {
+        std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return uuidText(x.id) < uuidText(y.id); });
+        return list;
+    };
+    EXPECT_EQ(byID(got.practiceEntries), byID(a.store.db().practiceEntries));
+    // The set is made on the receiving side with its label, course and
+    // category; the rows keep their IDs (the team text needs the team there).
+    ASSERT_EQ(got.recordSets.size(), 1);
+    EXPECT_EQ(got.recordSets.at(0).name, QStringLiteral("Pool"));
+    EXPECT_EQ(got.recordSets.at(0).description, a.store.db().recordSets.at(0).description);
+    std::set<QUuid> sent;
+    std::set<QUuid> received;
+    for (const RecordRow& row : a.store.db().recordSets.at(0).rows)
+        sent.insert(row.id);
+    for (const RecordRow& row : got.recordSets.at(0).rows)
+        received.insert(row.id);
+    EXPECT_EQ(received, sent);
+}
+
+} // namespace loopback_test
+} // namespace qvl

@@ -1,0 +1,218 @@
+#include "adapter_test_support.h"
+
+#include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace payload_services_test {
+
+using namespace qvl::test;
+
+const QDateTime T0 = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+
+// Records the keys of every batch written, in order.
+struct RecordingFacilitiesMapping : FacilitiesSyncMapping {
+    static inline std::vector<QStringList> batches;
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const
+    {
+        QStringList keys;
+        for (const MacSyncChange& change : changes)
+            keys.append(change.key);
+        batches.push_back(keys);
+        FacilitiesSyncMapping::applyChanges(changes, db, ids, known);
+    }
+};
+
+class PayloadServicesTest : public ::testing::Test {
+protected:
+    PayloadServicesTest()
+    {
+        side.verifyAll();
+        RecordingFacilitiesMapping::batches.clear();
+        CountingFacilitiesMapping::decodes = 0;
+        CountingFacilitiesMapping::ghostKey.clear();
+    }
+    SyncSide side{databaseWithFacilities({facility(F1, QStringLiteral("Pool")), facility(F2, QStringLiteral("Annex"))})};
+};
+
+TEST_F(PayloadServicesTest, ReapplyingTheLedgerRecreatesMissingItemsAndOverwritesOnlyWhenAsked)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, RecordingFacilitiesMapping());
+    const QUuid missing = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+    SyncLedger ledger;
+    ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0);        // equal
+    ledger.entries[uuidText(F2)] = ledgerEntry(facilityPayload(F2, QStringLiteral("Cloud annex")), T0); // differs
+    ledger.entries[uuidText(missing)] = ledgerEntry(facilityPayload(missing, QStringLiteral("Back")), T0);
+    ledger.entries[uuidText(F3)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Wrong key")), T0);
+    const std::set<QString> all = {uuidText(F1), uuidText(F2), uuidText(F3), uuidText(missing), QStringLiteral("none")};
+
+    EXPECT_EQ(adapter->reapplyLedger({}, ledger, true), 0);
+    EXPECT_EQ(adapter->reapplyLedger({QStringLiteral("none")}, ledger, true), 0);
+    EXPECT_TRUE(RecordingFacilitiesMapping::batches.empty());
+
+    EXPECT_EQ(adapter->reapplyLedger(all, ledger, false), 1);
+    ASSERT_EQ(side.store.db().facilities.size(), 3);
+    EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Annex"));
+    EXPECT_EQ(side.store.db().facilities.at(2).name, QStringLiteral("Back"));
+    EXPECT_EQ(side.shadows->shadowData(uuidText(missing), SyncDataset::facilities),
+              std::optional(facilityPayload(missing, QStringLiteral("Back"))));
+
+    TeamDatabase db = side.store.db();
+    db.facilities.removeAt(2);
+    side.store.put(db);
+    RecordingFacilitiesMapping::batches.clear();
+    const quint64 revision = side.store.revision();
+    EXPECT_EQ(adapter->reapplyLedger(all, ledger, true), 2);
+    EXPECT_EQ(side.store.revision(), revision + 1) << "one store change";
+    EXPECT_EQ(RecordingFacilitiesMapping::batches, (std::vector<QStringList>{{uuidText(missing), uuidText(F2)}}));
+    EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Cloud annex"));
+    EXPECT_EQ(side.store.db().facilities.at(0).name, QStringLiteral("Pool"));
+
+    TeamDatabase other;
+    other.databaseID = QUuid::createUuid();
+    side.store.put(other);
+    EXPECT_EQ(adapter->reapplyLedger(all, ledger, true), 0);
+}
+
+TEST_F(PayloadServicesTest, PayloadsAreTheSameByContentNotByBytes)
+{
+    auto adapter = side.adapter(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
+    AttendanceSessionEntry session;
+    AttendanceMark a;
+    a.athleteID = QUuid::createUuid();
+    AttendanceMark b;
+    b.athleteID = QUuid::createUuid();
+    session.records = {a, b};
+    AttendanceSessionEntry reordered = session;
+    reordered.records = {b, a};
+    reordered.updatedAt = session.updatedAt.addDays(1);
+    struct Case {
+        QByteArray first;
+        QByteArray second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"not json", "not json", true},
+        {WireJSON::fromRecord(session)->write(), WireJSON::fromRecord(reordered)->write(), true},
+        {WireJSON::fromRecord(session)->write(), "not json", false},
+        {R"({"a":1,"b":2})", R"({"b":2,"a":1})", true},
+        {R"({"a":1})", R"({"a":2})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.constData());
+        EXPECT_EQ(adapter->samePayload(c.first, c.second), c.same);
+    }
+}
+
+TEST_F(PayloadServicesTest, RestoreWritesAReadablePayloadIntoTheBoundDatabaseOnly)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    EXPECT_FALSE(adapter->restore(R"({"name":"No id"})"));
+    EXPECT_FALSE(adapter->restore("not json"));
+    EXPECT_TRUE(adapter->restore(facilityPayload(F2, QStringLiteral("Restored"))));
+    EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Restored"));
+
+    const TeamDatabase bound = side.store.db();
+    TeamDatabase other;
+    other.databaseID = QUuid::createUuid();
+    side.store.put(other);
+    EXPECT_FALSE(adapter->restore(facilityPayload(F1, QStringLiteral("Elsewhere"))));
+    EXPECT_TRUE(side.store.db().facilities.isEmpty());
+}
+
+TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    EXPECT_EQ(adapter->title(facilityPayload(F1, QStringLiteral(" Pool "))), QStringLiteral("Pool"));
+    EXPECT_FALSE(adapter->title("[1,2]"));
+    EXPECT_FALSE(adapter->title("nope"));
+    EXPECT_FALSE(adapter->isPristine(facilityPayload(F1, QStringLiteral("Pool"))));
+
+    // The stored payload's unknown member travels; a payload that cannot be
+    // read comes back as it is.
+    const QByteArray stored = facilityPayload(F1, QStringLiteral("Old"), QString(), QStringLiteral("blue"));
+    EXPECT_EQ(adapter->mergeUnknownKeys(facilityPayload(F1, QStringLiteral("New")), stored),
+              facilityPayload(F1, QStringLiteral("New"), QString(), QStringLiteral("blue")));
+    EXPECT_EQ(adapter->mergeUnknownKeys("broken {", stored), QByteArray("broken {"));
+
+    auto codes = side.adapter(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+    const auto& list = AttendanceCode::factoryDefaults();
+    SyncContext context(TeamDatabase(), {}, {}, std::nullopt);
+    const QByteArray pristine = AttendanceCodesSyncMapping()
+                                    .encode(QList<AttendanceCode>(list.begin(), list.end()), QString(), nullptr, false,
+                                            context)
+                                    .write();
+    EXPECT_TRUE(codes->isPristine(pristine));
+    EXPECT_FALSE(codes->isPristine("{"));
+    SyncLedgerEntries entries = {{QStringLiteral("a"), ledgerEntry(R"({"codes":[]})", T0)}};
+    EXPECT_FALSE(ledgerHasPristinePayload(entries, *codes));
+    SyncLedgerEntry broken;
+    broken.compressedPayload = "not lzfse";
+    entries[QStringLiteral("b")] = broken;
+    entries[QStringLiteral("all")] = ledgerEntry(pristine, T0);
+    EXPECT_TRUE(ledgerHasPristinePayload(entries, *codes));
+
+    // The title answers when the store is gone.
+    auto store = std::make_unique<SyncTestStore>();
+    auto orphan = MacMappedSyncAdapter<FacilitiesSyncMapping>::makeShared(SyncDataset::facilities,
+                                                                          FacilitiesSyncMapping(), store.get(),
+                                                                          side.shadows, side.boundID, &side.sink);
+    store.reset();
+    EXPECT_EQ(orphan->title(facilityPayload(F1, QStringLiteral("Pool"))), QStringLiteral("Pool"));
+    EXPECT_FALSE(orphan->restore(facilityPayload(F1, QStringLiteral("Pool"))));
+    EXPECT_FALSE(orphan->openDatabaseIsBound());
+}
+
+TEST_F(PayloadServicesTest, AcceptingTheIDMapVerifiesTheDatasetAndForgetsComparisons)
+{
+    SyncSide fresh(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+    auto adapter = fresh.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    fresh.shadows->markVerified(SyncDataset::facilities);
+    ManualScheduler scheduler;
+    const SyncLedgerEntries ledger = {{uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0)}};
+    ASSERT_TRUE(runTask(scheduler, adapter->localDiff(ledger)));
+    EXPECT_FALSE(adapter->diffCache().empty());
+    auto codes = fresh.adapter(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+    ASSERT_TRUE(fresh.shadows->ids().unverified.contains(QStringLiteral("attendanceCodes")));
+    codes->acceptIDMap();
+    adapter->acceptIDMap();
+    EXPECT_FALSE(fresh.shadows->ids().unverified.contains(QStringLiteral("attendanceCodes")));
+    EXPECT_TRUE(adapter->diffCache().empty());
+}
+
+TEST_F(PayloadServicesTest, HeldKeysWithLocalTwinsAreFoundOncePerLocalItem)
+{
+    const QUuid h1 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+    const QUuid h2 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000002"));
+    const QUuid h3 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000003"));
+    auto adapter = side.adapter(SyncDataset::facilities, CountingFacilitiesMapping());
+    SyncLedgerEntries ledger = {
+        // Two stored copies of the local "Pool" under other keys.
+        {uuidText(h2), ledgerEntry(facilityPayload(h2, QStringLiteral("Pool")), T0)},
+        {uuidText(h1), ledgerEntry(facilityPayload(h1, QStringLiteral("Pool")), T0)},
+        {uuidText(h3), ledgerEntry(facilityPayload(h3, QStringLiteral("Elsewhere")), T0)},
+        // A held key that exists here is never a local twin of another.
+        {uuidText(F2), ledgerEntry(facilityPayload(F2, QStringLiteral("Annex")), T0)},
+    };
+    EXPECT_EQ(adapter->keysWithLocalTwins({uuidText(h1), uuidText(h2), uuidText(h3)}, ledger),
+              std::set<QString>{uuidText(h1)});
+    // F2 is held: its own stored copy does not count it as a twin.
+    const QUuid h4 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000004"));
+    ledger[uuidText(h4)] = ledgerEntry(facilityPayload(h4, QStringLiteral("Annex")), T0);
+    EXPECT_EQ(adapter->keysWithLocalTwins({uuidText(F2), uuidText(h4)}, ledger), std::set<QString>());
+
+    // An empty local dataset reads no stored copy.
+    side.store.put([&] {
+        TeamDatabase db = side.store.db();
+        db.facilities.clear();
+        return db;
+    }());
+    CountingFacilitiesMapping::decodes = 0;
+    EXPECT_TRUE(adapter->keysWithLocalTwins({uuidText(h1), uuidText(h2)}, ledger).empty());
+    EXPECT_EQ(CountingFacilitiesMapping::decodes, 0);
+}
+
+} // namespace payload_services_test
+} // namespace qvl

@@ -1,0 +1,197 @@
+#include "sync/adapter/mac_sync_mapping.h"
+#include "sync/adapter/sync_context.h"
+#include "sync/mappings/facilities_sync_mapping.h"
+
+#include "common/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace sync_context_test {
+
+// Payloads as items: what is needed to check the shared routines alone.
+struct PayloadMapping : MacSyncMappingBase {
+    using Item = WireJSON;
+    QSet<QString> preservedArrayKeys() const { return {QStringLiteral("legs")}; }
+    WireKeySchema keySchema() const { return {}; }
+    QStringList localKeys(SyncContext&) const { return {}; }
+    std::optional<WireJSON> item(const QString&, SyncContext&) const { return std::nullopt; }
+    std::optional<WireJSON> decodeItem(const WireJSON& payload, const QString&, const std::optional<WireJSON>&,
+                                       SyncContext&) const
+    {
+        if (payload.boolForKey(u"unreadable").value_or(false))
+            return std::nullopt;
+        return payload;
+    }
+    WireJSON encode(const WireJSON& item, const QString&, const WireJSON*, bool, SyncContext&) const { return item; }
+    void applyChanges(const std::vector<MacSyncChange>&, TeamDatabase&, SyncIDMap&, const std::set<QString>&) const {}
+    QString title(const WireJSON&, SyncContext&) const { return {}; }
+};
+static_assert(MacSyncMapping<PayloadMapping>);
+
+WireJSON json(const char* text)
+{
+    return WireJSON::read(QByteArray(text));
+}
+
+Athlete athlete(const QUuid& id, const QString& last, std::optional<QUuid> team = std::nullopt)
+{
+    Athlete a;
+    a.id = id;
+    a.lastName = last;
+    a.teamID = team;
+    return a;
+}
+
+const QUuid A1 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000A1"));
+const QUuid A2 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000A2"));
+const QUuid R1 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000B1"));
+const QUuid T1 = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000C1"));
+
+TEST(SyncContextTest, LookupsAnswerThroughTheFirstRecordOfAnIDAndNothingForMissingOnes)
+{
+    TeamDatabase db;
+    db.athletes.append(athlete(A1, QStringLiteral("First"), T1));
+    db.athletes.append(athlete(A1, QStringLiteral("Second"), T1));
+    db.athletes.append(athlete(A2, QStringLiteral("Linked")));
+    Team team;
+    team.id = T1;
+    db.teams.append(team);
+    Meet meet;
+    db.meets.append(meet);
+    SyncIDMap ids;
+    ids.athletes.link(R1, A2);
+    SyncContext context(db, ids, {}, std::nullopt);
+
+    EXPECT_EQ(context.athlete(std::nullopt), nullptr);
+    EXPECT_EQ(context.team(std::nullopt), nullptr);
+    EXPECT_EQ(context.meet(std::nullopt), nullptr);
+    EXPECT_EQ(context.team(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(context.meet(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(context.athlete(QUuid::createUuid()), nullptr);
+
+    // A phone ID without a link is taken as the local ID.
+    ASSERT_NE(context.athlete(A1), nullptr);
+    EXPECT_EQ(context.athlete(A1)->lastName, QStringLiteral("First"));
+    ASSERT_NE(context.athlete(R1), nullptr);
+    EXPECT_EQ(context.athlete(R1)->lastName, QStringLiteral("Linked"));
+    // The local ID of a linked athlete is no phone ID.
+    EXPECT_EQ(context.athlete(A2)->lastName, QStringLiteral("Linked"));
+    EXPECT_EQ(context.athleteIndex().value(A1), 0);
+    EXPECT_EQ(context.team(T1)->id, T1);
+    EXPECT_EQ(context.meet(meet.id)->id, meet.id);
+    ASSERT_EQ(context.athletesByTeam().value(T1).size(), 2u);
+    EXPECT_FALSE(context.athletesByTeam().contains(QUuid()));
+    EXPECT_EQ(positionsByUUID({A2, A1, A2}), (QHash<QUuid, qsizetype>{{A2, 0}, {A1, 1}}));
+}
+
+TEST(SyncContextTest, EntriesResultsAndRecordRowsAreGroupedInDatabaseOrder)
+{
+    TeamDatabase db;
+    const QUuid m1 = QUuid::createUuid();
+    const QUuid m2 = QUuid::createUuid();
+    for (const QUuid& meet : {m1, m2, m1}) {
+        MeetEntry e;
+        e.meetID = meet;
+        db.entries.append(e);
+        SwimResult r;
+        r.meetID = meet;
+        db.results.append(r);
+    }
+    RecordSet set;
+    RecordRow row;
+    set.rows = {row, RecordRow(), row};
+    db.recordSets = {RecordSet(), set};
+    SyncContext context(db, {}, {}, std::nullopt);
+    ASSERT_EQ(context.entriesByMeet().value(m1).size(), 2u);
+    EXPECT_EQ(context.entriesByMeet().value(m1)[1].id, db.entries.at(2).id);
+    EXPECT_EQ(context.resultsByMeet().value(m2).front().id, db.results.at(1).id);
+    EXPECT_EQ(context.resultIndex().value(db.results.at(2).id), 2);
+    EXPECT_EQ(context.recordRows().value(row.id), (std::pair<qsizetype, qsizetype>(1, 0)));
+}
+
+TEST(SyncContextTest, AMeetIsFoldedOncePerContext)
+{
+    TeamDatabase db;
+    Meet meet;
+    MeetEvent event;
+    meet.events.push_back(event);
+    db.meets.append(meet);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto* first = &context.meetFoldSlots(meet);
+    EXPECT_EQ(&context.meetFoldSlots(meet), first);
+    EXPECT_EQ(context.foldCount(), 1);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->front().remoteID, event.id);
+    SyncContext other(db, {}, {}, std::nullopt);
+    EXPECT_EQ(other.foldCount(), 0);
+    EXPECT_EQ(other.meetFoldSlots(meet), *first);
+}
+
+TEST(SyncContextTest, MemoValuesOfAnotherTypeCountAsAbsent)
+{
+    SyncContext context(TeamDatabase(), {}, {}, std::nullopt);
+    EXPECT_EQ(context.memoValue<int>(QStringLiteral("k")), nullptr);
+    context.setMemo(QStringLiteral("k"), 7);
+    ASSERT_NE(context.memoValue<int>(QStringLiteral("k")), nullptr);
+    EXPECT_EQ(*context.memoValue<int>(QStringLiteral("k")), 7);
+    EXPECT_EQ(context.memoValue<QString>(QStringLiteral("k")), nullptr);
+}
+
+TEST(MacSyncMappingTest, TheDefaultKeyIsTheUpperCaseUUIDOfId)
+{
+    const FacilitiesSyncMapping mapping;
+    struct Case {
+        const char* payload;
+        std::optional<QString> key;
+    };
+    const Case cases[] = {
+        {R"({"id":"0000000a-0000-0000-0000-0000000000b1"})", QStringLiteral("0000000A-0000-0000-0000-0000000000B1")},
+        {R"({"id":"{0000000a-0000-0000-0000-0000000000b1}"})", std::nullopt},
+        {R"({"id":"not a uuid"})", std::nullopt},
+        {R"({"id":7})", std::nullopt},
+        {R"({"name":"x"})", std::nullopt},
+        {R"([1])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        EXPECT_EQ(mapping.key(json(c.payload)), c.key);
+    }
+}
+
+TEST(MacSyncMappingTest, CanonicalBytesIgnoreTheOrderOfIdentifiedListsButNotOfPreservedOnes)
+{
+    const PayloadMapping mapping;
+    const WireJSON a = json(R"({"marks":[{"id":"1","v":1},{"id":"2","v":2}],"b":1})");
+    const WireJSON b = json(R"({"b":1,"marks":[{"id":"2","v":2},{"id":"1","v":1}]})");
+    EXPECT_EQ(canonicalBytes(mapping, a), canonicalBytes(mapping, b));
+    EXPECT_TRUE(sameCanonicalPayload(mapping, a, b));
+    const WireJSON c = json(R"({"legs":[{"id":"1"},{"id":"2"}]})");
+    const WireJSON d = json(R"({"legs":[{"id":"2"},{"id":"1"}]})");
+    EXPECT_NE(canonicalBytes(mapping, c), canonicalBytes(mapping, d));
+    EXPECT_FALSE(sameCanonicalPayload(mapping, c, d));
+    // A number JSON cannot hold makes no bytes.
+    WireJSON::Object object;
+    object.emplace(QStringLiteral("t"), WireJSON(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(canonicalBytes(mapping, WireJSON(object)).has_value());
+    EXPECT_FALSE(sameCanonicalPayload(mapping, WireJSON(object), WireJSON(object)));
+    // The fingerprint leaves out the top-level "id" only.
+    EXPECT_EQ(contentFingerprint(mapping, json(R"({"id":"x","n":{"id":"1"}})")),
+              contentFingerprint(mapping, json(R"({"id":"y","n":{"id":"1"}})")));
+    EXPECT_NE(contentFingerprint(mapping, json(R"({"id":"x","n":{"id":"1"}})")),
+              contentFingerprint(mapping, json(R"({"id":"x","n":{"id":"2"}})")));
+}
+
+TEST(MacSyncMappingTest, ARoundTripOfAnUnreadablePayloadGivesNothing)
+{
+    const PayloadMapping mapping;
+    SyncContext context(TeamDatabase(), {}, {}, std::nullopt);
+    EXPECT_FALSE(roundTrip(mapping, json(R"({"unreadable":true})"), QStringLiteral("k"), std::nullopt, context));
+    EXPECT_EQ(roundTrip(mapping, json(R"({"a":1})"), QStringLiteral("k"), std::nullopt, context), json(R"({"a":1})"));
+    const FacilitiesSyncMapping facilities;
+    EXPECT_FALSE(roundTrip(facilities, json("[1]"), QStringLiteral("00000000-0000-0000-0000-0000000000B1"),
+                           std::nullopt, context));
+}
+
+} // namespace sync_context_test
+} // namespace qvl
