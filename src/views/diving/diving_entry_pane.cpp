@@ -1,14 +1,14 @@
 #include "views/diving/diving_entry_pane.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/flow_context.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/diving/dive_sheet_editor.h"
 

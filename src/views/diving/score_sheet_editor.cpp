@@ -1,6 +1,5 @@
 #include "views/diving/score_sheet_editor.h"
 
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/flow_context.h"
@@ -10,6 +9,7 @@
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "views/entries/athlete_entry_sheet.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "model/swim_time.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/kit_style.h"
 #include "ui/time_field.h"
+#include "ui/zoom_environment.h"
 #include "views/entries/entries_by_event_model.h"
 
 #include <QCheckBox>

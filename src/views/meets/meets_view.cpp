@@ -1,7 +1,6 @@
 #include "views/meets/meets_view.h"
 
 #include "app/navigation_state.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/data_window_showing_line.h"
@@ -10,6 +9,7 @@
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_form_controls.h"
 
