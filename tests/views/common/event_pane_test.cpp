@@ -62,10 +62,11 @@ TEST(EventPane, APaneGoneBeforeItsRedrawIsNotRedrawn)
     auto* pane = new CountingPane(store);
     ASSERT_TRUE(touch(store, 1));
     delete pane;
-    QApplication::processEvents(); // must not reach the deleted pane
+    // A redraw reaching the deleted pane is a use after free, which the
+    // sanitizers of the test build stop the program for.
+    QApplication::processEvents();
     ASSERT_TRUE(touch(store, 2));
     QApplication::processEvents();
-    SUCCEED();
 }
 
 struct NamedRow {
