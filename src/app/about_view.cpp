@@ -2,19 +2,19 @@
 
 #include "app/update/software_update_box.h"
 
-#include "app/brand_palette.h"
 #include "app/brand_views.h"
-#include "app/content_zoom_context_root.h"
 #include "app/navigation_state.h"
-#include "app/page_buttons.h"
-#include "app/page_scroll_area.h"
 #include "app/sidebar_customize_sheet.h"
-#include "app/symbol_icon.h"
 #include "app/web_pages.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
+#include "ui/content_zoom_context_root.h"
 #include "ui/form_card.h"
+#include "ui/page_buttons.h"
+#include "ui/page_scroll_area.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #include "app/brand_views.h"
 
 #include "app/accessibility.h"
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/brand_palette.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

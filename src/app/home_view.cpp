@@ -1,22 +1,22 @@
 #include "app/home_view.h"
 
-#include "app/brand_palette.h"
 #include "app/brand_views.h"
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
 #include "app/navigation_state.h"
-#include "app/page_buttons.h"
-#include "app/page_scroll_area.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_buttons.h"
+#include "ui/page_scroll_area.h"
 #include "ui/stat_tile.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

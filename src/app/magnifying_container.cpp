@@ -1,8 +1,8 @@
 #include "app/magnifying_container.h"
 
 #include "app/pinch_zoom_controller.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
 
 #include <QVBoxLayout>
 

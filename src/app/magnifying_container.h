@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/zoom_factor.h"
+#include "ui/zoom_factor.h"
 
 #include <QPointer>
 #include <QWidget>

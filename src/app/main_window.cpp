@@ -2,8 +2,6 @@
 
 #include "app/app_icon.h"
 #include "app/document_progress.h"
-#include "app/content_zoom_context_root.h"
-#include "app/focus_ring.h"
 #include "app/main_toolbar.h"
 #include "app/message_toast.h"
 #include "app/navigation_state.h"
@@ -13,16 +11,18 @@
 #include "app/sidebar_column.h"
 #include "app/sidebar_customize_sheet.h"
 #include "app/sidebar_icon_rail.h"
-#include "app/symbol_icon.h"
-#include "app/ui_scale.h"
 #include "app/zoom_hud_badge.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
-#include "app/zoom_roots.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/content_zoom_context_root.h"
 #include "ui/data_window_store.h"
+#include "ui/focus_ring.h"
+#include "ui/symbol_icon.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
+#include "ui/zoom_roots.h"
 
 #include <QDialog>
 #include <QEasingCurve>

@@ -2,11 +2,11 @@
 
 #include "app/main_window.h"
 #include "app/quorvel_app.h"
-#include "app/roster_merge_actions.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/roster_merge_actions.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QAction>
 #include <QApplication>

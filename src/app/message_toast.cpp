@@ -1,13 +1,13 @@
 #include "app/message_toast.h"
 
-#include "app/brand_palette.h"
-#include "app/content_zoom_context_root.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
+#include "ui/content_zoom_context_root.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

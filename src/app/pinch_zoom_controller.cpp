@@ -1,10 +1,10 @@
 #include "app/pinch_zoom_controller.h"
 
 #include "app/magnifying_container.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
 #include "platform/sanitizer_attributes.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
 
 #include <QApplication>
 #include <QNativeGestureEvent>

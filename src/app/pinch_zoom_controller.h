@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/task_scheduler.h"
-#include "app/ui_scale.h"
-#include "app/zoom_factor.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_factor.h"
 
 #include <QList>
 #include <QObject>

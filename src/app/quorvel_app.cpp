@@ -5,11 +5,11 @@
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "ui/data_window_store.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

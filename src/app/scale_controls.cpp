@@ -1,13 +1,13 @@
 #include "app/scale_controls.h"
 
-#include "app/brand_palette.h"
-#include "app/symbol_icon.h"
-#include "app/ui_scale.h"
-#include "app/zoom_factor.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
+#include "ui/symbol_icon.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_factor.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "app/settings_window.h"
 
 #include "app/app_icon.h"
-#include "app/focus_ring.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
-#include "app/symbol_icon.h"
 #include "model/localization.h"
+#include "ui/focus_ring.h"
+#include "ui/symbol_icon.h"
 
 #include <QAction>
 #include <QApplication>

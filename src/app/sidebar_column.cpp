@@ -1,18 +1,18 @@
 #include "app/sidebar_column.h"
 
-#include "app/brand_palette.h"
 #include "app/brand_views.h"
 #include "app/magnifying_container.h"
 #include "app/navigation_state.h"
 #include "app/pinch_zoom_controller.h"
 #include "app/scale_controls.h"
-#include "app/symbol_icon.h"
-#include "app/ui_scale.h"
-#include "app/zoom_environment.h"
 #include "app/zoom_hud_badge.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoomed_font.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
+#include "ui/symbol_icon.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoomed_font.h"
 
 #include <QFrame>
 #include <QPainter>

@@ -1,17 +1,17 @@
 #include "app/sidebar_customize_sheet.h"
 
-#include "app/content_zoom_context_root.h"
+#include "ui/content_zoom_context_root.h"
 
 #include <QDialog>
 
-#include "app/brand_palette.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "app/sidebar_icon_rail.h"
 
-#include "app/brand_palette.h"
 #include "app/brand_views.h"
 #include "app/sidebar_visibility.h"
-#include "app/symbol_icon.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
+#include "ui/symbol_icon.h"
 
 #include <QFocusEvent>
 #include <QFrame>

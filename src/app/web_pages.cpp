@@ -1,7 +1,6 @@
 #include "app/web_pages.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,22 +10,6 @@
 #endif
 
 namespace qvl {
-
-namespace {
-
-UrlOpener& currentOpener()
-{
-    static UrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    return opener;
-}
-
-void open(const QUrl& url)
-{
-    if (const UrlOpener& opener = currentOpener())
-        opener(url);
-}
-
-} // namespace
 
 std::optional<WebsitePage> websitePageFromKey(QStringView key)
 {
@@ -49,7 +32,7 @@ std::optional<QUrl> websitePageUrl(const QString& baseAddress, WebsitePage page)
 void openWebsitePage(WebsitePage page)
 {
     if (const auto url = websitePageUrl(websiteBaseAddress(), page))
-        open(*url);
+        openUrl(*url);
 }
 
 void openWebsitePage(QStringView key)
@@ -82,19 +65,7 @@ std::optional<QString> userGuidePath()
 void openUserGuide()
 {
     if (const auto path = userGuidePath())
-        open(QUrl::fromLocalFile(*path));
-}
-
-void openUrl(const QUrl& url)
-{
-    open(url);
-}
-
-UrlOpener setUrlOpener(UrlOpener opener)
-{
-    UrlOpener previous = std::move(currentOpener());
-    currentOpener() = std::move(opener);
-    return previous;
+        openUrl(QUrl::fromLocalFile(*path));
 }
 
 } // namespace qvl

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "ui/url_opener.h"
 
 #include <QString>
 #include <QStringView>
 #include <QUrl>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace qvl {
@@ -66,14 +66,5 @@ std::optional<QString> userGuidePath(const QString& programFolder);
 // Opens the installed user guide in the user's default application for
 // HTML files. Nothing happens, and no message is shown, without one.
 void openUserGuide();
-
-// What hands an address to the desktop (QDesktopServices::openUrl by
-// default). Setting one returns the one it replaces; tests record the
-// addresses instead of starting a browser. Main thread.
-using UrlOpener = std::function<void(const QUrl&)>;
-UrlOpener setUrlOpener(UrlOpener opener);
-// Hands an address (a web page, a folder to show in the file manager) to the
-// current opener.
-void openUrl(const QUrl& url);
 
 } // namespace qvl

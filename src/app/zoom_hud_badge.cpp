@@ -1,8 +1,8 @@
 #include "app/zoom_hud_badge.h"
 
 #include "app/accessibility.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoomed_font.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoomed_font.h"
 
 #include <QEvent>
 #include <QPainter>

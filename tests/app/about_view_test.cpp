@@ -1,15 +1,15 @@
 #include "app/about_view.h"
 #include "app/navigation_state.h"
-#include "app/page_buttons.h"
 #include "app/sidebar_customize_sheet.h"
-#include "app/ui_scale.h"
 #include "app/web_pages.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoomed_font.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/page_buttons.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoomed_font.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "common/gui_test_support.h"
 #include "app/pinch_zoom_controller.h"
 #include "app/quorvel_app.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
+#include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
 #include "store/database_store.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/appearance.h"
-#include "common/gui_test_support.h"
-#include "app/brand_palette.h"
+#include "ui/appearance.h"
 #include "app/brand_views.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
+#include "common/gui_test_support.h"
+#include "ui/brand_palette.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // Pictures of both, light and dark, go under $QVL_SHOTS_DIR/panels/ when that
 // is set.
 
-#include "app/appearance.h"
+#include "ui/appearance.h"
 #include "app/dialog_presenter.h"
 #include "common/gui_test_support.h"
 

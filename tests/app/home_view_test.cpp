@@ -1,7 +1,6 @@
 #include "app/brand_views.h"
 #include "app/home_view.h"
 #include "app/navigation_state.h"
-#include "app/page_buttons.h"
 #include "home_fixture.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
@@ -9,6 +8,7 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"
+#include "ui/page_buttons.h"
 #include "ui/stat_tile.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 #include "app/main_toolbar.h"
 #include "app/menu_commands.h"
 #include "app/navigation_state.h"
-#include "app/roster_merge_actions.h"
+#include "ui/roster_merge_actions.h"
 
 #include <QAction>
 #include <QTest>

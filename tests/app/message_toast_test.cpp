@@ -1,13 +1,13 @@
-#include "app/appearance.h"
-#include "common/gui_test_support.h"
+#include "ui/appearance.h"
 #include "app/message_toast.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
-#include "app/zoomed_font.h"
+#include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
+#include "ui/zoomed_font.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/page_area.h"
-#include "app/page_scroll_area.h"
 #include "common/gui_test_support.h"
+#include "ui/page_scroll_area.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

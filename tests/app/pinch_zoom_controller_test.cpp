@@ -1,11 +1,11 @@
 #include "app/magnifying_container.h"
 #include "app/pinch_zoom_controller.h"
-#include "app/ui_scale.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
 
 #include <QApplication>
 #include <QDialog>

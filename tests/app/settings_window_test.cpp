@@ -1,16 +1,16 @@
-#include "app/appearance.h"
-#include "common/gui_test_support.h"
-#include "app/brand_palette.h"
-#include "app/focus_ring.h"
+#include "ui/appearance.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "app/settings_window.h"
-#include "app/ui_scale.h"
 #include "app/web_pages.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_hud_model.h"
+#include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
+#include "ui/brand_palette.h"
+#include "ui/focus_ring.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QApplication>
 #include <QDir>

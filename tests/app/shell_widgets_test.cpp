@@ -1,7 +1,4 @@
 #include "app/accessibility.h"
-#include "common/gui_test_support.h"
-#include "app/appearance.h"
-#include "app/brand_palette.h"
 #include "app/magnifying_container.h"
 #include "app/navigation_state.h"
 #include "app/pinch_zoom_controller.h"
@@ -9,13 +6,16 @@
 #include "app/sidebar_column.h"
 #include "app/sidebar_icon_rail.h"
 #include "app/sidebar_visibility.h"
-#include "app/ui_scale.h"
-#include "app/zoom_environment.h"
 #include "app/zoom_hud_badge.h"
-#include "app/zoom_hud_model.h"
-#include "app/zoom_live_model.h"
+#include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
+#include "ui/appearance.h"
+#include "ui/brand_palette.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
 
 #include <QApplication>
 #include <QDir>

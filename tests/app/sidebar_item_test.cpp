@@ -1,9 +1,9 @@
 #include "app/navigation_state.h"
 #include "app/sidebar_item.h"
 #include "app/sidebar_visibility.h"
-#include "app/symbol_icon.h"
 #include "platform/symbol_icons.h"
 #include "platform/user_defaults.h"
+#include "ui/symbol_icon.h"
 
 #include <QImage>
 #include <QSet>

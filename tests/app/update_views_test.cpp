@@ -2,14 +2,14 @@
 #include "app/update/update_available_sheet.h"
 #include "app/update/update_presentation_anchor.h"
 
-#include "app/appearance.h"
-#include "app/content_zoom_context_root.h"
-#include "app/ui_scale.h"
-#include "app/zoom_hud_model.h"
 #include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
 #include "platform/user_defaults.h"
+#include "ui/appearance.h"
+#include "ui/content_zoom_context_root.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
 #include "update/update_test_support.h"
 
 #include <QApplication>

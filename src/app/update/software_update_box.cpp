@@ -1,10 +1,10 @@
 #include "app/update/software_update_box.h"
 
-#include "app/brand_palette.h"
-#include "app/page_buttons.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/brand_palette.h"
+#include "ui/page_buttons.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

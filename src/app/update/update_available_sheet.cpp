@@ -1,13 +1,13 @@
 #include "app/update/update_available_sheet.h"
 
-#include "app/brand_palette.h"
-#include "app/content_zoom_context_root.h"
-#include "app/page_buttons.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_live_model.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/brand_palette.h"
+#include "ui/content_zoom_context_root.h"
 #include "ui/form_card.h"
+#include "ui/page_buttons.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_live_model.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -9,6 +9,7 @@
 #include "model/json_coding.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "reports/builders/entry_report_rows.h"
 #include "reports/builders/entry_report_texts.h"
 #include "reports/catalog/report_catalog.h"
 
@@ -24,41 +25,10 @@ namespace {
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
 const QString kCountDot = QStringLiteral("  \u00B7  ");
 
-// The event's gender suits the report's gender filter; mixed events suit
-// every filter.
-bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
-{
-    return !context.gender || event.gender == *context.gender || event.gender == Gender::mixed;
-}
-
-QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
-{
-    QList<MeetEntry> kept;
-    for (const MeetEntry& entry : entries)
-        if (entry.eventID == event.id)
-            kept.append(entry);
-    return kept;
-}
-
 QString teamCodeOf(const ReportContext& context, const std::optional<QUuid>& teamID)
 {
     const Team* team = context.index.team(teamID);
     return team ? team->code : QString();
-}
-
-const MeetEvent* eventByID(const Meet& meet, const std::optional<QUuid>& id)
-{
-    if (!id)
-        return nullptr;
-    for (const MeetEvent& event : meet.events)
-        if (event.id == *id)
-            return &event;
-    return nullptr;
-}
-
-QString eventTitle(const MeetEvent& event, const ReportContext& context)
-{
-    return event.title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,7 +289,7 @@ QString summaryCard(const Athlete& athlete, const QList<MeetEntry>& entries, con
         if (!event)
             continue;
         rows += QStringLiteral("<tr><td>#") + escapedHtml(QString::number(event->number) + event->letter)
-            + QLatin1Char(' ') + escapedHtml(eventTitle(*event, context)) + QStringLiteral("</td><td class=\"t\">")
+            + QLatin1Char(' ') + escapedHtml(entryEventTitle(*event, context)) + QStringLiteral("</td><td class=\"t\">")
             + escapedHtml(entrySeedText(context, entry, *event, meet)) + flagTagCell(entry);
         if (entry.heat >= 1)
             rows += QStringLiteral(" <span class=\"muted\">") + heatLaneText(entry) + QStringLiteral("</span>");
@@ -411,17 +381,8 @@ ReportCell countCell(qint64 count, bool warn)
     return ReportCell::html(QStringLiteral("<span>") + QString::number(count) + QStringLiteral("</span>"));
 }
 
-// The shared style block sets the cards in a two-column grid, but the
-// printing engine splits grid items across pages whatever they ask for. Laid
-// out as inline blocks of the same size and spacing, a card is one unit of
-// its line and always prints whole.
-const QString kCardFlowStyle = QStringLiteral(
-    "<style>\n"
-    ".cards { display:block; }\n"
-    ".cards .card { display:inline-block; box-sizing:border-box; width:calc(50% - 6px); margin:0 0 8px; "
-    "vertical-align:top; }\n"
-    ".cards .card:nth-child(odd) { margin-right:12px; }\n"
-    "</style>");
+// The athlete cards, two to a line, each printed whole.
+const QString kCardFlowStyle = inlineCardFlowStyle(QStringLiteral("cards"), QStringLiteral("card"), 12, 8);
 
 } // namespace
 
@@ -469,13 +430,10 @@ HTMLReport ReportCatalog::psychSheetReport(const ReportContext& context)
         report.subtitle += kMiddleDot + team->code + QStringLiteral(" only");
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
+    const std::vector<MeetEvent> events = meet->entryEvents();
     qint64 listed = 0;
-    for (const MeetEvent& event : meet->entryEvents()) {
-        if (!eventPassesGender(event, context))
-            continue;
-        const QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
-        if (ofEvent.isEmpty())
-            continue;
+    for (const auto& [listedEvent, ofEvent] : eventsWithEntries(events, entries, context)) {
+        const MeetEvent& event = *listedEvent;
         report.addHeading3(reportEventLabel(event, context.db) + psychCutText(event.qualifying));
         if (event.isRelay)
             addPsychRelayTable(report, context, ofEvent, event, *meet);
@@ -496,9 +454,7 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
     if (!meet)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
 
     QList<MeetEntry> scratched;
     for (const MeetEntry& entry : context.meetEntries(meet->id))
@@ -553,9 +509,7 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
         for (const MeetEntry& entry : group) {
             const MeetEvent* event = eventByID(*meet, entry.eventID);
             const Athlete* athlete = entry.isRelay ? nullptr : context.athlete(entry.athleteID);
-            rows.push_back({event ? QLatin1Char('#') + QString::number(event->number) + event->letter
-                                    + QLatin1Char(' ') + eventTitle(*event, context)
-                                  : QStringLiteral("\u2014"),
+            rows.push_back({event ? numberedEventTitle(*event, context) : QStringLiteral("\u2014"),
                             entrySwimmerName(context, entry),
                             athlete ? QString::number(context.age(*athlete)) : QString(),
                             event ? entrySeedText(context, entry, *event, *meet) : QString(), heatLaneText(entry)});
@@ -583,12 +537,9 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
         report.subtitle += kMiddleDot + team->name;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
-    for (const MeetEvent& event : meet->entryEvents()) {
-        if (!eventPassesGender(event, context))
-            continue;
-        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
-        if (ofEvent.isEmpty())
-            continue;
+    const std::vector<MeetEvent> events = meet->entryEvents();
+    for (auto& [listedEvent, ofEvent] : eventsWithEntries(events, entries, context)) {
+        const MeetEvent& event = *listedEvent;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [&](const MeetEntry& a, const MeetEntry& b) {
             return entryHeatLaneOrder(a, b, event, context);
         });
@@ -598,7 +549,7 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
             details << rounds;
         details << ageRangeLabel(event.lowAge, event.highAge);
         report.addHeading3(QStringLiteral("Event ") + QString::number(event.number) + event.letter
-                           + QStringLiteral(" \u2013 ") + eventTitle(event, context) + kCountDot
+                           + QStringLiteral(" \u2013 ") + entryEventTitle(event, context) + kCountDot
                            + QString::number(ofEvent.size()) + QStringLiteral(" entr")
                            + (ofEvent.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")) + kCountDot
                            + details.join(kMiddleDot));
@@ -627,9 +578,7 @@ HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
     if (!meet)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + courseOptionLabel(meet->courseMode.raw);
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
     report.parts << splitBoxStyle() << kCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
@@ -695,9 +644,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
         return report;
     const Team* team = context.team();
     report.subtitle = team ? team->name : QStringLiteral("All teams");
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
 
     // Every entry of the meet counts here, scratched and relay-only ones
     // included, whatever the team filter.
@@ -799,7 +746,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
         const bool capped = event.maxEntriesPerTeam >= 1;
         const QString countText = QString::number(teamCount);
         eventRows.push_back(
-            {QString::number(event.number) + event.letter, eventTitle(event, context),
+            {QString::number(event.number) + event.letter, entryEventTitle(event, context),
              ReportCell::html((capped && teamCount > event.maxEntriesPerTeam ? QStringLiteral("<span class=\"warn\">")
                                                                              : QStringLiteral("<span>"))
                               + countText + QStringLiteral("</span>")),

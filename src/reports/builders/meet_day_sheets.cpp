@@ -10,6 +10,7 @@
 #include "model/report_cell.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "reports/builders/entry_report_rows.h"
 #include "reports/builders/entry_report_texts.h"
 #include "reports/catalog/report_catalog.h"
 
@@ -29,38 +30,16 @@ const QString kCountDot = QStringLiteral("  \u00B7  ");
 // that many rows long, so such a lane counts as no lane at all.
 constexpr qint64 kMaxLane = 99;
 
-bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
-{
-    return !context.gender || event.gender == *context.gender || event.gender == Gender::mixed;
-}
-
-QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
-{
-    QList<MeetEntry> kept;
-    for (const MeetEntry& entry : entries)
-        if (entry.eventID == event.id)
-            kept.append(entry);
-    return kept;
-}
-
 QString teamText(const ReportContext& context, const MeetEntry& entry)
 {
     const Team* team = context.index.team(entryTeamID(context, entry));
     return team ? team->code : QString();
 }
 
-QString eventTitle(const MeetEvent& event, const ReportContext& context)
-{
-    return event.title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
-}
-
 // "No entries for this meet", " and team ABC" with a team filter, ".".
 QString noEntriesText(const ReportContext& context)
 {
-    QString text = QStringLiteral("No entries for this meet");
-    if (const Team* team = context.team())
-        text += QStringLiteral(" and team ") + team->code;
-    return text + QLatin1Char('.');
+    return nothingEnteredText(QStringLiteral("No entries for this meet"), context);
 }
 
 // ---------------------------------------------------------------------------
@@ -208,17 +187,8 @@ bool cardBefore(const MeetEntry& a, const MeetEntry& b, const QString& aName, co
     return plainOrderLess(aName, bName);
 }
 
-// The shared style block sets the cards in a two-column grid, but the
-// printing engine splits grid items across pages whatever they ask for. Laid
-// out as inline blocks of the same size and spacing, a card is one unit of
-// its line and always prints whole.
-const QString kEntryCardFlowStyle = QStringLiteral(
-    "<style>\n"
-    ".ecards { display:block; }\n"
-    ".ecards .ecard { display:inline-block; box-sizing:border-box; width:calc(50% - 7px); margin:0 0 10px; "
-    "vertical-align:top; }\n"
-    ".ecards .ecard:nth-child(odd) { margin-right:14px; }\n"
-    "</style>");
+// The entry cards, two to a line, each printed whole.
+const QString kEntryCardFlowStyle = inlineCardFlowStyle(QStringLiteral("ecards"), QStringLiteral("ecard"), 14, 10);
 
 QString cardFacts(const ReportContext& context, const MeetEntry& entry, const MeetEvent& event, const Meet& meet)
 {
@@ -249,7 +219,7 @@ QString entryCard(const ReportContext& context, const MeetEntry& entry, const QS
         card += QStringLiteral("<span class=\"hl\">H") + QString::number(entry.heat) + QStringLiteral(" \u00B7 L")
             + QString::number(entry.lane) + QStringLiteral("</span>");
     card += QStringLiteral("<div class=\"ev\">#") + escapedHtml(QString::number(event.number) + event.letter)
-        + QLatin1Char(' ') + escapedHtml(eventTitle(event, context)) + QStringLiteral("</div>");
+        + QLatin1Char(' ') + escapedHtml(entryEventTitle(event, context)) + QStringLiteral("</div>");
     card += QStringLiteral("<div class=\"nm\">") + escapedHtml(swimmer) + QStringLiteral("</div><div class=\"mt\">")
         + escapedHtml(cardFacts(context, entry, event, meet)) + QStringLiteral("</div>");
     if (entry.isRelay && context.columnOn(QStringLiteral("Relay swimmers")))
@@ -442,12 +412,8 @@ HTMLReport ReportCatalog::relayLegsReport(const ReportContext& context)
             addRelayBlock(report, context, entry, event, *meet, legDistance, options);
         printed = true;
     }
-    if (!printed) {
-        QString text = QStringLiteral("No relays entered for this meet");
-        if (const Team* team = context.team())
-            text += QStringLiteral(" and team ") + team->code;
-        report.addParagraph(text + QLatin1Char('.'), QString());
-    }
+    if (!printed)
+        report.addParagraph(nothingEnteredText(QStringLiteral("No relays entered for this meet"), context), QString());
     return report;
 }
 
@@ -481,9 +447,7 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
     if (!meet)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + courseOptionLabel(meet->courseMode.raw);
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
     report.parts << timerCardStyle();
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
@@ -504,10 +468,8 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
     for (const KeptEvent& kept : events)
         for (const MeetEntry& entry : kept.entries)
             if (waitsForHeat(entry))
-                waiting.push_back({QLatin1Char('#') + QString::number(kept.event->number) + kept.event->letter
-                                       + QLatin1Char(' ') + eventTitle(*kept.event, context),
-                                   entrySwimmerName(context, entry), teamText(context, entry),
-                                   entrySeedText(context, entry, *kept.event, *meet)});
+                waiting.push_back({numberedEventTitle(*kept.event, context), entrySwimmerName(context, entry),
+                                   teamText(context, entry), entrySeedText(context, entry, *kept.event, *meet)});
     if (!waiting.empty()) {
         report.addHeading2(QStringLiteral("Not seeded into a heat yet"));
         report.addTable({QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
@@ -530,9 +492,7 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
     if (!meet)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
     report.parts << timerCardStyle() << kEntryCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
@@ -567,9 +527,7 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
     if (!meet)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    const QString filters = context.filterDescription();
-    if (!filters.isEmpty())
-        report.subtitle += kMiddleDot + filters;
+    appendFilterDescription(report, context);
     report.parts << timerCardStyle();
 
     // Every event of the meet counts here, result events too: a session's

@@ -16,6 +16,7 @@
 #include "model/json_coding.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "reports/builders/entry_report_rows.h"
 #include "reports/builders/entry_report_texts.h"
 #include "reports/catalog/report_catalog.h"
 
@@ -33,37 +34,6 @@ const QString kDot = QStringLiteral(" \u00B7 ");
 QString slashDate(const QDateTime& date)
 {
     return sharedSlashDateFormatter().string(date);
-}
-
-const MeetEvent* eventByID(const Meet& meet, const std::optional<QUuid>& id)
-{
-    if (!id)
-        return nullptr;
-    for (const MeetEvent& event : meet.events)
-        if (event.id == *id)
-            return &event;
-    return nullptr;
-}
-
-QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
-{
-    QList<MeetEntry> kept;
-    for (const MeetEntry& entry : entries)
-        if (entry.eventID == event.id)
-            kept.append(entry);
-    return kept;
-}
-
-bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
-{
-    return !context.gender || event.gender == *context.gender || event.gender == Gender::mixed;
-}
-
-// "#12A Women 100 Freestyle".
-QString numberedEventTitle(const MeetEvent& event, const ReportContext& context)
-{
-    return QLatin1Char('#') + QString::number(event.number) + event.letter + QLatin1Char(' ')
-        + event.title(context.db.preferences.genderDesignation, context.db.preferences.openDesignation);
 }
 
 // The first position (from 1) of the athlete among the relay's legs; 0 when

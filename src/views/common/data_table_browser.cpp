@@ -1,10 +1,10 @@
 #include "views/common/data_table_browser.h"
 
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "ui/zoom_environment.h"
 #include "views/common/page_bars.h"
 
 #include <QHBoxLayout>

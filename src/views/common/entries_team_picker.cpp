@@ -1,11 +1,11 @@
 #include "views/common/entries_team_picker.h"
 
 #include "app/navigation_state.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/entry_team.h"
 #include "views/common/per_meet_memory.h"
 

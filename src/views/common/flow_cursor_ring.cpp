@@ -1,7 +1,7 @@
 #include "views/common/flow_cursor_ring.h"
 
-#include "app/focus_ring.h"
 #include "ui/flow_context.h"
+#include "ui/focus_ring.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "views/common/list_inspector_page.h"
 
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "ui/coalesced_call.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "ui/zoom_environment.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,18 +1,18 @@
 #include "views/common/meet_page_frame.h"
 
 #include "app/navigation_state.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/coalesced_call.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
-#include "ui/coalesced_call.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
+#include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/page_bars.h"
 
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "views/common/page_bars.h"
 
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "ui/kit_style.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "views/common/place_and_score_label.h"
 
-#include "app/symbol_icon.h"
 #include "model/localization.h"
+#include "ui/symbol_icon.h"
 
 #include <QAbstractButton>
 

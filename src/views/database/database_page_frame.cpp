@@ -1,8 +1,8 @@
 #include "views/database/database_page_frame.h"
 
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
 
 #include <QEvent>
 #include <QPushButton>

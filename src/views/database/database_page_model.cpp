@@ -1,6 +1,5 @@
 #include "views/database/database_page_model.h"
 
-#include "app/web_pages.h"
 #include "io/database_merge.h"
 #include "io/meet_purge.h"
 #include "model/dates.h"
@@ -9,6 +8,7 @@
 #include "store/file_utils.h"
 #include "store/load_time_checks.h"
 #include "ui/alerts.h"
+#include "ui/url_opener.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "views/database/database_view.h"
 
-#include "app/brand_palette.h"
-#include "app/page_buttons.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_buttons.h"
 
 #include <QDateEdit>
 #include <QFrame>

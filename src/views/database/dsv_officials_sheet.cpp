@@ -1,11 +1,11 @@
 #include "views/database/dsv_officials_sheet.h"
 
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

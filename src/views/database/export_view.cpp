@@ -1,12 +1,12 @@
 #include "views/database/export_view.h"
 
-#include "app/page_buttons.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/page_buttons.h"
 #include "views/database/dsv_officials_sheet.h"
 
 #include <QCheckBox>

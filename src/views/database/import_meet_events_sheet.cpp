@@ -1,16 +1,16 @@
 #include "views/database/import_meet_events_sheet.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "io/dsv_entries_import.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
+#include "ui/data_window_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
-#include "ui/data_window_store.h"
 #include "ui/windowed_meet_picker.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/database/import_page_model.h"
 
 #include <QButtonGroup>

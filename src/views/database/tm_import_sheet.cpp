@@ -1,11 +1,11 @@
 #include "views/database/tm_import_sheet.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
 #include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,10 +1,9 @@
 #include "views/diving/dive_sheet_editor.h"
 
 #include "analysis/diving/dive_list_validator.h"
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/flow_context.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/flow_scope.h"
@@ -12,6 +11,7 @@
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/diving/dive_table_picker.h"
 #include "views/diving/elided_label.h"
@@ -19,16 +19,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,9 +35,7 @@ namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return plainTextLabel(parent, text);
 }
 
 // Doubles "&" so that a name in a menu item shows as typed.
@@ -73,31 +68,14 @@ const DiveListFormat kFormats[] = {DiveListFormat::nfhs11, DiveListFormat::nfhs6
 
 DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID,
                                  const QUuid& eventID, QWidget* parent)
-    : QWidget(parent), m_store(store), m_model(store, entryID, meetID, eventID)
+    : DivingSheetFrame(parent), m_store(store), m_model(store, entryID, meetID, eventID)
 {
     setObjectName(QStringLiteral("diveSheetEditor"));
     m_model.suggestFormat();
     const double zoom = ZoomEnvironment::zoom(this);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scope = new FlowScope(this);
-    auto* scopeLayout = new QVBoxLayout(m_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(m_scope);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(10);
-    scroll->setWidget(content);
-    scopeLayout->addWidget(scroll);
-    outer->addWidget(m_scope);
-    m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->hide();
-    m_ring = new FlowCursorRing(m_scope->context(), content);
-    FlowContext* ctx = m_scope->context();
+    QWidget* content = this->content();
+    QVBoxLayout* column = this->column();
+    FlowContext* ctx = flowContext();
 
     // The diver and the sheet fields.
     m_diverCard = new FormCard(QString(), QString(), content);
@@ -123,8 +101,8 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     fields->addWidget(m_alternate);
     fields->addWidget(m_notes, 1);
     m_diverCard->contentLayout()->addLayout(fields);
-    m_ring->setCellWidget({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::exhibition}, m_exhibition);
-    m_ring->setCellWidget({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::alternate}, m_alternate);
+    ring()->setCellWidget({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::exhibition}, m_exhibition);
+    ring()->setCellWidget({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::alternate}, m_alternate);
     column->addWidget(m_diverCard);
 
     // The dive list.
@@ -180,18 +158,12 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     m_rowsLayout->setSpacing(2);
     listCard->contentLayout()->addWidget(m_rowsHost);
 
-    auto* totals = new QHBoxLayout;
-    m_add = new QPushButton(QStringLiteral("Add dive"), listCard);
-    m_add->setIcon(kit::symbol(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
-    m_remove = new QPushButton(QStringLiteral("Remove last"), listCard);
-    m_remove->setIcon(kit::symbol(QStringLiteral("minus"), palette().color(QPalette::ButtonText)));
-    m_total = plainLabel(QString(), listCard);
+    const DiveListFooter totals =
+        addDiveListFooter(listCard, [this] { m_model.addDive(); }, [this] { m_model.removeLast(); });
+    m_add = totals.add;
+    m_remove = totals.remove;
+    m_total = totals.total;
     m_total->setFont(kit::font(13, zoom, QFont::Bold));
-    totals->addWidget(m_add);
-    totals->addWidget(m_remove);
-    totals->addStretch(1);
-    totals->addWidget(m_total);
-    listCard->contentLayout()->addLayout(totals);
     column->addWidget(listCard);
 
     // The list check.
@@ -229,27 +201,15 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
         m_model.clear();
         refresh();
     });
-    connect(m_add, &QPushButton::clicked, this, [this] {
-        m_model.addDive();
-        refresh();
-    });
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        m_model.removeLast();
-        refresh();
-    });
     connect(ctx, &FlowContext::currentChanged, this, &DiveSheetEditor::highlightCurrent);
-    connect(&store, &DatabaseStore::databaseChanged, this, &DiveSheetEditor::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &DiveSheetEditor::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
 }
 
 DiveSheetEditor::~DiveSheetEditor()
 {
-    m_scope->context()->disconnect(this);
     closePicker();
 }
-
-FlowContext* DiveSheetEditor::flowContext() const { return m_scope->context(); }
 
 DiveTablePicker* DiveSheetEditor::picker() const { return m_picker; }
 
@@ -257,21 +217,10 @@ bool DiveSheetEditor::event(QEvent* event)
 {
     if (event->type() == ZoomEnvironment::changeEventType())
         refresh();
-    return QWidget::event(event);
+    return DivingSheetFrame::event(event);
 }
 
-void DiveSheetEditor::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
-}
-
-void DiveSheetEditor::start(const FlowStart& start) { m_scope->context()->start(start.place, m_grid); }
+void DiveSheetEditor::start(const FlowStart& start) { flowContext()->start(start.place, m_grid); }
 
 void DiveSheetEditor::refresh()
 {
@@ -325,7 +274,7 @@ void DiveSheetEditor::rebuildCopyMenu()
 DiveRowView DiveSheetEditor::makeRow(qint64 index)
 {
     const double zoom = ZoomEnvironment::zoom(this);
-    FlowContext* ctx = m_scope->context();
+    FlowContext* ctx = flowContext();
     const QUuid rowID = DiveSheetModel::diveRowID(index);
     DiveRowView v;
     v.row = new QWidget(m_rowsHost);
@@ -337,13 +286,8 @@ DiveRowView DiveSheetEditor::makeRow(qint64 index)
     v.round = plainLabel(QString::number(index + 1), v.row);
     kit::setTextColor(v.round, kit::secondaryText(palette()));
     v.round->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    v.code = new QLineEdit(v.row);
-    v.code->setPlaceholderText(QStringLiteral("401B"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(kit::zoomedPixels(13, zoom));
-    v.code->setFont(mono);
-    // The tracker also selects the whole code when the field takes the focus.
-    (new FlowFieldTracker(v.code))->setFlow(FlowFieldFocus{ctx, {rowID, DiveSheetColumn::code}});
+    v.code = makeCodeField(v.row, {rowID, DiveSheetColumn::code}, zoom,
+                           [this, index](const QString& text) { m_model.typeCode(index, text); });
     v.browse = new QToolButton(v.row);
     v.browse->setAutoRaise(true);
     v.browse->setIcon(kit::symbol(QStringLiteral("list.bullet.rectangle"), palette().color(QPalette::ButtonText)));
@@ -368,20 +312,9 @@ DiveRowView DiveSheetEditor::makeRow(qint64 index)
             cells[i]->setFixedWidth(kit::zoomedPixels(kColumnWidths[i], zoom));
         layout->addWidget(cells[i], kColumnWidths[i] > 0 ? 0 : 1);
     }
-    m_ring->setCellWidget({rowID, DiveSheetColumn::position}, v.position);
-    m_ring->setCellWidget({rowID, DiveSheetColumn::voluntary}, v.voluntary);
+    ring()->setCellWidget({rowID, DiveSheetColumn::position}, v.position);
+    ring()->setCellWidget({rowID, DiveSheetColumn::voluntary}, v.voluntary);
 
-    connect(v.code, &QLineEdit::textEdited, this, [this, index, field = v.code](const QString& text) {
-        m_model.typeCode(index, text);
-        // Shows the stored case at once while keeping the cursor; blanks at the
-        // ends go when the field is redrawn after the focus leaves.
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = field->cursorPosition();
-            field->setText(upper);
-            field->setCursorPosition(cursor);
-        }
-    });
     connect(v.browse, &QToolButton::clicked, this, [this, index] { openPicker(index); });
     connect(v.position, &QComboBox::activated, this, [this, index, ctx, rowID](int option) {
         ctx->move({rowID, DiveSheetColumn::position}, FlowCellKind::choice);
@@ -421,16 +354,7 @@ void DiveSheetEditor::updateRow(DiveRowView& v, const DiveRowDisplay& d)
 void DiveSheetEditor::rebuildRows()
 {
     const std::vector<DiveRowDisplay> rows = m_model.rows();
-    while (m_rows.size() > rows.size()) {
-        DiveRowView v = m_rows.back();
-        m_rows.pop_back();
-        v.row->hide();
-        v.row->deleteLater();
-    }
-    while (m_rows.size() < rows.size()) {
-        m_rows.push_back(makeRow(static_cast<qint64>(m_rows.size())));
-        m_rowsLayout->addWidget(m_rows.back().row);
-    }
+    fitRows(m_rows, rows.size(), m_rowsLayout, [this](qint64 index) { return makeRow(index); });
     for (size_t i = 0; i < rows.size(); ++i)
         updateRow(m_rows[i], rows[i]);
 }
@@ -479,15 +403,9 @@ QStringList DiveSheetEditor::checkLines() const
 
 void DiveSheetEditor::installFlow()
 {
-    FlowContext* ctx = m_scope->context();
-    KeyboardFlow flow;
-    flow.grid = m_grid;
-    flow.current = [ctx] { return ctx->at(); };
-    flow.go = [this, ctx](const FlowFocus& cell) { ctx->move(cell, m_grid.cellKind(cell)); };
-    flow.act = [this](const FlowFocus& cell, const FlowAction& action) {
-        m_model.act(cell, action);
-        refresh();
-    };
+    FlowContext* ctx = flowContext();
+    KeyboardFlow flow = gridFlow([this](const FlowFocus& cell, const FlowAction& action) { m_model.act(cell, action); });
+    // Tab past either end and Esc hand the keyboard back to the pane.
     flow.leave = [this, ctx](bool backwards) {
         ctx->release();
         if (m_onLeave)
@@ -498,26 +416,12 @@ void DiveSheetEditor::installFlow()
         if (m_onEscape)
             m_onEscape();
     };
-    flow.canEnter = [] { return false; };
-    flow.enter = [] {};
-    flow.release = [ctx] { ctx->dropSelection(); };
-    m_monitor->setFlow(flow);
+    monitor()->setFlow(flow);
 }
 
 void DiveSheetEditor::highlightCurrent()
 {
-    const std::optional<FlowFocus> at = m_scope->context()->at();
-    const QColor accent = kit::accent(palette());
-    const QString fill = QStringLiteral("QWidget#diveRow { background-color: rgba(%1,%2,%3,0.14); border-radius: 6px; }")
-                             .arg(accent.red())
-                             .arg(accent.green())
-                             .arg(accent.blue());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const bool current = at && at->row == DiveSheetModel::diveRowID(static_cast<qint64>(i));
-        const QString sheet = current ? fill : QString();
-        if (m_rows[i].row->styleSheet() != sheet)
-            m_rows[i].row->setStyleSheet(sheet);
-    }
+    tintCurrentRow(m_rows, QStringLiteral("diveRow"), DiveSheetModel::diveRowID);
 }
 
 void DiveSheetEditor::openPicker(qint64 index)

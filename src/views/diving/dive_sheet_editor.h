@@ -11,48 +11,31 @@
 // holds the keyboard focus is never overwritten, so typing keeps its cursor.
 // Every edit goes through `DiveSheetModel`. Main thread only.
 
-#include "ui/flow_grid.h"
 #include "views/diving/dive_sheet_model.h"
+#include "views/diving/diving_sheet_frame.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 namespace qvl {
 
 class DiveTablePicker;
 class ElidedLabel;
-class FlowContext;
-class FlowCursorRing;
-class FlowScope;
-class FormCard;
-class KeyboardFlowMonitor;
 class SelectAllIntField;
 
 // The widgets of one dive row.
-struct DiveRowView {
-    QWidget* row = nullptr;
+struct DiveRowView : DiveRowCells {
     QLabel* round = nullptr;
-    QLineEdit* code = nullptr;
     QToolButton* browse = nullptr;
     QComboBox* position = nullptr;
-    QCheckBox* voluntary = nullptr;
     ElidedLabel* name = nullptr; // the dive's name or the code's problem
     QLabel* group = nullptr;
     QLabel* dd = nullptr;
 };
 
-class DiveSheetEditor : public QWidget {
+class DiveSheetEditor : public DivingSheetFrame {
     Q_OBJECT
 public:
     DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID,
@@ -66,10 +49,9 @@ public:
     // Takes the keyboard at a place of the grid.
     void start(const FlowStart& start);
     // Redraws from the open database now.
-    void refresh();
+    void refresh() override;
     // Opens the dive-table sheet for a row, as its browse button does.
     void openPicker(qint64 index);
-    FlowContext* flowContext() const;
 
     // ----- parts, for tests -----
     const DiveRowView& rowView(qint64 index) const { return m_rows.at(static_cast<size_t>(index)); }
@@ -95,7 +77,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void rebuildRows();
     void updateRow(DiveRowView& view, const DiveRowDisplay& display);
     DiveRowView makeRow(qint64 index);
@@ -109,13 +90,8 @@ private:
     DiveSheetModel m_model;
     std::function<void(bool)> m_onLeave;
     std::function<void()> m_onEscape;
-    FlowGrid m_grid;
-    bool m_refreshPending = false;
     QPointer<DiveTablePicker> m_picker;
 
-    FlowScope* m_scope;
-    KeyboardFlowMonitor* m_monitor;
-    FlowCursorRing* m_ring;
     FormCard* m_diverCard;
     SelectAllIntField* m_heat;
     SelectAllIntField* m_lane;

@@ -1,14 +1,14 @@
 #include "views/diving/diving_entry_pane.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/flow_context.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/diving/dive_sheet_editor.h"
 
@@ -28,21 +28,6 @@
 namespace qvl {
 
 namespace {
-
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
 
 QString menuText(const QString& text)
 {
@@ -70,14 +55,14 @@ DivingEntryRowView::DivingEntryRowView(QWidget* parent) : QWidget(parent)
     texts->setSpacing(1);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(4);
-    m_name = plainLabel(this);
-    m_seal = plainLabel(this);
+    m_name = plainTextLabel(this);
+    m_seal = plainTextLabel(this);
     m_seal->setToolTip(QStringLiteral("Dive-certified"));
     nameLine->addWidget(m_name);
     nameLine->addWidget(m_seal);
     nameLine->addStretch(1);
-    m_detail = plainLabel(this);
-    m_summary = plainLabel(this);
+    m_detail = plainTextLabel(this);
+    m_summary = plainTextLabel(this);
     texts->addLayout(nameLine);
     texts->addWidget(m_detail);
     texts->addWidget(m_summary);
@@ -116,16 +101,12 @@ DivingEntryPane::DivingEntryPane(DatabaseStore& store, const QUuid& meetID, cons
 {
     setObjectName(QStringLiteral("divingEntryPane"));
     m_model.setContext(meetID, teamID, eventID);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = paneColumn(this);
 
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 8, 8, 8);
-    m_title = plainLabel(header);
-    m_board = plainLabel(header);
-    m_badge = plainLabel(header);
+    const auto [header, headerLayout] = addPaneHeader(this, layout);
+    m_title = plainTextLabel(header);
+    m_board = plainTextLabel(header);
+    m_badge = plainTextLabel(header);
     m_badge->setToolTip(QStringLiteral("Entering this team's divers (change the team at the top of the page)"));
     m_certified = new QCheckBox(QStringLiteral("Dive-certified only"), header);
     m_certified->setToolTip(QStringLiteral("Show only athletes marked dive-certified on the roster"));
@@ -137,8 +118,7 @@ DivingEntryPane::DivingEntryPane(DatabaseStore& store, const QUuid& meetID, cons
     headerLayout->addStretch(1);
     headerLayout->addWidget(m_certified);
     headerLayout->addWidget(m_search);
-    layout->addWidget(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(paneDivider(this, false));
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
@@ -147,27 +127,10 @@ DivingEntryPane::DivingEntryPane(DatabaseStore& store, const QUuid& meetID, cons
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    m_scope = new FlowScope(left);
-    auto* scopeLayout = new QVBoxLayout(m_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_scope);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_listHost = new QWidget(m_scroll);
-    m_listLayout = new QVBoxLayout(m_listHost);
-    m_listLayout->setContentsMargins(6, 2, 6, 2);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch(1);
-    m_scroll->setWidget(m_listHost);
-    scopeLayout->addWidget(m_scroll);
-    m_ring = new FlowCursorRing(m_scope->context(), m_listHost);
-    m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->hide();
+    buildFlowList(left, QString(), {6, 2, 6, 2}, 0);
     leftLayout->addWidget(m_scope, 1);
-    leftLayout->addWidget(divider(left));
-    m_count = plainLabel(left);
+    leftLayout->addWidget(paneDivider(left, false));
+    m_count = plainTextLabel(left);
     m_count->setContentsMargins(8, 8, 8, 8);
     leftLayout->addWidget(m_count);
     m_detailHost = new QWidget(split);
@@ -188,15 +151,10 @@ DivingEntryPane::DivingEntryPane(DatabaseStore& store, const QUuid& meetID, cons
         m_model.setSearch(text);
         refresh();
     });
-    connect(m_scope->context(), &FlowContext::currentChanged, this, &DivingEntryPane::highlightCurrent);
-    connect(&store, &DatabaseStore::databaseChanged, this, &DivingEntryPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &DivingEntryPane::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
 }
 
-DivingEntryPane::~DivingEntryPane() { m_scope->context()->disconnect(this); }
-
-FlowContext* DivingEntryPane::flowContext() const { return m_scope->context(); }
 
 DiveSheetEditor* DivingEntryPane::editor() const { return m_editor; }
 
@@ -211,21 +169,10 @@ bool DivingEntryPane::event(QEvent* event)
 
 void DivingEntryPane::setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID)
 {
-    if (meetID == m_model.meetID() && teamID == m_model.teamID() && eventID == m_model.eventID())
+    if (showsContext(m_model, meetID, teamID, eventID))
         return;
     m_model.setContext(meetID, teamID, eventID);
     refresh();
-}
-
-void DivingEntryPane::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void DivingEntryPane::refresh()
@@ -248,17 +195,7 @@ void DivingEntryPane::rebuildHeader()
     m_board->setFont(kit::font(10, zoom));
     kit::setTextColor(m_board, kit::secondaryText(palette()));
     m_badge->setText(m_model.teamCode());
-    m_badge->setFont(kit::font(10, zoom, QFont::DemiBold));
-    QColor fill = brandTint().resolved(palette());
-    fill.setAlphaF(0.14f);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(%2,%3,%4,%5); "
-                                          "border-radius: 7px; padding: 0 %6px; }")
-                               .arg(brandAccent().resolved(palette()).name())
-                               .arg(fill.red())
-                               .arg(fill.green())
-                               .arg(fill.blue())
-                               .arg(fill.alphaF())
-                               .arg(kit::zoomedPixels(5, zoom)));
+    styleTeamChip(m_badge, this, zoom, kit::zoomedPixels(5, zoom));
     {
         const QSignalBlocker block(m_certified);
         m_certified->setChecked(m_model.certifiedOnly());

@@ -21,19 +21,10 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace qvl {
 
 class DiveSheetEditor;
-class FlowContext;
-class FlowCursorRing;
-class FlowScope;
-class KeyboardFlowMonitor;
 class SearchField;
 
 // One diver's line of the list.
@@ -70,7 +61,6 @@ class DivingEntryPane : public EntryPane {
 public:
     DivingEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                     FlowEventList eventList, QWidget* parent = nullptr);
-    ~DivingEntryPane() override;
 
     void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) override;
     DivingEntryPaneModel& model() { return m_model; }
@@ -79,8 +69,7 @@ public:
     void selectAthlete(const std::optional<QUuid>& athleteID);
     // Ticks a listed diver in or out, as the tick box does.
     void setEntered(const QUuid& athleteID, bool entered);
-    void refresh();
-    FlowContext* flowContext() const;
+    void refresh() override;
     // The row menu as it would open now (the caller owns it).
     QMenu* makeRowMenu(const QUuid& athleteID, QWidget* parent);
 
@@ -95,18 +84,16 @@ public:
     DiveSheetEditor* editor() const;
     QWidget* detail() const { return m_detail; }
     QPushButton* enterButton() const;
-    KeyboardFlowMonitor* flowMonitor() const { return m_monitor; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void rebuildHeader();
     void rebuildList();
     void rebuildDetail();
     void installFlow();
-    void highlightCurrent();
+    void highlightCurrent() override;
     void leaveSheet(bool backwards);
     void focusEventList();
     const DivingEntryRow* rowOf(const QUuid& athleteID) const;
@@ -118,19 +105,12 @@ private:
     std::vector<DivingEntryRow> m_rows;
     FlowGrid m_grid;
     std::optional<QUuid> m_athleteID;
-    bool m_refreshPending = false;
 
     QLabel* m_title;
     QLabel* m_board;
     QLabel* m_badge;
     QCheckBox* m_certified;
     SearchField* m_search;
-    FlowScope* m_scope;
-    QScrollArea* m_scroll;
-    QWidget* m_listHost;
-    QVBoxLayout* m_listLayout;
-    FlowCursorRing* m_ring;
-    KeyboardFlowMonitor* m_monitor;
     QLabel* m_count;
     QWidget* m_detailHost;
     QWidget* m_detail = nullptr;

@@ -1,9 +1,5 @@
 #include "views/diving/diving_results_pane.h"
 
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
@@ -11,6 +7,10 @@
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/resizable_split.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/place_and_score_label.h"
 #include "views/common/round_picker_row.h"
 #include "views/diving/score_sheet_editor.h"
@@ -44,15 +44,6 @@ namespace {
 // The tint of destructive actions, as the kit's row actions use it.
 const QColor kDestructive(255, 59, 48);
 
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(parent->palette()));
-    return line;
-}
-
 QFont monospaced(const QFont& base)
 {
     QFont mono = base;
@@ -72,13 +63,13 @@ QRect sheetButtonRect(const QRect& row, double zoom)
 // A diver's row: the place, the name over the team and the number of dives,
 // the exhibition "X", the total and the sheet button. Drawn as text, so names
 // from files never render as markup.
-class DiverRowDelegate : public QStyledItemDelegate {
+class DiverRowDelegate : public ResultsRowDelegate {
 public:
-    explicit DiverRowDelegate(QWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+    using ResultsRowDelegate::ResultsRowDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const double zoom = ZoomEnvironment::zoom(m_view);
+        const double zoom = this->zoom();
         const int height = QFontMetrics(option.font).height() + QFontMetrics(kit::font(10, zoom)).height()
             + kit::zoomedPixels(10, zoom);
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
@@ -86,50 +77,27 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-        const double zoom = ZoomEnvironment::zoom(m_view);
-        const bool selected = opt.state & QStyle::State_Selected;
+        RowPaint row = beginRow(painter, option, index);
+        const QStyleOptionViewItem& opt = row.option;
         const QPalette& pal = opt.palette;
-        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-        const QColor secondary = selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal);
-        const int gap = kit::zoomedPixels(8, zoom);
-        QRect rect = opt.rect.adjusted(kit::zoomedPixels(4, zoom), 0, -gap, 0);
 
         painter->save();
         painter->setFont(opt.font);
-        const QRect placeBox(rect.left(), rect.top(), kit::zoomedPixels(26, zoom), rect.height());
-        painter->setPen(secondary);
-        painter->drawText(placeBox, Qt::AlignRight | Qt::AlignVCenter,
-                          index.data(DiverListModel::placeRole).toString());
-        rect.setLeft(placeBox.right() + gap);
+        drawPlace(painter, row, index.data(DiverListModel::placeRole).toString());
 
-        const QRect button = sheetButtonRect(opt.rect, zoom);
+        const QRect button = sheetButtonRect(opt.rect, row.zoom);
         painter->drawPixmap(button.topLeft(),
                             symbolPixmap(QStringLiteral("square.grid.3x3"), button.size(),
-                                         selected ? pal.color(QPalette::HighlightedText) : kit::accent(pal),
+                                         row.selected ? pal.color(QPalette::HighlightedText) : kit::accent(pal),
                                          painter->device()->devicePixelRatioF()));
-        rect.setRight(button.left() - gap);
+        row.rect.setRight(button.left() - row.gap);
 
-        const int totalWidth = kit::zoomedPixels(70, zoom);
-        const QRect totalBox(rect.right() - totalWidth + 1, rect.top(), totalWidth, rect.height());
-        painter->setFont(monospaced(opt.font));
-        painter->setPen(text);
-        painter->drawText(totalBox, Qt::AlignRight | Qt::AlignVCenter, index.data(DiverListModel::totalRole).toString());
-        painter->setFont(opt.font);
-        rect.setRight(totalBox.left() - gap);
-
-        if (index.data(DiverListModel::exhibitionRole).toBool()) {
-            const int width = QFontMetrics(opt.font).horizontalAdvance(QStringLiteral("X"));
-            painter->setPen(secondary);
-            painter->drawText(QRect(rect.right() - width + 1, rect.top(), width, rect.height()), Qt::AlignCenter,
-                              QStringLiteral("X"));
-            rect.setRight(rect.right() - width - gap);
-        }
+        drawTrailingFigure(painter, row, 70, index.data(DiverListModel::totalRole).toString());
+        drawExhibition(painter, row, index.data(DiverListModel::exhibitionRole).toBool());
+        const QRect rect = row.rect;
+        const double zoom = row.zoom;
+        const QColor text = row.text;
+        const QColor secondary = row.secondary;
 
         QFont medium = opt.font;
         medium.setWeight(QFont::Medium);
@@ -154,45 +122,25 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override
     {
-        if (sheetButtonRect(option.rect, ZoomEnvironment::zoom(m_view)).contains(event->pos())) {
+        if (sheetButtonRect(option.rect, zoom()).contains(event->pos())) {
             QToolTip::showText(event->globalPos(), localized(QStringLiteral("Open the score sheet")), view);
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
-
-private:
-    QWidget* m_view;
 };
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return plainTextLabel(parent, text);
 }
 
 } // namespace
 
 // ----- DiverListModel -----
 
-void DiverListModel::setRows(std::vector<Row> rows)
+QVariant DiverListModel::rowData(const Row& row, int role) const
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-int DiverListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant DiverListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const Row& row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case nameRole: return row.name;
@@ -213,99 +161,37 @@ DivingResultsPane::DivingResultsPane(DatabaseStore& store, const QUuid& meetID, 
       m_model(std::make_unique<DivingResultsPaneModel>(store, meetID, eventID))
 {
     setObjectName(QStringLiteral("divingResultsPane"));
-    installKitSymbols();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("divingResultsHeader"));
-    auto* row = new QHBoxLayout(header);
-    ZoomedPadding::apply(header, kAllEdges, 8);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ZFont bold = ZFont::textStyle(TextStyle::body);
-    bold.size = 13;
-    bold.base.setPixelSize(13);
-    bold.weight = QFont::Bold;
-    bold.base.setBold(true);
-    ZoomedFont::apply(m_title, bold);
-
-    m_round = new QComboBox(header);
-    m_round->setObjectName(QStringLiteral("divingRoundPicker"));
-    for (Round round : DivingResultsPaneModel::rounds())
-        addRoundPickerRow(m_round, round);
-    pickRound(m_round, m_model->round());
-    ZoomedFrame::apply(m_round, 110, std::nullopt);
-
-    m_addButton = new QToolButton(header);
-    m_addButton->setObjectName(QStringLiteral("addDiversButton"));
-    m_addButton->setText(localized(QStringLiteral("Add divers")));
-    m_addButton->setIcon(symbolIcon(QStringLiteral("plus"), palette()));
-    m_addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_addButton->setPopupMode(QToolButton::InstantPopup);
-    m_addMenu = new QMenu(m_addButton);
-    m_addButton->setMenu(m_addMenu);
-    ZoomedFrame::apply(m_addButton, 130, std::nullopt);
+    ResultsHeaderSpec spec;
+    spec.objectName = QStringLiteral("divingResultsHeader");
+    spec.roundPickerName = QStringLiteral("divingRoundPicker");
+    spec.rounds = DivingResultsPaneModel::rounds();
+    spec.round = m_model->round();
+    spec.roundPickerWidth = 110;
+    spec.addButtonName = QStringLiteral("addDiversButton");
+    spec.addButtonText = localized(QStringLiteral("Add divers"));
+    spec.placeButtonName = QStringLiteral("placeDiversButton");
+    spec.placeButtonHelp =
+        localized(QStringLiteral("Rank by total points, assign places (ties share a place) and apply place points"));
+    QVBoxLayout* layout = buildHeaderAndList(spec, QStringLiteral("diversList"));
     connect(m_addMenu, &QMenu::aboutToShow, this, &DivingResultsPane::rebuildAddMenu);
 
-    m_placeAndScore = new QPushButton(header);
-    m_placeAndScore->setObjectName(QStringLiteral("placeDiversButton"));
-    applyPlaceAndScoreLabel(m_placeAndScore);
-    m_placeAndScore->setToolTip(localized(
-        QStringLiteral("Rank by total points, assign places (ties share a place) and apply place points")));
-    for (QWidget* control : std::initializer_list<QWidget*>{m_round, m_addButton, m_placeAndScore})
-        ZoomedControlSize::apply(control, ControlSize::small);
-
-    row->addWidget(m_title, 1);
-    row->addWidget(m_round);
-    row->addWidget(m_addButton);
-    row->addWidget(m_placeAndScore);
-    layout->addWidget(header);
-    layout->addWidget(horizontalDivider(this));
-
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("diversList"));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setMouseTracking(true);
     m_rows = new DiverListModel(m_list);
-    m_list->setModel(m_rows);
-    m_list->setItemDelegate(new DiverRowDelegate(m_list));
+    setRows(m_rows, new DiverRowDelegate(m_list), DiverListModel::idRole);
     m_list->viewport()->installEventFilter(this);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &DivingResultsPane::listSelectionChanged);
-    connect(m_list, &QWidget::customContextMenuRequested, this, &DivingResultsPane::showContextMenu);
     ListKeyCommands::install(m_list, [this] { deleteSelection(); }, [this] { openSelected(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const std::optional<QUuid> target = DivingResultsPaneModel::sheetTarget(idsForClick(index)))
             openSheet(*target);
     });
 
-    m_detailHost = new QWidget(this);
-    m_detailHost->setObjectName(QStringLiteral("diverDetail"));
-    m_detailLayout = new QVBoxLayout(m_detailHost);
-    m_detailLayout->setContentsMargins(0, 0, 0, 0);
-
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("results.divers");
-    geometry.defaultWidth = 420;
-    geometry.minWidth = 320;
-    geometry.maxWidth = 900;
-    geometry.trailingMin = 320;
-    m_split = new ResizableSplit(geometry, m_list, m_detailHost, this);
-    layout->addWidget(m_split, 1);
-
-    connect(m_round, qOverload<int>(&QComboBox::activated), this, [this] { setRound(pickedRound(m_round)); });
-    connect(m_placeAndScore, &QPushButton::clicked, this, [this] {
-        m_model->placeAndScore();
-        refresh();
-    });
-    connect(&store, &DatabaseStore::databaseChanged, this, &DivingResultsPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &DivingResultsPane::scheduleRefresh);
+    // The list is 420 points wide at first, 320 to 900, and leaves the detail
+    // at least 320.
+    const SelectionHost detail = placeListBeside(layout, QStringLiteral("diverDetail"),
+                                                 {QStringLiteral("results.divers"), 420, std::nullopt, 320, 900, 320});
+    m_detailHost = detail.widget;
+    m_detailLayout = detail.layout;
+    refreshOnDatabaseChanges(store);
     refresh();
 }
 
@@ -330,17 +216,6 @@ void DivingResultsPane::setContext(const QUuid& meetID, const QUuid& eventID)
     refresh();
 }
 
-void DivingResultsPane::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
-}
-
 void DivingResultsPane::refresh()
 {
     m_title->setText(m_model->title());
@@ -348,6 +223,12 @@ void DivingResultsPane::refresh()
     m_placeAndScore->setEnabled(m_rows->rowCount() > 0);
     rebuildAddMenu();
     rebuildDetail();
+}
+
+void DivingResultsPane::placeAndScore()
+{
+    m_model->placeAndScore();
+    refresh();
 }
 
 void DivingResultsPane::setRound(Round round)
@@ -385,9 +266,7 @@ void DivingResultsPane::rebuildRows()
         showSelection();
         return;
     }
-    m_showingSelection = true;
-    m_rows->setRows(std::move(rows));
-    m_showingSelection = false;
+    withoutChoosing([&] { m_rows->setRows(std::move(rows)); });
     showSelection();
 }
 
@@ -395,24 +274,11 @@ void DivingResultsPane::rebuildRows()
 // without a row.
 void DivingResultsPane::showSelection()
 {
-    m_showingSelection = true;
-    QItemSelection marked;
-    for (int i = 0; i < m_rows->rowCount(); ++i) {
-        const QModelIndex index = m_rows->index(i);
-        if (m_model->selection().contains(index.data(DiverListModel::idRole).toUuid()))
-            marked.select(index, index);
-    }
-    m_list->selectionModel()->select(marked, QItemSelectionModel::ClearAndSelect);
-    m_showingSelection = false;
+    markSelectedRows(m_model->selection(), false);
 }
 
-void DivingResultsPane::listSelectionChanged()
+void DivingResultsPane::rowsChosen(const QSet<QUuid>& ids)
 {
-    if (m_showingSelection)
-        return;
-    QSet<QUuid> ids;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes())
-        ids.insert(index.data(DiverListModel::idRole).toUuid());
     m_model->setSelection(ids);
     rebuildDetail();
 }
@@ -570,10 +436,7 @@ void DivingResultsPane::rebuildAddMenu()
 
 QSet<QUuid> DivingResultsPane::idsForClick(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return {};
-    const QUuid clicked = index.data(DiverListModel::idRole).toUuid();
-    return m_model->selection().contains(clicked) ? m_model->selection() : QSet<QUuid>{clicked};
+    return rowsForClick(index, DiverListModel::idRole, m_model->selection());
 }
 
 QMenu* DivingResultsPane::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
@@ -607,9 +470,7 @@ void DivingResultsPane::showContextMenu(const QPoint& position)
     const QSet<QUuid> ids = idsForClick(m_list->indexAt(position));
     if (ids.isEmpty())
         return;
-    QMenu* menu = makeContextMenu(ids, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    popUpListMenu(makeContextMenu(ids, this), m_list, position);
 }
 
 void DivingResultsPane::deleteSelection()
@@ -653,17 +514,6 @@ bool DivingResultsPane::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return DivingResultsHostPane::eventFilter(watched, event);
-}
-
-bool DivingResultsPane::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType()) {
-        m_split->setZoom(ZoomEnvironment::zoom(this));
-        scheduleRefresh();
-    } else if (event->type() == QEvent::Show) {
-        m_split->setZoom(ZoomEnvironment::zoom(this));
-    }
-    return DivingResultsHostPane::event(event);
 }
 
 void installDivingResultsPane()

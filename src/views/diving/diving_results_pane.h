@@ -12,44 +12,31 @@
 #include "views/diving/diving_results_pane_model.h"
 #include "views/results/results_key_by_event.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
-
-class QComboBox;
-class QLabel;
-class QListView;
-class QMenu;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 namespace qvl {
 
-class ResizableSplit;
 class ScoreSheetDialog;
 
+// One diver's row of the list.
+struct DiverListRow {
+    QUuid id;
+    QString place;
+    QString name;
+    QString caption;
+    bool exhibition = false;
+    QString total;
+};
+
 // The rows of the divers list.
-class DiverListModel : public QAbstractListModel {
+class DiverListModel : public RowListModel<DiverListRow> {
     Q_OBJECT
 public:
     enum Role { idRole = Qt::UserRole, placeRole, nameRole, captionRole, exhibitionRole, totalRole };
-    struct Row {
-        QUuid id;
-        QString place;
-        QString name;
-        QString caption;
-        bool exhibition = false;
-        QString total;
-    };
+    using RowListModel::RowListModel;
 
-    using QAbstractListModel::QAbstractListModel;
-    void setRows(std::vector<Row> rows);
-    const std::vector<Row>& rows() const { return m_rows; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<Row> m_rows;
+protected:
+    QVariant rowData(const Row& row, int role) const override;
 };
 
 class DivingResultsPane : public DivingResultsHostPane {
@@ -61,10 +48,10 @@ public:
     void setContext(const QUuid& meetID, const QUuid& eventID) override;
     DivingResultsPaneModel& model() { return *m_model; }
     // Redraws from the open database now.
-    void refresh();
+    void refresh() override;
 
     // The round picker's choice; the selection stays.
-    void setRound(Round round);
+    void setRound(Round round) override;
     void setSelection(const QSet<QUuid>& ids);
     // Opens (or replaces) the score sheet of a result.
     void openSheet(const QUuid& resultID);
@@ -77,11 +64,6 @@ public:
     void openSelected();
 
     // ----- parts, for tests -----
-    QLabel* titleLabel() const { return m_title; }
-    QComboBox* roundPicker() const { return m_round; }
-    QToolButton* addButton() const { return m_addButton; }
-    QMenu* addMenu() const { return m_addMenu; }
-    QPushButton* placeAndScoreButton() const { return m_placeAndScore; }
     QListView* diversList() const { return m_list; }
     DiverListModel* diverRows() const { return m_rows; }
     QWidget* detail() const { return m_detail; }
@@ -89,31 +71,22 @@ public:
     void rebuildAddMenu();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void rebuildRows();
-    void showSelection();
-    void listSelectionChanged();
     void rebuildDetail();
     QWidget* makeOneDetail(const SwimResult& result);
-    void showContextMenu(const QPoint& position);
+    void showSelection();
     QSet<QUuid> idsForClick(const QModelIndex& index) const;
+    // What the frame's header and list ask for.
+    void placeAndScore() override;
+    void rowsChosen(const QSet<QUuid>& ids) override;
+    void showContextMenu(const QPoint& position) override;
 
     DatabaseStore& m_store;
     std::unique_ptr<DivingResultsPaneModel> m_model;
-    bool m_refreshPending = false;
-    bool m_showingSelection = false;
 
-    QLabel* m_title;
-    QComboBox* m_round;
-    QToolButton* m_addButton;
-    QMenu* m_addMenu;
-    QPushButton* m_placeAndScore;
-    ResizableSplit* m_split;
-    QListView* m_list;
     DiverListModel* m_rows;
     QWidget* m_detailHost;
     QVBoxLayout* m_detailLayout;

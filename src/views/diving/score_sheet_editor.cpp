@@ -1,6 +1,5 @@
 #include "views/diving/score_sheet_editor.h"
 
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/flow_context.h"
@@ -10,20 +9,18 @@
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,9 +30,7 @@ namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return plainTextLabel(parent, text);
 }
 
 const ResultStatus kStatuses[] = {ResultStatus::ok,      ResultStatus::dq,  ResultStatus::ns,
@@ -49,29 +44,13 @@ constexpr int kNumberWidth = 22, kCodeWidth = 72, kVWidth = 22, kDDWidth = 46, k
 } // namespace
 
 ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, QWidget* parent)
-    : QWidget(parent), m_store(store), m_model(store, resultID)
+    : DivingSheetFrame(parent), m_store(store), m_model(store, resultID)
 {
     setObjectName(QStringLiteral("scoreSheetEditor"));
     m_model.syncJudgesFromSheet();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scope = new FlowScope(this);
-    auto* scopeLayout = new QVBoxLayout(m_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(m_scope);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(10);
-    scroll->setWidget(content);
-    scopeLayout->addWidget(scroll);
-    outer->addWidget(m_scope);
-    m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->hide();
-    m_ring = new FlowCursorRing(m_scope->context(), content);
-    FlowContext* ctx = m_scope->context();
+    QWidget* content = this->content();
+    QVBoxLayout* column = this->column();
+    FlowContext* ctx = flowContext();
     const QUuid header = ScoreSheetModel::headerRowID();
 
     m_diverCard = new FormCard(QString(), QString(), content);
@@ -103,8 +82,8 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
     fields->addWidget(m_exhibition);
     fields->addStretch(1);
     m_diverCard->contentLayout()->addLayout(fields);
-    m_ring->setCellWidget({header, ScoreSheetColumn::status}, m_status);
-    m_ring->setCellWidget({header, ScoreSheetColumn::exhibition}, m_exhibition);
+    ring()->setCellWidget({header, ScoreSheetColumn::status}, m_status);
+    ring()->setCellWidget({header, ScoreSheetColumn::exhibition}, m_exhibition);
     column->addWidget(m_diverCard);
 
     auto* card = new FormCard(QStringLiteral("Score sheet"),
@@ -138,17 +117,11 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
     m_empty = plainLabel(
         QStringLiteral("No dives on the sheet. Load the diver's dive list from their entry, or add dives by hand."), card);
     card->contentLayout()->addWidget(m_empty);
-    auto* footer = new QHBoxLayout;
-    m_add = new QPushButton(QStringLiteral("Add dive"), card);
-    m_add->setIcon(kit::symbol(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
-    m_remove = new QPushButton(QStringLiteral("Remove last"), card);
-    m_remove->setIcon(kit::symbol(QStringLiteral("minus"), palette().color(QPalette::ButtonText)));
-    m_total = plainLabel(QString(), card);
-    footer->addWidget(m_add);
-    footer->addWidget(m_remove);
-    footer->addStretch(1);
-    footer->addWidget(m_total);
-    card->contentLayout()->addLayout(footer);
+    const DiveListFooter footer =
+        addDiveListFooter(card, [this] { m_model.addDive(); }, [this] { m_model.removeLast(); });
+    m_add = footer.add;
+    m_remove = footer.remove;
+    m_total = footer.total;
     column->addWidget(card);
     column->addStretch(1);
 
@@ -178,23 +151,10 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
         m_model.applyTableDDs();
         refresh();
     });
-    connect(m_add, &QPushButton::clicked, this, [this] {
-        m_model.addDive();
-        refresh();
-    });
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        m_model.removeLast();
-        refresh();
-    });
     connect(ctx, &FlowContext::currentChanged, this, &ScoreSheetEditor::highlightCurrent);
-    connect(&store, &DatabaseStore::databaseChanged, this, &ScoreSheetEditor::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &ScoreSheetEditor::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
 }
-
-ScoreSheetEditor::~ScoreSheetEditor() { m_scope->context()->disconnect(this); }
-
-FlowContext* ScoreSheetEditor::flowContext() const { return m_scope->context(); }
 
 bool ScoreSheetEditor::event(QEvent* event)
 {
@@ -202,18 +162,7 @@ bool ScoreSheetEditor::event(QEvent* event)
         m_rowsJudges = -1;
         refresh();
     }
-    return QWidget::event(event);
-}
-
-void ScoreSheetEditor::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    return DivingSheetFrame::event(event);
 }
 
 void ScoreSheetEditor::refresh()
@@ -298,7 +247,7 @@ QStringList ScoreSheetEditor::columnTitles() const
 ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
 {
     const double zoom = ZoomEnvironment::zoom(this);
-    FlowContext* ctx = m_scope->context();
+    FlowContext* ctx = flowContext();
     const QUuid rowID = ScoreSheetModel::diveRowID(index);
     ScoreRowView v;
     v.row = new QWidget(m_rowsHost);
@@ -312,13 +261,9 @@ ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
     v.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kit::setTextColor(v.number, kit::secondaryText(palette()));
     fixed(v.number, kNumberWidth);
-    v.code = new QLineEdit(v.row);
-    v.code->setPlaceholderText(QStringLiteral("401B"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(kit::zoomedPixels(13, zoom));
-    v.code->setFont(mono);
+    v.code = makeCodeField(v.row, {rowID, ScoreSheetColumn::code}, zoom,
+                           [this, index](const QString& text) { m_model.setCode(index, text); });
     fixed(v.code, kCodeWidth);
-    (new FlowFieldTracker(v.code))->setFlow(FlowFieldFocus{ctx, {rowID, ScoreSheetColumn::code}});
     v.voluntary = new QCheckBox(v.row);
     v.voluntary->setFocusPolicy(Qt::NoFocus);
     fixed(v.voluntary, kVWidth);
@@ -359,18 +304,9 @@ ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
     layout->addWidget(v.points);
     layout->addWidget(v.remove);
     layout->addStretch(1);
-    m_ring->setCellWidget({rowID, ScoreSheetColumn::voluntary}, v.voluntary);
-    m_ring->setCellWidget({rowID, ScoreSheetColumn::failed}, v.failed);
+    ring()->setCellWidget({rowID, ScoreSheetColumn::voluntary}, v.voluntary);
+    ring()->setCellWidget({rowID, ScoreSheetColumn::failed}, v.failed);
 
-    connect(v.code, &QLineEdit::textEdited, this, [this, index, field = v.code](const QString& text) {
-        m_model.setCode(index, text);
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = field->cursorPosition();
-            field->setText(upper);
-            field->setCursorPosition(cursor);
-        }
-    });
     connect(v.voluntary, &QCheckBox::clicked, this, [this, index, ctx, rowID](bool on) {
         ctx->move({rowID, ScoreSheetColumn::voluntary}, FlowCellKind::toggle);
         m_model.setVoluntary(index, on);
@@ -412,26 +348,14 @@ void ScoreSheetEditor::updateRow(ScoreRowView& v, const DiveScore& dive)
 void ScoreSheetEditor::rebuildRows()
 {
     const std::vector<DiveScore> sheet = m_model.sheet();
+    const auto make = [this](qint64 index) { return makeRow(index); };
     if (m_rowsJudges != m_model.judges()) {
         // A new panel changes the cells of every row.
-        // Later: a cell of a row may be the sender of this change.
-        for (ScoreRowView& v : m_rows) {
-            v.row->hide();
-            v.row->deleteLater();
-        }
-        m_rows.clear();
+        fitRows(m_rows, 0, m_rowsLayout, make);
         m_rowsJudges = m_model.judges();
         rebuildHeaderRow();
     }
-    while (m_rows.size() > sheet.size()) {
-        m_rows.back().row->hide();
-        m_rows.back().row->deleteLater();
-        m_rows.pop_back();
-    }
-    while (m_rows.size() < sheet.size()) {
-        m_rows.push_back(makeRow(static_cast<qint64>(m_rows.size())));
-        m_rowsLayout->addWidget(m_rows.back().row);
-    }
+    fitRows(m_rows, sheet.size(), m_rowsLayout, make);
     for (size_t i = 0; i < sheet.size(); ++i)
         updateRow(m_rows[i], sheet[i]);
     m_empty->setVisible(sheet.empty());
@@ -439,40 +363,19 @@ void ScoreSheetEditor::rebuildRows()
 
 void ScoreSheetEditor::installFlow()
 {
-    FlowContext* ctx = m_scope->context();
-    KeyboardFlow flow;
-    flow.grid = m_grid;
-    flow.current = [ctx] { return ctx->at(); };
-    flow.go = [this, ctx](const FlowFocus& cell) { ctx->move(cell, m_grid.cellKind(cell)); };
-    flow.act = [this](const FlowFocus& cell, const FlowAction& action) {
-        m_model.act(cell, action);
-        refresh();
-    };
+    FlowContext* ctx = flowContext();
+    KeyboardFlow flow = gridFlow([this](const FlowFocus& cell, const FlowAction& action) { m_model.act(cell, action); });
+    // Tab past either end goes round the sheet.
     flow.leave = [this, ctx](bool backward) {
         if (const std::optional<FlowFocus> target = m_model.wrapTarget(backward))
             ctx->move(*target, m_grid.cellKind(*target));
     };
-    flow.canEnter = [] { return false; };
-    flow.enter = [] {};
-    flow.release = [ctx] { ctx->dropSelection(); };
-    m_monitor->setFlow(flow);
+    monitor()->setFlow(flow);
 }
 
 void ScoreSheetEditor::highlightCurrent()
 {
-    const std::optional<FlowFocus> at = m_scope->context()->at();
-    const QColor accent = kit::accent(palette());
-    const QString fill =
-        QStringLiteral("QWidget#scoreRow { background-color: rgba(%1,%2,%3,0.14); border-radius: 6px; }")
-            .arg(accent.red())
-            .arg(accent.green())
-            .arg(accent.blue());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const bool current = at && at->row == ScoreSheetModel::diveRowID(static_cast<qint64>(i));
-        const QString sheet = current ? fill : QString();
-        if (m_rows[i].row->styleSheet() != sheet)
-            m_rows[i].row->setStyleSheet(sheet);
-    }
+    tintCurrentRow(m_rows, QStringLiteral("scoreRow"), ScoreSheetModel::diveRowID);
 }
 
 ScoreSheetDialog::ScoreSheetDialog(DatabaseStore& store, const QUuid& resultID, double zoom, QWidget* parent)

@@ -10,36 +10,20 @@
 // through `ScoreSheetModel`. `ScoreSheetDialog` shows the editor as a
 // window-modal sheet with "Done". Main thread only.
 
+#include "views/diving/diving_sheet_frame.h"
 #include "views/diving/score_sheet_model.h"
 
 #include <QDialog>
-#include <QWidget>
 
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-
 namespace qvl {
 
-class FlowContext;
-class FlowCursorRing;
-class FlowScope;
-class FormCard;
-class KeyboardFlowMonitor;
 class SelectAllDoubleField;
 class SelectAllIntField;
 
-struct ScoreRowView {
-    QWidget* row = nullptr;
+struct ScoreRowView : DiveRowCells {
     QLabel* number = nullptr;
-    QLineEdit* code = nullptr;
-    QCheckBox* voluntary = nullptr;
     SelectAllDoubleField* dd = nullptr;
     std::vector<SelectAllDoubleField*> awards;
     QCheckBox* failed = nullptr;
@@ -48,15 +32,13 @@ struct ScoreRowView {
     QToolButton* remove = nullptr;
 };
 
-class ScoreSheetEditor : public QWidget {
+class ScoreSheetEditor : public DivingSheetFrame {
     Q_OBJECT
 public:
     ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, QWidget* parent = nullptr);
-    ~ScoreSheetEditor() override;
 
     ScoreSheetModel& model() { return m_model; }
-    void refresh();
-    FlowContext* flowContext() const;
+    void refresh() override;
 
     // ----- parts, for tests -----
     const ScoreRowView& rowView(qint64 index) const { return m_rows.at(static_cast<size_t>(index)); }
@@ -76,7 +58,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void rebuildHeaderRow();
     void rebuildRows();
     ScoreRowView makeRow(qint64 index);
@@ -86,13 +67,8 @@ private:
 
     DatabaseStore& m_store;
     ScoreSheetModel m_model;
-    bool m_refreshPending = false;
     int m_rowsJudges = -1;
-    FlowGrid m_grid;
 
-    FlowScope* m_scope;
-    KeyboardFlowMonitor* m_monitor;
-    FlowCursorRing* m_ring;
     FormCard* m_diverCard;
     QComboBox* m_status;
     SelectAllIntField* m_place;

@@ -1,11 +1,12 @@
 #include "views/entries/athlete_entry_sheet.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "model/swim_time.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/kit_style.h"
 #include "ui/time_field.h"
+#include "ui/zoom_environment.h"
+#include "views/common/event_pane.h"
 #include "views/entries/entries_by_event_model.h"
 
 #include <QCheckBox>
@@ -27,35 +28,6 @@ namespace {
 
 const QColor kRed(220, 38, 38);
 
-QLabel* plainLabel(QWidget* parent, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(parent->palette()));
-    return line;
-}
-
-void setChecked(QCheckBox* box, bool on)
-{
-    const QSignalBlocker block(box);
-    box->setChecked(on);
-}
-
-void setLabel(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-    label->setVisible(!text.isEmpty());
-}
-
 } // namespace
 
 AthleteEntrySheetRowView::AthleteEntrySheetRowView(QWidget* parent) : QWidget(parent)
@@ -64,19 +36,19 @@ AthleteEntrySheetRowView::AthleteEntrySheetRowView(QWidget* parent) : QWidget(pa
     layout->setContentsMargins(6, 3, 6, 3);
     m_tick = new QCheckBox(this);
     m_tick->setToolTip(QStringLiteral("Entered"));
-    m_number = plainLabel(this);
+    m_number = plainTextLabel(this);
     m_number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_number->setFixedWidth(40);
-    m_title = plainLabel(this);
-    m_notEligible = plainLabel(this, QStringLiteral("not eligible"));
-    m_belowCut = plainLabel(this, QStringLiteral("below cut"));
-    m_seed = plainLabel(this);
+    m_title = plainTextLabel(this);
+    m_notEligible = plainTextLabel(this, QStringLiteral("not eligible"));
+    m_belowCut = plainTextLabel(this, QStringLiteral("below cut"));
+    m_seed = plainTextLabel(this);
     m_seed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_seed->setFixedWidth(92);
     m_editor = new QWidget(this);
     auto* editor = new QHBoxLayout(m_editor);
     editor->setContentsMargins(0, 0, 0, 0);
-    m_scr = plainLabel(m_editor, QStringLiteral("SCR"));
+    m_scr = plainTextLabel(m_editor, QStringLiteral("SCR"));
     m_exh = new QCheckBox(QStringLiteral("Exh"), m_editor);
     m_exh->setToolTip(QStringLiteral("Exhibition"));
     m_bonus = new QCheckBox(QStringLiteral("Bonus"), m_editor);
@@ -111,14 +83,14 @@ AthleteEntrySheet::AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, 
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(8, 8, 8, 8);
     headerLayout->setSpacing(2);
-    m_name = plainLabel(header);
-    m_counts = plainLabel(header);
-    m_bonusLine = plainLabel(header);
+    m_name = plainTextLabel(header);
+    m_counts = plainTextLabel(header);
+    m_bonusLine = plainTextLabel(header);
     headerLayout->addWidget(m_name);
     headerLayout->addWidget(m_counts);
     headerLayout->addWidget(m_bonusLine);
     layout->addWidget(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(paneDivider(this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -128,7 +100,7 @@ AthleteEntrySheet::AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, 
     m_listLayout = new QVBoxLayout(m_listHost);
     m_listLayout->setContentsMargins(4, 2, 4, 2);
     m_listLayout->setSpacing(0);
-    m_relaysHeader = plainLabel(m_listHost, QStringLiteral("Relays"));
+    m_relaysHeader = plainTextLabel(m_listHost, QStringLiteral("Relays"));
     QFont headerFont = m_relaysHeader->font();
     headerFont.setBold(true);
     m_relaysHeader->setFont(headerFont);
@@ -140,7 +112,7 @@ AthleteEntrySheet::AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, 
     m_listLayout->addStretch(1);
     m_scroll->setWidget(m_listHost);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(paneDivider(this));
 
     auto* footer = new QWidget(this);
     auto* footerLayout = new QHBoxLayout(footer);
@@ -237,7 +209,7 @@ void AthleteEntrySheet::refresh()
     m_counts->setText(m_model.countsLine());
     m_counts->setFont(kit::font(10, zoom));
     kit::setTextColor(m_counts, m_model.countsOver() ? kRed : kit::secondaryText(pal));
-    setLabel(m_bonusLine, m_model.bonusLine());
+    setOptionalText(m_bonusLine, m_model.bonusLine());
     m_bonusLine->setFont(kit::font(10, zoom));
     kit::setTextColor(m_bonusLine, m_model.bonusOver() ? kRed : kit::secondaryText(pal));
 
@@ -275,7 +247,7 @@ void AthleteEntrySheet::refresh()
     const std::vector<MeetEntry> relays = m_model.relayEntries();
     m_relaysHeader->setVisible(!relays.empty());
     for (const MeetEntry& relay : relays) {
-        QLabel* label = plainLabel(m_listHost, m_model.relayRowText(relay));
+        QLabel* label = plainTextLabel(m_listHost, m_model.relayRowText(relay));
         m_relaysLayout->addWidget(label);
         m_relayLabels.append(label);
     }
@@ -290,7 +262,7 @@ void AthleteEntrySheet::updateRowView(AthleteEntrySheetRowView* view, const Athl
     const QPalette& pal = palette();
     const bool entered = row.entry.has_value();
     view->m_entryID = entered ? std::optional<QUuid>(row.entry->id) : std::nullopt;
-    setChecked(view->m_tick, entered);
+    setCheckedQuietly(view->m_tick, entered);
     view->m_tick->setEnabled(row.eligible || entered);
     view->m_number->setText(eventNumberText(row.event));
     kit::setTextColor(view->m_number, kit::secondaryText(pal));
@@ -311,9 +283,9 @@ void AthleteEntrySheet::updateRowView(AthleteEntrySheetRowView* view, const Athl
         view->m_scr->setVisible(e.isScratched.value_or(false));
         view->m_scr->setFont(kit::font(10, zoom, QFont::DemiBold));
         kit::setTextColor(view->m_scr, brandWarning().resolved(pal));
-        setChecked(view->m_exh, e.isExhibition);
+        setCheckedQuietly(view->m_exh, e.isExhibition);
         view->m_bonus->setVisible(bonusOn);
-        setChecked(view->m_bonus, e.isBonus);
+        setCheckedQuietly(view->m_bonus, e.isBonus);
         view->m_time->setSeconds(e.customTime);
         view->m_time->setZoom(zoom);
     }

@@ -1,13 +1,13 @@
 #include "views/entries/entries_browser.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/list_commands.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/page_bars.h"
 
 #include <QComboBox>

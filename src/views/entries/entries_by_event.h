@@ -13,6 +13,7 @@
 
 #include "ui/athlete_filter.h"
 #include "ui/keyboard_flow.h"
+#include "views/common/event_pane.h"
 #include "views/entries/entries_by_event_model.h"
 
 #include <QUuid>
@@ -35,10 +36,10 @@ class UserDefaults;
 // A pane for one kind of event. The host keeps the same pane while the
 // selection moves between events of its kind, or the meet or team changes,
 // and hands it the new IDs; the pane keeps its own state meanwhile.
-class EntryPane : public QWidget {
+class EntryPane : public EventGridPane {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    using EventGridPane::EventGridPane;
     virtual void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) = 0;
 };
 

@@ -1,14 +1,14 @@
 #include "views/entries/entries_by_name.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
 #include "views/entries/athlete_entry_sheet.h"
 
 #include <QEvent>

@@ -1,6 +1,5 @@
 #include "views/entries/entries_page_model.h"
 
-#include "app/home_list_panels.h"
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
@@ -26,15 +25,12 @@ EntriesCounts entriesCounts(const QUuid& meetID, const std::optional<QUuid>& tea
 
 QString entriesCountsLine(const QUuid& meetID, const std::optional<QUuid>& teamID, const DatabaseIndex& index)
 {
-    if (!teamID) {
-        Meet meet;
-        meet.id = meetID;
-        return homeMeetEntryCounts(meet, index);
-    }
     const EntriesCounts counts = entriesCounts(meetID, teamID, index);
-    return QString::number(counts.individual) + localized(QStringLiteral(" ind · "))
-        + pluralizedCount(counts.relay, localized(QStringLiteral("relay")), localized(QStringLiteral("relays")))
-        + QStringLiteral(" (") + index.teamCode(teamID) + QLatin1Char(')');
+    const QString line = QString::number(counts.individual) + localized(QStringLiteral(" ind · "))
+        + pluralizedCount(counts.relay, localized(QStringLiteral("relay")), localized(QStringLiteral("relays")));
+    if (!teamID)
+        return line;
+    return line + QStringLiteral(" (") + index.teamCode(teamID) + QLatin1Char(')');
 }
 
 EntriesContent entriesContent(const std::optional<QUuid>& meetID, const std::optional<QUuid>& teamID,

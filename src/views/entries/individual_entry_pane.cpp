@@ -1,16 +1,16 @@
 #include "views/entries/individual_entry_pane.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
 #include "ui/time_field.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/common/flow_focusing_bindings.h"
 #include "views/entries/seed_slot_field.h"
@@ -37,22 +37,6 @@ namespace qvl {
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(parent->palette()));
-    return line;
-}
-
 QCheckBox* flagCheckBox(const QString& label, const QString& help, QWidget* parent)
 {
     auto* box = new QCheckBox(label, parent);
@@ -60,19 +44,6 @@ QCheckBox* flagCheckBox(const QString& label, const QString& help, QWidget* pare
     // Keys reach the box through the grid's key monitor, never as the focus.
     box->setFocusPolicy(Qt::NoFocus);
     return box;
-}
-
-void setChecked(QCheckBox* box, bool on)
-{
-    const QSignalBlocker block(box);
-    box->setChecked(on);
-}
-
-void setLabel(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-    label->setVisible(!text.isEmpty());
 }
 
 EntryFlag flagOfColumn(qint64 column)
@@ -113,22 +84,22 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     column->setSpacing(2);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    m_name = plainLabel(details);
-    m_badge = plainLabel(details);
+    m_name = plainTextLabel(details);
+    m_badge = plainTextLabel(details);
     m_badge->setContentsMargins(4, 0, 4, 0);
     nameLine->addWidget(m_name);
     nameLine->addWidget(m_badge);
     nameLine->addStretch(1);
     column->addLayout(nameLine);
-    m_detail = plainLabel(details);
-    m_bonus = plainLabel(details);
-    m_tag = plainLabel(details);
+    m_detail = plainTextLabel(details);
+    m_bonus = plainTextLabel(details);
+    m_tag = plainTextLabel(details);
     column->addWidget(m_detail);
     column->addWidget(m_bonus);
     column->addWidget(m_tag);
     layout->addWidget(details, 1);
 
-    m_seed = plainLabel(this);
+    m_seed = plainTextLabel(this);
     m_seed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_seed->setFixedWidth(100);
     layout->addWidget(m_seed);
@@ -202,23 +173,17 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
     : EntryPane(parent), m_store(store), m_model(store), m_state(state), m_eventList(std::move(eventList))
 {
     setObjectName(QStringLiteral("individualEntryPane"));
-    m_model.setMeetID(meetID);
-    m_model.setTeamID(teamID);
-    m_model.setEventID(eventID);
+    pointModelAt(m_model, meetID, teamID, eventID);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = paneColumn(this);
 
     // Header.
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 8, 8, 8);
-    m_title = plainLabel(header);
-    m_teamBadge = plainLabel(header);
+    const auto [header, headerLayout] = addPaneHeader(this, layout);
+    m_title = plainTextLabel(header);
+    m_teamBadge = plainTextLabel(header);
     m_teamBadge->setContentsMargins(5, 0, 5, 0);
     m_teamBadge->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
-    m_cuts = plainLabel(header);
+    m_cuts = plainTextLabel(header);
     m_swimUpBox = new QCheckBox(QStringLiteral("Swim up"), header);
     m_swimUpBox->setToolTip(QStringLiteral("Allow younger athletes to enter this age group"));
     m_onlyQualifiedBox = new QCheckBox(QStringLiteral("Only qualified"), header);
@@ -236,39 +201,20 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
                        static_cast<QWidget*>(m_inactiveBox), static_cast<QWidget*>(m_checkCuts),
                        static_cast<QWidget*>(m_search)})
         headerLayout->addWidget(w);
-    layout->addWidget(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(paneDivider(this));
 
     // The list, inside the grid's scope.
-    m_scope = new FlowScope(this);
-    auto* scopeLayout = new QVBoxLayout(m_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_scope);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_listHost = new QWidget(m_scroll);
-    m_listHost->setObjectName(QStringLiteral("individualEntryList"));
-    m_listLayout = new QVBoxLayout(m_listHost);
-    m_listLayout->setContentsMargins(6, 2, 6, 2);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch(1);
-    m_scroll->setWidget(m_listHost);
-    scopeLayout->addWidget(m_scroll);
-    m_ring = new FlowCursorRing(m_scope->context(), m_listHost);
-    m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->hide();
+    buildFlowList(this, QStringLiteral("individualEntryList"), {6, 2, 6, 2}, 0);
     layout->addWidget(m_scope, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(paneDivider(this));
 
     // Footer.
     auto* footer = new QWidget(this);
     auto* footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(8, 8, 8, 8);
-    auto* hint = plainLabel(footer);
+    auto* hint = plainTextLabel(footer);
     hint->setText(QStringLiteral("\u2713 to enter \u00B7 right side shows the seed time TM would use"));
-    auto* keys = plainLabel(footer);
+    auto* keys = plainTextLabel(footer);
     keys->setText(QStringLiteral("Tab: next box \u00B7 \u2191 \u2193: athlete \u00B7 Space: tick \u00B7 Esc: events"));
     keys->setToolTip(QStringLiteral("Tab goes across the athlete's boxes and round again; \u2191 and \u2193 go to the "
                                     "same box for the athlete above or below; Space ticks a checkbox; Esc goes back "
@@ -322,41 +268,16 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
         m_model.removeListedEntries(m_rows);
         refresh();
     });
-    connect(m_scope->context(), &FlowContext::currentChanged, this, &IndividualEntryPane::highlightCurrent);
-    connect(&store, &DatabaseStore::databaseChanged, this, &IndividualEntryPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &IndividualEntryPane::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
-}
-
-IndividualEntryPane::~IndividualEntryPane()
-{
-    m_scope->context()->disconnect(this);
-}
-
-FlowContext* IndividualEntryPane::flowContext() const
-{
-    return m_scope->context();
 }
 
 void IndividualEntryPane::setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID)
 {
-    if (meetID == m_model.meetID() && teamID == m_model.teamID() && eventID == m_model.eventID())
+    if (showsContext(m_model, meetID, teamID, eventID))
         return;
-    m_model.setMeetID(meetID);
-    m_model.setTeamID(teamID);
-    m_model.setEventID(eventID);
+    pointModelAt(m_model, meetID, teamID, eventID);
     refresh();
-}
-
-void IndividualEntryPane::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void IndividualEntryPane::pushState()
@@ -388,18 +309,8 @@ void IndividualEntryPane::rebuildHeader()
     m_title->setText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_teamBadge->setText(m_model.teamCode());
-    m_teamBadge->setFont(kit::font(10, zoom, QFont::DemiBold));
-    const QColor tint = brandTint().resolved(this);
-    QColor fill = tint;
-    fill.setAlphaF(0.14f);
-    m_teamBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(%2,%3,%4,%5); "
-                                              "border-radius: 7px; padding: 0 5px; }")
-                                   .arg(brandAccent().resolved(this).name())
-                                   .arg(fill.red())
-                                   .arg(fill.green())
-                                   .arg(fill.blue())
-                                   .arg(fill.alphaF()));
-    setLabel(m_cuts, IndividualEntryModel::cutsLine(event, usesDecimalComma()));
+    styleTeamChip(m_teamBadge, this, zoom, 5);
+    setOptionalText(m_cuts, IndividualEntryModel::cutsLine(event, usesDecimalComma()));
     m_cuts->setFont(kit::font(10, zoom));
     kit::setTextColor(m_cuts, kit::secondaryText(palette()));
     {
@@ -495,14 +406,14 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
     const QPalette& pal = palette();
     const bool entered = row.entry.has_value();
     view->m_entryID = entered ? std::optional<QUuid>(row.entry->id) : std::nullopt;
-    setChecked(view->m_tick, entered);
+    setCheckedQuietly(view->m_tick, entered);
 
-    setLabel(view->m_name, row.athlete.displayName());
+    setOptionalText(view->m_name, row.athlete.displayName());
     view->m_name->setFont(kit::font(15, zoom, entered ? QFont::DemiBold : QFont::Normal));
     kit::setTextColor(view->m_name, row.athlete.isInactive ? kit::secondaryText(pal) : pal.color(QPalette::Text));
 
     const QString badge = IndividualEntryModel::limitBadge(row);
-    setLabel(view->m_badge, badge);
+    setOptionalText(view->m_badge, badge);
     if (!badge.isEmpty()) {
         const bool over = row.limit == QLatin1String("over");
         const QColor color = over ? QColor(220, 38, 38) : brandWarning().resolved(pal);
@@ -516,17 +427,17 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
                                          .arg(over ? 0.2 : 0.14));
     }
 
-    setLabel(view->m_detail, m_model.detailLine(row));
+    setOptionalText(view->m_detail, m_model.detailLine(row));
     view->m_detail->setFont(kit::font(12, zoom));
     kit::setTextColor(view->m_detail, kit::secondaryText(pal));
 
-    setLabel(view->m_bonus, IndividualEntryModel::bonusLine(row));
+    setOptionalText(view->m_bonus, IndividualEntryModel::bonusLine(row));
     view->m_bonus->setFont(kit::font(10, zoom));
     kit::setTextColor(view->m_bonus,
                       IndividualEntryModel::bonusIsOver(row) ? QColor(220, 38, 38) : kit::secondaryText(pal));
 
     const EntryRowTag tag = m_model.tag(row);
-    setLabel(view->m_tag, tag.text);
+    setOptionalText(view->m_tag, tag.text);
     view->m_tag->setFont(kit::font(10, zoom));
     kit::setTextColor(view->m_tag,
                       tag.tone == EntryRowTag::Tone::red ? QColor(220, 38, 38) : brandWarning().resolved(pal));
@@ -538,10 +449,10 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
     view->m_editor->setVisible(entered);
     if (entered) {
         const MeetEntry& e = *row.entry;
-        setChecked(view->m_exh, e.isExhibition);
-        setChecked(view->m_alt, e.isAlternate);
-        setChecked(view->m_bonusBox, e.isBonus);
-        setChecked(view->m_scr, e.isScratched.value_or(false));
+        setCheckedQuietly(view->m_exh, e.isExhibition);
+        setCheckedQuietly(view->m_alt, e.isAlternate);
+        setCheckedQuietly(view->m_bonusBox, e.isBonus);
+        setCheckedQuietly(view->m_scr, e.isScratched.value_or(false));
         view->m_time->setSeconds(e.customTime);
         view->m_heat->setValue(e.heat);
         view->m_lane->setValue(e.lane);

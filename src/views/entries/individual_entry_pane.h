@@ -26,18 +26,9 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace qvl {
 
-class FlowContext;
-class FlowCursorRing;
-class FlowScope;
-class KeyboardFlowMonitor;
 class OptionalTimeField;
 class SearchField;
 class SeedSlotField;
@@ -100,7 +91,6 @@ class IndividualEntryPane : public EntryPane {
 public:
     IndividualEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                         IndividualPaneState state, FlowEventList eventList, QWidget* parent = nullptr);
-    ~IndividualEntryPane() override;
 
     void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) override;
 
@@ -108,12 +98,11 @@ public:
     // The rows as last published.
     const std::vector<IndividualEntryRow>& rows() const { return m_rows; }
     // Recomputes the rows and updates the widgets now.
-    void refresh();
+    void refresh() override;
 
     // The row menu as it would open now (the caller owns it).
     QMenu* makeRowMenu(const QUuid& athleteID, QWidget* parent);
     const std::optional<FlowFocus>& resumeAt() const { return m_resumeAt; }
-    FlowContext* flowContext() const;
 
     // ----- parts, for tests -----
     IndividualEntryRowView* rowView(const QUuid& athleteID) const { return m_rowViews.value(athleteID); }
@@ -129,21 +118,18 @@ public:
     SearchField* searchField() const { return m_search; }
     QPushButton* enterAllButton() const { return m_enterAll; }
     QPushButton* removeAllButton() const { return m_removeAll; }
-    KeyboardFlowMonitor* flowMonitor() const { return m_monitor; }
-    FlowCursorRing* cursorRing() const { return m_ring; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void pushState();
     void rebuildHeader();
     void rebuildList();
     void updateRowView(IndividualEntryRowView* view, const IndividualEntryRow& row, double zoom, bool comma);
     IndividualEntryRowView* makeRowView(const QUuid& athleteID);
     void installFlow();
-    void highlightCurrent();
+    void highlightCurrent() override;
     const IndividualEntryRow* rowOf(const QUuid& athleteID) const;
     void tickClicked(const QUuid& athleteID, bool checked);
     void flagClicked(const QUuid& athleteID, qint64 column, bool checked);
@@ -158,7 +144,6 @@ private:
     std::vector<IndividualEntryRow> m_rows;
     FlowGrid m_grid;
     std::optional<FlowFocus> m_resumeAt;
-    bool m_refreshPending = false;
 
     QLabel* m_title;
     QLabel* m_teamBadge;
@@ -168,12 +153,6 @@ private:
     QCheckBox* m_inactiveBox;
     QPushButton* m_checkCuts;
     SearchField* m_search;
-    FlowScope* m_scope;
-    QScrollArea* m_scroll;
-    QWidget* m_listHost;
-    QVBoxLayout* m_listLayout;
-    FlowCursorRing* m_ring;
-    KeyboardFlowMonitor* m_monitor;
     QPushButton* m_enterAll;
     QPushButton* m_removeAll;
     QHash<QUuid, IndividualEntryRowView*> m_rowViews;

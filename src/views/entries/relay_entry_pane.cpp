@@ -1,14 +1,14 @@
 #include "views/entries/relay_entry_pane.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/entries/copy_relays_sheet.h"
 #include "views/entries/relay_card.h"
@@ -32,13 +32,6 @@ namespace qvl {
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 const QString kEmptyIcon = QStringLiteral("person.2.wave.2");
 const QString kEmptyTitle = QStringLiteral("No relays yet");
 
@@ -49,20 +42,14 @@ RelayEntryPane::RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const 
     : EntryPane(parent), m_store(store), m_model(store), m_eventList(std::move(eventList)), m_dataWindow(dataWindow)
 {
     setObjectName(QStringLiteral("relayEntryPane"));
-    m_model.setMeetID(meetID);
-    m_model.setTeamID(teamID);
-    m_model.setEventID(eventID);
+    pointModelAt(m_model, meetID, teamID, eventID);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = paneColumn(this);
 
     // Header.
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 8, 8, 8);
-    m_title = plainLabel(header);
-    m_teamChip = plainLabel(header);
+    const auto [header, headerLayout] = addPaneHeader(this, layout);
+    m_title = plainTextLabel(header);
+    m_teamChip = plainTextLabel(header);
     m_teamChip->setToolTip(QStringLiteral("Entering this team's relays (change the team at the top of the page)"));
     m_splits = new QCheckBox(QStringLiteral("Use relay splits"), header);
     m_splits->setToolTip(QStringLiteral("Include non-lead-off relay splits when finding the best relay"));
@@ -82,36 +69,14 @@ RelayEntryPane::RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const 
     headerLayout->addWidget(m_add);
     headerLayout->addWidget(m_findBest);
     headerLayout->addWidget(m_tools);
-    layout->addWidget(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(palette()));
-    layout->addWidget(line);
+    layout->addWidget(paneDivider(this));
 
     // The body: the empty state or the cards, inside the grid's scope.
     m_stack = new QStackedWidget(this);
     m_empty = new EmptyState(kEmptyIcon, kEmptyTitle, m_model.emptyMessage(), m_stack);
     m_empty->setProperty("message", m_model.emptyMessage());
     m_stack->addWidget(m_empty);
-    m_scope = new FlowScope(m_stack);
-    auto* scopeLayout = new QVBoxLayout(m_scope);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_scope);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_listHost = new QWidget(m_scroll);
-    m_listHost->setObjectName(QStringLiteral("relayCardList"));
-    m_listLayout = new QVBoxLayout(m_listHost);
-    m_listLayout->setSpacing(12);
-    m_listLayout->addStretch(1);
-    m_scroll->setWidget(m_listHost);
-    scopeLayout->addWidget(m_scroll);
-    m_ring = new FlowCursorRing(m_scope->context(), m_listHost);
-    m_monitor = new KeyboardFlowMonitor(m_scope);
-    m_monitor->hide();
+    buildFlowList(m_stack, QStringLiteral("relayCardList"), {}, 12);
     m_stack->addWidget(m_scope);
     layout->addWidget(m_stack, 1);
 
@@ -119,31 +84,20 @@ RelayEntryPane::RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const 
     connect(m_splits, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseNonLeadOff(on); });
     connect(m_add, &QPushButton::clicked, this, &RelayEntryPane::addRelay);
     connect(m_findBest, &QPushButton::clicked, this, &RelayEntryPane::findBestRelay);
-    connect(m_scope->context(), &FlowContext::currentChanged, this, &RelayEntryPane::highlightCurrent);
-    connect(&store, &DatabaseStore::databaseChanged, this, &RelayEntryPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &RelayEntryPane::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
 }
 
-RelayEntryPane::~RelayEntryPane()
-{
-    m_scope->context()->disconnect(this);
-}
-
-FlowContext* RelayEntryPane::flowContext() const
-{
-    return m_scope->context();
-}
+// Out of line: the pane's own data window is complete only here.
+RelayEntryPane::~RelayEntryPane() = default;
 
 void RelayEntryPane::setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID)
 {
-    if (meetID == m_model.meetID() && teamID == m_model.teamID() && eventID == m_model.eventID())
+    if (showsContext(m_model, meetID, teamID, eventID))
         return;
     // Another event or team is a fresh pane: splits count again, no
     // keyboard cell is current and no copy sheet stays open.
-    m_model.setMeetID(meetID);
-    m_model.setTeamID(teamID);
-    m_model.setEventID(eventID);
+    pointModelAt(m_model, meetID, teamID, eventID);
     m_model.setUseNonLeadOff(true);
     m_splits->setChecked(true);
     m_scope->context()->release();
@@ -151,17 +105,6 @@ void RelayEntryPane::setContext(const QUuid& meetID, const QUuid& teamID, const 
     if (m_copySheet)
         m_copySheet->reject();
     refresh();
-}
-
-void RelayEntryPane::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void RelayEntryPane::refresh()
@@ -196,16 +139,7 @@ void RelayEntryPane::rebuildHeader()
     m_title->setText(m_model.eventTitle());
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_teamChip->setText(m_model.teamCode());
-    m_teamChip->setFont(kit::font(10, zoom, QFont::DemiBold));
-    QColor fill = brandTint().resolved(this);
-    fill.setAlphaF(0.14f);
-    m_teamChip->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(%2,%3,%4,%5); "
-                                             "border-radius: 7px; padding: 0 5px; }")
-                                  .arg(brandAccent().resolved(this).name())
-                                  .arg(fill.red())
-                                  .arg(fill.green())
-                                  .arg(fill.blue())
-                                  .arg(fill.alphaF()));
+    styleTeamChip(m_teamChip, this, zoom, 5);
     m_tools->setMinimumWidth(kit::zoomedPixels(120, zoom));
     m_add->setIcon(kit::symbol(QStringLiteral("plus"), kit::accent(palette())));
     m_findBest->setIcon(kit::symbol(QStringLiteral("wand.and.stars"), kit::accent(palette())));

@@ -23,23 +23,13 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 namespace qvl {
 
 class CopyRelaysSheet;
 class DataWindowStore;
 class EmptyState;
-class FlowContext;
-class FlowCursorRing;
-class FlowScope;
-class KeyboardFlowMonitor;
 class RelayCardView;
 
 class RelayEntryPane : public EntryPane {
@@ -53,8 +43,7 @@ public:
 
     RelayEntryModel& model() { return m_model; }
     const std::vector<MeetEntry>& relays() const { return m_relays; }
-    void refresh();
-    FlowContext* flowContext() const;
+    void refresh() override;
     // The data window the copy sheet's meet picker lists by.
     void setDataWindow(DataWindowStore* dataWindow) { m_dataWindow = dataWindow; }
 
@@ -76,19 +65,16 @@ public:
     QMenu* toolsMenu() const { return m_toolsMenu; }
     EmptyState* emptyState() const { return m_empty; }
     QScrollArea* scrollArea() const { return m_scroll; }
-    KeyboardFlowMonitor* flowMonitor() const { return m_monitor; }
-    FlowCursorRing* cursorRing() const { return m_ring; }
     CopyRelaysSheet* copySheet() const;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void rebuildHeader();
     void rebuildList();
     void installFlow();
-    void highlightCurrent();
+    void highlightCurrent() override;
     void apply(const FlowCommand& command);
     void leaveGrid();
     void buildToolsMenu();
@@ -102,7 +88,6 @@ private:
     std::vector<MeetEntry> m_relays;
     FlowGrid m_grid;
     std::optional<QUuid> m_scrolledTo;
-    bool m_refreshPending = false;
 
     QLabel* m_title;
     QLabel* m_teamChip;
@@ -113,12 +98,6 @@ private:
     QMenu* m_toolsMenu;
     QStackedWidget* m_stack;
     EmptyState* m_empty;
-    FlowScope* m_scope;
-    QScrollArea* m_scroll;
-    QWidget* m_listHost;
-    QVBoxLayout* m_listLayout;
-    FlowCursorRing* m_ring;
-    KeyboardFlowMonitor* m_monitor;
     QHash<QUuid, RelayCardView*> m_cards;
     std::vector<QUuid> m_order;
     QPointer<CopyRelaysSheet> m_copySheet;

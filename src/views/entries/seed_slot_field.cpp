@@ -1,9 +1,9 @@
 #include "views/entries/seed_slot_field.h"
 
-#include "app/brand_palette.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
 #include "ui/select_all_fields.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "views/meets/age_groups_tab.h"
 
-#include "app/brand_palette.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/meets/age_band_popover.h"

@@ -1,8 +1,8 @@
 #include "views/meets/check_cuts_sheet.h"
 
-#include "app/brand_palette.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 

@@ -1,9 +1,9 @@
 #include "views/meets/lane_bonus_tab.h"
 
-#include "app/brand_palette.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
+#include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/meets/check_cuts_sheet.h"

@@ -7,7 +7,7 @@
 // the meet-events import. The page keeps meet IDs only; every change of the
 // database is a named edit of the store. Main thread only.
 
-#include "app/sidebar_item.h"
+#include "app/navigation_state.h"
 #include "model/meet.h"
 #include "model/shared_list.h"
 #include "model/swim_result.h"

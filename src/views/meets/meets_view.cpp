@@ -1,7 +1,6 @@
 #include "views/meets/meets_view.h"
 
 #include "app/navigation_state.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/data_window_showing_line.h"
@@ -9,6 +8,7 @@
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
 #include "views/common/list_inspector_page.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_form_controls.h"

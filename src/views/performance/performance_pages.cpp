@@ -1,9 +1,9 @@
 #include "views/performance/performance_pages.h"
 
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "ui/kit_style.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/performance/performance_widgets.h"
 #include "views/performance/record_match_sheet.h"
 #include "views/performance/record_set_editor.h"

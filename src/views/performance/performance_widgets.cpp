@@ -1,10 +1,10 @@
 #include "views/performance/performance_widgets.h"
 
-#include "app/symbol_icon.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QFrame>
 #include <QIcon>

@@ -2,12 +2,12 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
-#include "app/ui_scale.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/ui_scale.h"
 #include "ui/windowed_meet_picker.h"
 #include "views/performance/performance_widgets.h"
 

@@ -1,10 +1,10 @@
 #include "views/performance/record_match_sheet.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/performance/performance_widgets.h"
 
 #include <QComboBox>

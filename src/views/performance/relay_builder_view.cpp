@@ -1,12 +1,12 @@
 #include "views/performance/relay_builder_view.h"
 
 #include "app/page_router.h"
-#include "app/ui_scale.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/ui_scale.h"
 #include "views/performance/performance_widgets.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "views/performance/set_list_frame.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/performance/performance_widgets.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "views/performance/standard_set_editor.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/kit_style.h"
 #include "ui/time_field_model.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/performance/performance_widgets.h"
 #include "views/performance/standards_page_model.h"
 

@@ -1,7 +1,6 @@
 #include "views/performance/top_times_view.h"
 
 #include "app/page_router.h"
-#include "app/ui_scale.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
@@ -9,6 +8,7 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/empty_state.h"
 #include "ui/optional_date_picker.h"
+#include "ui/ui_scale.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>

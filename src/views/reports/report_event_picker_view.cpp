@@ -1,7 +1,7 @@
 #include "views/reports/report_event_picker_view.h"
 
-#include "app/brand_palette.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
 #include "views/reports/report_settings_controls_view.h"
 
 #include <QCheckBox>

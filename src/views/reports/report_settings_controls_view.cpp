@@ -1,7 +1,7 @@
 #include "views/reports/report_settings_controls_view.h"
 
-#include "app/brand_palette.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -2,21 +2,21 @@
 
 #include "analysis/personal_bests.h"
 #include "analysis/relay_lead_offs.h"
-#include "app/brand_palette.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "ui/athlete_picker.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/resizable_split.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/place_and_score_label.h"
 #include "views/common/round_picker_row.h"
 #include "views/results/result_editor_widget.h"
@@ -53,15 +53,6 @@ QString menuText(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    kit::setTextColor(line, kit::separator(parent->palette()));
-    return line;
-}
-
 void drawStar(QPainter* painter, const QPointF& centre, double radius, const QColor& colour)
 {
     QPainterPath path;
@@ -83,13 +74,13 @@ void drawStar(QPainter* painter, const QPointF& centre, double radius, const QCo
 // A swim's row: the place, the name (with a relay's legs under it), the
 // lifetime-best star, the exhibition "X" and the mark. Drawn as text, so
 // names from files never render as markup.
-class SwimRowDelegate : public QStyledItemDelegate {
+class SwimRowDelegate : public ResultsRowDelegate {
 public:
-    explicit SwimRowDelegate(QWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+    using ResultsRowDelegate::ResultsRowDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const double zoom = ZoomEnvironment::zoom(m_view);
+        const double zoom = this->zoom();
         const QFontMetrics metrics(option.font);
         int height = metrics.height() + kit::zoomedPixels(8, zoom);
         if (!index.data(SwimListModel::legsRole).toString().isEmpty())
@@ -99,45 +90,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-        const double zoom = ZoomEnvironment::zoom(m_view);
-        const bool selected = opt.state & QStyle::State_Selected;
+        RowPaint row = beginRow(painter, option, index);
+        const QStyleOptionViewItem& opt = row.option;
+        const double zoom = row.zoom;
+        const bool selected = row.selected;
         const QPalette& pal = opt.palette;
-        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-        const QColor secondary = selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal);
-        const int gap = kit::zoomedPixels(8, zoom);
-        QRect rect = opt.rect.adjusted(kit::zoomedPixels(4, zoom), 0, -gap, 0);
+        const QColor text = row.text;
+        const QColor secondary = row.secondary;
+        const int gap = row.gap;
 
         painter->save();
         painter->setFont(opt.font);
-        const QRect placeBox(rect.left(), rect.top(), kit::zoomedPixels(26, zoom), rect.height());
-        painter->setPen(secondary);
-        painter->drawText(placeBox, Qt::AlignRight | Qt::AlignVCenter, index.data(SwimListModel::placeRole).toString());
-        rect.setLeft(placeBox.right() + gap);
-
-        QFont mono = opt.font;
-        mono.setStyleHint(QFont::Monospace);
-        mono.setFamily(QStringLiteral("monospace"));
-        const QRect markBox(rect.right() - kit::zoomedPixels(84, zoom) + 1, rect.top(), kit::zoomedPixels(84, zoom),
-                            rect.height());
-        painter->setFont(mono);
-        painter->setPen(text);
-        painter->drawText(markBox, Qt::AlignRight | Qt::AlignVCenter, index.data(SwimListModel::markRole).toString());
-        painter->setFont(opt.font);
-        rect.setRight(markBox.left() - gap);
-
-        if (index.data(SwimListModel::exhibitionRole).toBool()) {
-            const int width = QFontMetrics(opt.font).horizontalAdvance(QStringLiteral("X"));
-            painter->setPen(secondary);
-            painter->drawText(QRect(rect.right() - width + 1, rect.top(), width, rect.height()),
-                              Qt::AlignCenter, QStringLiteral("X"));
-            rect.setRight(rect.right() - width - gap);
-        }
+        drawPlace(painter, row, index.data(SwimListModel::placeRole).toString());
+        drawTrailingFigure(painter, row, 84, index.data(SwimListModel::markRole).toString());
+        drawExhibition(painter, row, index.data(SwimListModel::exhibitionRole).toBool());
+        QRect rect = row.rect;
         if (index.data(SwimListModel::bestRole).toBool()) {
             const double radius = kit::zoomed(5.5, zoom);
             drawStar(painter, QPointF(rect.right() - radius, rect.center().y()), radius,
@@ -167,32 +134,14 @@ public:
         }
         painter->restore();
     }
-
-private:
-    QWidget* m_view;
 };
 
 } // namespace
 
 // ----- SwimListModel ------------------------------------------------------------
 
-void SwimListModel::setRows(std::vector<Row> rows)
+QVariant SwimListModel::rowData(const Row& row, int role) const
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-int SwimListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant SwimListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const Row& row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case nameRole: return row.name;
@@ -262,93 +211,37 @@ std::optional<QUuid> AddSwimSheet::pickedAthlete() const
 
 EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event,
                                    KeyByEventState& state, FlowEventList eventList, QWidget* parent)
-    : QWidget(parent), m_store(store), m_model(store, meetID, event, state),
+    : ResultsListPane(parent), m_store(store), m_model(store, meetID, event, state),
       m_column(store, state, std::move(eventList), [this] { return m_model.swimIDs(); }), m_actions(store)
 {
     setObjectName(QStringLiteral("eventResultsPane"));
-    installKitSymbols();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("eventResultsHeader"));
-    auto* row = new QHBoxLayout(header);
-    ZoomedPadding::apply(header, kAllEdges, 8);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ZFont bold = ZFont::textStyle(TextStyle::body);
-    bold.size = 13;
-    bold.base.setPixelSize(13);
-    bold.weight = QFont::Bold;
-    bold.base.setBold(true);
-    ZoomedFont::apply(m_title, bold);
-
-    m_round = new QComboBox(header);
-    m_round->setObjectName(QStringLiteral("roundPicker"));
-    for (Round round : kPickerRounds)
-        addRoundPickerRow(m_round, round);
-    pickRound(m_round, state.round);
-    ZoomedFrame::apply(m_round, 130, std::nullopt);
-
-    m_addButton = new QToolButton(header);
-    m_addButton->setObjectName(QStringLiteral("addSwimsButton"));
-    m_addButton->setText(localized(QStringLiteral("Add swims")));
-    m_addButton->setIcon(symbolIcon(QStringLiteral("plus"), palette()));
-    m_addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_addButton->setPopupMode(QToolButton::InstantPopup);
-    m_addMenu = new QMenu(m_addButton);
-    m_addButton->setMenu(m_addMenu);
-    ZoomedFrame::apply(m_addButton, 130, std::nullopt);
+    ResultsHeaderSpec spec;
+    spec.objectName = QStringLiteral("eventResultsHeader");
+    spec.roundPickerName = QStringLiteral("roundPicker");
+    spec.rounds.assign(kPickerRounds.begin(), kPickerRounds.end());
+    spec.round = state.round;
+    spec.addButtonName = QStringLiteral("addSwimsButton");
+    spec.addButtonText = localized(QStringLiteral("Add swims"));
+    spec.placeButtonName = QStringLiteral("placeAndScoreButton");
+    spec.placeButtonHelp = localized(QStringLiteral("Sort by time, assign places, and apply dual-meet points"));
+    QVBoxLayout* layout = buildHeaderAndList(spec, QStringLiteral("swimsList"));
     connect(m_addMenu, &QMenu::aboutToShow, this, &EventResultsPane::rebuildAddMenu);
 
-    m_placeAndScore = new QPushButton(header);
-    m_placeAndScore->setObjectName(QStringLiteral("placeAndScoreButton"));
-    applyPlaceAndScoreLabel(m_placeAndScore);
-    m_placeAndScore->setToolTip(localized(QStringLiteral("Sort by time, assign places, and apply dual-meet points")));
-    for (QWidget* control : std::initializer_list<QWidget*>{m_round, m_addButton, m_placeAndScore})
-        ZoomedControlSize::apply(control, ControlSize::small);
-
-    row->addWidget(m_title, 1);
-    row->addWidget(m_round);
-    row->addWidget(m_addButton);
-    row->addWidget(m_placeAndScore);
-    layout->addWidget(header);
-    layout->addWidget(horizontalDivider(this));
-
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("swimsList"));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_rows = new SwimListModel(m_list);
-    m_list->setModel(m_rows);
-    m_list->setItemDelegate(new SwimRowDelegate(m_list));
+    setRows(m_rows, new SwimRowDelegate(m_list), SwimListModel::idRole);
     m_list->installEventFilter(this);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EventResultsPane::listSelectionChanged);
-    connect(m_list, &QWidget::customContextMenuRequested, this, &EventResultsPane::showContextMenu);
     ListKeyCommands::install(m_list, [this] { deleteSelection(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             editSwim({index.data(SwimListModel::idRole).toUuid()});
     });
 
-    m_columnHost = new QWidget(this);
-    m_columnHost->setObjectName(QStringLiteral("editorColumn"));
-    m_columnLayout = new QVBoxLayout(m_columnHost);
-    m_columnLayout->setContentsMargins(0, 0, 0, 0);
-
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("results.swims");
-    geometry.defaultWidth = 440;
-    geometry.minWidth = 200;
-    geometry.maxWidth = 900;
-    geometry.trailingMin = 380;
-    m_split = new ResizableSplit(geometry, m_list, m_columnHost, this);
-    layout->addWidget(m_split, 1);
+    // The list is 440 points wide at first, 200 to 900, and leaves the
+    // editor at least 380.
+    const SelectionHost column = placeListBeside(layout, QStringLiteral("editorColumn"),
+                                                 {QStringLiteral("results.swims"), 440, std::nullopt, 200, 900, 380});
+    m_columnHost = column.widget;
+    m_columnLayout = column.layout;
 
     m_monitor = new KeyboardFlowMonitor(this);
     // It only watches keys (an application event filter); it needs no place
@@ -356,13 +249,7 @@ EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, co
     m_monitor->hide();
     installFlow();
 
-    connect(m_round, qOverload<int>(&QComboBox::activated), this, [this] { setRound(pickedRound(m_round)); });
-    connect(m_placeAndScore, &QPushButton::clicked, this, [this] {
-        m_model.placeAndScore();
-        refresh();
-    });
-    connect(&store, &DatabaseStore::databaseChanged, this, &EventResultsPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EventResultsPane::scheduleRefresh);
+    refreshOnDatabaseChanges(store);
     refresh();
 }
 
@@ -416,6 +303,12 @@ void EventResultsPane::setEventList(FlowEventList eventList)
     m_column.setEventList(std::move(eventList));
 }
 
+void EventResultsPane::placeAndScore()
+{
+    m_model.placeAndScore();
+    refresh();
+}
+
 void EventResultsPane::setRound(Round round)
 {
     pickRound(m_round, round);
@@ -424,17 +317,6 @@ void EventResultsPane::setRound(Round round)
     m_model.setRound(round);
     m_column.eventOrRoundChanged();
     refresh();
-}
-
-void EventResultsPane::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void EventResultsPane::refresh()
@@ -468,33 +350,13 @@ void EventResultsPane::rebuildRows()
 
 void EventResultsPane::showSelection()
 {
-    m_showingSelection = true;
-    QItemSelection selection;
-    QModelIndex single;
-    for (int i = 0; i < m_rows->rowCount(); ++i) {
-        const QModelIndex index = m_rows->index(i);
-        if (m_model.selection().contains(index.data(SwimListModel::idRole).toUuid())) {
-            selection.select(index, index);
-            single = index;
-        }
-    }
-    m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (m_model.selection().size() == 1 && single.isValid()) {
-        m_list->selectionModel()->setCurrentIndex(single, QItemSelectionModel::NoUpdate);
-        m_list->scrollTo(single);
-    }
-    m_showingSelection = false;
+    markSelectedRows(m_model.selection(), true);
 }
 
-void EventResultsPane::listSelectionChanged()
+void EventResultsPane::rowsChosen(const QSet<QUuid>& selected)
 {
-    if (m_showingSelection)
-        return;
     // The list shows only listed swims; selected swims it does not show (of
     // another round) were pruned when the round changed.
-    QSet<QUuid> selected;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes())
-        selected.insert(index.data(SwimListModel::idRole).toUuid());
     if (selected == m_model.selection())
         return;
     m_model.setSelection(selected);
@@ -661,15 +523,8 @@ QMenu* EventResultsPane::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent
 
 void EventResultsPane::showContextMenu(const QPoint& position)
 {
-    const QModelIndex index = m_list->indexAt(position);
-    QSet<QUuid> ids;
-    if (index.isValid()) {
-        const QUuid clicked = index.data(SwimListModel::idRole).toUuid();
-        ids = m_model.selection().contains(clicked) ? m_model.selection() : QSet<QUuid>{clicked};
-    }
-    QMenu* menu = makeContextMenu(ids, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    const QSet<QUuid> ids = rowsForClick(m_list->indexAt(position), SwimListModel::idRole, m_model.selection());
+    popUpListMenu(makeContextMenu(ids, this), m_list, position);
 }
 
 bool EventResultsPane::eventFilter(QObject* watched, QEvent* event)
@@ -682,14 +537,10 @@ bool EventResultsPane::eventFilter(QObject* watched, QEvent* event)
 bool EventResultsPane::event(QEvent* event)
 {
     if (event->type() == ZoomEnvironment::changeEventType()) {
-        m_split->setZoom(ZoomEnvironment::zoom(this));
         if (auto* empty = qobject_cast<EmptyState*>(m_columnWidget))
             empty->setZoom(ZoomEnvironment::zoom(this));
-        scheduleRefresh();
-    } else if (event->type() == QEvent::Show) {
-        m_split->setZoom(ZoomEnvironment::zoom(this));
     }
-    return QWidget::event(event);
+    return ResultsListPane::event(event);
 }
 
 } // namespace qvl

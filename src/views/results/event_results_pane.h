@@ -10,35 +10,35 @@
 // changes. Main thread only.
 
 #include "ui/keyboard_flow.h"
+#include "views/common/event_pane.h"
 #include "views/results/editor_column_controller.h"
 #include "views/results/event_results_model.h"
 #include "views/results/result_editor_model.h"
 #include "views/results/swim_batch_actions.h"
 
-#include <QAbstractListModel>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QListView;
-class QMenu;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-
 namespace qvl {
 
 class AthletePicker;
-class DatabaseStore;
-class KeyboardFlowMonitor;
-class ResizableSplit;
+
+// One swim's row of the list.
+struct SwimListRow {
+    QUuid id;
+    QString place;
+    QString name;
+    QString legs;
+    bool best = false;
+    bool exhibition = false;
+    QString mark;
+};
 
 // The rows of the swims list.
-class SwimListModel : public QAbstractListModel {
+class SwimListModel : public RowListModel<SwimListRow> {
     Q_OBJECT
 public:
     enum Role {
@@ -50,24 +50,10 @@ public:
         exhibitionRole,
         markRole,
     };
-    struct Row {
-        QUuid id;
-        QString place;
-        QString name;
-        QString legs;
-        bool best = false;
-        bool exhibition = false;
-        QString mark;
-    };
+    using RowListModel::RowListModel;
 
-    using QAbstractListModel::QAbstractListModel;
-    void setRows(std::vector<Row> rows);
-    const std::vector<Row>& rows() const { return m_rows; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<Row> m_rows;
+protected:
+    QVariant rowData(const Row& row, int role) const override;
 };
 
 // The sheet that adds one athlete's swim.
@@ -87,7 +73,7 @@ private:
     QPushButton* m_cancel;
 };
 
-class EventResultsPane : public QWidget {
+class EventResultsPane : public ResultsListPane {
     Q_OBJECT
 public:
     EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state,
@@ -101,21 +87,16 @@ public:
     void setEvent(const MeetEvent& event);
     void setEventList(FlowEventList eventList);
     // The round picker's choice.
-    void setRound(Round round);
+    void setRound(Round round) override;
 
     // Redraws from the open database now.
-    void refresh();
+    void refresh() override;
 
     // The sheet of "Choose athlete…" (shown window-modal); null when closed.
     AddSwimSheet* openAddSwimSheet();
     AddSwimSheet* addSwimSheet() const { return m_sheet; }
 
     // ----- parts, for tests -----
-    QLabel* titleLabel() const { return m_title; }
-    QComboBox* roundPicker() const { return m_round; }
-    QToolButton* addButton() const { return m_addButton; }
-    QMenu* addMenu() const { return m_addMenu; }
-    QPushButton* placeAndScoreButton() const { return m_placeAndScore; }
     QListView* swimsList() const { return m_list; }
     SwimListModel* swimRows() const { return m_rows; }
     QWidget* editorColumnWidget() const { return m_columnWidget; }
@@ -138,14 +119,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRefresh();
+    void placeAndScore() override;
     void rebuildRows();
     void showSelection();
-    void listSelectionChanged();
+    void rowsChosen(const QSet<QUuid>& ids) override;
     void selectionWritten();
     void rebuildColumn();
     void installFlow();
-    void showContextMenu(const QPoint& position);
+    void showContextMenu(const QPoint& position) override;
     ResultEditorHandOff editorHandOff();
 
     DatabaseStore& m_store;
@@ -153,19 +134,10 @@ private:
     EditorColumnController m_column;
     SwimBatchActions m_actions;
     ResultEditorModel::Confirm m_confirm;
-    bool m_refreshPending = false;
-    bool m_showingSelection = false;
     std::optional<QUuid> m_columnSwim;
     EditorColumnContent m_columnContent = EditorColumnContent::selectSwim;
     QString m_columnTitle;
 
-    QLabel* m_title;
-    QComboBox* m_round;
-    QToolButton* m_addButton;
-    QMenu* m_addMenu;
-    QPushButton* m_placeAndScore;
-    ResizableSplit* m_split;
-    QListView* m_list;
     SwimListModel* m_rows;
     QWidget* m_columnHost;
     QVBoxLayout* m_columnLayout;

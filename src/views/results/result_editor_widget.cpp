@@ -1,7 +1,5 @@
 #include "views/results/result_editor_widget.h"
 
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
 #include "model/athlete.h"
 #include "model/localization.h"
 #include "model/team_database.h"
@@ -13,7 +11,9 @@
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
 #include "ui/select_all_fields.h"
+#include "ui/symbol_icon.h"
 #include "ui/time_field.h"
+#include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/common/flow_focusing_bindings.h"
 #include "views/results/splits_text.h"

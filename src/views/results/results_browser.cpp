@@ -1,12 +1,12 @@
 #include "views/results/results_browser.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/search_field.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/page_bars.h"
 #include "views/results/swim_batch_menu.h"
 

@@ -1,14 +1,14 @@
 #include "views/results/results_key_by_event.h"
 
-#include "app/brand_palette.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
 #include "views/entries/entries_by_event_model.h"
 #include "views/results/event_results_pane.h"
 

@@ -10,6 +10,7 @@
 // only.
 
 #include "ui/keyboard_flow.h"
+#include "views/common/event_pane.h"
 #include "views/results/results_event_list_model.h"
 
 #include <QWidget>
@@ -28,10 +29,10 @@ class UserDefaults;
 
 // The right side of a diving event. The host keeps the same pane while the
 // choice moves between diving events or meets and hands it the new IDs.
-class DivingResultsHostPane : public QWidget {
+class DivingResultsHostPane : public ResultsListPane {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    using ResultsListPane::ResultsListPane;
     virtual void setContext(const QUuid& meetID, const QUuid& eventID) = 0;
 };
 

@@ -4,10 +4,6 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
@@ -16,7 +12,11 @@
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
+#include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/common/meet_page_frame.h"
 #include "views/results/results_key_by_event.h"
 

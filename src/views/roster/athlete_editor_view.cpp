@@ -1,8 +1,6 @@
 #include "views/roster/athlete_editor_view.h"
 
 #include "app/page_router.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
@@ -10,6 +8,8 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
 #include "views/meets/meet_form_controls.h"
 #include "views/roster/athlete_best_times_view.h"
 #include "views/roster/athlete_goal_rows.h"

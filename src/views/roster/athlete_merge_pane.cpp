@@ -1,10 +1,10 @@
 #include "views/roster/athlete_merge_pane.h"
 
-#include "app/brand_palette.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/brand_palette.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/roster/merge_comparison_grid.h"
 #include "views/roster/merge_grid_cells.h"
 #include "views/roster/merge_summary_view.h"

@@ -1,8 +1,8 @@
 #include "views/roster/merge_comparison_grid.h"
 
-#include "app/brand_palette.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
+#include "ui/brand_palette.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/roster/merge_view_kit.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/roster/merge_sheet_dialog.h"
 
-#include "app/content_zoom_context_root.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/content_zoom_context_root.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QVBoxLayout>
 

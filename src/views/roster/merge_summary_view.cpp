@@ -1,6 +1,6 @@
 #include "views/roster/merge_summary_view.h"
 
-#include "app/brand_palette.h"
+#include "ui/brand_palette.h"
 #include "views/roster/merge_summary_texts.h"
 #include "views/roster/merge_view_kit.h"
 

@@ -1,9 +1,9 @@
 #include "views/roster/merge_view_kit.h"
 
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 
 #include "model/localization.h"
 #include "store/database_store.h"

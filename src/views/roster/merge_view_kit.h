@@ -4,7 +4,7 @@
 // the zoomed text styles and the secondary colour, symbols sized with the
 // zoom, and the rounded panel the comparison grids sit on.
 
-#include "app/zoomed_font.h"
+#include "ui/zoomed_font.h"
 
 #include <QColor>
 #include <QLabel>

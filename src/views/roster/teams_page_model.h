@@ -7,8 +7,8 @@
 // selected the page offers the window's "Merge Teams…" command. Main thread
 // only.
 
-#include "app/roster_merge_actions.h"
 #include "model/team.h"
+#include "ui/roster_merge_actions.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "views/roster/teams_view.h"
 
-#include "app/roster_merge_actions.h"
-#include "app/zoom_environment.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/roster_merge_actions.h"
+#include "ui/zoom_environment.h"
 #include "views/roster/roster_merge_sheets.h"
 #include "views/roster/teams_editor.h"
 

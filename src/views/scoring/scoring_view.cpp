@@ -2,9 +2,6 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
-#include "app/symbol_icon.h"
-#include "app/zoom_environment.h"
-#include "app/zoomed_modifiers.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
@@ -13,7 +10,10 @@
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/stat_tile.h"
+#include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoomed_modifiers.h"
 #include "views/scoring/score_grid.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "database_fixture.h"
 
-#include "app/appearance.h"
 #include "common/gui_test_support.h"
+#include "ui/appearance.h"
 #include "views/database/database_view.h"
 #include "views/database/export_view.h"
 

@@ -4,8 +4,8 @@
 #include "import_fixture.h"
 #include "common/gui_test_support.h"
 
-#include "app/appearance.h"
 #include "io/dsv_entries_import.h"
+#include "ui/appearance.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_meet_events_sheet_model.h"
 #include "views/database/import_page_model.h"

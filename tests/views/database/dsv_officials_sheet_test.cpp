@@ -7,8 +7,8 @@
 #include "database_fixture.h"
 #include "common/gui_test_support.h"
 
-#include "app/appearance.h"
 #include "formats/dsv/dsv_officials_store.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "import_fixture.h"
 #include "common/gui_test_support.h"
 
-#include "app/appearance.h"
 #include "app/dialog_presenter.h"
+#include "ui/appearance.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_view.h"
 

@@ -6,9 +6,9 @@
 #include "import_fixture.h"
 #include "common/gui_test_support.h"
 
-#include "app/appearance.h"
 #include "support/jet_file_writer.h"
 #include "support/tm_fixture.h"
+#include "ui/appearance.h"
 #include "views/database/import_page_model.h"
 #include "views/database/tm_import_sheet.h"
 #include "views/database/tm_import_sheet_model.h"

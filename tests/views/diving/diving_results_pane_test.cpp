@@ -7,9 +7,9 @@
 #include "ui/widget_test_support.h"
 
 #include "analysis/diving/dive_list_validator.h"
-#include "app/appearance.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/appearance.h"
 #include "views/diving/diving_results_pane.h"
 #include "views/diving/score_sheet_editor.h"
 #include "views/results/event_results_pane.h"

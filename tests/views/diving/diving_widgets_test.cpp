@@ -9,18 +9,18 @@
 #include "ui/widget_test_support.h"
 
 #include "analysis/diving/dive_list_validator.h"
-#include "app/appearance.h"
-#include "app/zoom_environment.h"
-#include "platform/user_defaults.h"
 #include "model/dd_column.h"
+#include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/appearance.h"
 #include "ui/flow_context.h"
+#include "ui/select_all_fields.h"
+#include "ui/zoom_environment.h"
 #include "views/diving/dive_sheet_editor.h"
 #include "views/diving/dive_table_picker.h"
 #include "views/diving/diving_entry_pane.h"
 #include "views/diving/elided_label.h"
 #include "views/diving/score_sheet_editor.h"
-#include "ui/select_all_fields.h"
 #include "views/entries/entries_by_event.h"
 
 #include <QApplication>

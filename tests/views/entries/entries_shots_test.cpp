@@ -7,10 +7,10 @@
 #include "entries_fixture.h"
 #include "ui/widget_test_support.h"
 
-#include "app/appearance.h"
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "views/common/entries_team_picker.h"
 #include "views/common/per_meet_memory.h"

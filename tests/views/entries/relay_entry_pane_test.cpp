@@ -7,9 +7,9 @@
 #include "entries_fixture.h"
 #include "ui/widget_test_support.h"
 
-#include "app/appearance.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "ui/time_field.h"
 #include "ui/windowed_meet_picker.h"

@@ -1,9 +1,9 @@
 #include "meets_fixture.h"
 
 #include "common/gui_test_support.h"
+#include "ui/appearance.h"
+#include "ui/symbol_icon.h"
 #include "ui/widget_test_support.h"
-#include "app/appearance.h"
-#include "app/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
 
 #include "views/meets/event_templates_edits.h"

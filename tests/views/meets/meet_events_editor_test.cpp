@@ -1,10 +1,10 @@
 #include "meets_fixture.h"
 
-#include "app/appearance.h"
-#include "app/zoom_environment.h"
 #include "common/gui_test_support.h"
+#include "ui/appearance.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
+#include "ui/zoom_environment.h"
 #include "views/meets/event_cells.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_events_editor.h"

@@ -1,9 +1,9 @@
 #include "meets_fixture.h"
 
-#include "app/appearance.h"
-#include "app/zoom_environment.h"
 #include "common/gui_test_support.h"
 #include "model/athlete.h"
+#include "ui/appearance.h"
+#include "ui/zoom_environment.h"
 #include "views/meets/age_band_popover.h"
 #include "views/meets/age_groups_tab.h"
 #include "views/meets/check_cuts_sheet.h"

@@ -5,11 +5,11 @@
 
 #include "performance_fixture.h"
 
-#include "app/appearance.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_metrics.h"
 #include "common/gui_test_support.h"
+#include "ui/appearance.h"
 #include "ui/empty_state.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_metrics.h"
 #include "views/performance/performance_pages.h"
 #include "views/performance/record_match_sheet.h"
 #include "views/performance/record_set_editor.h"

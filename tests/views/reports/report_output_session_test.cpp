@@ -7,10 +7,10 @@
 
 #include "views/reports/report_window.h"
 
-#include "app/appearance.h"
 #include "common/gui_test_support.h"
 #include "model/preferences.h"
 #include "reports/output/html_report.h"
+#include "ui/appearance.h"
 #include "web_test_support.h"
 
 #include <QApplication>

@@ -6,13 +6,13 @@
 
 #include "reports_page_fixture.h"
 
-#include "app/appearance.h"
 #include "app/scripted_presenter.h"
 #include "common/gui_test_support.h"
 #include "common/test_support.h"
 #include "model/meet.h"
 #include "model/time_standard_set.h"
 #include "reports/settings/report_presets.h"
+#include "ui/appearance.h"
 #include "views/reports/report_event_picker_view.h"
 #include "views/reports/report_set_menu_button.h"
 #include "views/reports/report_settings_columns_view.h"

@@ -4,10 +4,10 @@
 
 #include "reports_page_fixture.h"
 
-#include "app/appearance.h"
-#include "app/ui_scale.h"
 #include "common/gui_test_support.h"
 #include "common/test_support.h"
+#include "ui/appearance.h"
+#include "ui/ui_scale.h"
 #include "views/reports/report_set_menu_button.h"
 #include "views/reports/report_settings_panel.h"
 #include "views/reports/reports_page_view.h"

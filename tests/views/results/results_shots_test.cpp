@@ -9,10 +9,10 @@
 #include "results_fixture.h"
 #include "ui/widget_test_support.h"
 
-#include "app/appearance.h"
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "views/common/per_meet_memory.h"
 #include "views/results/event_results_pane.h"

@@ -4,8 +4,8 @@
 #include "roster_fixture.h"
 #include "common/gui_test_support.h"
 
-#include "app/zoom_environment.h"
-#include "app/zoom_metrics.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_metrics.h"
 #include "views/roster/athlete_merge_pane.h"
 #include "views/roster/athlete_merge_sheet.h"
 #include "views/roster/duplicate_athletes_pane.h"

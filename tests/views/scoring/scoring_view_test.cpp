@@ -8,10 +8,10 @@
 #include "scoring_fixture.h"
 #include "ui/widget_test_support.h"
 
-#include "app/appearance.h"
-#include "app/zoom_environment.h"
+#include "ui/appearance.h"
 #include "ui/empty_state.h"
 #include "ui/stat_tile.h"
+#include "ui/zoom_environment.h"
 #include "views/scoring/score_grid.h"
 #include "views/scoring/scoring_view.h"
 

@@ -1,4 +1,4 @@
-#include "app/zoom_hud_model.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_scale.h"
+#include "ui/ui_scale.h"
 
 #include <QPalette>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/zoomed_modifiers.h"
+#include "ui/zoomed_modifiers.h"
 
-#include "app/zoom_environment.h"
+#include "ui/zoom_environment.h"
 
 #include <QGuiApplication>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/zoom_factor.h"
-#include "app/zoom_metrics.h"
+#include "ui/zoom_factor.h"
+#include "ui/zoom_metrics.h"
 
 #include <QEvent>
 

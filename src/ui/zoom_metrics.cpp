@@ -1,6 +1,6 @@
-#include "app/zoom_metrics.h"
+#include "ui/zoom_metrics.h"
 
-#include "app/zoomed_font.h"
+#include "ui/zoomed_font.h"
 
 #include <algorithm>
 

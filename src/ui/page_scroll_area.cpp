@@ -1,4 +1,4 @@
-#include "app/page_scroll_area.h"
+#include "ui/page_scroll_area.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "app/brand_palette.h"
+#include "ui/brand_palette.h"
 
 #include <QGuiApplication>
 #include <QWidget>

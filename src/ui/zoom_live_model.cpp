@@ -1,4 +1,4 @@
-#include "app/zoom_live_model.h"
+#include "ui/zoom_live_model.h"
 
 #include <cmath>
 

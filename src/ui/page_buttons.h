@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/zoomed_font.h"
+#include "ui/zoomed_font.h"
 
 #include <QAbstractButton>
 

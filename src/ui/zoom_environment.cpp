@@ -1,4 +1,4 @@
-#include "app/zoom_environment.h"
+#include "ui/zoom_environment.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "app/zoom_environment.h"
-#include "app/zoom_live_model.h"
-#include "app/zoom_metrics.h"
-#include "app/zoom_roots.h"
-#include "app/zoomed_font.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_live_model.h"
+#include "ui/zoom_metrics.h"
+#include "ui/zoom_roots.h"
+#include "ui/zoomed_font.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -269,10 +269,10 @@ TEST(ZoomLiveModel, PublishesOnlyVisibleChanges)
 } // namespace
 } // namespace qvl
 
-#include "app/appearance.h"
-#include "app/brand_palette.h"
-#include "app/ui_scale.h"
 #include "platform/user_defaults.h"
+#include "ui/appearance.h"
+#include "ui/brand_palette.h"
+#include "ui/ui_scale.h"
 
 #include <QTemporaryDir>
 

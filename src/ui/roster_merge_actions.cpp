@@ -1,4 +1,4 @@
-#include "app/roster_merge_actions.h"
+#include "ui/roster_merge_actions.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "app/zoom_roots.h"
+#include "ui/zoom_roots.h"
 
-#include "app/appearance.h"
-#include "app/ui_scale.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_live_model.h"
-#include "app/zoomed_font.h"
+#include "ui/appearance.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_live_model.h"
+#include "ui/zoomed_font.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
-#include "app/ui_scale.h"
+#include "ui/ui_scale.h"
 
-#include "app/zoom_factor.h"
-#include "app/zoom_hud_model.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
+#include "ui/zoom_factor.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QTemporaryDir>
 

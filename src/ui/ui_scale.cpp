@@ -1,8 +1,8 @@
-#include "app/ui_scale.h"
+#include "ui/ui_scale.h"
 
-#include "app/appearance.h"
-#include "app/zoom_hud_model.h"
 #include "platform/user_defaults.h"
+#include "ui/appearance.h"
+#include "ui/zoom_hud_model.h"
 
 #include <QCoreApplication>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "app/content_zoom_context_root.h"
+#include "ui/content_zoom_context_root.h"
 
-#include "app/ui_scale.h"
-#include "app/zoom_environment.h"
-#include "app/zoom_roots.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
+#include "ui/zoom_roots.h"
 
 #include <QVBoxLayout>
 

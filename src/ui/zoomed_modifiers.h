@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/zoom_metrics.h"
-#include "app/zoomed_font.h"
+#include "ui/zoom_metrics.h"
+#include "ui/zoomed_font.h"
 
 #include <QFont>
 #include <QObject>

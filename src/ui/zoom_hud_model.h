@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/task_scheduler.h"
-#include "app/zoom_factor.h"
+#include "ui/zoom_factor.h"
 
 #include <QObject>
 #include <QString>

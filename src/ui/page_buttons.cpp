@@ -1,8 +1,8 @@
-#include "app/page_buttons.h"
+#include "ui/page_buttons.h"
 
-#include "app/brand_palette.h"
-#include "app/symbol_icon.h"
-#include "app/zoomed_modifiers.h"
+#include "ui/brand_palette.h"
+#include "ui/symbol_icon.h"
+#include "ui/zoomed_modifiers.h"
 
 #include <QBoxLayout>
 #include <QLabel>

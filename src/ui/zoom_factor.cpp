@@ -1,4 +1,4 @@
-#include "app/zoom_factor.h"
+#include "ui/zoom_factor.h"
 
 #include <cmath>
 #include <limits>

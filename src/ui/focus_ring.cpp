@@ -1,4 +1,4 @@
-#include "app/focus_ring.h"
+#include "ui/focus_ring.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/symbol_icon.h"
+#include "ui/symbol_icon.h"
 
 #include "platform/symbol_icons.h"
 #include "ui/kit_style.h"

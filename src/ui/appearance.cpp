@@ -1,6 +1,6 @@
-#include "app/appearance.h"
+#include "ui/appearance.h"
 
-#include "app/brand_palette.h"
+#include "ui/brand_palette.h"
 
 #include <QApplication>
 #include <QStyle>

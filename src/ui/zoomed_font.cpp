@@ -1,4 +1,4 @@
-#include "app/zoomed_font.h"
+#include "ui/zoomed_font.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
