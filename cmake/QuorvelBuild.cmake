@@ -13,6 +13,8 @@ endif()
 
 set(QVL_WARNINGS -Wall -Wextra)
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuorvelTestSuites.cmake)
+
 # lld links the sanitizer builds' half-gigabyte test programs in a third of
 # the time GNU ld takes, which is most of a cold build's links.
 option(QVL_LLD "Link with lld when the compiler can use it" ON)
@@ -29,6 +31,9 @@ endif()
 # instantiated once per batch instead of once per file, which makes the test
 # programs three to four times faster to build. Files of one program must not
 # define the same name at file scope (anonymous namespaces included).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-no-pie" QVL_TESTS_NO_PIE)
+
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
 
@@ -78,10 +83,13 @@ function(qvl_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE QVL_GUI_TEST=1)
   endif()
-  # Listing the tests of a sanitizer build can take longer than CMake's 5 s
-  # default on a busy two-core machine.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8")
+  # A sanitizer build of a test program holds about two million addresses
+  # (mostly the sanitizers' records of every global) that the loader must
+  # relocate at each start when the program is position-independent. Linked
+  # at a fixed address it starts in 90 ms of CPU instead of 160, and the test
+  # run starts test programs hundreds of times.
+  if(QVL_TESTS_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+  qvl_register_test_suites(${name})
 endfunction()
