@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace qvl::test {
@@ -19,6 +21,31 @@ QByteArray readFixture(const QString& relative)
         return {};
     }
     return file.readAll();
+}
+
+std::vector<qsizetype> cutLengths(const QByteArray& file, qsizetype xmlHead)
+{
+    const qsizetype size = file.size();
+    std::vector<qsizetype> lengths;
+    if (file.startsWith("PK\x03\x04")) {
+        for (qsizetype n = 0; n < size; ++n) {
+            if (size <= 16 * 1024 || n < 1024 || n >= size - 2048 || n % 29 == 0)
+                lengths.push_back(n);
+        }
+        return lengths;
+    }
+    for (qsizetype n = 0; n < size; ++n) {
+        const bool besideMarkup = [&] {
+            for (qsizetype at = std::max<qsizetype>(0, n - 1); at <= n; ++at) {
+                if (file[at] == '<' || file[at] == '>')
+                    return true;
+            }
+            return false;
+        }();
+        if (n < xmlHead || besideMarkup || n % 29 == 0)
+            lengths.push_back(n);
+    }
+    return lengths;
 }
 
 } // namespace qvl::test
