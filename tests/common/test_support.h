@@ -12,16 +12,16 @@ QString fixturePath(const QString& relative);
 QByteArray readFixture(const QString& relative);
 
 // Lengths at which a test cuts a file short to see that a reader survives it.
-// A zip archive: every length up to 16 KiB; of a larger one, every length
-// within its first 1 KiB and last 2 KiB (the zip headers and the central
-// directory) and every 29th between. An XML document: every length within
-// its first `xmlHead` bytes (the declaration, the encoding, what a sniff
-// looks at), every length beside a '<' or a '>', and every 29th. The readers
-// take XML through a streaming parser that reports an element only once its
-// tag is whole, so cuts inside one tag differ only in where they fall
-// relative to the tag's ends; cutting at every byte read the same elements
-// dozens of times over and made these tests minutes long under the
-// sanitizers.
+// A zip archive: every length within its first 1 KiB (the first member's
+// header) and from 512 bytes before its central directory to its end, and
+// every 29th between; a cut between those leaves no end record, which the
+// zip reader looks for first, so such cuts all fail alike. An XML document:
+// every length within its first `xmlHead` bytes (the declaration, the
+// encoding, what a sniff looks at), every length beside a '<' or a '>', and
+// every 29th. The readers take XML through a streaming parser that reports
+// an element only once its tag is whole, so cuts inside one tag differ only
+// in where they fall relative to the tag's ends. Cutting at every byte read
+// the same elements dozens of times over, for minutes under the sanitizers.
 std::vector<qsizetype> cutLengths(const QByteArray& file, qsizetype xmlHead = 1024);
 
 } // namespace qvl::test
