@@ -31,9 +31,6 @@ endif()
 # instantiated once per batch instead of once per file, which makes the test
 # programs three to four times faster to build. Files of one program must not
 # define the same name at file scope (anonymous namespaces included).
-include(CheckLinkerFlag)
-check_linker_flag(CXX "-no-pie" QVL_TESTS_NO_PIE)
-
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
 
@@ -41,6 +38,10 @@ if(QVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Test programs link at a fixed address (see qvl_add_test).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-no-pie" QVL_TESTS_NO_PIE)
 
 # Qt hygiene that costs nothing.
 set(QVL_DEFINITIONS
