@@ -13,6 +13,8 @@ endif()
 
 set(QVL_WARNINGS -Wall -Wextra)
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuorvelTestSuites.cmake)
+
 # lld links the sanitizer builds' half-gigabyte test programs in a third of
 # the time GNU ld takes, which is most of a cold build's links.
 option(QVL_LLD "Link with lld when the compiler can use it" ON)
@@ -36,6 +38,10 @@ if(QVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Test programs link at a fixed address (see qvl_add_test).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-no-pie" QVL_TESTS_NO_PIE)
 
 # Qt hygiene that costs nothing.
 set(QVL_DEFINITIONS
@@ -78,10 +84,13 @@ function(qvl_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE QVL_GUI_TEST=1)
   endif()
-  # Listing the tests of a sanitizer build can take longer than CMake's 5 s
-  # default on a busy two-core machine.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8")
+  # A sanitizer build of a test program holds about two million addresses
+  # (mostly the sanitizers' records of every global) that the loader must
+  # relocate at each start when the program is position-independent. Linked
+  # at a fixed address it starts in 90 ms of CPU instead of 160, and the test
+  # run starts test programs hundreds of times.
+  if(QVL_TESTS_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+  qvl_register_test_suites(${name})
 endfunction()

@@ -59,5 +59,12 @@ int main(int argc, char** argv)
     TestApplication::setApplicationName(QStringLiteral("QuorvelTests"));
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // CTest runs a suite per process: a suite whose every case skipped itself
+    // (a missing tool, a platform without the feature) is reported as not run
+    // rather than as passed. The code is SKIP_RETURN_CODE of the registration.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
+        return 77;
+    return result;
 }

@@ -306,12 +306,9 @@ TEST(LenexMeetEventsFile, CutShortCopiesReadSafely)
 {
     for (const char* name : kRealFiles) {
         const QByteArray file = test::readFixture(QString::fromLatin1(name));
-        // Every length up to 16 KiB; of larger files every length near the
-        // zip headers and central directory and every 97th between them.
-        for (qsizetype n = 0; n < file.size(); ++n) {
-            if (file.size() <= 16 * 1024 || n < 512 || n >= file.size() - 1024 || n % 97 == 0)
-                checkProgramReadsSafely(file.left(n));
-        }
+        // The sniff reads the first 4 KiB: every length of those.
+        for (const qsizetype n : test::cutLengths(file, 4096))
+            checkProgramReadsSafely(file.left(n));
     }
 }
 

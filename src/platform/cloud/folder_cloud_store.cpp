@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -63,8 +64,19 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit)
+    // QIODevice::read(n) allocates n bytes before it reads, and a log's
+    // bound is 256 MB while the log is a few kilobytes: ask for the size the
+    // file had, then go on in small steps in case it grew meanwhile.
+    QByteArray bytes;
+    qint64 step = std::min(info.size(), limit) + 1;
+    while (bytes.size() <= limit) {
+        const QByteArray chunk = file.read(std::min<qint64>(step, limit + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        step = 64 * 1024;
+    }
+    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

@@ -114,7 +114,7 @@ TEST(LenexRealFiles, CutShortCopiesReadSafely)
 {
     for (const QString& name : {kSem2004, kLenexJava, kMeetLxf}) {
         const QByteArray file = readFixture(name);
-        for (const qsizetype n : cutPoints(file.size()))
+        for (const qsizetype n : cutLengths(file))
             checkReadsSafely(file.left(n));
     }
 }

@@ -38,20 +38,6 @@ inline QByteArray oneEventDocument(const QByteArray& results, const QByteArray& 
                          + results + "</RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>");
 }
 
-// Where a test cuts a file short: every length of a file up to 16 KiB. Of a
-// larger one (an archive whose member inflates to far more), every length
-// within its first 1 KiB and last 2 KiB, where the zip headers and the
-// central directory are cut, and every 29th length between them.
-inline std::vector<qsizetype> cutPoints(qsizetype size)
-{
-    std::vector<qsizetype> points;
-    for (qsizetype n = 0; n < size; ++n) {
-        if (size <= 16 * 1024 || n < 1024 || n >= size - 2048 || n % 29 == 0)
-            points.push_back(n);
-    }
-    return points;
-}
-
 inline LenexMeet readOrFail(const QByteArray& bytes)
 {
     std::optional<LenexMeet> meet = LenexMeet::read(bytes);

@@ -93,7 +93,6 @@ TEST(JetRobustness, EveryPrefixReads)
 
 class JetCorruption : public testing::TestWithParam<int> {};
 
-// One file per case, so the runs spread over the test runner's jobs.
 TEST_P(JetCorruption, SeededCorruptionsRead)
 {
     std::mt19937 random(20261217u + unsigned(GetParam()));
@@ -119,7 +118,12 @@ TEST_P(JetCorruption, SeededCorruptionsRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleFiles, JetCorruption, testing::Range(0, 4));
+// One instantiation per file: the test runner runs a suite per process, so
+// the files' runs still spread over its jobs.
+INSTANTIATE_TEST_SUITE_P(WriterFile, JetCorruption, testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(TmFixture, JetCorruption, testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(OverflowFile, JetCorruption, testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Db97File, JetCorruption, testing::Values(3));
 
 } // namespace
 } // namespace qvl

@@ -1,9 +1,11 @@
 #include "views/reports/report_web_engine.h"
+#include "views/reports/report_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QWebEngineView>
 #include <QtGlobal>
 
@@ -28,6 +30,12 @@ class DeleteClosedPages : public ::testing::Environment {
 public:
     void TearDown() override
     {
+        // A closed report window goes when the next report opens; after the
+        // last test none opens, and waiting for it would take the whole 30 s.
+        for (const QPointer<qvl::ReportWindow>& window : qvl::reportWindows()) {
+            if (window && !window->isVisible())
+                window->deleteLater();
+        }
         QElapsedTimer waited;
         waited.start();
         do {

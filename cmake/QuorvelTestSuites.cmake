@@ -1,0 +1,103 @@
+# Registers a GoogleTest program with CTest as one test per test suite.
+#
+# Starting a sanitizer build of a test program (loading half a gigabyte of
+# code, Qt's start-up, the leak check at exit) costs a few tenths of a second
+# of CPU. With one process per test case that start-up was most of what the
+# whole test run cost; with one process per suite it is paid about a quarter
+# as often. A failing case is still named in the suite's output, and
+# `ctest -R <Suite>` still runs one suite; `--gtest_filter` picks one case.
+#
+# Included twice: by the build (qvl_register_test_suites, which writes the
+# file CTest includes) and by CTest itself (_qvl_write_suite_tests, which
+# lists the program's suites whenever the program is newer than the list).
+
+# Set on a suite whose every case skipped itself (tests/common/test_main.cpp
+# exits with it), so CTest reports the suite as not run instead of passed.
+# Output-based skipping cannot be used: CTest marks a test whose output
+# matches a skip pattern as skipped even when it failed, and a suite where one
+# case skips and another fails must fail.
+set(QVL_TEST_SKIP_CODE 77)
+
+function(qvl_register_test_suites target)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/QuorvelTestSuites.cmake")
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(tests_file "${base}_suites.cmake")
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${tests_file}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"${script}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${script}\")\n"
+    "    _qvl_write_suite_tests(\"$<TARGET_FILE:${target}>\" \"${CMAKE_CURRENT_BINARY_DIR}\" \"${tests_file}\")\n"
+    "  endif()\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
+# Quotes a CMake argument so that any test name survives being read back.
+function(_qvl_bracket out text)
+  set(eq "=")
+  while(text MATCHES "]${eq}]")
+    string(APPEND eq "=")
+  endwhile()
+  set(${out} "[${eq}[${text}]${eq}]" PARENT_SCOPE)
+endfunction()
+
+function(_qvl_write_suite_tests executable workdir tests_file)
+  # Listing a sanitizer build can take longer than a few seconds on a busy
+  # two-core machine.
+  execute_process(
+    COMMAND "${executable}" --gtest_list_tests
+    WORKING_DIRECTORY "${workdir}"
+    TIMEOUT 120
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${executable} failed (${result}):\n${output}\n${errors}")
+  endif()
+
+  # Suite lines start in the first column and end in "."; case lines are
+  # indented. A comment (" # TypeParam = ..." or " # GetParam() = ...") may
+  # follow either. Brackets and semicolons in parameter comments are removed
+  # before the text is split into a list.
+  string(REGEX REPLACE "[][;]" "" output "${output}")
+  string(REPLACE "\n" ";" lines "${output}")
+  set(suites "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(suite AND line MATCHES "^  ([^ ]+)")
+      set(case "${CMAKE_MATCH_1}")
+      if(NOT DEFINED runnable_${suite})
+        list(APPEND suites "${suite}")
+        set(runnable_${suite} FALSE)
+      endif()
+      # A suite whose cases are all disabled (helpers that a test starts as
+      # a child process) is registered disabled, as it would run nothing.
+      if(NOT suite MATCHES "^DISABLED_" AND NOT case MATCHES "^DISABLED_")
+        set(runnable_${suite} TRUE)
+      endif()
+    endif()
+  endforeach()
+
+  set(script "")
+  foreach(suite IN LISTS suites)
+    _qvl_bracket(quoted "${suite}")
+    string(APPEND script
+      "add_test(${quoted} \"${executable}\" \"--gtest_filter=${suite}.*\")\n"
+      "set_tests_properties(${quoted} PROPERTIES WORKING_DIRECTORY \"${workdir}\"\n"
+      "  SKIP_RETURN_CODE ${QVL_TEST_SKIP_CODE}\n"
+      "  ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8\")\n")
+    if(NOT runnable_${suite})
+      string(APPEND script "set_tests_properties(${quoted} PROPERTIES DISABLED TRUE)\n")
+    endif()
+  endforeach()
+  file(WRITE "${tests_file}" "${script}")
+endfunction()
