@@ -1,5 +1,7 @@
 #include "io/import/import_file_reading.h"
 
+#include "platform/error.h"
+#include "store/backup_file_io.h"
 #include "store/text_decoding.h"
 #include "store/zip_archive_reader.h"
 
@@ -99,16 +101,16 @@ const QStringList& rosterMemberExtensions()
 
 std::optional<QByteArray> readWholeImportFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
-    if (file.size() > kMaxImportFileBytes)
+    // Memory for the bytes the file holds, not for the limit (asking a file
+    // for the limit's worth takes the whole of it, 256 MB, for every import);
+    // a file that grows past the limit while it is read is still refused.
+    try {
+        return readFileBounded(path, kMaxImportFileBytes);
+    } catch (const Error&) {
         return std::nullopt;
-    // Read no more than the limit even when the file grows meanwhile.
-    QByteArray bytes = file.read(kMaxImportFileBytes + 1);
-    if (bytes.size() > kMaxImportFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    }
 }
 
 std::vector<ImportTextFile> readImportTexts(const QByteArray& bytes, const QString& fileName,
