@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace sdif_import {
 namespace {
 
 struct SDIFRun {
@@ -286,6 +287,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
 }
 
 } // namespace
+} // namespace sdif_import
 
 QString lettersOnly(const QString& text)
 {
@@ -302,7 +304,7 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
 {
     ImportReport report;
     report.fileName = fileName;
-    SDIFRun run(file, db, options, report);
+    sdif_import::SDIFRun run(file, db, options, report);
     run.results = file.isResultsFile();
     report.kind = run.results ? QStringLiteral("Meet Results (SDIF)") : QStringLiteral("Meet Entries (SDIF)");
     if (file.teams.empty() && file.fileCode.isEmpty() && file.meetName.isEmpty()) {
@@ -311,7 +313,7 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
     }
     run.athletes = buildAthleteMatchIndex(db);
     run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, std::nullopt,
-                                   courseLetter(file.course), file.city, db, options, report);
+                                   sdif_import::courseLetter(file.course), file.city, db, options, report);
     if (const Meet* meet = findMeet(db, run.meetID))
         run.meet = *meet;
     run.swims = buildSwimImportIndex(db);
@@ -326,9 +328,9 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
                                      swim.finalsTime == 0;
             const bool parentSearch = swimOffOnly && swim.seedTime == 0;
             if (swim.isRelay)
-                importRelay(run, swim, teamID, parentSearch);
+                sdif_import::importRelay(run, swim, teamID, parentSearch);
             else
-                importIndividual(run, swim, teamID, parentSearch);
+                sdif_import::importIndividual(run, swim, teamID, parentSearch);
         }
     }
     return report;
