@@ -34,6 +34,25 @@ endif()
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
 
+# Libraries are batched the same way, on top of their precompiled Qt headers:
+# the headers of our own model and the templates they instantiate are then
+# also compiled once per batch. The same rule holds, and matters more here
+# because a library's files are not written as one program: no two files of
+# one library may define the same name at file scope, and a file's
+# `using namespace` or macro must not reach the files after it. A library
+# file therefore keeps its file-local helpers in an unnamed namespace inside
+# a namespace named after the file (namespace zip_writer { namespace { ... } })
+# and calls them as zip_writer::name from the code outside it; two different
+# helpers of the same name would otherwise meet in one batch and either fail
+# to compile or, worse, become overloads of each other.
+option(QVL_UNITY_LIBS "Compile each library's files in batches" ON)
+set(QVL_UNITY_LIB_BATCH 8 CACHE STRING "Files per batch of a library")
+# Pages being reworked that still define the same file-local names in
+# several files; they are batched once each file has its own namespace.
+set(QVL_UNITY_LIBS_EXCLUDED
+  qvl_views_entries qvl_views_results qvl_views_meets qvl_views_roster
+  qvl_views_diving qvl_views_common qvl_ui qvl_app)
+
 if(QVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -60,6 +79,11 @@ function(qvl_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   _qvl_common(${name})
+  if(QVL_UNITY_LIBS AND NOT name IN_LIST QVL_UNITY_LIBS_EXCLUDED)
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${QVL_UNITY_LIB_BATCH})
+  endif()
   if(ARG_GUI)
     target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_DEPS})
     target_precompile_headers(${name} REUSE_FROM qvl_pch_gui)

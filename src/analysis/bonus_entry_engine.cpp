@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace bonus_entry_engine {
 namespace {
 
 constexpr Course allCourses[] = {Course::scy, Course::scm, Course::lcm};
@@ -220,6 +221,7 @@ BonusStatus statusOf(const Entries& entries, const Meet& meet, const Athlete& at
 }
 
 } // namespace
+} // namespace bonus_entry_engine
 
 // ----- cut sources and cut times ----------------------------------------------------------------
 
@@ -233,7 +235,7 @@ QString BonusEntryEngine::CutSource::label() const
 std::optional<std::pair<QUuid, std::optional<qint64>>>
 BonusEntryEngine::parseCutStandardID(const std::optional<QString>& text)
 {
-    if (!hasText(text))
+    if (!bonus_entry_engine::hasText(text))
         return std::nullopt;
     // At most two fields split at "#", empty fields left out: leading "#"s
     // are skipped, so "#2" is the one field "2"; what follows the first "#"
@@ -257,18 +259,18 @@ BonusEntryEngine::parseCutStandardID(const std::optional<QString>& text)
 
 std::optional<BonusEntryEngine::CutSource> BonusEntryEngine::cutSource(const Meet& meet, const TeamDatabase& database)
 {
-    if (!ruleIsOn(meet))
+    if (!bonus_entry_engine::ruleIsOn(meet))
         return std::nullopt;
-    return resolveSource(*meet.bonusRule, database);
+    return bonus_entry_engine::resolveSource(*meet.bonusRule, database);
 }
 
 QString BonusEntryEngine::cutSourceName(const Meet& meet, const TeamDatabase& database)
 {
     if (!meet.bonusRule)
         return QStringLiteral("Off");
-    if (!hasText(meet.bonusRule->cutStandardID))
+    if (!bonus_entry_engine::hasText(meet.bonusRule->cutStandardID))
         return QStringLiteral("Event qualifying times");
-    if (const std::optional<CutSource> source = resolveSource(*meet.bonusRule, database))
+    if (const std::optional<CutSource> source = bonus_entry_engine::resolveSource(*meet.bonusRule, database))
         return source->label();
     return QStringLiteral("(missing standard set)");
 }
@@ -314,7 +316,7 @@ std::optional<StandardRow> BonusEntryEngine::standardRow(const TimeStandardSet& 
 std::optional<double> BonusEntryEngine::cutTime(const MeetEvent& event, const Athlete& athlete, const Meet& meet,
                                                 const TeamDatabase& database)
 {
-    if (!ruleIsOn(meet) || event.isRelay || event.isDiving())
+    if (!bonus_entry_engine::ruleIsOn(meet) || event.isRelay || event.isDiving())
         return std::nullopt;
     const Course course = meet.course();
     const Gender gender = event.gender == Gender::mixed ? athlete.gender : event.gender;
@@ -342,15 +344,16 @@ std::optional<double> BonusEntryEngine::cutTime(const MeetEvent& event, const At
                 columns.push_back(i);
         }
         for (const qint64 column : columns) {
-            if (const std::optional<double> t = rowTime(*row, course, column))
+            if (const std::optional<double> t = bonus_entry_engine::rowTime(*row, course, column))
                 return *t;
         }
         for (const qint64 column : columns) {
-            for (const Course other : allCourses) {
+            for (const Course other : bonus_entry_engine::allCourses) {
                 if (other == course)
                     continue;
-                if (const std::optional<double> t = rowTime(*row, other, column)) {
-                    if (const auto converted = convertedCut(*t, other, course, event, gender, database.preferences))
+                if (const std::optional<double> t = bonus_entry_engine::rowTime(*row, other, column)) {
+                    if (const auto converted =
+                            bonus_entry_engine::convertedCut(*t, other, course, event, gender, database.preferences))
                         return converted;
                 }
             }
@@ -359,19 +362,20 @@ std::optional<double> BonusEntryEngine::cutTime(const MeetEvent& event, const At
     }
     // A named set that is gone gives no cut: falling back to the events' own
     // times would quietly change the rule.
-    if (hasText(meet.bonusRule->cutStandardID))
+    if (bonus_entry_engine::hasText(meet.bonusRule->cutStandardID))
         return std::nullopt;
 
-    const double own = qualifyingCut(event.qualifying, course);
+    const double own = bonus_entry_engine::qualifyingCut(event.qualifying, course);
     if (own > 0 && std::isfinite(own))
         return own;
-    for (const Course other : allCourses) {
+    for (const Course other : bonus_entry_engine::allCourses) {
         if (other == course)
             continue;
-        const double t = qualifyingCut(event.qualifying, other);
+        const double t = bonus_entry_engine::qualifyingCut(event.qualifying, other);
         if (!(t > 0) || !std::isfinite(t))
             continue;
-        if (const auto converted = convertedCut(t, other, course, event, gender, database.preferences))
+        if (const auto converted =
+                bonus_entry_engine::convertedCut(t, other, course, event, gender, database.preferences))
             return converted;
     }
     return std::nullopt;
@@ -384,7 +388,7 @@ QList<MeetEntry> BonusEntryEngine::athleteEntries(const QUuid& athleteID, const 
 {
     QList<MeetEntry> out;
     for (const MeetEntry& e : index.entriesByMeet.value(meetID)) {
-        if (e.athleteID == athleteID && isIndividualWithEvent(e))
+        if (e.athleteID == athleteID && bonus_entry_engine::isIndividualWithEvent(e))
             out.append(e);
     }
     return out;
@@ -395,9 +399,9 @@ BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& m
 {
     const Meet* meet = index.meet(meetID);
     const Athlete* athlete = index.athlete(athleteID);
-    if (!meet || !ruleIsOn(*meet) || !athlete)
+    if (!meet || !bonus_entry_engine::ruleIsOn(*meet) || !athlete)
         return {};
-    return statusOf(athleteEntries(athleteID, meetID, index), *meet, *athlete, database, index);
+    return bonus_entry_engine::statusOf(athleteEntries(athleteID, meetID, index), *meet, *athlete, database, index);
 }
 
 BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& meetID,
@@ -406,22 +410,22 @@ BonusStatus BonusEntryEngine::bonusStatus(const QUuid& athleteID, const QUuid& m
 {
     const Meet* meet = index.meet(meetID);
     const Athlete* athlete = index.athlete(athleteID);
-    if (!meet || !ruleIsOn(*meet) || !athlete)
+    if (!meet || !bonus_entry_engine::ruleIsOn(*meet) || !athlete)
         return {};
     std::vector<const MeetEntry*> own;
     own.reserve(entries.size());
     for (const MeetEntry* e : entries) {
-        if (e->meetID == meetID && e->athleteID == athleteID && isIndividualWithEvent(*e))
+        if (e->meetID == meetID && e->athleteID == athleteID && bonus_entry_engine::isIndividualWithEvent(*e))
             own.push_back(e);
     }
-    return statusOf(own, *meet, *athlete, database, index);
+    return bonus_entry_engine::statusOf(own, *meet, *athlete, database, index);
 }
 
 std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const TeamDatabase& database,
                                                      const DatabaseIndex& index)
 {
     const Meet* meet = index.meet(meetID);
-    if (!meet || !ruleIsOn(*meet))
+    if (!meet || !bonus_entry_engine::ruleIsOn(*meet))
         return {};
 
     // Each athlete's entries, gathered in one pass rather than one pass per
@@ -429,7 +433,7 @@ std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const 
     std::vector<QUuid> athleteIDs;
     QHash<QUuid, QList<MeetEntry>> entriesOf;
     for (const MeetEntry& e : index.entriesByMeet.value(meetID)) {
-        if (!isIndividualWithEvent(e) || !e.athleteID)
+        if (!bonus_entry_engine::isIndividualWithEvent(e) || !e.athleteID)
             continue;
         auto it = entriesOf.find(*e.athleteID);
         if (it == entriesOf.end()) {
@@ -446,19 +450,20 @@ std::vector<BonusProblem> BonusEntryEngine::problems(const QUuid& meetID, const 
             continue;
         BonusProblem base;
         const QList<MeetEntry>& entries = entriesOf[athleteID];
-        base.status = statusOf(entries, *meet, *athlete, database, index);
+        base.status = bonus_entry_engine::statusOf(entries, *meet, *athlete, database, index);
         base.athleteKey = uuidText(athleteID);
         base.athleteName = athlete->displayName();
         if (const Team* team = index.team(athlete->teamID))
             base.teamName = team->name.isEmpty() ? team->code : team->name;
 
         for (const MeetEntry& entry : entries) {
-            if (entry.isExhibition || isScratched(entry))
+            if (entry.isExhibition || bonus_entry_engine::isScratched(entry))
                 continue;
-            const MeetEvent* event = meetEvent(*meet, *entry.eventID);
+            const MeetEvent* event = bonus_entry_engine::meetEvent(*meet, *entry.eventID);
             if (!event)
                 continue;
-            const EntryCheck result = checkEntry(entry, *event, *athlete, *meet, database, index);
+            const bonus_entry_engine::EntryCheck result =
+                bonus_entry_engine::checkEntry(entry, *event, *athlete, *meet, database, index);
             std::optional<BonusProblem::Kind> kind;
             if (result.check.kind() == CutCheck::Kind::meets && entry.isBonus)
                 kind = BonusProblem::Kind::bonusButQualifies;
@@ -508,7 +513,7 @@ qint64 BonusEntryEngine::autoMarkBonus(const QUuid& meetID, TeamDatabase& databa
 {
     const auto meetIt = std::find_if(database.meets.cbegin(), database.meets.cend(),
                                      [&](const Meet& m) { return m.id == meetID; });
-    if (meetIt == database.meets.cend() || !ruleIsOn(*meetIt))
+    if (meetIt == database.meets.cend() || !bonus_entry_engine::ruleIsOn(*meetIt))
         return 0;
     const Meet meet = *meetIt;
     const DatabaseIndex index(database);
@@ -517,13 +522,15 @@ qint64 BonusEntryEngine::autoMarkBonus(const QUuid& meetID, TeamDatabase& databa
     const auto& entries = std::as_const(database.entries);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const MeetEntry& entry = entries.at(i);
-        if (entry.meetID != meetID || !isIndividualWithEvent(entry) || entry.isExhibition || isScratched(entry))
+        if (entry.meetID != meetID || !bonus_entry_engine::isIndividualWithEvent(entry) || entry.isExhibition ||
+            bonus_entry_engine::isScratched(entry))
             continue;
-        const MeetEvent* event = meetEvent(meet, *entry.eventID);
+        const MeetEvent* event = bonus_entry_engine::meetEvent(meet, *entry.eventID);
         const Athlete* athlete = index.athlete(entry.athleteID);
         if (!event || !athlete)
             continue;
-        const CutCheck::Kind kind = checkEntry(entry, *event, *athlete, meet, database, index).check.kind();
+        const CutCheck::Kind kind =
+            bonus_entry_engine::checkEntry(entry, *event, *athlete, meet, database, index).check.kind();
         if (kind == CutCheck::Kind::misses && !entry.isBonus)
             flips.emplace_back(i, true);
         else if (kind == CutCheck::Kind::meets && entry.isBonus)

@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace eligibility_engine {
 namespace {
 
 QString limitStatus(qint64 count, qint64 limit)
@@ -41,12 +42,14 @@ bool isTenAndUnderEvent(const MeetEvent& event)
 }
 
 } // namespace
+} // namespace eligibility_engine
 
 bool isEligible(AgeGroupCheck check)
 {
     return check != AgeGroupCheck::tooYoung && check != AgeGroupCheck::tooOld;
 }
 
+namespace eligibility_engine {
 namespace {
 
 const MeetEntry& entryOf(const MeetEntry& entry)
@@ -86,6 +89,7 @@ EligibilityEngine::EntryCounts countEntries(const QUuid& athleteID, const Meet& 
 }
 
 } // namespace
+} // namespace eligibility_engine
 
 EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const QUuid& meetID,
                                                               std::optional<qint64> session,
@@ -95,14 +99,14 @@ EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athle
     const auto entries = index.entriesByMeet.constFind(meetID);
     if (!meet || entries == index.entriesByMeet.cend())
         return {};
-    return countEntries(athleteID, *meet, session, *entries);
+    return eligibility_engine::countEntries(athleteID, *meet, session, *entries);
 }
 
 EligibilityEngine::EntryCounts EligibilityEngine::entryCounts(const QUuid& athleteID, const Meet& meet,
                                                               std::optional<qint64> session,
                                                               const std::vector<const MeetEntry*>& entries)
 {
-    return countEntries(athleteID, meet, session, entries);
+    return eligibility_engine::countEntries(athleteID, meet, session, entries);
 }
 
 QHash<QUuid, std::vector<const MeetEntry*>> EligibilityEngine::entriesByAthlete(const QUuid& meetID,
@@ -134,12 +138,13 @@ QHash<QUuid, std::vector<const MeetEntry*>> EligibilityEngine::entriesByAthlete(
 QString EligibilityEngine::entryLimitStatus(qint64 individual, qint64 relay, const Meet& meet,
                                             const Session* session)
 {
-    QStringList statuses{limitStatus(individual, meet.eligibility.maxIndividualEntries),
-                         limitStatus(relay, meet.eligibility.maxRelayEntries),
-                         limitStatus(individual + relay, meet.eligibility.maxCombinedEntries)};
+    QStringList statuses{eligibility_engine::limitStatus(individual, meet.eligibility.maxIndividualEntries),
+                         eligibility_engine::limitStatus(relay, meet.eligibility.maxRelayEntries),
+                         eligibility_engine::limitStatus(individual + relay, meet.eligibility.maxCombinedEntries)};
     if (session) {
-        statuses << limitStatus(individual, session->maxIndividual) << limitStatus(relay, session->maxRelay)
-                 << limitStatus(individual + relay, session->maxCombined);
+        statuses << eligibility_engine::limitStatus(individual, session->maxIndividual)
+                 << eligibility_engine::limitStatus(relay, session->maxRelay)
+                 << eligibility_engine::limitStatus(individual + relay, session->maxCombined);
     }
     if (statuses.contains(QStringLiteral("over")))
         return QStringLiteral("over");
@@ -186,9 +191,10 @@ QList<Athlete> EligibilityEngine::eligibleAthletes(const MeetEvent& event, const
 bool EligibilityEngine::isAgeEligible(const Athlete& athlete, const MeetEvent& event, const Meet& meet, bool swimUp)
 {
     const qint64 age = ageAtMeet(athlete, meet);
-    if (isOpenEvent(event))
+    if (eligibility_engine::isOpenEvent(event))
         return meet.eligibility.minAgeOpen <= 0 || age >= meet.eligibility.minAgeOpen;
-    if (isTenAndUnderEvent(event) && meet.eligibility.minAge10U >= 1 && age < meet.eligibility.minAge10U)
+    if (eligibility_engine::isTenAndUnderEvent(event) && meet.eligibility.minAge10U >= 1 &&
+        age < meet.eligibility.minAge10U)
         return false;
     if (meet.ageSettings)
         return isEligible(ageGroupCheck(athlete, event, meet, swimUp));

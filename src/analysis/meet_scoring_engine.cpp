@@ -16,6 +16,7 @@
 
 namespace qvl {
 
+namespace meet_scoring_engine {
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -268,19 +269,20 @@ QString fixedTwoDecimals(double value)
 }
 
 } // namespace
+} // namespace meet_scoring_engine
 
 // ----- groups and points ------------------------------------------------------------------------
 
 QString MeetScoringEngine::groupEventKey(const SwimResult& result, const Meet& meet)
 {
-    EventFinder finder(meet);
+    meet_scoring_engine::EventFinder finder(meet);
     const MeetEvent* found = finder.find(result);
-    return found ? uuidText(found->id) : keyFromResult(result);
+    return found ? uuidText(found->id) : meet_scoring_engine::keyFromResult(result);
 }
 
 MeetEvent MeetScoringEngine::event(const SwimResult& result, const Meet& meet)
 {
-    EventFinder finder(meet);
+    meet_scoring_engine::EventFinder finder(meet);
     const MeetEvent* found = finder.find(result);
     return found ? *found : eventOfSwim(result);
 }
@@ -288,7 +290,8 @@ MeetEvent MeetScoringEngine::event(const SwimResult& result, const Meet& meet)
 std::vector<MeetScoringEngine::Group> MeetScoringEngine::groups(const QList<SwimResult>& results, const Meet& meet)
 {
     std::vector<Group> out;
-    for (const IndexedGroup& g : groupPositions(results, meet, allPositions(results))) {
+    for (const meet_scoring_engine::IndexedGroup& g :
+         meet_scoring_engine::groupPositions(results, meet, meet_scoring_engine::allPositions(results))) {
         Group group{g.key, g.event, g.round, {}};
         group.results.reserve(qsizetype(g.members.size()));
         for (const qsizetype pos : g.members)
@@ -301,8 +304,8 @@ std::vector<MeetScoringEngine::Group> MeetScoringEngine::groups(const QList<Swim
 QHash<QUuid, qint64> MeetScoringEngine::scoringSlots(const QList<SwimResult>& results, qint64 maxPerTeam,
                                                      const Meet& meet, const MeetScoringSettings& settings)
 {
-    const std::vector<const SwimResult*> group = pointersTo(results);
-    const std::vector<qint64> slots = slotsOf(group, maxPerTeam, meet, settings);
+    const std::vector<const SwimResult*> group = meet_scoring_engine::pointersTo(results);
+    const std::vector<qint64> slots = meet_scoring_engine::slotsOf(group, maxPerTeam, meet, settings);
     QHash<QUuid, qint64> out;
     for (size_t i = 0; i < group.size(); ++i) {
         if (slots[i] >= 1)
@@ -314,8 +317,8 @@ QHash<QUuid, qint64> MeetScoringEngine::scoringSlots(const QList<SwimResult>& re
 QHash<QUuid, double> MeetScoringEngine::points(const QList<SwimResult>& results, bool isRelay, const Meet& meet,
                                                const MeetScoringSettings& settings)
 {
-    const std::vector<const SwimResult*> group = pointersTo(results);
-    const std::vector<double> values = pointsOf(group, isRelay, meet, settings);
+    const std::vector<const SwimResult*> group = meet_scoring_engine::pointersTo(results);
+    const std::vector<double> values = meet_scoring_engine::pointsOf(group, isRelay, meet, settings);
     QHash<QUuid, double> out;
     for (size_t i = 0; i < group.size(); ++i) {
         // A later result with the same ID must not wipe the points of an
@@ -331,7 +334,7 @@ QHash<QUuid, double> MeetScoringEngine::points(const QList<SwimResult>& results,
 
 qint64 MeetScoringEngine::rescoreMeet(const QUuid& meetID, TeamDatabase& database)
 {
-    const Meet* found = findMeet(database, meetID);
+    const Meet* found = meet_scoring_engine::findMeet(database, meetID);
     if (!found)
         return 0;
     const Meet meet = *found;
@@ -348,11 +351,13 @@ qint64 MeetScoringEngine::rescoreMeet(const QUuid& meetID, TeamDatabase& databas
         for (const qsizetype pos : positions)
             newPoints.emplace_back(pos, 0.0);
     } else {
-        for (const IndexedGroup& g : groupPositions(results, meet, positions)) {
+        for (const meet_scoring_engine::IndexedGroup& g :
+             meet_scoring_engine::groupPositions(results, meet, positions)) {
             const bool isRelay = g.event.isRelay || results.at(g.members.front()).isRelay;
             std::vector<double> values(g.members.size(), 0);
             if (g.round == Round::final)
-                values = pointsOf(membersOf(results, g), isRelay, meet, *meet.scoring);
+                values = meet_scoring_engine::pointsOf(meet_scoring_engine::membersOf(results, g), isRelay, meet,
+                                                       *meet.scoring);
             for (size_t i = 0; i < g.members.size(); ++i)
                 newPoints.emplace_back(g.members[i], values[i]);
         }
@@ -380,7 +385,7 @@ bool MeetScoringEngine::result(const SwimResult& result, const QUuid& belongsTo,
 qint64 MeetScoringEngine::assignPlaces(const QUuid& meetID, const std::optional<QUuid>& eventID,
                                        TeamDatabase& database)
 {
-    const Meet* found = findMeet(database, meetID);
+    const Meet* found = meet_scoring_engine::findMeet(database, meetID);
     if (!found)
         return 0;
     const Meet meet = *found;
@@ -407,7 +412,7 @@ qint64 MeetScoringEngine::assignPlaces(const QUuid& meetID, const std::optional<
     }
 
     std::vector<std::pair<qsizetype, qint64>> newPlaces;
-    for (const IndexedGroup& g : groupPositions(results, meet, positions)) {
+    for (const meet_scoring_engine::IndexedGroup& g : meet_scoring_engine::groupPositions(results, meet, positions)) {
         const bool diving = g.event.isDiving() || results.at(g.members.front()).isDiving();
         auto markOf = [&](const SwimResult& r) { return diving ? r.divePointsTotal : r.time; };
         std::vector<qsizetype> candidates;
@@ -525,8 +530,8 @@ std::vector<TeamScore> MeetScoringEngine::teamScores(const QUuid& meetID, const 
             ++score.firsts;
     }
     std::stable_sort(scores.begin(), scores.end(), [](const TeamScore& a, const TeamScore& b) {
-        const double pa = finiteOr(a.points, -infinity);
-        const double pb = finiteOr(b.points, -infinity);
+        const double pa = meet_scoring_engine::finiteOr(a.points, -meet_scoring_engine::infinity);
+        const double pb = meet_scoring_engine::finiteOr(b.points, -meet_scoring_engine::infinity);
         if (pa != pb)
             return pa > pb;
         return QString::compare(a.code, b.code) < 0;
@@ -595,7 +600,8 @@ std::vector<EventScoreLine> MeetScoringEngine::eventScoreLines(const QUuid& meet
                 if (!code.isEmpty())
                     line.winner += QStringLiteral(" (") + code + QLatin1Char(')');
             }
-            line.winnerMark = diving ? fixedTwoDecimals(winner->divePointsTotal) : displaySwimTime(winner->time);
+            line.winnerMark =
+                diving ? meet_scoring_engine::fixedTwoDecimals(winner->divePointsTotal) : displaySwimTime(winner->time);
         } else {
             line.winner = QStringLiteral("\u2014");
         }

@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace relay_copy {
 namespace {
 
 bool isOpen(const MeetEvent& event)
@@ -31,6 +32,7 @@ QList<MeetEntry> sourceRelays(const TeamDatabase& database, const QUuid& meetID,
 }
 
 } // namespace
+} // namespace relay_copy
 
 std::optional<MeetEvent> matchingRelayEvent(const MeetEvent& event, const Meet& target)
 {
@@ -42,9 +44,9 @@ std::optional<MeetEvent> matchingRelayEvent(const MeetEvent& event, const Meet& 
         if (sameRace(e) && e.lowAge == event.lowAge && e.highAge == event.highAge)
             return e;
     }
-    if (isOpen(event)) {
+    if (relay_copy::isOpen(event)) {
         for (const MeetEvent& e : events) {
-            if (sameRace(e) && isOpen(e))
+            if (sameRace(e) && relay_copy::isOpen(e))
                 return e;
         }
     }
@@ -56,8 +58,8 @@ qsizetype copyRelays(const QUuid& sourceMeetID, const QUuid& targetMeetID, TeamD
 {
     if (sourceMeetID == targetMeetID)
         return 0;
-    const Meet* sourcePtr = findMeet(database, sourceMeetID);
-    const Meet* targetPtr = findMeet(database, targetMeetID);
+    const Meet* sourcePtr = relay_copy::findMeet(database, sourceMeetID);
+    const Meet* targetPtr = relay_copy::findMeet(database, targetMeetID);
     if (!sourcePtr || !targetPtr)
         return 0;
     // Copies: appending entries must not move what the loop reads.
@@ -65,7 +67,7 @@ qsizetype copyRelays(const QUuid& sourceMeetID, const QUuid& targetMeetID, TeamD
     const Meet target = *targetPtr;
 
     qsizetype count = 0;
-    for (const MeetEntry& relay : sourceRelays(database, sourceMeetID, teamID)) {
+    for (const MeetEntry& relay : relay_copy::sourceRelays(database, sourceMeetID, teamID)) {
         if (!relay.eventID)
             continue;
         const auto sourceEvent = std::find_if(source.events.cbegin(), source.events.cend(),
@@ -110,7 +112,7 @@ RelayCopyPreview copyRelaysPreview(const QUuid& sourceMeetID, const QUuid& targe
 {
     TeamDatabase scratch = database;
     const qsizetype copied = copyRelays(sourceMeetID, targetMeetID, scratch, teamID, true);
-    const qsizetype relays = sourceRelays(database, sourceMeetID, teamID).size();
+    const qsizetype relays = relay_copy::sourceRelays(database, sourceMeetID, teamID).size();
     return {copied, relays - copied};
 }
 

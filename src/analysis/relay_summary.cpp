@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace relay_summary {
 namespace {
 
 constexpr qsizetype kLabelWidth = 6;
@@ -100,6 +101,7 @@ void appendRelayLines(QStringList& lines, const MeetEntry& entry, const MeetEven
 }
 
 } // namespace
+} // namespace relay_summary
 
 QString relayLegLabel(const MeetEvent& event, qsizetype index)
 {
@@ -117,12 +119,13 @@ QStringList relayLegLines(const MeetEntry& entry, const MeetEvent& event, const 
     QStringList lines;
     for (qsizetype i = 0; i < 4; ++i) {
         QString line = indent + QString::number(i + 1) + QStringLiteral(". ")
-            + relayLegLabel(event, i).leftJustified(kLabelWidth, u' ', true) + u' ';
+            + relayLegLabel(event, i).leftJustified(relay_summary::kLabelWidth, u' ', true) + u' ';
         const std::optional<QUuid> slot = size_t(i) < legs.size() ? legs[size_t(i)] : std::nullopt;
         if (const Athlete* athlete = index.athlete(slot)) {
             line += athlete->displayName();
             if (const std::optional<BestTime> best = relayLegBest(athlete->id, i, event, meet, database, index)) {
-                line += QStringLiteral("  (") + timeWithCourse(best->time, best->displayCourse, best->converted);
+                line += QStringLiteral("  (") +
+                        relay_summary::timeWithCourse(best->time, best->displayCourse, best->converted);
                 if (best->legType == LegType::nonLeadOff)
                     line += QStringLiteral(" split");
                 line += u')';
@@ -178,8 +181,8 @@ QString relaySummaryText(const QUuid& meetID, const std::optional<QUuid>& teamID
         // By team code, then letter, in code-point order (UTF-16 order
         // differs above the basic plane).
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [&](const MeetEntry& a, const MeetEntry& b) {
-            const QList<uint> teamA = teamCodeOf(a, index).toUcs4();
-            const QList<uint> teamB = teamCodeOf(b, index).toUcs4();
+            const QList<uint> teamA = relay_summary::teamCodeOf(a, index).toUcs4();
+            const QList<uint> teamB = relay_summary::teamCodeOf(b, index).toUcs4();
             if (teamA != teamB)
                 return teamA < teamB;
             return a.relayLetter.toUcs4() < b.relayLetter.toUcs4();
@@ -187,7 +190,7 @@ QString relaySummaryText(const QUuid& meetID, const std::optional<QUuid>& teamID
         lines.append(u'#' + QString::number(event.number) + event.letter + u' '
                      + event.title(prefs.genderDesignation, prefs.openDesignation));
         for (const MeetEntry& entry : ofEvent) {
-            appendRelayLines(lines, entry, event, *meet, database, index);
+            relay_summary::appendRelayLines(lines, entry, event, *meet, database, index);
             ++total;
         }
         lines.append(QString());

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace dsv_entries_package {
 namespace {
 
 using namespace DSVEntriesExport;
@@ -95,18 +96,19 @@ QString firstNonEmpty(std::initializer_list<QString> texts)
 }
 
 } // namespace
+} // namespace dsv_entries_package
 
-EventInfo dsvEventInfo(const MeetEvent& event)
+DSVEntriesExport::EventInfo dsvEventInfo(const MeetEvent& event)
 {
-    EventInfo info;
+    DSVEntriesExport::EventInfo info;
     info.id = event.id;
     info.number = event.number;
     info.prelimFinal = event.rounds.toUpper().contains(u'P');
     info.session = event.session;
     info.isRelay = event.isRelay;
     info.distance = event.distance;
-    info.stroke = strokeCode(event.stroke);
-    info.gender = genderCode(event.gender);
+    info.stroke = dsv_entries_package::strokeCode(event.stroke);
+    info.gender = dsv_entries_package::genderCode(event.gender);
     info.ageMin = event.lowAge >= 1 ? event.lowAge : -1;
     info.ageMax = event.highAge <= 98 ? event.highAge : -1;
     return info;
@@ -122,8 +124,10 @@ bool dsvEntryBelongsToTeam(const MeetEntry& entry, const QUuid& teamID, const Da
     return athlete && athlete->teamID == teamID;
 }
 
-SwimmerInfo dsvSwimmerInfo(const Athlete& athlete, const QString& clubNation, const QSet<QUuid>& relayOnlyIDs)
+DSVEntriesExport::SwimmerInfo dsvSwimmerInfo(const Athlete& athlete, const QString& clubNation,
+                                              const QSet<QUuid>& relayOnlyIDs)
 {
+    using namespace DSVEntriesExport;
     SwimmerInfo s;
     s.id = athlete.id;
     s.lastName = athlete.lastName;
@@ -143,9 +147,11 @@ SwimmerInfo dsvSwimmerInfo(const Athlete& athlete, const QString& clubNation, co
     return s;
 }
 
-Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& database, const DatabaseIndex& index,
-                      bool includeRelays, bool includeEntryTimes, const std::vector<OfficialInfo>& officials)
+DSVEntriesExport::Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& database,
+                                        const DatabaseIndex& index, bool includeRelays, bool includeEntryTimes,
+                                        const std::vector<DSVEntriesExport::OfficialInfo>& officials)
 {
+    using namespace DSVEntriesExport;
     Input in;
     in.softwareVersion = QCoreApplication::applicationVersion();
     in.softwareContact = dsv::lenexContactEmail;
@@ -155,8 +161,8 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
     in.meetName = meet.name;
     in.meetCity = meet.city.isEmpty() ? meet.location : meet.city;
     in.longCourse = meetCourse == Course::lcm;
-    in.meetStart = dayOf(meet.startDate);
-    const std::optional<QDate> yearDay = dayOf(meet.ageUpDate.value_or(meet.startDate));
+    in.meetStart = dsv_entries_package::dayOf(meet.startDate);
+    const std::optional<QDate> yearDay = dsv_entries_package::dayOf(meet.ageUpDate.value_or(meet.startDate));
     in.meetYear = yearDay ? yearDay->year() : 0;
     in.masters = meet.isMasters;
 
@@ -164,7 +170,7 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
         SessionInfo s;
         s.number = session.number;
         if (session.date) {
-            s.date = dayOf(*session.date);
+            s.date = dsv_entries_package::dayOf(*session.date);
         } else if (in.meetStart) {
             s.date = in.meetStart->addDays(std::max<qint64>(session.day, 1) - 1);
         }
@@ -186,13 +192,14 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
     in.federation = dsv::federationNumber(team.lsc);
     in.clubNation = clubNation(team.country, in.clubNumber, in.federation);
 
-    const Coach* coach = contactCoach(team, database);
+    const Coach* coach = dsv_entries_package::contactCoach(team, database);
     in.contact.name = coach ? dsv::joinedName(coach->lastName, coach->firstName) : team.mailTo;
     in.contact.street = team.address;
     in.contact.zip = team.zip;
     in.contact.city = team.city;
     in.contact.country = in.clubNation;
-    in.contact.phone = firstNonEmpty({coach ? coach->phone : QString(), coach ? coach->cell : QString(), team.dayPhone});
+    in.contact.phone = dsv_entries_package::firstNonEmpty(
+        {coach ? coach->phone : QString(), coach ? coach->cell : QString(), team.dayPhone});
     in.contact.fax = team.fax;
     in.contact.email = coach && !coach->email.isEmpty() ? coach->email : team.email;
 
@@ -224,7 +231,8 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
         std::optional<double> time;
         if (includeEntryTimes) {
             const EntryTime t = entryTime(*athlete, *event, meet, &entry, database, index);
-            time = converted(t.time, t.course, target, *event, athlete->gender, database.preferences);
+            time =
+                dsv_entries_package::converted(t.time, t.course, target, *event, athlete->gender, database.preferences);
         }
         in.entries.push_back({athlete->id, event->id, time, entry.isExhibition});
         listSwimmer(athlete->id);
@@ -239,10 +247,10 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
             std::optional<double> time;
             if (includeEntryTimes) {
                 if (entry.customTime) {
-                    time = converted(*entry.customTime, entry.customCourse.value_or(meetCourse), target, *event,
-                                     event->gender, database.preferences);
+                    time = dsv_entries_package::converted(*entry.customTime, entry.customCourse.value_or(meetCourse),
+                                                          target, *event, event->gender, database.preferences);
                 } else {
-                    time = bestRelayTime(*event, target, team.id, database);
+                    time = dsv_entries_package::bestRelayTime(*event, target, team.id, database);
                 }
             }
             const bool prelims = event->rounds.toUpper().contains(u'P');
@@ -282,7 +290,8 @@ Input dsvEntriesInput(const Meet& meet, const Team& team, const TeamDatabase& da
 
 DSVEntriesPackage dsvEntriesPackage(const Meet& meet, const Team& team, const TeamDatabase& database,
                                     const DatabaseIndex& index, bool includeRelays, bool includeEntryTimes,
-                                    int version, const std::vector<OfficialInfo>& officials, const QDate& today)
+                                    int version, const std::vector<DSVEntriesExport::OfficialInfo>& officials,
+                                    const QDate& today)
 {
     const int v = version == 7 ? 7 : 8;
     DSVEntriesPackage result;

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace sdif_import {
 namespace {
 
 struct SDIFRun {
@@ -337,6 +338,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
 }
 
 } // namespace
+} // namespace sdif_import
 
 QString lettersOnly(const QString& text)
 {
@@ -353,7 +355,7 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
 {
     ImportReport report;
     report.fileName = fileName;
-    SDIFRun run(file, db, options, report);
+    sdif_import::SDIFRun run(file, db, options, report);
     run.results = file.isResultsFile();
     report.kind = run.results ? QStringLiteral("Meet Results (SDIF)") : QStringLiteral("Meet Entries (SDIF)");
     if (file.teams.empty() && file.fileCode.isEmpty() && file.meetName.isEmpty()) {
@@ -361,8 +363,9 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         return report;
     }
     run.athletes = buildAthleteMatchIndex(db);
-    run.meetID = adoptImportedMeet(storedMeetName(file.meetName, file.startDate, db), file.startDate, file.endDate, std::nullopt,
-                                   courseLetter(file.course), file.city, db, options, report);
+    run.meetID = adoptImportedMeet(sdif_import::storedMeetName(file.meetName, file.startDate, db), file.startDate,
+                                   file.endDate, std::nullopt, sdif_import::courseLetter(file.course), file.city, db,
+                                   options, report);
     if (const Meet* meet = findMeet(db, run.meetID))
         run.meet = *meet;
     run.swims = buildSwimImportIndex(db);
@@ -377,9 +380,9 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
                                      swim.finalsTime == 0;
             const bool parentSearch = swimOffOnly && swim.seedTime == 0;
             if (swim.isRelay)
-                importRelay(run, swim, teamID, parentSearch);
+                sdif_import::importRelay(run, swim, teamID, parentSearch);
             else
-                importIndividual(run, swim, teamID, parentSearch);
+                sdif_import::importIndividual(run, swim, teamID, parentSearch);
         }
     }
     return report;

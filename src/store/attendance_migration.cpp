@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace attendance_migration {
 namespace {
 
 QDateTime startOfDay(const QDateTime& moment)
@@ -65,6 +66,7 @@ void upsertSession(AttendanceSessionEntry session, TeamDatabase& db)
 }
 
 } // namespace
+} // namespace attendance_migration
 
 qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
 {
@@ -81,8 +83,8 @@ qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
     const std::optional<QUuid> fallbackTeam =
         db.teams.isEmpty() ? std::nullopt : std::optional<QUuid>(db.teams.first().id);
 
-    QList<LegacyKey> keys;
-    QHash<LegacyKey, QList<qsizetype>> groups;
+    QList<attendance_migration::LegacyKey> keys;
+    QHash<attendance_migration::LegacyKey, QList<qsizetype>> groups;
     for (qsizetype i = 0; i < db.attendance.size(); ++i) {
         const AttendanceRecord& row = db.attendance.at(i);
         std::optional<QUuid> team;
@@ -92,7 +94,7 @@ qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
             team = fallbackTeam;
         if (!team)
             continue;
-        const LegacyKey key{*team, startOfDay(row.date)};
+        const attendance_migration::LegacyKey key{*team, attendance_migration::startOfDay(row.date)};
         auto it = groups.find(key);
         if (it == groups.end()) {
             keys.append(key);
@@ -100,24 +102,27 @@ qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
         }
         it->append(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const LegacyKey& a, const LegacyKey& b) {
-        if (a.day != b.day)
-            return a.day < b.day;
-        return a.teamID.toString(QUuid::WithoutBraces).toUpper() < b.teamID.toString(QUuid::WithoutBraces).toUpper();
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const attendance_migration::LegacyKey& a, const attendance_migration::LegacyKey& b) {
+                         if (a.day != b.day)
+                             return a.day < b.day;
+                         return a.teamID.toString(QUuid::WithoutBraces).toUpper() <
+                                b.teamID.toString(QUuid::WithoutBraces).toUpper();
+                     });
 
     // Athletes' records and teams are not changed below, but the session
     // list is; take what the loop needs first.
     const QList<AttendanceRecord> rows = db.attendance;
     QList<bool> moved(rows.size(), false);
     qint64 count = 0;
-    for (const LegacyKey& key : keys) {
+    for (const attendance_migration::LegacyKey& key : keys) {
         const QList<qsizetype>& group = groups.value(key);
         AttendanceSessionEntry session;
-        const auto existing = std::find_if(
-            db.attendanceSessions.cbegin(), db.attendanceSessions.cend(), [&](const AttendanceSessionEntry& s) {
-                return s.teamID == key.teamID && s.session == slot && startOfDay(s.date) == key.day;
-            });
+        const auto existing = std::find_if(db.attendanceSessions.cbegin(), db.attendanceSessions.cend(),
+                                           [&](const AttendanceSessionEntry& s) {
+                                               return s.teamID == key.teamID && s.session == slot &&
+                                                      attendance_migration::startOfDay(s.date) == key.day;
+                                           });
         if (existing != db.attendanceSessions.cend()) {
             session = *existing;
         } else {
@@ -161,7 +166,7 @@ qint64 migrateLegacyAttendanceRecords(TeamDatabase& db)
             moved[i] = true;
             ++count;
         }
-        upsertSession(std::move(session), db);
+        attendance_migration::upsertSession(std::move(session), db);
     }
 
     QList<AttendanceRecord> remaining;

@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace database_store_backups {
 namespace {
 
 const QString autoBackupEnabledKey = QStringLiteral("qvl.autoBackup.enabled");
@@ -109,19 +110,20 @@ QString writeCause(const QString& path, const Error& e)
 }
 
 } // namespace
+} // namespace database_store_backups
 
 QDateTime fileModificationDate(const QString& path)
 {
-    return modificationDate(QFileInfo(path));
+    return database_store_backups::modificationDate(QFileInfo(path));
 }
 
 void sortNewestModifiedFirst(QStringList& paths)
 {
-    std::vector<DatedFile> files;
+    std::vector<database_store_backups::DatedFile> files;
     files.reserve(size_t(paths.size()));
     for (const QString& path : std::as_const(paths))
-        files.push_back(DatedFile{path, fileModificationDate(path)});
-    sortNewestFirst(files);
+        files.push_back(database_store_backups::DatedFile{path, fileModificationDate(path)});
+    database_store_backups::sortNewestFirst(files);
     for (qsizetype i = 0; i < paths.size(); ++i)
         paths[i] = files[size_t(i)].path;
 }
@@ -203,7 +205,7 @@ std::optional<QString> DatabaseStore::backUpNow()
             writeIntoStoreFolder(path, zip.archiveData());
             written = path;
         } catch (const Error& e) {
-            error = errorText(e);
+            error = database_store_backups::errorText(e);
         } catch (const std::bad_alloc&) {
             error = localized(QStringLiteral("There is not enough memory to write the backup."));
         }
@@ -246,7 +248,7 @@ void DatabaseStore::writeBackupFile(const QString& path)
             zip.add(QStringLiteral("database.json"), encodeDatabase(snapshot));
             writePrivateFileAtomically(path, zip.archiveData());
         } catch (const Error& e) {
-            error = errorText(e);
+            error = database_store_backups::errorText(e);
         } catch (const std::bad_alloc&) {
             error = localized(QStringLiteral("There is not enough memory to write the backup."));
         }
@@ -262,9 +264,11 @@ void DatabaseStore::pruneBackups(const QString& folder)
 {
     // The whole name must have the backup form, so that the backups of a
     // database whose title merely begins with this one are never counted.
-    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(safeFileTitle(displayTitle()))
-                                     + QLatin1Char('-') + stampPattern + QStringLiteral("\\.qvlbak$"));
-    deleteAllButNewest(matchingFiles(folder, pattern, true), manualBackupsKept);
+    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(safeFileTitle(displayTitle())) +
+                                     QLatin1Char('-') + database_store_backups::stampPattern +
+                                     QStringLiteral("\\.qvlbak$"));
+    database_store_backups::deleteAllButNewest(database_store_backups::matchingFiles(folder, pattern, true),
+                                               database_store_backups::manualBackupsKept);
 }
 
 bool DatabaseStore::backupFileIsNewer(const QString& a, const QString& b)
@@ -301,7 +305,7 @@ QString DatabaseStore::autoBackupReadme() const
 
 bool DatabaseStore::autoBackupEnabled()
 {
-    const QVariant v = UserDefaults::standard().value(autoBackupEnabledKey);
+    const QVariant v = UserDefaults::standard().value(database_store_backups::autoBackupEnabledKey);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     // The settings file keeps no types: "true" and "false" are the stored
@@ -316,13 +320,13 @@ bool DatabaseStore::autoBackupEnabled()
 
 qint64 DatabaseStore::autoBackupIntervalMinutes()
 {
-    const qint64 minutes = UserDefaults::standard().integerValue(autoBackupIntervalKey, 10);
+    const qint64 minutes = UserDefaults::standard().integerValue(database_store_backups::autoBackupIntervalKey, 10);
     return minutes < 1 ? 10 : minutes;
 }
 
 qint64 DatabaseStore::autoBackupKeep()
 {
-    const qint64 keep = UserDefaults::standard().integerValue(autoBackupKeepKey, 20);
+    const qint64 keep = UserDefaults::standard().integerValue(database_store_backups::autoBackupKeepKey, 20);
     return keep < 1 ? 20 : keep;
 }
 
@@ -362,10 +366,10 @@ void DatabaseStore::runAutoBackup(bool force)
         try {
             job.write();
         } catch (const AutoBackupError& e) {
-            error = errorText(e);
+            error = database_store_backups::errorText(e);
             cause = e.cause();
         } catch (const Error& e) {
-            error = errorText(e);
+            error = database_store_backups::errorText(e);
             cause = QStringLiteral("error#") + e.title();
         }
         QMetaObject::invokeMethod(
@@ -407,7 +411,7 @@ QString DatabaseStore::AutoBackupJob::write() const
     try {
         writeIntoStoreFolder(path, archive);
     } catch (const Error& e) {
-        throw AutoBackupError(writeCause(path, e), e.title(), e.detail());
+        throw AutoBackupError(database_store_backups::writeCause(path, e), e.title(), e.detail());
     }
     pruneAutoBackups(folder, title, keep);
     return path;
@@ -466,13 +470,18 @@ bool DatabaseStore::fileUnsavedWorkAsAutoBackup(const QString& path, const QStri
 void DatabaseStore::pruneAutoBackups(const QString& folder, const QString& title, qint64 keep)
 {
     const QString head = QLatin1Char('^') + QRegularExpression::escape(title) + QStringLiteral(" \\(");
-    const QString tail = QLatin1Char(' ') + stampPattern + QStringLiteral("\\)\\.qvlbak$");
+    const QString tail = QLatin1Char(' ') + database_store_backups::stampPattern + QStringLiteral("\\)\\.qvlbak$");
     // Backups of never-saved work form a group of their own: every never-saved
     // database is titled alike, and the timer's backups of one must not push
     // out the filed work of others.
-    deleteAllButNewest(matchingFiles(folder, QRegularExpression(head + QStringLiteral("(auto|after import)") + tail), false),
-                       keep);
-    deleteAllButNewest(matchingFiles(folder, QRegularExpression(head + QStringLiteral("unsaved") + tail), false), keep);
+    database_store_backups::deleteAllButNewest(
+        database_store_backups::matchingFiles(
+            folder, QRegularExpression(head + QStringLiteral("(auto|after import)") + tail), false),
+        keep);
+    database_store_backups::deleteAllButNewest(
+        database_store_backups::matchingFiles(folder, QRegularExpression(head + QStringLiteral("unsaved") + tail),
+                                              false),
+        keep);
 }
 
 // ----- unsaved work ---------------------------------------------------------------------------
@@ -495,7 +504,7 @@ void DatabaseStore::keepUnsavedCopy()
         try {
             writeIntoStoreFolder(target, encodeDatabase(snapshot));
         } catch (const Error& e) {
-            error = errorText(e);
+            error = database_store_backups::errorText(e);
         } catch (const std::bad_alloc&) {
             error = localized(QStringLiteral("There is not enough memory to save the file."));
         }
@@ -576,7 +585,7 @@ void DatabaseStore::offerUnsavedWorkRecovery()
 
         const QString name = decoded.name.isEmpty() ? localized(QStringLiteral("Untitled Database")) : decoded.name;
         const QDateTime modified = fileModificationDate(path);
-        const QString date = modified == distantPast()
+        const QString date = modified == database_store_backups::distantPast()
             ? QString()
             : QLocale().toString(modified.toLocalTime().date(), QLocale::ShortFormat);
         const int choice = m_presenter->ask(
@@ -584,7 +593,7 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
                                      "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
                                      "it to your automatic backups, so it can still be restored later."))
-                .arg(name, summaryOf(decoded), date),
+                .arg(name, database_store_backups::summaryOf(decoded), date),
             {localized(QStringLiteral("Recover\u2026")), localized(QStringLiteral("Not Now")),
              localized(QStringLiteral("Discard"))});
 

@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace database_store_files {
 namespace {
 
 const QString recentDatabasesKey = QStringLiteral("qvl.recentDatabases");
@@ -74,6 +75,7 @@ bool isInTrash(const QString& path)
 }
 
 } // namespace
+} // namespace database_store_files
 
 // ----- opening -------------------------------------------------------------------------------
 
@@ -81,7 +83,7 @@ void DatabaseStore::open(const QString& path)
 {
     if (deferUntilDocumentWorkDone([this, path] { open(path); }))
         return;
-    if (importFileExtensions().contains(lowerSuffix(path))) {
+    if (importFileExtensions().contains(database_store_files::lowerSuffix(path))) {
         setPendingImportPath(path);
         return;
     }
@@ -118,7 +120,7 @@ void DatabaseStore::openDatabase(const QString& path)
 {
     if (deferUntilDocumentWorkDone([this, path] { openDatabase(path); }))
         return;
-    const QString suffix = lowerSuffix(path);
+    const QString suffix = database_store_files::lowerSuffix(path);
     if (importFileExtensions().contains(suffix)) {
         setPendingImportPath(path);
         return;
@@ -149,10 +151,10 @@ void DatabaseStore::openDatabase(const QString& path)
             // The parser's words and the byte offset help someone mending the
             // file, not the coach: they go to the alert's details.
             opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
-            opened.technicalDetails = errorText(e);
+            opened.technicalDetails = database_store_files::errorText(e);
             return;
         } catch (const Error& e) {
-            opened.detail = errorText(e);
+            opened.detail = database_store_files::errorText(e);
             return;
         } catch (const std::bad_alloc&) {
             opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
@@ -176,7 +178,7 @@ void DatabaseStore::openDatabase(const QString& path)
             return;
         }
         std::swap(dropped, opened.decoded.droppedOnDecode);
-        opened.index = prebuiltIndex(opened.decoded);
+        opened.index = database_store_files::prebuiltIndex(opened.decoded);
     });
     if (opened.detail) {
         showOpenError(path, *opened.detail, opened.technicalDetails);
@@ -274,6 +276,7 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
         writesQueue().async([oldIndex]() mutable { oldIndex.reset(); });
 }
 
+namespace database_store_files {
 namespace {
 
 const QString unreadableCopyMark = QStringLiteral(" - original with unreadable items - ");
@@ -307,6 +310,7 @@ std::optional<QString> keptCopyOf(const QString& folder, const QByteArray& bytes
 }
 
 } // namespace
+} // namespace database_store_files
 
 std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes,
                                                                             const QString& baseName,
@@ -327,14 +331,14 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(cons
         const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
         for (const QString& folder : std::as_const(folders)) {
             if (folderWriteProblem(folder).isEmpty()) {
-                if (const std::optional<QString> kept = keptCopyOf(folder, bytes, digest)) {
+                if (const std::optional<QString> kept = database_store_files::keptCopyOf(folder, bytes, digest)) {
                     result = UnreadableOriginalCopy{*kept, true};
                     return;
                 }
             }
         }
 
-        const QString prefix = cutToUtf8Bytes(baseName, maxFileTitleBytes) + unreadableCopyMark;
+        const QString prefix = cutToUtf8Bytes(baseName, maxFileTitleBytes) + database_store_files::unreadableCopyMark;
         for (const QString& folder : std::as_const(folders)) {
             try {
                 if (folder == appData)
@@ -438,7 +442,8 @@ bool DatabaseStore::saveAs()
         return false;
     const QString path = *chosen;
 
-    const bool isOpenFile = !m_currentPath.isEmpty() && standardizedPath(path) == standardizedPath(m_currentPath);
+    const bool isOpenFile = !m_currentPath.isEmpty() && database_store_files::standardizedPath(path) ==
+                                                            database_store_files::standardizedPath(m_currentPath);
     bool needsNewID = false;
     if (m_db.databaseID && !isOpenFile) {
         // Reading the chosen file's ID means reading the whole file.
@@ -555,20 +560,20 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         try {
             restored.decoded = decodeDatabase(*document);
         } catch (const Error& e) {
-            restored.error = errorText(e);
+            restored.error = database_store_files::errorText(e);
             return;
         } catch (const std::bad_alloc&) {
             restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
             return;
         }
-        restored.index = prebuiltIndex(restored.decoded);
+        restored.index = database_store_files::prebuiltIndex(restored.decoded);
     });
     if (restored.error) {
         showError(QStringLiteral("Could not restore"), *restored.error);
         return;
     }
     if (!restored.hasDocument) {
-        if (lowerSuffix(path) == QLatin1String("rurozu")) {
+        if (database_store_files::lowerSuffix(path) == QLatin1String("rurozu")) {
             openDatabase(path);
             return;
         }
@@ -624,8 +629,9 @@ void DatabaseStore::reopenLastDatabase()
     if (!m_currentPath.isEmpty() || m_isDirty)
         return;
     for (const QString& path : recentDatabases()) {
-        const QString suffix = lowerSuffix(path);
-        if (suffix == QLatin1String("qvlbak") || isInTrash(path) || importFileExtensions().contains(suffix))
+        const QString suffix = database_store_files::lowerSuffix(path);
+        if (suffix == QLatin1String("qvlbak") || database_store_files::isInTrash(path) ||
+            importFileExtensions().contains(suffix))
             continue;
         openDatabase(path);
         return;
@@ -637,18 +643,18 @@ void DatabaseStore::reopenLastDatabase()
 void DatabaseStore::recordRecentDatabase(const QString& path)
 {
     const QString text = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    QStringList list = UserDefaults::standard().stringListValue(recentDatabasesKey);
+    QStringList list = UserDefaults::standard().stringListValue(database_store_files::recentDatabasesKey);
     list.removeAll(text);
     list.prepend(text);
-    if (list.size() > maxRecentDatabases)
-        list.resize(maxRecentDatabases);
-    UserDefaults::standard().setValue(recentDatabasesKey, list);
+    if (list.size() > database_store_files::maxRecentDatabases)
+        list.resize(database_store_files::maxRecentDatabases);
+    UserDefaults::standard().setValue(database_store_files::recentDatabasesKey, list);
 }
 
 QStringList DatabaseStore::recentDatabases()
 {
     QStringList paths;
-    for (const QString& text : UserDefaults::standard().stringListValue(recentDatabasesKey)) {
+    for (const QString& text : UserDefaults::standard().stringListValue(database_store_files::recentDatabasesKey)) {
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !url.isLocalFile())
             continue;

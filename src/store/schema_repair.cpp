@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace schema_repair {
 namespace {
 
 // Relay results grouped by an id (an event or a meet) and a round.
@@ -208,6 +209,7 @@ void writeFinalLineup(MeetEntry& entry, const SwimResult& finalResult)
 }
 
 } // namespace
+} // namespace schema_repair
 
 int SchemaRepair::removeBlankEvents(TeamDatabase& db)
 {
@@ -221,7 +223,9 @@ int SchemaRepair::removeBlankEvents(TeamDatabase& db)
             referred.insert(*result.eventID);
     }
 
-    auto removable = [&referred](const MeetEvent& event) { return isBlankEvent(event) && !referred.contains(event.id); };
+    auto removable = [&referred](const MeetEvent& event) {
+        return schema_repair::isBlankEvent(event) && !referred.contains(event.id);
+    };
     int removed = 0;
     for (qsizetype m = 0; m < db.meets.size(); ++m) {
         // Looked at through a const reference first, so that meets (and the
@@ -270,9 +274,9 @@ std::optional<std::vector<double>> SchemaRepair::relayLegSplits(const std::vecto
     if (finalTime > 0 && !(std::abs(cumulative[3] - finalTime) <= 0.005))
         return std::nullopt;
 
-    return std::vector<double>{cumulative[0], roundToHundredths(cumulative[1] - cumulative[0]),
-                               roundToHundredths(cumulative[2] - cumulative[1]),
-                               roundToHundredths(cumulative[3] - cumulative[2])};
+    return std::vector<double>{cumulative[0], schema_repair::roundToHundredths(cumulative[1] - cumulative[0]),
+                               schema_repair::roundToHundredths(cumulative[2] - cumulative[1]),
+                               schema_repair::roundToHundredths(cumulative[3] - cumulative[2])};
 }
 
 int SchemaRepair::convertRelayEventSwimsToLegs(TeamDatabase& db)
@@ -287,27 +291,27 @@ int SchemaRepair::convertRelayEventSwimsToLegs(TeamDatabase& db)
     if (relayEvents.isEmpty())
         return 0;
 
-    RoundGroups groups;
+    schema_repair::RoundGroups groups;
     for (qsizetype i = 0; i < db.results.size(); ++i) {
         const SwimResult& r = db.results.at(i);
         if (r.isRelay && r.eventID)
-            groups[RoundKey{*r.eventID, r.round}].append(i);
+            groups[schema_repair::RoundKey{*r.eventID, r.round}].append(i);
     }
 
     int converted = 0;
     for (qsizetype i = 0; i < db.results.size(); ++i) {
         const SwimResult& current = db.results.at(i);
-        if (!isIndividualSwim(current) || !current.athleteID || !current.eventID
+        if (!schema_repair::isIndividualSwim(current) || !current.athleteID || !current.eventID
             || !relayEvents.contains(*current.eventID))
             continue;
         SwimResult swim = current;
 
         QList<qsizetype> candidates;
-        for (qsizetype c : groups.value(RoundKey{*swim.eventID, swim.round})) {
+        for (qsizetype c : groups.value(schema_repair::RoundKey{*swim.eventID, swim.round})) {
             if (teamsCompatible(c, swim, db))
                 candidates.append(c);
         }
-        const std::optional<Placement> placement = placeLegSwim(swim, candidates, db);
+        const std::optional<schema_repair::Placement> placement = schema_repair::placeLegSwim(swim, candidates, db);
 
         swim.legType = placement && placement->slot == 0 ? LegType::leadOff : LegType::nonLeadOff;
         swim.eventID.reset();
@@ -316,7 +320,7 @@ int SchemaRepair::convertRelayEventSwimsToLegs(TeamDatabase& db)
 
         if (placement) {
             SwimResult relay = db.results.at(placement->relay);
-            placeInRelay(relay, swim, placement->slot);
+            schema_repair::placeInRelay(relay, swim, placement->slot);
             db.results[placement->relay] = std::move(relay);
         }
     }
@@ -327,11 +331,11 @@ int SchemaRepair::repairMedleyLegSwims(TeamDatabase& db)
 {
     static constexpr std::array<Stroke, 4> medleyOrder{Stroke::back, Stroke::breast, Stroke::fly, Stroke::free};
 
-    RoundGroups groups;
+    schema_repair::RoundGroups groups;
     for (qsizetype i = 0; i < db.results.size(); ++i) {
         const SwimResult& r = db.results.at(i);
         if (r.isRelay && r.stroke == Stroke::im)
-            groups[RoundKey{r.meetID, r.round}].append(i);
+            groups[schema_repair::RoundKey{r.meetID, r.round}].append(i);
     }
 
     int changed = 0;
@@ -347,20 +351,20 @@ int SchemaRepair::repairMedleyLegSwims(TeamDatabase& db)
         const bool fourLegsFit = swim.distance >= -limit && swim.distance <= limit;
         const qint64 fourLegs = fourLegsFit ? swim.distance * 4 : 0;
 
-        std::vector<Placement> matches;
-        for (qsizetype c : groups.value(RoundKey{swim.meetID, swim.round})) {
+        std::vector<schema_repair::Placement> matches;
+        for (qsizetype c : groups.value(schema_repair::RoundKey{swim.meetID, swim.round})) {
             const SwimResult& relay = db.results.at(c);
             const bool qualifies
                 = swim.distance == 0 || relay.distance == swim.distance || (fourLegsFit && relay.distance == fourLegs);
             if (!qualifies)
                 continue;
-            const qsizetype j = firstFourSlotOf(relay.relayLegs, *swim.athleteID);
+            const qsizetype j = schema_repair::firstFourSlotOf(relay.relayLegs, *swim.athleteID);
             if (j >= 0)
                 matches.push_back({c, j});
         }
 
         if (matches.size() == 1) {
-            const Placement match = matches.front();
+            const schema_repair::Placement match = matches.front();
             const SwimResult& relay = db.results.at(match.relay);
             swim.stroke = medleyOrder[std::size_t(match.slot)];
             if (relay.distance >= 1)
@@ -425,34 +429,34 @@ int SchemaRepair::fillRelayEntryLineups(TeamDatabase& db, const std::optional<QS
         if (!event)
             continue;
 
-        const QString letter = relayLetterKey(before.relayLetter);
+        const QString letter = schema_repair::relayLetterKey(before.relayLetter);
         std::vector<const SwimResult*> matches;
         for (const SwimResult* r : *sources) {
-            if (r->teamID == before.teamID && relayLetterKey(r->relayLetter) == letter
-                && resultBelongsToEvent(*r, *before.eventID, *event, events))
+            if (r->teamID == before.teamID && schema_repair::relayLetterKey(r->relayLetter) == letter
+                && schema_repair::resultBelongsToEvent(*r, *before.eventID, *event, events))
                 matches.push_back(r);
         }
         if (matches.empty())
             continue;
 
-        const SwimResult* finalResult = chooseResult(matches, Round::final);
-        const SwimResult* prelim = chooseResult(matches, Round::prelim);
+        const SwimResult* finalResult = schema_repair::chooseResult(matches, Round::final);
+        const SwimResult* prelim = schema_repair::chooseResult(matches, Round::prelim);
         MeetEntry entry = before;
 
         if (finalResult && hasLegAthletes(*finalResult)) {
             bool mayWrite = !fillOnlyEmpty;
             if (!mayWrite) {
-                mayWrite = !anyAthlete(entry.relayLegs, 4);
+                mayWrite = !schema_repair::anyAthlete(entry.relayLegs, 4);
                 for (qsizetype leg = 0; mayWrite && leg < 4; ++leg)
                     mayWrite = legName(entry, leg).isEmpty();
             }
             if (mayWrite)
-                writeFinalLineup(entry, *finalResult);
+                schema_repair::writeFinalLineup(entry, *finalResult);
         }
 
         if (prelim) {
             const RelayLegs prelimLegs = entry.prelimRelayLegs.value_or(RelayLegs{});
-            const bool prelimHasAthlete = anyAthlete(prelimLegs, qsizetype(prelimLegs.size()));
+            const bool prelimHasAthlete = schema_repair::anyAthlete(prelimLegs, qsizetype(prelimLegs.size()));
             if (!(fillOnlyEmpty && prelimHasAthlete)) {
                 if (hasLegAthletes(*prelim))
                     entry.prelimRelayLegs = fourLegSlots(prelim->relayLegs);

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace zip_archive_reader {
 namespace {
 
 using zipformat::centralHeaderSize;
@@ -329,14 +330,15 @@ private:
 };
 
 } // namespace
+} // namespace zip_archive_reader
 
 std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray& archive)
 {
-    const Bytes bytes(archive);
+    const zip_archive_reader::Bytes bytes(archive);
     std::vector<Entry> out;
     qint64 produced = 0;
-    for (const Listed& listed : Walk(archive).run()) {
-        if (auto data = memberData(bytes, listed.header, maxTotalBytes - produced)) {
+    for (const zip_archive_reader::Listed& listed : zip_archive_reader::Walk(archive).run()) {
+        if (auto data = zip_archive_reader::memberData(bytes, listed.header, maxTotalBytes - produced)) {
             produced += data->size();
             out.push_back({listed.name, std::move(*data)});
         }
@@ -347,7 +349,7 @@ std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray&
 std::vector<ZipArchiveReader::Member> ZipArchiveReader::members(const QByteArray& archive)
 {
     std::vector<Member> out;
-    for (const Listed& listed : Walk(archive).run()) {
+    for (const zip_archive_reader::Listed& listed : zip_archive_reader::Walk(archive).run()) {
         Member member;
         member.name = listed.name;
         member.size = listed.header.uncompressedSize;
@@ -360,6 +362,7 @@ std::vector<ZipArchiveReader::Member> ZipArchiveReader::members(const QByteArray
     return out;
 }
 
+namespace zip_archive_reader {
 namespace {
 
 MemberHeader headerOf(const ZipArchiveReader::Member& member)
@@ -374,15 +377,18 @@ MemberHeader headerOf(const ZipArchiveReader::Member& member)
 }
 
 } // namespace
+} // namespace zip_archive_reader
 
 std::optional<QByteArray> ZipArchiveReader::prefix(const QByteArray& archive, const Member& member, qint64 maxBytes)
 {
-    return memberPrefix(Bytes(archive), headerOf(member), maxBytes);
+    return zip_archive_reader::memberPrefix(zip_archive_reader::Bytes(archive), zip_archive_reader::headerOf(member),
+                                            maxBytes);
 }
 
 std::optional<QByteArray> ZipArchiveReader::read(const QByteArray& archive, const Member& member, qint64 maxBytes)
 {
-    return memberData(Bytes(archive), headerOf(member), maxBytes);
+    return zip_archive_reader::memberData(zip_archive_reader::Bytes(archive), zip_archive_reader::headerOf(member),
+                                          maxBytes);
 }
 
 } // namespace qvl

@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace zip_writer {
 namespace {
 
 constexpr std::uint32_t localHeaderSignature = 0x04034b50;
@@ -258,9 +259,10 @@ std::uint32_t checkedField(qint64 value, const QString& what)
 }
 
 } // namespace
+} // namespace zip_writer
 
 ZipWriteError::ZipWriteError(Kind kind, QString detail)
-    : Error(writeErrorTitle(), std::move(detail)), m_kind(kind)
+    : Error(zip_writer::writeErrorTitle(), std::move(detail)), m_kind(kind)
 {
 }
 
@@ -278,7 +280,7 @@ std::uint32_t ZipWriter::crc32(const QByteArray& data)
 
 QByteArray ZipWriter::deflate(const QByteArray& data)
 {
-    return compress(data).deflated;
+    return zip_writer::compress(data).deflated;
 }
 
 std::pair<std::uint16_t, std::uint16_t> ZipWriter::dosDateTime(const QDateTime& when)
@@ -302,13 +304,13 @@ void ZipWriter::add(const QString& name, const QByteArray& data)
     if (name.toUtf8().size() > maxNameBytes)
         throw ZipWriteError(ZipWriteError::Kind::nameTooLong,
                             QStringLiteral("A file name in a zip archive is limited to 65,535 bytes."));
-    if (data.size() > maxFieldValue)
+    if (data.size() > zip_writer::maxFieldValue)
         throw ZipWriteError(ZipWriteError::Kind::memberTooLarge,
                             QStringLiteral("\"%1\" is 4 GB or more, more than a zip archive can hold.").arg(name));
     Entry entry;
     entry.name = name;
     entry.data = data;
-    Compressed compressed = compress(data);
+    zip_writer::Compressed compressed = zip_writer::compress(data);
     entry.crc = compressed.crc;
     QByteArray& deflated = compressed.deflated;
     if (!deflated.isEmpty() && deflated.size() < data.size()) {
@@ -350,24 +352,24 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         bool needsUtf8 = false;
         for (char c : std::as_const(name))
             needsUtf8 = needsUtf8 || std::uint8_t(c) >= 0x80;
-        laid.push_back({std::move(name), needsUtf8 ? utf8NameFlag : std::uint16_t(0),
-                        checkedField(position, QStringLiteral("archive"))});
-        position += localHeaderSize + laid.back().name.size() + e.compressed.size();
+        laid.push_back({std::move(name), needsUtf8 ? zip_writer::utf8NameFlag : std::uint16_t(0),
+                        zip_writer::checkedField(position, QStringLiteral("archive"))});
+        position += zip_writer::localHeaderSize + laid.back().name.size() + e.compressed.size();
     }
-    const std::uint32_t centralOffset = checkedField(position, QStringLiteral("archive"));
+    const std::uint32_t centralOffset = zip_writer::checkedField(position, QStringLiteral("archive"));
     qint64 centralSize = 0;
     for (const Laid& l : laid)
-        centralSize += centralHeaderSize + l.name.size();
-    checkedField(centralSize, QStringLiteral("archive's directory"));
-    checkedField(position + centralSize, QStringLiteral("archive"));
+        centralSize += zip_writer::centralHeaderSize + l.name.size();
+    zip_writer::checkedField(centralSize, QStringLiteral("archive's directory"));
+    zip_writer::checkedField(position + centralSize, QStringLiteral("archive"));
 
-    ByteSink out;
+    zip_writer::ByteSink out;
     out.reserve(position + centralSize + 22);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];
         const Laid& l = laid[i];
-        out.u32(localHeaderSignature);
-        out.u16(versionNeeded);
+        out.u32(zip_writer::localHeaderSignature);
+        out.u16(zip_writer::versionNeeded);
         out.u16(l.flags);
         out.u16(e.method);
         out.u16(dosTime);
@@ -383,9 +385,9 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];
         const Laid& l = laid[i];
-        out.u32(centralHeaderSignature);
-        out.u16(versionMadeBy);
-        out.u16(versionNeeded);
+        out.u32(zip_writer::centralHeaderSignature);
+        out.u16(zip_writer::versionMadeBy);
+        out.u16(zip_writer::versionNeeded);
         out.u16(l.flags);
         out.u16(e.method);
         out.u16(dosTime);
@@ -398,11 +400,11 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         out.u16(0);  // comment length
         out.u16(0);  // disk number start
         out.u16(0);  // internal attributes
-        out.u32(externalAttributes);
+        out.u32(zip_writer::externalAttributes);
         out.u32(l.offset);
         out.bytes(l.name);
     }
-    out.u32(endRecordSignature);
+    out.u32(zip_writer::endRecordSignature);
     out.u16(0);
     out.u16(0);
     out.u16(std::uint16_t(m_entries.size()));

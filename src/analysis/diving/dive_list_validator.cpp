@@ -2,6 +2,7 @@
 
 #include "analysis/diving/dive_info.h"
 #include "model/dive_code.h"
+#include "model/swim_time.h"
 #include "model/text_fields.h"
 
 #include <QHash>
@@ -18,11 +19,6 @@ namespace {
 double roundedToTenths(double x)
 {
     return std::round(x * 10) / 10;
-}
-
-double roundedToHundredths(double x)
-{
-    return std::round(x * 100) / 100;
 }
 
 QString oneDecimal(double x)

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace practice_generator {
 namespace {
 
 constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -234,6 +235,7 @@ struct MainSet {
 };
 
 } // namespace
+} // namespace practice_generator
 
 std::optional<qint64> parseIntervalSeconds(const QString& token)
 {
@@ -241,9 +243,9 @@ std::optional<qint64> parseIntervalSeconds(const QString& token)
     if (pieces.size() != 2)
         return std::nullopt;
     if (pieces[0].isEmpty())
-        return asciiNumber(pieces[1]);
-    const auto m = asciiNumber(pieces[0]);
-    const auto s = asciiNumber(pieces[1]);
+        return practice_generator::asciiNumber(pieces[1]);
+    const auto m = practice_generator::asciiNumber(pieces[0]);
+    const auto s = practice_generator::asciiNumber(pieces[1]);
     if (!m || !s)
         return std::nullopt;
     return saturatingAdd(saturatingMultiply(*m, 60), *s);
@@ -252,8 +254,8 @@ std::optional<qint64> parseIntervalSeconds(const QString& token)
 QString formatIntervalSeconds(qint64 seconds, bool colonForm)
 {
     if (colonForm && seconds < 60)
-        return QLatin1Char(':') + twoDigits(seconds);
-    return QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+        return QLatin1Char(':') + practice_generator::twoDigits(seconds);
+    return QString::number(seconds / 60) + QLatin1Char(':') + practice_generator::twoDigits(seconds % 60);
 }
 
 QStringList displayLines(const SetTemplate& set)
@@ -293,17 +295,17 @@ PracticeFocus resolveFocus(const PracticeRequest& request, PracticeRandomState& 
     if (request.focus != PracticeFocus::auto_)
         return request.focus;
     const QString text = request.specialRequests.toLower();
-    if (containsAny(text, {"recover", "easy"}))
+    if (practice_generator::containsAny(text, {"recover", "easy"}))
         return PracticeFocus::recovery;
-    if (containsAny(text, {"drill", "technique", "skill"}))
+    if (practice_generator::containsAny(text, {"drill", "technique", "skill"}))
         return PracticeFocus::drillsSkills;
-    if (containsAny(text, {"sprint", "50 pace", "100 pace"}))
+    if (practice_generator::containsAny(text, {"sprint", "50 pace", "100 pace"}))
         return PracticeFocus::sprint;
-    if (containsAny(text, {"distance", "mile", "500 free"}))
+    if (practice_generator::containsAny(text, {"distance", "mile", "500 free"}))
         return PracticeFocus::distance;
-    if (containsAny(text, {" im ", "400 im", "medley"}))
+    if (practice_generator::containsAny(text, {" im ", "400 im", "medley"}))
         return PracticeFocus::im;
-    if (containsAny(text, {"butterfly", "backstroke", "breaststroke", "stroke work"}))
+    if (practice_generator::containsAny(text, {"butterfly", "backstroke", "breaststroke", "stroke work"}))
         return PracticeFocus::stroke;
     static constexpr PracticeFocus random[] = {PracticeFocus::distance, PracticeFocus::midD, PracticeFocus::sprint,
                                                PracticeFocus::stroke, PracticeFocus::im};
@@ -318,39 +320,40 @@ RequestTagsResult requestTags(const QString& specialRequests)
         for (const char* t : tags)
             out.tags.insert(QString::fromUtf8(t));
     };
-    if (containsAny(text, {"drill", "technique", "form"}))
+    if (practice_generator::containsAny(text, {"drill", "technique", "form"}))
         add({"drill"});
-    if (containsAny(text, {"fly", "butterfly"}))
+    if (practice_generator::containsAny(text, {"fly", "butterfly"}))
         add({"stroke", "fly"});
-    if (containsAny(text, {"back"}) && !text.contains(QStringLiteral("off the block")))
+    if (practice_generator::containsAny(text, {"back"}) && !text.contains(QStringLiteral("off the block")))
         add({"stroke", "back"});
-    if (containsAny(text, {"breast"}))
+    if (practice_generator::containsAny(text, {"breast"}))
         add({"stroke", "breast"});
-    if (containsAny(text, {"free", "freestyle"}))
+    if (practice_generator::containsAny(text, {"free", "freestyle"}))
         add({"free"});
-    if (containsAny(text, {" im ", "medley"}) || text == QStringLiteral("im"))
+    if (practice_generator::containsAny(text, {" im ", "medley"}) || text == QStringLiteral("im"))
         add({"im", "stroke"});
-    if (containsAny(text, {"kick"}))
+    if (practice_generator::containsAny(text, {"kick"}))
         add({"kick"});
-    if (containsAny(text, {"pull"}))
+    if (practice_generator::containsAny(text, {"pull"}))
         add({"pull"});
-    if (containsAny(text, {"breath", "hypox"}))
+    if (practice_generator::containsAny(text, {"breath", "hypox"}))
         add({"breath"});
-    if (containsAny(text, {"under", "uw"}))
+    if (practice_generator::containsAny(text, {"under", "uw"}))
         add({"underwater"});
-    if (containsAny(text, {"fin"}))
+    if (practice_generator::containsAny(text, {"fin"}))
         add({"fins"});
-    if (containsAny(text, {"paddle"}))
+    if (practice_generator::containsAny(text, {"paddle"}))
         add({"paddles"});
-    if (containsAny(text, {"sprint", "speed", "fast", "race pace", "pace work", "200 pace", "100 pace", "50 pace"}))
+    if (practice_generator::containsAny(
+            text, {"sprint", "speed", "fast", "race pace", "pace work", "200 pace", "100 pace", "50 pace"}))
         add({"sprint", "pace"});
-    if (containsAny(text, {"threshold", "en2", "en-2", "t-pace", "t pace"}))
+    if (practice_generator::containsAny(text, {"threshold", "en2", "en-2", "t-pace", "t pace"}))
         add({"threshold"});
-    if (containsAny(text, {"aerobic", "en1", "en-1"}))
+    if (practice_generator::containsAny(text, {"aerobic", "en1", "en-1"}))
         add({"aerobic"});
-    if (containsAny(text, {"width"}))
+    if (practice_generator::containsAny(text, {"width"}))
         add({"short", "sprint"});
-    if (containsAny(text, {"block", " start", "starts", "otb", "off the block", "dive"})) {
+    if (practice_generator::containsAny(text, {"block", " start", "starts", "otb", "off the block", "dive"})) {
         add({"blocks", "sprint"});
         out.startsRequested = true;
     }
@@ -375,11 +378,11 @@ std::optional<QString> focusLabel(PracticeFocus focus)
 std::optional<QString> setKind(const QStringList& lines)
 {
     const QString text = lines.join(QLatin1Char(' ')).toLower();
-    if (containsAny(text, {"drill", "scull", "technique"}))
+    if (practice_generator::containsAny(text, {"drill", "scull", "technique"}))
         return QStringLiteral("Drill");
     if (text.contains(QStringLiteral("kick")) && !text.contains(QStringLiteral("kickoff")))
         return QStringLiteral("Kick");
-    if (text.contains(QStringLiteral("pull")) && !containsAny(text, {"pullout", "pulldown"}))
+    if (text.contains(QStringLiteral("pull")) && !practice_generator::containsAny(text, {"pullout", "pulldown"}))
         return QStringLiteral("Pull");
     return std::nullopt;
 }
@@ -557,9 +560,9 @@ SetTemplate scaledSet(const SetTemplate& set, qint64 rounds, double repScale)
 FittedSet fitSetToYards(const SetTemplate& set, qint64 targetYards)
 {
     SetTemplate best = set;
-    qint64 bestDiff = yardsApart(set.totalYards(), targetYards);
+    qint64 bestDiff = practice_generator::yardsApart(set.totalYards(), targetYards);
     auto tryCandidate = [&](SetTemplate candidate) {
-        const qint64 diff = yardsApart(candidate.totalYards(), targetYards);
+        const qint64 diff = practice_generator::yardsApart(candidate.totalYards(), targetYards);
         if (diff < bestDiff) {
             best = std::move(candidate);
             bestDiff = diff;
@@ -588,12 +591,12 @@ FittedSet fitSetToYards(const SetTemplate& set, qint64 targetYards)
 QStringList adjustIntervals(const QStringList& lines, TrainingLevel level, qint64 offsetSeconds, bool roundToFive)
 {
     static const QString tokenList = QStringLiteral("((?::\\d{2}|\\d{1,2}:\\d{2})(?:[/\\-–](?::\\d{2}|\\d{1,2}:\\d{2}))*)");
-    static const QRegularExpression sendOff(QStringLiteral("(on|@)\\s+") + tokenList, kUnicode);
-    static const QRegularExpression rest(QStringLiteral("(R\\.I\\.\\s+|R:)") + tokenList, kUnicode);
+    static const QRegularExpression sendOff(QStringLiteral("(on|@)\\s+") + tokenList, practice_generator::kUnicode);
+    static const QRegularExpression rest(QStringLiteral("(R\\.I\\.\\s+|R:)") + tokenList, practice_generator::kUnicode);
 
-    const double factor = sendOffFactor(level);
+    const double factor = practice_generator::sendOffFactor(level);
     const double offset = double(offsetSeconds);
-    const qint64 restAdded = restSeconds(level);
+    const qint64 restAdded = practice_generator::restSeconds(level);
 
     auto scaleSendOff = [&](qint64 secs) {
         // Two separate double operations: the project compiles this file
@@ -617,14 +620,14 @@ QStringList adjustIntervals(const QStringList& lines, TrainingLevel level, qint6
     QStringList out;
     out.reserve(lines.size());
     for (const QString& line : lines) {
-        QString text = replaceMatches(line, sendOff, [&](const QRegularExpressionMatch& m) {
-            return m.captured(1) + QLatin1Char(' ') + rewriteTokens(m.captured(2), scaleSendOff);
+        QString text = practice_generator::replaceMatches(line, sendOff, [&](const QRegularExpressionMatch& m) {
+            return m.captured(1) + QLatin1Char(' ') + practice_generator::rewriteTokens(m.captured(2), scaleSendOff);
         });
-        text = replaceMatches(text, rest, [&](const QRegularExpressionMatch& m) {
+        text = practice_generator::replaceMatches(text, rest, [&](const QRegularExpressionMatch& m) {
             if (restAdded == 0)
                 return m.captured(0);
-            return m.captured(1)
-                   + rewriteTokens(m.captured(2), [&](qint64 secs) { return saturatingAdd(secs, restAdded); });
+            return m.captured(1) + practice_generator::rewriteTokens(
+                                       m.captured(2), [&](qint64 secs) { return saturatingAdd(secs, restAdded); });
         });
         out << text;
     }
@@ -657,24 +660,25 @@ SegmentBudget segmentBudget(qint64 targetYards, PracticeFocus focus)
 
 PracticeSegment sprintBonusSegment(qint64 yards, PracticeRandomState& state)
 {
-    const auto& options = sprintBonusOptions();
-    const auto order = nearestOptions(options, yards);
-    const Option& o = options[order[size_t(state.pick(2))]];
-    return makeSegment(QStringLiteral("Sprint Bonus"), o.lines, o.yards);
+    const auto& options = practice_generator::sprintBonusOptions();
+    const auto order = practice_generator::nearestOptions(options, yards);
+    const practice_generator::Option& o = options[order[size_t(state.pick(2))]];
+    return practice_generator::makeSegment(QStringLiteral("Sprint Bonus"), o.lines, o.yards);
 }
 
 PracticeSegment startsSegment(PracticeRandomState& state)
 {
-    const auto& options = startsOptions();
-    const Option& o = options[size_t(state.pick(qsizetype(options.size())))];
-    return makeSegment(QStringLiteral("Starts / Blocks Work"), o.lines, o.yards);
+    const auto& options = practice_generator::startsOptions();
+    const practice_generator::Option& o = options[size_t(state.pick(qsizetype(options.size())))];
+    return practice_generator::makeSegment(QStringLiteral("Starts / Blocks Work"), o.lines, o.yards);
 }
 
 PracticeSegment bonusSegment(qint64 deficit, PracticeFocus focus)
 {
-    const auto& options = bonusOptions(focus);
-    const Option& o = options[nearestOptions(options, std::max<qint64>(deficit, 50)).front()];
-    return makeSegment(QStringLiteral("Bonus"), o.lines, o.yards);
+    const auto& options = practice_generator::bonusOptions(focus);
+    const practice_generator::Option& o =
+        options[practice_generator::nearestOptions(options, std::max<qint64>(deficit, 50)).front()];
+    return practice_generator::makeSegment(QStringLiteral("Bonus"), o.lines, o.yards);
 }
 
 qint64 estimatedMinutes(qint64 totalYards, TrainingLevel level, qint64 instructionalMinutes)
@@ -729,9 +733,9 @@ Practice generate(const PracticeRequest& request)
         extras.push_back(sprintBonusSegment(*request.sprintYards, state));
     if (read.startsRequested)
         extras.push_back(startsSegment(state));
-    const qint64 extrasYards = sumOfYards(extras);
+    const qint64 extrasYards = practice_generator::sumOfYards(extras);
 
-    auto buildMainSet = [&](qint64 mainTarget, const RequestTags& drillTags) -> MainSet {
+    auto buildMainSet = [&](qint64 mainTarget, const RequestTags& drillTags) -> practice_generator::MainSet {
         if (focus == PracticeFocus::drillsSkills) {
             DrillsResult drills = PracticeGenerator::drillsSegment(mainTarget, drillTags, state);
             return {std::move(drills.segment), std::move(drills.equipment)};
@@ -739,7 +743,7 @@ Practice generate(const PracticeRequest& request)
         const MainSetTemplate chosen = pickMainSetTemplate(focus, mainTarget, state, request.unavailableEquipment,
                                                            request.energyZone, request.customTemplates);
         const FittedSet fitted = fitSetToYards(chosen.base, mainTarget);
-        return {makeSegment(QStringLiteral("Main Set: ") + chosen.name, fitted.lines, fitted.yards),
+        return {practice_generator::makeSegment(QStringLiteral("Main Set: ") + chosen.name, fitted.lines, fitted.yards),
                 chosen.requiresEquipment};
     };
 
@@ -748,24 +752,26 @@ Practice generate(const PracticeRequest& request)
     std::vector<PracticeSegment> segments;
     std::set<EquipmentItem> equipment;
     if (!floorPath) {
-        MainSet main = buildMainSet(focus == PracticeFocus::drillsSkills ? std::max<qint64>(mainTarget, 400) : mainTarget,
-                                    read.tags);
+        practice_generator::MainSet main = buildMainSet(
+            focus == PracticeFocus::drillsSkills ? std::max<qint64>(mainTarget, 400) : mainTarget, read.tags);
         equipment = std::move(main.equipment);
-        segments.push_back(makeSegment(QStringLiteral("Warm-Up"), warmUp.lines, warmUp.yards));
-        segments.push_back(makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
+        segments.push_back(practice_generator::makeSegment(QStringLiteral("Warm-Up"), warmUp.lines, warmUp.yards));
+        segments.push_back(practice_generator::makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
         segments.push_back(std::move(main.segment));
         segments.insert(segments.end(), extras.begin(), extras.end());
-        segments.push_back(makeSegment(QStringLiteral("Warm-Down"), warmDown.lines, warmDown.yards));
+        segments.push_back(
+            practice_generator::makeSegment(QStringLiteral("Warm-Down"), warmDown.lines, warmDown.yards));
 
-        const qint64 diff = saturatingSubtract(sumOfYards(segments), target);
+        const qint64 diff = saturatingSubtract(practice_generator::sumOfYards(segments), target);
         if (diff > 100) {
             const auto found = std::find_if(segments.begin(), segments.end(),
                                             [](const PracticeSegment& s) { return s.label == QStringLiteral("Warm-Up"); });
             const auto& shortest = WarmUpPool::shortestWarmUp();
             if (found != segments.end() && shortest.yards < found->yards)
-                *found = makeSegment(QStringLiteral("Warm-Up"), shortest.lines, shortest.yards);
+                *found = practice_generator::makeSegment(QStringLiteral("Warm-Up"), shortest.lines, shortest.yards);
         } else if (diff < -100) {
-            PracticeSegment bonus = bonusSegment(saturatingSubtract(target, sumOfYards(segments)), focus);
+            PracticeSegment bonus =
+                bonusSegment(saturatingSubtract(target, practice_generator::sumOfYards(segments)), focus);
             auto at = segments.end();
             for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
                 if (it->label == QStringLiteral("Warm-Down")) {
@@ -784,13 +790,14 @@ Practice generate(const PracticeRequest& request)
         floorTarget = saturatingSubtract(floorTarget, preSet.yards);
         floorTarget = saturatingSubtract(floorTarget, shortDown.yards);
         floorTarget = std::max<qint64>(saturatingSubtract(floorTarget, extrasYards), 300);
-        MainSet main = buildMainSet(floorTarget, {});
+        practice_generator::MainSet main = buildMainSet(floorTarget, {});
         equipment = std::move(main.equipment);
-        segments.push_back(makeSegment(QStringLiteral("Warm-Up"), shortUp.lines, shortUp.yards));
-        segments.push_back(makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
+        segments.push_back(practice_generator::makeSegment(QStringLiteral("Warm-Up"), shortUp.lines, shortUp.yards));
+        segments.push_back(practice_generator::makeSegment(QStringLiteral("Pre-Set"), preSet.lines, preSet.yards));
         segments.push_back(std::move(main.segment));
         segments.insert(segments.end(), extras.begin(), extras.end());
-        segments.push_back(makeSegment(QStringLiteral("Warm-Down"), shortDown.lines, shortDown.yards));
+        segments.push_back(
+            practice_generator::makeSegment(QStringLiteral("Warm-Down"), shortDown.lines, shortDown.yards));
     }
 
     const qint64 crowd = request.poolSetup.maxSwimmersPerLane();
@@ -820,7 +827,7 @@ Practice generate(const PracticeRequest& request)
     }
     practice.notes << intervalNote(request.level, request.intervalOffsetSeconds);
     const qint64 miss = saturatingSubtract(practice.totalYards, target);
-    if (yardsApart(practice.totalYards, target) >= 101) {
+    if (practice_generator::yardsApart(practice.totalYards, target) >= 101) {
         if (floorPath)
             practice.notes << QStringLiteral("Short-practice floor — trimmed warm-up to fit target.");
         else

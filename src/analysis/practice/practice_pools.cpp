@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace practice_pools {
 namespace {
 
 // |a − b|, stopping at the end of the 64-bit range.
@@ -46,6 +47,7 @@ void keepFirst(std::vector<qsizetype>& list, size_t whenAtLeast, size_t keep)
 }
 
 } // namespace
+} // namespace practice_pools
 
 namespace WarmUpPool {
 
@@ -110,9 +112,10 @@ std::vector<qsizetype> warmUpCandidates(qint64 target, const RequestTags& tags)
     std::vector<Key> keys;
     keys.reserve(pool.size());
     for (const WarmUpBlock& b : pool)
-        keys.push_back({tags.empty() ? 0 : tagMatches(b.tags, tags), tags.empty() ? 0 : keywordCount(b.lines, tags),
-                        yardsApart(b.yards, target)});
-    auto order = indices(pool.size());
+        keys.push_back({tags.empty() ? 0 : practice_pools::tagMatches(b.tags, tags),
+                        tags.empty() ? 0 : practice_pools::keywordCount(b.lines, tags),
+                        practice_pools::yardsApart(b.yards, target)});
+    auto order = practice_pools::indices(pool.size());
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const Key& x = keys[size_t(a)];
         const Key& y = keys[size_t(b)];
@@ -122,7 +125,7 @@ std::vector<qsizetype> warmUpCandidates(qint64 target, const RequestTags& tags)
             return x.keywords > y.keywords;
         return x.distance < y.distance;
     });
-    keepFirst(order, 5, 4);
+    practice_pools::keepFirst(order, 5, 4);
     return order;
 }
 
@@ -132,8 +135,9 @@ std::vector<qsizetype> warmDownCandidates(qint64 target, const RequestTags& tags
     std::vector<std::pair<qsizetype, qint64>> keys;
     keys.reserve(pool.size());
     for (const WarmDownBlock& b : pool)
-        keys.push_back({tags.empty() ? 0 : keywordCount(b.lines, tags), yardsApart(b.yards, target)});
-    auto order = indices(pool.size());
+        keys.push_back({tags.empty() ? 0 : practice_pools::keywordCount(b.lines, tags),
+                        practice_pools::yardsApart(b.yards, target)});
+    auto order = practice_pools::indices(pool.size());
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const auto& x = keys[size_t(a)];
         const auto& y = keys[size_t(b)];
@@ -141,7 +145,7 @@ std::vector<qsizetype> warmDownCandidates(qint64 target, const RequestTags& tags
             return x.first > y.first;
         return x.second < y.second;
     });
-    keepFirst(order, 4, 3);
+    practice_pools::keepFirst(order, 4, 3);
     return order;
 }
 
@@ -249,15 +253,15 @@ std::vector<qsizetype> candidates(qint64 target, const RequestTags& tags)
     std::vector<double> scores;
     scores.reserve(pool.size());
     for (const PreSetBlock& b : pool) {
-        const double distance = double(yardsApart(b.yards, target));
+        const double distance = double(practice_pools::yardsApart(b.yards, target));
         const double closeness = std::max(400.0 - distance, 0.0) / 400.0;
-        const double tagPart = std::min(0.5 * double(tagMatches(b.tags, tags)), 1.0);
+        const double tagPart = std::min(0.5 * double(practice_pools::tagMatches(b.tags, tags)), 1.0);
         scores.push_back(closeness * 0.75 + tagPart * 0.25);
     }
-    auto order = indices(pool.size());
+    auto order = practice_pools::indices(pool.size());
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return scores[size_t(a)] > scores[size_t(b)]; });
-    keepFirst(order, 6, 5);
+    practice_pools::keepFirst(order, 6, 5);
     return order;
 }
 
@@ -292,12 +296,12 @@ std::vector<qsizetype> drillsCandidates(const RequestTags& tags)
     const auto& pool = drillsBlocks();
     qsizetype best = 0;
     for (const DrillsBlock& b : pool)
-        best = std::max(best, tagMatches(b.tags, tags));
+        best = std::max(best, practice_pools::tagMatches(b.tags, tags));
     if (best == 0)
-        return indices(pool.size());
+        return practice_pools::indices(pool.size());
     std::vector<qsizetype> out;
     for (size_t i = 0; i < pool.size(); ++i) {
-        if (tagMatches(pool[i].tags, tags) == best)
+        if (practice_pools::tagMatches(pool[i].tags, tags) == best)
             out.push_back(qsizetype(i));
     }
     return out;

@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace practice_text {
 namespace {
 
 bool isHorizontalSpace(char32_t c)
@@ -60,28 +61,29 @@ std::optional<qint64> asciiInteger(QStringView digits)
 constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 
 } // namespace
+} // namespace practice_text
 
 QString trimHorizontalWhitespace(const QString& text)
 {
-    return trimmedBy(text, isHorizontalSpace);
+    return practice_text::trimmedBy(text, practice_text::isHorizontalSpace);
 }
 
 QString trimWhitespaceAndLineBreaks(const QString& text)
 {
-    return trimmedBy(text, isSpaceOrLineBreak);
+    return practice_text::trimmedBy(text, practice_text::isSpaceOrLineBreak);
 }
 
 qint64 practiceTextYards(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\s*[xX×]\\s*(\\d+)"), kUnicode);
+    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\s*[xX×]\\s*(\\d+)"), practice_text::kUnicode);
     if (!pattern.isValid())
         return 0;
     qint64 total = 0;
     auto it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const auto reps = asciiInteger(m.capturedView(1));
-        const auto distance = asciiInteger(m.capturedView(2));
+        const auto reps = practice_text::asciiInteger(m.capturedView(1));
+        const auto distance = practice_text::asciiInteger(m.capturedView(2));
         if (!reps || !distance)
             continue;
         total = saturatingAdd(total, saturatingMultiply(*reps, *distance));
@@ -91,8 +93,8 @@ qint64 practiceTextYards(const QString& text)
 
 QString normalizeSingleSwimLine(const QString& line)
 {
-    static const QRegularExpression counted(QStringLiteral("^\\d+\\s*[xX×]\\s*\\d+"), kUnicode);
-    static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"), kUnicode);
+    static const QRegularExpression counted(QStringLiteral("^\\d+\\s*[xX×]\\s*\\d+"), practice_text::kUnicode);
+    static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"), practice_text::kUnicode);
 
     const QString t = trimHorizontalWhitespace(line);
     if (t.isEmpty())
@@ -107,7 +109,7 @@ QString normalizeSingleSwimLine(const QString& line)
     const QRegularExpressionMatch digits = leadingDigits.match(t);
     if (!digits.hasMatch())
         return line;
-    const auto n = asciiInteger(digits.capturedView(0));
+    const auto n = practice_text::asciiInteger(digits.capturedView(0));
     if (!n || *n <= 24)
         return line;
     qsizetype indent = 0;

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace converter_batch {
 namespace {
 
 bool isLineBreak(char16_t c)
@@ -241,6 +242,7 @@ QString spreadsheetSafe(const QString& field)
 }
 
 } // namespace
+} // namespace converter_batch
 
 size_t qHash(const ConverterBatchRow& row, size_t seed) noexcept
 {
@@ -264,12 +266,12 @@ std::vector<ConverterBatchRow> parseConverterBatch(const QString& text, const Co
     const QStringView all(text);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && !isLineBreak(all[i].unicode()))
+        if (i < all.size() && !converter_batch::isLineBreak(all[i].unicode()))
             continue;
-        const QStringView line = trimmedBlanks(all.mid(lineStart, i - lineStart));
+        const QStringView line = converter_batch::trimmedBlanks(all.mid(lineStart, i - lineStart));
         lineStart = i + 1;
         if (!line.isEmpty())
-            rows.push_back(parseLine(line, defaults, preferences));
+            rows.push_back(converter_batch::parseLine(line, defaults, preferences));
     }
     return rows;
 }
@@ -280,11 +282,11 @@ QString converterBatchText(const std::vector<ConverterBatchRow>& rows)
     for (const ConverterBatchRow& row : rows) {
         QString input = row.input;
         for (QChar& c : input) {
-            if (c == QLatin1Char('\t') || isLineBreak(c.unicode()))
+            if (c == QLatin1Char('\t') || converter_batch::isLineBreak(c.unicode()))
                 c = QLatin1Char(' ');
         }
         const QStringList fields{
-            spreadsheetSafe(input),
+            converter_batch::spreadsheetSafe(input),
             row.key.shortName(),
             relayCourseText(row.from),
             formatSwimTime(row.time, false),

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace leave_times {
 namespace {
 
 constexpr qint64 kHour = 3600;
@@ -108,6 +109,7 @@ DecodedPractices decodePractices(const QByteArray& bytes)
 }
 
 } // namespace
+} // namespace leave_times
 
 LeaveTimeSet LeaveTimeSet::fromJson(const QJsonValue& v)
 {
@@ -155,22 +157,23 @@ size_t qHash(const LeaveTimeSet& s, size_t seed) noexcept
 QString leaveTimeIntervalText(qint64 seconds)
 {
     const qint64 v = std::max<qint64>(seconds, 0);
-    if (v >= kHour)
-        return QString::number(v / kHour) + QLatin1Char(':') + twoDigits((v % kHour) / 60) + QLatin1Char(':') +
-               twoDigits(v % 60);
+    if (v >= leave_times::kHour)
+        return QString::number(v / leave_times::kHour) + QLatin1Char(':') +
+               leave_times::twoDigits((v % leave_times::kHour) / 60) + QLatin1Char(':') +
+               leave_times::twoDigits(v % 60);
     if (v >= 60)
-        return QString::number(v / 60) + QLatin1Char(':') + twoDigits(v % 60);
-    return QLatin1Char(':') + twoDigits(v);
+        return QString::number(v / 60) + QLatin1Char(':') + leave_times::twoDigits(v % 60);
+    return QLatin1Char(':') + leave_times::twoDigits(v);
 }
 
 QString paceClockText(qint64 seconds, bool roundToFive)
 {
-    qint64 r = clockOf(seconds);
+    qint64 r = leave_times::clockOf(seconds);
     // Whole seconds never fall on a half of 5: 1 and 2 past a multiple round
     // down, 3 and 4 round up.
     if (roundToFive)
-        r = clockOf((r + 2) / 5 * 5);
-    return twoDigits(r / 60) + QLatin1Char(':') + twoDigits(r % 60);
+        r = leave_times::clockOf((r + 2) / 5 * 5);
+    return leave_times::twoDigits(r / 60) + QLatin1Char(':') + leave_times::twoDigits(r % 60);
 }
 
 QString leaveTimeSetHeader(const LeaveTimeSet& set)
@@ -206,11 +209,11 @@ QString leaveTimeSetHeader(const LeaveTimeSet& set)
 LeaveTimeSwimLines leaveTimeSwimLines(const LeaveTimeSet& set, qint64 start, bool roundToFive)
 {
     LeaveTimeSwimLines out;
-    const qint64 n = repCount(set.reps);
+    const qint64 n = leave_times::repCount(set.reps);
     // The clock is kept within the hour as it goes: the texts and the end
     // depend only on the time within the hour, and nothing can overflow.
-    qint64 clock = clockOf(start);
-    out.lines << numberedLine(1, paceClockText(clock, roundToFive));
+    qint64 clock = leave_times::clockOf(start);
+    out.lines << leave_times::numberedLine(1, paceClockText(clock, roundToFive));
     qint64 next = 2;
     qint64 interval = 0;
     for (qint64 i = 1; i <= n; ++i) {
@@ -221,10 +224,10 @@ LeaveTimeSwimLines leaveTimeSwimLines(const LeaveTimeSet& set, qint64 start, boo
         if (i >= 2)
             interval = set.isAscending ? saturatingAdd(interval, set.changeSeconds)
                                        : saturatingSubtract(interval, set.changeSeconds);
-        clock = clockOf(clock + clockOf(interval));
+        clock = leave_times::clockOf(clock + leave_times::clockOf(interval));
         if (i == n && set.reps > 1)
             break;
-        out.lines << numberedLine(next, paceClockText(clock, roundToFive));
+        out.lines << leave_times::numberedLine(next, paceClockText(clock, roundToFive));
         ++next;
         if (i == n)
             break;
@@ -234,6 +237,7 @@ LeaveTimeSwimLines leaveTimeSwimLines(const LeaveTimeSet& set, qint64 start, boo
     return out;
 }
 
+namespace leave_times {
 namespace {
 
 // The walk over the sets; lines only when `lines` is given.
@@ -264,22 +268,23 @@ qint64 walkSets(const std::vector<LeaveTimeSet>& sets, bool roundToFive, bool sh
 }
 
 } // namespace
+} // namespace leave_times
 
 QStringList leaveTimeLines(const std::vector<LeaveTimeSet>& sets, bool roundToFive, bool showHeaders)
 {
     QStringList lines;
-    walkSets(sets, roundToFive, showHeaders, &lines);
+    leave_times::walkSets(sets, roundToFive, showHeaders, &lines);
     return lines;
 }
 
 qint64 leaveTimeEndClock(const std::vector<LeaveTimeSet>& sets)
 {
-    return walkSets(sets, false, false, nullptr);
+    return leave_times::walkSets(sets, false, false, nullptr);
 }
 
 QString normalizePaceClockDigits(const QString& text)
 {
-    const QString d = asciiDigits(text, 4);
+    const QString d = leave_times::asciiDigits(text, 4);
     switch (d.size()) {
     case 3: return d.left(1) + QLatin1Char(':') + d.mid(1);
     case 4: return d.left(2) + QLatin1Char(':') + d.mid(2);
@@ -291,16 +296,16 @@ qint64 parsePaceClockText(const QString& text)
 {
     const QStringList pieces = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (pieces.size() == 1)
-        return std::min<qint64>(wholeNumberOrZero(pieces[0]), 59);
+        return std::min<qint64>(leave_times::wholeNumberOrZero(pieces[0]), 59);
     if (pieces.size() == 2)
-        return minutesAndSeconds(std::min<qint64>(wholeNumberOrZero(pieces[0]), 59),
-                                 std::min<qint64>(wholeNumberOrZero(pieces[1]), 59));
+        return leave_times::minutesAndSeconds(std::min<qint64>(leave_times::wholeNumberOrZero(pieces[0]), 59),
+                                 std::min<qint64>(leave_times::wholeNumberOrZero(pieces[1]), 59));
     return 0;
 }
 
 QString normalizeIntervalDigits(const QString& text)
 {
-    const QString d = asciiDigits(text, 6);
+    const QString d = leave_times::asciiDigits(text, 6);
     switch (d.size()) {
     case 0: return {};
     case 1:
@@ -316,15 +321,17 @@ qint64 parseIntervalText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.startsWith(QLatin1Char(':')))
-        return std::min<qint64>(wholeNumberOrZero(QStringView(t).mid(1)), 59);
+        return std::min<qint64>(leave_times::wholeNumberOrZero(QStringView(t).mid(1)), 59);
     const QStringList pieces = t.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const auto capped = [&pieces](qsizetype i) { return std::min<qint64>(wholeNumberOrZero(pieces[i]), 59); };
+    const auto capped = [&pieces](qsizetype i) {
+        return std::min<qint64>(leave_times::wholeNumberOrZero(pieces[i]), 59);
+    };
     switch (pieces.size()) {
     case 1: return capped(0);
-    case 2: return minutesAndSeconds(capped(0), capped(1));
+    case 2: return leave_times::minutesAndSeconds(capped(0), capped(1));
     case 3:
-        return saturatingAdd(saturatingMultiply(wholeNumberOrZero(pieces[0]), kHour),
-                             minutesAndSeconds(capped(1), capped(2)));
+        return saturatingAdd(saturatingMultiply(leave_times::wholeNumberOrZero(pieces[0]), leave_times::kHour),
+                             leave_times::minutesAndSeconds(capped(1), capped(2)));
     default: return 0;
     }
 }
@@ -335,7 +342,7 @@ SavedLeaveTimePractices loadSavedLeaveTimePractices()
     const QString key = QLatin1String(savedLeaveTimePracticesKey);
     if (!defaults.contains(key))
         return {};
-    return decodePractices(defaults.dataValue(key)).practices;
+    return leave_times::decodePractices(defaults.dataValue(key)).practices;
 }
 
 void storeSavedLeaveTimePractices(const SavedLeaveTimePractices& practices)
@@ -344,7 +351,7 @@ void storeSavedLeaveTimePractices(const SavedLeaveTimePractices& practices)
     const QString key = QLatin1String(savedLeaveTimePracticesKey);
     if (defaults.contains(key)) {
         const QByteArray previous = defaults.dataValue(key);
-        if (!decodePractices(previous).whole)
+        if (!leave_times::decodePractices(previous).whole)
             defaults.setValue(QLatin1String(unreadableLeaveTimePracticesKey), previous);
     }
     QJsonObject object;

@@ -7,6 +7,7 @@
 
 namespace qvl {
 
+namespace ncaa_standards {
 namespace {
 
 struct TableRow {
@@ -170,13 +171,14 @@ std::optional<qint64> wholeNumber(QStringView text)
 }
 
 } // namespace
+} // namespace ncaa_standards
 
 std::optional<NCAAParsedEvent> NCAAEventStandard::parsedEvent() const
 {
     const QStringList words = event.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return std::nullopt;
-    const auto distance = wholeNumber(words.front());
+    const auto distance = ncaa_standards::wholeNumber(words.front());
     if (!distance)
         return std::nullopt;
     const QString strokeText = words.mid(1).join(QLatin1Char(' '));
@@ -212,13 +214,15 @@ size_t qHash(const NCAAEventStandard& s, size_t seed) noexcept
 
 const std::vector<NCAADivisionStandards>& ncaaTables2025_26()
 {
-    static const std::vector<NCAADivisionStandards> tables = seasonTables(Column::men2025, Column::women2025);
+    static const std::vector<NCAADivisionStandards> tables =
+        ncaa_standards::seasonTables(ncaa_standards::Column::men2025, ncaa_standards::Column::women2025);
     return tables;
 }
 
 const std::vector<NCAADivisionStandards>& ncaaTables2026_27()
 {
-    static const std::vector<NCAADivisionStandards> tables = seasonTables(Column::men2026, Column::women2026);
+    static const std::vector<NCAADivisionStandards> tables =
+        ncaa_standards::seasonTables(ncaa_standards::Column::men2026, ncaa_standards::Column::women2026);
     return tables;
 }
 

@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace stopwatch_model {
 namespace {
 
 class SystemStopwatchClock : public StopwatchClock {
@@ -54,10 +55,11 @@ QString withDecimalMark(QString text)
 }
 
 } // namespace
+} // namespace stopwatch_model
 
 StopwatchClock& StopwatchClock::system()
 {
-    static SystemStopwatchClock clock;
+    static stopwatch_model::SystemStopwatchClock clock;
     return clock;
 }
 
@@ -209,22 +211,23 @@ void StopwatchModel::stopTimer()
 
 QString stopwatchClockText(double seconds)
 {
-    const StopwatchParts p = stopwatchParts(seconds);
+    const stopwatch_model::StopwatchParts p = stopwatch_model::stopwatchParts(seconds);
     const qint64 w = p.seconds;
     QString text;
     if (w < 3600)
-        text = twoDigits(w / 60) + QLatin1Char(':') + twoDigits(w % 60);
+        text = stopwatch_model::twoDigits(w / 60) + QLatin1Char(':') + stopwatch_model::twoDigits(w % 60);
     else
-        text = QString::number(w / 3600) + QLatin1Char(':') + twoDigits((w / 60) % 60) + QLatin1Char(':') +
-               twoDigits(w % 60);
-    return withDecimalMark(text + QLatin1Char('.') + twoDigits(p.hundredths));
+        text = QString::number(w / 3600) + QLatin1Char(':') + stopwatch_model::twoDigits((w / 60) % 60) +
+               QLatin1Char(':') + stopwatch_model::twoDigits(w % 60);
+    return stopwatch_model::withDecimalMark(text + QLatin1Char('.') + stopwatch_model::twoDigits(p.hundredths));
 }
 
 QString stopwatchSplitText(double seconds)
 {
-    const StopwatchParts p = stopwatchParts(seconds);
-    return withDecimalMark(twoDigits(p.seconds / 60) + QLatin1Char(':') + twoDigits(p.seconds % 60) +
-                           QLatin1Char('.') + twoDigits(p.hundredths));
+    const stopwatch_model::StopwatchParts p = stopwatch_model::stopwatchParts(seconds);
+    return stopwatch_model::withDecimalMark(stopwatch_model::twoDigits(p.seconds / 60) + QLatin1Char(':') +
+                                            stopwatch_model::twoDigits(p.seconds % 60) + QLatin1Char('.') +
+                                            stopwatch_model::twoDigits(p.hundredths));
 }
 
 QString stopwatchSwimsText(const QList<StopwatchSwim>& swims, const DatabaseIndex& index)

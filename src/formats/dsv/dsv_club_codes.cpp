@@ -9,6 +9,7 @@
 
 namespace qvl::DSVEntriesExport {
 
+namespace dsv_club_codes {
 namespace {
 
 bool allAsciiDigits(QStringView text)
@@ -51,12 +52,13 @@ QString twoDigits(qint64 value)
 }
 
 } // namespace
+} // namespace dsv_club_codes
 
 qint64 clubNumber(const QStringList& texts)
 {
     for (const QString& text : texts) {
         const QString trimmed = dsv::trimBlanks(text);
-        if (trimmed.size() != 4 || !allAsciiDigits(trimmed))
+        if (trimmed.size() != 4 || !dsv_club_codes::allAsciiDigits(trimmed))
             continue;
         const qint64 number = trimmed.toLongLong();
         if (number != 0)
@@ -120,10 +122,11 @@ QString sessionStartTime(const QString& text)
         pieces.append(dsv::trimBlanks(piece));
     if (pieces.isEmpty() || pieces.size() > 2)
         return {};
-    std::optional<qint64> hour = signedWhole(pieces[0]);
+    std::optional<qint64> hour = dsv_club_codes::signedWhole(pieces[0]);
     if (!hour)
         return {};
-    std::optional<qint64> minute = pieces.size() == 2 ? signedWhole(pieces[1]) : std::optional<qint64>(0);
+    std::optional<qint64> minute =
+        pieces.size() == 2 ? dsv_club_codes::signedWhole(pieces[1]) : std::optional<qint64>(0);
     if (!minute)
         return {};
     if (half == Half::afternoon && *hour < 12)
@@ -132,7 +135,7 @@ QString sessionStartTime(const QString& text)
         *hour = 0;
     if (*hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return {};
-    return twoDigits(*hour) + u':' + twoDigits(*minute);
+    return dsv_club_codes::twoDigits(*hour) + u':' + dsv_club_codes::twoDigits(*minute);
 }
 
 } // namespace qvl::DSVEntriesExport

@@ -12,6 +12,7 @@
 
 namespace qvl::DSVEntriesExport {
 
+namespace dsv_officials_store {
 namespace {
 
 QString idText(const QUuid& id)
@@ -50,10 +51,12 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
 }
 
 } // namespace
+} // namespace dsv_officials_store
 
 QString officialsKey(const QUuid& meetID, const QUuid& teamID)
 {
-    return QStringLiteral("dsvOfficials.") + idText(meetID) + u'.' + idText(teamID);
+    return QStringLiteral("dsvOfficials.") + dsv_officials_store::idText(meetID) + u'.' +
+           dsv_officials_store::idText(teamID);
 }
 
 QByteArray officialsJSON(const std::vector<OfficialInfo>& officials)
@@ -63,8 +66,10 @@ QByteArray officialsJSON(const std::vector<OfficialInfo>& officials)
         const OfficialInfo& o = officials[i];
         if (i > 0)
             out += ',';
-        out += "{\"id\":" + jsonString(idText(o.id)) + ",\"name\":" + jsonString(o.name) +
-               ",\"group\":" + jsonString(o.group) + ",\"gender\":" + jsonString(o.gender) + ",\"sessions\":[";
+        out += "{\"id\":" + dsv_officials_store::jsonString(dsv_officials_store::idText(o.id)) +
+               ",\"name\":" + dsv_officials_store::jsonString(o.name) +
+               ",\"group\":" + dsv_officials_store::jsonString(o.group) +
+               ",\"gender\":" + dsv_officials_store::jsonString(o.gender) + ",\"sessions\":[";
         for (size_t s = 0; s < o.sessions.size(); ++s) {
             if (s > 0)
                 out += ',';
@@ -94,7 +99,7 @@ std::vector<OfficialInfo> officialsFromJSON(const QByteArray& data)
         const QJsonValue sessions = object.value(QLatin1String("sessions"));
         if (!id.isString() || !name.isString() || !group.isString() || !gender.isString() || !sessions.isArray())
             return {};
-        const std::optional<QUuid> uuid = uuidFromText(id.toString());
+        const std::optional<QUuid> uuid = dsv_officials_store::uuidFromText(id.toString());
         if (!uuid)
             return {};
         OfficialInfo official;
@@ -103,7 +108,7 @@ std::vector<OfficialInfo> officialsFromJSON(const QByteArray& data)
         official.group = group.toString();
         official.gender = gender.toString();
         for (const QJsonValue& session : sessions.toArray()) {
-            const std::optional<qint64> number = wholeNumber(session);
+            const std::optional<qint64> number = dsv_officials_store::wholeNumber(session);
             if (!number)
                 return {};
             official.sessions.push_back(*number);

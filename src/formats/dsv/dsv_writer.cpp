@@ -12,6 +12,7 @@
 
 namespace qvl::dsv {
 
+namespace dsv_writer {
 namespace {
 
 QString num(qint64 n) { return QString::number(n); }
@@ -405,6 +406,7 @@ int placeOrder(const T& a, const T& b)
 }
 
 } // namespace
+} // namespace dsv_writer
 
 int roundOrder(const QString& round)
 {
@@ -455,8 +457,8 @@ QString timeText(std::optional<double> seconds)
     if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0) || *seconds > maxTimeSeconds)
         return QStringLiteral("00:00:00,00");
     const qint64 n = std::llround(*seconds * 100);
-    return twoDigits(n / 360000) + u':' + twoDigits((n / 6000) % 60) + u':' + twoDigits((n / 100) % 60) + u',' +
-           twoDigits(n % 100);
+    return dsv_writer::twoDigits(n / 360000) + u':' + dsv_writer::twoDigits((n / 6000) % 60) + u':' +
+           dsv_writer::twoDigits((n / 100) % 60) + u',' + dsv_writer::twoDigits(n % 100);
 }
 
 QString amountText(double amount)
@@ -474,43 +476,58 @@ QString amountText(double amount)
 
 void writeRelayDetailLines(const Document& document, const RelayResult& result, QStringList& lines)
 {
-    ResultWriter w(document, lines);
+    dsv_writer::ResultWriter w(document, lines);
     w.relayMembers(result.relay, result.event, result.round);
     w.relayTimes(result.relay, result.event, result.round);
 }
 
 void writeMeetResultLines(const Document& d, QStringList& lines)
 {
-    ResultWriter w(d, lines);
-    const std::vector<Result> results = sortedCopy(d.results, [](const Result& a, const Result& b) {
-        if (resultBefore(a, b) || resultBefore(b, a))
-            return resultBefore(a, b);
-        if (const int p = placeOrder(a, b))
+    dsv_writer::ResultWriter w(d, lines);
+    const std::vector<Result> results = dsv_writer::sortedCopy(d.results, [](const Result& a, const Result& b) {
+        if (dsv_writer::resultBefore(a, b) || dsv_writer::resultBefore(b, a))
+            return dsv_writer::resultBefore(a, b);
+        if (const int p = dsv_writer::placeOrder(a, b))
             return p < 0;
         return a.name < b.name;
     });
-    std::set<DetailKey> seen;
+    std::set<dsv_writer::DetailKey> seen;
     for (const Result& r : results) {
-        QStringList f{num(r.event), r.round, num(r.ranking), num(r.place), r.reason, r.name, num(r.dsvID),
-                      num(r.person), r.gender, num(r.birthYear), r.ageClass, r.club, num(r.clubNumber),
-                      timeText(r.time), r.note, r.lateFee};
-        addNations(f, r.nations);
+        QStringList f{dsv_writer::num(r.event),
+                      r.round,
+                      dsv_writer::num(r.ranking),
+                      dsv_writer::num(r.place),
+                      r.reason,
+                      r.name,
+                      dsv_writer::num(r.dsvID),
+                      dsv_writer::num(r.person),
+                      r.gender,
+                      dsv_writer::num(r.birthYear),
+                      r.ageClass,
+                      r.club,
+                      dsv_writer::num(r.clubNumber),
+                      timeText(r.time),
+                      r.note,
+                      r.lateFee};
+        dsv_writer::addNations(f, r.nations);
         appendLine(QStringLiteral("PNERGEBNIS"), f, lines);
         if (seen.insert({r.person, r.event, r.round}).second)
             w.swimDetails(r.person, r.event, r.round);
     }
-    const std::vector<RelayResult> relays = sortedCopy(d.relayResults, [](const RelayResult& a, const RelayResult& b) {
-        if (resultBefore(a, b) || resultBefore(b, a))
-            return resultBefore(a, b);
-        if (const int p = placeOrder(a, b))
-            return p < 0;
-        return a.relay < b.relay;
-    });
-    std::set<DetailKey> seenRelays;
+    const std::vector<RelayResult> relays =
+        dsv_writer::sortedCopy(d.relayResults, [](const RelayResult& a, const RelayResult& b) {
+            if (dsv_writer::resultBefore(a, b) || dsv_writer::resultBefore(b, a))
+                return dsv_writer::resultBefore(a, b);
+            if (const int p = dsv_writer::placeOrder(a, b))
+                return p < 0;
+            return a.relay < b.relay;
+        });
+    std::set<dsv_writer::DetailKey> seenRelays;
     for (const RelayResult& r : relays) {
         appendLine(QStringLiteral("STERGEBNIS"),
-                   {num(r.event), r.round, num(r.ranking), num(r.place), r.reason, num(r.teamNumber), num(r.relay),
-                    r.club, num(r.clubNumber), timeText(r.time), faultLeg(r), r.note, r.lateFee},
+                   {dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking), dsv_writer::num(r.place), r.reason,
+                    dsv_writer::num(r.teamNumber), dsv_writer::num(r.relay), r.club, dsv_writer::num(r.clubNumber),
+                    timeText(r.time), dsv_writer::faultLeg(r), r.note, r.lateFee},
                    lines);
         if (seenRelays.insert({r.relay, r.event, r.round}).second) {
             w.relayMembers(r.relay, r.event, r.round);
@@ -521,7 +538,7 @@ void writeMeetResultLines(const Document& d, QStringList& lines)
 
 void writeClubResultLines(const Document& d, QStringList& lines)
 {
-    ResultWriter w(d, lines);
+    dsv_writer::ResultWriter w(d, lines);
     std::vector<Person> swimmers = d.persons;
     QSet<qint64> ids;
     for (const Person& p : swimmers)
@@ -549,18 +566,20 @@ void writeClubResultLines(const Document& d, QStringList& lines)
         const auto found = resultsOf.constFind(p.id);
         if (found == resultsOf.constEnd())
             continue;
-        QStringList f{p.name, num(p.dsvID), num(p.id), p.gender, num(p.birthYear), p.ageClass};
-        addNations(f, p.nations);
+        QStringList f{p.name,   dsv_writer::num(p.dsvID),     dsv_writer::num(p.id),
+                      p.gender, dsv_writer::num(p.birthYear), p.ageClass};
+        dsv_writer::addNations(f, p.nations);
         appendLine(QStringLiteral("PERSON"), f, lines);
         std::vector<Result> own;
         for (size_t i : *found)
             own.push_back(d.results[i]);
-        std::stable_sort(own.begin(), own.end(), [](const Result& a, const Result& b) { return resultBefore(a, b); });
+        std::stable_sort(own.begin(), own.end(),
+                         [](const Result& a, const Result& b) { return dsv_writer::resultBefore(a, b); });
         std::set<std::pair<qint64, QString>> seen;
         for (const Result& r : own) {
             appendLine(QStringLiteral("PERSONENERGEBNIS"),
-                       {num(p.id), num(r.event), r.round, num(r.ranking), num(r.place), timeText(r.time), r.reason,
-                        r.note, r.lateFee},
+                       {dsv_writer::num(p.id), dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking),
+                        dsv_writer::num(r.place), timeText(r.time), r.reason, r.note, r.lateFee},
                        lines);
             if (seen.insert({r.event, r.round}).second)
                 w.swimDetails(p.id, r.event, r.round);
@@ -592,21 +611,22 @@ void writeClubResultLines(const Document& d, QStringList& lines)
         const auto found = relayResultsOf.constFind(t.id);
         if (found == relayResultsOf.constEnd())
             continue;
-        appendLine(QStringLiteral("STAFFEL"), {num(t.teamNumber), num(t.id), t.classType, t.minimum, t.maximum},
-                   lines);
+        appendLine(QStringLiteral("STAFFEL"),
+                   {dsv_writer::num(t.teamNumber), dsv_writer::num(t.id), t.classType, t.minimum, t.maximum}, lines);
         std::vector<RelayResult> own;
         for (size_t i : *found)
             own.push_back(d.relayResults[i]);
         std::stable_sort(own.begin(), own.end(),
-                         [](const RelayResult& a, const RelayResult& b) { return resultBefore(a, b); });
+                         [](const RelayResult& a, const RelayResult& b) { return dsv_writer::resultBefore(a, b); });
         std::set<std::pair<qint64, QString>> seen;
         for (const RelayResult& r : own) {
             const bool first = seen.insert({r.event, r.round}).second;
             if (first)
                 w.relayMembers(t.id, r.event, r.round);
             appendLine(QStringLiteral("STAFFELERGEBNIS"),
-                       {num(t.id), num(r.event), r.round, num(r.ranking), num(r.place), timeText(r.time), r.reason,
-                        faultLeg(r), r.note, r.lateFee},
+                       {dsv_writer::num(t.id), dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking),
+                        dsv_writer::num(r.place), timeText(r.time), r.reason, dsv_writer::faultLeg(r), r.note,
+                        r.lateFee},
                        lines);
             if (first)
                 w.relayTimes(t.id, r.event, r.round);
@@ -618,28 +638,28 @@ QString writeList(const Document& d, ListType listType, qint64 requestedVersion)
 {
     const int version = requestedVersion == 7 ? 7 : 8;
     QStringList lines;
-    appendLine(QStringLiteral("FORMAT"), {rawValue(listType), num(version)}, lines);
+    appendLine(QStringLiteral("FORMAT"), {rawValue(listType), dsv_writer::num(version)}, lines);
     appendLine(QStringLiteral("ERZEUGER"),
-               {orDefault(d.software, QStringLiteral("Swim Ambrel")), orDefault(d.softwareVersion, QStringLiteral("1")),
-                d.softwareContact},
+               {dsv_writer::orDefault(d.software, QStringLiteral("Swim Ambrel")),
+                dsv_writer::orDefault(d.softwareVersion, QStringLiteral("1")), d.softwareContact},
                lines);
     appendLine(QStringLiteral("VERANSTALTUNG"),
-               {d.meetName, d.meetCity, orDefault(d.poolLength, QStringLiteral("25")),
-                orDefault(d.timing, QStringLiteral("AUTOMATISCH"))},
+               {d.meetName, d.meetCity, dsv_writer::orDefault(d.poolLength, QStringLiteral("25")),
+                dsv_writer::orDefault(d.timing, QStringLiteral("AUTOMATISCH"))},
                lines);
     switch (listType) {
     case ListType::meetDefinition:
-        writeDefinitionBody(d, version, lines);
+        dsv_writer::writeDefinitionBody(d, version, lines);
         break;
     case ListType::clubEntries:
-        writeEntriesBody(d, version, lines);
+        dsv_writer::writeEntriesBody(d, version, lines);
         break;
     case ListType::clubResults:
-        writeResultsHead(d, version, true, lines);
+        dsv_writer::writeResultsHead(d, version, true, lines);
         writeClubResultLines(d, lines);
         break;
     case ListType::meetResults:
-        writeResultsHead(d, version, false, lines);
+        dsv_writer::writeResultsHead(d, version, false, lines);
         writeMeetResultLines(d, lines);
         break;
     }
@@ -684,8 +704,8 @@ QString fileName(const Document& d, ListType listType, qint64 requestedVersion, 
         day = today;
     const QDate date = day->isValid() ? *day : QDate(2000, 1, 1);
     const QString dayText = QString::number(date.year()).rightJustified(4, u'0') + u'-' +
-                            twoDigits(date.month()) + u'-' + twoDigits(date.day());
-    QString place = fileNameWord(orDefault(d.meetCity, d.venue.city));
+                            dsv_writer::twoDigits(date.month()) + u'-' + dsv_writer::twoDigits(date.day());
+    QString place = fileNameWord(dsv_writer::orDefault(d.meetCity, d.venue.city));
     if (place.isEmpty())
         place = QStringLiteral("Ort");
     place.truncate(8);
@@ -702,7 +722,7 @@ QString fileName(const Document& d, ListType listType, qint64 requestedVersion, 
         break;
     }
     }
-    return dayText + u'-' + place + u'-' + tail + QStringLiteral(".DSV") + num(version);
+    return dayText + u'-' + place + u'-' + tail + QStringLiteral(".DSV") + dsv_writer::num(version);
 }
 
 } // namespace qvl::dsv

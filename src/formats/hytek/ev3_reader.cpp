@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace ev3_reader {
 namespace {
 
 using hytek::digitsInteger;
@@ -190,6 +191,7 @@ std::optional<MeetEvent> shortLayoutEvent(const QString& line)
 }
 
 } // namespace
+} // namespace ev3_reader
 
 std::optional<EV3Meet> EV3Meet::parse(const QString& input, HytekTally* tally)
 {
@@ -208,22 +210,22 @@ std::optional<EV3Meet> EV3Meet::parse(const QString& input, HytekTally* tally)
     const QString& first = lines.first();
     QString firstCleaned = first;
     firstCleaned.remove(QStringLiteral("*>"));
-    const Fields head(firstCleaned);
+    const ev3_reader::Fields head(firstCleaned);
     if (tally)
-        tally->use(kMeetCode);
+        tally->use(ev3_reader::kMeetCode);
 
     if (parseLenientDate(head[2]) && !first.contains(QLatin1String("*>"))) {
-        const Fields h(first);
+        const ev3_reader::Fields h(first);
         meet.name = h[1];
         meet.startDate = parseLenientDate(h[2]);
         meet.endDate = parseLenientDate(h[3]);
         meet.ageUpDate = parseLenientDate(h[4]);
-        meet.courseMode = courseModeOf(h[5]);
+        meet.courseMode = ev3_reader::courseModeOf(h[5]);
         meet.facility = h[6];
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            std::optional<MeetEvent> e = shortLayoutEvent(lines[i]);
+            std::optional<MeetEvent> e = ev3_reader::shortLayoutEvent(lines[i]);
             if (tally)
-                e ? tally->use(kEventCode) : tally->ignore(kEventCode);
+                e ? tally->use(ev3_reader::kEventCode) : tally->ignore(ev3_reader::kEventCode);
             if (e)
                 meet.events.push_back(std::move(*e));
         }
@@ -235,16 +237,16 @@ std::optional<EV3Meet> EV3Meet::parse(const QString& input, HytekTally* tally)
     meet.startDate = parseLenientDate(head[3]);
     meet.endDate = parseLenientDate(head[4]);
     meet.ageUpDate = parseLenientDate(head[5]);
-    meet.courseMode = courseModeOf(head[6]);
+    meet.courseMode = ev3_reader::courseModeOf(head[6]);
     meet.maxCombined = parsePlainInteger(head[19]).value_or(0);
     meet.maxIndividual = parsePlainInteger(head[20]).value_or(0);
     meet.maxRelay = parsePlainInteger(head[21]).value_or(0);
 
     std::map<qint64, Session> sessions;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        std::optional<MeetEvent> e = fullLayoutEvent(lines[i], sessions);
+        std::optional<MeetEvent> e = ev3_reader::fullLayoutEvent(lines[i], sessions);
         if (tally)
-            e ? tally->use(kEventCode) : tally->ignore(kEventCode);
+            e ? tally->use(ev3_reader::kEventCode) : tally->ignore(ev3_reader::kEventCode);
         if (e)
             meet.events.push_back(std::move(*e));
     }

@@ -12,6 +12,7 @@
 
 namespace qvl {
 
+namespace ev3_writer {
 namespace {
 
 // A text of one field: the separator and the line ends become blanks, the
@@ -82,18 +83,19 @@ QString genderLetter(Gender gender)
 }
 
 } // namespace
+} // namespace ev3_writer
 
 QString writeEV3MeetEvents(const Meet& meet, const std::vector<MeetEvent>& events)
 {
     const QString lineEnd = QStringLiteral("\r\n");
 
     QStringList meetFields(27);
-    meetFields[0] = fieldText(asciiFieldText(meet.name));
-    meetFields[1] = fieldText(asciiFieldText(meet.location));
+    meetFields[0] = ev3_writer::fieldText(asciiFieldText(meet.name));
+    meetFields[1] = ev3_writer::fieldText(asciiFieldText(meet.location));
     meetFields[2] = dateMMDDYYYY(meet.startDate);
     meetFields[3] = dateMMDDYYYY(meet.endDate);
     meetFields[4] = dateMMDDYYYY(meet.ageUpDate ? meet.ageUpDate : std::optional<QDateTime>(meet.startDate));
-    meetFields[5] = fieldText(meet.courseMode.raw);
+    meetFields[5] = ev3_writer::fieldText(meet.courseMode.raw);
     meetFields[18] = QString::number(meet.eligibility.maxCombinedEntries);
     meetFields[19] = QString::number(meet.eligibility.maxIndividualEntries);
     meetFields[20] = QString::number(meet.eligibility.maxRelayEntries);
@@ -110,34 +112,34 @@ QString writeEV3MeetEvents(const Meet& meet, const std::vector<MeetEvent>& event
         const bool diving = event.stroke == Stroke::diving;
         QStringList fields(26);
         fields[0] = QString::number(event.number);
-        fields[1] = QString::number(event.number) + fieldText(event.letter);
+        fields[1] = QString::number(event.number) + ev3_writer::fieldText(event.letter);
         fields[2] = event.rounds.startsWith(u'P') ? QStringLiteral("P") : QStringLiteral("F");
         fields[3] = QStringLiteral("1");
         fields[4] = event.isRelay ? QStringLiteral("R") : QStringLiteral("I");
-        fields[5] = genderLetter(event.gender);
+        fields[5] = ev3_writer::genderLetter(event.gender);
         fields[6] = QString::number(event.lowAge);
         fields[7] = QString::number(event.highAge);
         if (diving) {
-            fields[8] = distanceCode(event.diveBoard);
+            fields[8] = ev3_writer::distanceCode(event.diveBoard);
             fields[9] = event.numDives == 11 ? QStringLiteral("G") : QStringLiteral("F");
             fields[10] = QString::number(std::max<qint64>(event.numDives, 1));
         } else {
             fields[8] = QString::number(event.distance);
-            fields[9] = strokeLetter(event.stroke);
+            fields[9] = ev3_writer::strokeLetter(event.stroke);
             fields[10] = QStringLiteral("0");
         }
-        fields[11] = decimalText(event.fee);
-        fields[13] = fieldText(event.division);
-        fields[14] = qualifyingText(event.qualifying.fasterY);
-        fields[15] = qualifyingText(event.qualifying.fasterS);
-        fields[16] = qualifyingText(event.qualifying.fasterL);
+        fields[11] = ev3_writer::decimalText(event.fee);
+        fields[13] = ev3_writer::fieldText(event.division);
+        fields[14] = ev3_writer::qualifyingText(event.qualifying.fasterY);
+        fields[15] = ev3_writer::qualifyingText(event.qualifying.fasterS);
+        fields[16] = ev3_writer::qualifyingText(event.qualifying.fasterL);
         fields[21] = QString::number(event.session);
         fields[22] = QString::number(event.number);
         const auto session = std::find_if(meet.sessions.cbegin(), meet.sessions.cend(),
                                           [&](const Session& s) { return s.number == event.session; });
         if (session != meet.sessions.cend()) {
             fields[23] = QString::number(session->day);
-            fields[24] = fieldText(session->startTime);
+            fields[24] = ev3_writer::fieldText(session->startTime);
         }
         text += fields.join(u';') + lineEnd;
     }

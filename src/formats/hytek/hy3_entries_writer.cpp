@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace hy3_entries_writer {
 namespace {
 
 using hytek::HY3EventColumns;
@@ -71,6 +72,7 @@ HY3EventColumns eventColumns(const MeetEvent& event, Course seedCourse, double s
 }
 
 } // namespace
+} // namespace hy3_entries_writer
 
 bool isUnscratched(const MeetEntry& entry, const Team& team, const DatabaseIndex& index)
 {
@@ -94,16 +96,16 @@ const MeetEvent* meetEvent(const std::optional<QUuid>& id, const std::vector<Mee
 
 bool entryPrecedesByEventNumber(const MeetEntry& a, const MeetEntry& b, const std::vector<MeetEvent>& events)
 {
-    return eventNumberOf(a, events) < eventNumberOf(b, events);
+    return hy3_entries_writer::eventNumberOf(a, events) < hy3_entries_writer::eventNumberOf(b, events);
 }
 
 bool relayEntryPrecedes(const MeetEntry& a, const MeetEntry& b, const std::vector<MeetEvent>& events)
 {
-    const qint64 x = eventNumberOf(a, events);
-    const qint64 y = eventNumberOf(b, events);
+    const qint64 x = hy3_entries_writer::eventNumberOf(a, events);
+    const qint64 y = hy3_entries_writer::eventNumberOf(b, events);
     if (x != y)
         return x < y;
-    return precedesByCodePoint(a.relayLetter, b.relayLetter);
+    return hy3_entries_writer::precedesByCodePoint(a.relayLetter, b.relayLetter);
 }
 
 void sortEntries(std::vector<MeetEntry>& entries, const std::vector<MeetEvent>& events, EntryOrdering precedes)
@@ -120,7 +122,7 @@ QString writeHY3MeetEntries(const Meet& meet, const Team& team, const TeamDataba
     lines << hy3A1Line(QStringLiteral("02"), QStringLiteral("Meet Entries"), database.name, now)
           << hy3B1Line(meet.name, meet.location, meet.startDate, meet.endDate, meet.ageUpDate)
           << hy3B2Line(meet.course(), meet.courseMode.raw, meet.fees.athleteSurcharge) << hy3C1Line(team)
-          << hy3C2Line(team) << hy3C3Line(team, contactCoach(team, database));
+          << hy3C2Line(team) << hy3C3Line(team, hy3_entries_writer::contactCoach(team, database));
 
     std::vector<MeetEntry> selected;
     for (const MeetEntry& entry : index.entriesByMeet.value(meet.id)) {
@@ -176,7 +178,7 @@ QString writeHY3MeetEntries(const Meet& meet, const Team& team, const TeamDataba
             const double seed = includeEntryTimes ? time.sourceTime.value_or(time.time) : 0.0;
             const Course course = time.sourceCourse.value_or(time.course);
             lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event->gender)
-                                     + eventColumns(*event, course, seed).text()
+                                     + hy3_entries_writer::eventColumns(*event, course, seed).text()
                                      + hy3E1EntryFlags(entry.isExhibition, std::nullopt))
                   << hy3SeedLine(entry.heat, entry.lane, QStringLiteral("E2P"));
         }
@@ -199,7 +201,7 @@ QString writeHY3MeetEntries(const Meet& meet, const Team& team, const TeamDataba
                 }
             }
             const Course course = entry.customCourse.value_or(meetCourse);
-            HY3EventColumns columns = eventColumns(*event, course, seed);
+            hy3_entries_writer::HY3EventColumns columns = hy3_entries_writer::eventColumns(*event, course, seed);
             columns.distance = event->distance;
             columns.strokeLetter = hy3StrokeOrdinalLetter(event->stroke);
             lines << hy3FinishedLine(hytek::hy3F1Head(team.code, entry.relayLetter, event->gender) + columns.text()

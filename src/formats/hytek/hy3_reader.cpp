@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace hy3_reader {
 namespace {
 
 using hytek::FixedLine;
@@ -452,10 +453,11 @@ void Hy3Reader::finishTeam()
 }
 
 } // namespace
+} // namespace hy3_reader
 
 HY3File HY3File::parse(const QString& text, HytekTally* tally)
 {
-    return Hy3Reader(tally).read(text);
+    return hy3_reader::Hy3Reader(tally).read(text);
 }
 
 bool HY3File::isResultsFile() const
@@ -471,7 +473,7 @@ bool HY3File::isEntriesFile() const
 std::optional<QDateTime> hy3StrictDate(const QString& text)
 {
     const QStringView t = trimmedSpacesAndTabsView(text);
-    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), isAsciiDigit))
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), hy3_reader::isAsciiDigit))
         return std::nullopt;
     const int month = t.mid(0, 2).toInt();
     const int day = t.mid(2, 2).toInt();

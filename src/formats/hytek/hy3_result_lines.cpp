@@ -15,6 +15,7 @@ namespace qvl {
 
 namespace hytek {
 
+namespace hy3_result_lines {
 namespace {
 
 // Split times of a million seconds or more are kept as unknown.
@@ -70,6 +71,7 @@ std::optional<Placing> placingLayout2(const FixedLine& line)
 }
 
 } // namespace
+} // namespace hy3_result_lines
 
 std::optional<QDateTime> DateCache::strict(const QString& text)
 {
@@ -144,9 +146,10 @@ std::optional<HY3RoundResult> roundResult(const FixedLine& line, bool relay, Dat
     }
 
     const bool layout2First = line.is(20, ' ');
-    std::optional<Placing> placing = layout2First ? placingLayout2(line) : placingLayout1(line);
+    std::optional<hy3_result_lines::Placing> placing =
+        layout2First ? hy3_result_lines::placingLayout2(line) : hy3_result_lines::placingLayout1(line);
     if (!placing)
-        placing = layout2First ? placingLayout1(line) : placingLayout2(line);
+        placing = layout2First ? hy3_result_lines::placingLayout1(line) : hy3_result_lines::placingLayout2(line);
     if (placing) {
         r.heat = placing->heat;
         r.lane = placing->lane;
@@ -189,11 +192,11 @@ std::vector<std::pair<qint64, double>> splitGroups(const FixedLine& line)
         const QStringView first = line.at(start + 1);
         const auto no = parsePlainInteger(line.text(start + 1, start + 3));
         const auto time = fileDecimal(line.text(start + 3, start + 11));
-        if (first.size() != 1 || !isAsciiLetter(first[0]) || !no || !time || *time < 0) {
+        if (first.size() != 1 || !hy3_result_lines::isAsciiLetter(first[0]) || !no || !time || *time < 0) {
             abandoned = true;
             break;
         }
-        pairs.emplace_back(*no, cappedSplit(*time));
+        pairs.emplace_back(*no, hy3_result_lines::cappedSplit(*time));
     }
     if (!abandoned && !pairs.empty())
         return pairs;
@@ -211,7 +214,7 @@ std::vector<std::pair<qint64, double>> splitGroups(const FixedLine& line)
         if (piece.contains(u'.')) {
             const auto time = fileDecimal(piece);
             if (time && *time >= 0)
-                pairs.emplace_back(pending, cappedSplit(*time));
+                pairs.emplace_back(pending, hy3_result_lines::cappedSplit(*time));
             pending = 0;
         } else {
             pending = parsePlainInteger(piece).value_or(0);

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace hy3_results_writer {
 namespace {
 
 using hytek::HY3EventColumns;
@@ -311,6 +312,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
 }
 
 } // namespace
+} // namespace hy3_results_writer
 
 std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims)
 {
@@ -379,7 +381,7 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
     } else {
         lines << hy3B1Line(description, QString(), now, now, now) << hy3B2Line(Course::scy, QStringLiteral("Y"), 0);
     }
-    ResultsWriter writer(meet, results, index, includeSplits);
+    hy3_results_writer::ResultsWriter writer(meet, results, index, includeSplits);
     writer.writeTeams(lines);
     return hy3FileText(lines);
 }

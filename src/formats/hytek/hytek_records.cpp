@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace hytek_records {
 namespace {
 
 using hytek::byteAt;
@@ -114,40 +115,42 @@ RecordRow readRow(QByteArrayView bytes, qsizetype o)
 }
 
 } // namespace
+} // namespace hytek_records
 
 std::optional<RecordSet> parseHytekRecords(QByteArrayView bytes, const QString& fileName, HytekTally* tally)
 {
-    if (bytes.size() < 2 * kRecordLength || !bytes.startsWith(QByteArrayView("REC")))
+    if (bytes.size() < 2 * hytek_records::kRecordLength || !bytes.startsWith(QByteArrayView("REC")))
         return std::nullopt;
     RecordSet set;
     set.flag = QStringLiteral("*");
     set.course = courseFromCode(QString(QLatin1Char(bytes[14])));
-    set.year = latin1Field(bytes, 15, 4);
-    const bool longName = latin1Field(bytes, 39, 13) == kProgramName;
-    QString name = latin1Field(bytes, 19, longName ? 20 : 18);
+    set.year = hytek_records::latin1Field(bytes, 15, 4);
+    const bool longName = hytek_records::latin1Field(bytes, 39, 13) == hytek_records::kProgramName;
+    QString name = hytek_records::latin1Field(bytes, 19, longName ? 20 : 18);
     if (name.isEmpty())
         name = hytek::nameWithoutExtension(fileName);
     set.name = name;
     set.description = name;
 
     std::map<QString, size_t> keptAt;
-    for (qsizetype o = kRecordLength; o + kRecordLength <= bytes.size(); o += kRecordLength) {
+    for (qsizetype o = hytek_records::kRecordLength; o + hytek_records::kRecordLength <= bytes.size();
+         o += hytek_records::kRecordLength) {
         const char g = bytes[o];
         const char kind = bytes[o + 10];
         if ((g != '1' && g != '2' && g != '3') || (kind != 'R' && kind != 'I')) {
             if (tally)
-                tally->ignore(kRowCode);
+                tally->ignore(hytek_records::kRowCode);
             continue;
         }
-        RecordRow row = readRow(bytes, o);
+        RecordRow row = hytek_records::readRow(bytes, o);
         if (tally)
-            tally->use(kRowCode);
-        const QString key = rowKey(row);
+            tally->use(hytek_records::kRowCode);
+        const QString key = hytek_records::rowKey(row);
         const auto it = keptAt.find(key);
         if (it == keptAt.end()) {
             keptAt.emplace(key, set.rows.size());
             set.rows.push_back(std::move(row));
-        } else if (isBetter(row, set.rows[it->second])) {
+        } else if (hytek_records::isBetter(row, set.rows[it->second])) {
             set.rows[it->second] = std::move(row);
         }
     }
@@ -157,47 +160,49 @@ std::optional<RecordSet> parseHytekRecords(QByteArrayView bytes, const QString& 
 QByteArray writeHytekRecords(const RecordSet& set, const QDateTime& now)
 {
     QByteArray out;
-    out.reserve(kRecordLength * qsizetype(set.rows.size() + 1));
+    out.reserve(hytek_records::kRecordLength * qsizetype(set.rows.size() + 1));
     QByteArray header;
     header += "REC ";
     header += padLeftInt(qint64(set.rows.size()) + 1, 3).toLatin1();
-    header += leftField(dateMMDDYY(now), 6);
+    header += hytek_records::leftField(dateMMDDYY(now), 6);
     header += ' ';
     header += rawValue(set.course).toLatin1();
     const QString year = set.year.isEmpty() ? QString::number(sharedGregorianCalendar().day(now).year()) : set.year;
-    header += leftField(year, 4);
-    header += leftField(set.name, 18);
-    header += leftField(kProgramName + u' ', 13);
-    out += leftField(QString::fromLatin1(header), int(kRecordLength));
+    header += hytek_records::leftField(year, 4);
+    header += hytek_records::leftField(set.name, 18);
+    header += hytek_records::leftField(hytek_records::kProgramName + u' ', 13);
+    out += hytek_records::leftField(QString::fromLatin1(header), int(hytek_records::kRecordLength));
 
     for (const RecordRow& row : set.rows) {
         QByteArray r;
-        r += genderDigit(row.gender);
+        r += hytek_records::genderDigit(row.gender);
         r += char('0' + int(row.stroke) + 1);
-        r += leftField(row.stroke == Stroke::diving ? diveDistanceCode(row.distance) : QString::number(row.distance), 4);
-        r += leftField(row.lowAge < 1 ? QString() : padLeftInt(row.lowAge, 2), 2);
-        r += leftField(row.highAge > 98 ? QString() : padLeftInt(row.highAge, 2), 2);
+        r += hytek_records::leftField(row.stroke == Stroke::diving ? hytek_records::diveDistanceCode(row.distance)
+                                                                   : QString::number(row.distance),
+                                      4);
+        r += hytek_records::leftField(row.lowAge < 1 ? QString() : padLeftInt(row.lowAge, 2), 2);
+        r += hytek_records::leftField(row.highAge > 98 ? QString() : padLeftInt(row.highAge, 2), 2);
         r += row.isRelay ? 'R' : 'I';
-        r += leftField(row.isRelay && row.holder.isEmpty() ? row.team : row.holder, 30);
-        r += leftField(row.isRelay ? row.relayNames : row.team, 50);
-        r += row.date ? leftField(dateMMDDYY(row.date), 6) : QByteArray(6, ' ');
+        r += hytek_records::leftField(row.isRelay && row.holder.isEmpty() ? row.team : row.holder, 30);
+        r += hytek_records::leftField(row.isRelay ? row.relayNames : row.team, 50);
+        r += row.date ? hytek_records::leftField(dateMMDDYY(row.date), 6) : QByteArray(6, ' ');
         if (row.time > 0) {
             const auto b = mbfSingleBytes(row.time);
             r += QByteArray(reinterpret_cast<const char*>(b.data()), 4);
         } else {
             r += QByteArray(4, ' ');
         }
-        r += leftField(row.lsc, 2);
-        r += leftField(row.team, 5);
+        r += hytek_records::leftField(row.lsc, 2);
+        r += hytek_records::leftField(row.team, 5);
         r += row.legType == LegType::leadOff ? 'L' : row.legType == LegType::nonLeadOff ? 'S' : 'A';
         if (row.date) {
             const int y = sharedGregorianCalendar().day(*row.date).year();
-            r += leftField(padLeftInt(y / 100, 2), 2);
+            r += hytek_records::leftField(padLeftInt(y / 100, 2), 2);
         } else {
             r += QByteArray(2, ' ');
         }
-        r = r.left(kRecordLength);
-        r += QByteArray(kRecordLength - r.size(), ' ');
+        r = r.left(hytek_records::kRecordLength);
+        r += QByteArray(hytek_records::kRecordLength - r.size(), ' ');
         out += r;
     }
     return out;

@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace hytek_standards {
 namespace {
 
 using hytek::byteAt;
@@ -68,6 +69,7 @@ char genderDigit(Gender gender)
 }
 
 } // namespace
+} // namespace hytek_standards
 
 const std::array<Course, 3>& stdCourseOrder()
 {
@@ -81,7 +83,8 @@ bool isSTDRecordStart(QByteArrayView bytes, qsizetype offset)
         return false;
     const char stroke = bytes[offset + 1];
     const char kind = bytes[offset + 10];
-    return isGenderByte(bytes[offset]) && stroke >= '1' && stroke <= '8' && (kind == 'I' || kind == 'R');
+    return hytek_standards::isGenderByte(bytes[offset]) && stroke >= '1' && stroke <= '8' &&
+           (kind == 'I' || kind == 'R');
 }
 
 bool stdHasWideLayout(QByteArrayView bytes)
@@ -93,7 +96,7 @@ bool stdHasWideLayout(QByteArrayView bytes)
 
 std::optional<TimeStandardSet> parseHytekStandards(QByteArrayView bytes, const QString& fileName, HytekTally* tally)
 {
-    if (bytes.size() < kMinimumSize || !bytes.startsWith(QByteArrayView("STD")))
+    if (bytes.size() < hytek_standards::kMinimumSize || !bytes.startsWith(QByteArrayView("STD")))
         return std::nullopt;
     const bool wide = stdHasWideLayout(bytes);
     const qsizetype columns = wide ? 12 : 10;
@@ -103,14 +106,14 @@ std::optional<TimeStandardSet> parseHytekStandards(QByteArrayView bytes, const Q
     set.name = hytek::nameWithoutExtension(fileName);
     set.notes.clear();
 
-    const QString dateText = latin1Field(bytes, 7, 6);
+    const QString dateText = hytek_standards::latin1Field(bytes, 7, 6);
     const auto yy = dateText.size() == 6 ? parsePlainInteger(QStringView(dateText).right(2)) : std::nullopt;
     set.year = yy ? QString::number(*yy < 70 ? 2000 + *yy : 1900 + *yy) : dateText;
 
     std::vector<qsizetype> fileColumns;
     for (qsizetype i = 0; i < columns; ++i) {
-        QString code = latin1Field(bytes, 20 + 4 * i, 4);
-        const QString description = latin1Field(bytes, 20 + 4 * columns + 20 * i, 20);
+        QString code = hytek_standards::latin1Field(bytes, 20 + 4 * i, 4);
+        const QString description = hytek_standards::latin1Field(bytes, 20 + 4 * columns + 20 * i, 20);
         if (code.isEmpty() && description.isEmpty())
             continue;
         if (code.isEmpty())
@@ -125,36 +128,36 @@ std::optional<TimeStandardSet> parseHytekStandards(QByteArrayView bytes, const Q
 
     for (qsizetype o = recordLength; o + recordLength <= bytes.size(); o += recordLength) {
         const char kind = bytes[o + 10];
-        if (!isGenderByte(bytes[o]) || (kind != 'I' && kind != 'R')) {
+        if (!hytek_standards::isGenderByte(bytes[o]) || (kind != 'I' && kind != 'R')) {
             if (tally)
-                tally->ignore(kRowCode);
+                tally->ignore(hytek_standards::kRowCode);
             continue;
         }
         StandardRow row;
         row.gender = bytes[o] == '3' ? Gender::mixed : bytes[o] == '2' ? Gender::female : Gender::male;
-        row.stroke = strokeFromNumber(qint64(byteAt(bytes, o + 1)) - '0');
-        row.distance = parsePlainInteger(latin1Field(bytes, o + 2, 4)).value_or(0);
+        row.stroke = strokeFromNumber(qint64(hytek_standards::byteAt(bytes, o + 1)) - '0');
+        row.distance = parsePlainInteger(hytek_standards::latin1Field(bytes, o + 2, 4)).value_or(0);
         if (row.stroke == Stroke::diving || (row.distance >= 9900 && row.distance <= 9999)) {
             row.stroke = Stroke::diving;
             row.distance = 0;
         }
-        row.lowAge = parsePlainInteger(latin1Field(bytes, o + 6, 2)).value_or(0);
-        const qint64 high = parsePlainInteger(latin1Field(bytes, o + 8, 2)).value_or(0);
+        row.lowAge = parsePlainInteger(hytek_standards::latin1Field(bytes, o + 6, 2)).value_or(0);
+        const qint64 high = parsePlainInteger(hytek_standards::latin1Field(bytes, o + 8, 2)).value_or(0);
         row.highAge = high == 0 ? 109 : high;
         row.isRelay = kind == 'R';
         for (qsizetype g = 0; g < 3; ++g) {
             const Course course = stdCourseOrder()[size_t(g)];
             for (size_t j = 0; j < fileColumns.size(); ++j) {
                 const qsizetype c = fileColumns[j];
-                if (const auto slower = decodedTime(bytes, o + 20 + 4 * columns * g + 4 * c))
+                if (const auto slower = hytek_standards::decodedTime(bytes, o + 20 + 4 * columns * g + 4 * c))
                     row.setSlower(*slower, course, qint64(j));
-                if (const auto faster = decodedTime(bytes, o + 20 + 4 * columns * (g + 3) + 4 * c))
+                if (const auto faster = hytek_standards::decodedTime(bytes, o + 20 + 4 * columns * (g + 3) + 4 * c))
                     row.setFaster(*faster, course, qint64(j));
             }
         }
         set.rows.push_back(std::move(row));
         if (tally)
-            tally->use(kRowCode);
+            tally->use(hytek_standards::kRowCode);
     }
     return set;
 }
@@ -164,19 +167,21 @@ QByteArray writeHytekStandards(const TimeStandardSet& set, const QDateTime& now)
     QByteArray out;
     out.reserve(260 * qsizetype(set.rows.size() + 1));
     out += "STD ";
-    out += rightField(qint64(set.rows.size()), 3);
-    out += leftField(dateMMDDYY(now), 6);
+    out += hytek_standards::rightField(qint64(set.rows.size()), 3);
+    out += hytek_standards::leftField(dateMMDDYY(now), 6);
     out += QByteArray(7, ' ');
-    for (int i = 0; i < kWrittenColumns; ++i)
-        out += leftField(size_t(i) < set.designators.size() ? set.designators[size_t(i)].code : QString(), 4);
-    for (int i = 0; i < kWrittenColumns; ++i)
-        out += leftField(size_t(i) < set.designators.size() ? set.designators[size_t(i)].description : QString(), 20);
+    for (int i = 0; i < hytek_standards::kWrittenColumns; ++i)
+        out += hytek_standards::leftField(
+            size_t(i) < set.designators.size() ? set.designators[size_t(i)].code : QString(), 4);
+    for (int i = 0; i < hytek_standards::kWrittenColumns; ++i)
+        out += hytek_standards::leftField(
+            size_t(i) < set.designators.size() ? set.designators[size_t(i)].description : QString(), 20);
 
     for (const StandardRow& row : set.rows) {
         QByteArray record;
         record.reserve(260);
-        record += genderDigit(row.gender);
-        record += char('0' + strokeDigit(row.stroke));
+        record += hytek_standards::genderDigit(row.gender);
+        record += char('0' + hytek_standards::strokeDigit(row.stroke));
         QString distance;
         if (row.stroke == Stroke::diving) {
             switch (divingBoardFromEventDistance(row.distance).value_or(0)) {
@@ -189,15 +194,15 @@ QByteArray writeHytekStandards(const TimeStandardSet& set, const QDateTime& now)
         } else {
             distance = QString::number(row.distance);
         }
-        record += leftField(distance, 4);
-        record += leftField(row.lowAge < 1 ? QString() : padLeftInt(row.lowAge, 2), 2);
-        record += leftField(row.highAge >= 99 ? QString() : padLeftInt(row.highAge, 2), 2);
+        record += hytek_standards::leftField(distance, 4);
+        record += hytek_standards::leftField(row.lowAge < 1 ? QString() : padLeftInt(row.lowAge, 2), 2);
+        record += hytek_standards::leftField(row.highAge >= 99 ? QString() : padLeftInt(row.highAge, 2), 2);
         record += row.isRelay ? 'R' : 'I';
         record += QByteArray(9, ' ');
         for (const auto* lists : {&row.slower, &row.faster}) {
             for (const Course course : stdCourseOrder()) {
-                for (int i = 0; i < kWrittenColumns; ++i)
-                    record += encodedTime(*lists, course, i);
+                for (int i = 0; i < hytek_standards::kWrittenColumns; ++i)
+                    record += hytek_standards::encodedTime(*lists, course, i);
             }
         }
         out += record;

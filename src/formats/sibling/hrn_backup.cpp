@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace hrn_backup {
 namespace {
 
 // Backups are read whole; a file beyond this is refused.
@@ -137,6 +138,7 @@ std::optional<HRNBackup> readSingleFile(const QByteArray& bytes, const QString& 
 }
 
 } // namespace
+} // namespace hrn_backup
 
 bool HRNBackup::isEmpty() const
 {
@@ -148,15 +150,15 @@ bool HRNBackup::isEmpty() const
 std::optional<HRNBackup> HRNBackup::read(const QByteArray& bytes, const QString& fileName)
 {
     if (QFileInfo(fileName).suffix().toLower() == QLatin1String("json"))
-        return readSingleFile(bytes, fileName);
-    return readArchive(bytes);
+        return hrn_backup::readSingleFile(bytes, fileName);
+    return hrn_backup::readArchive(bytes);
 }
 
 std::optional<HRNBackup> HRNBackup::read(const QString& path)
 {
     QByteArray bytes;
     try {
-        bytes = readFileBounded(path, maxBackupBytes);
+        bytes = readFileBounded(path, hrn_backup::maxBackupBytes);
     } catch (const Error&) {
         return std::nullopt;
     }

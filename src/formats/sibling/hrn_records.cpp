@@ -8,6 +8,7 @@
 
 namespace qvl {
 
+namespace hrn_records {
 namespace {
 
 // Byte fields are small texts; a larger one is not decoded at all.
@@ -563,10 +564,11 @@ QJsonObject writeRecord(const T& record)
 }
 
 } // namespace
+} // namespace hrn_records
 
 #define QVL_HRN_RECORD_CODING_DEFINE(Type)                                                                   \
-    std::optional<Type> Type::fromJson(const QJsonValue& value) { return readRecord<Type>(value); }          \
-    QJsonObject Type::toJson() const { return writeRecord(*this); }
+    std::optional<Type> Type::fromJson(const QJsonValue& value) { return hrn_records::readRecord<Type>(value); }          \
+    QJsonObject Type::toJson() const { return hrn_records::writeRecord(*this); }
 
 QVL_HRN_RECORD_CODING_DEFINE(HRNRelayLeg)
 QVL_HRN_RECORD_CODING_DEFINE(HRNEntry)

@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace hrn_store_file {
 namespace {
 
 constexpr qint64 referenceMSecs = 978307200000LL; // 2001-01-01T00:00:00Z
@@ -76,6 +77,7 @@ std::optional<QDateTime> fromMSecs(double msecs)
 }
 
 } // namespace
+} // namespace hrn_store_file
 
 std::optional<qint64> lenientInt(const QJsonObject& object, const QString& key)
 {
@@ -90,10 +92,10 @@ std::optional<qint64> lenientInt(const QJsonObject& object, const QString& key)
         return std::nullopt;
     }
     if (v.isString()) {
-        const QString text = trimmedSpaces(v.toString());
+        const QString text = hrn_store_file::trimmedSpaces(v.toString());
         if (text.isEmpty())
             return std::nullopt;
-        return integerText(text);
+        return hrn_store_file::integerText(text);
     }
     return std::nullopt;
 }
@@ -104,7 +106,7 @@ std::optional<double> lenientDouble(const QJsonObject& object, const QString& ke
     if (v.isDouble())
         return v.toDouble();
     if (v.isString())
-        return strictDecimal(trimmedSpaces(v.toString()));
+        return strictDecimal(hrn_store_file::trimmedSpaces(v.toString()));
     return std::nullopt;
 }
 
@@ -142,8 +144,8 @@ std::optional<QDateTime> HRNStoreFile::decodeDate(const QJsonValue& value)
         if (!std::isfinite(n))
             return std::nullopt;
         if (n > 10000000000.0)
-            return fromMSecs(n);
-        return fromMSecs(n * 1000.0 + double(referenceMSecs));
+            return hrn_store_file::fromMSecs(n);
+        return hrn_store_file::fromMSecs(n * 1000.0 + double(hrn_store_file::referenceMSecs));
     }
     return std::nullopt;
 }

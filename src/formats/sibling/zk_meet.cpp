@@ -17,6 +17,7 @@
 
 namespace qvl {
 
+namespace zk_meet {
 namespace {
 
 // A value of the wrong type somewhere in the document.
@@ -341,14 +342,15 @@ std::optional<QByteArray> strictBase64(const QString& blob)
 }
 
 } // namespace
+} // namespace zk_meet
 
 QString trimmedHorizontally(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text.at(begin)))
+    while (begin < end && zk_meet::isHorizontalSpace(text.at(begin)))
         ++begin;
-    while (end > begin && isHorizontalSpace(text.at(end - 1)))
+    while (end > begin && zk_meet::isHorizontalSpace(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -360,7 +362,7 @@ std::optional<QDateTime> ZKMeet::decodeDate(const QJsonValue& value)
         // Years 1 to 9999 lie well inside ±1e12 seconds of 2001.
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12)
             return std::nullopt;
-        const qint64 msecs = qint64(std::llround(seconds * 1000.0)) + referenceMSecs;
+        const qint64 msecs = qint64(std::llround(seconds * 1000.0)) + zk_meet::referenceMSecs;
         const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
         if (!moment.isValid() || moment.date().year() < 1 || moment.date().year() > 9999)
             return std::nullopt;
@@ -381,7 +383,7 @@ void ZKMeet::requireWithinBudget(const QByteArray& json)
         throw Error(QStringLiteral("The meet file is too large to read."),
                     QStringLiteral("It holds more than %L1 values, more than any meet needs; it was not imported.")
                         .arg(maxValues));
-    recordBytesLeft = maxRecordBytes;
+    zk_meet::recordBytesLeft = maxRecordBytes;
 }
 
 std::optional<ZKMeet> ZKMeet::decode(const QByteArray& json)
@@ -392,8 +394,8 @@ std::optional<ZKMeet> ZKMeet::decode(const QByteArray& json)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     try {
-        return meetFrom(document.object());
-    } catch (const WrongType&) {
+        return zk_meet::meetFrom(document.object());
+    } catch (const zk_meet::WrongType&) {
         return std::nullopt;
     }
 }
@@ -418,9 +420,9 @@ std::optional<ZKDiveSheetData> ZKDiveSheetData::decode(const QByteArray& json)
         return std::nullopt;
     try {
         ZKDiveSheetData data;
-        data.dives = list<Dive>(document.object(), "dives", diveFrom);
+        data.dives = zk_meet::list<Dive>(document.object(), "dives", zk_meet::diveFrom);
         return data;
-    } catch (const WrongType&) {
+    } catch (const zk_meet::WrongType&) {
         return std::nullopt;
     }
 }
@@ -437,7 +439,7 @@ std::map<QString, QStringList> ZKMeet::diveCodesBySheet() const
         for (const ZKDiveSheet& sheet : *event.diveSheets) {
             if (!sheet.dataBlob)
                 continue;
-            const std::optional<QByteArray> bytes = strictBase64(*sheet.dataBlob);
+            const std::optional<QByteArray> bytes = zk_meet::strictBase64(*sheet.dataBlob);
             if (!bytes)
                 continue;
             // A sheet too large to read is passed over like one that does not

@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace zk_meet_writer {
 namespace {
 
 constexpr qint64 referenceMSecs = 978307200000LL; // 2001-01-01T00:00:00Z
@@ -547,11 +548,12 @@ std::optional<ParsedClock> parseClock(const QString& text)
 }
 
 } // namespace
+} // namespace zk_meet_writer
 
 std::optional<QByteArray> ZKMeet::write(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults,
                                         const TeamDatabase& database, const DatabaseIndex& index)
 {
-    return Writer(meet, teamIDs, includeResults, database, index).run();
+    return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run();
 }
 
 std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
@@ -564,7 +566,7 @@ std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime&
     t = t.toUpper();
     if (t.isEmpty() || !day.isValid())
         return std::nullopt;
-    const std::optional<ParsedClock> clock = parseClock(t);
+    const std::optional<zk_meet_writer::ParsedClock> clock = zk_meet_writer::parseClock(t);
     if (!clock)
         return std::nullopt;
     const QDate date = day.toLocalTime().date();

@@ -53,21 +53,6 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b)
     return *a == *b;
 }
 
-struct JetColumn {
-    char name[64] = {};
-    std::uint8_t type = 0;
-    std::uint16_t fixedOffset = 0;
-    std::uint16_t variableIndex = 0;
-    std::uint8_t fixedLength = 0;
-    std::uint16_t declaredLength = 0;
-    std::uint16_t number = 0;
-};
-
-struct JetTableEntry {
-    char name[64] = {};
-    std::uint32_t definitionPage = 0;
-};
-
 // Appends the UTF-8 form of a code point.
 void appendUtf8(std::string& out, std::uint32_t cp)
 {
@@ -190,6 +175,24 @@ bool dateText(double value, std::string& out)
 }
 
 } // namespace
+
+// Members of JetDatabase and JetTable, which the reader's header names, so
+// they are not file-local: a type of an unnamed namespace in them would give
+// those types internal parts.
+struct JetColumn {
+    char name[64] = {};
+    std::uint8_t type = 0;
+    std::uint16_t fixedOffset = 0;
+    std::uint16_t variableIndex = 0;
+    std::uint8_t fixedLength = 0;
+    std::uint16_t declaredLength = 0;
+    std::uint16_t number = 0;
+};
+
+struct JetTableEntry {
+    char name[64] = {};
+    std::uint32_t definitionPage = 0;
+};
 
 struct JetDatabase {
     std::FILE* file = nullptr;

@@ -12,6 +12,7 @@
 
 namespace qvl {
 
+namespace lenex_import {
 namespace {
 
 // More slots than any real race has; a file asking for more falls back to
@@ -67,6 +68,7 @@ std::optional<QUuid> swimEvent(const LenexResult& r, const QUuid& meetID, const 
 }
 
 } // namespace
+} // namespace lenex_import
 
 QStringList lenexLegNames(const std::vector<LenexLeg>& legs)
 {
@@ -96,7 +98,7 @@ std::vector<double> lenexResultSplits(const LenexResult& result)
     for (const auto& pair : placed)
         g = gcd(g, pair.first);
     const qint64 slots = result.distance / g;
-    if (slots > kMaxSplitSlots)
+    if (slots > lenex_import::kMaxSplitSlots)
         return listed();
     std::vector<std::pair<int, double>> indexed;
     indexed.reserve(placed.size());
@@ -114,7 +116,7 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
 
     AthleteMatchIndex athletes = buildAthleteMatchIndex(db);
     const QUuid meetID = adoptImportedMeet(meet.name, meet.startDate, meet.endDate, std::nullopt,
-                                           courseLetter(meet.course), meet.city, db, options, report,
+                                           lenex_import::courseLetter(meet.course), meet.city, db, options, report,
                                            options.targetMeetID);
     SwimImportIndex swims = buildSwimImportIndex(db);
     AthletePositions athletePositions;
@@ -128,7 +130,7 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
         const std::optional<QUuid> teamID =
             adoptImportedTeam(r.teamCode, r.teamName, QString(), QString(), QString(), db, options, report);
         qint64 eventNumber = 0;
-        const std::optional<QUuid> eventID = swimEvent(r, meetID, teamID, db, report, eventNumber);
+        const std::optional<QUuid> eventID = lenex_import::swimEvent(r, meetID, teamID, db, report, eventNumber);
 
         SwimResult swim;
         swim.meetID = meetID;

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace folder_cloud_store {
 namespace {
 
 constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -269,6 +270,7 @@ QString newTag()
 }
 
 } // namespace
+} // namespace folder_cloud_store
 
 // ---- log lines -------------------------------------------------------------
 
@@ -317,7 +319,7 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
         if (op == QLatin1String("save")) {
             entry.op = FolderLogEntry::Op::saveRecord;
             entry.tag = o.value(QStringLiteral("tag")).toString();
-            if (!shortText(entry.tag))
+            if (!folder_cloud_store::shortText(entry.tag))
                 return std::nullopt;
         } else {
             entry.op = FolderLogEntry::Op::deleteRecord;
@@ -326,7 +328,7 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
     }
     if (op == QLatin1String("saveZone") || op == QLatin1String("deleteZone")) {
         entry.epoch = o.value(QStringLiteral("epoch")).toString();
-        if (!shortText(entry.name) || !isPlainUuid(entry.epoch))
+        if (!folder_cloud_store::shortText(entry.name) || !folder_cloud_store::isPlainUuid(entry.epoch))
             return std::nullopt;
         if (op == QLatin1String("saveZone")) {
             entry.op = FolderLogEntry::Op::saveZone;
@@ -402,6 +404,7 @@ QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& a
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+namespace folder_cloud_store {
 namespace {
 
 std::optional<qint64> parseInt(const QJsonValue& v)
@@ -422,6 +425,7 @@ std::optional<QDateTime> parseDate(const QJsonValue& v)
 }
 
 } // namespace
+} // namespace folder_cloud_store
 
 std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QString& assetsFolder)
 {
@@ -438,13 +442,14 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
                            o.value(QStringLiteral("name")).toString()};
     const QString type = o.value(QStringLiteral("type")).toString();
     const QString tag = o.value(QStringLiteral("tag")).toString();
-    const auto created = parseDate(o.value(QStringLiteral("created")));
-    const auto modified = parseDate(o.value(QStringLiteral("modified")));
-    if (!shortText(id.zone.zoneName) || !shortText(id.zone.ownerName) || !isValidCloudRecordName(id.recordName)
-        || !shortText(type) || !shortText(tag) || !created || !modified)
+    const auto created = folder_cloud_store::parseDate(o.value(QStringLiteral("created")));
+    const auto modified = folder_cloud_store::parseDate(o.value(QStringLiteral("modified")));
+    if (!folder_cloud_store::shortText(id.zone.zoneName) || !folder_cloud_store::shortText(id.zone.ownerName) ||
+        !isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(type) ||
+        !folder_cloud_store::shortText(tag) || !created || !modified)
         return std::nullopt;
     const QJsonValue fieldsValue = o.value(QStringLiteral("fields"));
-    if (!fieldsValue.isArray() || fieldsValue.toArray().size() > maxFields)
+    if (!fieldsValue.isArray() || fieldsValue.toArray().size() > folder_cloud_store::maxFields)
         return std::nullopt;
 
     CloudRecord record(id, type);
@@ -454,7 +459,7 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
         const QString name = f.value(QStringLiteral("n")).toString();
         const QString kind = f.value(QStringLiteral("k")).toString();
         const QJsonValue v = f.value(QStringLiteral("v"));
-        if (!shortText(name) || record.field(name))
+        if (!folder_cloud_store::shortText(name) || record.field(name))
             return std::nullopt;
         if (kind == QLatin1String("bytes")) {
             if (!v.isString())
@@ -469,19 +474,19 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
             // choosing. Anything else, or a file that is not there as a
             // plain file of bounded size, is an absent field.
             const QString file = v.toString();
-            if (!isPlainUuid(file))
+            if (!folder_cloud_store::isPlainUuid(file))
                 continue;
             const QFileInfo info(assetsFolder + QLatin1Char('/') + file);
             if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > folderAssetMaxBytes)
                 continue;
             record.setField(name, CloudAsset{info.absoluteFilePath()});
         } else if (kind == QLatin1String("date")) {
-            const auto d = parseDate(v);
+            const auto d = folder_cloud_store::parseDate(v);
             if (!d)
                 return std::nullopt;
             record.setField(name, *d);
         } else if (kind == QLatin1String("int64")) {
-            const auto n = parseInt(v);
+            const auto n = folder_cloud_store::parseInt(v);
             if (!n)
                 return std::nullopt;
             record.setField(name, *n);
@@ -512,9 +517,10 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment) : m_fold
 
 QString FolderCloudStore::zoneFolder(const QString& zoneName) const
 {
-    return m_root + QStringLiteral("/zones/") + sha256Hex(zoneName);
+    return m_root + QStringLiteral("/zones/") + folder_cloud_store::sha256Hex(zoneName);
 }
 
+namespace folder_cloud_store {
 namespace {
 
 // A peer could swap a folder of ours for a link to anywhere else on this
@@ -550,11 +556,12 @@ std::unique_ptr<FolderLock> lockStore(const FolderCloudStore& store)
 }
 
 } // namespace
+} // namespace folder_cloud_store
 
 CloudAccount FolderCloudStore::account() const
 {
     try {
-        auto lock = lockStore(*this);
+        auto lock = folder_cloud_store::lockStore(*this);
         const QString path = m_root + QStringLiteral("/account.json");
         if (!QFileInfo::exists(path)) {
             const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -562,14 +569,14 @@ CloudAccount FolderCloudStore::account() const
             o.insert(QStringLiteral("accountID"), id);
             o.insert(QStringLiteral("userRecordName"),
                      QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
-            writeFile(path, QJsonDocument(o).toJson());
+            folder_cloud_store::writeFile(path, QJsonDocument(o).toJson());
         }
-        const auto bytes = readBounded(path, 4096);
+        const auto bytes = folder_cloud_store::readBounded(path, 4096);
         if (!bytes)
             return {};
         const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
         const QString name = o.value(QStringLiteral("userRecordName")).toString();
-        if (!shortText(name))
+        if (!folder_cloud_store::shortText(name))
             return {};
         return {CloudAccountStatus::available, name};
     } catch (const CloudError&) {
@@ -580,31 +587,34 @@ CloudAccount FolderCloudStore::account() const
 void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes) const
 {
     for (const auto& zone : saves + deletes) {
-        if (!shortText(zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
-            throw failure(CloudErrorCode::invalidArguments, QStringLiteral("Invalid zone."));
+        if (!folder_cloud_store::shortText(zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
+            throw folder_cloud_store::failure(CloudErrorCode::invalidArguments, QStringLiteral("Invalid zone."));
     }
-    auto lock = lockStore(*this);
+    auto lock = folder_cloud_store::lockStore(*this);
     const QString logPath = m_root + QStringLiteral("/database.log");
-    auto zones = currentZones(readLog(logPath));
+    auto zones = folder_cloud_store::currentZones(folder_cloud_store::readLog(logPath));
     for (const auto& zone : saves) {
         if (zones.count(zone.zoneName))
             continue;
         const QString folder = zoneFolder(zone.zoneName);
         // Leftovers of an earlier zone of that name are not part of the new one.
         QDir(folder).removeRecursively();
-        if (!makeFolder(folder + QStringLiteral("/records")) || !makeFolder(folder + QStringLiteral("/assets")))
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(folder));
-        const FolderLogEntry entry = logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
+        if (!folder_cloud_store::makeFolder(folder + QStringLiteral("/records")) ||
+            !folder_cloud_store::makeFolder(folder + QStringLiteral("/assets")))
+            throw folder_cloud_store::failure(CloudErrorCode::networkFailure,
+                                              QStringLiteral("Could not make %1.").arg(folder));
+        const FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
-        appendLine(logPath, encodeFolderLogLine(entry));
+        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry));
         zones[zone.zoneName] = {entry.epoch};
     }
     for (const auto& zone : deletes) {
         auto it = zones.find(zone.zoneName);
         if (it == zones.end())
             continue;
-        const FolderLogEntry entry = logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {}, it->second.epoch);
-        appendLine(logPath, encodeFolderLogLine(entry));
+        const FolderLogEntry entry =
+            folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {}, it->second.epoch);
+        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry));
         QDir(zoneFolder(zone.zoneName)).removeRecursively();
         zones.erase(it);
     }
@@ -612,8 +622,8 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
 
 CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token) const
 {
-    auto lock = lockStore(*this);
-    const FolderLog log = readLog(m_root + QStringLiteral("/database.log"));
+    auto lock = folder_cloud_store::lockStore(*this);
+    const FolderLog log = folder_cloud_store::readLog(m_root + QStringLiteral("/database.log"));
     bool ok = false;
     qsizetype from = token.isEmpty() ? 0 : qsizetype(token.toLongLong(&ok));
     if (!token.isEmpty() && (!ok || from < 0 || from > log.lines.size()))
@@ -637,18 +647,20 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token) 
 
 CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit) const
 {
-    auto lock = lockStore(*this);
-    const auto zones = currentZones(readLog(m_root + QStringLiteral("/database.log")));
+    auto lock = folder_cloud_store::lockStore(*this);
+    const auto zones =
+        folder_cloud_store::currentZones(folder_cloud_store::readLog(m_root + QStringLiteral("/database.log")));
     const auto it = zones.find(zone.zoneName);
     if (it == zones.end() || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
-        throw failure(CloudErrorCode::zoneNotFound, QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
+        throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
+                                          QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString folder = zoneFolder(zone.zoneName);
-    requireZoneFolders(folder);
-    const FolderLog log = readLog(folder + QStringLiteral("/changes.log"));
+    folder_cloud_store::requireZoneFolders(folder);
+    const FolderLog log = folder_cloud_store::readLog(folder + QStringLiteral("/changes.log"));
 
     // A token of another epoch (the zone was made again) starts over.
     qsizetype from = 0;
-    if (const auto parsed = parseZoneToken(token); parsed && parsed->first == it->second.epoch)
+    if (const auto parsed = folder_cloud_store::parseZoneToken(token); parsed && parsed->first == it->second.epoch)
         from = std::min(parsed->second, log.lines.size());
     limit = std::clamp(limit, 1, 10'000);
 
@@ -667,10 +679,10 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     CloudZoneChanges changes;
     for (const QString& name : names) {
         const CloudRecordID id{zone, name};
-        const QString path = recordPath(folder, name);
+        const QString path = folder_cloud_store::recordPath(folder, name);
         if (!QFileInfo::exists(path)) {
             changes.deletedIDs.push_back(id);
-        } else if (auto record = readRecord(folder, id)) {
+        } else if (auto record = folder_cloud_store::readRecord(folder, id)) {
             changes.records.push_back(std::move(*record));
         }
         // A record file that does not read is left out: it cannot be applied
@@ -684,33 +696,36 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                                   const QDateTime& now) const
 {
-    auto lock = lockStore(*this);
-    const auto zones = currentZones(readLog(m_root + QStringLiteral("/database.log")));
+    auto lock = folder_cloud_store::lockStore(*this);
+    const auto zones =
+        folder_cloud_store::currentZones(folder_cloud_store::readLog(m_root + QStringLiteral("/database.log")));
     auto zoneExists = [&zones](const CloudZoneID& zone) {
         return zone.ownerName == QLatin1String(cloudDefaultOwnerName) && zones.count(zone.zoneName) > 0;
     };
-    auto recordError = [](CloudErrorCode code, const QString& text) { return std::optional(failure(code, text)); };
+    auto recordError = [](CloudErrorCode code, const QString& text) {
+        return std::optional(folder_cloud_store::failure(code, text));
+    };
 
     CloudModifyResult result;
-    std::map<QString, std::unique_ptr<LogAppender>> logs;
-    auto logOf = [&logs](const QString& folder) -> LogAppender& {
+    std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
+    auto logOf = [&logs](const QString& folder) -> folder_cloud_store::LogAppender& {
         auto& log = logs[folder];
         if (!log)
-            log = std::make_unique<LogAppender>(folder + QStringLiteral("/changes.log"));
+            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QStringLiteral("/changes.log"));
         return *log;
     };
     for (const CloudRecord& save : saves) {
         CloudRecordSaveResult out{save.recordID(), {}, {}};
         const CloudRecordID& id = save.recordID();
-        if (!isValidCloudRecordName(id.recordName) || !shortText(save.recordType())) {
+        if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
             out.error = recordError(CloudErrorCode::invalidArguments,
                                     QStringLiteral("The record name or type is not valid."));
         } else if (!zoneExists(id.zone)) {
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
-            requireZoneFolders(folder);
-            const auto current = readRecord(folder, id);
+            folder_cloud_store::requireZoneFolders(folder);
+            const auto current = folder_cloud_store::readRecord(folder, id);
             if (current && current->changeTag() != save.changeTag()) {
                 out.error = recordError(CloudErrorCode::serverRecordChanged,
                                         QStringLiteral("The record changed on the server."));
@@ -729,7 +744,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                         continue;
                     const QFileInfo source(asset->filePath);
                     if (!source.isFile() || source.size() > folderAssetMaxBytes) {
-                        assetError = failure(source.isFile() ? CloudErrorCode::limitExceeded
+                        assetError = folder_cloud_store::failure(source.isFile() ? CloudErrorCode::limitExceeded
                                                              : CloudErrorCode::invalidArguments,
                                              QStringLiteral("An asset file cannot be stored."));
                         break;
@@ -737,27 +752,29 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
                     const QString target = folder + QStringLiteral("/assets/") + name;
                     if (!QFile::copy(source.absoluteFilePath(), target)) {
-                        assetError = failure(CloudErrorCode::networkFailure, QStringLiteral("Could not copy an asset."));
+                        assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
+                                                                 QStringLiteral("Could not copy an asset."));
                         break;
                     }
-                    QFile::setPermissions(target, ownerFile);
+                    QFile::setPermissions(target, folder_cloud_store::ownerFile);
                     copied << name;
                 }
                 CloudRecord stored = save;
-                stored.setSystemFields(newTag(), current ? current->creationDate() : now, now);
+                stored.setSystemFields(folder_cloud_store::newTag(), current ? current->creationDate() : now, now);
                 const QByteArray bytes = encodeFolderRecord(stored, copied);
                 if (!assetError && bytes.size() > folderRecordMaxBytes)
-                    assetError = failure(CloudErrorCode::limitExceeded, QStringLiteral("The record is too large."));
+                    assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
+                                                             QStringLiteral("The record is too large."));
                 if (assetError) {
                     for (const QString& name : copied)
                         QFile::remove(folder + QStringLiteral("/assets/") + name);
                     out.error = assetError;
                 } else {
-                    writeFile(recordPath(folder, id.recordName), bytes);
-                    logOf(folder).append(
-                        encodeFolderLogLine(logEntry(FolderLogEntry::Op::saveRecord, id.recordName, stored.changeTag(), {})));
+                    folder_cloud_store::writeFile(folder_cloud_store::recordPath(folder, id.recordName), bytes);
+                    logOf(folder).append(encodeFolderLogLine(folder_cloud_store::logEntry(
+                        FolderLogEntry::Op::saveRecord, id.recordName, stored.changeTag(), {})));
                     if (current) {
-                        for (const QString& file : assetFilesOf(*current))
+                        for (const QString& file : folder_cloud_store::assetFilesOf(*current))
                             QFile::remove(file);
                     }
                     // What a fetch would give: assets inside the folder.
@@ -780,19 +797,19 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
-            requireZoneFolders(folder);
-            const QString path = recordPath(folder, id.recordName);
+            folder_cloud_store::requireZoneFolders(folder);
+            const QString path = folder_cloud_store::recordPath(folder, id.recordName);
             if (!QFileInfo::exists(path)) {
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
-                const auto current = readRecord(folder, id);
+                const auto current = folder_cloud_store::readRecord(folder, id);
                 if (!QFile::remove(path)) {
                     out.error = recordError(CloudErrorCode::networkFailure, QStringLiteral("Could not remove the record."));
                 } else {
-                    logOf(folder).append(
-                        encodeFolderLogLine(logEntry(FolderLogEntry::Op::deleteRecord, id.recordName, {}, {})));
+                    logOf(folder).append(encodeFolderLogLine(
+                        folder_cloud_store::logEntry(FolderLogEntry::Op::deleteRecord, id.recordName, {}, {})));
                     if (current) {
-                        for (const QString& file : assetFilesOf(*current))
+                        for (const QString& file : folder_cloud_store::assetFilesOf(*current))
                             QFile::remove(file);
                     }
                 }
@@ -803,6 +820,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     return result;
 }
 
+namespace folder_cloud_store {
 namespace {
 
 QString describeValue(const CloudValue& value)
@@ -852,23 +870,25 @@ void appendTail(QString& out, const FolderLog& log, int tailLines, const QString
 }
 
 } // namespace
+} // namespace folder_cloud_store
 
 QString FolderCloudStore::dump(int tailLines) const
 {
-    auto lock = lockStore(*this);
+    auto lock = folder_cloud_store::lockStore(*this);
     QString out = QStringLiteral("folder %1\n").arg(m_root);
-    const auto account = readBounded(m_root + QStringLiteral("/account.json"), 4096);
+    const auto account = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
     out += QStringLiteral("account %1\n")
                .arg(account ? QJsonDocument::fromJson(*account).object().value(QStringLiteral("userRecordName")).toString()
                             : QStringLiteral("(none)"));
-    const FolderLog databaseLog = readLog(m_root + QStringLiteral("/database.log"));
-    for (const auto& [name, state] : currentZones(databaseLog)) {
+    const FolderLog databaseLog = folder_cloud_store::readLog(m_root + QStringLiteral("/database.log"));
+    for (const auto& [name, state] : folder_cloud_store::currentZones(databaseLog)) {
         const QString folder = zoneFolder(name);
         out += QStringLiteral("zone %1 epoch %2\n").arg(name, state.epoch);
         QStringList lines;
         const QStringList files = QDir(folder + QStringLiteral("/records")).entryList({QStringLiteral("*.rec")}, QDir::Files);
         for (const QString& file : files) {
-            const auto bytes = readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
+            const auto bytes =
+                folder_cloud_store::readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
             const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
             if (!record) {
                 lines << QStringLiteral("  unreadable record file %1").arg(file);
@@ -876,7 +896,8 @@ QString FolderCloudStore::dump(int tailLines) const
             }
             QStringList fields;
             for (const auto& f : record->fields())
-                fields << QStringLiteral("%1 %2 %3").arg(f.name, cloudValueKind(f.value), describeValue(f.value));
+                fields << QStringLiteral("%1 %2 %3")
+                              .arg(f.name, cloudValueKind(f.value), folder_cloud_store::describeValue(f.value));
             lines << QStringLiteral("  record %1 type %2 tag %3: %4")
                          .arg(record->recordID().recordName, record->recordType(), record->changeTag(),
                               fields.join(QStringLiteral(", ")));
@@ -885,10 +906,11 @@ QString FolderCloudStore::dump(int tailLines) const
         out += QStringLiteral("  %1 record files\n").arg(files.size());
         for (const QString& line : lines)
             out += line + QLatin1Char('\n');
-        appendTail(out, readLog(folder + QStringLiteral("/changes.log")), tailLines, QStringLiteral("  "));
+        folder_cloud_store::appendTail(out, folder_cloud_store::readLog(folder + QStringLiteral("/changes.log")),
+                                       tailLines, QStringLiteral("  "));
     }
     out += QStringLiteral("database ");
-    appendTail(out, databaseLog, tailLines, {});
+    folder_cloud_store::appendTail(out, databaseLog, tailLines, {});
     return out;
 }
 
@@ -905,8 +927,8 @@ QStringList FolderCloudStore::watchedFiles() const
         return files;
     files << logPath;
     try {
-        auto lock = lockStore(*this);
-        for (const auto& [name, state] : currentZones(readLog(logPath))) {
+        auto lock = folder_cloud_store::lockStore(*this);
+        for (const auto& [name, state] : folder_cloud_store::currentZones(folder_cloud_store::readLog(logPath))) {
             const QString folder = zoneFolder(name);
             if (QFileInfo(folder).isDir())
                 files << folder;

@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace zone_sync_state {
 namespace {
 
 constexpr int stateVersion = 1;
@@ -40,12 +41,13 @@ std::optional<QByteArray> readToken(const QJsonValue& v)
 }
 
 } // namespace
+} // namespace zone_sync_state
 
 QByteArray ZoneSyncState::encode() const
 {
     QJsonArray pending;
     for (const auto& change : pendingRecordZoneChanges) {
-        QJsonObject o = zoneObject(change.id.zone);
+        QJsonObject o = zone_sync_state::zoneObject(change.id.zone);
         o.insert(QStringLiteral("name"), change.id.recordName);
         o.insert(QStringLiteral("kind"),
                  change.kind == PendingRecordZoneChange::Kind::save ? QStringLiteral("save") : QStringLiteral("delete"));
@@ -53,15 +55,15 @@ QByteArray ZoneSyncState::encode() const
     }
     QJsonArray zoneSaves;
     for (const auto& zone : pendingZoneSaves)
-        zoneSaves.append(zoneObject(zone));
+        zoneSaves.append(zone_sync_state::zoneObject(zone));
     QJsonArray tokens;
     for (const auto& [zone, token] : zoneTokens) {
-        QJsonObject o = zoneObject(zone);
+        QJsonObject o = zone_sync_state::zoneObject(zone);
         o.insert(QStringLiteral("token"), QString::fromLatin1(token.toBase64()));
         tokens.append(o);
     }
     QJsonObject root;
-    root.insert(QStringLiteral("v"), stateVersion);
+    root.insert(QStringLiteral("v"), zone_sync_state::stateVersion);
     root.insert(QStringLiteral("pending"), pending);
     root.insert(QStringLiteral("zoneSaves"), zoneSaves);
     root.insert(QStringLiteral("databaseToken"), QString::fromLatin1(databaseToken.toBase64()));
@@ -80,7 +82,7 @@ std::optional<ZoneSyncState> ZoneSyncState::decode(const QByteArray& bytes)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
-    if (root.value(QStringLiteral("v")) != QJsonValue(stateVersion))
+    if (root.value(QStringLiteral("v")) != QJsonValue(zone_sync_state::stateVersion))
         return std::nullopt;
     ZoneSyncState state;
     const QJsonValue pending = root.value(QStringLiteral("pending"));
@@ -90,7 +92,7 @@ std::optional<ZoneSyncState> ZoneSyncState::decode(const QByteArray& bytes)
         return std::nullopt;
     for (const QJsonValue& v : pending.toArray()) {
         const QJsonObject o = v.toObject();
-        const auto zone = readZone(o);
+        const auto zone = zone_sync_state::readZone(o);
         const QString name = o.value(QStringLiteral("name")).toString();
         const QString kind = o.value(QStringLiteral("kind")).toString();
         if (!zone || !isValidCloudRecordName(name) || (kind != QLatin1String("save") && kind != QLatin1String("delete")))
@@ -103,26 +105,26 @@ std::optional<ZoneSyncState> ZoneSyncState::decode(const QByteArray& bytes)
         state.pendingRecordZoneChanges.push_back(change);
     }
     for (const QJsonValue& v : zoneSaves.toArray()) {
-        const auto zone = readZone(v.toObject());
+        const auto zone = zone_sync_state::readZone(v.toObject());
         if (!zone || state.pendingZoneSaves.contains(*zone))
             return std::nullopt;
         state.pendingZoneSaves.push_back(*zone);
     }
     for (const QJsonValue& v : tokens.toArray()) {
         const QJsonObject o = v.toObject();
-        const auto zone = readZone(o);
-        const auto token = readToken(o.value(QStringLiteral("token")));
+        const auto zone = zone_sync_state::readZone(o);
+        const auto token = zone_sync_state::readToken(o.value(QStringLiteral("token")));
         if (!zone || !token || state.zoneTokens.count(*zone))
             return std::nullopt;
         state.zoneTokens[*zone] = *token;
     }
-    const auto databaseToken = readToken(root.value(QStringLiteral("databaseToken")));
+    const auto databaseToken = zone_sync_state::readToken(root.value(QStringLiteral("databaseToken")));
     if (!databaseToken)
         return std::nullopt;
     state.databaseToken = *databaseToken;
     if (root.contains(QStringLiteral("account"))) {
         const QJsonValue account = root.value(QStringLiteral("account"));
-        if (!account.isString() || !shortText(account.toString()))
+        if (!account.isString() || !zone_sync_state::shortText(account.toString()))
             return std::nullopt;
         state.lastAccount = account.toString();
     }

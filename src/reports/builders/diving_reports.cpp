@@ -19,6 +19,7 @@
 
 namespace qvl {
 
+namespace diving_reports {
 namespace {
 
 QString ddText(double dd)
@@ -194,6 +195,7 @@ QString resultTeamCode(const SwimResult& result, const DatabaseIndex& index)
 }
 
 } // namespace
+} // namespace diving_reports
 
 HTMLReport diveSheetsReport(const ReportContext& context)
 {
@@ -208,7 +210,7 @@ HTMLReport diveSheetsReport(const ReportContext& context)
     report.landscape = true;
 
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
-    const TeamType teamType = teamTypeForFormats(context.db);
+    const TeamType teamType = diving_reports::teamTypeForFormats(context.db);
     bool wroteSheet = false;
     for (const MeetEvent& event : meet->entryEvents()) {
         if (!event.isDiving() || event.isRelay)
@@ -221,10 +223,10 @@ HTMLReport diveSheetsReport(const ReportContext& context)
             continue;
         const DDColumn column = ddColumnForBoard(event.diveBoard, context.db);
         const DiveListFormat format = suggestedDiveListFormat(event.numDives, teamType);
-        for (const MeetEntry& entry : diveOrder(ofEvent, context.index)) {
+        for (const MeetEntry& entry : diving_reports::diveOrder(ofEvent, context.index)) {
             if (wroteSheet)
                 report.parts << QStringLiteral("<div class=\"pb\"></div>");
-            addDiveSheet(report, context, event, entry, column, format);
+            diving_reports::addDiveSheet(report, context, event, entry, column, format);
             wroteSheet = true;
         }
     }
@@ -266,8 +268,9 @@ ReportCell diveScoreCell(qsizetype index, const std::vector<DiveScore>& sheet)
         return ReportCell();
     const DiveScore& dive = sheet[size_t(index)];
     const QString score = dive.isFailed ? QStringLiteral("F") : fixedNumberText(dive.points(), 2);
-    return ReportCell::html(QStringLiteral("<span class=\"muted\">") + escapedWithoutSeparators(dive.code) + u' '
-                            + ddText(dive.dd) + QStringLiteral("</span><br>") + score);
+    return ReportCell::html(QStringLiteral("<span class=\"muted\">") +
+                            diving_reports::escapedWithoutSeparators(dive.code) + u' ' +
+                            diving_reports::ddText(dive.dd) + QStringLiteral("</span><br>") + score);
 }
 
 void addDivingResultsGroup(HTMLReport& report, const QList<SwimResult>& results, const ReportContext& context)
@@ -292,7 +295,7 @@ void addDivingResultsGroup(HTMLReport& report, const QList<SwimResult>& results,
             continue;
         sortDivingResults(ofRound);
         if (rounds.size() > 1)
-            report.addParagraph(roundWord(round), QStringLiteral("muted"));
+            report.addParagraph(diving_reports::roundWord(round), QStringLiteral("muted"));
 
         QStringList headers{QStringLiteral("Pl"), QStringLiteral("Diver"), QStringLiteral("Age"),
                             QStringLiteral("Team")};
@@ -310,7 +313,7 @@ void addDivingResultsGroup(HTMLReport& report, const QList<SwimResult>& results,
                 result.place >= 1 ? QString::number(result.place) : QString(),
                 context.index.athleteName(result.athleteID),
                 result.ageAtMeet >= 1 ? QString::number(result.ageAtMeet) : QString(),
-                resultTeamCode(result, context.index),
+                diving_reports::resultTeamCode(result, context.index),
             };
             static const std::vector<DiveScore> noSheet;
             const std::vector<DiveScore>& sheet = result.diveSheet ? *result.diveSheet : noSheet;
@@ -320,7 +323,7 @@ void addDivingResultsGroup(HTMLReport& report, const QList<SwimResult>& results,
                 row.push_back(fixedNumberText(result.divePointsTotal, 2)
                               + (result.isExhibition ? QStringLiteral(" X") : QString()));
             else
-                row.push_back(statusWord(result.status));
+                row.push_back(diving_reports::statusWord(result.status));
             row.push_back(result.points > 0 ? generalNumberText(result.points) : QString());
             rows.push_back(std::move(row));
         }
@@ -400,7 +403,7 @@ HTMLReport diveCatalogReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const DiveInfo& info : dives) {
             rows.push_back({info.number, diveNumber(info.number), divePositionName(info.number.right(1)), info.name,
-                            ddText(*info.dd(column))});
+                            diving_reports::ddText(*info.dd(column))});
         }
         listed += qint64(dives.size());
         report.addTable({QStringLiteral("Dive"), QStringLiteral("Number"), QStringLiteral("Position"),

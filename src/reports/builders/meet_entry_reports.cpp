@@ -27,6 +27,7 @@
 
 namespace qvl {
 
+namespace meet_entry_reports {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -183,6 +184,7 @@ QString relaySplitRow(const ReportContext& context, const MeetEntry& entry, cons
 }
 
 } // namespace
+} // namespace meet_entry_reports
 
 SplitBoxPlan splitBoxPlan(qint64 distance, qint64 poolLength)
 {
@@ -190,7 +192,7 @@ SplitBoxPlan splitBoxPlan(qint64 distance, qint64 poolLength)
     plan.lengths = poolLength > 0 ? std::max<qint64>(distance / poolLength, 1) : 1;
     // Imports and sync can leave any distance on an event; past any real race
     // a box per length would make a page of millions of boxes.
-    plan.finishOnly = plan.lengths > kMostSplitLengths;
+    plan.finishOnly = plan.lengths > meet_entry_reports::kMostSplitLengths;
     return plan;
 }
 
@@ -203,8 +205,8 @@ HTMLReport meetEventsReport(const ReportContext& context)
     HTMLReport report = startMeetReport(context, QStringLiteral("Meet Events"), QStringLiteral("Meet Events"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw)
-        + kDot + meet->location;
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot +
+                      courseOptionLabel(meet->courseMode.raw) + meet_entry_reports::kDot + meet->location;
     const Preferences& prefs = context.db.preferences;
     for (const EventKind kind : {EventKind::entry, EventKind::result}) {
         std::vector<MeetEvent> events;
@@ -218,15 +220,18 @@ HTMLReport meetEventsReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const MeetEvent& e : events) {
             const QualifyingTimes& q = e.qualifying;
-            rows.push_back({QString::number(e.number) + e.letter, e.title(prefs.genderDesignation, prefs.openDesignation),
-                            ageRangeLabel(e.lowAge, e.highAge), e.session >= 1 ? QString::number(e.session) : QString(),
-                            e.division, e.fee > 0 ? fixedNumberText(e.fee, 2) : QString(), cutText(q.fasterY),
-                            cutText(q.fasterS), cutText(q.fasterL), cutText(q.slowerY), cutText(q.slowerS),
-                            cutText(q.slowerL)});
+            rows.push_back({QString::number(e.number) + e.letter,
+                            e.title(prefs.genderDesignation, prefs.openDesignation), ageRangeLabel(e.lowAge, e.highAge),
+                            e.session >= 1 ? QString::number(e.session) : QString(), e.division,
+                            e.fee > 0 ? fixedNumberText(e.fee, 2) : QString(), meet_entry_reports::cutText(q.fasterY),
+                            meet_entry_reports::cutText(q.fasterS), meet_entry_reports::cutText(q.fasterL),
+                            meet_entry_reports::cutText(q.slowerY), meet_entry_reports::cutText(q.slowerS),
+                            meet_entry_reports::cutText(q.slowerL)});
         }
-        report.addTable(texts({"#", "Event", "Age", "Sess", "Div", "Fee", "Faster Y", "Faster S", "Faster L",
-                               "Slower Y", "Slower S", "Slower L"}),
-                        std::move(rows), align({"r", "l", "l", "c", "l", "r", "r", "r", "r", "r", "r", "r"}),
+        report.addTable(meet_entry_reports::texts({"#", "Event", "Age", "Sess", "Div", "Fee", "Faster Y", "Faster S",
+                                                   "Faster L", "Slower Y", "Slower S", "Slower L"}),
+                        std::move(rows),
+                        meet_entry_reports::align({"r", "l", "l", "c", "l", "r", "r", "r", "r", "r", "r", "r"}),
                         QStringLiteral("compact"));
     }
     if (!meet->sessions.empty()) {
@@ -234,10 +239,11 @@ HTMLReport meetEventsReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const Session& s : meet->sessions)
             rows.push_back({QString::number(s.number), s.name, QString::number(s.day),
-                            s.date ? slashDate(*s.date) : QString(), s.warmupTime, s.startTime,
+                            s.date ? meet_entry_reports::slashDate(*s.date) : QString(), s.warmupTime, s.startTime,
                             QString::number(s.maxIndividual), QString::number(s.maxRelay),
                             QString::number(s.maxCombined)});
-        report.addTable(texts({"#", "Name", "Day", "Date", "Warm-up", "Start", "Max Ind", "Max Rel", "Max Comb"}),
+        report.addTable(meet_entry_reports::texts(
+                            {"#", "Name", "Day", "Date", "Warm-up", "Start", "Max Ind", "Max Rel", "Max Comb"}),
                         std::move(rows), {}, QStringLiteral("compact"));
     }
     return report;
@@ -253,8 +259,9 @@ HTMLReport eligibilityReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Eligibility"), QStringLiteral("Meet Eligibility"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + QStringLiteral(" \u00B7 age-up ")
-        + slashDate(meet->ageUpDate.value_or(meet->startDate)) + kDot + context.filterDescription();
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + QStringLiteral(" \u00B7 age-up ") +
+                      meet_entry_reports::slashDate(meet->ageUpDate.value_or(meet->startDate)) +
+                      meet_entry_reports::kDot + context.filterDescription();
     const bool onlyFaster = context.db.preferences.showOnlyFasterThan;
     for (const MeetEvent& event : meet->entryEvents()) {
         const QList<Athlete> athletes =
@@ -265,8 +272,9 @@ HTMLReport eligibilityReport(const ReportContext& context)
         const bool hasCut = hasQualifyingTimes(q);
         QString heading = reportEventLabel(event, context.db);
         if (hasCut)
-            heading += QStringLiteral("  \u2014 cuts Y ") + cutText(q.fasterY) + QStringLiteral(" S ")
-                + cutText(q.fasterS) + QStringLiteral(" L ") + cutText(q.fasterL);
+            heading += QStringLiteral("  \u2014 cuts Y ") + meet_entry_reports::cutText(q.fasterY) +
+                       QStringLiteral(" S ") + meet_entry_reports::cutText(q.fasterS) + QStringLiteral(" L ") +
+                       meet_entry_reports::cutText(q.fasterL);
         report.addHeading3(heading);
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : athletes) {
@@ -282,8 +290,9 @@ HTMLReport eligibilityReport(const ReportContext& context)
             rows.push_back({name, age, entryTimeSeedText(e),
                             e.meetsCut ? ReportCell() : ReportCell::html(QStringLiteral("<span class=\"warn\">below cut</span>"))});
         }
-        report.addTable(texts({"Athlete", "Age", "Best time", ""}), std::move(rows), align({"l", "r", "r", "l"}),
-                        QStringLiteral("compact"), std::nullopt, texts({"Athlete", "Age", "Best time", "Status"}));
+        report.addTable(meet_entry_reports::texts({"Athlete", "Age", "Best time", ""}), std::move(rows),
+                        meet_entry_reports::align({"l", "r", "r", "l"}), QStringLiteral("compact"), std::nullopt,
+                        meet_entry_reports::texts({"Athlete", "Age", "Best time", "Status"}));
     }
     return report;
 }
@@ -291,6 +300,7 @@ HTMLReport eligibilityReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Meet entries by event
 
+namespace meet_entry_reports {
 namespace {
 
 struct RankedEntryRow {
@@ -349,6 +359,7 @@ void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context,
 }
 
 } // namespace
+} // namespace meet_entry_reports
 
 HTMLReport entriesEventReport(const ReportContext& context)
 {
@@ -357,23 +368,23 @@ HTMLReport entriesEventReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Entries by Event"), QStringLiteral("Meet Entries"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw)
-        + kDot + context.filterDescription();
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot +
+                      courseOptionLabel(meet->courseMode.raw) + meet_entry_reports::kDot + context.filterDescription();
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
     qint64 individualRows = 0;
     qint64 relayEntries = 0;
     for (const MeetEvent& event : meet->entryEvents()) {
-        const QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        const QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         report.addHeading3(reportEventLabel(event, context.db));
         if (event.isRelay)
-            addEntriesEventRelayTable(report, context, ofEvent, event, *meet, relayEntries);
+            meet_entry_reports::addEntriesEventRelayTable(report, context, ofEvent, event, *meet, relayEntries);
         else
-            addEntriesEventIndividualTable(report, context, ofEvent, event, *meet, individualRows);
+            meet_entry_reports::addEntriesEventIndividualTable(report, context, ofEvent, event, *meet, individualRows);
     }
     if (context.columnOn(QStringLiteral("Summary"))) {
-        IdList athletes;
+        meet_entry_reports::IdList athletes;
         for (const MeetEntry& entry : entries)
             athletes.add(entry.athleteID);
         report.addNote(QString::number(individualRows) + QStringLiteral(" individual entries \u00B7 ")
@@ -400,9 +411,10 @@ HTMLReport entriesNameReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Entries by Name"), QStringLiteral("Meet Entries"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + context.filterDescription();
+    report.subtitle =
+        dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
-    IdList ids;
+    meet_entry_reports::IdList ids;
     for (const MeetEntry& entry : entries) {
         ids.add(entry.athleteID);
         for (const std::optional<QUuid>& leg : entry.relayLegs)
@@ -435,36 +447,38 @@ HTMLReport entriesNameReport(const ReportContext& context)
             ownEntries[*entry.athleteID].append(i);
         }
     }
-    for (const Athlete& athlete : knownAthletesByName(context, ids.ids)) {
+    for (const Athlete& athlete : meet_entry_reports::knownAthletesByName(context, ids.ids)) {
         std::vector<std::vector<ReportCell>> rows;
         for (const qsizetype i : ownEntries.value(athlete.id)) {
             const MeetEntry& entry = entries.at(i);
-            const MeetEvent* event = eventByID(*meet, entry.eventID);
+            const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
             if (!event)
                 continue;
             const EntryTime e = entryTime(athlete, *event, *meet, &entry, context.db, context.index);
-            rows.push_back({numberedEventTitle(*event, context), entryTimeSeedText(e), e.proof, heatLaneText(entry),
-                            entryFlagsText(entry)});
+            rows.push_back({meet_entry_reports::numberedEventTitle(*event, context), entryTimeSeedText(e), e.proof,
+                            heatLaneText(entry), entryFlagsText(entry)});
         }
         if (relayRows)
             for (const qsizetype i : relayEntries.value(athlete.id)) {
                 const MeetEntry& entry = entries.at(i);
-                const MeetEvent* event = eventByID(*meet, entry.eventID);
+                const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
                 if (!event)
                     continue;
-                rows.push_back({numberedEventTitle(*event, context) + QStringLiteral(" '") + entry.relayLetter
-                                    + QLatin1Char('\''),
+                rows.push_back({meet_entry_reports::numberedEventTitle(*event, context) + QStringLiteral(" '") +
+                                    entry.relayLetter + QLatin1Char('\''),
                                 relaySeedText(entry, *event),
-                                QStringLiteral("relay leg ") + QString::number(legPosition(entry.relayLegs, athlete.id)),
+                                QStringLiteral("relay leg ") +
+                                    QString::number(meet_entry_reports::legPosition(entry.relayLegs, athlete.id)),
                                 heatLaneText(entry), entry.isExhibition ? QStringLiteral("Exh") : QString()});
             }
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
                            + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
-        report.addTable(texts({"Event", "Entry time", "Proof of time", "Heat/Lane", ""}), std::move(rows),
-                        align({"l", "r", "l", "c", "l"}), QStringLiteral("compact"), std::nullopt,
-                        texts({"Event", "Entry time", "Proof of time", "Heat/Lane", "Flags"}));
+        report.addTable(meet_entry_reports::texts({"Event", "Entry time", "Proof of time", "Heat/Lane", ""}),
+                        std::move(rows), meet_entry_reports::align({"l", "r", "l", "c", "l"}),
+                        QStringLiteral("compact"), std::nullopt,
+                        meet_entry_reports::texts({"Event", "Entry time", "Proof of time", "Heat/Lane", "Flags"}));
     }
     return report;
 }
@@ -479,25 +493,26 @@ HTMLReport entriesSheetReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Entries Spreadsheet"), QStringLiteral("Entries Spreadsheet"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot +
+                      courseOptionLabel(meet->courseMode.raw);
     if (const QString filters = context.filterDescription(); !filters.isEmpty())
-        report.subtitle += kDot + filters;
+        report.subtitle += meet_entry_reports::kDot + filters;
     report.landscape = true;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     std::vector<MeetEvent> events;
     for (const MeetEvent& event : meet->entryEvents())
-        if (eventPassesGender(event, context))
+        if (meet_entry_reports::eventPassesGender(event, context))
             events.push_back(event);
 
-    IdList ids;
+    meet_entry_reports::IdList ids;
     for (const MeetEntry& entry : entries) {
         ids.add(entry.athleteID);
         for (size_t i = 0; i < std::min<size_t>(entry.relayLegs.size(), 4); ++i)
             ids.add(entry.relayLegs[i]);
     }
     QList<Athlete> athletes;
-    for (const Athlete& athlete : knownAthletesByName(context, ids.ids))
+    for (const Athlete& athlete : meet_entry_reports::knownAthletesByName(context, ids.ids))
         if (context.athletePassesFilters(athlete))
             athletes.append(athlete);
 
@@ -515,7 +530,7 @@ HTMLReport entriesSheetReport(const ReportContext& context)
                 QStringList legs;
                 for (const MeetEntry& entry : entries)
                     if (entry.eventID == event.id && entry.isRelay)
-                        if (const qsizetype at = legPosition(entry.relayLegs, athlete.id))
+                        if (const qsizetype at = meet_entry_reports::legPosition(entry.relayLegs, athlete.id))
                             legs << entry.relayLetter + QStringLiteral("\u00B7") + QString::number(at);
                 if (!legs.isEmpty())
                     ++columnCounts[c];
@@ -594,7 +609,7 @@ HTMLReport feesReport(const ReportContext& context)
     const MeetFees& fees = meet->fees;
     const double surcharge = fees.useCustomFees ? fees.customSurcharge : fees.athleteSurcharge;
     const auto entryFee = [&](const MeetEntry& entry) {
-        const MeetEvent* event = eventByID(*meet, entry.eventID);
+        const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
         if (!event)
             return 0.0;
         if (fees.useCustomFees)
@@ -605,13 +620,13 @@ HTMLReport feesReport(const ReportContext& context)
     };
 
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
-    IdList ids;
+    meet_entry_reports::IdList ids;
     for (const MeetEntry& entry : entries)
         ids.add(entry.athleteID);
     qint64 individualTotal = 0;
     double athletesSum = 0;
     std::vector<std::vector<ReportCell>> rows;
-    for (const Athlete& athlete : knownAthletesByName(context, ids.ids)) {
+    for (const Athlete& athlete : meet_entry_reports::knownAthletesByName(context, ids.ids)) {
         qint64 count = 0;
         double eventFees = 0;
         for (const MeetEntry& entry : entries)
@@ -625,8 +640,8 @@ HTMLReport feesReport(const ReportContext& context)
         rows.push_back({athlete.displayName(), QString::number(count), fixedNumberText(eventFees, 2),
                         fixedNumberText(surcharge, 2), fixedNumberText(total, 2)});
     }
-    report.addTable(texts({"Athlete", "Entries", "Event fees", "Surcharge", "Total"}), std::move(rows),
-                    align({"l", "r", "r", "r", "r"}), QStringLiteral("compact"));
+    report.addTable(meet_entry_reports::texts({"Athlete", "Entries", "Event fees", "Surcharge", "Total"}),
+                    std::move(rows), meet_entry_reports::align({"l", "r", "r", "r", "r"}), QStringLiteral("compact"));
     if (!context.columnOn(QStringLiteral("Totals")))
         return report;
     qint64 relayCount = 0;
@@ -668,7 +683,7 @@ std::optional<QStringList> multiMeetRow(const ReportContext& context, const Athl
     for (const Meet& meet : meets) {
         qint64 count = 0;
         for (const MeetEntry& entry : context.index.entriesByMeet.value(meet.id))
-            if (!entry.isRelayOnly && namesAthlete(entry, athlete.id))
+            if (!entry.isRelayOnly && meet_entry_reports::namesAthlete(entry, athlete.id))
                 ++count;
         total += count;
         row << (count > 0 ? QString::number(count) : QString());
@@ -691,7 +706,7 @@ HTMLReport multiMeetReport(const ReportContext& context)
     QStringList headers{QStringLiteral("Athlete")};
     QStringList aligns{QStringLiteral("l")};
     for (const Meet& meet : meets) {
-        headers << leadingCharacters(meet.name, 15) + QLatin1Char('\n') + slashDate(meet.startDate);
+        headers << leadingCharacters(meet.name, 15) + QLatin1Char('\n') + meet_entry_reports::slashDate(meet.startDate);
         aligns << QStringLiteral("r");
     }
     headers << QStringLiteral("Total");
@@ -715,9 +730,10 @@ HTMLReport splitSheetsReport(const ReportContext& context)
         return report;
     const Course course = courseFromCode(meet->courseMode.raw.left(1));
     const Team* team = context.team();
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + reportCourseWord(course);
+    report.subtitle =
+        dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + reportCourseWord(course);
     if (team)
-        report.subtitle += kDot + team->name;
+        report.subtitle += meet_entry_reports::kDot + team->name;
     report.landscape = false;
     report.parts << ReportCatalog::splitBoxStyle();
 
@@ -725,9 +741,9 @@ HTMLReport splitSheetsReport(const ReportContext& context)
     const qint64 pool = course == Course::lcm ? 50 : 25;
     bool anySheet = false;
     for (const MeetEvent& event : meet->entryEvents()) {
-        if (event.isDiving() || !eventPassesGender(event, context))
+        if (event.isDiving() || !meet_entry_reports::eventPassesGender(event, context))
             continue;
-        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
@@ -746,8 +762,8 @@ HTMLReport splitSheetsReport(const ReportContext& context)
             "<table class=\"grid splits\"><thead><tr><th>Swimmer / Relay</th><th class=\"ar\">Seed</th><th "
             "class=\"ac\">H/L</th><th>Splits</th></tr></thead><tbody>");
         for (const MeetEntry& entry : ofEvent)
-            sheet += event.isRelay ? relaySplitRow(context, entry, event, *meet, plan, pool)
-                                   : individualSplitRow(context, entry, event, *meet, plan, pool);
+            sheet += event.isRelay ? meet_entry_reports::relaySplitRow(context, entry, event, *meet, plan, pool)
+                                   : meet_entry_reports::individualSplitRow(context, entry, event, *meet, plan, pool);
         sheet += QStringLiteral("</tbody></table>");
         sheet.remove(QChar(0x1F));
         report.parts << sheet;
@@ -800,10 +816,11 @@ HTMLReport dualLineupReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Dual Meet Lineup"), QStringLiteral("Dual Meet Lineup"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + context.filterDescription();
+    report.subtitle =
+        dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
     for (const MeetEvent& event : meet->entryEvents()) {
-        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
+        QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
@@ -815,9 +832,11 @@ HTMLReport dualLineupReport(const ReportContext& context)
             const QStringList cells = dualLineupRow(entry, context, event, *meet);
             rows.emplace_back(cells.cbegin(), cells.cend());
         }
-        report.addTable(texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", ""}), std::move(rows),
-                        align({"c", "c", "l", "r", "l", "r", "c"}), QStringLiteral("compact"), std::nullopt,
-                        texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", "Flags"}));
+        report.addTable(
+            meet_entry_reports::texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", ""}),
+            std::move(rows), meet_entry_reports::align({"c", "c", "l", "r", "l", "r", "c"}), QStringLiteral("compact"),
+            std::nullopt,
+            meet_entry_reports::texts({"Heat", "Lane", "Swimmer / Relay", "Age", "Team", "Entry time", "Flags"}));
     }
     return report;
 }

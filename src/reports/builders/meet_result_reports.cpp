@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace meet_result_reports {
 namespace {
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
@@ -128,6 +129,7 @@ QString numberPrefix(qint64 eventNumber)
 const Round kRoundOrder[] = {Round::final, Round::prelim, Round::semi, Round::swimOff, Round::timeTrial};
 
 } // namespace
+} // namespace meet_result_reports
 
 bool resultMatchesTeam(const ReportContext& context, const SwimResult& result)
 {
@@ -141,7 +143,8 @@ bool resultMatchesTeam(const ReportContext& context, const SwimResult& result)
 
 qint64 resultEventOrderNumber(const SwimResult& result)
 {
-    return strokeIndex(result.stroke) * 10000 + result.distance + (result.isRelay ? 110000 : 10000);
+    return meet_result_reports::strokeIndex(result.stroke) * 10000 + result.distance +
+           (result.isRelay ? 110000 : 10000);
 }
 
 QString resultRoundWord(Round round)
@@ -185,7 +188,7 @@ bool resultsEventSwimPrecedes(const SwimResult& a, const SwimResult& b)
 
 std::vector<ReportCell> resultsEventRow(const ReportContext& context, const SwimResult& result, bool showDelta)
 {
-    const QString team = resultTeamCode(context, result);
+    const QString team = meet_result_reports::resultTeamCode(context, result);
     QString name;
     if (result.isRelay) {
         name = escapedHtml(team + QStringLiteral(" '") + result.relayLetter + QLatin1Char('\''));
@@ -200,9 +203,9 @@ std::vector<ReportCell> resultsEventRow(const ReportContext& context, const Swim
 
     QString time;
     if (result.isDiving()) {
-        time = twoDecimals(result.divePointsTotal);
+        time = meet_result_reports::twoDecimals(result.divePointsTotal);
     } else if (result.status == ResultStatus::ok) {
-        time = swimTimeText(result);
+        time = meet_result_reports::swimTimeText(result);
         if (result.isExhibition)
             time += QStringLiteral(" X");
     } else {
@@ -213,16 +216,16 @@ std::vector<ReportCell> resultsEventRow(const ReportContext& context, const Swim
 
     const bool deltaShown = showDelta && result.time > 0 && !result.isDiving() && result.status == ResultStatus::ok
                             && !result.isRelay;
-    return {placeText(result.place),
+    return {meet_result_reports::placeText(result.place),
             ReportCell::html(name),
             result.isRelay ? QString() : QString::number(result.ageAtMeet),
             team,
-            seedText(result),
+            meet_result_reports::seedText(result),
             time,
-            pointsText(result.points),
-            heatLaneText(result),
-            reactionText(result.reactionTime),
-            deltaShown ? deltaText(context, result) : QString(),
+            meet_result_reports::pointsText(result.points),
+            meet_result_reports::heatLaneText(result),
+            meet_result_reports::reactionText(result.reactionTime),
+            deltaShown ? meet_result_reports::deltaText(context, result) : QString(),
             context.includeSplits ? splitsCell(result.splits, result.time, context.splitStyle) : ReportCell()};
 }
 
@@ -236,11 +239,11 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Results by Event"), QStringLiteral("Meet Results"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + meet->location + kMiddleDot
-                      + context.filterDescription();
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_result_reports::kMiddleDot + meet->location +
+                      meet_result_reports::kMiddleDot + context.filterDescription();
 
     QList<SwimResult> kept;
-    for (const SwimResult& result : meetResults(context, *meet))
+    for (const SwimResult& result : meet_result_reports::meetResults(context, *meet))
         if (resultMatchesTeam(context, result))
             kept.append(result);
     ResultGroups groups = groupResultsByEvent(kept);
@@ -260,12 +263,12 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
     const Preferences& preferences = context.db.preferences;
     for (const auto& [key, results] : groups) {
         const SwimResult& model = results.front();
-        report.addHeading3(numberPrefix(model.eventNumber)
+        report.addHeading3(meet_result_reports::numberPrefix(model.eventNumber)
                            + eventOfSwim(model).title(preferences.genderDesignation, preferences.openDesignation));
         const QString timeHeader = model.isDiving() ? QStringLiteral("Points") : QStringLiteral("Time");
         const bool severalRounds = std::any_of(results.begin(), results.end(),
                                                [&model](const SwimResult& r) { return r.round != model.round; });
-        for (const Round round : kRoundOrder) {
+        for (const Round round : meet_result_reports::kRoundOrder) {
             std::vector<SwimResult> swims;
             for (const SwimResult& result : results)
                 if (result.round == round)
@@ -299,6 +302,7 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Meet results by name
 
+namespace meet_result_reports {
 namespace {
 
 std::vector<ReportCell> resultsNameIndividualRow(const ReportContext& context, const SwimResult& result)
@@ -351,6 +355,7 @@ std::vector<ReportCell> resultsNameRelayRow(const SwimResult& relay, const QUuid
 }
 
 } // namespace
+} // namespace meet_result_reports
 
 HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
 {
@@ -359,9 +364,10 @@ HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Results by Name"), QStringLiteral("Meet Results"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + context.filterDescription();
+    report.subtitle =
+        dateRangeText(meet->startDate, meet->endDate) + meet_result_reports::kMiddleDot + context.filterDescription();
 
-    const QList<SwimResult> results = meetResults(context, *meet);
+    const QList<SwimResult> results = meet_result_reports::meetResults(context, *meet);
     // Every swimmer of the meet, in the order they first appear.
     QList<QUuid> ids;
     QSet<QUuid> seen;
@@ -396,12 +402,12 @@ HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
         });
         std::vector<std::vector<ReportCell>> rows;
         for (const SwimResult& result : own)
-            rows.push_back(resultsNameIndividualRow(context, result));
+            rows.push_back(meet_result_reports::resultsNameIndividualRow(context, result));
         if (relaySwims)
             for (const SwimResult& result : results)
                 if (result.isRelay
                     && std::find(result.relayLegs.begin(), result.relayLegs.end(), athlete.id) != result.relayLegs.end())
-                    rows.push_back(resultsNameRelayRow(result, athlete.id));
+                    rows.push_back(meet_result_reports::resultsNameRelayRow(result, athlete.id));
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
@@ -432,12 +438,13 @@ HTMLReport ReportCatalog::noShowsReport(const ReportContext& context)
     if (!meet)
         return report;
     std::vector<std::vector<ReportCell>> rows;
-    for (const SwimResult& result : meetResults(context, *meet)) {
+    for (const SwimResult& result : meet_result_reports::meetResults(context, *meet)) {
         if (result.status == ResultStatus::ok || !resultMatchesTeam(context, result))
             continue;
-        rows.push_back({result.isRelay ? relayOwnTeamLabel(context, result) : context.index.athleteName(result.athleteID),
-                        eventName(result), resultRoundWord(result.round), resultStatusWord(result.status),
-                        result.dqCode, result.judgesDecision});
+        rows.push_back({result.isRelay ? meet_result_reports::relayOwnTeamLabel(context, result)
+                                       : context.index.athleteName(result.athleteID),
+                        meet_result_reports::eventName(result), resultRoundWord(result.round),
+                        resultStatusWord(result.status), result.dqCode, result.judgesDecision});
     }
     const bool none = rows.empty();
     report.addTable({QStringLiteral("Athlete / Relay"), QStringLiteral("Event"), QStringLiteral("Round"),
@@ -458,7 +465,7 @@ HTMLReport ReportCatalog::awardLabelsReport(const ReportContext& context)
     if (!meet)
         return report;
     std::vector<SwimResult> swims;
-    for (const SwimResult& result : meetResults(context, *meet))
+    for (const SwimResult& result : meet_result_reports::meetResults(context, *meet))
         if (result.place >= 1 && result.place <= context.topN && result.status == ResultStatus::ok
             && resultMatchesTeam(context, result))
             swims.push_back(result);
@@ -473,20 +480,20 @@ HTMLReport ReportCatalog::awardLabelsReport(const ReportContext& context)
     for (const SwimResult& swim : swims) {
         QString name;
         if (swim.isRelay) {
-            name = relayOwnTeamLabel(context, swim) + QStringLiteral(" Relay");
+            name = meet_result_reports::relayOwnTeamLabel(context, swim) + QStringLiteral(" Relay");
         } else {
             const Athlete* athlete = context.athlete(swim.athleteID);
             name = athlete ? athlete->displayName() : QStringLiteral("\u2014");
         }
         QString time;
         if (swim.isDiving())
-            time = twoDecimals(swim.divePointsTotal) + QStringLiteral(" pts");
+            time = meet_result_reports::twoDecimals(swim.divePointsTotal) + QStringLiteral(" pts");
         else if (!(swim.time > 0))
             time = QStringLiteral("NT");
         else
             time = resultTimeWithCourse(swim.time, swim.course);
         text += QStringLiteral("<div class=\"label\"><b>") + escapedHtml(name) + QStringLiteral("</b><br>")
-                + escapedHtml(meet->name) + QStringLiteral("<br>") + escapedHtml(eventName(swim))
+                + escapedHtml(meet->name) + QStringLiteral("<br>") + escapedHtml(meet_result_reports::eventName(swim))
                 + QStringLiteral(" \u2014 Place ") + QString::number(swim.place) + QStringLiteral("<br>") + time
                 + QStringLiteral("  ") + date + QStringLiteral("</div>");
     }

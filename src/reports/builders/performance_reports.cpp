@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace performance_reports {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -316,20 +317,21 @@ const RecordSet* chosenRecordSet(const ReportContext& context)
 }
 
 } // namespace
+} // namespace performance_reports
 
 // ---------------------------------------------------------------------------
 
 HTMLReport topTimesNameReport(const ReportContext& context)
 {
-    HTMLReport report =
-        startReport(context, QStringLiteral("Top Times by Name \u2014 ") + reportCourseWord(reportCourse(context)));
-    const std::vector<EventKey> events = individualEventKeys(context);
+    HTMLReport report = startReport(context, QStringLiteral("Top Times by Name \u2014 ") +
+                                                 reportCourseWord(performance_reports::reportCourse(context)));
+    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
     const BestTimeOptions options = context.topTimesOptions();
     for (const Athlete& athlete : context.athletes()) {
         std::vector<std::vector<ReportCell>> rows;
         for (const EventKey& key : events)
             if (const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options))
-                rows.push_back(topTimesNameRow(context, athlete, key, *best));
+                rows.push_back(performance_reports::topTimesNameRow(context, athlete, key, *best));
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
@@ -341,9 +343,9 @@ HTMLReport topTimesNameReport(const ReportContext& context)
         QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"), QStringLiteral("l"),
                           QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
         if (!context.includeSplits)
-            removeColumn(6, headers, align, keys, rows);
+            performance_reports::removeColumn(6, headers, align, keys, rows);
         if (!context.standardSetID)
-            removeColumn(2, headers, align, keys, rows);
+            performance_reports::removeColumn(2, headers, align, keys, rows);
         report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);
     }
     return report;
@@ -359,7 +361,8 @@ std::vector<ReportCell> topTimesRelayRow(qsizetype position, const SwimResult& r
         date = sharedSlashDateFormatter().string(meet->startDate);
     return {
         QString::number(position + 1),
-        teamCodeOf(context, result.teamID) + QStringLiteral(" '") + result.relayLetter + QLatin1Char('\''),
+        performance_reports::teamCodeOf(context, result.teamID) + QStringLiteral(" '") + result.relayLetter +
+            QLatin1Char('\''),
         displaySwimTime(result.time),
         context.resultRelayLegNames(result),
         meet ? meet->name : QString(),
@@ -369,12 +372,12 @@ std::vector<ReportCell> topTimesRelayRow(qsizetype position, const SwimResult& r
 
 HTMLReport topTimesEventReport(const ReportContext& context)
 {
-    HTMLReport report =
-        startReport(context, QStringLiteral("Top Times by Event \u2014 ") + reportCourseWord(reportCourse(context)));
+    HTMLReport report = startReport(context, QStringLiteral("Top Times by Event \u2014 ") +
+                                                 reportCourseWord(performance_reports::reportCourse(context)));
     const BestTimeOptions options = context.topTimesOptions();
     const std::vector<EventKey> keys = context.resultEventKeys();
     const QList<Athlete> athletes = context.athletes();
-    const qsizetype limit = listLimit(context.topN);
+    const qsizetype limit = performance_reports::listLimit(context.topN);
     std::vector<Gender> genders;
     if (context.gender)
         genders.push_back(*context.gender);
@@ -403,18 +406,20 @@ HTMLReport topTimesEventReport(const ReportContext& context)
         for (const EventKey& key : keys) {
             if (key.isRelay)
                 continue;
-            std::vector<RankedBest> ranked;
+            std::vector<performance_reports::RankedBest> ranked;
             for (const Athlete& a : section)
                 if (const std::optional<BestTime> best = context.topTime(a, key.stroke, key.distance, options))
                     ranked.push_back({a, *best});
             if (ranked.empty())
                 continue;
             std::stable_sort(ranked.begin(), ranked.end(),
-                             [](const RankedBest& a, const RankedBest& b) { return a.best.time < b.best.time; });
+                             [](const performance_reports::RankedBest& a, const performance_reports::RankedBest& b) {
+                                 return a.best.time < b.best.time;
+                             });
             report.addHeading3(key.displayName());
             std::vector<std::vector<ReportCell>> rows;
             for (qsizetype i = 0; i < qsizetype(ranked.size()) && i < limit; ++i)
-                rows.push_back(topTimesEventRow(context, i, ranked[size_t(i)], gender, key));
+                rows.push_back(performance_reports::topTimesEventRow(context, i, ranked[size_t(i)], gender, key));
             report.addTable(individualHeaders, std::move(rows), individualAlign, QStringLiteral("compact"));
         }
         if (!context.includeRelays)
@@ -422,7 +427,7 @@ HTMLReport topTimesEventReport(const ReportContext& context)
         for (const EventKey& key : keys) {
             if (!key.isRelay)
                 continue;
-            const QList<SwimResult> swims = topRelaySwims(context, gender, key);
+            const QList<SwimResult> swims = performance_reports::topRelaySwims(context, gender, key);
             if (swims.isEmpty())
                 continue;
             report.addHeading3(key.displayName());
@@ -437,9 +442,11 @@ HTMLReport topTimesEventReport(const ReportContext& context)
 
 HTMLReport topTimesSheetReport(const ReportContext& context)
 {
-    HTMLReport report = startReport(
-        context, QStringLiteral("Top Times Spreadsheet \u2014 ") + reportCourseWord(reportCourse(context)), true);
-    const std::vector<EventKey> events = individualEventKeys(context);
+    HTMLReport report = startReport(context,
+                                    QStringLiteral("Top Times Spreadsheet \u2014 ") +
+                                        reportCourseWord(performance_reports::reportCourse(context)),
+                                    true);
+    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
     const BestTimeOptions options = context.topTimesOptions();
     QStringList headers{QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
                         QStringLiteral("Group")};
@@ -453,7 +460,7 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : context.athletes()) {
         std::vector<ReportCell> row{athlete.displayName(), QString::number(athlete.age),
-                                    teamCodeOf(context, athlete.teamID), athlete.groupCode};
+                                    performance_reports::teamCodeOf(context, athlete.teamID), athlete.groupCode};
         for (const EventKey& key : events) {
             const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
             QString cell;
@@ -473,7 +480,7 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
 HTMLReport seasonSheetReport(const ReportContext& context)
 {
     const EventKey event = context.eventKey.value_or(EventKey{Stroke::free, 100, false});
-    const Course course = reportCourse(context);
+    const Course course = performance_reports::reportCourse(context);
     HTMLReport report = startReport(context,
                                     QStringLiteral("Seasonal Spreadsheet \u2014 ") + event.displayName()
                                         + QStringLiteral(" (") + reportCourseWord(course) + QLatin1Char(')'),
@@ -570,16 +577,17 @@ HTMLReport improvementReport(const ReportContext& context)
         const std::optional<QUuid> teamID = r.teamID ? r.teamID : athlete->teamID;
         QString delta = QStringLiteral("first swim");
         if (previous)
-            delta = (change >= 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDecimals(std::abs(change));
+            delta = (change >= 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                    performance_reports::twoDecimals(std::abs(change));
         lines.push_back({athlete->displayName(),
                          {
                              athlete->displayName(),
                              QString::number(r.ageAtMeet >= 1 ? r.ageAtMeet : athlete->age),
-                             teamCodeOf(context, teamID),
+                             performance_reports::teamCodeOf(context, teamID),
                              EventKey{r.stroke, r.distance, false}.shortName(),
-                             roundWord(r.round),
+                             performance_reports::roundWord(r.round),
                              displaySwimTime(r.time) + rawValue(r.course),
-                             previous ? displaySwimTime(*previous) : kEmDash,
+                             previous ? displaySwimTime(*previous) : performance_reports::kEmDash,
                              delta,
                              lifetimeBest ? ReportCell::html(QStringLiteral("<span class=\"best\">BEST</span>"))
                                           : ReportCell(),
@@ -600,7 +608,7 @@ HTMLReport improvementReport(const ReportContext& context)
                      QStringLiteral("c")},
                     QStringLiteral("compact"), std::nullopt, keys);
     report.addNote(QString::number(bests) + QStringLiteral(" lifetime bests \u00B7 total time dropped ")
-                   + twoDecimals(dropped) + QLatin1Char('s'));
+                   + performance_reports::twoDecimals(dropped) + QLatin1Char('s'));
     return report;
 }
 
@@ -652,8 +660,9 @@ HTMLReport highPointReport(const ReportContext& context)
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto& [athlete, tally] = ranked[i];
         rows.push_back({QString::number(i + 1), athlete.displayName(), QString::number(athlete.age),
-                        teamCodeOf(context, athlete.teamID), QString::asprintf("%.1f", tally.points),
-                        QString::number(tally.swims), QString::number(tally.legs)});
+                        performance_reports::teamCodeOf(context, athlete.teamID),
+                        QString::asprintf("%.1f", tally.points), QString::number(tally.swims),
+                        QString::number(tally.legs)});
     }
     report.addTable({QStringLiteral("#"), QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
                      QStringLiteral("Points"), QStringLiteral("Ind swims"), QStringLiteral("Relay legs")},
@@ -668,10 +677,10 @@ HTMLReport highPointReport(const ReportContext& context)
 
 HTMLReport powerPointsReport(const ReportContext& context)
 {
-    const Course course = reportCourse(context);
-    HTMLReport report =
-        startReport(context, QStringLiteral("Points System \u2014 ") + pointsTableName(context.pointsTable));
-    report.subtitle = reportCourseWord(course) + kDot + context.filterDescription();
+    const Course course = performance_reports::reportCourse(context);
+    HTMLReport report = startReport(context, QStringLiteral("Points System \u2014 ") +
+                                                 performance_reports::pointsTableName(context.pointsTable));
+    report.subtitle = reportCourseWord(course) + performance_reports::kDot + context.filterDescription();
     const BestTimeOptions options = context.topTimesOptions();
     struct Line {
         Athlete athlete;
@@ -680,7 +689,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
         BestTime best;
     };
     std::vector<Line> lines;
-    const std::vector<EventKey> events = individualEventKeys(context);
+    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
     for (const Athlete& athlete : context.athletes()) {
         const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         for (const EventKey& key : events) {
@@ -688,7 +697,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
                 detail::fastestAcceptedSwim(swims, key.stroke, key.distance, course, context.index, options);
             if (!swim)
                 continue;
-            const double points = powerPoints(context, athlete, key, swim->time, course);
+            const double points = performance_reports::powerPoints(context, athlete, key, swim->time, course);
             if (!(points > 0))
                 continue;
             lines.push_back({athlete, key.shortName(), points, detail::unconvertedBestTime(*swim, context.index)});
@@ -699,7 +708,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         rows.push_back({QString::number(i + 1), line.athlete.displayName(), QString::number(line.athlete.age),
-                        teamCodeOf(context, line.athlete.teamID), line.event,
+                        performance_reports::teamCodeOf(context, line.athlete.teamID), line.event,
                         displaySwimTime(line.best.time) + rawValue(line.best.course),
                         QString::number(qint64(line.points)), line.best.meetName, topTimeDateText(line.best)});
     }
@@ -711,7 +720,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
                      QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("r"), QStringLiteral("l"),
                      QStringLiteral("l")},
                     QStringLiteral("compact"));
-    report.addNote(pointsTableNote(context.pointsTable));
+    report.addNote(performance_reports::pointsTableNote(context.pointsTable));
     // No table ships with the program, so an empty ranking needs a reason.
     if (context.pointsTable == PowerPointsTable::nisca && NISCATable::shared().rowCount() == 0)
         report.addParagraph(QStringLiteral("No NISCA table is loaded; import one under Preferences."), QString());
@@ -744,7 +753,7 @@ HTMLReport predictReport(const ReportContext& context)
 
     QStringList codes;
     for (const QUuid& id : teamIDs)
-        codes << teamCodeOf(context, id);
+        codes << performance_reports::teamCodeOf(context, id);
     report.subtitle = codes.join(QStringLiteral(" vs "));
 
     const std::vector<PredictedEvent> events = predictMeet(*meet, teamIDs, context.perTeam, individualPoints,
@@ -780,7 +789,8 @@ HTMLReport predictReport(const ReportContext& context)
         QStringList items;
         for (const auto& [code, total] : ranking())
             items << code + QLatin1Char(' ') + QString::asprintf("%.0f", total);
-        report.addParagraph(QStringLiteral("Running score: ") + items.join(kDot), QStringLiteral("muted"));
+        report.addParagraph(QStringLiteral("Running score: ") + items.join(performance_reports::kDot),
+                            QStringLiteral("muted"));
     }
     report.addHeading2(QStringLiteral("Predicted Final Score"));
     std::vector<std::vector<ReportCell>> rows;
@@ -812,13 +822,14 @@ HTMLReport goalsReport(const ReportContext& context)
             if (best) {
                 const double behind = best->time - goal.time;
                 gap = behind <= 0 ? ReportCell::html(QStringLiteral("<span class=\"best\">achieved</span>"))
-                                  : ReportCell(twoDecimals(behind));
+                                  : ReportCell(performance_reports::twoDecimals(behind));
             }
             const QString courseText = goal.course == Course::scy   ? QStringLiteral("SCY")
                                        : goal.course == Course::scm ? QStringLiteral("SCM")
                                                                     : QStringLiteral("LCM");
             rows.push_back({EventKey{goal.stroke, goal.distance, false}.displayName(), courseText,
-                            displaySwimTime(goal.time, true), best ? displaySwimTime(best->time) : kEmDash, gap});
+                            displaySwimTime(goal.time, true),
+                            best ? displaySwimTime(best->time) : performance_reports::kEmDash, gap});
         }
         report.addTable({QStringLiteral("Event"), QStringLiteral("Course"), QStringLiteral("Goal"),
                          QStringLiteral("Current Best"), QStringLiteral("Gap")},
@@ -848,7 +859,7 @@ HTMLReport standardsReport(const ReportContext& context)
     for (const QString& part : {set->year, set->description})
         if (!part.isEmpty())
             subtitle << part;
-    report.subtitle = subtitle.join(kDot);
+    report.subtitle = subtitle.join(performance_reports::kDot);
 
     std::vector<Course> courses;
     if (context.course)
@@ -863,7 +874,7 @@ HTMLReport standardsReport(const ReportContext& context)
             align << QStringLiteral("r");
         }
 
-    for (const Gender gender : kSetGenders) {
+    for (const Gender gender : performance_reports::kSetGenders) {
         std::vector<StandardRow> rows;
         for (const StandardRow& row : set->rows)
             if (row.gender == gender)
@@ -894,7 +905,7 @@ HTMLReport standardsReport(const ReportContext& context)
                 std::vector<ReportCell> line{EventKey{row.stroke, row.distance, row.isRelay}.shortName()};
                 for (const Course course : courses)
                     for (qsizetype d = 0; d < qsizetype(set->designators.size()); ++d)
-                        line.push_back(standardCell(row, qsizetype(course), d));
+                        line.push_back(performance_reports::standardCell(row, qsizetype(course), d));
                 cells.push_back(std::move(line));
             }
             report.addTable(headers, std::move(cells), align, QStringLiteral("compact"));
@@ -905,17 +916,17 @@ HTMLReport standardsReport(const ReportContext& context)
 
 HTMLReport recordsReport(const ReportContext& context)
 {
-    const RecordSet* set = chosenRecordSet(context);
+    const RecordSet* set = performance_reports::chosenRecordSet(context);
     if (!set)
         return HTMLReport(QStringLiteral("Records"), QStringLiteral("No set selected"));
     HTMLReport report = startReport(context, QStringLiteral("Records \u2014 ") + set->name);
-    report.subtitle = reportCourseWord(set->course) + kDot + set->year;
+    report.subtitle = reportCourseWord(set->course) + performance_reports::kDot + set->year;
     const QStringList headers{QStringLiteral("Age"),  QStringLiteral("Event"), QStringLiteral("Time"),
                               QStringLiteral("Holder"), QStringLiteral("Team"), QStringLiteral("Date"),
                               QStringLiteral("Meet"), QString()};
     QStringList keys = headers;
     keys.last() = QStringLiteral("Leg");
-    for (const Gender gender : kSetGenders) {
+    for (const Gender gender : performance_reports::kSetGenders) {
         std::vector<RecordRow> rows;
         for (const RecordRow& row : set->rows)
             if (row.gender == gender)
@@ -934,9 +945,9 @@ HTMLReport recordsReport(const ReportContext& context)
             if (!row.relayNames.isEmpty())
                 holder += QStringLiteral(" (") + row.relayNames + QLatin1Char(')');
             cells.push_back({ageRangeLabel(row.lowAge, row.highAge), row.eventName(),
-                             recordValueText(row.time, row.stroke), holder, row.team,
+                             performance_reports::recordValueText(row.time, row.stroke), holder, row.team,
                              row.date ? sharedSlashDateFormatter().string(*row.date) : QString(), row.meetName,
-                             recordLegText(row.legType)});
+                             performance_reports::recordLegText(row.legType)});
         }
         report.addTable(headers, std::move(cells),
                         {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
@@ -948,13 +959,13 @@ HTMLReport recordsReport(const ReportContext& context)
 
 HTMLReport recordMatchReport(const ReportContext& context)
 {
-    const RecordSet* set = chosenRecordSet(context);
+    const RecordSet* set = performance_reports::chosenRecordSet(context);
     if (!set)
         return HTMLReport(QStringLiteral("Record Match"), QStringLiteral("No record set selected"));
     HTMLReport report = startReport(context, QStringLiteral("Record Match \u2014 ") + set->name);
     report.subtitle = reportCourseWord(set->course);
     if (const Meet* meet = context.meet())
-        report.subtitle += kDot + meet->name;
+        report.subtitle += performance_reports::kDot + meet->name;
     // The window starts at `since` and has no end: a record stands until a
     // later swim beats it.
     const std::vector<RecordMatch> matches =
@@ -965,9 +976,10 @@ HTMLReport recordMatchReport(const ReportContext& context)
         const QString newValue =
             r.isDiving() ? QString::asprintf("%.2f", r.divePointsTotal) : displaySwimTime(r.time);
         rows.push_back({match.record.eventName(), ageRangeLabel(match.record.lowAge, match.record.highAge),
-                        rawValue(match.record.gender), newValue, match.athleteName, meetNameOf(context, r.meetID),
-                        recordValueText(match.record.time, match.record.stroke), match.record.holder,
-                        match.isTie ? QStringLiteral("TIE") : QStringLiteral("NEW")});
+                        rawValue(match.record.gender), newValue, match.athleteName,
+                        performance_reports::meetNameOf(context, r.meetID),
+                        performance_reports::recordValueText(match.record.time, match.record.stroke),
+                        match.record.holder, match.isTie ? QStringLiteral("TIE") : QStringLiteral("NEW")});
     }
     const QStringList headers{QStringLiteral("Event"),      QStringLiteral("Age"),
                               QStringLiteral("G"),          QStringLiteral("New time"),

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace result_season_reports {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -392,6 +393,7 @@ bool summaryPassesFilters(const SwimResult& r, const ReportContext& context)
 }
 
 } // namespace
+} // namespace result_season_reports
 
 HTMLReport resultsScoredReport(const ReportContext& context)
 {
@@ -401,28 +403,30 @@ HTMLReport resultsScoredReport(const ReportContext& context)
     const MeetScoring scoring = meetScores(*meet, context, context.scoringFormat);
     const QString courseCode = meet->courseMode.raw.left(1);
     HTMLReport report(QStringLiteral("Meet Results \u2014 ") + meet->name,
-                      dateRangeText(meet->startDate, meet->endDate) + kDot + meet->location
-                          + QStringLiteral(" \u00B7 Course: ") + reportCourseWord(courseFromCode(courseCode)) + kDot
-                          + scoring.label);
+                      dateRangeText(meet->startDate, meet->endDate) + result_season_reports::kDot + meet->location +
+                          QStringLiteral(" \u00B7 Course: ") + reportCourseWord(courseFromCode(courseCode)) +
+                          result_season_reports::kDot + scoring.label);
 
-    const QList<SwimResult> all = meetResults(context, *meet);
+    const QList<SwimResult> all = result_season_reports::meetResults(context, *meet);
     QList<SwimResult> shown;
     for (const SwimResult& r : all)
-        if (resultPassesFilters(r, context))
+        if (result_season_reports::resultPassesFilters(r, context))
             shown.append(r);
     ResultGroups groups = groupResultsByEvent(shown);
-    stableInsertionSort(groups, [](const auto& a, const auto& b) { return resultGroupRanksBefore(a.second, b.second); });
+    stableInsertionSort(groups, [](const auto& a, const auto& b) {
+        return result_season_reports::resultGroupRanksBefore(a.second, b.second);
+    });
     for (size_t g = 0; g < groups.size(); ++g)
         if (!groups[g].second.isEmpty())
-            addEventSection(report, context, groups[g].second, scoring.scores, groups, g);
+            result_season_reports::addEventSection(report, context, groups[g].second, scoring.scores, groups, g);
 
     if (context.columnOn(QStringLiteral("Team scores")))
-        addTeamScores(report, context, all, scoring);
+        result_season_reports::addTeamScores(report, context, all, scoring);
 
     QString legend = QStringLiteral("\u2605 lifetime best \u00B7 X exhibition (scores only when the scoring setup "
                                     "allows it)");
     if (context.includeSplits)
-        legend += kDot + splitStyleLegend(context.splitStyle);
+        legend += result_season_reports::kDot + result_season_reports::splitStyleLegend(context.splitStyle);
     report.addNote(legend);
     return report;
 }
@@ -435,15 +439,16 @@ HTMLReport medalCountReport(const ReportContext& context)
     QString subtitle = dateRangeText(meet->startDate, meet->endDate) + QStringLiteral(" \u00B7 finals");
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
-        subtitle += kDot + filters;
+        subtitle += result_season_reports::kDot + filters;
     HTMLReport report(QStringLiteral("Medal Count \u2014 ") + meet->name, subtitle);
 
-    std::vector<MedalRow> rows;
+    std::vector<result_season_reports::MedalRow> rows;
     QHash<QString, size_t> position;
-    for (const SwimResult& r : meetResults(context, *meet)) {
+    for (const SwimResult& r : result_season_reports::meetResults(context, *meet)) {
         if (r.status != ResultStatus::ok || (r.round != Round::final && r.round != Round::timeTrial))
             continue;
-        if (r.place < 1 || r.place > 3 || (r.isRelay && !context.includeRelays) || !passesGender(r, context))
+        if (r.place < 1 || r.place > 3 || (r.isRelay && !context.includeRelays) ||
+            !result_season_reports::passesGender(r, context))
             continue;
         const QString code = resultTeamCode(r, context);
         auto pos = position.constFind(code);
@@ -451,24 +456,24 @@ HTMLReport medalCountReport(const ReportContext& context)
             pos = position.insert(code, rows.size());
             rows.push_back({code});
         }
-        MedalRow& row = rows[*pos];
+        result_season_reports::MedalRow& row = rows[*pos];
         (r.place == 1 ? row.gold : r.place == 2 ? row.silver : row.bronze) += 1;
         row.points += r.points;
     }
-    stableInsertionSort(rows, medalRowRanksBefore);
+    stableInsertionSort(rows, result_season_reports::medalRowRanksBefore);
 
     std::vector<std::vector<ReportCell>> cells;
     qint64 gold = 0, silver = 0, bronze = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const MedalRow& row = rows[i];
+        const result_season_reports::MedalRow& row = rows[i];
         gold += row.gold;
         silver += row.silver;
         bronze += row.bronze;
-        cells.push_back({QString::number(i + 1), row.code.isEmpty() ? kDash : row.code, QString::number(row.gold),
-                         QString::number(row.silver), QString::number(row.bronze),
-                         ReportCell::html(QStringLiteral("<b>") + QString::number(row.total())
-                                          + QStringLiteral("</b>")),
-                         row.points > 0 ? formatPointsValue(row.points) : QString()});
+        cells.push_back(
+            {QString::number(i + 1), row.code.isEmpty() ? result_season_reports::kDash : row.code,
+             QString::number(row.gold), QString::number(row.silver), QString::number(row.bronze),
+             ReportCell::html(QStringLiteral("<b>") + QString::number(row.total()) + QStringLiteral("</b>")),
+             row.points > 0 ? formatPointsValue(row.points) : QString()});
     }
     const QStringList headers{QStringLiteral("#"),      QStringLiteral("Team"),   QStringLiteral("Gold"),
                               QStringLiteral("Silver"), QStringLiteral("Bronze"), QStringLiteral("Total"),
@@ -493,16 +498,16 @@ HTMLReport meetSummaryReport(const ReportContext& context)
     const Meet* meet = context.meet();
     if (!meet)
         return HTMLReport(QStringLiteral("Meet Summary"), QStringLiteral("No meet selected"));
-    QString subtitle = dateRangeText(meet->startDate, meet->endDate) + kDot + meet->location + kDot
-                       + courseOptionLabel(meet->courseMode.raw);
+    QString subtitle = dateRangeText(meet->startDate, meet->endDate) + result_season_reports::kDot + meet->location +
+                       result_season_reports::kDot + courseOptionLabel(meet->courseMode.raw);
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
-        subtitle += kDot + filters;
+        subtitle += result_season_reports::kDot + filters;
     HTMLReport report(QStringLiteral("Meet Summary \u2014 ") + meet->name, subtitle);
 
     QList<SwimResult> results;
-    for (const SwimResult& r : meetResults(context, *meet))
-        if (summaryPassesFilters(r, context))
+    for (const SwimResult& r : result_season_reports::meetResults(context, *meet))
+        if (result_season_reports::summaryPassesFilters(r, context))
             results.append(r);
     QList<SwimResult> individual, relays;
     for (const SwimResult& r : results) {
@@ -558,7 +563,8 @@ HTMLReport meetSummaryReport(const ReportContext& context)
         {QStringLiteral("Relays"), QString::number(relayCount)},
         {QStringLiteral("Lifetime bests"), QString::number(bests)},
         {QStringLiteral("First-time swims"), QString::number(firsts)},
-        {QStringLiteral("Time dropped"), dropped > 0 ? twoDecimals(dropped) + QStringLiteral(" s") : QString()},
+        {QStringLiteral("Time dropped"),
+         dropped > 0 ? result_season_reports::twoDecimals(dropped) + QStringLiteral(" s") : QString()},
         {QStringLiteral("DQs"), QString::number(dqs)},
         {QStringLiteral("No-shows / scratches"), QString::number(noShows)},
     });
@@ -596,10 +602,10 @@ HTMLReport meetSummaryReport(const ReportContext& context)
             std::vector<std::vector<ReportCell>> cells;
             for (size_t i = 0; i < rows.size(); ++i) {
                 const Athlete* athlete = context.index.athlete(rows[i].first);
-                cells.push_back({QString::number(i + 1), athlete ? athlete->displayName() : kDash,
-                                 athlete ? QString::number(context.age(*athlete)) : QString(),
-                                 athlete ? context.index.teamCode(athlete->teamID) : QString(),
-                                 formatPointsValue(rows[i].second)});
+                cells.push_back(
+                    {QString::number(i + 1), athlete ? athlete->displayName() : result_season_reports::kDash,
+                     athlete ? QString::number(context.age(*athlete)) : QString(),
+                     athlete ? context.index.teamCode(athlete->teamID) : QString(), formatPointsValue(rows[i].second)});
             }
             const QStringList headers{QStringLiteral("#"), QStringLiteral("Athlete"), QStringLiteral("Age"),
                                       QStringLiteral("Team"), QStringLiteral("Points")};
@@ -619,8 +625,8 @@ HTMLReport meetSummaryReport(const ReportContext& context)
         for (size_t i = 0; i < drops.size(); ++i) {
             const SwimResult& r = drops[i].first;
             cells.push_back({QString::number(i + 1), context.index.athleteName(r.athleteID),
-                             eventShortName(r.stroke, r.distance, r.isRelay), timeWithCourse(r),
-                             QStringLiteral("-") + twoDecimals(drops[i].second)});
+                             eventShortName(r.stroke, r.distance, r.isRelay), result_season_reports::timeWithCourse(r),
+                             QStringLiteral("-") + result_season_reports::twoDecimals(drops[i].second)});
         }
         report.addHeading2(QStringLiteral("Biggest time drops"));
         report.addTable({QStringLiteral("#"), QStringLiteral("Athlete"), QStringLiteral("Event"),
@@ -714,6 +720,7 @@ SeasonSwims SeasonSwimIndex::swimsOf(const Athlete& athlete) const
     return swims;
 }
 
+namespace result_season_reports {
 namespace {
 
 QString seasonTitle(const QString& title, const ReportContext& context)
@@ -760,13 +767,14 @@ QString graphemePrefix(const QString& text, qsizetype count)
 }
 
 } // namespace
+} // namespace result_season_reports
 
 QString seasonMeetColumnTitle(const Meet& meet)
 {
     QStringList kept;
     for (const QString& word : meet.name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (graphemeCount(word) > 2 && kept.size() < 2)
-            kept << graphemePrefix(word, 6);
+        if (result_season_reports::graphemeCount(word) > 2 && kept.size() < 2)
+            kept << result_season_reports::graphemePrefix(word, 6);
     QString title = kept.join(QLatin1Char(' '));
     if (title.isEmpty())
         title = meet.name;
@@ -792,7 +800,7 @@ HTMLReport seasonPointsReport(const ReportContext& context)
         if (std::any_of(results.begin(), results.end(), counted))
             meets.push_back(meet);
     }
-    HTMLReport report(seasonTitle(QStringLiteral("Season Points Total"), context),
+    HTMLReport report(result_season_reports::seasonTitle(QStringLiteral("Season Points Total"), context),
                       QStringLiteral("Season: ") + seasonRangeText(context, meets)
                           + QStringLiteral(" \u00B7 individual events only"));
     report.landscape = meets.size() > 6;
@@ -857,7 +865,8 @@ HTMLReport seasonPointsReport(const ReportContext& context)
             std::vector<ReportCell> line{row.athlete->displayName()};
             for (size_t m = 0; m < row.points.size(); ++m) {
                 meetSums[m] += row.points[m];
-                line.push_back(row.points[m] > 0 ? wholeOrOneDecimal(row.points[m]) : kDash);
+                line.push_back(row.points[m] > 0 ? result_season_reports::wholeOrOneDecimal(row.points[m])
+                                                 : result_season_reports::kDash);
             }
             line.push_back(ReportCell::html(QStringLiteral("<b class=\"best\">") + formatPointsValue(row.total)
                                             + QStringLiteral("</b>")));
@@ -867,7 +876,7 @@ HTMLReport seasonPointsReport(const ReportContext& context)
         std::vector<ReportCell> footer{word + QStringLiteral(" total \u2014 ") + QString::number(rows.size())
                                        + QStringLiteral(" athlete") + (rows.size() == 1 ? "" : "s")};
         for (double sum : meetSums)
-            footer.push_back(wholeOrOneDecimal(sum));
+            footer.push_back(result_season_reports::wholeOrOneDecimal(sum));
         footer.push_back(formatPointsValue(grand));
         report.addTable(headers, std::move(cells), align, QStringLiteral("compact"), footer);
     }
@@ -882,6 +891,7 @@ HTMLReport seasonPointsReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Season results by athlete
 
+namespace result_season_reports {
 namespace {
 
 QString roundWord(Round round)
@@ -945,12 +955,13 @@ QString plural(qint64 n, const QString& word)
 }
 
 } // namespace
+} // namespace result_season_reports
 
 HTMLReport seasonResultsReport(const ReportContext& context)
 {
     const std::vector<Meet> meets = seasonMeets(context);
-    HTMLReport report(seasonTitle(QStringLiteral("Season Results by Athlete"), context),
-                      seasonSubtitle(context, meets));
+    HTMLReport report(result_season_reports::seasonTitle(QStringLiteral("Season Results by Athlete"), context),
+                      result_season_reports::seasonSubtitle(context, meets));
     const QList<Athlete> athletes = context.athletes();
     const SeasonSwimIndex swimIndex(context, meets);
     SeasonPoints points(context);
@@ -973,8 +984,8 @@ HTMLReport seasonResultsReport(const ReportContext& context)
             SeasonSwims swims = swimIndex.swimsOf(athlete);
             if (!relaysShown)
                 swims.relays.clear();
-            std::vector<SeasonRow> rows;
-            const auto meetCells = [&context](const SwimResult& r, SeasonRow& row) {
+            std::vector<result_season_reports::SeasonRow> rows;
+            const auto meetCells = [&context](const SwimResult& r, result_season_reports::SeasonRow& row) {
                 const Meet* meet = context.index.meet(r.meetID);
                 row.date = meet ? meet->startDate : QDateTime();
                 row.eventNumber = r.eventNumber;
@@ -984,18 +995,18 @@ HTMLReport seasonResultsReport(const ReportContext& context)
             qint64 swimCount = 0;
             double pointSum = 0;
             for (const SwimResult& r : swims.individual) {
-                SeasonRow row;
+                result_season_reports::SeasonRow row;
                 meetCells(r, row);
                 const double p = points.points(r);
                 pointSum += p;
                 if (r.hasValidMark())
                     ++swimCount;
-                row.cells.push_back(eventPrefix(r)
+                row.cells.push_back(result_season_reports::eventPrefix(r)
                                     + (r.legType == LegType::leadOff ? QStringLiteral(" (lead-off)") : QString()));
-                row.cells.push_back(roundWord(r.round));
-                row.cells.push_back(seasonMarkText(r));
+                row.cells.push_back(result_season_reports::roundWord(r.round));
+                row.cells.push_back(result_season_reports::seasonMarkText(r));
                 row.cells.push_back(r.place >= 1 ? QString::number(r.place) : QString());
-                row.cells.push_back(p > 0 ? wholeOrOneDecimal(p) : QString());
+                row.cells.push_back(p > 0 ? result_season_reports::wholeOrOneDecimal(p) : QString());
                 row.cells.push_back(!r.isDiving() && isAthleteBest(r, context.index)
                                         ? ReportCell::html(QStringLiteral("<span class=\"best\">BEST</span>"))
                                         : ReportCell());
@@ -1003,7 +1014,7 @@ HTMLReport seasonResultsReport(const ReportContext& context)
             }
             qint64 legCount = 0;
             for (const SwimResult& r : swims.relays) {
-                SeasonRow row;
+                result_season_reports::SeasonRow row;
                 meetCells(r, row);
                 if (r.status == ResultStatus::ok)
                     ++legCount;
@@ -1012,20 +1023,20 @@ HTMLReport seasonResultsReport(const ReportContext& context)
                                                 - r.relayLegs.begin());
                 QString tag;
                 if (r.stroke == Stroke::im && medleyTags && leg < 4)
-                    tag = kDot + legTags[leg];
+                    tag = result_season_reports::kDot + legTags[leg];
                 const double split = r.relayLegSplits && leg < qsizetype(r.relayLegSplits->size())
                                          ? (*r.relayLegSplits)[size_t(leg)]
                                          : 0.0;
-                row.cells.push_back(eventPrefix(r) + QStringLiteral(" ('") + r.relayLetter + QStringLiteral("' leg ")
-                                    + QString::number(leg + 1) + tag + QLatin1Char(')'));
-                row.cells.push_back(roundWord(r.round));
+                row.cells.push_back(result_season_reports::eventPrefix(r) + QStringLiteral(" ('") + r.relayLetter +
+                                    QStringLiteral("' leg ") + QString::number(leg + 1) + tag + QLatin1Char(')'));
+                row.cells.push_back(result_season_reports::roundWord(r.round));
                 QString mark;
                 if (r.status != ResultStatus::ok)
                     mark = resultStatusWord(r.status);
                 else if (split > 0)
                     mark = displaySwimTime(split);
                 else
-                    mark = timeWithCourse(r);
+                    mark = result_season_reports::timeWithCourse(r);
                 row.cells.push_back(mark);
                 row.cells.push_back(r.place >= 1 ? QString::number(r.place) : QString());
                 row.cells.push_back(QString());
@@ -1035,18 +1046,19 @@ HTMLReport seasonResultsReport(const ReportContext& context)
             }
             if (rows.empty())
                 continue;
-            std::stable_sort(rows.begin(), rows.end(), [](const SeasonRow& a, const SeasonRow& b) {
-                const bool aKnown = a.date.isValid();
-                const bool bKnown = b.date.isValid();
-                if (aKnown != bKnown)
-                    return !aKnown;
-                if (a.date != b.date)
-                    return a.date < b.date;
-                return a.eventNumber < b.eventNumber;
-            });
-            report.addHeading3(athleteHeading(athlete, gender, context));
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const result_season_reports::SeasonRow& a, const result_season_reports::SeasonRow& b) {
+                                 const bool aKnown = a.date.isValid();
+                                 const bool bKnown = b.date.isValid();
+                                 if (aKnown != bKnown)
+                                     return !aKnown;
+                                 if (a.date != b.date)
+                                     return a.date < b.date;
+                                 return a.eventNumber < b.eventNumber;
+                             });
+            report.addHeading3(result_season_reports::athleteHeading(athlete, gender, context));
             std::vector<std::vector<ReportCell>> cells;
-            for (SeasonRow& row : rows)
+            for (result_season_reports::SeasonRow& row : rows)
                 cells.push_back(std::move(row.cells));
             report.addTable({QStringLiteral("Date"), QStringLiteral("Meet"), QStringLiteral("Event"),
                              QStringLiteral("Round"), QStringLiteral("Time / Score"), QStringLiteral("Pl"),
@@ -1059,12 +1071,12 @@ HTMLReport seasonResultsReport(const ReportContext& context)
                                         QStringLiteral("Round"), QStringLiteral("Time / Score"),
                                         QStringLiteral("Pl"), QStringLiteral("Pts"), QStringLiteral("Mark")});
             if (context.columnOn(QStringLiteral("Summary"))) {
-                QStringList parts{plural(swimCount, QStringLiteral("individual swim"))};
+                QStringList parts{result_season_reports::plural(swimCount, QStringLiteral("individual swim"))};
                 if (legCount != 0)
-                    parts << plural(legCount, QStringLiteral("relay leg"));
+                    parts << result_season_reports::plural(legCount, QStringLiteral("relay leg"));
                 if (pointSum > 0)
                     parts << formatPointsValue(pointSum) + QStringLiteral(" pts");
-                report.addParagraph(parts.join(kDot), QStringLiteral("muted"));
+                report.addParagraph(parts.join(result_season_reports::kDot), QStringLiteral("muted"));
             }
         }
     }
@@ -1079,7 +1091,8 @@ HTMLReport seasonResultsReport(const ReportContext& context)
 HTMLReport seasonSummaryReport(const ReportContext& context)
 {
     const std::vector<Meet> meets = seasonMeets(context);
-    HTMLReport report(seasonTitle(QStringLiteral("Season Summary"), context), seasonSubtitle(context, meets));
+    HTMLReport report(result_season_reports::seasonTitle(QStringLiteral("Season Summary"), context),
+                      result_season_reports::seasonSubtitle(context, meets));
     const SeasonSwimIndex swimIndex(context, meets);
     SeasonPoints points(context);
 
@@ -1124,7 +1137,7 @@ HTMLReport seasonSummaryReport(const ReportContext& context)
                          ReportCell::html(pbs == 0 ? QStringLiteral("<span>0</span>")
                                                    : QStringLiteral("<span class=\"best\">") + QString::number(pbs)
                                                          + QStringLiteral("</span>")),
-                         QString::number(firsts), dropped > 0 ? twoDecimals(dropped) : QString(),
+                         QString::number(firsts), dropped > 0 ? result_season_reports::twoDecimals(dropped) : QString(),
                          ReportCell::html(dqs == 0 ? QStringLiteral("<span></span>")
                                                    : QStringLiteral("<span class=\"warn\">") + QString::number(dqs)
                                                          + QStringLiteral("</span>")),
@@ -1146,7 +1159,7 @@ HTMLReport seasonSummaryReport(const ReportContext& context)
                                    QString::number(legSum),
                                    QString::number(pbSum),
                                    QString::number(firstSum),
-                                   twoDecimals(dropSum),
+                                   result_season_reports::twoDecimals(dropSum),
                                    QString::number(dqSum),
                                    formatPointsValue(pointSum)};
     QStringList align(10, QStringLiteral("r"));

@@ -21,6 +21,7 @@
 
 namespace qvl {
 
+namespace roster_contact_reports {
 namespace {
 
 const QString kCountDot = QStringLiteral("  \u00B7  ");
@@ -59,10 +60,12 @@ qint64 ageTheyTurn(const QDate& birthDay, const QDate& today, qint64 age)
 }
 
 } // namespace
+} // namespace roster_contact_reports
 
 HTMLReport birthdaysReport(const ReportContext& context)
 {
-    HTMLReport report(titleWithTeam(QStringLiteral("Birthday Report"), context), context.filterDescription());
+    HTMLReport report(roster_contact_reports::titleWithTeam(QStringLiteral("Birthday Report"), context),
+                      context.filterDescription());
     const GregorianCalendar& calendar = sharedGregorianCalendar();
     const QDateTime now = reportClockNow();
     const QDate today = calendar.day(now);
@@ -77,14 +80,15 @@ HTMLReport birthdaysReport(const ReportContext& context)
         byMonth[calendar.day(*athlete.birthDate).month()].append(athlete);
     }
     for (auto& [month, members] : byMonth) {
-        report.addHeading3(monthName(month) + kCountDot + QString::number(members.size()) + QStringLiteral(" athlete")
-                           + (members.size() == 1 ? QString() : QStringLiteral("s")));
+        report.addHeading3(roster_contact_reports::monthName(month) + roster_contact_reports::kCountDot +
+                           QString::number(members.size()) + QStringLiteral(" athlete") +
+                           (members.size() == 1 ? QString() : QStringLiteral("s")));
         std::stable_sort(members.begin(), members.end(), [&calendar](const Athlete& a, const Athlete& b) {
             const int dayA = calendar.day(*a.birthDate).day();
             const int dayB = calendar.day(*b.birthDate).day();
             if (dayA != dayB)
                 return dayA < dayB;
-            return plainOrderLess(nameKey(a), nameKey(b));
+            return plainOrderLess(roster_contact_reports::nameKey(a), roster_contact_reports::nameKey(b));
         });
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : members) {
@@ -93,7 +97,7 @@ HTMLReport birthdaysReport(const ReportContext& context)
             rows.push_back({QString::number(birthDay.day()), athlete.displayName(),
                             context.index.teamCode(athlete.teamID), athlete.groupCode,
                             sharedSlashDateFormatter().string(*athlete.birthDate), QString::number(age),
-                            QString::number(ageTheyTurn(birthDay, today, age))});
+                            QString::number(roster_contact_reports::ageTheyTurn(birthDay, today, age))});
         }
         report.addTable({QStringLiteral("Day"), QStringLiteral("Name"), QStringLiteral("Team"), QStringLiteral("Group"),
                          QStringLiteral("DOB"), QStringLiteral("Age"), QStringLiteral("Turns")},
@@ -127,7 +131,8 @@ void sortGroupCodes(QStringList& codes)
 
 HTMLReport rosterContactsReport(const ReportContext& context)
 {
-    HTMLReport report(titleWithTeam(QStringLiteral("Roster with Contacts"), context), context.filterDescription());
+    HTMLReport report(roster_contact_reports::titleWithTeam(QStringLiteral("Roster with Contacts"), context),
+                      context.filterDescription());
     report.landscape = true;
     const QList<Athlete> athletes = context.athletes();
     const std::map<QString, QList<Athlete>> groups = athletesByGroupCode(athletes);
@@ -137,8 +142,8 @@ HTMLReport rosterContactsReport(const ReportContext& context)
     sortGroupCodes(codes);
     for (const QString& code : codes) {
         const QList<Athlete>& members = groups.at(code);
-        report.addHeading3((code.isEmpty() ? QStringLiteral("No group") : QStringLiteral("Group ") + code) + kCountDot
-                           + QString::number(members.size()));
+        report.addHeading3((code.isEmpty() ? QStringLiteral("No group") : QStringLiteral("Group ") + code) +
+                           roster_contact_reports::kCountDot + QString::number(members.size()));
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : members) {
             QStringList emergency;
@@ -163,6 +168,7 @@ HTMLReport rosterContactsReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Team summary
 
+namespace roster_contact_reports {
 namespace {
 
 struct AgeBand {
@@ -238,6 +244,7 @@ void addGroupTable(HTMLReport& report, const QList<Athlete>& roster)
 }
 
 } // namespace
+} // namespace roster_contact_reports
 
 HTMLReport teamSummaryReport(const ReportContext& context)
 {
@@ -267,8 +274,8 @@ HTMLReport teamSummaryReport(const ReportContext& context)
         report.addHeading2(team.code + QStringLiteral(" \u2014 ") + team.name);
         const QList<Athlete> roster =
             EligibilityEngine::rosterAthletes(context.db.athletes, team.id, context.includeInactive, {});
-        addAgeTable(report, roster, context.db.preferences.genderDesignation);
-        addGroupTable(report, roster);
+        roster_contact_reports::addAgeTable(report, roster, context.db.preferences.genderDesignation);
+        roster_contact_reports::addGroupTable(report, roster);
 
         QSet<QUuid> rosterIDs;
         for (const Athlete& athlete : roster)

@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace roster_reports {
 namespace {
 
 QString genderLetter(Gender gender)
@@ -45,6 +46,7 @@ QString withoutMarkers(QString html)
 }
 
 } // namespace
+} // namespace roster_reports
 
 HTMLReport ReportCatalog::athletesReport(const ReportContext& context)
 {
@@ -54,9 +56,9 @@ HTMLReport ReportCatalog::athletesReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     rows.reserve(size_t(athletes.size()));
     for (const Athlete& a : athletes) {
-        rows.push_back({a.displayName(), genderLetter(a.gender), QString::number(a.age),
-                        showBirth ? slashDate(a.birthDate) : QString(), context.index.teamCode(a.teamID),
-                        a.groupCode, a.subgroupCode, a.schoolYear, a.registrationID,
+        rows.push_back({a.displayName(), roster_reports::genderLetter(a.gender), QString::number(a.age),
+                        showBirth ? roster_reports::slashDate(a.birthDate) : QString(),
+                        context.index.teamCode(a.teamID), a.groupCode, a.subgroupCode, a.schoolYear, a.registrationID,
                         a.isInactive ? QStringLiteral("Inactive") : QString(), a.athleteEmail, a.primary.mailTo,
                         a.primary.cell, a.primary.email});
     }
@@ -85,9 +87,9 @@ HTMLReport ReportCatalog::registrationReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& a : context.athletes()) {
         const ContactInfo& c = a.primary;
-        rows.push_back({a.displayName(), QString::number(a.age), slashDate(a.birthDate), a.registrationID,
-                        registrationStatusText(a.registration.status), c.mailTo, c.address, c.cityStateZip(),
-                        c.dayPhone, c.cell, c.email, a.athleteEmail});
+        rows.push_back({a.displayName(), QString::number(a.age), roster_reports::slashDate(a.birthDate),
+                        a.registrationID, roster_reports::registrationStatusText(a.registration.status), c.mailTo,
+                        c.address, c.cityStateZip(), c.dayPhone, c.cell, c.email, a.athleteEmail});
     }
     report.addTable({QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Birth"),
                      QStringLiteral("Reg ID"), QStringLiteral("Status"), QStringLiteral("Mail To"),
@@ -101,17 +103,17 @@ HTMLReport ReportCatalog::medicalReport(const ReportContext& context)
 {
     HTMLReport report = startReport(context, QStringLiteral("Medical & Emergency Information"));
     for (const Athlete& a : context.athletes()) {
-        report.addHeading3(a.displayName() + QStringLiteral("  (") + genderLetter(a.gender) + QLatin1Char(' ')
-                           + QString::number(a.age) + QLatin1Char(')'));
+        report.addHeading3(a.displayName() + QStringLiteral("  (") + roster_reports::genderLetter(a.gender) +
+                           QLatin1Char(' ') + QString::number(a.age) + QLatin1Char(')'));
         const MedicalInfo& m = a.medical;
         // The key-value table leaves out rows without a value.
         report.addKeyValueTable({
             {QStringLiteral("Condition"), m.condition},
             {QStringLiteral("Medication"), m.medication},
             {QStringLiteral("Allergies"), m.allergies},
-            {QStringLiteral("Doctor"), withPhone(m.doctorName, m.doctorPhone)},
-            {QStringLiteral("Emergency"), withPhone(m.emergencyContact, m.emergencyPhone)},
-            {QStringLiteral("Parent/Guardian"), withPhone(a.primary.mailTo, a.primary.cell)},
+            {QStringLiteral("Doctor"), roster_reports::withPhone(m.doctorName, m.doctorPhone)},
+            {QStringLiteral("Emergency"), roster_reports::withPhone(m.emergencyContact, m.emergencyPhone)},
+            {QStringLiteral("Parent/Guardian"), roster_reports::withPhone(a.primary.mailTo, a.primary.cell)},
             {QStringLiteral("Notes"), m.notes},
         });
     }
@@ -134,7 +136,7 @@ HTMLReport ReportCatalog::labelsReport(const ReportContext& context)
         block += QStringLiteral("<div class=\"label\">") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</div>");
     }
     block += QStringLiteral("</div>");
-    report.parts << withoutMarkers(block);
+    report.parts << roster_reports::withoutMarkers(block);
     return report;
 }
 

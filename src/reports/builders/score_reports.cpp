@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace score_reports {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -200,26 +201,27 @@ void addEventsTable(HTMLReport& report, std::vector<MeetEvent> events, const QSt
 }
 
 } // namespace
+} // namespace score_reports
 
 HTMLReport teamScoresReport(const ReportContext& context)
 {
     const Meet* meet = context.meet();
-    HTMLReport report(QStringLiteral("Team Scores"), meetSubtitle(meet, context));
+    HTMLReport report(QStringLiteral("Team Scores"), score_reports::meetSubtitle(meet, context));
     if (!meet) {
-        report.addParagraph(chooseMeetText(), {});
+        report.addParagraph(score_reports::chooseMeetText(), {});
         return report;
     }
     if (!meet->scoring) {
-        report.addParagraph(notScoredText(), {});
+        report.addParagraph(score_reports::notScoredText(), {});
         return report;
     }
     const MeetScoringSettings& scoring = *meet->scoring;
     report.addKeyValueTable({
-        {QStringLiteral("Meet"), meetLine(*meet)},
+        {QStringLiteral("Meet"), score_reports::meetLine(*meet)},
         {QStringLiteral("Scoring format"), rawValue(scoring.format)},
-        {QStringLiteral("Individual"), pointsTableText(scoring, false)},
-        {QStringLiteral("Relay"), pointsTableText(scoring, true)},
-        {QStringLiteral("Per-team cap"), capText(scoring)},
+        {QStringLiteral("Individual"), score_reports::pointsTableText(scoring, false)},
+        {QStringLiteral("Relay"), score_reports::pointsTableText(scoring, true)},
+        {QStringLiteral("Per-team cap"), score_reports::capText(scoring)},
         {QStringLiteral("Diving"), scoring.scoreDiving ? QStringLiteral("scored") : QStringLiteral("not scored")},
         {QStringLiteral("Exhibition"), scoring.scoreExhibition ? QStringLiteral("scored") : QStringLiteral("not scored")},
     });
@@ -231,13 +233,13 @@ HTMLReport teamScoresReport(const ReportContext& context)
     }
     if (!scoring.combineGenders) {
         const GenderDesignation designation = context.db.preferences.genderDesignation;
-        report.addHeading2(womenHeading(designation));
-        addGenderTable(report, scores, &TeamScore::womenPoints);
-        report.addHeading2(menHeading(designation));
-        addGenderTable(report, scores, &TeamScore::menPoints);
+        report.addHeading2(score_reports::womenHeading(designation));
+        score_reports::addGenderTable(report, scores, &TeamScore::womenPoints);
+        report.addHeading2(score_reports::menHeading(designation));
+        score_reports::addGenderTable(report, scores, &TeamScore::menPoints);
     }
     report.addHeading2(QStringLiteral("Combined"));
-    addCombinedTable(report, scores);
+    score_reports::addCombinedTable(report, scores);
     report.addNote(QStringLiteral("Finals results only. Points come from each swim's stored points; use Recalculate "
                                   "Points on the Scoring page after changing places or the format."));
     return report;
@@ -246,14 +248,14 @@ HTMLReport teamScoresReport(const ReportContext& context)
 HTMLReport runningScoreReport(const ReportContext& context)
 {
     const Meet* meet = context.meet();
-    HTMLReport report(QStringLiteral("Running Score by Event"), meetSubtitle(meet, context));
+    HTMLReport report(QStringLiteral("Running Score by Event"), score_reports::meetSubtitle(meet, context));
     report.landscape = true;
     if (!meet) {
-        report.addParagraph(chooseMeetText(), {});
+        report.addParagraph(score_reports::chooseMeetText(), {});
         return report;
     }
     if (!meet->scoring) {
-        report.addParagraph(notScoredText(), {});
+        report.addParagraph(score_reports::notScoredText(), {});
         return report;
     }
     const std::vector<QUuid> teamIDs = MeetScoringEngine::scoringTeamIDs(meet->id, context.index);
@@ -300,7 +302,7 @@ HTMLReport runningScoreReport(const ReportContext& context)
 
     std::vector<std::vector<ReportCell>> finals;
     for (const TeamScore& score : MeetScoringEngine::teamScores(meet->id, context.db, context.index))
-        finals.push_back({teamText(score), formatPointsValue(score.points)});
+        finals.push_back({score_reports::teamText(score), formatPointsValue(score.points)});
     report.addHeading2(QStringLiteral("Final"));
     report.addTable({QStringLiteral("Team"), QStringLiteral("Points")}, std::move(finals),
                     {QStringLiteral("l"), QStringLiteral("r")});
@@ -312,7 +314,7 @@ HTMLReport bonusCheckReport(const ReportContext& context)
     const Meet* meet = context.meet();
     HTMLReport report(QStringLiteral("Bonus Entry Check"), meet ? meet->name : QString());
     if (!meet) {
-        report.addParagraph(chooseMeetText(), {});
+        report.addParagraph(score_reports::chooseMeetText(), {});
         return report;
     }
     if (!meet->bonusRule || !meet->bonusRule->isOn) {
@@ -332,8 +334,8 @@ HTMLReport bonusCheckReport(const ReportContext& context)
     report.addKeyValueTable({
         {QStringLiteral("Rule"), rule.tiersSummary()},
         {QStringLiteral("Cut"), BonusEntryEngine::cutSourceName(*meet, fullDB)},
-        {QStringLiteral("Bonus swims score"), yesNo(rule.bonusCanScore)},
-        {QStringLiteral("Count toward max events"), yesNo(rule.countsTowardMax)},
+        {QStringLiteral("Bonus swims score"), score_reports::yesNo(rule.bonusCanScore)},
+        {QStringLiteral("Count toward max events"), score_reports::yesNo(rule.countsTowardMax)},
     });
 
     const std::vector<BonusProblem> problems = BonusEntryEngine::problems(meet->id, fullDB, fullIndex);
@@ -344,8 +346,8 @@ HTMLReport bonusCheckReport(const ReportContext& context)
     } else {
         std::vector<std::vector<ReportCell>> rows;
         for (const BonusProblem& problem : problems)
-            rows.push_back({problem.athleteName, problem.teamName, problemCell(problem.kind), problem.eventLabel,
-                            problem.seedText, problem.cutText, problem.status.summary()});
+            rows.push_back({problem.athleteName, problem.teamName, score_reports::problemCell(problem.kind),
+                            problem.eventLabel, problem.seedText, problem.cutText, problem.status.summary()});
         report.addTable({QStringLiteral("Athlete"), QStringLiteral("Team"), QStringLiteral("Problem"),
                          QStringLiteral("Event"), QStringLiteral("Seed"), QStringLiteral("Cut"),
                          QStringLiteral("Status")},
@@ -386,8 +388,9 @@ HTMLReport bonusCheckReport(const ReportContext& context)
         rows.push_back({athlete->displayName(), team ? team->code : QString(), QString::number(status.cutsMade),
                         QString::number(status.bonusAllowed), QString::number(status.bonusUsed),
                         QString::number(std::max<qint64>(0, status.bonusAllowed - status.bonusUsed)),
-                        status.bonusUsed > status.bonusAllowed ? warningCell(QStringLiteral("over limit"))
-                                                               : ReportCell()});
+                        status.bonusUsed > status.bonusAllowed
+                            ? score_reports::warningCell(QStringLiteral("over limit"))
+                            : ReportCell()});
     }
     report.addTable({QStringLiteral("Athlete"), QStringLiteral("Team"), QStringLiteral("Cuts made"),
                      QStringLiteral("Bonus allowed"), QStringLiteral("Bonus used"), QStringLiteral("Left"), QString()},
@@ -403,7 +406,7 @@ HTMLReport meetAgeGroupsReport(const ReportContext& context)
     const Meet* meet = context.meet();
     HTMLReport report(QStringLiteral("Meet Age Groups"), meet ? meet->name : QString());
     if (!meet) {
-        report.addParagraph(chooseMeetText(), {});
+        report.addParagraph(score_reports::chooseMeetText(), {});
         return report;
     }
     MeetAgeSettings settings;
@@ -426,12 +429,12 @@ HTMLReport meetAgeGroupsReport(const ReportContext& context)
         systemText += QStringLiteral(" (default \u2014 not set on the meet)");
     QString swimUp;
     if (settings.filterEntries)
-        swimUp = QStringLiteral("individual: ") + yesNo(settings.swimUpIndividual) + QStringLiteral(" \u00B7 relays: ")
-            + yesNo(settings.swimUpRelays);
+        swimUp = QStringLiteral("individual: ") + score_reports::yesNo(settings.swimUpIndividual) +
+                 QStringLiteral(" \u00B7 relays: ") + score_reports::yesNo(settings.swimUpRelays);
     report.addKeyValueTable({
-        {QStringLiteral("Meet"), meetLine(*meet)},
+        {QStringLiteral("Meet"), score_reports::meetLine(*meet)},
         {QStringLiteral("Age-group system"), systemText},
-        {QStringLiteral("Age-up rule"), ageUpRuleText(settings.ageUpRule)},
+        {QStringLiteral("Age-up rule"), score_reports::ageUpRuleText(settings.ageUpRule)},
         {QStringLiteral("Age-up date"), mediumDateText(ageUpDate)},
         {QStringLiteral("Entry filtering"), settings.filterEntries ? QStringLiteral("only athletes of the event's age")
                                                                    : QStringLiteral("all athletes")},
@@ -440,14 +443,14 @@ HTMLReport meetAgeGroupsReport(const ReportContext& context)
     report.addParagraph(system.summary, QStringLiteral("note"));
 
     const GenderDesignation designation = context.db.preferences.genderDesignation;
-    addEventsTable(report, meet->entryEvents(), QStringLiteral("Entry Events"), designation);
-    addEventsTable(report, meet->resultEvents(), QStringLiteral("Result Events"), designation);
+    score_reports::addEventsTable(report, meet->entryEvents(), QStringLiteral("Entry Events"), designation);
+    score_reports::addEventsTable(report, meet->resultEvents(), QStringLiteral("Result Events"), designation);
 
     if (!system.bands.empty()) {
         report.addHeading3(system.name + QStringLiteral(" bands"));
-        report.addParagraph(bandLabels(system.bands), {});
+        report.addParagraph(score_reports::bandLabels(system.bands), {});
         if (!system.relayBands.empty())
-            report.addParagraph(QStringLiteral("Relays: ") + bandLabels(system.relayBands), {});
+            report.addParagraph(QStringLiteral("Relays: ") + score_reports::bandLabels(system.relayBands), {});
     }
     return report;
 }

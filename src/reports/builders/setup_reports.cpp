@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace setup_reports {
 namespace {
 
 QString teamTypeText(TeamType type)
@@ -70,21 +71,22 @@ QList<T> sortedByText(QList<T> items, Key key)
 }
 
 } // namespace
+} // namespace setup_reports
 
 HTMLReport ReportCatalog::teamsReport(const ReportContext& context)
 {
     HTMLReport report(QStringLiteral("Teams & Coaches"), QString());
-    const QList<Team> teams = sortedByText(context.db.teams, [](const Team& t) { return t.code; });
+    const QList<Team> teams = setup_reports::sortedByText(context.db.teams, [](const Team& t) { return t.code; });
     for (const Team& team : teams) {
         report.addHeading2(team.code + QStringLiteral(" \u2014 ") + team.name);
         // The key-value table leaves out rows without a value.
         report.addKeyValueTable({
             {QStringLiteral("Short name"), team.shortName},
             {QStringLiteral("LSC"), team.lsc},
-            {QStringLiteral("Type"), teamTypeText(team.teamType)},
-            {QStringLiteral("Registration"), registrationBodyText(team.registration)},
+            {QStringLiteral("Type"), setup_reports::teamTypeText(team.teamType)},
+            {QStringLiteral("Registration"), setup_reports::registrationBodyText(team.registration)},
             {QStringLiteral("Address"),
-             joinedNonEmpty({team.address, team.city, team.state, team.zip}, QStringLiteral(", "))},
+             setup_reports::joinedNonEmpty({team.address, team.city, team.state, team.zip}, QStringLiteral(", "))},
             {QStringLiteral("Phone"), team.dayPhone},
             {QStringLiteral("Email"), team.email},
             {QStringLiteral("Athletes"), EligibilityEngine::athleteStatusSummary(context.db.athletes, team.id)},
@@ -95,7 +97,7 @@ HTMLReport ReportCatalog::teamsReport(const ReportContext& context)
                 continue;
             rows.push_back({coach.fullName(), coach.title, coach.phone, coach.cell, coach.email,
                             coach.isHead ? QStringLiteral("Yes") : QString(),
-                            certificationsText(coach.certifications)});
+                            setup_reports::certificationsText(coach.certifications)});
         }
         if (!rows.empty())
             report.addTable({QStringLiteral("Coach"), QStringLiteral("Title"), QStringLiteral("Phone"),
@@ -126,7 +128,7 @@ HTMLReport ReportCatalog::codesReport(const ReportContext& context)
                 codes.append(code);
         if (codes.isEmpty())
             continue;
-        codes = sortedByText(codes, [](const Code& c) { return c.code; });
+        codes = setup_reports::sortedByText(codes, [](const Code& c) { return c.code; });
         report.addHeading3(QString::fromLatin1(heading));
         std::vector<std::vector<ReportCell>> rows;
         for (const Code& code : codes)

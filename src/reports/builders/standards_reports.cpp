@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace standards_reports {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -151,10 +152,11 @@ struct CutsBlock {
 };
 
 } // namespace
+} // namespace standards_reports
 
 HTMLReport cutsAchievedReport(const ReportContext& context)
 {
-    const TimeStandardSet* set = chosenStandardSet(context);
+    const TimeStandardSet* set = standards_reports::chosenStandardSet(context);
     if (!set)
         return HTMLReport(QStringLiteral("Cuts Achieved"), QStringLiteral("Choose a time-standard set"));
 
@@ -177,9 +179,9 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
     subtitle << (courses.size() == 1 ? reportCourseWord(courses.front()) : QStringLiteral("All courses"));
     if (context.since)
         subtitle << QStringLiteral("since ") + sharedSlashDateFormatter().string(*context.since);
-    HTMLReport report(title, subtitle.join(kDot));
+    HTMLReport report(title, subtitle.join(standards_reports::kDot));
 
-    const BestTimeOptions options = reportSearchOptions(context);
+    const BestTimeOptions options = standards_reports::reportSearchOptions(context);
     std::vector<Gender> genders;
     if (context.gender)
         genders = {*context.gender};
@@ -192,19 +194,19 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
         std::map<QString, qint64> countByCode;
         qint64 athleteCount = 0;
         qint64 lineCount = 0;
-        std::vector<CutsBlock> blocks;
+        std::vector<standards_reports::CutsBlock> blocks;
         for (const Athlete& athlete : athletes) {
             if (athlete.gender != gender)
                 continue;
             const qint64 age = context.age(athlete);
             std::vector<StandardRow> rows;
             for (const StandardRow& row : set->rows)
-                if (row.gender == gender && !row.isRelay && rowHoldsAge(row, age))
+                if (row.gender == gender && !row.isRelay && standards_reports::rowHoldsAge(row, age))
                     rows.push_back(row);
             sortStandardRowsByEvent(rows);
             const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
 
-            CutsBlock block;
+            standards_reports::CutsBlock block;
             for (const StandardRow& row : rows) {
                 const QString event = eventShortName(row.stroke, row.distance, false);
                 for (Course course : courses) {
@@ -216,14 +218,14 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                     std::optional<qint64> made;
                     std::optional<qint64> close;
                     if (chosen) {
-                        const double cut = fasterCut(row, course, *chosen);
+                        const double cut = standards_reports::fasterCut(row, course, *chosen);
                         if (cut > 0 && time <= cut)
                             made = *chosen;
                         else if (cut > 0 && time <= cut * 1.03)
                             close = *chosen;
                     } else {
                         for (qint64 p = 0; p < designatorCount && !made; ++p) {
-                            const double cut = fasterCut(row, course, p);
+                            const double cut = standards_reports::fasterCut(row, course, p);
                             if (cut > 0 && time <= cut)
                                 made = p;
                         }
@@ -231,7 +233,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                         // worth a near miss; faster ones are further away.
                         if (!made)
                             for (qint64 p = designatorCount - 1; p >= 0; --p) {
-                                const double cut = fasterCut(row, course, p);
+                                const double cut = standards_reports::fasterCut(row, course, p);
                                 if (!(cut > 0))
                                     continue;
                                 if (time <= cut * 1.03)
@@ -241,36 +243,42 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                     }
                     if (made) {
                         const Designator& designator = set->designators[size_t(*made)];
-                        const double cut = fasterCut(row, course, *made);
+                        const double cut = standards_reports::fasterCut(row, course, *made);
                         QString next;
                         if (!chosen)
                             for (qint64 q = *made - 1; q >= 0; --q) {
-                                const double faster = fasterCut(row, course, q);
+                                const double faster = standards_reports::fasterCut(row, course, q);
                                 if (!(faster > 0))
                                     continue;
-                                next = set->designators[size_t(q)].code + QLatin1Char(' ') + timeText(faster)
-                                       + QStringLiteral(" (\u2212") + gapText(time - faster) + QLatin1Char(')');
+                                next = set->designators[size_t(q)].code + QLatin1Char(' ') +
+                                       standards_reports::timeText(faster) + QStringLiteral(" (\u2212") +
+                                       standards_reports::gapText(time - faster) + QLatin1Char(')');
                                 break;
                             }
                         const Meet* meet = context.index.meet(best->meetID);
                         block.rows.push_back({event, relayCourseText(course),
-                                              spanCell(QStringLiteral("best"), timeText(time) + courseLetter(course)),
-                                              spanCell(QStringLiteral("tag"), designator.code), timeText(cut),
-                                              meet ? meet->name : QString(), meetDateText(meet), next});
+                                              standards_reports::spanCell(QStringLiteral("best"),
+                                                                          standards_reports::timeText(time) +
+                                                                              standards_reports::courseLetter(course)),
+                                              standards_reports::spanCell(QStringLiteral("tag"), designator.code),
+                                              standards_reports::timeText(cut), meet ? meet->name : QString(),
+                                              standards_reports::meetDateText(meet), next});
                         countByCode[designator.code] += 1;
                         ++lineCount;
                     } else if (close) {
-                        const double cut = fasterCut(row, course, *close);
-                        closeRows.push_back({athlete.displayName(), event, relayCourseText(course), timeText(time),
-                                             set->designators[size_t(*close)].code, timeText(cut),
-                                             QLatin1Char('+') + gapText(time - cut)});
+                        const double cut = standards_reports::fasterCut(row, course, *close);
+                        closeRows.push_back({athlete.displayName(), event, relayCourseText(course),
+                                             standards_reports::timeText(time), set->designators[size_t(*close)].code,
+                                             standards_reports::timeText(cut),
+                                             QLatin1Char('+') + standards_reports::gapText(time - cut)});
                     }
                 }
             }
             if (block.rows.empty())
                 continue;
             ++athleteCount;
-            block.heading = athlete.displayName() + kCountDot + plural(qint64(block.rows.size()), QStringLiteral("cut"));
+            block.heading = athlete.displayName() + standards_reports::kCountDot +
+                            standards_reports::plural(qint64(block.rows.size()), QStringLiteral("cut"));
             blocks.push_back(std::move(block));
         }
         if (blocks.empty())
@@ -278,7 +286,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
 
         const QString word = genderWord(gender, context.db.preferences.genderDesignation);
         report.addHeading2(word);
-        for (CutsBlock& block : blocks) {
+        for (standards_reports::CutsBlock& block : blocks) {
             report.addHeading3(block.heading);
             report.addTable({QStringLiteral("Event"), QStringLiteral("Course"), QStringLiteral("Best"),
                              QStringLiteral("Cut"), QStringLiteral("Cut time"), QStringLiteral("Meet"),
@@ -297,8 +305,9 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
             if (found != countByCode.end() && found->second > 0)
                 summary << QString::number(found->second) + QLatin1Char(' ') + designator.code;
         }
-        QString line = word + QStringLiteral(" \u2014 ") + plural(athleteCount, QStringLiteral("athlete"))
-                       + QStringLiteral(", ") + plural(lineCount, QStringLiteral("cut"));
+        QString line = word + QStringLiteral(" \u2014 ") +
+                       standards_reports::plural(athleteCount, QStringLiteral("athlete")) + QStringLiteral(", ") +
+                       standards_reports::plural(lineCount, QStringLiteral("cut"));
         if (!summary.isEmpty())
             line += QStringLiteral(" (") + summary.join(QStringLiteral(", ")) + QLatin1Char(')');
         report.addParagraph(line, QStringLiteral("muted"));
@@ -320,6 +329,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Standards achieved at a meet
 
+namespace standards_reports {
 namespace {
 
 struct CutRecord {
@@ -373,6 +383,7 @@ bool isFirstTimeAtCut(const SwimResult& swim, const Meet& meet, double threshold
 }
 
 } // namespace
+} // namespace standards_reports
 
 HTMLReport standardsAtMeetReport(const ReportContext& context)
 {
@@ -380,16 +391,16 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
     if (!meet)
         return HTMLReport(QStringLiteral("Standards Achieved"), QStringLiteral("No meet selected"));
     const QString title = QStringLiteral("Standards Achieved \u2014 ") + meet->name;
-    const TimeStandardSet* set = chosenStandardSet(context);
+    const TimeStandardSet* set = standards_reports::chosenStandardSet(context);
     if (!set)
         return HTMLReport(title, QStringLiteral("Choose a time-standard set"));
-    QString subtitle = set->name + kDot + dateRangeText(meet->startDate, meet->endDate);
+    QString subtitle = set->name + standards_reports::kDot + dateRangeText(meet->startDate, meet->endDate);
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
-        subtitle += kDot + filters;
+        subtitle += standards_reports::kDot + filters;
     HTMLReport report(title, subtitle);
 
-    std::vector<CutRecord> records;
+    std::vector<standards_reports::CutRecord> records;
     for (const SwimResult& swim : context.index.resultsByMeet.value(meet->id)) {
         if (swim.isRelay || !(swim.time > 0) || swim.status != ResultStatus::ok || swim.isDiving()
             || swim.legType == LegType::nonLeadOff)
@@ -411,11 +422,11 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
                 position = qint64(i);
                 break;
             }
-        const double cut = shownCutTime(*set, athlete->gender, swim, age, position);
-        const bool isNew = isFirstTimeAtCut(swim, *meet, cut > 0 ? cut : swim.time, context);
+        const double cut = standards_reports::shownCutTime(*set, athlete->gender, swim, age, position);
+        const bool isNew = standards_reports::isFirstTimeAtCut(swim, *meet, cut > 0 ? cut : swim.time, context);
         const Team* team = context.index.team(resultTeamID(swim, context));
 
-        CutRecord record;
+        standards_reports::CutRecord record;
         record.code = code;
         record.position = position;
         record.nameKey = athlete->lastName.toLower() + QLatin1Char('|') + athlete->firstName.toLower();
@@ -425,10 +436,10 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
                         QString::number(age),
                         team ? team->code : QString(),
                         eventShortName(swim.stroke, swim.distance, false),
-                        roundWord(swim.round),
-                        timeText(swim.time) + courseLetter(swim.course),
-                        spanCell(QStringLiteral("tag"), code),
-                        cut > 0 ? timeText(cut) : QString(),
+                        standards_reports::roundWord(swim.round),
+                        standards_reports::timeText(swim.time) + standards_reports::courseLetter(swim.course),
+                        standards_reports::spanCell(QStringLiteral("tag"), code),
+                        cut > 0 ? standards_reports::timeText(cut) : QString(),
                         isNew ? ReportCell::html(QStringLiteral("<span class=\"best\">NEW</span>")) : ReportCell()};
         records.push_back(std::move(record));
     }
@@ -439,35 +450,37 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
     const QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
                             QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"),
                             QStringLiteral("c"), QStringLiteral("r"), QStringLiteral("c")};
-    const auto addRecordTable = [&](std::vector<CutRecord> shown) {
+    const auto addRecordTable = [&](std::vector<standards_reports::CutRecord> shown) {
         std::vector<std::vector<ReportCell>> rows;
-        for (CutRecord& record : shown)
+        for (standards_reports::CutRecord& record : shown)
             rows.push_back(std::move(record.cells));
         report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, headers);
     };
 
     const auto byAthlete = context.columnState.find(QStringLiteral("By athlete"));
     if (byAthlete != context.columnState.end() && byAthlete->second) {
-        std::vector<CutRecord> all = records;
-        std::stable_sort(all.begin(), all.end(), nameThenEvent);
+        std::vector<standards_reports::CutRecord> all = records;
+        std::stable_sort(all.begin(), all.end(), standards_reports::nameThenEvent);
         addRecordTable(std::move(all));
     } else {
         for (const Designator& designator : set->designators) {
-            std::vector<CutRecord> shown;
-            for (const CutRecord& record : records)
+            std::vector<standards_reports::CutRecord> shown;
+            for (const standards_reports::CutRecord& record : records)
                 if (record.code == designator.code)
                     shown.push_back(record);
             if (shown.empty())
                 continue;
-            std::stable_sort(shown.begin(), shown.end(), [](const CutRecord& a, const CutRecord& b) {
-                if (a.position != b.position)
-                    return a.position < b.position;
-                return nameThenEvent(a, b);
-            });
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const standards_reports::CutRecord& a, const standards_reports::CutRecord& b) {
+                                 if (a.position != b.position)
+                                     return a.position < b.position;
+                                 return standards_reports::nameThenEvent(a, b);
+                             });
             QString heading = designator.code;
             if (!designator.description.isEmpty())
                 heading += QStringLiteral(" \u2014 ") + designator.description;
-            heading += kCountDot + plural(qint64(shown.size()), QStringLiteral("swim"));
+            heading +=
+                standards_reports::kCountDot + standards_reports::plural(qint64(shown.size()), QStringLiteral("swim"));
             report.addHeading3(heading);
             addRecordTable(std::move(shown));
         }
@@ -478,7 +491,7 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
                             QString());
     } else {
         QSet<QString> names;
-        for (const CutRecord& record : records)
+        for (const standards_reports::CutRecord& record : records)
             names.insert(record.athleteName);
         report.addNote(QString::number(records.size()) + QStringLiteral(" swims \u00B7 ")
                        + QString::number(names.size())
@@ -490,6 +503,7 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Seed vs swum
 
+namespace standards_reports {
 namespace {
 
 struct SeedRow {
@@ -560,6 +574,7 @@ bool swimCountsAgainstSeed(const SwimResult& swim, const ReportContext& context)
 }
 
 } // namespace
+} // namespace standards_reports
 
 HTMLReport seedVsSwumReport(const ReportContext& context)
 {
@@ -569,14 +584,14 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
     QString subtitle = dateRangeText(meet->startDate, meet->endDate);
     const QString filters = context.filterDescription();
     if (!filters.isEmpty())
-        subtitle += kDot + filters;
+        subtitle += standards_reports::kDot + filters;
     HTMLReport report(QStringLiteral("Seed vs Swum \u2014 ") + meet->name, subtitle);
 
-    std::vector<SeedRow> rows;
+    std::vector<standards_reports::SeedRow> rows;
     for (const SwimResult& swim : context.index.resultsByMeet.value(meet->id)) {
-        if (!swimCountsAgainstSeed(swim, context))
+        if (!standards_reports::swimCountsAgainstSeed(swim, context))
             continue;
-        SeedRow row;
+        standards_reports::SeedRow row;
         if (swim.isRelay)
             row.name = context.index.teamCode(swim.teamID) + QStringLiteral(" '") + swim.relayLetter
                        + QLatin1Char('\'');
@@ -584,23 +599,26 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
             row.name = context.index.athleteName(swim.athleteID);
         row.event = eventShortName(swim.stroke, swim.distance, swim.isRelay);
         row.num = swim.eventNumber;
-        row.round = roundWord(swim.round);
-        row.seed = seedOfSwim(swim, *meet, context);
+        row.round = standards_reports::roundWord(swim.round);
+        row.seed = standards_reports::seedOfSwim(swim, *meet, context);
         row.swum = swim.time;
         row.course = swim.course;
         rows.push_back(std::move(row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const SeedRow& a, const SeedRow& b) {
-        if (a.name != b.name)
-            return plainOrderLess(a.name, b.name);
-        return a.num < b.num;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const standards_reports::SeedRow& a, const standards_reports::SeedRow& b) {
+                         if (a.name != b.name)
+                             return plainOrderLess(a.name, b.name);
+                         return a.num < b.num;
+                     });
 
     qint64 seeded = 0, faster = 0, slower = 0, unseeded = 0;
     double percentSum = 0;
     std::vector<std::vector<ReportCell>> cells;
-    for (const SeedRow& row : rows) {
-        const QString swumText = row.swum > 0 ? timeText(row.swum) + courseLetter(row.course) : QStringLiteral("NT");
+    for (const standards_reports::SeedRow& row : rows) {
+        const QString swumText =
+            row.swum > 0 ? standards_reports::timeText(row.swum) + standards_reports::courseLetter(row.course)
+                         : QStringLiteral("NT");
         std::vector<ReportCell> line{row.name,
                                      row.num >= 1 ? QLatin1Char('#') + QString::number(row.num) + QLatin1Char(' ')
                                                         + row.event
@@ -617,19 +635,20 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
         ReportCell deltaCell;
         if (delta < 0) {
             ++faster;
-            deltaCell = ReportCell::html(QStringLiteral("<span class=\"best\">") + gapText(delta)
+            deltaCell = ReportCell::html(QStringLiteral("<span class=\"best\">") + standards_reports::gapText(delta)
                                          + QStringLiteral("</span>"));
         } else {
             if (delta > 0)
                 ++slower;
             deltaCell = ReportCell::html(QStringLiteral("<span class=\"")
                                          + (delta > 0 ? QStringLiteral("warn") : QString()) + QStringLiteral("\">+")
-                                         + gapText(delta) + QStringLiteral("</span>"));
+                                         + standards_reports::gapText(delta) + QStringLiteral("</span>"));
         }
         const double percent = delta / row.seed * 100;
         percentSum += percent;
-        line.insert(line.end(), {timeText(row.seed) + courseLetter(row.course), swumText, deltaCell,
-                                 signedNumberText(percent, 1) + QLatin1Char('%')});
+        line.insert(line.end(),
+                    {standards_reports::timeText(row.seed) + standards_reports::courseLetter(row.course), swumText,
+                     deltaCell, standards_reports::signedNumberText(percent, 1) + QLatin1Char('%')});
         cells.push_back(std::move(line));
     }
     report.addTable({QStringLiteral("Athlete / Relay"), QStringLiteral("Event"), QStringLiteral("Round"),
@@ -641,13 +660,14 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
 
     const auto summary = context.columnState.find(QStringLiteral("Summary"));
     if (summary == context.columnState.end() || summary->second)
-        report.addKeyValueTable({{QStringLiteral("Swims"), QString::number(rows.size())},
-                                 {QStringLiteral("Faster than seed"), QString::number(faster)},
-                                 {QStringLiteral("Slower than seed"), QString::number(slower)},
-                                 {QStringLiteral("No seed (NT)"), QString::number(unseeded)},
-                                 {QStringLiteral("Average vs seed"),
-                                  seeded > 0 ? signedNumberText(percentSum / double(seeded), 2) + QLatin1Char('%')
-                                             : QString()}});
+        report.addKeyValueTable(
+            {{QStringLiteral("Swims"), QString::number(rows.size())},
+             {QStringLiteral("Faster than seed"), QString::number(faster)},
+             {QStringLiteral("Slower than seed"), QString::number(slower)},
+             {QStringLiteral("No seed (NT)"), QString::number(unseeded)},
+             {QStringLiteral("Average vs seed"),
+              seeded > 0 ? standards_reports::signedNumberText(percentSum / double(seeded), 2) + QLatin1Char('%')
+                         : QString()}});
     report.addNote(QStringLiteral("Seeds in another course are converted to the course swum. Relay non-lead-off "
                                   "splits are left out."));
     return report;
@@ -659,15 +679,16 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
 HTMLReport bestTimesAthleteReport(const ReportContext& context)
 {
     const Course course = context.course.value_or(Course::scy);
-    const TimeStandardSet* set = chosenStandardSet(context);
+    const TimeStandardSet* set = standards_reports::chosenStandardSet(context);
     QStringList subtitle;
     if (const QString filters = context.filterDescription(); !filters.isEmpty())
         subtitle << filters;
     if (set)
         subtitle << QStringLiteral("Standards: ") + set->name;
-    HTMLReport report(QStringLiteral("Best Times by Athlete \u2014 ") + reportCourseWord(course), subtitle.join(kDot));
+    HTMLReport report(QStringLiteral("Best Times by Athlete \u2014 ") + reportCourseWord(course),
+                      subtitle.join(standards_reports::kDot));
 
-    const BestTimeOptions options = reportSearchOptions(context);
+    const BestTimeOptions options = standards_reports::reportSearchOptions(context);
     std::vector<EventKey> events;
     for (const EventKey& key : context.resultEventKeys())
         if (!key.isRelay)
@@ -706,7 +727,9 @@ HTMLReport bestTimesAthleteReport(const ReportContext& context)
                 standardCode = achievedDesignator(*set, best->time, course, athlete.gender, event.stroke, event.distance,
                                          false, athlete.age)
                           .value_or(QString());
-            QString bestText = best->time > 0 ? timeText(best->time) + courseLetter(course) : QStringLiteral("NT");
+            QString bestText = best->time > 0
+                                   ? standards_reports::timeText(best->time) + standards_reports::courseLetter(course)
+                                   : QStringLiteral("NT");
             if (best->legType == LegType::leadOff)
                 bestText += QStringLiteral(" L");
             ReportCell delta;
@@ -716,28 +739,34 @@ HTMLReport bestTimesAthleteReport(const ReportContext& context)
                 const double drop = *previous - best->time;
                 if (drop > 0) {
                     ++improved;
-                    delta = ReportCell::html(QStringLiteral("<span class=\"best\">-") + gapText(drop)
+                    delta = ReportCell::html(QStringLiteral("<span class=\"best\">-") + standards_reports::gapText(drop)
                                              + QStringLiteral("</span>"));
                 } else {
-                    delta = ReportCell::html(QStringLiteral("<span>") + gapText(-drop) + QStringLiteral("</span>"));
+                    delta = ReportCell::html(QStringLiteral("<span>") + standards_reports::gapText(-drop) +
+                                             QStringLiteral("</span>"));
                 }
             }
-            rows.push_back({ReportCell::html(QStringLiteral("<b>") + escapedHtml(event.shortName())
-                                             + QStringLiteral("</b>")),
-                            bestText, standardCode.isEmpty() ? ReportCell() : spanCell(QStringLiteral("tag"), standardCode),
-                            bestMeet ? bestMeet->name : QString(), meetDateText(bestMeet),
-                            previous ? timeText(*previous) : kDash, delta, QString::number(counted.size())});
+            rows.push_back(
+                {ReportCell::html(QStringLiteral("<b>") + escapedHtml(event.shortName()) + QStringLiteral("</b>")),
+                 bestText,
+                 standardCode.isEmpty() ? ReportCell()
+                                        : standards_reports::spanCell(QStringLiteral("tag"), standardCode),
+                 bestMeet ? bestMeet->name : QString(), standards_reports::meetDateText(bestMeet),
+                 previous ? standards_reports::timeText(*previous) : standards_reports::kDash, delta,
+                 QString::number(counted.size())});
         }
         if (rows.empty())
             continue;
-        QStringList facts{QStringLiteral("DOB ")
-                          + (athlete.birthDate ? sharedSlashDateFormatter().string(*athlete.birthDate) : kDash)};
+        QStringList facts{QStringLiteral("DOB ") + (athlete.birthDate
+                                                        ? sharedSlashDateFormatter().string(*athlete.birthDate)
+                                                        : standards_reports::kDash)};
         if (!athlete.registrationID.isEmpty())
             facts << QStringLiteral("ID ") + athlete.registrationID;
         if (const Team* team = context.index.team(athlete.teamID))
             facts << team->code;
-        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender) + QLatin1Char(' ')
-                           + QString::number(athlete.age) + QStringLiteral(")") + kCountDot + facts.join(kDot));
+        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender) + QLatin1Char(' ') +
+                           QString::number(athlete.age) + QStringLiteral(")") + standards_reports::kCountDot +
+                           facts.join(standards_reports::kDot));
         const QStringList headers{QStringLiteral("Event"),     QStringLiteral("Best"), QStringLiteral("Std"),
                                   QStringLiteral("Meet"),      QStringLiteral("Date"), QStringLiteral("Prev best"),
                                   QStringLiteral("\u0394"),    QStringLiteral("Swims")};

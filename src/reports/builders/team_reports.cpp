@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace team_reports {
 namespace {
 
 QString joinedNonEmpty(const QStringList& texts, const QString& separator)
@@ -33,6 +34,7 @@ QList<T> newestFirst(QList<T> items, Date date)
 }
 
 } // namespace
+} // namespace team_reports
 
 HTMLReport ReportCatalog::meetsReport(const ReportContext& context)
 {
@@ -43,11 +45,11 @@ HTMLReport ReportCatalog::meetsReport(const ReportContext& context)
     for (const Meet& meet : context.db.meets)
         if (inReportWindow(meet.startDate, context))
             meets.append(meet);
-    meets = newestFirst(meets, [](const Meet& m) { return m.startDate; });
+    meets = team_reports::newestFirst(meets, [](const Meet& m) { return m.startDate; });
     std::vector<std::vector<ReportCell>> rows;
     for (const Meet& meet : meets) {
         rows.push_back({meet.name, dateRangeText(meet.startDate, meet.endDate), meet.courseMode.raw, meet.location,
-                        joinedNonEmpty({meet.city, meet.state}, QStringLiteral(", ")), meet.meetTypeCode,
+                        team_reports::joinedNonEmpty({meet.city, meet.state}, QStringLiteral(", ")), meet.meetTypeCode,
                         QString::number(meet.entryEvents().size()), QString::number(meet.resultEvents().size()),
                         QString::number(context.index.resultsByMeet.value(meet.id).size())});
     }
@@ -154,7 +156,7 @@ HTMLReport ReportCatalog::journalReport(const ReportContext& context)
     for (const JournalEntry& entry : context.db.journal)
         if (inReportWindow(entry.date, context))
             entries.append(entry);
-    entries = newestFirst(entries, [](const JournalEntry& e) { return e.date; });
+    entries = team_reports::newestFirst(entries, [](const JournalEntry& e) { return e.date; });
     for (const JournalEntry& entry : entries) {
         QString heading = mediumDateText(entry.date) + QStringLiteral("  ") + entry.title;
         if (!entry.category.isEmpty())

@@ -17,6 +17,7 @@
 
 namespace qvl {
 
+namespace training_reports {
 namespace {
 
 const QString kPageBreak = QStringLiteral("<div class=\"pb\"></div>");
@@ -146,6 +147,7 @@ void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HT
 }
 
 } // namespace
+} // namespace training_reports
 
 // The practice pages.
 namespace training_reports {
@@ -239,18 +241,18 @@ void addSeasonPlanBody(const SeasonPlanRecord& plan, HTMLReport& report, const T
     report.addHeading2(plan.displayName());
     report.addKeyValueTable({
         {QStringLiteral("Season"), dateRangeText(setup.startDate, setup.endDate)},
-        {QStringLiteral("Team"), planTeamText(plan, db)},
+        {QStringLiteral("Team"), training_reports::planTeamText(plan, db)},
         {QStringLiteral("Level"), rawValue(setup.level)},
         {QStringLiteral("Peak weekly yards"), QString::number(setup.peakWeeklyYards)},
-        {QStringLiteral("Practice days"), weekdaysText(setup.practiceDays)},
+        {QStringLiteral("Practice days"), training_reports::weekdaysText(setup.practiceDays)},
         {QStringLiteral("Default practice"), QString::number(setup.defaultPracticeMinutes) + QStringLiteral(" min")},
         {QStringLiteral("Two-a-days"), setup.twoADaySchedule.summary()},
         {QStringLiteral("Rest spacing"), rawValue(setup.constraints.restSpacing)},
-        {QStringLiteral("Planned total"), plannedTotalText(plan)},
+        {QStringLiteral("Planned total"), training_reports::plannedTotalText(plan)},
     });
-    addMeets(setup, report);
-    addDaysOff(setup, report);
-    addWeeks(plan, report);
+    training_reports::addMeets(setup, report);
+    training_reports::addDaysOff(setup, report);
+    training_reports::addWeeks(plan, report);
     if (includePractices)
         training_reports::addPracticePages(plan, report);
 }
@@ -273,7 +275,7 @@ HTMLReport seasonPlanReport(const ReportContext& context)
     bool first = true;
     for (const SeasonPlanRecord& plan : plans) {
         if (!first)
-            report.parts << kPageBreak;
+            report.parts << training_reports::kPageBreak;
         first = false;
         addSeasonPlanBody(plan, report, context.db);
     }
@@ -473,7 +475,7 @@ std::vector<ReportCell> practiceGroupRow(const PracticeGroup& group, const Datab
 {
     const Team* team = index.team(group.teamID);
     return {group.name, rawValue(group.canonicalGroup), team ? team->code : QStringLiteral("Any"),
-            weekdaysText(group.splitDays), QString::number(group.athleteIDs.size())};
+            training_reports::weekdaysText(group.splitDays), QString::number(group.athleteIDs.size())};
 }
 
 HTMLReport practiceGroupsReport(const TeamDatabase& db, const DatabaseIndex& index, const std::optional<QUuid>& teamID)
@@ -518,7 +520,7 @@ HTMLReport practiceGroupsReport(const TeamDatabase& db, const DatabaseIndex& ind
                      QStringLiteral("r")});
     for (const PracticeGroup* group : groups)
         if (!group->athleteIDs.empty())
-            addGroupAthletes(*group, index, report);
+            training_reports::addGroupAthletes(*group, index, report);
     return report;
 }
 

@@ -7,6 +7,7 @@
 
 namespace qvl {
 
+namespace report_run {
 namespace {
 
 using G = ReportOptionGroups;
@@ -25,6 +26,7 @@ QDateTime dayEnd(const QDateTime& moment)
 }
 
 } // namespace
+} // namespace report_run
 
 ReportOptionGroups reportsPageOptionGroups(const ReportSpec& spec)
 {
@@ -47,15 +49,15 @@ ReportContext reportRunContext(const ReportSpec& spec, const ReportFilterSet& fi
     base.byEvent = true;
     if (spec.needsMeet)
         base.meetID = choices.meetID;
-    else if (groups.contains(G::meet))
+    else if (groups.contains(report_run::G::meet))
         base.meetID = choices.anyMeetID;
     if (spec.needsCourse)
         base.course = filters.course;
-    if (groups.contains(G::dateRange)) {
+    if (groups.contains(report_run::G::dateRange)) {
         if (choices.since && choices.since->isValid())
-            base.since = dayStart(*choices.since);
+            base.since = report_run::dayStart(*choices.since);
         if (choices.until && choices.until->isValid())
-            base.until = dayEnd(*choices.until);
+            base.until = report_run::dayEnd(*choices.until);
     }
     base.standardSetID = filters.standardID;
     base.recordSetID = filters.recordSetID;

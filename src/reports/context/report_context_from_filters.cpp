@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace report_context_from_filters {
 namespace {
 
 using G = ReportOptionGroups;
@@ -58,6 +59,7 @@ QString joinNumbers(const std::set<qint64>& numbers, const QString& separator)
 }
 
 } // namespace
+} // namespace report_context_from_filters
 
 ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const ReportContext& base) const
 {
@@ -76,10 +78,10 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
     QStringList labels;
     QSet<QUuid> teamSet;
     context.teamID = std::nullopt;
-    if (groups.contains(G::singleTeam)) {
+    if (groups.contains(report_context_from_filters::G::singleTeam)) {
         if (!validTeams.empty())
             context.teamID = validTeams.front();
-    } else if (groups.contains(G::teams) && !validTeams.empty()) {
+    } else if (groups.contains(report_context_from_filters::G::teams) && !validTeams.empty()) {
         teamSet = QSet<QUuid>(validTeams.begin(), validTeams.end());
         if (validTeams.size() == 1) {
             context.teamID = validTeams.front();
@@ -91,51 +93,56 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
         }
     }
 
-    const bool ageGroupOn = groups.contains(G::ageGroup);
-    context.gender = groups.contains(G::gender) ? gender : std::nullopt;
+    const bool ageGroupOn = groups.contains(report_context_from_filters::G::ageGroup);
+    context.gender = groups.contains(report_context_from_filters::G::gender) ? gender : std::nullopt;
     context.group = ageGroupOn ? group : QString();
     context.lowAge = ageGroupOn ? lowAge : 0;
     context.highAge = ageGroupOn ? highAge : 109;
-    context.includeInactive = groups.contains(G::inactive) && includeInactive;
-    context.athleteSort = groups.contains(G::athleteSort) ? athleteSort : ReportAthleteSort::lastName;
-    context.includeSplits = groups.contains(G::splits) && includeSplits;
-    context.showConverted = groups.contains(G::showConverted) ? showConverted : true;
-    context.relayFilter = groups.contains(G::relayMode) ? relayMode : ReportRelayMode::both;
+    context.includeInactive = groups.contains(report_context_from_filters::G::inactive) && includeInactive;
+    context.athleteSort =
+        groups.contains(report_context_from_filters::G::athleteSort) ? athleteSort : ReportAthleteSort::lastName;
+    context.includeSplits = groups.contains(report_context_from_filters::G::splits) && includeSplits;
+    context.showConverted = groups.contains(report_context_from_filters::G::showConverted) ? showConverted : true;
+    context.relayFilter =
+        groups.contains(report_context_from_filters::G::relayMode) ? relayMode : ReportRelayMode::both;
     context.includeRelays = context.relayFilter != ReportRelayMode::individual;
-    context.includeExhibition = groups.contains(G::exhibition) ? includeExhibition : true;
-    context.strokeFilter = groups.contains(G::strokes) ? strokes : std::set<Stroke>{};
-    context.distanceFilter = groups.contains(G::distances) ? distances : std::set<qint64>{};
+    context.includeExhibition = groups.contains(report_context_from_filters::G::exhibition) ? includeExhibition : true;
+    context.strokeFilter = groups.contains(report_context_from_filters::G::strokes) ? strokes : std::set<Stroke>{};
+    context.distanceFilter =
+        groups.contains(report_context_from_filters::G::distances) ? distances : std::set<qint64>{};
 
     ReportRecordFilter filter;
     filter.index = &index;
     filter.filters = *this;
     filter.teamSet = std::make_shared<const QSet<QUuid>>(teamSet);
-    if (groups.contains(G::eventNumbers))
+    if (groups.contains(report_context_from_filters::G::eventNumbers))
         filter.eventNumbers = parseNumberRanges(eventNumbers);
-    if (groups.contains(G::sessions))
+    if (groups.contains(report_context_from_filters::G::sessions))
         filter.sessions = sessions;
-    if (groups.contains(G::rounds))
+    if (groups.contains(report_context_from_filters::G::rounds))
         filter.rounds = rounds;
     filter.strokes = context.strokeFilter;
     filter.distances = context.distanceFilter;
     filter.relayMode = context.relayFilter;
     filter.gender = context.gender;
-    if (groups.contains(G::resultCourses))
+    if (groups.contains(report_context_from_filters::G::resultCourses))
         filter.courses = resultCourses;
 
-    const bool swimAthletes = groups.contains(G::swimAthleteFilters);
+    const bool swimAthletes = groups.contains(report_context_from_filters::G::swimAthleteFilters);
     const bool ageActive = ageGroupOn && (lowAge >= 1 || highAge <= 108);
-    filter.genderOn = context.gender.has_value()
-                      && (swimAthletes || groups.contains(G::eventNumbers) || groups.contains(G::sessions));
-    filter.bandAgeOn = ageActive && (groups.contains(G::eventNumbers) || swimAthletes);
+    filter.genderOn =
+        context.gender.has_value() && (swimAthletes || groups.contains(report_context_from_filters::G::eventNumbers) ||
+                                       groups.contains(report_context_from_filters::G::sessions));
+    filter.bandAgeOn = ageActive && (groups.contains(report_context_from_filters::G::eventNumbers) || swimAthletes);
     filter.athleteFiltersOn = swimAthletes && ageGroupOn && (ageActive || !group.isEmpty());
     filter.ageOn = ageActive;
     filter.group = context.group;
-    filter.excludeExhibition = groups.contains(G::exhibition) && !includeExhibition;
-    filter.heatParity = groups.contains(G::heatParity) ? heatParity : ReportHeatParity::all;
-    filter.statusOn = groups.contains(G::resultStatuses);
-    filter.entryFlagsOn = groups.contains(G::entryFlags);
-    if (groups.contains(G::placesPerEvent) && placesPerEvent >= 1)
+    filter.excludeExhibition = groups.contains(report_context_from_filters::G::exhibition) && !includeExhibition;
+    filter.heatParity =
+        groups.contains(report_context_from_filters::G::heatParity) ? heatParity : ReportHeatParity::all;
+    filter.statusOn = groups.contains(report_context_from_filters::G::resultStatuses);
+    filter.entryFlagsOn = groups.contains(report_context_from_filters::G::entryFlags);
+    if (groups.contains(report_context_from_filters::G::placesPerEvent) && placesPerEvent >= 1)
         filter.placesPerEvent = placesPerEvent;
     filter.eventLevel = !filter.eventNumbers.empty() || !filter.sessions.empty() || !filter.strokes.empty()
                         || !filter.distances.empty() || filter.relayMode != ReportRelayMode::both
@@ -145,20 +152,20 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
         labels << QStringLiteral("Events ") + formatNumberRanges(filter.eventNumbers);
     if (!filter.sessions.empty())
         labels << (filter.sessions.size() == 1 ? QStringLiteral("Session ") : QStringLiteral("Sessions "))
-                      + joinNumbers(filter.sessions, QStringLiteral(", "));
+                      + report_context_from_filters::joinNumbers(filter.sessions, QStringLiteral(", "));
     if (!filter.rounds.empty())
-        labels << roundsLabel(filter.rounds);
+        labels << report_context_from_filters::roundsLabel(filter.rounds);
     if (!filter.strokes.empty())
-        labels << strokesLabel(filter.strokes);
+        labels << report_context_from_filters::strokesLabel(filter.strokes);
     if (!filter.distances.empty())
-        labels << joinNumbers(filter.distances, QStringLiteral("/"));
+        labels << report_context_from_filters::joinNumbers(filter.distances, QStringLiteral("/"));
     if (filter.relayMode == ReportRelayMode::relay)
         labels << QStringLiteral("Relays only");
     else if (filter.relayMode == ReportRelayMode::individual)
         labels << QStringLiteral("Individual only");
     if (!filter.courses.empty())
-        labels << coursesLabel(filter.courses);
-    if (swimAthletes && !groups.contains(G::athleteSort) && !filter.group.isEmpty())
+        labels << report_context_from_filters::coursesLabel(filter.courses);
+    if (swimAthletes && !groups.contains(report_context_from_filters::G::athleteSort) && !filter.group.isEmpty())
         labels << QStringLiteral("Group ") + filter.group;
     if (filter.heatParity == ReportHeatParity::odd)
         labels << QStringLiteral("Odd heats");
@@ -204,7 +211,8 @@ ReportContext ReportFilterSet::makeContext(ReportOptionGroups groups, const Repo
         context.unfilteredIndex = std::make_shared<const DatabaseIndex>(base.index);
     }
     TeamDatabase& db = context.db;
-    if (filter.eventLevel && (groups.contains(G::eventNumbers) || groups.contains(G::sessions))) {
+    if (filter.eventLevel && (groups.contains(report_context_from_filters::G::eventNumbers) ||
+                              groups.contains(report_context_from_filters::G::sessions))) {
         for (Meet& meet : db.meets) {
             std::vector<MeetEvent> kept;
             kept.reserve(meet.events.size());

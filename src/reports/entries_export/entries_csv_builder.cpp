@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace entries_csv_builder {
 namespace {
 
 using F = EntriesCSVField;
@@ -41,6 +42,7 @@ QDate dayOf(const QDateTime& moment)
 }
 
 } // namespace
+} // namespace entries_csv_builder
 
 QString courseAbbreviation(Course course)
 {
@@ -64,7 +66,8 @@ EntriesCSVBuilder::EntriesCSVBuilder(EntriesCSVTemplate templ, Meet meet, const 
 
 bool EntriesCSVBuilder::isAthleteRowField(EntriesCSVField field)
 {
-    return (field >= F::lastName && field <= F::nation) || field == F::fixedText || field == F::blank;
+    return (field >= entries_csv_builder::F::lastName && field <= entries_csv_builder::F::nation) ||
+           field == entries_csv_builder::F::fixedText || field == entries_csv_builder::F::blank;
 }
 
 QStringList EntriesCSVBuilder::lines(const std::vector<EntryExportRecord>& records) const
@@ -177,19 +180,20 @@ QString EntriesCSVBuilder::cellValue(const EntriesCSVColumn& column, const Entry
     const auto timeOr = [&](const std::optional<QString>& text) { return text.value_or(templ.noTimeText); };
 
     switch (column.field) {
-    case F::eventNumber: return number(event.number) + event.letter;
-    case F::eventName: return EventKey{event.stroke, event.distance, event.isRelay}.displayName();
-    case F::eventFullName: return eventFullName(record);
-    case F::eventGender: return gender(event.gender);
-    case F::eventAgeGroup: return ageRangeLabel(event.lowAge, event.highAge);
-    case F::distance: return event.stroke == Stroke::diving ? QString() : number(event.distance);
-    case F::legDistance:
+    case entries_csv_builder::F::eventNumber: return entries_csv_builder::number(event.number) + event.letter;
+    case entries_csv_builder::F::eventName: return EventKey{event.stroke, event.distance, event.isRelay}.displayName();
+    case entries_csv_builder::F::eventFullName: return eventFullName(record);
+    case entries_csv_builder::F::eventGender: return gender(event.gender);
+    case entries_csv_builder::F::eventAgeGroup: return ageRangeLabel(event.lowAge, event.highAge);
+    case entries_csv_builder::F::distance:
+        return event.stroke == Stroke::diving ? QString() : entries_csv_builder::number(event.distance);
+    case entries_csv_builder::F::legDistance:
         if (event.stroke == Stroke::diving)
             return {};
-        return number(relay ? event.distance / 4 : event.distance);
-    case F::relayCount: return relay ? QStringLiteral("4") : QStringLiteral("1");
-    case F::stroke: return strokeText(templ.strokeStyle, event.stroke, relay);
-    case F::round: {
+        return entries_csv_builder::number(relay ? event.distance / 4 : event.distance);
+    case entries_csv_builder::F::relayCount: return relay ? QStringLiteral("4") : QStringLiteral("1");
+    case entries_csv_builder::F::stroke: return strokeText(templ.strokeStyle, event.stroke, relay);
+    case entries_csv_builder::F::round: {
         const QString rounds = event.rounds.toUpper();
         if (rounds == QLatin1String("PF"))
             return QStringLiteral("Prelims/Finals");
@@ -197,55 +201,61 @@ QString EntriesCSVBuilder::cellValue(const EntriesCSVColumn& column, const Entry
             return QStringLiteral("Prelims/Semis/Finals");
         return QStringLiteral("Timed Finals");
     }
-    case F::course: return courseAbbreviation(meet.course());
-    case F::session: return event.session >= 1 ? number(event.session) : QString();
-    case F::lastName: return relay ? QString() : person(std::get<1>(names()));
-    case F::firstName: return relay ? QString() : person(std::get<0>(names()));
-    case F::middleName: return relay ? QString() : person(std::get<2>(names()));
-    case F::fullName: {
+    case entries_csv_builder::F::course: return courseAbbreviation(meet.course());
+    case entries_csv_builder::F::session:
+        return event.session >= 1 ? entries_csv_builder::number(event.session) : QString();
+    case entries_csv_builder::F::lastName: return relay ? QString() : person(std::get<1>(names()));
+    case entries_csv_builder::F::firstName: return relay ? QString() : person(std::get<0>(names()));
+    case entries_csv_builder::F::middleName: return relay ? QString() : person(std::get<2>(names()));
+    case entries_csv_builder::F::fullName: {
         if (relay)
             return {};
         const auto [first, last, middle] = names();
         return person(joinName(templ.nameOrder, first, last));
     }
-    case F::nameKana:
+    case entries_csv_builder::F::nameKana:
         return relay || !athlete ? QString() : person(athlete->nameKana.value_or(QString()));
-    case F::athleteGender: return gender(!relay && athlete ? athlete->gender : event.gender);
-    case F::birthDate: return relay || !athlete ? QString() : dateText(athlete->birthDate);
-    case F::birthYear: return relay || !athlete ? QString() : yearText(athlete->birthDate);
-    case F::age: return relay ? QString() : ageText(athlete);
-    case F::classYear: return relay || !athlete ? QString() : person(athlete->schoolYear);
-    case F::registrationID: return relay || !athlete ? QString() : person(exportRegistrationID(*athlete));
-    case F::usaSwimmingID: return relay || !athlete ? QString() : person(athlete->registrationID);
-    case F::teamName: return record.team ? person(record.team->name) : QString();
-    case F::teamCode:
+    case entries_csv_builder::F::athleteGender: return gender(!relay && athlete ? athlete->gender : event.gender);
+    case entries_csv_builder::F::birthDate: return relay || !athlete ? QString() : dateText(athlete->birthDate);
+    case entries_csv_builder::F::birthYear: return relay || !athlete ? QString() : yearText(athlete->birthDate);
+    case entries_csv_builder::F::age: return relay ? QString() : ageText(athlete);
+    case entries_csv_builder::F::classYear: return relay || !athlete ? QString() : person(athlete->schoolYear);
+    case entries_csv_builder::F::registrationID:
+        return relay || !athlete ? QString() : person(exportRegistrationID(*athlete));
+    case entries_csv_builder::F::usaSwimmingID: return relay || !athlete ? QString() : person(athlete->registrationID);
+    case entries_csv_builder::F::teamName: return record.team ? person(record.team->name) : QString();
+    case entries_csv_builder::F::teamCode:
         if (!record.team)
             return {};
         return person(record.team->code.isEmpty() ? record.team->shortName : record.team->code);
-    case F::nation:
+    case entries_csv_builder::F::nation:
         if (!nationCode.isEmpty())
             return person(nationCode);
         return record.team ? person(record.team->country) : QString();
-    case F::entryTime:
-        return isTime(record.seedTime) ? timeOr(formatTime(templ.timeStyle, record.seedTime)) : templ.noTimeText;
-    case F::entryTimeSeconds: return isTime(record.seedTime) ? twoDecimals(record.seedTime) : templ.noTimeText;
-    case F::noTimeFlag: return isTime(record.seedTime) ? QStringLiteral("N") : QStringLiteral("Y");
-    case F::bonus: return entry.isBonus ? QStringLiteral("Y") : QStringLiteral("N");
-    case F::exhibition: return entry.isExhibition ? QStringLiteral("Y") : QStringLiteral("N");
-    case F::heat: return entry.heat >= 1 ? number(entry.heat) : QString();
-    case F::lane: return entry.lane >= 1 ? number(entry.lane) : QString();
-    case F::notes: return person(entry.notes);
-    case F::relayLetter: return relay ? entry.relayLetter : QString();
-    case F::relayNumber: {
+    case entries_csv_builder::F::entryTime:
+        return entries_csv_builder::isTime(record.seedTime) ? timeOr(formatTime(templ.timeStyle, record.seedTime))
+                                                            : templ.noTimeText;
+    case entries_csv_builder::F::entryTimeSeconds:
+        return entries_csv_builder::isTime(record.seedTime) ? entries_csv_builder::twoDecimals(record.seedTime)
+                                                            : templ.noTimeText;
+    case entries_csv_builder::F::noTimeFlag:
+        return entries_csv_builder::isTime(record.seedTime) ? QStringLiteral("N") : QStringLiteral("Y");
+    case entries_csv_builder::F::bonus: return entry.isBonus ? QStringLiteral("Y") : QStringLiteral("N");
+    case entries_csv_builder::F::exhibition: return entry.isExhibition ? QStringLiteral("Y") : QStringLiteral("N");
+    case entries_csv_builder::F::heat: return entry.heat >= 1 ? entries_csv_builder::number(entry.heat) : QString();
+    case entries_csv_builder::F::lane: return entry.lane >= 1 ? entries_csv_builder::number(entry.lane) : QString();
+    case entries_csv_builder::F::notes: return person(entry.notes);
+    case entries_csv_builder::F::relayLetter: return relay ? entry.relayLetter : QString();
+    case entries_csv_builder::F::relayNumber: {
         if (!relay)
             return {};
         const auto upper = entry.relayLetter.toUpper().toUcs4();
         if (upper.isEmpty())
             return QStringLiteral("1");
         const qint64 n = qint64(upper.front()) - qint64(U'A') + 1;
-        return number(n < 1 ? 1 : n);
+        return entries_csv_builder::number(n < 1 ? 1 : n);
     }
-    case F::relayTeamName: {
+    case entries_csv_builder::F::relayTeamName: {
         if (!relay)
             return {};
         QString team;
@@ -253,15 +263,17 @@ QString EntriesCSVBuilder::cellValue(const EntriesCSVColumn& column, const Entry
             team = record.team->shortName.isEmpty() ? record.team->name : record.team->shortName;
         return person(trimmedSpaces(team + QLatin1Char(' ') + entry.relayLetter));
     }
-    case F::legLastName: return relay && leg ? person(leg->lastName) : QString();
-    case F::legFirstName: return relay && leg ? person(leg->firstName) : QString();
-    case F::legFullName: return relay && leg ? person(joinName(templ.nameOrder, leg->firstName, leg->lastName)) : QString();
-    case F::legGender: return relay && leg ? gender(leg->gender) : QString();
-    case F::legBirthDate: return relay && leg ? dateText(leg->birthDate) : QString();
-    case F::legBirthYear: return relay && leg ? yearText(leg->birthDate) : QString();
-    case F::legRegistrationID: return relay && leg ? person(exportRegistrationID(*leg)) : QString();
-    case F::fixedText: return column.text;
-    case F::blank: return {};
+    case entries_csv_builder::F::legLastName: return relay && leg ? person(leg->lastName) : QString();
+    case entries_csv_builder::F::legFirstName: return relay && leg ? person(leg->firstName) : QString();
+    case entries_csv_builder::F::legFullName:
+        return relay && leg ? person(joinName(templ.nameOrder, leg->firstName, leg->lastName)) : QString();
+    case entries_csv_builder::F::legGender: return relay && leg ? gender(leg->gender) : QString();
+    case entries_csv_builder::F::legBirthDate: return relay && leg ? dateText(leg->birthDate) : QString();
+    case entries_csv_builder::F::legBirthYear: return relay && leg ? yearText(leg->birthDate) : QString();
+    case entries_csv_builder::F::legRegistrationID:
+        return relay && leg ? person(exportRegistrationID(*leg)) : QString();
+    case entries_csv_builder::F::fixedText: return column.text;
+    case entries_csv_builder::F::blank: return {};
     }
     return {};
 }
@@ -287,7 +299,8 @@ QString EntriesCSVBuilder::csvLine(const QStringList& cells) const
 QString EntriesCSVBuilder::splashMeetLine() const
 {
     return csvLine({meet.name, meet.city.isEmpty() ? meet.location : meet.city, nationCode,
-                    courseAbbreviation(meet.course()), QLocale::c().toString(dayOf(meet.startDate), QStringLiteral("dd.MM.yyyy"))});
+                    courseAbbreviation(meet.course()),
+                    QLocale::c().toString(entries_csv_builder::dayOf(meet.startDate), QStringLiteral("dd.MM.yyyy"))});
 }
 
 QString EntriesCSVBuilder::eventFullName(const EntryExportRecord& record) const
@@ -308,11 +321,11 @@ QString EntriesCSVBuilder::ageText(const std::optional<Athlete>& athlete) const
         return {};
     const QDateTime reference = meet.ageUpDate.value_or(meet.startDate);
     if (athlete->birthDate)
-        return number(wholeYears(*athlete->birthDate, reference));
+        return entries_csv_builder::number(wholeYears(*athlete->birthDate, reference));
     if (athlete->manualAge && *athlete->manualAge > 0)
-        return number(*athlete->manualAge);
+        return entries_csv_builder::number(*athlete->manualAge);
     if (athlete->age >= 1)
-        return number(athlete->age);
+        return entries_csv_builder::number(athlete->age);
     return {};
 }
 
@@ -320,15 +333,15 @@ QString EntriesCSVBuilder::dateText(const std::optional<QDateTime>& date) const
 {
     if (!date)
         return {};
-    const QDate day = dayOf(*date);
+    const QDate day = entries_csv_builder::dayOf(*date);
     if (!day.isValid())
         return {};
     QString text = QLocale::c().toString(day, datePattern(templ.dateStyle));
     if (templ.yearStyle == EntriesCSVYearStyle::buddhist) {
-        QString year = number(day.year());
+        QString year = entries_csv_builder::number(day.year());
         if (year.size() < 4)
             year.prepend(QString(4 - year.size(), QLatin1Char('0')));
-        text.replace(year, number(day.year() + 543));
+        text.replace(year, entries_csv_builder::number(day.year() + 543));
     }
     return text;
 }
@@ -337,10 +350,10 @@ QString EntriesCSVBuilder::yearText(const std::optional<QDateTime>& date) const
 {
     if (!date)
         return {};
-    const QDate day = dayOf(*date);
+    const QDate day = entries_csv_builder::dayOf(*date);
     if (!day.isValid())
         return {};
-    return number(day.year() + (templ.yearStyle == EntriesCSVYearStyle::buddhist ? 543 : 0));
+    return entries_csv_builder::number(day.year() + (templ.yearStyle == EntriesCSVYearStyle::buddhist ? 543 : 0));
 }
 
 } // namespace qvl

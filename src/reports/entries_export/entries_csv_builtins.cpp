@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace entries_csv_builtins {
 namespace {
 
 using F = EntriesCSVField;
@@ -163,34 +164,35 @@ EntriesCSVTemplate makeHytekRoster()
 }
 
 } // namespace
+} // namespace entries_csv_builtins
 
 const EntriesCSVTemplate& EntriesCSVTemplate::general()
 {
-    static const EntriesCSVTemplate t = makeGeneral();
+    static const EntriesCSVTemplate t = entries_csv_builtins::makeGeneral();
     return t;
 }
 
 const EntriesCSVTemplate& EntriesCSVTemplate::splash()
 {
-    static const EntriesCSVTemplate t = makeSplash();
+    static const EntriesCSVTemplate t = entries_csv_builtins::makeSplash();
     return t;
 }
 
 const EntriesCSVTemplate& EntriesCSVTemplate::thailand()
 {
-    static const EntriesCSVTemplate t = makeThailand();
+    static const EntriesCSVTemplate t = entries_csv_builtins::makeThailand();
     return t;
 }
 
 const EntriesCSVTemplate& EntriesCSVTemplate::guam()
 {
-    static const EntriesCSVTemplate t = makeGuam();
+    static const EntriesCSVTemplate t = entries_csv_builtins::makeGuam();
     return t;
 }
 
 const EntriesCSVTemplate& EntriesCSVTemplate::hytekRoster()
 {
-    static const EntriesCSVTemplate t = makeHytekRoster();
+    static const EntriesCSVTemplate t = entries_csv_builtins::makeHytekRoster();
     return t;
 }
 

@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace entries_csv_field {
 namespace {
 
 struct FieldRow {
@@ -76,13 +77,14 @@ const FieldRow& row(EntriesCSVField field)
 }
 
 } // namespace
+} // namespace entries_csv_field
 
 const std::array<EntriesCSVField, entriesCSVFieldCount>& allEntriesCSVFields()
 {
     static const auto fields = [] {
         std::array<EntriesCSVField, entriesCSVFieldCount> all{};
         for (size_t i = 0; i < all.size(); ++i)
-            all[i] = fieldRows[i].field;
+            all[i] = entries_csv_field::fieldRows[i].field;
         return all;
     }();
     return fields;
@@ -90,19 +92,20 @@ const std::array<EntriesCSVField, entriesCSVFieldCount>& allEntriesCSVFields()
 
 const std::array<EntriesCSVFieldGroup, 6>& allEntriesCSVFieldGroups()
 {
-    static constexpr std::array<EntriesCSVFieldGroup, 6> groups{G::event, G::athlete, G::team,
-                                                               G::entry, G::relay,   G::other};
+    static constexpr std::array<EntriesCSVFieldGroup, 6> groups{
+        entries_csv_field::G::event, entries_csv_field::G::athlete, entries_csv_field::G::team,
+        entries_csv_field::G::entry, entries_csv_field::G::relay,   entries_csv_field::G::other};
     return groups;
 }
 
 QString rawValue(EntriesCSVField field)
 {
-    return QString::fromLatin1(row(field).raw);
+    return QString::fromLatin1(entries_csv_field::row(field).raw);
 }
 
 std::optional<EntriesCSVField> entriesCSVFieldFromRaw(const QString& raw)
 {
-    for (const auto& r : fieldRows) {
+    for (const auto& r : entries_csv_field::fieldRows) {
         if (raw == QLatin1String(r.raw))
             return r.field;
     }
@@ -111,28 +114,28 @@ std::optional<EntriesCSVField> entriesCSVFieldFromRaw(const QString& raw)
 
 QString label(EntriesCSVField field)
 {
-    return QString::fromUtf8(row(field).label);
+    return QString::fromUtf8(entries_csv_field::row(field).label);
 }
 
 QString defaultHeader(EntriesCSVField field)
 {
-    return QString::fromUtf8(row(field).header);
+    return QString::fromUtf8(entries_csv_field::row(field).header);
 }
 
 EntriesCSVFieldGroup group(EntriesCSVField field)
 {
-    return row(field).group;
+    return entries_csv_field::row(field).group;
 }
 
 QString rawValue(EntriesCSVFieldGroup group)
 {
     switch (group) {
-    case G::event: return QStringLiteral("event");
-    case G::athlete: return QStringLiteral("athlete");
-    case G::team: return QStringLiteral("team");
-    case G::entry: return QStringLiteral("entry");
-    case G::relay: return QStringLiteral("relay");
-    case G::other: return QStringLiteral("other");
+    case entries_csv_field::G::event: return QStringLiteral("event");
+    case entries_csv_field::G::athlete: return QStringLiteral("athlete");
+    case entries_csv_field::G::team: return QStringLiteral("team");
+    case entries_csv_field::G::entry: return QStringLiteral("entry");
+    case entries_csv_field::G::relay: return QStringLiteral("relay");
+    case entries_csv_field::G::other: return QStringLiteral("other");
     }
     return {};
 }
@@ -145,7 +148,7 @@ QString title(EntriesCSVFieldGroup group)
 
 bool isLegField(EntriesCSVField field)
 {
-    return field >= F::legLastName && field <= F::legRegistrationID;
+    return field >= entries_csv_field::F::legLastName && field <= entries_csv_field::F::legRegistrationID;
 }
 
 QJsonObject EntriesCSVColumn::toJson() const
@@ -159,6 +162,7 @@ QJsonObject EntriesCSVColumn::toJson() const
     };
 }
 
+namespace entries_csv_field {
 namespace {
 
 // A JSON number that is a whole number a 64-bit integer can hold; anything
@@ -174,6 +178,7 @@ std::optional<qint64> integerOf(const QJsonValue& value)
 }
 
 } // namespace
+} // namespace entries_csv_field
 
 std::optional<EntriesCSVColumn> EntriesCSVColumn::fromJson(const QJsonValue& value)
 {
@@ -192,7 +197,7 @@ std::optional<EntriesCSVColumn> EntriesCSVColumn::fromJson(const QJsonValue& val
         column.field = entriesCSVFieldFromRaw(f.toString()).value_or(EntriesCSVField::blank);
     if (const QJsonValue h = o.value(QStringLiteral("header")); h.isString())
         column.header = h.toString();
-    if (const auto leg = integerOf(o.value(QStringLiteral("leg"))))
+    if (const auto leg = entries_csv_field::integerOf(o.value(QStringLiteral("leg"))))
         column.leg = *leg;
     if (const QJsonValue t = o.value(QStringLiteral("text")); t.isString())
         column.text = t.toString();

@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace japan_entry_sheet {
 namespace {
 
 QString number(qint64 value)
@@ -121,6 +122,7 @@ QStringList guarded(QStringList cells, const int (&positions)[N])
 }
 
 } // namespace
+} // namespace japan_entry_sheet
 
 JapanEntrySheet::JapanEntrySheet(Meet meet, const TeamDatabase& db, const DatabaseIndex& index, TimeFormat timeFormat)
     : meet(std::move(meet))
@@ -147,12 +149,13 @@ std::optional<JapanEntrySheet::TimeFormat> JapanEntrySheet::timeFormatFromRaw(co
 QString JapanEntrySheet::classLabel(qint64 lowAge, qint64 highAge)
 {
     if (lowAge <= 0)
-        return highAge >= 99 ? QString() : number(highAge) + QStringLiteral("歳以下");
+        return highAge >= 99 ? QString() : japan_entry_sheet::number(highAge) + QStringLiteral("歳以下");
     if (highAge >= 99)
-        return number(lowAge) + QStringLiteral("歳以上");
+        return japan_entry_sheet::number(lowAge) + QStringLiteral("歳以上");
     if (lowAge == highAge)
-        return number(lowAge) + QStringLiteral("歳");
-    return number(lowAge) + QStringLiteral("〜") + number(highAge) + QStringLiteral("歳");
+        return japan_entry_sheet::number(lowAge) + QStringLiteral("歳");
+    return japan_entry_sheet::number(lowAge) + QStringLiteral("〜") + japan_entry_sheet::number(highAge) +
+           QStringLiteral("歳");
 }
 
 QString JapanEntrySheet::entryTimeText(double seconds) const
@@ -220,23 +223,23 @@ JapanEntrySheet::individualRows(const std::vector<EntryExportRecord>& records) c
             row.swimmerNo = swimmerNo;
             const auto& athlete = record.athlete;
             row.registrationNo = athlete ? exportRegistrationID(*athlete) : QString();
-            row.name = recordName(record);
+            row.name = japan_entry_sheet::recordName(record);
             row.kana = athlete ? athlete->nameKana.value_or(QString()) : QString();
-            row.gender = individualGender(athlete ? athlete->gender : record.event.gender);
+            row.gender = japan_entry_sheet::individualGender(athlete ? athlete->gender : record.event.gender);
             if (athlete) {
                 if (athlete->birthDate)
-                    row.age = number(std::max(0, wholeYears(*athlete->birthDate, reference)));
+                    row.age = japan_entry_sheet::number(std::max(0, wholeYears(*athlete->birthDate, reference)));
                 else if (athlete->manualAge && *athlete->manualAge > 0)
-                    row.age = number(*athlete->manualAge);
+                    row.age = japan_entry_sheet::number(*athlete->manualAge);
                 else if (athlete->age >= 1)
-                    row.age = number(athlete->age);
+                    row.age = japan_entry_sheet::number(athlete->age);
             }
-            row.stroke = individualStroke(record.event.stroke);
-            row.distance = number(record.event.distance) + unit;
+            row.stroke = japan_entry_sheet::individualStroke(record.event.stroke);
+            row.distance = japan_entry_sheet::number(record.event.distance) + unit;
             row.entryTime = entryTimeText(record.seedTime);
             row.timeSource = row.entryTime.isEmpty() ? QStringLiteral("エントリータイムなし") : QStringLiteral("手入力");
             row.classLabel = classLabel(record.event.lowAge, record.event.highAge);
-            row.eventNumber = number(record.event.number) + record.event.letter;
+            row.eventNumber = japan_entry_sheet::number(record.event.number) + record.event.letter;
             rows.push_back(std::move(row));
         }
     }
@@ -253,9 +256,9 @@ JapanEntrySheet::RelayRow JapanEntrySheet::relayRow(const EntryExportRecord& rec
     case Gender::female: row.gender = QStringLiteral("女"); break;
     case Gender::mixed: row.gender = QStringLiteral("混合"); break;
     }
-    row.stroke = relayStroke(event.stroke);
+    row.stroke = japan_entry_sheet::relayStroke(event.stroke);
     if (event.distance >= 4)
-        row.distance = QStringLiteral("4×") + number(event.distance / 4) + unit;
+        row.distance = QStringLiteral("4×") + japan_entry_sheet::number(event.distance / 4) + unit;
     if (record.team)
         row.teamName = record.team->shortName.isEmpty() ? record.team->name : record.team->shortName;
     if (record.entry.relayLetter != QLatin1String("A"))
@@ -263,8 +266,8 @@ JapanEntrySheet::RelayRow JapanEntrySheet::relayRow(const EntryExportRecord& rec
     row.entryTime = entryTimeText(record.seedTime);
     row.classLabel = classLabel(event.lowAge, event.highAge);
     for (const auto& leg : record.legs)
-        row.swimmers.append(leg ? sheetName(leg->firstName, leg->lastName) : QString());
-    row.eventNumber = number(event.number) + event.letter;
+        row.swimmers.append(leg ? japan_entry_sheet::sheetName(leg->firstName, leg->lastName) : QString());
+    row.eventNumber = japan_entry_sheet::number(event.number) + event.letter;
     return row;
 }
 
@@ -280,7 +283,7 @@ std::vector<JapanEntrySheet::RelayRow> JapanEntrySheet::relayRows(const std::vec
 
 QStringList JapanEntrySheet::relayTableCells(qint64 number, const RelayRow& row)
 {
-    QStringList cells{qvl::number(number), row.gender,   row.stroke,     row.distance,
+    QStringList cells{japan_entry_sheet::number(number), row.gender,   row.stroke,     row.distance,
                       row.teamName,        row.teamKana, row.entryTime, row.classLabel};
     for (qsizetype i = 0; i < 4; ++i)
         cells.append(i < row.swimmers.size() ? row.swimmers.at(i) : QString());
@@ -316,19 +319,21 @@ QString JapanEntrySheet::csvText(const std::vector<EntryExportRecord>& records) 
     lines.append(QString());
     lines.append(csvLine({QStringLiteral("【個人種目】 個人エントリー登録の入力順 (競技者を選び、種目ごとに 種目 → 距離 → "
                                          "使用タイム → エントリータイム → クラス → 追加)")}));
-    lines.append(csvLine(individualHeader()));
+    lines.append(csvLine(japan_entry_sheet::individualHeader()));
     for (const auto& row : individualRows(records))
-        lines.append(csvLine(guarded(individualCells(row), individualPersonCells)));
+        lines.append(csvLine(japan_entry_sheet::guarded(japan_entry_sheet::individualCells(row),
+                                                        japan_entry_sheet::individualPersonCells)));
     const auto relays = relayRows(records);
     if (!relays.empty()) {
         lines.append(QString());
         lines.append(csvLine({QStringLiteral("【リレー種目】 リレーエントリー登録の入力順 (性別 → 種目 → 距離 → チーム名 → "
                                              "チーム名カナ → エントリータイム → クラス → 追加)。泳者は Web-SWMSYS "
                                              "には入力しません (参考)。")}));
-        lines.append(csvLine(relayHeader()));
+        lines.append(csvLine(japan_entry_sheet::relayHeader()));
         qint64 n = 0;
         for (const auto& row : relays)
-            lines.append(csvLine(guarded(relayTableCells(++n, row), relayPersonCells)));
+            lines.append(
+                csvLine(japan_entry_sheet::guarded(relayTableCells(++n, row), japan_entry_sheet::relayPersonCells)));
     }
     QString text;
     for (const QString& line : lines)
@@ -349,10 +354,10 @@ HTMLReport JapanEntrySheet::htmlReport(const std::vector<EntryExportRecord>& rec
     if (!individuals.empty()) {
         std::vector<std::vector<ReportCell>> rows;
         for (const auto& row : individuals) {
-            const QStringList cells = individualCells(row);
+            const QStringList cells = japan_entry_sheet::individualCells(row);
             rows.emplace_back(cells.begin(), cells.end());
         }
-        report.addTable(individualHeader(), std::move(rows),
+        report.addTable(japan_entry_sheet::individualHeader(), std::move(rows),
                         QString::fromLatin1("r,l,l,l,c,r,l,l,l,r,l,r").split(QLatin1Char(',')),
                         QStringLiteral("compact"));
     } else {
@@ -369,7 +374,7 @@ HTMLReport JapanEntrySheet::htmlReport(const std::vector<EntryExportRecord>& rec
             const QStringList cells = relayTableCells(++n, row);
             rows.emplace_back(cells.begin(), cells.end());
         }
-        report.addTable(relayHeader(), std::move(rows),
+        report.addTable(japan_entry_sheet::relayHeader(), std::move(rows),
                         QString::fromLatin1("r,c,l,l,l,l,r,l,l,l,l,l,r").split(QLatin1Char(',')),
                         QStringLiteral("compact"));
     }

@@ -7,6 +7,7 @@
 
 namespace qvl {
 
+namespace report_option_groups {
 namespace {
 
 using G = ReportOptionGroups;
@@ -57,10 +58,11 @@ QHash<QString, ReportOptionGroups> buildTable()
 }
 
 } // namespace
+} // namespace report_option_groups
 
 const QHash<QString, ReportOptionGroups>& ReportOptionGroups::table()
 {
-    static const QHash<QString, ReportOptionGroups> built = buildTable();
+    static const QHash<QString, ReportOptionGroups> built = report_option_groups::buildTable();
     return built;
 }
 
@@ -68,13 +70,15 @@ ReportOptionGroups reportOptionGroups(const ReportSpec& spec)
 {
     const auto& table = ReportOptionGroups::table();
     const auto found = table.constFind(spec.id);
-    ReportOptionGroups groups = found != table.constEnd()
-                                    ? *found
-                                    : ReportOptionGroups{G::singleTeam, G::gender, G::ageGroup, G::inactive};
+    ReportOptionGroups groups =
+        found != table.constEnd()
+            ? *found
+            : ReportOptionGroups{report_option_groups::G::singleTeam, report_option_groups::G::gender,
+                                 report_option_groups::G::ageGroup, report_option_groups::G::inactive};
     if (spec.needsDates)
-        groups.insert(G::dateRange);
+        groups.insert(report_option_groups::G::dateRange);
     if (spec.needsMeet)
-        groups.remove(G::meet);
+        groups.remove(report_option_groups::G::meet);
     return groups;
 }
 

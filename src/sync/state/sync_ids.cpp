@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace sync_ids {
 namespace {
 
 QString idKey(const QUuid& id)
@@ -104,6 +105,7 @@ SyncStandardLink readLink(const WireJSON& value)
 }
 
 } // namespace
+} // namespace sync_ids
 
 QUuid stableSyncUUID(const QStringList& parts)
 {
@@ -116,18 +118,18 @@ QUuid stableSyncUUID(const QStringList& parts)
 
 QUuid SyncIDTable::localID(const QUuid& remote) const
 {
-    return lookup(toLocal, remote).value_or(remote);
+    return sync_ids::lookup(toLocal, remote).value_or(remote);
 }
 
 QUuid SyncIDTable::remoteID(const QUuid& local) const
 {
-    return lookup(toRemote, local).value_or(local);
+    return sync_ids::lookup(toRemote, local).value_or(local);
 }
 
 void SyncIDTable::link(const QUuid& remote, const QUuid& local)
 {
-    const QString r = idKey(remote);
-    const QString l = idKey(local);
+    const QString r = sync_ids::idKey(remote);
+    const QString l = sync_ids::idKey(local);
     if (const auto it = toLocal.find(r); it != toLocal.end()) {
         toRemote.erase(it->second);
         toLocal.erase(it);
@@ -144,7 +146,7 @@ void SyncIDTable::link(const QUuid& remote, const QUuid& local)
 
 void SyncIDTable::unlinkRemote(const QUuid& remote)
 {
-    const auto it = toLocal.find(idKey(remote));
+    const auto it = toLocal.find(sync_ids::idKey(remote));
     if (it == toLocal.end())
         return;
     toRemote.erase(it->second);
@@ -153,7 +155,7 @@ void SyncIDTable::unlinkRemote(const QUuid& remote)
 
 void SyncIDTable::unlinkLocal(const QUuid& local)
 {
-    const auto it = toRemote.find(idKey(local));
+    const auto it = toRemote.find(sync_ids::idKey(local));
     if (it == toRemote.end())
         return;
     toLocal.erase(it->second);
@@ -195,12 +197,12 @@ QList<Course> coursesFromCodes(const QStringList& codes)
 
 bool idTableHasEntry(const QUuid& id, const std::map<QString, QString>& table)
 {
-    return table.contains(idKey(id));
+    return table.contains(sync_ids::idKey(id));
 }
 
 std::optional<QUuid> SyncIDMap::resultEventID(const QUuid& mappedTo) const
 {
-    const QString wanted = idKey(mappedTo);
+    const QString wanted = sync_ids::idKey(mappedTo);
     for (const auto& [key, value] : resultEvents) {
         if (value != wanted)
             continue;
@@ -212,7 +214,7 @@ std::optional<QUuid> SyncIDMap::resultEventID(const QUuid& mappedTo) const
 
 std::optional<QString> SyncIDMap::standardSetKey(const QUuid& localSet, Course course) const
 {
-    const QString set = idKey(localSet);
+    const QString set = sync_ids::idKey(localSet);
     const QString code = courseCode(course);
     for (const auto& [key, link] : standardSets) {
         if (link.setID == set && link.courses.contains(code))
@@ -227,24 +229,24 @@ QByteArray SyncIDMap::toJSON() const
     for (const auto& [key, link] : standardSets) {
         WireJSON::Object object;
         object.emplace(QStringLiteral("courses"), WireJSON::stringArray(link.courses));
-        object.emplace(QStringLiteral("entries"), textMap(link.entries));
+        object.emplace(QStringLiteral("entries"), sync_ids::textMap(link.entries));
         object.emplace(QStringLiteral("setID"), WireJSON(link.setID));
         links.emplace(key, WireJSON(std::move(object)));
     }
     WireJSON::Object object;
-    object.emplace(QStringLiteral("teams"), tableJSON(teams));
-    object.emplace(QStringLiteral("athletes"), tableJSON(athletes));
-    object.emplace(QStringLiteral("meets"), tableJSON(meets));
-    object.emplace(QStringLiteral("facilities"), tableJSON(facilities));
-    object.emplace(QStringLiteral("events"), tableJSON(events));
-    object.emplace(QStringLiteral("entries"), tableJSON(entries));
-    object.emplace(QStringLiteral("records"), tableJSON(records));
-    object.emplace(QStringLiteral("resultEvents"), textMap(resultEvents));
+    object.emplace(QStringLiteral("teams"), sync_ids::tableJSON(teams));
+    object.emplace(QStringLiteral("athletes"), sync_ids::tableJSON(athletes));
+    object.emplace(QStringLiteral("meets"), sync_ids::tableJSON(meets));
+    object.emplace(QStringLiteral("facilities"), sync_ids::tableJSON(facilities));
+    object.emplace(QStringLiteral("events"), sync_ids::tableJSON(events));
+    object.emplace(QStringLiteral("entries"), sync_ids::tableJSON(entries));
+    object.emplace(QStringLiteral("records"), sync_ids::tableJSON(records));
+    object.emplace(QStringLiteral("resultEvents"), sync_ids::textMap(resultEvents));
     object.emplace(QStringLiteral("standardSets"), WireJSON(std::move(links)));
-    object.emplace(QStringLiteral("containerMeets"), textSet(containerMeets));
-    object.emplace(QStringLiteral("cloudMeets"), textSet(cloudMeets));
-    object.emplace(QStringLiteral("swims"), tableJSON(swims));
-    object.emplace(QStringLiteral("unverified"), textSet(unverified));
+    object.emplace(QStringLiteral("containerMeets"), sync_ids::textSet(containerMeets));
+    object.emplace(QStringLiteral("cloudMeets"), sync_ids::textSet(cloudMeets));
+    object.emplace(QStringLiteral("swims"), sync_ids::tableJSON(swims));
+    object.emplace(QStringLiteral("unverified"), sync_ids::textSet(unverified));
     return WireJSON(std::move(object)).write();
 }
 
@@ -254,27 +256,27 @@ std::optional<SyncIDMap> SyncIDMap::fromJSON(QByteArrayView json)
     if (!root || !root->ifObject())
         return std::nullopt;
     SyncIDMap map;
-    map.teams = readTable(root->valueForKey(u"teams"));
-    map.athletes = readTable(root->valueForKey(u"athletes"));
-    map.meets = readTable(root->valueForKey(u"meets"));
-    map.facilities = readTable(root->valueForKey(u"facilities"));
-    map.events = readTable(root->valueForKey(u"events"));
-    map.entries = readTable(root->valueForKey(u"entries"));
-    map.records = readTable(root->valueForKey(u"records"));
-    map.resultEvents = readTextMap(root->valueForKey(u"resultEvents"));
+    map.teams = sync_ids::readTable(root->valueForKey(u"teams"));
+    map.athletes = sync_ids::readTable(root->valueForKey(u"athletes"));
+    map.meets = sync_ids::readTable(root->valueForKey(u"meets"));
+    map.facilities = sync_ids::readTable(root->valueForKey(u"facilities"));
+    map.events = sync_ids::readTable(root->valueForKey(u"events"));
+    map.entries = sync_ids::readTable(root->valueForKey(u"entries"));
+    map.records = sync_ids::readTable(root->valueForKey(u"records"));
+    map.resultEvents = sync_ids::readTextMap(root->valueForKey(u"resultEvents"));
     if (const WireJSON* links = root->valueForKey(u"standardSets"); links && links->ifObject()) {
         for (const auto& [key, link] : *links->ifObject()) {
             if (!link.ifObject()) {
                 map.standardSets.clear();
                 break;
             }
-            map.standardSets.emplace(key, readLink(link));
+            map.standardSets.emplace(key, sync_ids::readLink(link));
         }
     }
-    map.containerMeets = readTextSet(root->valueForKey(u"containerMeets"));
-    map.cloudMeets = readTextSet(root->valueForKey(u"cloudMeets"));
-    map.swims = readTable(root->valueForKey(u"swims"));
-    map.unverified = readTextSet(root->valueForKey(u"unverified"));
+    map.containerMeets = sync_ids::readTextSet(root->valueForKey(u"containerMeets"));
+    map.cloudMeets = sync_ids::readTextSet(root->valueForKey(u"cloudMeets"));
+    map.swims = sync_ids::readTable(root->valueForKey(u"swims"));
+    map.unverified = sync_ids::readTextSet(root->valueForKey(u"unverified"));
     return map;
 }
 

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace sync_ledger {
 namespace {
 
 // Milliseconds from 1970 to the property lists' reference date, 2001.
@@ -285,6 +286,7 @@ bool textsAreSafe(QByteArrayView file)
 }
 
 } // namespace
+} // namespace sync_ledger
 
 const QDateTime& syncEpoch()
 {
@@ -308,13 +310,14 @@ std::optional<SyncLedgerEntry> SyncLedgerEntry::fromIncoming(const IncomingRecor
 
 std::optional<QByteArray> SyncLedger::toPropertyList() const
 {
-    PlistPtr root(plist_new_dict());
+    sync_ledger::PlistPtr root(plist_new_dict());
     plist_t dict = plist_t(root.get());
-    const bool written = setMap(dict, "entries", entries, entryNode)
-        && setMap(dict, "pendingSince", pendingSince, dateNode)
-        && setMap(dict, "pendingCopies", pendingCopies, dataNode)
-        && setMap(dict, "deleting", deleting, dateNode) && setMap(dict, "parked", parked, parkedNode)
-        && setMap(dict, "uploadedAt", uploadedAt, dateNode);
+    const bool written = sync_ledger::setMap(dict, "entries", entries, sync_ledger::entryNode) &&
+                         sync_ledger::setMap(dict, "pendingSince", pendingSince, sync_ledger::dateNode) &&
+                         sync_ledger::setMap(dict, "pendingCopies", pendingCopies, sync_ledger::dataNode) &&
+                         sync_ledger::setMap(dict, "deleting", deleting, sync_ledger::dateNode) &&
+                         sync_ledger::setMap(dict, "parked", parked, sync_ledger::parkedNode) &&
+                         sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode);
     if (!written)
         return std::nullopt;
     char* bytes = nullptr;
@@ -330,23 +333,23 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
 std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
 {
     if (bytes.size() < 8 || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())
-        || !plist_is_binary(bytes.data(), uint32_t(bytes.size())) || !textsAreSafe(bytes))
+        || !plist_is_binary(bytes.data(), uint32_t(bytes.size())) || !sync_ledger::textsAreSafe(bytes))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
-    PlistPtr root(parsed);
+    sync_ledger::PlistPtr root(parsed);
     if (!parsed || plist_get_node_type(parsed) != PLIST_DICT)
         return std::nullopt;
     try {
         SyncLedger ledger;
-        ledger.entries = readMap<SyncLedgerEntry>(parsed, "entries", readEntry);
-        ledger.pendingSince = readMap<QDateTime>(parsed, "pendingSince", readDate);
-        ledger.pendingCopies = readMap<QByteArray>(parsed, "pendingCopies", readData);
-        ledger.deleting = readMap<QDateTime>(parsed, "deleting", readDate);
-        ledger.parked = readMap<ParkedRecord>(parsed, "parked", readParked);
-        ledger.uploadedAt = readMap<QDateTime>(parsed, "uploadedAt", readDate);
+        ledger.entries = sync_ledger::readMap<SyncLedgerEntry>(parsed, "entries", sync_ledger::readEntry);
+        ledger.pendingSince = sync_ledger::readMap<QDateTime>(parsed, "pendingSince", sync_ledger::readDate);
+        ledger.pendingCopies = sync_ledger::readMap<QByteArray>(parsed, "pendingCopies", sync_ledger::readData);
+        ledger.deleting = sync_ledger::readMap<QDateTime>(parsed, "deleting", sync_ledger::readDate);
+        ledger.parked = sync_ledger::readMap<ParkedRecord>(parsed, "parked", sync_ledger::readParked);
+        ledger.uploadedAt = sync_ledger::readMap<QDateTime>(parsed, "uploadedAt", sync_ledger::readDate);
         return ledger;
-    } catch (const Unreadable&) {
+    } catch (const sync_ledger::Unreadable&) {
         return std::nullopt;
     }
 }

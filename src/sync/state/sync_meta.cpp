@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace sync_meta {
 namespace {
 
 constexpr qint64 referenceDateMs = 978307200000;
@@ -88,18 +89,19 @@ const WireJSON* member(const WireJSON& root, QStringView name)
 }
 
 } // namespace
+} // namespace sync_meta
 
 double referenceSeconds(const QDateTime& date)
 {
     const qint64 ms = date.isValid() ? date.toMSecsSinceEpoch() : 0;
-    return double(ms - referenceDateMs) / 1000.0;
+    return double(ms - sync_meta::referenceDateMs) / 1000.0;
 }
 
 std::optional<QDateTime> dateFromReferenceSeconds(double seconds)
 {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > maxReferenceSeconds)
+    if (!std::isfinite(seconds) || std::fabs(seconds) > sync_meta::maxReferenceSeconds)
         return std::nullopt;
-    const qint64 ms = qint64(std::llround(seconds * 1000.0)) + referenceDateMs;
+    const qint64 ms = qint64(std::llround(seconds * 1000.0)) + sync_meta::referenceDateMs;
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
@@ -109,27 +111,27 @@ QByteArray SyncMeta::toJSON() const
     object.emplace(QStringLiteral("firstMergeDone"), WireJSON(firstMergeDone));
     object.emplace(QStringLiteral("zoneReady"), WireJSON(zoneReady));
     if (lastSyncedAt)
-        object.emplace(QStringLiteral("lastSyncedAt"), dateValue(*lastSyncedAt));
+        object.emplace(QStringLiteral("lastSyncedAt"), sync_meta::dateValue(*lastSyncedAt));
     if (userRecordName)
         object.emplace(QStringLiteral("userRecordName"), WireJSON(*userRecordName));
     if (preSyncBackupName)
         object.emplace(QStringLiteral("preSyncBackupName"), WireJSON(*preSyncBackupName));
     if (turnedOnAt)
-        object.emplace(QStringLiteral("turnedOnAt"), dateValue(*turnedOnAt));
+        object.emplace(QStringLiteral("turnedOnAt"), sync_meta::dateValue(*turnedOnAt));
     if (lastAppVersion)
         object.emplace(QStringLiteral("lastAppVersion"), WireJSON(*lastAppVersion));
-    object.emplace(QStringLiteral("suspect"), datasetSet(suspect));
+    object.emplace(QStringLiteral("suspect"), sync_meta::datasetSet(suspect));
     WireJSON::Object holds;
     for (const auto& [dataset, reason] : holdOnce)
         holds.emplace(rawValue(dataset), WireJSON(rawValue(reason)));
     object.emplace(QStringLiteral("holdOnce"), WireJSON(std::move(holds)));
     WireJSON::Object changes;
     for (const auto& [dataset, date] : datasetChangedAt)
-        changes.emplace(rawValue(dataset), dateValue(date));
+        changes.emplace(rawValue(dataset), sync_meta::dateValue(date));
     object.emplace(QStringLiteral("datasetChangedAt"), WireJSON(std::move(changes)));
     if (syncedFileDate)
-        object.emplace(QStringLiteral("syncedFileDate"), dateValue(*syncedFileDate));
-    object.emplace(QStringLiteral("iCloudWins"), datasetSet(iCloudWins));
+        object.emplace(QStringLiteral("syncedFileDate"), sync_meta::dateValue(*syncedFileDate));
+    object.emplace(QStringLiteral("iCloudWins"), sync_meta::datasetSet(iCloudWins));
     return WireJSON(std::move(object)).write();
 }
 
@@ -140,43 +142,43 @@ std::optional<SyncMeta> SyncMeta::fromJSON(QByteArrayView json)
         return std::nullopt;
     SyncMeta meta;
     try {
-        if (const WireJSON* v = member(*root, u"firstMergeDone"))
-            meta.firstMergeDone = readBool(*v);
-        if (const WireJSON* v = member(*root, u"zoneReady"))
-            meta.zoneReady = readBool(*v);
-        if (const WireJSON* v = member(*root, u"lastSyncedAt"))
-            meta.lastSyncedAt = readDate(*v);
-        if (const WireJSON* v = member(*root, u"userRecordName"))
-            meta.userRecordName = readText(*v);
-        if (const WireJSON* v = member(*root, u"preSyncBackupName"))
-            meta.preSyncBackupName = readText(*v);
-        if (const WireJSON* v = member(*root, u"turnedOnAt"))
-            meta.turnedOnAt = readDate(*v);
-        if (const WireJSON* v = member(*root, u"lastAppVersion"))
-            meta.lastAppVersion = readText(*v);
-        if (const WireJSON* v = member(*root, u"suspect"))
-            meta.suspect = readDatasetSet(*v);
-        if (const WireJSON* v = member(*root, u"holdOnce")) {
-            for (const auto& [name, reasonValue] : readObject(*v)) {
-                const QString reasonText = readText(reasonValue);
+        if (const WireJSON* v = sync_meta::member(*root, u"firstMergeDone"))
+            meta.firstMergeDone = sync_meta::readBool(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"zoneReady"))
+            meta.zoneReady = sync_meta::readBool(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"lastSyncedAt"))
+            meta.lastSyncedAt = sync_meta::readDate(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"userRecordName"))
+            meta.userRecordName = sync_meta::readText(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"preSyncBackupName"))
+            meta.preSyncBackupName = sync_meta::readText(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"turnedOnAt"))
+            meta.turnedOnAt = sync_meta::readDate(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"lastAppVersion"))
+            meta.lastAppVersion = sync_meta::readText(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"suspect"))
+            meta.suspect = sync_meta::readDatasetSet(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"holdOnce")) {
+            for (const auto& [name, reasonValue] : sync_meta::readObject(*v)) {
+                const QString reasonText = sync_meta::readText(reasonValue);
                 const auto dataset = enumFromRaw<SyncDataset>(name);
                 const auto reason = enumFromRaw<HeldDeletionReason>(reasonText);
                 if (dataset && reason)
                     meta.holdOnce[*dataset] = *reason;
             }
         }
-        if (const WireJSON* v = member(*root, u"datasetChangedAt")) {
-            for (const auto& [name, dateValue] : readObject(*v)) {
-                const QDateTime date = readDate(dateValue);
+        if (const WireJSON* v = sync_meta::member(*root, u"datasetChangedAt")) {
+            for (const auto& [name, dateValue] : sync_meta::readObject(*v)) {
+                const QDateTime date = sync_meta::readDate(dateValue);
                 if (const auto dataset = enumFromRaw<SyncDataset>(name))
                     meta.datasetChangedAt[*dataset] = date;
             }
         }
-        if (const WireJSON* v = member(*root, u"syncedFileDate"))
-            meta.syncedFileDate = readDate(*v);
-        if (const WireJSON* v = member(*root, u"iCloudWins"))
-            meta.iCloudWins = readDatasetSet(*v);
-    } catch (const WrongType&) {
+        if (const WireJSON* v = sync_meta::member(*root, u"syncedFileDate"))
+            meta.syncedFileDate = sync_meta::readDate(*v);
+        if (const WireJSON* v = sync_meta::member(*root, u"iCloudWins"))
+            meta.iCloudWins = sync_meta::readDatasetSet(*v);
+    } catch (const sync_meta::WrongType&) {
         return std::nullopt;
     }
     return meta;

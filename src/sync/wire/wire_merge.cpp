@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace wire_merge {
 namespace {
 
 const QString& idKey()
@@ -109,17 +110,19 @@ WireJSON normalize(const WireJSON& value, const QString* name, const QSet<QStrin
 }
 
 } // namespace
+} // namespace wire_merge
 
 bool WireJSON::isIdentifiedObjectArray(const Array& list)
 {
-    return std::all_of(list.begin(), list.end(), [](const WireJSON& element) { return idOf(element) != nullptr; });
+    return std::all_of(list.begin(), list.end(),
+                       [](const WireJSON& element) { return wire_merge::idOf(element) != nullptr; });
 }
 
 QHash<QString, const WireJSON*> WireJSON::indexByID(const Array& list)
 {
     QHash<QString, const WireJSON*> index;
     for (const WireJSON& element : list) {
-        const QString* id = idOf(element);
+        const QString* id = wire_merge::idOf(element);
         if (id && !index.contains(*id))
             index.insert(*id, &element); // the first of a repeated id wins
     }
@@ -150,7 +153,7 @@ WireJSON WireJSON::carryingUnknownKeys(const WireJSON& earlier, const WireKeySch
             const auto index = indexByID(*earlierList);
             Array carried;
             for (const WireJSON& element : *ownList) {
-                const QString* id = idOf(element);
+                const QString* id = wire_merge::idOf(element);
                 const auto match = id ? index.constFind(*id) : index.constEnd();
                 if (id && element.ifObject() && match != index.constEnd())
                     carried.push_back(element.carryingUnknownKeys(**match, child->second));
@@ -168,7 +171,7 @@ WireJSON WireJSON::carryingUnknownKeys(const WireJSON& earlier, const WireKeySch
 WireJSON WireJSON::threeWayMerge(const WireJSON& local, const WireJSON* base, const WireJSON& remote,
                                  const QSet<QString>& arrayKeys)
 {
-    return merge(local, base, remote, nullptr, arrayKeys);
+    return wire_merge::merge(local, base, remote, nullptr, arrayKeys);
 }
 
 WireJSON::Array WireJSON::mergeIdentifiedArrays(const Array& local, const Array& base, const Array& remote,
@@ -179,21 +182,21 @@ WireJSON::Array WireJSON::mergeIdentifiedArrays(const Array& local, const Array&
     QSet<QString> placed;
     Array merged;
     for (const WireJSON& element : local) {
-        const QString* id = idOf(element);
+        const QString* id = wire_merge::idOf(element);
         if (!id || placed.contains(*id))
             continue; // a repeated id keeps its first element
         placed.insert(*id);
         const auto remoteIt = remoteIndex.constFind(*id);
         const auto baseIt = baseIndex.constFind(*id);
         if (remoteIt != remoteIndex.constEnd())
-            merged.push_back(merge(element, baseIt == baseIndex.constEnd() ? nullptr : *baseIt, **remoteIt, nullptr,
-                                   arrayKeys));
+            merged.push_back(wire_merge::merge(element, baseIt == baseIndex.constEnd() ? nullptr : *baseIt, **remoteIt,
+                                               nullptr, arrayKeys));
         else if (baseIt == baseIndex.constEnd())
             merged.push_back(element); // added locally
         // else: deleted remotely
     }
     for (const WireJSON& element : remote) {
-        const QString* id = idOf(element);
+        const QString* id = wire_merge::idOf(element);
         if (!id || placed.contains(*id))
             continue;
         placed.insert(*id);
@@ -207,7 +210,7 @@ WireJSON::Array WireJSON::mergeIdentifiedArrays(const Array& local, const Array&
 
 WireJSON WireJSON::normalized(const QSet<QString>& preservingArrayKeys) const
 {
-    return normalize(*this, nullptr, preservingArrayKeys);
+    return wire_merge::normalize(*this, nullptr, preservingArrayKeys);
 }
 
 } // namespace qvl

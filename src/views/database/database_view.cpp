@@ -16,6 +16,7 @@
 
 namespace qvl {
 
+namespace database_view {
 namespace {
 
 QLabel* textLabel(const QString& text, double size, double zoom, QWidget* parent,
@@ -57,6 +58,7 @@ QDateTime withDay(const QDateTime& moment, const QDate& day)
 }
 
 } // namespace
+} // namespace database_view
 
 DatabaseView::DatabaseView(DatabaseStore& store, std::optional<QDateTime> purgeBefore, QWidget* parent)
     : DatabasePageFrame(parent), m_model(store, purgeBefore)
@@ -105,7 +107,8 @@ void DatabaseView::build(QVBoxLayout* column)
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
     }
-    current->contentLayout()->addWidget(textLabel(m.summaryLine(), kit::bodySize, z, current, QFont::Medium));
+    current->contentLayout()->addWidget(
+        database_view::textLabel(m.summaryLine(), kit::bodySize, z, current, QFont::Medium));
     if (m.showsUnsavedWarning()) {
         auto* warning = new QWidget(current);
         warning->setObjectName(QStringLiteral("unsavedWarning"));
@@ -115,13 +118,13 @@ void DatabaseView::build(QVBoxLayout* column)
         auto* icon = new QLabel(warning);
         const int size = kit::zoomedPixels(12, z);
         icon->setPixmap(kit::symbol(QStringLiteral("exclamationmark.triangle.fill"), amber, size).pixmap(size, size));
-        QLabel* text = textLabel(DatabasePageModel::unsavedWarningText(), kit::captionSize, z, warning);
+        QLabel* text = database_view::textLabel(DatabasePageModel::unsavedWarningText(), kit::captionSize, z, warning);
         kit::setTextColor(text, amber);
         row->addWidget(icon, 0, Qt::AlignTop);
         row->addWidget(text, 1);
         current->contentLayout()->addWidget(warning);
     }
-    QHBoxLayout* fileButtons = buttonRow(current->contentLayout());
+    QHBoxLayout* fileButtons = database_view::buttonRow(current->contentLayout());
     fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down.on.square"), current),
                                          [&m] { m.saveDatabase(); }));
     fileButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Save As\u2026"), QStringLiteral("square.and.arrow.down"), current),
@@ -133,7 +136,8 @@ void DatabaseView::build(QVBoxLayout* column)
     fileButtons->addStretch(1);
     const QList<DatabasePageModel::RecentRow> recent = m.recentRows();
     if (!recent.isEmpty()) {
-        current->contentLayout()->addWidget(captionLabel(localized(QStringLiteral("Recent")), z, current));
+        current->contentLayout()->addWidget(
+            database_view::captionLabel(localized(QStringLiteral("Recent")), z, current));
         for (const DatabasePageModel::RecentRow& row : recent) {
             auto* link = new LinkButton(row.label, QStringLiteral("doc"), current);
             link->setToolTip(row.path);
@@ -150,12 +154,12 @@ void DatabaseView::build(QVBoxLayout* column)
     column->addLayout(firstRow);
     auto* backups = new FormCard(QStringLiteral("Backups"), QStringLiteral("Zipped snapshots (.qvlbak)"), page);
     backups->setZoom(z);
-    QLabel* last = textLabel(m.lastBackupText(), kit::bodySize, z, backups);
+    QLabel* last = database_view::textLabel(m.lastBackupText(), kit::bodySize, z, backups);
     last->setObjectName(QStringLiteral("lastBackup"));
     // An overdue backup is marked in the highlight colour.
     kit::setTextColor(last, m.lastBackupOverdue() ? brandHighlight().resolved(backups) : kit::secondaryText(last->palette()));
     backups->contentLayout()->addWidget(last);
-    QHBoxLayout* backupButtons = buttonRow(backups->contentLayout());
+    QHBoxLayout* backupButtons = database_view::buttonRow(backups->contentLayout());
     backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Back Up Now"), QStringLiteral("externaldrive.badge.timemachine"), backups),
                                            [&m] { m.backUpNow(); }));
     backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Back Up To\u2026"), QStringLiteral("externaldrive.badge.plus"), backups),
@@ -163,8 +167,8 @@ void DatabaseView::build(QVBoxLayout* column)
     backupButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Restore\u2026"), QStringLiteral("clock.arrow.circlepath"), backups),
                                            [&m] { m.restoreBackup(); }));
     backupButtons->addStretch(1);
-    backups->contentLayout()->addWidget(captionLabel(m.quickBackupSentence(), z, backups));
-    backups->contentLayout()->addWidget(captionLabel(m.autoBackupSentence(), z, backups));
+    backups->contentLayout()->addWidget(database_view::captionLabel(m.quickBackupSentence(), z, backups));
+    backups->contentLayout()->addWidget(database_view::captionLabel(m.autoBackupSentence(), z, backups));
     auto* showAuto = new LinkButton(localized(QStringLiteral("Show Automatic Backups")), QStringLiteral("folder"), backups);
     connect(showAuto, &LinkButton::clicked, this, [&m] { m.showAutomaticBackups(); });
     backups->contentLayout()->addWidget(showAuto);
@@ -172,11 +176,12 @@ void DatabaseView::build(QVBoxLayout* column)
 
     auto* merge = new FormCard(QStringLiteral("Merge"), QStringLiteral("Combine another Quorvel database into this one"), page);
     merge->setZoom(z);
-    merge->contentLayout()->addWidget(captionLabel(localized(QStringLiteral("Athletes are matched by registration ID and "
-                                                                            "name; meets by name and date. Unmatched items "
-                                                                            "are added.")),
-                                                   z, merge));
-    QHBoxLayout* mergeRow = buttonRow(merge->contentLayout());
+    merge->contentLayout()->addWidget(
+        database_view::captionLabel(localized(QStringLiteral("Athletes are matched by registration ID and "
+                                                             "name; meets by name and date. Unmatched items "
+                                                             "are added.")),
+                                    z, merge));
+    QHBoxLayout* mergeRow = database_view::buttonRow(merge->contentLayout());
     mergeRow->addWidget(connectButton(titledSymbolButton(QStringLiteral("Merge a .rurozu\u2026"), QStringLiteral("arrow.triangle.merge"), merge),
                                       [&m] { m.chooseDatabaseToMerge(); }));
     mergeRow->addStretch(1);
@@ -188,15 +193,15 @@ void DatabaseView::build(QVBoxLayout* column)
     column->addLayout(secondRow);
     auto* ageUp = new FormCard(QStringLiteral("Age-up"), QStringLiteral("Recompute every athlete's age from their birth date"), page);
     ageUp->setZoom(z);
-    QHBoxLayout* asOfRow = buttonRow(ageUp->contentLayout());
+    QHBoxLayout* asOfRow = database_view::buttonRow(ageUp->contentLayout());
     asOfRow->addWidget(new QLabel(localized(QStringLiteral("As of")), ageUp));
-    QDateEdit* asOf = datePicker(m.ageUpDate(), ageUp);
+    QDateEdit* asOf = database_view::datePicker(m.ageUpDate(), ageUp);
     asOf->setObjectName(QStringLiteral("ageUpDate"));
     connect(asOf, &QDateEdit::dateChanged, this,
-            [&m](const QDate& day) { m.setAgeUpDate(withDay(m.ageUpDate(), day)); });
+            [&m](const QDate& day) { m.setAgeUpDate(database_view::withDay(m.ageUpDate(), day)); });
     asOfRow->addWidget(asOf);
     asOfRow->addStretch(1);
-    QHBoxLayout* ageButtons = buttonRow(ageUp->contentLayout());
+    QHBoxLayout* ageButtons = database_view::buttonRow(ageUp->contentLayout());
     ageButtons->addWidget(connectButton(titledSymbolButton(QStringLiteral("Age Up All Athletes"), QString(), ageUp),
                                         [&m] { m.ageUpAllAthletes(); }));
     ageButtons->addStretch(1);
@@ -205,15 +210,15 @@ void DatabaseView::build(QVBoxLayout* column)
     auto* purge = new FormCard(QStringLiteral("Purge old data"),
                                QStringLiteral("Slim the database \u2014 results and meets only; athletes stay"), page);
     purge->setZoom(z);
-    QHBoxLayout* beforeRow = buttonRow(purge->contentLayout());
+    QHBoxLayout* beforeRow = database_view::buttonRow(purge->contentLayout());
     beforeRow->addWidget(new QLabel(localized(QStringLiteral("Delete meets & results before")), purge));
-    QDateEdit* before = datePicker(m.purgeBefore(), purge);
+    QDateEdit* before = database_view::datePicker(m.purgeBefore(), purge);
     before->setObjectName(QStringLiteral("purgeBefore"));
     connect(before, &QDateEdit::dateChanged, this,
-            [&m](const QDate& day) { m.setPurgeBefore(withDay(m.purgeBefore(), day)); });
+            [&m](const QDate& day) { m.setPurgeBefore(database_view::withDay(m.purgeBefore(), day)); });
     beforeRow->addWidget(before);
     beforeRow->addStretch(1);
-    QHBoxLayout* purgeButtons = buttonRow(purge->contentLayout());
+    QHBoxLayout* purgeButtons = database_view::buttonRow(purge->contentLayout());
     QPushButton* purgeButton = titledSymbolButton(QStringLiteral("Purge\u2026"), QStringLiteral("trash"), purge);
     // A destructive action: its title in the warning colour.
     QPalette purgePalette = purgeButton->palette();
@@ -228,17 +233,18 @@ void DatabaseView::build(QVBoxLayout* column)
     log->setZoom(z);
     const QList<DatabasePageModel::LogRow> rows = m.logRows();
     if (rows.isEmpty()) {
-        log->contentLayout()->addWidget(captionLabel(localized(QStringLiteral("Nothing imported yet.")), z, log));
+        log->contentLayout()->addWidget(
+            database_view::captionLabel(localized(QStringLiteral("Nothing imported yet.")), z, log));
     } else {
         for (const DatabasePageModel::LogRow& row : rows) {
             auto* block = new QWidget(log);
             auto* lines = new QVBoxLayout(block);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(1);
-            lines->addWidget(textLabel(row.heading, kit::bodySize, z, block, QFont::Medium));
-            lines->addWidget(captionLabel(row.detail, z, block));
+            lines->addWidget(database_view::textLabel(row.heading, kit::bodySize, z, block, QFont::Medium));
+            lines->addWidget(database_view::captionLabel(row.detail, z, block));
             if (!row.exceptions.isEmpty()) {
-                QLabel* exceptions = textLabel(row.exceptions, kit::captionSize, z, block);
+                QLabel* exceptions = database_view::textLabel(row.exceptions, kit::captionSize, z, block);
                 kit::setTextColor(exceptions, brandWarning().resolved(log));
                 lines->addWidget(exceptions);
             }
@@ -251,7 +257,7 @@ void DatabaseView::build(QVBoxLayout* column)
             divider->setPalette(pal);
             log->contentLayout()->addWidget(divider);
         }
-        QHBoxLayout* clearRow = buttonRow(log->contentLayout());
+        QHBoxLayout* clearRow = database_view::buttonRow(log->contentLayout());
         clearRow->addWidget(connectButton(titledSymbolButton(QStringLiteral("Clear log"), QString(), log), [&m] { m.clearImportLog(); }));
         clearRow->addStretch(1);
     }

@@ -26,6 +26,7 @@
 
 namespace qvl {
 
+namespace import_meet_events_sheet {
 namespace {
 
 QLabel* caption(const QString& text, QWidget* parent, const QColor& color)
@@ -69,6 +70,7 @@ QWidget* eventRow(const MeetEventsImportSheetModel& model, const MeetEvent& even
 }
 
 } // namespace
+} // namespace import_meet_events_sheet
 
 MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationState& navigation,
                                              DataWindowStore* dataWindow, MeetEventsImportRequest request,
@@ -98,7 +100,8 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     headline.base.setWeight(QFont::Bold);
     ZoomedFont::apply(heading, headline);
     stack->addWidget(heading);
-    stack->addWidget(caption(m_model.fileName() + QStringLiteral(" \u00b7 ") + file.source, this, secondary));
+    stack->addWidget(import_meet_events_sheet::caption(m_model.fileName() + QStringLiteral(" \u00b7 ") + file.source,
+                                                       this, secondary));
 
     auto* programCard = new FormCard(file.name.isEmpty() ? QStringLiteral("Meet") : file.name, m_model.meetLine(), this);
     auto* counts = new QLabel(file.summary(), programCard);
@@ -117,12 +120,12 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(1);
     for (const MeetEvent& event : file.events)
-        rows->addWidget(eventRow(m_model, event, list));
+        rows->addWidget(import_meet_events_sheet::eventRow(m_model, event, list));
     rows->addStretch(1);
     scroll->setWidget(list);
     programCard->contentLayout()->addWidget(scroll);
     for (const QString& note : file.notes)
-        programCard->contentLayout()->addWidget(caption(note, programCard, amber));
+        programCard->contentLayout()->addWidget(import_meet_events_sheet::caption(note, programCard, amber));
     stack->addWidget(programCard);
 
     auto* intoCard = new FormCard(QStringLiteral("Import into"), QString(), this);
@@ -151,11 +154,11 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
     m_remove = new QCheckBox(localized(QStringLiteral("Remove the meet's entry events that aren't in the file")),
                              m_existingBox);
     existingLayout->addWidget(m_remove);
-    m_preview = caption(QString(), m_existingBox, secondary);
+    m_preview = import_meet_events_sheet::caption(QString(), m_existingBox, secondary);
     m_preview->setObjectName(QStringLiteral("preview"));
     existingLayout->addWidget(m_preview);
     intoCard->contentLayout()->addWidget(m_existingBox);
-    m_duplicate = caption(QString(), intoCard, amber);
+    m_duplicate = import_meet_events_sheet::caption(QString(), intoCard, amber);
     m_duplicate->setObjectName(QStringLiteral("duplicateWarning"));
     intoCard->contentLayout()->addWidget(m_duplicate);
     stack->addWidget(intoCard);
@@ -178,15 +181,15 @@ MeetEventsImportSheet::MeetEventsImportSheet(DatabaseStore& store, NavigationSta
         teamRow->addWidget(m_entriesTeam, 1);
         entriesCard->contentLayout()->addLayout(teamRow);
         if (const std::optional<QString> warning = m_model.unmatchedClubWarning()) {
-            QLabel* unmatched = caption(localized(*warning), entriesCard, amber);
+            QLabel* unmatched = import_meet_events_sheet::caption(localized(*warning), entriesCard, amber);
             unmatched->setObjectName(QStringLiteral("unmatchedClub"));
             entriesCard->contentLayout()->addWidget(unmatched);
         }
-        entriesCard->contentLayout()->addWidget(
-            caption(localized(QStringLiteral("Swimmers are matched by DSV-ID (registration ID), else by name and birth "
-                                             "year; new ones join the team. Seed times are in the meet's course (25 m "
-                                             "or 50 m); relays come with the swimmers the file names.")),
-                    entriesCard, secondary));
+        entriesCard->contentLayout()->addWidget(import_meet_events_sheet::caption(
+            localized(QStringLiteral("Swimmers are matched by DSV-ID (registration ID), else by name and birth "
+                                     "year; new ones join the team. Seed times are in the meet's course (25 m "
+                                     "or 50 m); relays come with the swimmers the file names.")),
+            entriesCard, secondary));
         connect(m_entriesTeam, &QComboBox::activated, this, [this](int index) {
             const QVariant id = m_entriesTeam->itemData(index);
             m_model.setEntriesTeamID(id.isValid() ? std::optional<QUuid>(id.value<QUuid>()) : std::nullopt);

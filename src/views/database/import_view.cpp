@@ -30,6 +30,7 @@
 
 namespace qvl {
 
+namespace import_view {
 namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -75,6 +76,7 @@ QString standInSymbol(const QString& name)
 }
 
 } // namespace
+} // namespace import_view
 
 // ----- cards -------------------------------------------------------------------------
 
@@ -94,17 +96,17 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
     const int iconSize = 22;
     QIcon icon = symbolIcon(card.symbol, brandAccent().resolved(this));
     if (icon.isNull())
-        icon = symbolIcon(standInSymbol(card.symbol), brandAccent().resolved(this));
+        icon = symbolIcon(import_view::standInSymbol(card.symbol), brandAccent().resolved(this));
     m_icon->setPixmap(icon.pixmap(iconSize, iconSize));
     row->addWidget(m_icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = plainLabel(card.title, this);
+    m_title = import_view::plainLabel(card.title, this);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    m_detail = captionLabel(card.detail, this, true);
+    m_detail = import_view::captionLabel(card.detail, this, true);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
@@ -168,13 +170,13 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
     m_content->setAlignment(Qt::AlignTop);
     ZoomedPadding::apply(body, kAllEdges, 20);
 
-    auto* title = plainLabel(localized(QStringLiteral("Import")), body);
+    auto* title = import_view::plainLabel(localized(QStringLiteral("Import")), body);
     ZFont titleFont = ZFont::textStyle(TextStyle::largeTitle);
     titleFont.weight = QFont::DemiBold;
     titleFont.base.setWeight(QFont::DemiBold);
     ZoomedFont::apply(title, titleFont);
     m_content->addWidget(title);
-    QLabel* description = plainLabel(
+    QLabel* description = import_view::plainLabel(
         localized(QStringLiteral("Everything TEAM MANAGER could read, plus Zephane and Harnel files. Athletes are matched "
                                  "by registration ID + last name, then name + gender (+ team, + birth date); unmatched "
                                  "rows appear as exceptions.")),
@@ -220,23 +222,24 @@ QWidget* ImportView::buildOptions()
         row->addStretch(1);
         card->contentLayout()->addLayout(row);
     };
-    addRow({checkBox("Add new athletes", o.addNewAthletes, card), checkBox("Add new teams", o.addNewTeams, card),
-            checkBox("Match on registration ID", o.matchOnReg, card),
-            checkBox("Include splits", o.includeSplits, card)});
+    addRow({import_view::checkBox("Add new athletes", o.addNewAthletes, card),
+            import_view::checkBox("Add new teams", o.addNewTeams, card),
+            import_view::checkBox("Match on registration ID", o.matchOnReg, card),
+            import_view::checkBox("Include splits", o.includeSplits, card)});
     m_teamCode = new QLineEdit(card);
     m_teamCode->setObjectName(QStringLiteral("onlyTeamCode"));
     m_teamCode->setPlaceholderText(localized(QStringLiteral("Only this team code (blank = all)")));
     ZoomedFrame::apply(m_teamCode, 210, std::nullopt);
     connect(m_teamCode, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.options().onlyTeamCode = text; });
-    addRow({checkBox("Create lead-off times from relay splits", o.createLeadOff, card),
-            checkBox("Skip duplicate results", o.skipDuplicates, card), m_teamCode});
-    QLabel* bestTimes = plainLabel(localized(QStringLiteral("Best times:")), card);
+    addRow({import_view::checkBox("Create lead-off times from relay splits", o.createLeadOff, card),
+            import_view::checkBox("Skip duplicate results", o.skipDuplicates, card), m_teamCode});
+    QLabel* bestTimes = import_view::plainLabel(localized(QStringLiteral("Best times:")), card);
     kit::setTextColor(bestTimes, kit::secondaryText(palette()));
-    QCheckBox* byDate = checkBox("File by swim date", o.btGroupByDate, card);
+    QCheckBox* byDate = import_view::checkBox("File by swim date", o.btGroupByDate, card);
     byDate->setToolTip(localized(QStringLiteral("Off: put every imported best time in one meet named after the file")));
-    addRow({bestTimes, checkBox("Only add times faster than the database", o.btOnlyFaster, card), byDate,
-            checkBox("Use seed times when there's no swim", o.btUseSeeds, card),
-            checkBox("Relay times \u2192 relay best times", o.btRelays, card)});
+    addRow({bestTimes, import_view::checkBox("Only add times faster than the database", o.btOnlyFaster, card), byDate,
+            import_view::checkBox("Use seed times when there's no swim", o.btUseSeeds, card),
+            import_view::checkBox("Relay times \u2192 relay best times", o.btRelays, card)});
     m_target = new QComboBox(card);
     m_target->setObjectName(QStringLiteral("targetMeet"));
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -244,7 +247,7 @@ QWidget* ImportView::buildOptions()
         const QVariant id = m_target->itemData(index);
         m_model.options().targetMeetID = id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid());
     });
-    addRow({plainLabel(localized(QStringLiteral("Import results/entries into")), card), m_target});
+    addRow({import_view::plainLabel(localized(QStringLiteral("Import results/entries into")), card), m_target});
     return card;
 }
 
@@ -262,7 +265,7 @@ QWidget* ImportView::buildBusyRow(QWidget* parent)
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     ZoomedFrame::apply(bar, 160, std::nullopt);
-    QLabel* label = plainLabel(localized(QStringLiteral("Importing\u2026")), m_busy);
+    QLabel* label = import_view::plainLabel(localized(QStringLiteral("Importing\u2026")), m_busy);
     label->setObjectName(QStringLiteral("importingLine"));
     auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), m_busy);
     cancel->setObjectName(QStringLiteral("cancelImport"));
@@ -342,7 +345,7 @@ void ImportView::refreshState()
         return;
     auto* card = new FormCard(QStringLiteral("Last import \u2014 ") + report->kind, report->fileName, this);
     card->setObjectName(QStringLiteral("lastImportCard"));
-    QLabel* summary = plainLabel(report->summaryText(), card);
+    QLabel* summary = import_view::plainLabel(report->summaryText(), card);
     summary->setObjectName(QStringLiteral("summary"));
     summary->setWordWrap(true);
     QFont medium = summary->font();
@@ -350,7 +353,8 @@ void ImportView::refreshState()
     summary->setFont(medium);
     card->contentLayout()->addWidget(summary);
     if (!report->exceptions.isEmpty()) {
-        card->contentLayout()->addWidget(captionLabel(localized(QStringLiteral("Exceptions")), card, true));
+        card->contentLayout()->addWidget(
+            import_view::captionLabel(localized(QStringLiteral("Exceptions")), card, true));
         auto* scroll = new QScrollArea(card);
         scroll->setObjectName(QStringLiteral("exceptions"));
         scroll->setWidgetResizable(true);
@@ -360,14 +364,14 @@ void ImportView::refreshState()
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(2);
         for (const QString& line : report->exceptions)
-            list->addWidget(captionLabel(line, lines, false));
+            list->addWidget(import_view::captionLabel(line, lines, false));
         scroll->setWidget(lines);
         ZoomedFlexibleFrame::Bounds bounds;
         bounds.maxHeight = 140;
         ZoomedFlexibleFrame::apply(scroll, bounds);
         card->contentLayout()->addWidget(scroll);
     }
-    card->contentLayout()->addWidget(captionLabel(
+    card->contentLayout()->addWidget(import_view::captionLabel(
         localized(QStringLiteral("The full log is kept under Database \u25b8 Import Log and on the Import/Export Log report.")),
         card, true));
     m_lastImport = card;

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace tm_import_sheet {
 namespace {
 
 QLabel* caption(const QString& text, QWidget* parent, const QColor& color, bool mono = false)
@@ -80,6 +81,7 @@ QColor red(const QWidget* widget)
 }
 
 } // namespace
+} // namespace tm_import_sheet
 
 MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) : QDialog(parent), m_model(&model)
 {
@@ -101,15 +103,17 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
     headline.base.setWeight(QFont::Bold);
     ZoomedFont::apply(heading, headline);
     stack->addWidget(heading);
-    stack->addWidget(caption(model.fileName(), this, secondary));
+    stack->addWidget(tm_import_sheet::caption(model.fileName(), this, secondary));
 
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(16);
-    boxes->addWidget(listBox(localized(QStringLiteral("Recognized tables")), model.guess().notes, 280, this, false));
-    boxes->addWidget(listBox(localized(QStringLiteral("All tables (columns)")), model.tableLines(), 230, this, true));
+    boxes->addWidget(tm_import_sheet::listBox(localized(QStringLiteral("Recognized tables")), model.guess().notes, 280,
+                                              this, false));
+    boxes->addWidget(tm_import_sheet::listBox(localized(QStringLiteral("All tables (columns)")), model.tableLines(),
+                                              230, this, true));
     boxes->addStretch(1);
     stack->addLayout(boxes);
-    stack->addWidget(divider(this));
+    stack->addWidget(tm_import_sheet::divider(this));
 
     auto addSwitch = [this, &model](QHBoxLayout* row, const char* title, bool MdbOptionsSheetModel::*field) {
         // "&" would mark a shortcut letter.
@@ -134,7 +138,7 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
     addSwitch(second, "Codes, journal, workouts & attendance", &MdbOptionsSheetModel::importCodes);
     second->addStretch(1);
     stack->addLayout(second);
-    stack->addWidget(divider(this));
+    stack->addWidget(tm_import_sheet::divider(this));
 
     auto* rangeRow = new QHBoxLayout;
     rangeRow->setSpacing(8);
@@ -173,13 +177,13 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
     auto* rangeColumn = new QVBoxLayout(m_rangeBox);
     rangeColumn->setContentsMargins(0, 0, 0, 0);
     rangeColumn->setSpacing(10);
-    m_meets = caption(QString(), m_rangeBox, secondary);
+    m_meets = tm_import_sheet::caption(QString(), m_rangeBox, secondary);
     m_meets->setObjectName(QStringLiteral("meetsInRange"));
     rangeColumn->addWidget(m_meets);
     m_onlyAthletes = new QCheckBox(localized(QStringLiteral("Only athletes who swam or were entered in these meets")),
                                    m_rangeBox);
     rangeColumn->addWidget(m_onlyAthletes);
-    QLabel* note = caption(localized(QStringLiteral(
+    QLabel* note = tm_import_sheet::caption(localized(QStringLiteral(
                                "Sessions, events, results, relays and entries come with their meets. Journal, "
                                "workouts and attendance use the same dates. Records and time standards come in whole.")),
                            m_rangeBox, secondary);
@@ -195,8 +199,8 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
     spinner->setTextVisible(false);
     spinner->setMaximumWidth(80);
     busyRow->addWidget(spinner);
-    busyRow->addWidget(caption(localized(QStringLiteral("Importing\u2026 large databases can take a minute.")),
-                               m_busyBox, secondary));
+    busyRow->addWidget(tm_import_sheet::caption(
+        localized(QStringLiteral("Importing\u2026 large databases can take a minute.")), m_busyBox, secondary));
     busyRow->addStretch(1);
     stack->addWidget(m_busyBox);
 
@@ -257,7 +261,7 @@ void MdbOptionsSheet::refresh()
     m_onlyAthletes->setChecked(model.onlyAthletesInRange);
     m_rangeBox->setVisible(model.useDateRange);
     m_meets->setText(model.meetsLine());
-    kit::setTextColor(m_meets, model.meetsInRange() == 0 ? red(this) : kit::secondaryText(palette()));
+    kit::setTextColor(m_meets, model.meetsInRange() == 0 ? tm_import_sheet::red(this) : kit::secondaryText(palette()));
     m_busyBox->setVisible(model.busy());
     m_import->setEnabled(model.canImport());
     m_refreshing = false;

@@ -22,11 +22,13 @@
 
 namespace qvl {
 
+namespace relay_builder_view {
 namespace {
 
 const Course courses[] = {Course::scy, Course::scm, Course::lcm};
 
 } // namespace
+} // namespace relay_builder_view
 
 RelayBuilderView::RelayBuilderView(const PageEnvironment& environment, QWidget* parent)
     : RelayBuilderView(environment.store, &environment.scale, parent)
@@ -104,7 +106,7 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
             [this](int i) { m_model.setDistance(m_distance->itemData(i).toLongLong()); });
     connect(m_course, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < 3)
-            m_model.setCourse(courses[i]);
+            m_model.setCourse(relay_builder_view::courses[i]);
     });
     connect(m_splits, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseSplits(on); });
     connect(m_build, &QPushButton::clicked, this, [this] { m_model.build(); });
@@ -137,7 +139,9 @@ void RelayBuilderView::refresh()
     m_mixed->setChecked(m_model.mixed());
     m_kind->setCurrentIndex(m_model.medley() ? 0 : 1);
     m_distance->setCurrentIndex(m_distance->findData(m_model.distance()));
-    m_course->setCurrentIndex(int(std::find(std::begin(courses), std::end(courses), m_model.course()) - courses));
+    m_course->setCurrentIndex(int(
+        std::find(std::begin(relay_builder_view::courses), std::end(relay_builder_view::courses), m_model.course()) -
+        relay_builder_view::courses));
     m_splits->setChecked(m_model.useSplits());
     m_build->setEnabled(m_model.canBuild());
 }

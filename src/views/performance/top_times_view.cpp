@@ -82,12 +82,14 @@ private:
     QList<TopTimesRow> m_rows;
 };
 
+namespace top_times_view {
 namespace {
 
 const char* const courseLabels[] = {"SCY", "SCM", "LCM"};
 const Course courses[] = {Course::scy, Course::scm, Course::lcm};
 
 } // namespace
+} // namespace top_times_view
 
 TopTimesView::TopTimesView(const PageEnvironment& environment, QWidget* parent)
     : TopTimesView(environment.store, environment.dataWindow, &environment.scale, UserDefaults::standard(), parent)
@@ -114,7 +116,7 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
 
     auto* controls = new QHBoxLayout;
     m_course = new QComboBox(header);
-    for (const char* label : courseLabels)
+    for (const char* label : top_times_view::courseLabels)
         m_course->addItem(QString::fromLatin1(label));
     m_event = new QComboBox(header);
     m_relays = new QCheckBox(localized(QStringLiteral("Relays")), header);
@@ -203,7 +205,7 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
             [this](const AthleteFilter& filter) { m_model.setFilter(filter); });
     connect(m_course, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < 3)
-            m_model.setCourse(courses[i]);
+            m_model.setCourse(top_times_view::courses[i]);
     });
     connect(m_event, &QComboBox::activated, this, [this](int i) {
         const auto& listed = TopTimesPageModel::eventChoices(m_model.state().course);
@@ -265,7 +267,9 @@ void TopTimesView::refresh()
         const QSignalBlocker blockEvent(m_event);
         const QSignalBlocker blockStandards(m_standards);
         const TopTimesState& state = m_model.state();
-        m_course->setCurrentIndex(int(std::find(std::begin(courses), std::end(courses), state.course) - courses));
+        m_course->setCurrentIndex(
+            int(std::find(std::begin(top_times_view::courses), std::end(top_times_view::courses), state.course) -
+                top_times_view::courses));
         fillEvents();
         fillStandards();
         m_relays->setChecked(state.showRelays);

@@ -16,6 +16,7 @@
 
 namespace qvl {
 
+namespace report_settings_columns_view {
 namespace {
 
 int scaled(double points, double zoom)
@@ -31,6 +32,7 @@ QFont smallFont(const QWidget* widget, double zoom)
 }
 
 } // namespace
+} // namespace report_settings_columns_view
 
 // ----- columns ---------------------------------------------------------------------
 
@@ -54,10 +56,11 @@ ReportColumnsSectionView::ReportColumnsSectionView(ReportsPageModel& page, const
     if (!table.isEmpty()) {
         auto* grid = new QWidget(this);
         grid->setObjectName(QStringLiteral("columnGrid"));
-        auto* flow = new ReportFlowLayout(scaled(150, zoom), scaled(4, zoom), grid);
+        auto* flow = new ReportFlowLayout(report_settings_columns_view::scaled(150, zoom),
+                                          report_settings_columns_view::scaled(4, zoom), grid);
         for (const ReportColumn& entry : table)
             flow->addWidget(addBox(entry, grid));
-        grid->setFont(smallFont(this, zoom));
+        grid->setFont(report_settings_columns_view::smallFont(this, zoom));
         column->addWidget(grid);
     }
 
@@ -66,10 +69,11 @@ ReportColumnsSectionView::ReportColumnsSectionView(ReportsPageModel& page, const
         column->addWidget(reportCaptionLabel(localized(QStringLiteral("Also print")), zoom, this));
         auto* grid = new QWidget(this);
         grid->setObjectName(QStringLiteral("alsoPrintGrid"));
-        auto* flow = new ReportFlowLayout(scaled(200, zoom), scaled(4, zoom), grid);
+        auto* flow = new ReportFlowLayout(report_settings_columns_view::scaled(200, zoom),
+                                          report_settings_columns_view::scaled(4, zoom), grid);
         for (const ReportColumn& entry : extras)
             flow->addWidget(addBox(entry, grid));
-        grid->setFont(smallFont(this, zoom));
+        grid->setFont(report_settings_columns_view::smallFont(this, zoom));
         column->addWidget(grid);
     }
 
@@ -77,14 +81,14 @@ ReportColumnsSectionView::ReportColumnsSectionView(ReportsPageModel& page, const
         column->addWidget(addBox(entry, this));
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(scaled(10, zoom));
+    buttons->setSpacing(report_settings_columns_view::scaled(10, zoom));
     m_defaults = new QPushButton(localized(QStringLiteral("Default Columns")), this);
     m_defaults->setObjectName(QStringLiteral("defaultColumns"));
     m_all = new QPushButton(localized(QStringLiteral("All Columns")), this);
     m_all->setObjectName(QStringLiteral("allColumns"));
     for (QPushButton* button : {m_defaults, m_all}) {
         button->setAutoDefault(false);
-        button->setFont(smallFont(this, zoom));
+        button->setFont(report_settings_columns_view::smallFont(this, zoom));
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -132,7 +136,7 @@ ReportIncludeSectionView::ReportIncludeSectionView(ReportsPageModel& page, Repor
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    header->setSpacing(scaled(8, zoom));
+    header->setSpacing(report_settings_columns_view::scaled(8, zoom));
     m_disclosure = new QToolButton(this);
     m_disclosure->setObjectName(QStringLiteral("includeDisclosure"));
     m_disclosure->setCheckable(true);
@@ -144,7 +148,7 @@ ReportIncludeSectionView::ReportIncludeSectionView(ReportsPageModel& page, Repor
 
     m_content = new QWidget(this);
     auto* toggles = new QVBoxLayout(m_content);
-    toggles->setContentsMargins(scaled(20, zoom), 0, 0, 0);
+    toggles->setContentsMargins(report_settings_columns_view::scaled(20, zoom), 0, 0, 0);
     for (const ReportIncludeSwitch& item : m_items) {
         // "DQ" reads the same in every language.
         auto* box = new QCheckBox(item.title == QLatin1String("DQ") ? item.title : localized(item.title), m_content);

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace report_settings_events_view {
 namespace {
 
 template <class Value>
@@ -42,6 +43,7 @@ int rowIndex(const std::vector<std::pair<Value, QString>>& rows, const Value& va
 }
 
 } // namespace
+} // namespace report_settings_events_view
 
 ReportEventsSectionView::ReportEventsSectionView(ReportsPageModel& page, const ReportSpec& spec,
                                                  ReportOptionGroups groups, double zoom, QWidget* parent)
@@ -110,14 +112,14 @@ ReportEventsSectionView::ReportEventsSectionView(ReportsPageModel& page, const R
             [this](const std::set<Course>& s) { m_model.setResultCourses(s); }));
 
     if (groups.contains(G::relayMode)) {
-        m_swims = new ReportSegmentedPicker(rowLabels(M::relayModeRows()), this);
+        m_swims = new ReportSegmentedPicker(report_settings_events_view::rowLabels(M::relayModeRows()), this);
         m_swims->setObjectName(QStringLiteral("swimsPicker"));
         connect(m_swims, &ReportSegmentedPicker::chosen, this,
                 [this](int i) { m_model.setRelayMode(M::relayModeRows().at(size_t(i)).first); });
         m_form->addRow(localized(QStringLiteral("Swims")), m_swims);
     }
     if (groups.contains(G::heatParity)) {
-        m_heats = new ReportSegmentedPicker(rowLabels(M::heatRows()), this);
+        m_heats = new ReportSegmentedPicker(report_settings_events_view::rowLabels(M::heatRows()), this);
         m_heats->setObjectName(QStringLiteral("heatsPicker"));
         m_heats->setToolTip(localized(QStringLiteral("Chase starts (two pools): only the odd or even heats. Swims "
                                                      "and entries not yet seeded into a heat are left out.")));
@@ -177,11 +179,13 @@ void ReportEventsSectionView::refresh()
         if (menu)
             menu->refresh();
     if (m_swims)
-        m_swims->setCurrentIndex(rowIndex(ReportSettingsEventsModel::relayModeRows(), f.relayMode));
+        m_swims->setCurrentIndex(
+            report_settings_events_view::rowIndex(ReportSettingsEventsModel::relayModeRows(), f.relayMode));
     if (m_heats)
-        m_heats->setCurrentIndex(rowIndex(ReportSettingsEventsModel::heatRows(), f.heatParity));
+        m_heats->setCurrentIndex(
+            report_settings_events_view::rowIndex(ReportSettingsEventsModel::heatRows(), f.heatParity));
     if (m_show) {
-        std::vector<Row<qint64>> rows;
+        std::vector<report_settings_events_view::Row<qint64>> rows;
         for (const auto& [value, label] : ReportSettingsEventsModel::placesRows())
             rows.push_back({label, value});
         m_show->setRows<qint64>(rows, f.placesPerEvent, [this](const qint64& n) { m_model.setPlacesPerEvent(n); });

@@ -19,6 +19,7 @@
 
 namespace qvl {
 
+namespace report_settings_layout_view {
 namespace {
 
 int scaled(double points, double zoom)
@@ -41,6 +42,7 @@ QStringList orientationLabels()
 }
 
 } // namespace
+} // namespace report_settings_layout_view
 
 ReportLayoutSectionView::ReportLayoutSectionView(ReportsPageModel& page, double zoom, QWidget* parent)
     : QWidget(parent), m_page(page), m_model(page)
@@ -49,7 +51,7 @@ ReportLayoutSectionView::ReportLayoutSectionView(ReportsPageModel& page, double 
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
-    m_orientation = new ReportSegmentedPicker(orientationLabels(), this);
+    m_orientation = new ReportSegmentedPicker(report_settings_layout_view::orientationLabels(), this);
     m_orientation->setObjectName(QStringLiteral("orientationPicker"));
     connect(m_orientation, &ReportSegmentedPicker::chosen, this,
             [this](int i) { m_model.setOrientation(ReportSettingsLayoutModel::orientations().at(size_t(i))); });
@@ -71,7 +73,7 @@ ReportLayoutSectionView::ReportLayoutSectionView(ReportsPageModel& page, double 
     auto* groupColumn = new QVBoxLayout(group);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    header->setSpacing(scaled(8, zoom));
+    header->setSpacing(report_settings_layout_view::scaled(8, zoom));
     m_disclosure = new QToolButton(group);
     m_disclosure->setObjectName(QStringLiteral("headerFooterDisclosure"));
     m_disclosure->setCheckable(true);
@@ -82,7 +84,7 @@ ReportLayoutSectionView::ReportLayoutSectionView(ReportsPageModel& page, double 
     groupColumn->addLayout(header);
     m_content = new QWidget(group);
     auto* toggles = new QFormLayout(m_content);
-    toggles->setContentsMargins(scaled(20, zoom), 0, 0, 0);
+    toggles->setContentsMargins(report_settings_layout_view::scaled(20, zoom), 0, 0, 0);
     for (const ReportLayoutSwitch& item : ReportSettingsLayoutModel::headerFooterSwitches()) {
         auto* box = new QCheckBox(localized(item.title).replace(QLatin1Char('&'), QStringLiteral("&&")), m_content);
         if (!item.help.isEmpty())
@@ -95,7 +97,7 @@ ReportLayoutSectionView::ReportLayoutSectionView(ReportsPageModel& page, double 
     auto* logoRow = new QWidget(m_content);
     auto* logoLine = new QHBoxLayout(logoRow);
     logoLine->setContentsMargins(0, 0, 0, 0);
-    logoLine->setSpacing(scaled(8, zoom));
+    logoLine->setSpacing(report_settings_layout_view::scaled(8, zoom));
     m_logo = new QCheckBox(logoRow);
     m_logo->setObjectName(QStringLiteral("showLogo"));
     m_logo->setAccessibleName(localized(QStringLiteral("Logo")));
@@ -162,7 +164,7 @@ void ReportLayoutSectionView::refresh()
     const auto& orientations = ReportSettingsLayoutModel::orientations();
     m_orientation->setCurrentIndex(int(std::find(orientations.begin(), orientations.end(), p.orientation)
                                        - orientations.begin()));
-    std::vector<Row<ReportTextSize>> sizes;
+    std::vector<report_settings_layout_view::Row<ReportTextSize>> sizes;
     for (ReportTextSize size : ReportSettingsLayoutModel::textSizes())
         sizes.push_back({localized(displayName(size)), size});
     m_textSize->setRows<ReportTextSize>(sizes, p.textSize,

@@ -19,6 +19,7 @@
 
 namespace qvl {
 
+namespace report_settings_swimmers_view {
 namespace {
 
 int scaled(double points, double zoom)
@@ -44,6 +45,7 @@ struct Row {
 };
 
 } // namespace
+} // namespace report_settings_swimmers_view
 
 // ----- meet ---------------------------------------------------------------------
 
@@ -109,10 +111,10 @@ ReportSwimmersSectionView::ReportSwimmersSectionView(ReportsPageModel& page, Rep
         auto* ages = new QWidget(this);
         auto* row = new QHBoxLayout(ages);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(scaled(6, zoom));
-        m_low = ageField(0, scaled(44, zoom), ages);
+        row->setSpacing(report_settings_swimmers_view::scaled(6, zoom));
+        m_low = report_settings_swimmers_view::ageField(0, report_settings_swimmers_view::scaled(44, zoom), ages);
         m_low->setObjectName(QStringLiteral("lowAge"));
-        m_high = ageField(109, scaled(48, zoom), ages);
+        m_high = report_settings_swimmers_view::ageField(109, report_settings_swimmers_view::scaled(48, zoom), ages);
         m_high->setObjectName(QStringLiteral("highAge"));
         row->addWidget(m_low);
         auto* dash = new QLabel(QStringLiteral("\u2013"), ages);
@@ -171,7 +173,7 @@ void ReportSwimmersSectionView::refresh()
 {
     const ReportFilterSet& f = m_page.filters();
     if (m_team) {
-        std::vector<Row<std::optional<QUuid>>> rows;
+        std::vector<report_settings_swimmers_view::Row<std::optional<QUuid>>> rows;
         for (const ReportTeamRow& row : m_model.teamRows(reportAllTeamsEntry()))
             rows.push_back({row.label, row.id});
         m_team->setRows<std::optional<QUuid>>(rows, m_model.singleTeam(),
@@ -192,13 +194,13 @@ void ReportSwimmersSectionView::refresh()
             m_high->setValue(int(f.highAge));
     }
     if (m_group) {
-        std::vector<Row<QString>> rows;
+        std::vector<report_settings_swimmers_view::Row<QString>> rows;
         for (const auto& [label, value] : m_model.groupRows())
             rows.push_back({label, value});
         m_group->setRows<QString>(rows, f.group, [this](const QString& g) { m_model.setGroup(g); });
     }
     if (m_sort) {
-        std::vector<Row<ReportAthleteSort>> rows;
+        std::vector<report_settings_swimmers_view::Row<ReportAthleteSort>> rows;
         for (ReportAthleteSort sort : ReportSettingsSwimmersModel::sortOrders())
             rows.push_back({localized(displayName(sort)), sort});
         m_sort->setRows<ReportAthleteSort>(rows, f.athleteSort,
