@@ -374,7 +374,7 @@ HTMLReport entriesEventReport(const ReportContext& context)
     qint64 individualRows = 0;
     qint64 relayEntries = 0;
     for (const MeetEvent& event : meet->entryEvents()) {
-        const QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
+        const QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         report.addHeading3(reportEventLabel(event, context.db));
@@ -451,20 +451,20 @@ HTMLReport entriesNameReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const qsizetype i : ownEntries.value(athlete.id)) {
             const MeetEntry& entry = entries.at(i);
-            const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
+            const MeetEvent* event = eventByID(*meet, entry.eventID);
             if (!event)
                 continue;
             const EntryTime e = entryTime(athlete, *event, *meet, &entry, context.db, context.index);
-            rows.push_back({meet_entry_reports::numberedEventTitle(*event, context), entryTimeSeedText(e), e.proof,
+            rows.push_back({numberedEventTitle(*event, context), entryTimeSeedText(e), e.proof,
                             heatLaneText(entry), entryFlagsText(entry)});
         }
         if (relayRows)
             for (const qsizetype i : relayEntries.value(athlete.id)) {
                 const MeetEntry& entry = entries.at(i);
-                const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
+                const MeetEvent* event = eventByID(*meet, entry.eventID);
                 if (!event)
                     continue;
-                rows.push_back({meet_entry_reports::numberedEventTitle(*event, context) + QStringLiteral(" '") +
+                rows.push_back({numberedEventTitle(*event, context) + QStringLiteral(" '") +
                                     entry.relayLetter + QLatin1Char('\''),
                                 relaySeedText(entry, *event),
                                 QStringLiteral("relay leg ") +
@@ -502,7 +502,7 @@ HTMLReport entriesSheetReport(const ReportContext& context)
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     std::vector<MeetEvent> events;
     for (const MeetEvent& event : meet->entryEvents())
-        if (meet_entry_reports::eventPassesGender(event, context))
+        if (eventPassesGender(event, context))
             events.push_back(event);
 
     meet_entry_reports::IdList ids;
@@ -609,7 +609,7 @@ HTMLReport feesReport(const ReportContext& context)
     const MeetFees& fees = meet->fees;
     const double surcharge = fees.useCustomFees ? fees.customSurcharge : fees.athleteSurcharge;
     const auto entryFee = [&](const MeetEntry& entry) {
-        const MeetEvent* event = meet_entry_reports::eventByID(*meet, entry.eventID);
+        const MeetEvent* event = eventByID(*meet, entry.eventID);
         if (!event)
             return 0.0;
         if (fees.useCustomFees)
@@ -741,9 +741,9 @@ HTMLReport splitSheetsReport(const ReportContext& context)
     const qint64 pool = course == Course::lcm ? 50 : 25;
     bool anySheet = false;
     for (const MeetEvent& event : meet->entryEvents()) {
-        if (event.isDiving() || !meet_entry_reports::eventPassesGender(event, context))
+        if (event.isDiving() || !eventPassesGender(event, context))
             continue;
-        QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
+        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
@@ -820,7 +820,7 @@ HTMLReport dualLineupReport(const ReportContext& context)
         dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
     const QList<MeetEntry> entries = context.meetEntries(meet->id);
     for (const MeetEvent& event : meet->entryEvents()) {
-        QList<MeetEntry> ofEvent = meet_entry_reports::entriesOfEvent(entries, event);
+        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
             continue;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {

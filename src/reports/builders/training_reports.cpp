@@ -432,9 +432,9 @@ HTMLReport practiceCalendarReport(const ReportContext& context)
     if (since && until)
         subtitle << dateRangeText(*since, *until);
     else if (since)
-        subtitle << QStringLiteral("from ") + slashDate(*since);
+        subtitle << QStringLiteral("from ") + training_reports::slashDate(*since);
     else if (until)
-        subtitle << QStringLiteral("through ") + slashDate(*until);
+        subtitle << QStringLiteral("through ") + training_reports::slashDate(*until);
     return practiceListReport(QStringLiteral("Practice Calendar"), subtitle.join(training_reports::kPartSeparator), kept,
                               context.db);
 }
