@@ -96,10 +96,12 @@ TEST_F(ResultsWriter, GroupsAndRounds)
     trial.eventNumber = 2;
     const QStringList e1 = linesWithCode(write({prelim, trial, prelimOnly, final}), QStringLiteral("E1"));
     ASSERT_EQ(e1.size(), 4);
-    // Keys compare as text, so event 10 comes first; in event 2 the final,
-    // the prelim, then the time trial, all with the final's points.
+    // Keys compare as text, so event 10 comes first, a prelim without a
+    // final carrying its own points (a reader gives them back to it); in
+    // event 2 the final, the prelim, then the time trial, all with the
+    // final's points.
     EXPECT_EQ(cols(e1[0], 39, 41), QLatin1String(" 10"));
-    EXPECT_EQ(cols(e1[0], 61, 68), QString(8, u' '));
+    EXPECT_EQ(cols(e1[0], 61, 68), QLatin1String("    9.00"));
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(cols(e1[i], 39, 41), QLatin1String("  2"));
         EXPECT_EQ(cols(e1[i], 61, 68), QLatin1String("   12.00"));
