@@ -1,33 +1,37 @@
 #include "io/import_report.h"
 
-#include <utility>
 
 namespace qvl {
 
 QString ImportReport::summaryText() const
 {
-    const std::pair<qint64, const char*> parts[] = {
-        {teamsAdded, " teams"},
-        {athletesAdded, " new athletes"},
-        {athletesMatched, " matched"},
-        {meetsAdded, " meets"},
-        {eventsAdded, " events"},
-        {entriesAdded, " entries"},
-        {entriesUpdated, " entries updated"},
-        {resultsAdded, " results"},
-        {relaysAdded, " relays"},
-        {resultsUpdated, " swims corrected"},
-        {standardsAdded, " standard sets"},
-        {recordsAdded, " records"},
-        {codesAdded, " codes"},
-        {duplicatesSkipped, " duplicates skipped"},
-        {notFasterSkipped, " not faster than existing bests"},
-        {qint64(exceptions.size()), " exceptions"},
+    struct Part {
+        qint64 count;
+        const char* one;
+        const char* many;
+    };
+    const Part parts[] = {
+        {teamsAdded, " team", " teams"},
+        {athletesAdded, " new athlete", " new athletes"},
+        {athletesMatched, " matched", " matched"},
+        {meetsAdded, " meet", " meets"},
+        {eventsAdded, " event", " events"},
+        {entriesAdded, " entry", " entries"},
+        {entriesUpdated, " entry updated", " entries updated"},
+        {resultsAdded, " result", " results"},
+        {relaysAdded, " relay", " relays"},
+        {resultsUpdated, " swim corrected", " swims corrected"},
+        {standardsAdded, " standard set", " standard sets"},
+        {recordsAdded, " record", " records"},
+        {codesAdded, " code", " codes"},
+        {duplicatesSkipped, " duplicate skipped", " duplicates skipped"},
+        {notFasterSkipped, " not faster than the existing best", " not faster than existing bests"},
+        {qint64(exceptions.size()), " exception", " exceptions"},
     };
     QStringList texts;
-    for (const auto& [count, label] : parts) {
-        if (count >= 1)
-            texts.append(QString::number(count) + QLatin1String(label));
+    for (const Part& part : parts) {
+        if (part.count >= 1)
+            texts.append(QString::number(part.count) + QLatin1String(part.count == 1 ? part.one : part.many));
     }
     if (texts.isEmpty())
         return QStringLiteral("Nothing imported");

@@ -30,8 +30,8 @@ struct ImportReport {
 
     bool operator==(const ImportReport&) const = default;
 
-    // One English line: each count of 1 or more with its label (always the
-    // plural), in a fixed order that keeps updates beside what they update,
+    // One English line: each count of 1 or more with its label (singular for
+    // exactly one), in a fixed order that keeps updates beside what they update,
     // joined by " · "; "Nothing imported" when there is none.
     QString summaryText() const;
 };

@@ -1,5 +1,6 @@
 #include "store/database_store.h"
 
+#include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "platform/async/task.h"
@@ -259,9 +260,35 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change)
 {
     if (refuseEditWhileReplacing())
         return false;
-    TeamDatabase before = m_db;
     TeamDatabase working = m_db;
     change(working);
+    commitEdit(actionName, std::move(working));
+    return true;
+}
+
+DatabaseStore::EditOutcome DatabaseStore::mutateIfChanged(const QString& actionName, const Change& change)
+{
+    if (refuseEditWhileReplacing())
+        return EditOutcome::refused;
+    TeamDatabase working = m_db;
+    change(working);
+    bool same = false;
+    try {
+        same = encodeDatabase(working) == encodeDatabase(m_db);
+    } catch (const JsonWriteError&) {
+        // A value the document cannot hold: taken as a change, which the
+        // save will then report.
+        same = false;
+    }
+    if (same)
+        return EditOutcome::unchanged;
+    commitEdit(actionName, std::move(working));
+    return EditOutcome::applied;
+}
+
+void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working)
+{
+    TeamDatabase before = m_db;
     working.updatedAt = nowWholeSeconds();
 
     const std::optional<QUuid> beforeLogID = firstImportLogID(before);
@@ -281,7 +308,6 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change)
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
-    return true;
 }
 
 bool DatabaseStore::mutateWithoutUndo(const Change& change)

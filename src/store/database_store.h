@@ -163,6 +163,12 @@ public:
     // because another database is being put in place: `change` did not run,
     // the store has posted why, and the caller must not report success.
     [[nodiscard]] bool mutate(const QString& actionName, const Change& change);
+    enum class EditOutcome { refused, unchanged, applied };
+    // The named edit for an import that may find everything already stored:
+    // when the database comes out of `change` as it went in, no step is
+    // recorded and nothing is marked dirty. Costs two encodings of the
+    // database, so it is for edits that are large anyway.
+    [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
     // The same without an undo step (settings, the sidebar layout, the import
     // log). It empties the redo stack when it runs, so that a later Redo
     // cannot silently throw this change away. False when refused, as above.
@@ -515,6 +521,8 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
+    // Records `working` as the named step over the current database.
+    void commitEdit(const QString& actionName, TeamDatabase working);
     // Runs `work` on the writes queue (after the writes queued before it)
     // and returns once it has run; meanwhile the main thread serves its
     // events other than user input. `work` must not throw and must not touch

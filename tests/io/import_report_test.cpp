@@ -15,7 +15,7 @@ TEST(ImportReportSummary, NothingCountedGivesNothingImported)
     EXPECT_EQ(negative.summaryText(), QStringLiteral("Nothing imported"));
 }
 
-TEST(ImportReportSummary, SinglePartsTakeThePluralLabel)
+TEST(ImportReportSummary, LabelsAgreeWithTheirCount)
 {
     ImportReport exceptions;
     exceptions.exceptions = {QStringLiteral("a"), QStringLiteral("b")};
@@ -23,7 +23,14 @@ TEST(ImportReportSummary, SinglePartsTakeThePluralLabel)
 
     ImportReport oneMeet;
     oneMeet.meetsAdded = 1;
-    EXPECT_EQ(oneMeet.summaryText(), QStringLiteral("1 meets"));
+    EXPECT_EQ(oneMeet.summaryText(), QStringLiteral("1 meet"));
+
+    ImportReport ones;
+    ones.teamsAdded = 1;
+    ones.entriesAdded = 1;
+    ones.resultsUpdated = 1;
+    ones.exceptions = {QStringLiteral("a")};
+    EXPECT_EQ(ones.summaryText(), QStringLiteral("1 team \u00B7 1 entry \u00B7 1 swim corrected \u00B7 1 exception"));
 }
 
 TEST(ImportReportSummary, PartsFollowTheFixedOrder)
@@ -36,7 +43,7 @@ TEST(ImportReportSummary, PartsFollowTheFixedOrder)
     r.athletesMatched = 30;
     r.athletesAdded = 14;
     r.teamsAdded = 2;
-    EXPECT_EQ(r.summaryText(), QStringLiteral("2 teams \u00B7 14 new athletes \u00B7 30 matched \u00B7 1 meets \u00B7 "
+    EXPECT_EQ(r.summaryText(), QStringLiteral("2 teams \u00B7 14 new athletes \u00B7 30 matched \u00B7 1 meet \u00B7 "
                                               "12 events \u00B7 40 entries \u00B7 3 entries updated"));
 }
 
@@ -53,9 +60,9 @@ TEST(ImportReportSummary, CorrectionsFollowRelaysAndDuplicatesFollowCodes)
     r.notFasterSkipped = 7;
     r.exceptions = {QStringLiteral("x")};
     EXPECT_EQ(r.summaryText(),
-              QStringLiteral("9 results \u00B7 2 relays \u00B7 3 swims corrected \u00B7 1 standard sets \u00B7 "
+              QStringLiteral("9 results \u00B7 2 relays \u00B7 3 swims corrected \u00B7 1 standard set \u00B7 "
                              "4 records \u00B7 5 codes \u00B7 6 duplicates skipped \u00B7 "
-                             "7 not faster than existing bests \u00B7 1 exceptions"));
+                             "7 not faster than existing bests \u00B7 1 exception"));
 }
 
 TEST(ImportOptionsDefaults, SwitchesOnExceptTheFourThatChangeWhatIsStored)

@@ -213,26 +213,29 @@ TEST_F(ImportRunsTest, StandardsArchiveKeepsTheReportOfTheMemberThatParses)
     EXPECT_EQ(db.standards.size(), 1);
 }
 
-TEST_F(ImportRunsTest, HytekFilesThatDoNotParseStillFinishWithAnException)
+TEST_F(ImportRunsTest, HytekFilesThatDoNotParseAreRefusedBeforeTheEdit)
 {
     struct Case {
         const char* name;
         PreparedImport (*prepare)(const QString&);
-        const char* kind;
-        const char* exception;
+        const char* title;
+        const char* detail;
     };
     const Case cases[] = {
-        {"bad.std", &prepareStandardsImport, "Time Standards (STD)", "File didn't parse as a Hy-Tek STD file."},
-        {"bad.rec", &prepareRecordsImport, "Records (REC)", "File didn't parse as a Hy-Tek REC file."},
+        {"bad.std", &prepareStandardsImport, "Not a Hy-Tek STD file",
+         "bad.std didn't parse as a Hy-Tek STD file; nothing was imported."},
+        {"bad.rec", &prepareRecordsImport, "Not a Hy-Tek REC file",
+         "bad.rec didn't parse as a Hy-Tek REC file; nothing was imported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TeamDatabase fresh;
-        const ImportReport report = c.prepare(write(QString::fromLatin1(c.name), "not a hytek file")).apply(fresh);
-        EXPECT_EQ(report.kind, QString::fromLatin1(c.kind));
-        EXPECT_EQ(report.fileName, QString::fromLatin1(c.name));
-        EXPECT_EQ(report.summaryText(), QStringLiteral("1 exceptions")); // every count 0
-        EXPECT_EQ(report.exceptions, QStringList{QString::fromLatin1(c.exception)});
+        try {
+            c.prepare(write(QString::fromLatin1(c.name), "not a hytek file"));
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& refusal) {
+            EXPECT_EQ(refusal.title(), QString::fromLatin1(c.title));
+            EXPECT_EQ(refusal.detail(), QString::fromLatin1(c.detail));
+        }
     }
 }
 
@@ -325,7 +328,7 @@ TEST(ImportLog, KeepsTheNewestTwoHundredNewestFirst)
     ASSERT_EQ(db.importLog.size(), 200);
     EXPECT_EQ(db.importLog.first().fileName, QStringLiteral("201"));
     EXPECT_EQ(db.importLog.last().fileName, QStringLiteral("2"));
-    EXPECT_EQ(db.importLog.first().summary, QStringLiteral("201 results \u00b7 1 exceptions"));
+    EXPECT_EQ(db.importLog.first().summary, QStringLiteral("201 results \u00b7 1 exception"));
     EXPECT_EQ(db.importLog.first().exceptions, QStringList{QStringLiteral("e")});
 }
 

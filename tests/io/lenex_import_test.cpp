@@ -61,7 +61,7 @@ TEST(LenexImport, MeetChoice)
         EXPECT_EQ(report.kind, QStringLiteral("Meet Results (Lenex)"));
         EXPECT_EQ(report.fileName, QStringLiteral("a.lef"));
         EXPECT_EQ(report.meetsAdded, 1);
-        EXPECT_EQ(report.summaryText(), QStringLiteral("1 meets"));
+        EXPECT_EQ(report.summaryText(), QStringLiteral("1 meet"));
         const Meet& meet = onlyMeet(db);
         EXPECT_EQ(meet.name, QStringLiteral("Spring Open"));
         EXPECT_EQ(meet.location, QStringLiteral("Bern"));

@@ -5,6 +5,7 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
+#include "formats/hytek/hytek_tally.h"
 #include "formats/sdif/sdif_file.h"
 #include "io/athlete_csv_import.h"
 #include "io/best_time_import.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace qvl {
 
@@ -39,10 +41,9 @@ BestTimeText bestTimesFromHY3(const HY3File& file, const QString& fileName, cons
                         file.startDate};
 }
 
-BestTimeText bestTimesFromSDIF(const ImportTextFile& text, const ImportRunSettings& s)
+BestTimeText bestTimesFromSDIF(const SDIFFile& file, const QString& fileName, const ImportRunSettings& s)
 {
-    const SDIFFile file = SDIFFile::parse(text.text);
-    return BestTimeText{QStringLiteral("Best Times (SDIF)"), text.name, bestTimeRowsFromSDIF(file, s.btUseSeeds),
+    return BestTimeText{QStringLiteral("Best Times (SDIF)"), fileName, bestTimeRowsFromSDIF(file, s.btUseSeeds),
                         file.startDate};
 }
 
@@ -105,6 +106,43 @@ std::vector<NamedBytes> hytekBinaryFiles(const QString& path, const QStringList&
     return files;
 }
 
+// A file in which the reader recognised not one record is not a file of that
+// kind, whatever its name says; importing it would report a success that
+// changed nothing.
+void refuseWithoutRecords(const HytekTally& tally, const QString& fileName, const QString& kind)
+{
+    if (!tally.used.empty())
+        return;
+    throw Error(QStringLiteral("Not a %1 file").arg(kind),
+                QStringLiteral("%1 has no %2 records in it. Check that it is a %2 file; nothing was imported.")
+                    .arg(fileName, kind));
+}
+
+// Every HY3 record is one line of 130 characters, the last two a checksum,
+// so a shorter last line is a record the file was cut off inside.
+std::optional<QString> hy3CutShortNote(const QString& text)
+{
+    constexpr qsizetype recordLength = 130;
+    const QStringView all(text);
+    qsizetype end = all.size();
+    while (end > 0 && (all[end - 1] == u'\n' || all[end - 1] == u'\r'))
+        --end;
+    if (end == 0)
+        return std::nullopt;
+    qsizetype start = end;
+    while (start > 0 && all[start - 1] != u'\n' && all[start - 1] != u'\r')
+        --start;
+    const qsizetype length = end - start;
+    if (length >= recordLength)
+        return std::nullopt;
+    const qsizetype line = all.left(start).count(u'\n') + 1;
+    return QStringLiteral("The file ends inside a record (line %1 is %2 of %3 characters): it looks cut short, "
+                          "so anything after that line is missing.")
+        .arg(line)
+        .arg(length)
+        .arg(recordLength);
+}
+
 ImportReport unparsedHytekReport(const QString& kind, const QString& fileName, const QString& format)
 {
     ImportReport report;
@@ -112,6 +150,16 @@ ImportReport unparsedHytekReport(const QString& kind, const QString& fileName, c
     report.fileName = fileName;
     report.exceptions.append(QStringLiteral("File didn't parse as a Hy-Tek %1 file.").arg(format));
     return report;
+}
+
+// Refused before the edit: an import of nothing would otherwise end in a
+// success message and an undo step.
+void refuseUnparsedHytek(bool nothingParsed, const QString& fileName, const QString& format)
+{
+    if (!nothingParsed)
+        return;
+    throw Error(QStringLiteral("Not a Hy-Tek %1 file").arg(format),
+                QStringLiteral("%1 didn't parse as a Hy-Tek %2 file; nothing was imported.").arg(fileName, format));
 }
 
 } // namespace
@@ -137,20 +185,30 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     const QString actionName = QStringLiteral("Import ") + fileName;
     // Parsed here, before the edit: only the filing runs inside it.
     if (!isHY3) {
-        SDIFFile file = SDIFFile::parse(chosen->text);
+        HytekTally tally;
+        SDIFFile file = SDIFFile::parse(chosen->text, &tally);
+        refuseWithoutRecords(tally, chosen->name, QStringLiteral("SDIF"));
         return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                                   return importSDIFFile(file, fileName, db, settings.options);
                               }};
     }
-    HY3File file = HY3File::parse(chosen->text);
+    HytekTally tally;
+    HY3File file = HY3File::parse(chosen->text, &tally);
+    refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3"));
+    const std::optional<QString> cutShort = hy3CutShortNote(chosen->text);
+    const auto withCutShortNote = [cutShort](ImportReport report) {
+        if (cutShort)
+            report.exceptions.prepend(*cutShort);
+        return report;
+    };
     if (file.title.toLower().contains(QLatin1String("best"))) {
         import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
-        return PreparedImport{actionName, [text = std::move(text), settings](TeamDatabase& db) {
-                                  return import_runs::fileBestTimes(text, db, settings);
+        return PreparedImport{actionName, [text = std::move(text), settings, withCutShortNote](TeamDatabase& db) {
+                                  return withCutShortNote(import_runs::fileBestTimes(text, db, settings));
                               }};
     }
-    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
-                              return importHY3File(file, fileName, db, settings.options);
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings, withCutShortNote](TeamDatabase& db) {
+                              return withCutShortNote(importHY3File(file, fileName, db, settings.options));
                           }};
 }
 
@@ -166,10 +224,16 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         std::any_of(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
     std::vector<import_runs::BestTimeText> read;
     for (const ImportTextFile& text : texts) {
-        if (anyHY3 && nameEndsWith(text, "hy3"))
-            read.push_back(import_runs::bestTimesFromHY3(HY3File::parse(text.text), text.name, settings));
-        else if (!anyHY3)
-            read.push_back(import_runs::bestTimesFromSDIF(text, settings));
+        HytekTally tally;
+        if (anyHY3 && nameEndsWith(text, "hy3")) {
+            const HY3File file = HY3File::parse(text.text, &tally);
+            refuseWithoutRecords(tally, text.name, QStringLiteral("HY3"));
+            read.push_back(import_runs::bestTimesFromHY3(file, text.name, settings));
+        } else if (!anyHY3) {
+            const SDIFFile file = SDIFFile::parse(text.text, &tally);
+            refuseWithoutRecords(tally, text.name, QStringLiteral("SDIF"));
+            read.push_back(import_runs::bestTimesFromSDIF(file, text.name, settings));
+        }
     }
     return PreparedImport{QStringLiteral("Import Best Times"),
                           [read = std::move(read), fileName, settings](TeamDatabase& db) {
@@ -251,7 +315,9 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
                                   return report;
                               }};
     }
-    HY3File file = HY3File::parse(texts.front().text);
+    HytekTally tally;
+    HY3File file = HY3File::parse(texts.front().text, &tally);
+    refuseWithoutRecords(tally, texts.front().name, QStringLiteral("HY3"));
     return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                               return importHY3File(file, fileName, db, settings.options);
                           }};
@@ -268,6 +334,7 @@ PreparedImport prepareStandardsImport(const QString& path)
         if (std::optional<TimeStandardSet> set = parseHytekStandards(file.bytes, file.name))
             sets.emplace_back(std::move(*set), file.name);
     }
+    refuseUnparsedHytek(sets.empty(), fileName, QStringLiteral("STD"));
     return PreparedImport{QStringLiteral("Import Standards"), [sets = std::move(sets), fileName](TeamDatabase& db) {
                               // Each set is filed; the report is the last one's.
                               std::optional<ImportReport> kept;
@@ -302,6 +369,7 @@ PreparedImport prepareRecordsImport(const QString& path)
         if (std::optional<RecordSet> set = parseHytekRecords(file.bytes, file.name))
             sets.emplace_back(std::move(*set), file.name);
     }
+    refuseUnparsedHytek(sets.empty(), fileName, QStringLiteral("REC"));
     return PreparedImport{QStringLiteral("Import Records"), [sets = std::move(sets), fileName](TeamDatabase& db) {
                               // Each set is filed; the report is the last one's.
                               std::optional<ImportReport> kept;

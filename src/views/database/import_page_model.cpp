@@ -414,7 +414,9 @@ void ImportPageModel::applyPrepared(const PreparedImport& prepared)
     std::optional<ImportReport> report;
     bool applied = false;
     try {
-        applied = m_store.mutate(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); });
+        // A file whose every swim is already stored leaves no undo step.
+        applied = m_store.mutateIfChanged(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); })
+                  != DatabaseStore::EditOutcome::refused;
     } catch (const Error& refusal) {
         m_store.showError(refusal.title(), refusal.detail());
         return;
@@ -497,6 +499,13 @@ void ImportPageModel::showTeamManagerPreview(const QString& chosenPath, std::opt
     updateBusy();
     if (!preview) {
         m_store.showError(QStringLiteral("Couldn't open the database"), teamManagerOpenFailureDetail(chosenPath));
+        return;
+    }
+    // An Access database of another program opens as well as a TEAM MANAGER
+    // one; without a single table of TEAM MANAGER's there is nothing to import
+    // from it, and offering to would end in a report of nothing.
+    if (!preview->guess || preview->guess->tables.isEmpty()) {
+        m_store.showError(QStringLiteral("Not a TEAM MANAGER database"), teamManagerForeignDatabaseDetail(chosenPath));
         return;
     }
     QPointer<ImportPageModel> self(this);

@@ -111,6 +111,13 @@ QString teamManagerOpenFailureDetail(const QString& chosenPath)
                             "pick the .zip here, or the .mdb directly.");
 }
 
+QString teamManagerForeignDatabaseDetail(const QString& chosenPath)
+{
+    return QFileInfo(chosenPath).fileName()
+           + QStringLiteral(" is an Access database, but none of its tables is one of TEAM MANAGER's (teams, "
+                            "athletes, meets, results). Nothing was imported.");
+}
+
 ImportReport teamManagerReport(const TMDatabaseImporter::Summary& summary, const QString& fileName)
 {
     ImportReport report;

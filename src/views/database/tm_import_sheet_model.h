@@ -43,6 +43,9 @@ struct MdbPreview {
 std::optional<MdbPreview> readTeamManagerPreview(const QString& chosenPath, const QString& extractDir);
 // The alert detail when a picked file gives no preview.
 QString teamManagerOpenFailureDetail(const QString& chosenPath);
+// The alert detail when a picked Access database has none of TEAM MANAGER's
+// tables.
+QString teamManagerForeignDatabaseDetail(const QString& chosenPath);
 
 // The report of one TEAM MANAGER import.
 ImportReport teamManagerReport(const TMDatabaseImporter::Summary& summary, const QString& fileName);

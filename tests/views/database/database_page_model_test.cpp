@@ -120,7 +120,10 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     // Showing them makes the folder and hands it to the file manager, even
     // with automatic backups off.
     QList<QUrl> opened;
-    const UrlOpener previous = setUrlOpener([&](const QUrl& url) { opened.append(url); });
+    const UrlOpener previous = setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     model->showAutomaticBackups();
     setUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
@@ -253,7 +256,7 @@ TEST_F(DatabasePageModelTest, MergeRunsFromTheOpenPanel)
     model->chooseDatabaseToMerge();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge b.rurozu"));
     EXPECT_EQ(store.db().athletes.last().lastName, QStringLiteral("Gray"));
-    EXPECT_EQ(model->logRows().front().detail, QStringLiteral("b.rurozu \u00B7 1 new athletes"));
+    EXPECT_EQ(model->logRows().front().detail, QStringLiteral("b.rurozu \u00B7 1 new athlete"));
 }
 
 } // namespace

@@ -125,17 +125,17 @@ TEST_F(ImportPageModelTest, RefusedFileLeavesNoStepNoEntryAndThePreviousReport)
     EXPECT_EQ(store.db().importLog.size(), 1);
 }
 
-TEST_F(ImportPageModelTest, StandardsThatDoNotParseStillFinishAsAnImport)
+TEST_F(ImportPageModelTest, StandardsThatDoNotParseAreRefusedWithoutAStep)
 {
     ImportPageModel model(store);
     model.run(ImportCardRun::standards, write(QStringLiteral("cuts.std"), "no standards here"));
     ASSERT_TRUE(test::runsFinished(model));
-    ASSERT_TRUE(model.report());
-    EXPECT_EQ(model.report()->exceptions, QStringList{QStringLiteral("File didn't parse as a Hy-Tek STD file.")});
-    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import Standards"));
-    EXPECT_EQ(store.db().importLog.size(), 1);
-    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Import complete"));
-    EXPECT_TRUE(presenter.warnings.isEmpty());
+    EXPECT_FALSE(model.report());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().importLog.isEmpty());
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Not a Hy-Tek STD file")});
+    EXPECT_EQ(presenter.warningDetails,
+              QStringList{QStringLiteral("cuts.std didn't parse as a Hy-Tek STD file; nothing was imported.")});
 }
 
 TEST_F(ImportPageModelTest, CardPanelsOfferOneFileAndACancelChangesNothing)
@@ -244,6 +244,14 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
         {"sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2", ImportCardRun::bestTimes},
     };
     ImportPageModel model(store);
+    // The database without its import log and edit time: what an import that
+    // finds everything stored leaves as it was.
+    const auto content = [&] {
+        TeamDatabase db = store.db();
+        db.importLog.clear();
+        db.updatedAt = db.createdAt;
+        return DatabaseStore::encodeDatabase(db);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString name = QString::fromLatin1(c.fixture).section(u'/', -1);
@@ -251,6 +259,7 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
         for (const bool pending : {true, false}) {
             const qsizetype steps = store.undoStack().size();
             const qsizetype logged = store.db().importLog.size();
+            const QByteArray before = content();
             if (pending) {
                 store.setPendingImportPath(path);
                 model.handlePendingImport();
@@ -259,7 +268,9 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
                 model.run(c.card, path);
                 ASSERT_TRUE(test::runsFinished(model));
             }
-            EXPECT_EQ(store.undoStack().size(), steps + 1);
+            // One step for an import that changed something, none for one
+            // that found everything stored already.
+            EXPECT_EQ(store.undoStack().size(), steps + (content() == before ? 0 : 1));
             EXPECT_EQ(store.db().importLog.size(), std::min<qsizetype>(logged + 1, 200));
             ASSERT_TRUE(model.report());
             EXPECT_NE(model.report()->summaryText(), QStringLiteral("Nothing imported"));
@@ -320,9 +331,9 @@ TEST_F(LenexImportRunTest, ResultsImportAsOneStepAndUndoWhole)
     ASSERT_TRUE(test::runsFinished(model));
     EXPECT_EQ(model.report()->resultsAdded + model.report()->relaysAdded, 0);
     EXPECT_EQ(store.db().results.size(), 537);
-    EXPECT_EQ(store.undoStack().size(), 2);
+    // Nothing changed: no second step.
+    EXPECT_EQ(store.undoStack().size(), 1);
 
-    store.undo();
     store.undo();
     EXPECT_TRUE(store.db().results.isEmpty());
     EXPECT_TRUE(store.db().meets.isEmpty());

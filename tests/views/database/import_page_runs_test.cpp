@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
@@ -287,6 +289,91 @@ TEST_F(ImportPageRunsTest, PageShowsTheProgressRowInViewAndCancelDropsTheReading
     test::settle(200);
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_FALSE(view.model().report());
+}
+
+// Files that are not what their names say, through the page and the default
+// reader: each refused with a message that names the kind expected, no undo
+// step, nothing stored. A file the program already holds leaves no step.
+TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
+{
+    ImportPageModel model(store);
+    QRandomGenerator random(7310);
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+
+    struct Case {
+        ImportCardRun run;
+        QString path;
+        QString title;
+    };
+    const Case cases[] = {
+        {ImportCardRun::meetFile, write(QStringLiteral("noise.hy3"), noise), QStringLiteral("Not a HY3 file")},
+        {ImportCardRun::meetFile, write(QStringLiteral("noise.cl2"), noise), QStringLiteral("Not a SDIF file")},
+        {ImportCardRun::bestTimes, write(QStringLiteral("noise-bt.hy3"), noise), QStringLiteral("Not a HY3 file")},
+        {ImportCardRun::lenexOrDSV, write(QStringLiteral("noise.lxf"), noise), QStringLiteral("Couldn't read Lenex")},
+        {ImportCardRun::zephane, write(QStringLiteral("noise.zkx"), noise),
+         QStringLiteral("Couldn't read the meet file")},
+        {ImportCardRun::teamManager,
+         write(QStringLiteral("other.mdb"), test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb"))),
+         QStringLiteral("Not a TEAM MANAGER database")},
+        {ImportCardRun::meetFile, write(QStringLiteral("empty.cl2"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::standards, write(QStringLiteral("noise.std"), noise), QStringLiteral("Not a Hy-Tek STD file")},
+        {ImportCardRun::records, write(QStringLiteral("noise.rec"), noise), QStringLiteral("Not a Hy-Tek REC file")},
+        {ImportCardRun::roster, write(QStringLiteral("noise-roster.hy3"), noise), QStringLiteral("Not a HY3 file")},
+    };
+    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        model.run(c.run, c.path);
+        ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 20000));
+        EXPECT_EQ(presenter.warnings, QStringList{c.title});
+        ASSERT_EQ(presenter.warningDetails.size(), 1);
+        EXPECT_FALSE(presenter.warningDetails.front().isEmpty());
+        EXPECT_FALSE(model.tmSheet());
+        EXPECT_FALSE(model.report());
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    }
+
+    // The same file twice: the second import finds everything stored and
+    // records no step of its own.
+    presenter.warnings.clear();
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::runsFinished(model));
+    ASSERT_EQ(store.undoStack().size(), 1);
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+    ASSERT_TRUE(model.report());
+    EXPECT_GT(model.report()->duplicatesSkipped, 0);
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.db().importLog.size(), 2);
+}
+
+// A HY3 file cut off inside a record is imported up to there and the report
+// says, first, that the file ends inside a record.
+TEST_F(ImportPageRunsTest, AFileCutOffInsideARecordSaysSo)
+{
+    const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
+    const qsizetype cut = whole.indexOf('\n', whole.size() / 2) + 1 + 57;
+    ImportPageModel model(store);
+    model.run(ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), whole.left(cut)));
+    ASSERT_TRUE(test::runsFinished(model));
+    ASSERT_TRUE(model.report());
+    ASSERT_FALSE(model.report()->exceptions.isEmpty());
+    EXPECT_TRUE(model.report()->exceptions.front().startsWith(QStringLiteral("The file ends inside a record (line ")))
+        << model.report()->exceptions.front().toStdString();
+    EXPECT_TRUE(model.report()->exceptions.front().contains(QStringLiteral("is 57 of 130 characters")));
+
+    // A whole file carries no such note.
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(test::runsFinished(model));
+    ASSERT_TRUE(model.report());
+    for (const QString& exception : model.report()->exceptions)
+        EXPECT_FALSE(exception.contains(QStringLiteral("ends inside a record")));
 }
 
 } // namespace import_page_runs_test
