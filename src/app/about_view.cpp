@@ -184,7 +184,7 @@ QWidget* AboutView::buildHeader(QWidget* parent)
         true);
     column->addWidget(m_version);
     column->addWidget(
-        addParagraph(pageLabel(localized(QStringLiteral("The Mac companion to Harnel for iPhone and iPad.")),
+        addParagraph(pageLabel(localized(QStringLiteral("The computer companion to Harnel for iPhone and iPad.")),
                                pageFont(TextStyle::caption, 10), lines),
                      true));
     row->addWidget(lines, 1, Qt::AlignVCenter);
@@ -250,8 +250,7 @@ QWidget* AboutView::buildHelpCard(QWidget* parent)
     FormCard* card = addCard(localized(QStringLiteral("Help")), parent);
     m_userGuide = new QPushButton(localized(QStringLiteral("Open the user guide")), card);
     m_userGuide->setAutoDefault(false);
-    // Without an installed guide nothing happens and nothing is shown.
-    connect(m_userGuide, &QPushButton::clicked, this, [] { openUserGuide(); });
+    connect(m_userGuide, &QPushButton::clicked, this, [this] { openUserGuideOrAlert(m_store); });
     card->contentLayout()->addWidget(m_userGuide, 0, Qt::AlignLeft);
     card->contentLayout()->addWidget(
         addParagraph(pageLabel(keyboardHelpText(), pageFont(TextStyle::caption, 10), card), true));
@@ -287,7 +286,7 @@ QWidget* AboutView::buildPrivacyCard(QWidget* parent)
         LinkButton* button = addLink(new LinkButton(entry.text, QString(), pageFont(TextStyle::caption, 10), card));
         button->textLabel()->setWordWrap(false);
         const WebsitePage page = entry.page;
-        connect(button, &QAbstractButton::clicked, this, [page] { openWebsitePage(page); });
+        connect(button, &QAbstractButton::clicked, this, [this, page] { openWebsitePageOrAlert(page, m_store); });
         links->addWidget(button, 0, Qt::AlignVCenter);
     }
     links->addStretch(1);

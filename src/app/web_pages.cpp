@@ -1,5 +1,7 @@
 #include "app/web_pages.h"
 
+#include "store/database_store.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,16 +31,30 @@ std::optional<QUrl> websitePageUrl(const QString& baseAddress, WebsitePage page)
     return url;
 }
 
-void openWebsitePage(WebsitePage page)
+bool openWebsitePage(WebsitePage page)
 {
-    if (const auto url = websitePageUrl(websiteBaseAddress(), page))
-        openUrl(*url);
+    const auto url = websitePageUrl(websiteBaseAddress(), page);
+    return url && openUrl(*url);
 }
 
-void openWebsitePage(QStringView key)
+bool openWebsitePage(QStringView key)
 {
-    if (const auto page = websitePageFromKey(key))
-        openWebsitePage(*page);
+    const auto page = websitePageFromKey(key);
+    return page && openWebsitePage(*page);
+}
+
+QString websitePageFailureTitle()
+{
+    return QStringLiteral("Couldn't open the web page");
+}
+
+QString websitePageFailureDetail(WebsitePage page)
+{
+    if (const auto url = websitePageUrl(websiteBaseAddress(), page)) {
+        return QStringLiteral("No web browser on this computer could show %1. Open it in a browser yourself.")
+            .arg(url->toString());
+    }
+    return QStringLiteral("The website's address in this copy of Quorvel isn't a valid web address.");
 }
 
 std::optional<QString> userGuidePath(const QString& programFolder)
@@ -62,10 +78,36 @@ std::optional<QString> userGuidePath()
     return userGuidePath(QCoreApplication::applicationDirPath());
 }
 
-void openUserGuide()
+bool openUserGuide()
 {
-    if (const auto path = userGuidePath())
-        openUrl(QUrl::fromLocalFile(*path));
+    const auto path = userGuidePath();
+    return path && openUrl(QUrl::fromLocalFile(*path));
+}
+
+QString userGuideFailureTitle()
+{
+    return QStringLiteral("Couldn't open Quorvel Help");
+}
+
+QString userGuideFailureDetail(const std::optional<QString>& guidePath)
+{
+    if (!guidePath)
+        return QStringLiteral("The user guide isn't installed with this copy of Quorvel.");
+    return QStringLiteral("No web browser on this computer could show the user guide. It is at %1; open it in a "
+                          "browser yourself.")
+        .arg(QDir::toNativeSeparators(*guidePath));
+}
+
+void openUserGuideOrAlert(DatabaseStore& store)
+{
+    if (!openUserGuide())
+        store.showError(userGuideFailureTitle(), userGuideFailureDetail(userGuidePath()));
+}
+
+void openWebsitePageOrAlert(WebsitePage page, DatabaseStore& store)
+{
+    if (!openWebsitePage(page))
+        store.showError(websitePageFailureTitle(), websitePageFailureDetail(page));
 }
 
 } // namespace qvl

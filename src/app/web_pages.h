@@ -12,6 +12,8 @@
 
 namespace qvl {
 
+class DatabaseStore;
+
 // The maker's web pages the program links to. Each page's raw value is the
 // path appended to the site's base address; no other text ever becomes
 // part of an address the program opens.
@@ -47,12 +49,12 @@ QString websiteBaseAddress();
 // host; none otherwise.
 std::optional<QUrl> websitePageUrl(const QString& baseAddress, WebsitePage page);
 
-// Shows the page in the default browser. Nothing happens, and nothing is
-// reported, when the address cannot be formed.
-void openWebsitePage(WebsitePage page);
+// Shows the page in the default browser. Nothing happens when the address
+// cannot be formed. False when it was not shown (no address, or no browser).
+bool openWebsitePage(WebsitePage page);
 // The same for a key; a text that is not one of the page keys opens
 // nothing.
-void openWebsitePage(QStringView key);
+bool openWebsitePage(QStringView key);
 
 // The installed user guide, "UserGuide.html": the first found in the
 // application's data folders (QStandardPaths::AppDataLocation), in
@@ -64,7 +66,19 @@ std::optional<QString> userGuidePath();
 std::optional<QString> userGuidePath(const QString& programFolder);
 
 // Opens the installed user guide in the user's default application for
-// HTML files. Nothing happens, and no message is shown, without one.
-void openUserGuide();
+// HTML files. False when there is no guide or nothing could open it; the
+// caller says so (see userGuideFailureDetail).
+bool openUserGuide();
+// The alert's title and detail when the guide could not be opened: the guide
+// is missing, or no application on this computer shows web pages.
+QString userGuideFailureTitle();
+QString userGuideFailureDetail(const std::optional<QString>& guidePath);
+// The same for a web page that could not be shown.
+QString websitePageFailureTitle();
+QString websitePageFailureDetail(WebsitePage page);
+
+// Open the guide or the page, or show the store's alert saying why not.
+void openUserGuideOrAlert(DatabaseStore& store);
+void openWebsitePageOrAlert(WebsitePage page, DatabaseStore& store);
 
 } // namespace qvl

@@ -8,16 +8,16 @@ namespace {
 
 UrlOpener& currentOpener()
 {
-    static UrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
 
 } // namespace
 
-void openUrl(const QUrl& url)
+bool openUrl(const QUrl& url)
 {
-    if (const UrlOpener& opener = currentOpener())
-        opener(url);
+    const UrlOpener& opener = currentOpener();
+    return opener && opener(url);
 }
 
 UrlOpener setUrlOpener(UrlOpener opener)

@@ -1,6 +1,7 @@
 #include "app/about_view.h"
 #include "app/navigation_state.h"
 #include "app/sidebar_customize_sheet.h"
+#include "app/scripted_presenter.h"
 #include "app/web_pages.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
@@ -40,11 +41,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         scale = std::make_unique<UIScale>(*defaults, &hud);
-        previousOpener = setUrlOpener([this](const QUrl& url) { opened.append(url); });
+        store.setPresenter(&presenter);
+        previousOpener = setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return opens;
+        });
     }
     void TearDown() override
     {
         about.reset();
+        store.setPresenter(nullptr);
         setUrlOpener(std::move(previousOpener));
     }
 
@@ -65,6 +71,8 @@ protected:
     DatabaseStore store;
     NavigationState nav;
     QList<QUrl> opened;
+    bool opens = true;
+    test::ScriptedPresenter presenter;
     UrlOpener previousOpener;
     std::unique_ptr<AboutView> about;
 };
@@ -123,7 +131,7 @@ TEST_F(AboutViewTest, CustomizingTheSidebarOpensTheSheetOverThePage)
     EXPECT_TRUE(view.isVisible());
 }
 
-TEST_F(AboutViewTest, LegalLinksOpenOnePageEachAndTheMissingGuideNothing)
+TEST_F(AboutViewTest, LegalLinksOpenOnePageEachAndWhatCannotOpenIsSaid)
 {
     AboutView& view = open();
     const struct {
@@ -143,11 +151,34 @@ TEST_F(AboutViewTest, LegalLinksOpenOnePageEachAndTheMissingGuideNothing)
         EXPECT_EQ(opened.front().toString(), websiteBaseAddress() + QString::fromLatin1(link.key));
     }
 
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+
+    // No guide installed: nothing opens and the alert says why.
     opened.clear();
     ASSERT_FALSE(userGuidePath().has_value());
     view.userGuideButton()->click();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(view.userGuideButton()->text(), QStringLiteral("Open the user guide"));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't open Quorvel Help")});
+    EXPECT_EQ(presenter.warningDetails,
+              QStringList{QStringLiteral("The user guide isn't installed with this copy of Quorvel.")});
+
+    // No browser takes the page: the alert names the address.
+    presenter.warnings.clear();
+    presenter.warningDetails.clear();
+    opens = false;
+    view.link(QStringLiteral("Refunds"))->click();
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't open the web page")});
+    ASSERT_EQ(presenter.warningDetails.size(), 1);
+    EXPECT_TRUE(presenter.warningDetails.front().contains(websiteBaseAddress() + QStringLiteral("refunds")));
+}
+
+// With a guide but no application for it, the alert says where the guide is.
+TEST(UserGuideAlert, NamesTheGuideWhenNoBrowserCouldShowIt)
+{
+    EXPECT_EQ(userGuideFailureDetail(QStringLiteral("/opt/quorvel/share/quorvel/UserGuide.html")),
+              QStringLiteral("No web browser on this computer could show the user guide. It is at "
+                             "/opt/quorvel/share/quorvel/UserGuide.html; open it in a browser yourself."));
 }
 
 TEST_F(AboutViewTest, HeaderAndTextsOfThisPlatform)
@@ -156,6 +187,8 @@ TEST_F(AboutViewTest, HeaderAndTextsOfThisPlatform)
     EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Quorvel"));
     EXPECT_EQ(view.versionLabel()->text(),
               QStringLiteral("A Swimming & Diving Team Manager for Linux · version ") + appVersionText());
+    ASSERT_NE(view.paragraph(QStringLiteral("The computer companion to Harnel for iPhone and iPad.")), nullptr);
+    EXPECT_EQ(view.paragraph(QStringLiteral("The Mac companion")), nullptr);
     ASSERT_NE(view.paragraph(QStringLiteral("Everything stays in your .rurozu file")), nullptr);
     EXPECT_TRUE(view.paragraph(QStringLiteral("Everything stays"))->text().contains(QStringLiteral("on this computer")));
     EXPECT_TRUE(view.paragraph(QStringLiteral("Everything stays"))

@@ -39,7 +39,10 @@ class RecordedOpens {
 public:
     RecordedOpens()
     {
-        m_previous = setUrlOpener([this](const QUrl& url) { urls.append(url); });
+        m_previous = setUrlOpener([this](const QUrl& url) {
+            urls.append(url);
+            return true;
+        });
     }
     ~RecordedOpens() { setUrlOpener(std::move(m_previous)); }
 
