@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <utility>
 
@@ -59,8 +60,11 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
             m_settingsWindow = std::make_unique<SettingsWindow>(m_navigation, m_scale, zoomHUD());
         m_settingsWindow->showTab(m_settingsWindow->currentTab());
     };
-    openUserGuide = [] { qvl::openUserGuide(); };
-    openWebsitePage = [](const QString& page) { qvl::openWebsitePage(QStringView(page)); };
+    openUserGuide = [this] { openUserGuideOrAlert(m_store); };
+    openWebsitePage = [this](const QString& key) {
+        if (const auto page = websitePageFromKey(key))
+            openWebsitePageOrAlert(*page, m_store);
+    };
     if (services.presenter) {
         m_presenter = services.presenter;
     } else {
@@ -75,7 +79,45 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
     m_delegate.setUpdater(m_updater);
     m_delegate.setTerminationReply([this] { terminate(); });
 
-    connect(&m_store, &DatabaseStore::databaseSwitched, this, [this] { ++m_switches; });
+    connect(&m_store, &DatabaseStore::databaseSwitched, this, [this] {
+        ++m_switches;
+        restoreMeet();
+    });
+    connect(&m_navigation, &NavigationState::meetIDChanged, this, &QuorvelApp::rememberMeet);
+}
+
+namespace quorvel_app {
+const QString kMeetByDatabaseKey = QStringLiteral("navigation.meetByDatabase");
+} // namespace quorvel_app
+
+void QuorvelApp::rememberMeet()
+{
+    const QString path = m_store.currentPath();
+    const std::optional<QUuid> meetID = m_navigation.meetID();
+    // Only a meet of the database shown: a switch may leave the last
+    // database's meet in place for a moment.
+    if (path.isEmpty() || !meetID || !m_store.index().meet(*meetID))
+        return;
+    QVariantMap memory = m_defaults.value(quorvel_app::kMeetByDatabaseKey).toMap();
+    const QString text = meetID->toString(QUuid::WithoutBraces).toUpper();
+    if (memory.value(path).toString() == text)
+        return;
+    memory.insert(path, text);
+    m_defaults.setValue(quorvel_app::kMeetByDatabaseKey, memory);
+}
+
+void QuorvelApp::restoreMeet()
+{
+    const std::optional<QUuid> shown = m_navigation.meetID();
+    if (shown && m_store.index().meet(*shown))
+        return;
+    const QString path = m_store.currentPath();
+    const QVariantMap memory = m_defaults.value(quorvel_app::kMeetByDatabaseKey).toMap();
+    const QUuid remembered = QUuid::fromString(memory.value(path).toString());
+    if (!path.isEmpty() && !remembered.isNull() && m_store.index().meet(remembered))
+        m_navigation.setMeetID(remembered);
+    else if (shown)
+        m_navigation.setMeetID(std::nullopt);
 }
 
 QuorvelApp::~QuorvelApp()

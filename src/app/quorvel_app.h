@@ -124,6 +124,11 @@ private:
     void terminate();
     void reportMissingFiles();
     void queueStartUp();
+    // The meet the meet pages show is remembered per database file on this
+    // computer ("navigation.meetByDatabase": the file's path to the meet's
+    // UUID text), so that reopening a database shows it again.
+    void rememberMeet();
+    void restoreMeet();
 
     UserDefaults& m_defaults;
     UIScale& m_scale;

@@ -357,5 +357,36 @@ TEST_F(WiringTest, ThePagesShareTheApplicationsDataWindowAndSettingsOpensItsWind
     EXPECT_TRUE(shown);
 }
 
+// The meet pages show again the meet last shown in a database when it is
+// reopened, in this run or the next; a database without that meet shows none.
+TEST_F(StartUpTest, ReopeningADatabaseShowsItsLastMeetAgain)
+{
+    TeamDatabase team = database(QStringLiteral("Team"), 1);
+    Meet fall;
+    fall.name = QStringLiteral("Fall Open");
+    team.meets.append(fall);
+    const QString teamPath = writeDatabase(QStringLiteral("Team.rurozu"), team);
+    const QString otherPath = writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 1));
+
+    QuorvelApp& a = launch();
+    a.store().openDatabase(teamPath);
+    ASSERT_EQ(a.store().currentPath(), teamPath);
+    EXPECT_FALSE(a.navigation().meetID());
+    a.navigation().setMeetID(fall.id);
+
+    a.store().openDatabase(otherPath);
+    ASSERT_EQ(a.store().currentPath(), otherPath);
+    EXPECT_FALSE(a.navigation().meetID());
+
+    a.store().openDatabase(teamPath);
+    EXPECT_EQ(a.navigation().meetID(), std::optional<QUuid>(fall.id));
+
+    // The next run, over the same defaults.
+    app.reset();
+    QuorvelApp& next = launch();
+    next.store().openDatabase(teamPath);
+    EXPECT_EQ(next.navigation().meetID(), std::optional<QUuid>(fall.id));
+}
+
 } // namespace
 } // namespace qvl
