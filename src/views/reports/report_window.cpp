@@ -2,6 +2,7 @@
 
 #include "model/preferences.h"
 #include "model/text_fields.h"
+#include "platform/user_defaults.h"
 #include "reports/output/html_report.h"
 #include "views/reports/report_page_layout.h"
 #include "views/reports/report_web_engine.h"
@@ -20,9 +21,16 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <QCloseEvent>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -53,6 +61,16 @@ QString stillPreparing()
     return QStringLiteral("Columns are still being prepared — try again in a moment.");
 }
 
+// The size a report window was last closed at, one for each orientation, so
+// that a wide report does not open at a portrait report's width.
+QString sizeKey(bool landscape)
+{
+    return landscape ? QStringLiteral("reportWindow.landscapeSize") : QStringLiteral("reportWindow.portraitSize");
+}
+
+// Work that lasts longer than this shows its progress in the status line.
+constexpr int kProgressDelayMs = 500;
+
 } // namespace
 
 ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName, const Preferences& preferences,
@@ -65,7 +83,16 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
 {
     setWindowTitle(m_title);
     setMinimumSize(760, 560);
-    resize(report.landscapeApplies() ? 1100 : 900, 720);
+    m_landscape = report.landscapeApplies();
+    const QSize remembered = UserDefaults::standard().value(sizeKey(m_landscape)).toSize();
+    resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : QSize(m_landscape ? 1100 : 900, 720));
+    // Esc and Ctrl+W close the window, as they close the program's other
+    // windows.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 
     chooseSaveFile = [this](const QString& title, const QString& name, const QString& suffix) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(this, title, name, QStringLiteral("*.") + suffix);
@@ -87,13 +114,19 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(10);
     auto* titleLabel = new QLabel(m_title, bar);
+    titleLabel->setObjectName(QStringLiteral("reportTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     QFont titleFont = titleLabel->font();
     titleFont.setPointSizeF(13);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    row->addWidget(titleLabel);
-    row->addStretch(1);
+    // A long title wraps onto more lines rather than being cut off by the
+    // buttons.
+    // (The policy first: setting one afterwards would drop the
+    // height-for-width that word wrap asks for.)
+    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleLabel->setWordWrap(true);
+    row->addWidget(titleLabel, 1);
     m_statusLabel = new QLabel(bar);
     m_statusLabel->setTextFormat(Qt::PlainText);
     QFont small = m_statusLabel->font();
@@ -137,6 +170,48 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
 }
 
 ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::closeEvent(QCloseEvent* event)
+{
+    UserDefaults::standard().setValue(sizeKey(m_landscape), size());
+    QWidget::closeEvent(event);
+}
+
+void ReportWindow::placeOver(const QWidget* other)
+{
+    const QRect area = other ? other->frameGeometry()
+                             : (screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size()));
+    QScreen* shown = other && other->screen() ? other->screen() : screen();
+    QSize wanted = size();
+    if (shown)
+        wanted = wanted.boundedTo(shown->availableGeometry().size()).expandedTo(minimumSize());
+    resize(wanted);
+    QRect frame(QPoint(0, 0), wanted);
+    frame.moveCenter(area.center());
+    if (shown) {
+        // Whole on the screen when the window it covers is partly off it.
+        const QRect screenArea = shown->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), screenArea.left(), std::max(screenArea.left(), screenArea.right() - frame.width() + 1)));
+        frame.moveTop(std::clamp(frame.top(), screenArea.top(), std::max(screenArea.top(), screenArea.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+}
+
+void ReportWindow::showProgressAfterDelay(const QString& text)
+{
+    const quint64 run = ++m_progressRun;
+    QPointer<ReportWindow> self(this);
+    QTimer::singleShot(kProgressDelayMs, this, [self, run, text] {
+        if (self && self->m_progressRun == run)
+            self->setStatus(text);
+    });
+}
+
+void ReportWindow::endProgress(const QString& status)
+{
+    ++m_progressRun;
+    setStatus(status);
+}
 
 void ReportWindow::whenLoaded(std::function<void()> work)
 {
@@ -188,13 +263,52 @@ void ReportWindow::printPlain()
         return;
     // Page setup in the dialog becomes the layout of every report.
     reportPageLayout() = printer->pageLayout();
-    whenLoaded([this, printer] {
-        atZoomOne([this, printer](std::function<void()> restore) {
+    // Printing to a file writes the web engine's own PDF, as Save PDF does:
+    // text stays text and the page is laid out for the chosen paper, where
+    // painting the page onto the printer would make one picture per page.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QString target = printer->outputFileName();
+        const QPageLayout layout = printer->pageLayout();
+        QPointer<ReportWindow> self(this);
+        showProgressAfterDelay(QStringLiteral("Printing…"));
+        whenLoaded([self, target, layout] {
+            if (!self)
+                return;
+            self->atZoomOne([self, target, layout](std::function<void()> restore) {
+                self->m_view->page()->printToPdf(
+                    [self, target, restore](const QByteArray& pdf) {
+                        restore();
+                        if (!self)
+                            return;
+                        if (pdf.isEmpty()) {
+                            self->endProgress(QStringLiteral("Print failed: the web view made no PDF"));
+                            return;
+                        }
+                        const auto failed = writeFile(target, pdf);
+                        self->endProgress(failed ? QStringLiteral("Print failed: ") + *failed
+                                                 : QStringLiteral("Printed to ") + QFileInfo(target).fileName());
+                    },
+                    layout);
+            });
+        });
+        return;
+    }
+    showProgressAfterDelay(QStringLiteral("Printing…"));
+    QPointer<ReportWindow> self(this);
+    whenLoaded([this, printer, self] {
+        atZoomOne([this, printer, self](std::function<void()> restore) {
             auto connection = std::make_shared<QMetaObject::Connection>();
             *connection = connect(m_view, &QWebEngineView::printFinished, this,
-                                  [printer, restore, connection](bool) {
+                                  [printer, restore, connection, self](bool ok) {
                                       QObject::disconnect(*connection);
                                       restore();
+                                      if (!self)
+                                          return;
+                                      // A note shown before the print (one column instead of
+                                      // three) stays; only the progress text goes.
+                                      const QString kept =
+                                          self->status() == QStringLiteral("Printing…") ? QString() : self->status();
+                                      self->endProgress(ok ? kept : QStringLiteral("Printing failed"));
                                   });
             m_view->print(printer.get());
         });
@@ -252,6 +366,13 @@ bool ReportWindow::printColumnPDF(const QByteArray& pdf, bool landscape)
     printer.setDocName(m_title);
     if (!askPrinter(printer))
         return true; // the panel ran; the user chose not to print
+    // To a file: the column PDF as it is, text and all.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const auto failed = writeFile(printer.outputFileName(), pdf);
+        setStatus(failed ? QStringLiteral("Print failed: ") + *failed
+                         : QStringLiteral("Printed to ") + QFileInfo(printer.outputFileName()).fileName());
+        return true;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -386,6 +507,11 @@ ReportWindow* openReportWindow(const HTMLReport& report, const QString& database
             (*it)->deleteLater();
         it = windows.erase(it);
     }
+    // Centred over the window the report was asked for from.
+    QWidget* from = QApplication::activeWindow();
+    if (from == window)
+        from = nullptr;
+    window->placeOver(from);
     window->show();
     window->raise();
     window->activateWindow();

@@ -54,6 +54,10 @@ public:
     // Time limits of making the column PDF.
     ColumnPDFLimits columnLimits;
 
+    // Centres the window over `other` (the screen when none), kept on the
+    // screen and no larger than it.
+    void placeOver(const QWidget* other);
+
     void printReport();
     void savePDF();
     void saveHTML();
@@ -66,8 +70,16 @@ public:
 Q_SIGNALS:
     void statusChanged(const QString& status);
 
+protected:
+    // Remembers the size for the next report of the same orientation.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void setStatus(const QString& status);
+    // Shows `text` in the status line unless the work ends within half a
+    // second (endProgress).
+    void showProgressAfterDelay(const QString& text);
+    void endProgress(const QString& status);
     // The column PDF for the current paper, made now or reused.
     void preparedColumnPDF(std::function<void(std::variant<QByteArray, ReportColumnPrintError>)> done);
     // Prints PDF bytes page by page; false when they are no PDF or no
@@ -91,11 +103,14 @@ private:
     QLabel* m_statusLabel = nullptr;
     std::unique_ptr<ReportPageSource> m_source;
     bool m_loaded = false;
+    bool m_landscape = false;
+    quint64 m_progressRun = 0;
     std::vector<std::function<void()>> m_afterLoad;
 };
 
-// Opens the report in a window of its own (1100 wide when landscape
-// applies, else 900; 720 high) and keeps it alive while it is open. Main
+// Opens the report in a window of its own (the size last closed at for its
+// orientation, else 1100 wide when landscape applies, else 900; 720 high),
+// centred over the active window, and keeps it alive while it is open. Main
 // thread only.
 ReportWindow* openReportWindow(const HTMLReport& report, const QString& databaseName, const Preferences& preferences);
 

@@ -1,6 +1,7 @@
 #include "views/reports/report_window.h"
 
 #include "model/preferences.h"
+#include "platform/user_defaults.h"
 #include "reports/output/html_report.h"
 #include "web_test_support.h"
 
@@ -11,7 +12,11 @@
 #include <QMimeData>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -225,4 +230,117 @@ TEST(ReportWindowTest, OpenWindowsStayUntilClosedAndAnotherOpens)
     second->close();
     third->close();
     openReportWindow(roster(1), QStringLiteral("Lions"), Preferences())->close();
+}
+
+namespace report_window_test {
+
+// A table as wide as a page allows, its last column "H/L".
+HTMLReport wideTable()
+{
+    HTMLReport r(QStringLiteral("Top Times — a title long enough to need more than one line beside the buttons "
+                                "of the window's bar"),
+                 QStringLiteral("Lions"));
+    QStringList head;
+    for (int c = 0; c < 11; ++c)
+        head << QStringLiteral("Column %1").arg(c + 1);
+    head << QStringLiteral("H/L");
+    std::vector<std::vector<ReportCell>> body;
+    for (int i = 0; i < 60; ++i) {
+        std::vector<ReportCell> row;
+        for (int c = 0; c < 11; ++c)
+            row.push_back(QStringLiteral("Cell %1.%2").arg(i).arg(c));
+        row.push_back(QStringLiteral("H"));
+        body.push_back(std::move(row));
+    }
+    r.addTable(head, std::move(body));
+    return r;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace report_window_test
+
+// Opens centred over the window it came from and whole on the screen, keeps
+// a long title whole, closes with Esc and with Ctrl+W, and opens the next
+// report of the same orientation at the size it was closed at.
+TEST(ReportWindowTest, PlacedOverItsWindowClosedByKeysAndSizedAsLastClosed)
+{
+    // Smaller than the report window, inside the 800 × 800 screen of the
+    // tests, where the window centred over it fits.
+    QWidget main;
+    main.setGeometry(100, 150, 600, 500);
+    main.show();
+    auto w = window(report_window_test::wideTable());
+    w->placeOver(&main);
+    EXPECT_LE((w->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2)
+        << w->frameGeometry().x() << ',' << w->frameGeometry().y() << ' ' << w->width() << 'x' << w->height() << " screen "
+        << w->screen()->availableGeometry().width() << 'x' << w->screen()->availableGeometry().height();
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    auto* title = w->findChild<QLabel*>(QStringLiteral("reportTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        auto shown = window(roster(2));
+        shown->show();
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+        QTest::keySequence(shown.get(), keys);
+        EXPECT_FALSE(shown->isVisible());
+    }
+
+    auto sized = window(roster(2));
+    sized->show();
+    sized->resize(1010, 640);
+    sized->close();
+    EXPECT_EQ(window(roster(1))->size(), QSize(1010, 640));
+    HTMLReport wide(QStringLiteral("Wide"), QString());
+    wide.landscape = true;
+    wide.addNote(QStringLiteral("no tables"));
+    EXPECT_EQ(window(wide)->width(), 1100); // the other orientation keeps its own
+    UserDefaults::standard().setValue(QStringLiteral("reportWindow.portraitSize"), QVariant());
+}
+
+// Print ▸ Print to File writes the web engine's PDF: text that can be read,
+// every column on the page, and about the size Save PDF writes.
+TEST(ReportWindowTest, PrintingToAFileWritesTheSamePdfAsSavePdf)
+{
+    QTemporaryDir dir;
+    auto w = window(report_window_test::wideTable());
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+    w->askPrinter = [&](QPrinter& printer) {
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    w->chooseSaveFile = [&](const QString&, const QString&, const QString&) { return std::optional<QString>(saved); };
+    w->show();
+    w->printReport();
+    ASSERT_TRUE(waitUntil([&] { return w->status().startsWith(QStringLiteral("Printed to")); }, 120)) << w->status().toStdString();
+    EXPECT_EQ(w->status(), QStringLiteral("Printed to printed.pdf"));
+    w->savePDF();
+    ASSERT_TRUE(waitUntil([&] { return w->status() == QStringLiteral("Saved PDF"); }, 120));
+
+    const QString text = report_window_test::pdfText(printed);
+    EXPECT_TRUE(text.contains(QStringLiteral("H/L"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cell 0.10")));
+    const qint64 printedSize = QFileInfo(printed).size();
+    const qint64 savedSize = QFileInfo(saved).size();
+    ASSERT_GT(savedSize, 0);
+    EXPECT_GT(printedSize, 0);
+    EXPECT_LE(printedSize, 2 * savedSize);
+    EXPECT_EQ(pdfPages(printed), pdfPages(saved));
 }
