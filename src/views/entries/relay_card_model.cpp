@@ -148,17 +148,22 @@ QString RelayCardModel::aggregateText() const
 {
     const MeetEntry e = entry();
     double sum = 0;
+    int assigned = 0;
     int timed = 0;
     for (qsizetype leg = 0; leg < kRelayLegCount; ++leg) {
         if (leg >= qsizetype(e.relayLegs.size()) || !e.relayLegs[size_t(leg)])
             continue;
+        ++assigned;
         if (const auto time = legBestTime(*e.relayLegs[size_t(leg)], leg)) {
             sum += *time;
             ++timed;
         }
     }
+    if (assigned < kRelayLegCount)
+        return QString::number(kRelayLegCount - assigned) + QStringLiteral(" leg(s) unassigned");
+    // Every leg has its swimmer; what is missing is a time to add up.
     if (timed < kRelayLegCount)
-        return QString::number(kRelayLegCount - timed) + QStringLiteral(" leg(s) unassigned");
+        return QString::number(kRelayLegCount - timed) + QStringLiteral(" leg(s) without a best time");
     return QStringLiteral("aggregate ") + shownSwimTime(sum, usesDecimalComma());
 }
 

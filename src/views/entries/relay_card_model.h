@@ -87,8 +87,9 @@ public:
     // ----- texts -----
     // "ABC 'B'" ("" for the code of an unknown team).
     QString title() const;
-    // "2 leg(s) unassigned", or "aggregate 1:45.67" once all four legs have
-    // a time (decimal comma as the user chose).
+    // "2 leg(s) unassigned" while a leg has no swimmer, "1 leg(s) without a
+    // best time" when every leg has one but not every swimmer a time, else
+    // "aggregate 1:45.67" (decimal comma as the user chose).
     QString aggregateText() const;
     // "Back", "Breast", "Fly", "Free" for a medley relay, else "Leg 1" …
     QString legLabel(qsizetype slot) const;

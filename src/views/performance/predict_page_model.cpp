@@ -1,6 +1,7 @@
 #include "views/performance/predict_page_model.h"
 
 #include "app/navigation_state.h"
+#include "model/enums.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
@@ -128,6 +129,16 @@ PredictedSwimTexts PredictPageModel::swimTexts(const PredictedSwim& swim)
         texts.time.replace(QLatin1Char('.'), QLatin1Char(','));
     texts.points = swim.points > 0 ? QString::asprintf("%.0f", swim.points) : QString();
     return texts;
+}
+
+QString PredictPageModel::emptyEventText() const
+{
+    const Meet* meet = m_store.index().meet(m_navigation.meetID());
+    const QString course = meet ? courseOptionLabel(meet->courseMode.raw) : QString();
+    if (course.isEmpty())
+        return QStringLiteral("No swimmer of either team has a best time for this event.");
+    return QStringLiteral("No swimmer of either team has a best time for this event in the meet's course (%1).")
+        .arg(course);
 }
 
 QString PredictPageModel::emptyMessage()

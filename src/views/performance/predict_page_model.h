@@ -74,6 +74,9 @@ public:
     static QString totalsLine(const std::vector<PredictedEvent>& events);
     QString eventTitle(const PredictedEvent& event) const;
     static PredictedSwimTexts swimTexts(const PredictedSwim& swim);
+    // The line of an event card without swims: best times are taken in the
+    // meet's course, and neither team has one there.
+    QString emptyEventText() const;
 
     static QString emptyIcon() { return QStringLiteral("wand.and.stars"); }
     static QString emptyTitle() { return QStringLiteral("Predict a dual meet"); }

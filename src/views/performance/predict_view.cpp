@@ -156,6 +156,15 @@ void PredictView::showPrediction()
     for (const PredictedEvent& event : events) {
         auto* card = new FormCard(m_model.eventTitle(event), QString(), column);
         card->setZoom(zoom);
+        if (event.swims.empty()) {
+            auto* none = new QLabel(m_model.emptyEventText(), card);
+            none->setObjectName(QStringLiteral("emptyEventText"));
+            none->setTextFormat(Qt::PlainText);
+            none->setWordWrap(true);
+            none->setFont(kit::font(kit::calloutSize, zoom));
+            kit::setTextColor(none, secondary);
+            card->contentLayout()->addWidget(none);
+        }
         for (const PredictedSwim& swim : event.swims) {
             const PredictedSwimTexts texts = PredictPageModel::swimTexts(swim);
             auto* row = new QHBoxLayout;

@@ -165,7 +165,8 @@ void AthletesView::build()
         localized(QStringLiteral("Athletes matching the filters, and the active / inactive count for the team chosen")));
     m_columns = new QToolButton(top);
     m_columns->setObjectName(QStringLiteral("athletesColumns"));
-    m_columns->setText(localized(QStringLiteral("Columns")));
+    // "Columns" is the column-spacing menu beside it; this one picks fields.
+    m_columns->setText(localized(QStringLiteral("Fields")));
     m_columns->setIcon(kit::symbol(QStringLiteral("tablecells"), ink));
     m_columns->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_columns->setPopupMode(QToolButton::InstantPopup);

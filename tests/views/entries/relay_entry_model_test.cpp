@@ -173,11 +173,17 @@ TEST_F(RelayEntryTest, AggregateNeedsATimeOnEveryLegAndFollowsTheDecimalMark)
     const QUuid untimed = swimmer("Nott", "Imed", abc);
     const MeetEntry full = relay(free200, QStringLiteral("A"), {four[0], four[1], four[2], four[3]});
     const MeetEntry partial = relay(free200, QStringLiteral("B"), {four[0], untimed, {}, four[3], four[1], four[2]});
-    db.entries = {full, partial};
+    const MeetEntry filled = relay(free200, QStringLiteral("C"), {four[0], untimed, four[2], four[3]});
+    const QUuid other = swimmer("Nott", "Either", abc);
+    const MeetEntry noTimes = relay(free200, QStringLiteral("D"), {untimed, other, four[0], four[1]});
+    db.entries = {full, partial, filled, noTimes};
     load();
     EXPECT_EQ(card(full, free200).aggregateText(), QStringLiteral("aggregate 1:45.67"));
-    // A filled leg without a time counts as unassigned; alternates never count.
-    EXPECT_EQ(card(partial, free200).aggregateText(), QStringLiteral("2 leg(s) unassigned"));
+    // An empty leg is unassigned; alternates never count.
+    EXPECT_EQ(card(partial, free200).aggregateText(), QStringLiteral("1 leg(s) unassigned"));
+    // Every leg filled: what is missing is a time, not a swimmer.
+    EXPECT_EQ(card(filled, free200).aggregateText(), QStringLiteral("1 leg(s) without a best time"));
+    EXPECT_EQ(card(noTimes, free200).aggregateText(), QStringLiteral("2 leg(s) without a best time"));
     UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
     EXPECT_EQ(card(full, free200).aggregateText(), QStringLiteral("aggregate 1:45,67"));
 }

@@ -146,6 +146,28 @@ TEST(PredictPage, TeamAChoosesThePointsTables)
     EXPECT_EQ(model.eventTitle(model.predicted()[0]), QStringLiteral("#12A Women 11-12 100 Freestyle"));
 }
 
+// A meet swum in a course nobody has times in gives cards without swims,
+// each saying why.
+TEST(PredictPage, CardsWithoutSwimsSayTheMeetsCourseHasNoTimes)
+{
+    DualFixture f;
+    f.swimmer(f.lions, QStringLiteral("Lion"), 60, 28);
+    f.swimmer(f.sharks, QStringLiteral("Shark"), 70, 32);
+    f.db.meets[0].courseMode.raw = QStringLiteral("LO");
+    PerformanceStore store(f.db);
+    NavigationState navigation;
+    navigation.setMeetID(f.dual.id);
+    PredictPageModel model(store, navigation);
+    model.setTeamA(f.lions.id);
+    model.setTeamB(f.sharks.id);
+    model.predict();
+    ASSERT_FALSE(model.predicted().empty());
+    for (const PredictedEvent& event : model.predicted())
+        EXPECT_TRUE(event.swims.empty());
+    EXPECT_EQ(model.emptyEventText(), QStringLiteral("No swimmer of either team has a best time for this event in "
+                                                     "the meet's course (LC Meters Only)."));
+}
+
 TEST(PredictPage, SwimTextsAndTotalsFollowPlacesAndCodes)
 {
     PredictedSwim unplaced{QUuid::createUuid(), QStringLiteral("Ann"), QStringLiteral("LIO"), 62.34, 0, 0};

@@ -272,6 +272,16 @@ TEST_F(AthletesViewTest, ColumnsMenuShowsAndRestoresColumns)
                                            "Status"}));
     const QList<QAction*> items = menu.actions();
     EXPECT_EQ(std::count_if(items.cbegin(), items.cend(), [](QAction* a) { return a->isSeparator(); }), 5);
+
+    // One button of the page says "Columns" (the column spacing); the field
+    // picker has a name of its own.
+    const QList<QToolButton*> buttons = view->findChildren<QToolButton*>();
+    EXPECT_EQ(std::count_if(buttons.cbegin(), buttons.cend(),
+                            [](QToolButton* b) { return b->text() == QStringLiteral("Columns"); }),
+              1);
+    auto* fields = view->findChild<QToolButton*>(QStringLiteral("athletesColumns"));
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->text(), QStringLiteral("Fields"));
 }
 
 TEST_F(AthletesViewTest, MergeCommandsFollowTheSelection)
