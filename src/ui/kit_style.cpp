@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QVBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -203,6 +205,24 @@ void setTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+QWidget* captionedField(const QString& name, QWidget* field, double zoom, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto* caption = new QLabel(name, box);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(font(captionSize, zoom));
+    setTextColor(caption, secondaryText(parent ? parent->palette() : box->palette()));
+    caption->setBuddy(field);
+    field->setParent(box);
+    field->setToolTip(name);
+    column->addWidget(caption);
+    column->addWidget(field);
+    return box;
 }
 
 QFrame* divider(Qt::Orientation orientation, QWidget* parent)

@@ -63,6 +63,11 @@ void setTextColor(QWidget* widget, const QColor& color);
 // A plain line in the separator colour, across (horizontal) or down.
 QFrame* divider(Qt::Orientation orientation, QWidget* parent);
 
+// `field` under its name in small secondary text, in a new widget of
+// `parent`: for fields that a placeholder alone names, which says nothing
+// once the field is filled. The name is also the field's tooltip.
+QWidget* captionedField(const QString& name, QWidget* field, double zoom, QWidget* parent);
+
 // A push button named "destructive" whose title is red while it can act;
 // disabled, it keeps the style's look.
 QPushButton* destructiveButton(const QString& title, QWidget* parent);

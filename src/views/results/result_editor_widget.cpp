@@ -239,15 +239,30 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     row1->addStretch(1);
     card->addLayout(row1);
 
-    // Row 2: heat, lane, place, points, exhibition.
-    auto* row2 = new QHBoxLayout;
-    auto intField = [&](const char* placeholder, double width, qint64 cell, qint64 SwimResult::*member) {
-        auto* field = new SelectAllIntField(localized(QString::fromLatin1(placeholder)), m_mainCard);
+    // Row 2: heat, lane, place, points, exhibition. Each number has its name
+    // above it: a placeholder alone is gone once the field holds a number.
+    auto* row2 = new QGridLayout;
+    row2->setVerticalSpacing(1);
+    const QColor captionInk = kit::secondaryText(palette());
+    int fieldColumn = 0;
+    const auto addNamed = [&](const QString& name, QWidget* field) {
+        auto* caption = new QLabel(name, m_mainCard);
+        caption->setFont(kit::font(kit::captionSize, zoom));
+        kit::setTextColor(caption, captionInk);
+        caption->setBuddy(field);
+        field->setToolTip(name);
+        row2->addWidget(caption, 0, fieldColumn);
+        row2->addWidget(field, 1, fieldColumn);
+        ++fieldColumn;
+    };
+    auto intField = [&](const char* name, double width, qint64 cell, qint64 SwimResult::*member) {
+        const QString text = localized(QString::fromLatin1(name));
+        auto* field = new SelectAllIntField(text, m_mainCard);
         fixWidth(field, width, zoom);
         field->setFlow(FlowFieldFocus{context, {id, cell}});
         connect(field, &SelectAllIntField::valueEdited, this,
                 [this, member](qint64 value) { edit([member, value](SwimResult& r) { r.*member = value; }); });
-        row2->addWidget(field);
+        addNamed(text, field);
         return field;
     };
     m_heat = intField("Heat", 46, C::heat, &SwimResult::heat);
@@ -258,7 +273,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     m_points->setFlow(FlowFieldFocus{context, {id, C::points}});
     connect(m_points, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.points = value; }); });
-    row2->addWidget(m_points);
+    addNamed(localized(QStringLiteral("Points")), m_points);
     m_exhibition = new QCheckBox(localized(QStringLiteral("Exhibition")), m_mainCard);
     m_exhibition->setObjectName(QStringLiteral("exhibitionToggle"));
     m_exhibition->setFocusPolicy(Qt::ClickFocus);
@@ -270,8 +285,8 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
                                   }};
         flowFocusingBinding(flowContext(), wrapped, {id, C::exhibition}).write(checked);
     });
-    row2->addWidget(m_exhibition);
-    row2->addStretch(1);
+    row2->addWidget(m_exhibition, 1, fieldColumn);
+    row2->setColumnStretch(fieldColumn + 1, 1);
     card->addLayout(row2);
 
     // Row 3: reaction, leg type and age (individual swims), swim date.

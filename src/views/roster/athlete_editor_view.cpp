@@ -291,14 +291,19 @@ QWidget* AthleteEditor::buildInfo()
     // ----- Name -----
     FormCard* name = addCard(column, page, QStringLiteral("Name"));
     QVBoxLayout* nameColumn = name->contentLayout();
+    // Each name field keeps its name above it: filled, a placeholder no
+    // longer says which name is which.
+    const auto named = [&](const char* title, QWidget* field) {
+        return kit::captionedField(localized(QString::fromUtf8(title)), field, m_zoom, name);
+    };
     QHBoxLayout* row1 = addRow(nameColumn, m_zoom);
-    row1->addWidget(line(name, "Last", &Athlete::lastName), 2);
-    row1->addWidget(line(name, "First", &Athlete::firstName), 2);
+    row1->addWidget(named("Last", line(name, "Last", &Athlete::lastName)), 2);
+    row1->addWidget(named("First", line(name, "First", &Athlete::firstName)), 2);
     QLineEdit* middle = line(name, "Middle", &Athlete::middleName);
     middle->setFixedWidth(px(70, m_zoom));
-    row1->addWidget(middle);
+    row1->addWidget(named("Middle", middle), 0, Qt::AlignBottom);
     QHBoxLayout* row2 = addRow(nameColumn, m_zoom);
-    row2->addWidget(line(name, "Preferred name", &Athlete::preferredName), 1);
+    row2->addWidget(named("Preferred name", line(name, "Preferred name", &Athlete::preferredName)), 1);
     row2->addWidget(titled(QStringLiteral("Gender"), name));
     QComboBox* gender = addPicker(
         name, localized(QStringLiteral("Gender")), [&m](const Athlete&) { return m.genderChoices(); },

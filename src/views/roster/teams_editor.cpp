@@ -83,11 +83,15 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     m_code->setPlaceholderText(localized(QStringLiteral("Code (≤5)")));
     m_code->setFixedWidth(px(90, zoom));
     connect(m_code, &QLineEdit::textEdited, this, &TeamEditor::codeEdited);
-    identity->addWidget(m_code);
-    identity->addWidget(addText(teamCard, QStringLiteral("Team name"), &Team::name), 1);
+    // Named above as well: once filled, the placeholders are gone.
+    identity->addWidget(kit::captionedField(localized(QStringLiteral("Code")), m_code, zoom, teamCard));
+    identity->addWidget(kit::captionedField(localized(QStringLiteral("Team name")),
+                                            addText(teamCard, QStringLiteral("Team name"), &Team::name), zoom,
+                                            teamCard),
+                        1);
     QLineEdit* shortName = addText(teamCard, QStringLiteral("Short name (≤16)"), &Team::shortName);
     shortName->setFixedWidth(px(180, zoom));
-    identity->addWidget(shortName);
+    identity->addWidget(kit::captionedField(localized(QStringLiteral("Short name")), shortName, zoom, teamCard));
 
     QHBoxLayout* classification = addRow(teamColumn, zoom);
     classification->addWidget(title(QStringLiteral("LSC"), teamCard));
