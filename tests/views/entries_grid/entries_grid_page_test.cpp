@@ -83,6 +83,7 @@ TEST_F(EntriesGridPageTest, GridFollowsTheTeamTheSwitchesAndTheDatabase)
     EntriesGridModel* grid = page->gridView()->model();
     EXPECT_EQ(grid->columnCount(), 5); // name, three events, totals
     EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Athlete (4)"));
+    EXPECT_EQ(grid->teamCode(*grid->rowAt(grid->index(0, 0))), QStringLiteral("ABC"));
     EXPECT_EQ(page->relaysStrip()->content().sections.size(), 2u);
     EXPECT_TRUE(page->legend()->isVisible());
 

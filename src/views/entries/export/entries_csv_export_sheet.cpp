@@ -83,7 +83,8 @@ void EntriesCSVExportSheet::build()
     notFound->addLayout(closeRow);
     column->addWidget(m_notFound, 1);
 
-    auto* card = new FormCard(QString(), QString(), this);
+    // A subtitle line from the start; it names the meet's dates and course.
+    auto* card = new FormCard(QString(), QStringLiteral(" "), this);
     card->setZoom(z);
     m_card = card;
     QVBoxLayout* content = card->contentLayout();
@@ -134,7 +135,7 @@ void EntriesCSVExportSheet::build()
     m_preview->setReadOnly(true);
     m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(kit::zoomed(11, z));
+    mono.setPixelSize(kit::zoomedPixels(11, z));
     m_preview->setFont(mono);
     preview->addWidget(m_preview, 1);
     column->addWidget(m_previewBlock, 1);

@@ -91,6 +91,8 @@ void EntriesCSVTemplateEditor::build()
     split->addWidget(buildListPane());
     split->addWidget(buildDetailPane());
     split->setStretchFactor(1, 1);
+    // The list starts at its narrowest, so that the form's widest row fits.
+    split->setSizes({kit::zoomedPixels(220, m_zoom), kit::zoomedPixels(760, m_zoom)});
     column->addWidget(split, 1);
 }
 
@@ -299,11 +301,20 @@ QComboBox* EntriesCSVTemplateEditor::enumPicker(const QString& label, double wid
     row->addWidget(sheet_parts::plainLabel(localized(label), parent));
     auto* box = new QComboBox(parent);
     box->setObjectName(label);
-    box->setFixedWidth(kit::zoomedPixels(width, m_zoom));
+    // At its width when there is room; a little narrower rather than push
+    // the form wider than the sheet.
+    box->setMaximumWidth(kit::zoomedPixels(width, m_zoom));
+    box->setMinimumWidth(kit::zoomedPixels(width * 0.7, m_zoom));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->setMinimumContentsLength(4);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     const std::vector<E>& cases = allCases<E>();
     for (size_t i = 0; i < cases.size(); ++i)
         box->addItem(localized(optionLabel(cases[i])), int(i));
-    row->addWidget(box);
+    if (auto* boxRow = qobject_cast<QBoxLayout*>(row))
+        boxRow->addWidget(box, 100);
+    else
+        row->addWidget(box);
     connect(box, &QComboBox::activated, this, [this, field, box](int index) {
         const std::vector<E>& all = allCases<E>();
         const int i = box->itemData(index).toInt();
@@ -404,7 +415,7 @@ void EntriesCSVTemplateEditor::rebuildColumnRows()
     m_columns->clear();
     m_shownColumnIDs.clear();
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(kit::zoomed(12, m_zoom));
+    mono.setPixelSize(kit::zoomedPixels(12, m_zoom));
     for (const EntriesCSVColumn& column : m_model.draft().columns) {
         m_shownColumnIDs.push_back(column.id);
         auto* item = new QListWidgetItem(m_columns);

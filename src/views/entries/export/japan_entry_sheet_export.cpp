@@ -77,9 +77,8 @@ void JapanEntrySheetExport::build()
     auto* content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(10);
-    m_card = new FormCard(QString(), QString(), m_content);
+    m_card = new FormCard(QString(), JapanEntrySheetExportModel::description(), m_content);
     m_card->setZoom(z);
-    m_card->setRecordSubtitle(localized(JapanEntrySheetExportModel::description()));
     auto* controls = new QHBoxLayout;
     controls->addWidget(plainLabel(localized(QStringLiteral("Team")), m_card));
     m_team = new QComboBox(m_card);
@@ -176,7 +175,7 @@ void JapanEntrySheetExport::refresh()
     QFont sectionFont = kit::font(kit::headlineSize, z, QFont::DemiBold);
     QFont headerFont = kit::font(kit::calloutSize, z, QFont::DemiBold);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(kit::zoomed(kit::captionSize, z));
+    mono.setPixelSize(kit::zoomedPixels(kit::captionSize, z));
     const auto add = [this](const QString& text, const QFont& font, const QColor& color = QColor()) {
         auto* item = new QListWidgetItem(text, m_preview);
         item->setFont(font);

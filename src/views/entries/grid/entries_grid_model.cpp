@@ -13,7 +13,6 @@ void EntriesGridModel::setContent(std::vector<EntriesGridRowData> rows, std::vec
     m_meet = meet;
     m_preferences = preferences;
     m_teamCodes = std::move(teamCodes);
-    m_teamCodes = std::move(teamCodes);
     endResetModel();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
+#include "ui/windowed_meet_picker.h"
 #include "ui/zoom_environment.h"
 #include "views/common/entries_team_picker.h"
 #include "views/entries/export/entries_csv_export_sheet.h"
@@ -21,6 +22,7 @@
 #include "views/entries/grid/relays_strip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +71,9 @@ EntriesGridPage::EntriesGridPage(DatabaseStore& store, NavigationState& navigati
       m_model(store, navigation), m_actions(store), m_userDefaults(defaults ? *defaults : UserDefaults::standard())
 {
     using entries_grid_page::barButton;
+    // Meet names are long; the picker shows more of them than the frame's
+    // narrowest.
+    meetPicker()->comboBox()->setMinimumContentsLength(18);
     m_teamPicker = new EntriesTeamPicker(store, navigation, header(), defaults);
     m_teamPicker->setMeetID(navigation.meetID());
     connect(m_teamPicker, &EntriesTeamPicker::teamIDChanged, this, [this](const std::optional<QUuid>& team) {
@@ -201,6 +206,9 @@ QWidget* EntriesGridPage::buildLegend(QWidget* parent)
     m_hint = new QLabel(localized(EntriesGridPageModel::legendHint()), legend);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setObjectName(QStringLiteral("entriesGridHint"));
+    // The hint wraps rather than widen a narrow window.
+    m_hint->setWordWrap(true);
+    m_hint->setMinimumWidth(120);
     row->addWidget(m_hint);
     row->addStretch(1);
     return legend;

@@ -161,7 +161,10 @@ EntriesGridView::EntriesGridView(EntriesGridModel* model, QWidget* parent) : QWi
     grid->addWidget(m_leftSpacer, 1, 0);
     grid->addWidget(m_horizontal, 1, 2);
     grid->addWidget(m_rightSpacer, 1, 4);
-    grid->setColumnStretch(2, 1);
+    // The grid keeps to its columns' widths; what room is left stays to the
+    // right of it.
+    grid->setColumnStretch(2, 1000);
+    grid->setColumnStretch(6, 1);
     grid->setRowStretch(0, 1);
 
     // One vertical position for the three parts, one horizontal for the
@@ -213,6 +216,8 @@ QTableView* EntriesGridView::makeView()
     view->setFrameShape(QFrame::NoFrame);
     view->setWordWrap(false);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Below the last row the page shows through, as under any list of rows.
+    view->viewport()->setBackgroundRole(QPalette::Window);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
         const QModelIndex index = view->indexAt(pos);
         if (m_model->cellAt(index))
