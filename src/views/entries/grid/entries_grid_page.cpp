@@ -73,7 +73,7 @@ EntriesGridPage::EntriesGridPage(DatabaseStore& store, NavigationState& navigati
     using entries_grid_page::barButton;
     // Meet names are long; the picker shows more of them than the frame's
     // narrowest.
-    meetPicker()->comboBox()->setMinimumContentsLength(18);
+    meetPicker()->comboBox()->setMinimumContentsLength(14);
     m_teamPicker = new EntriesTeamPicker(store, navigation, header(), defaults);
     m_teamPicker->setMeetID(navigation.meetID());
     connect(m_teamPicker, &EntriesTeamPicker::teamIDChanged, this, [this](const std::optional<QUuid>& team) {
@@ -209,8 +209,9 @@ QWidget* EntriesGridPage::buildLegend(QWidget* parent)
     // The hint wraps rather than widen a narrow window.
     m_hint->setWordWrap(true);
     m_hint->setMinimumWidth(120);
-    row->addWidget(m_hint);
-    row->addStretch(1);
+    // The hint takes the rest of the row, so that it wraps only when the
+    // window is too narrow for it.
+    row->addWidget(m_hint, 1);
     return legend;
 }
 
@@ -306,6 +307,7 @@ void EntriesGridPage::rebuild()
         return;
     m_model.invalidateRows();
     paintLegend();
+    m_filterBar->setZoom(ZoomEnvironment::zoom(this));
     const EntriesGridContent content = m_model.content();
     if (content != EntriesGridContent::grid) {
         showEmpty(m_emptyHolder, m_model.emptyText(content));
