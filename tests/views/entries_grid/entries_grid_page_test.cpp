@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -95,6 +96,33 @@ TEST_F(EntriesGridPageTest, GridFollowsTheTeamTheSwitchesAndTheDatabase)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Entry"));
     EXPECT_TRUE(grid->cellAt(grid->index(1, 1))->entered());
     EXPECT_EQ(grid->data(grid->index(grid->rowCount() - 1, 1)).toString(), QStringLiteral("2 / 3"));
+
+    // Shift-click and Alt-click ask for a custom time; nothing changes when
+    // the prompt is cancelled.
+    int prompted = 0;
+    page->actions().setPrompt([&](const QString&, const QString&, const QString&) {
+        ++prompted;
+        return std::optional<QString>();
+    });
+    Q_EMIT page->gridView()->cellClicked(grid->index(1, 1), Qt::ShiftModifier);
+    Q_EMIT page->gridView()->cellClicked(grid->index(0, 3), Qt::AltModifier);
+    EXPECT_EQ(prompted, 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Entry"));
+
+    // A real click on the events part: Ng's 50 free.
+    QTableView* events = page->gridView()->eventsView();
+    const QModelIndex cal = grid->index(2, 2);
+    ASSERT_EQ(grid->rowAt(cal)->athlete.id, f.cal.id);
+    const QPoint at = events->visualRect(cal).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, events->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, events->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(events->viewport(), &press);
+    QApplication::sendEvent(events->viewport(), &release);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->cellAt(grid->index(2, 2))->entered());
 
     // Swim up and Eligible only reach the rows.
     page->onlyEligibleBox()->click();

@@ -52,6 +52,8 @@ public:
 
     explicit EntriesGridActions(DatabaseStore& store, Prompt prompt = {});
 
+    void setPrompt(Prompt prompt) { m_prompt = std::move(prompt); }
+
     // The team being entered; a new entry counts for it.
     void setTeamID(const std::optional<QUuid>& teamID) { m_teamID = teamID; }
 

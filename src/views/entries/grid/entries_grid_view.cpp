@@ -278,8 +278,20 @@ bool EntriesGridView::eventFilter(QObject* watched, QEvent* event)
             if (watched != view->viewport() || mouse->button() != Qt::LeftButton)
                 continue;
             const QModelIndex index = view->indexAt(mouse->position().toPoint());
-            if (m_model->cellAt(index))
-                Q_EMIT cellClicked(index, mouse->modifiers());
+            if (!m_model->cellAt(index))
+                continue;
+            // After the view has finished with the release: a click may ask
+            // for a time or show an alert, and the rows may be rebuilt
+            // meanwhile.
+            const QPersistentModelIndex held(index);
+            const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+            QMetaObject::invokeMethod(
+                this,
+                [this, held, modifiers] {
+                    if (held.isValid())
+                        Q_EMIT cellClicked(held, modifiers);
+                },
+                Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);
