@@ -50,6 +50,23 @@ TEST_F(EntriesExportSheets, ExportSheetBindsItsModel)
     EXPECT_FALSE(sheet.isVisible());
 }
 
+TEST_F(EntriesExportSheets, TemplatesMadeInTheEditorAreListedWhenItCloses)
+{
+    enter(1);
+    EntriesCSVExportSheet sheet(store, *defaults, f.meet.id, std::nullopt, 1.0);
+    sheet.show();
+    EXPECT_EQ(sheet.templatePicker()->findText(QStringLiteral("My templates")), -1);
+    auto* editor = qobject_cast<EntriesCSVTemplateEditor*>(sheet.openTemplateEditor());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->model().selectedID(), QStringLiteral("builtin.general"));
+    editor->newButton()->click();
+    editor->accept();
+    QApplication::processEvents();
+    EXPECT_GE(sheet.templatePicker()->findText(QStringLiteral("My templates")), 0);
+    EXPECT_GE(sheet.templatePicker()->findText(QStringLiteral("New Template")), 0);
+    EXPECT_EQ(sheet.model().selectedTemplate().id, QStringLiteral("builtin.general")) << "the choice stays";
+}
+
 TEST_F(EntriesExportSheets, MissingMeetShowsOnlyClose)
 {
     EntriesCSVExportSheet sheet(store, *defaults, QUuid::createUuid(), std::nullopt, 1.0);
