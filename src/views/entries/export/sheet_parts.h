@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the entries export sheets share.
+// Small helpers the entries export sheets share.
 
 #include <QString>
 

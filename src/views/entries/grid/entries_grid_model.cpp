@@ -31,13 +31,13 @@ int EntriesGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_events.size()) + 2;
 }
 
-EntriesGridModel::Part EntriesGridModel::part(int column) const
+EntriesGridModel::ColumnKind EntriesGridModel::part(int column) const
 {
     if (column == 0)
-        return Part::name;
+        return ColumnKind::name;
     if (column == totalsColumn())
-        return Part::totals;
-    return Part::event;
+        return ColumnKind::totals;
+    return ColumnKind::event;
 }
 
 const EntriesGridRowData* EntriesGridModel::rowAt(const QModelIndex& index) const
@@ -50,7 +50,7 @@ const EntriesGridRowData* EntriesGridModel::rowAt(const QModelIndex& index) cons
 const EntriesGridCell* EntriesGridModel::cellAt(const QModelIndex& index) const
 {
     const EntriesGridRowData* row = rowAt(index);
-    if (!row || part(index.column()) != Part::event)
+    if (!row || part(index.column()) != ColumnKind::event)
         return nullptr;
     const size_t column = size_t(index.column() - 1);
     return column < row->cells.size() ? &row->cells[column] : nullptr;
@@ -68,12 +68,12 @@ GridCellLook EntriesGridModel::look(const QModelIndex& index) const
     GridCellLook look;
     if (!index.isValid())
         return look;
-    const Part p = part(index.column());
+    const ColumnKind p = part(index.column());
     if (isFooter(index.row())) {
         look.semibold = true;
-        if (p == Part::name) {
+        if (p == ColumnKind::name) {
             look.text = QStringLiteral("Entries");
-        } else if (p == Part::totals) {
+        } else if (p == ColumnKind::totals) {
             look.text = QString::number(totalsFooter(m_rows));
         } else if (const MeetEvent* event = eventAt(index.column())) {
             const EventFooter footer = eventFooter(m_rows, index.column() - 1, *event);
@@ -85,13 +85,13 @@ GridCellLook EntriesGridModel::look(const QModelIndex& index) const
     const EntriesGridRowData* row = rowAt(index);
     if (!row)
         return look;
-    if (p == Part::name) {
+    if (p == ColumnKind::name) {
         look.text = row->athlete.displayName();
         look.textColor = row->athlete.isInactive ? GridColor::secondary : GridColor::primary;
         look.background = nameTint(row->limit);
         return look;
     }
-    if (p == Part::totals)
+    if (p == ColumnKind::totals)
         return countsLook(*row);
     if (const EntriesGridCell* cell = cellAt(index))
         return cellLook(*cell, row->limit);
@@ -108,7 +108,7 @@ QVariant EntriesGridModel::data(const QModelIndex& index, int role) const
         const EntriesGridRowData* row = rowAt(index);
         if (!row)
             return {};
-        if (part(index.column()) == Part::totals)
+        if (part(index.column()) == ColumnKind::totals)
             return countsHelp(row->limit);
         if (const EntriesGridCell* cell = cellAt(index))
             return cellHelp(*cell, row->athlete);
@@ -120,21 +120,21 @@ QVariant EntriesGridModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal)
         return {};
-    const Part p = part(section);
+    const ColumnKind p = part(section);
     if (role == Qt::DisplayRole) {
-        if (p == Part::name)
+        if (p == ColumnKind::name)
             return athleteHeaderText(qint64(m_rows.size()));
-        if (p == Part::totals)
+        if (p == ColumnKind::totals)
             return QStringLiteral("Total\n") + totalsLimitText(m_meet);
         if (const MeetEvent* event = eventAt(section))
             return eventHeaderFirstLine(*event) + u'\n' + eventHeaderSecondLine(*event);
     }
-    if (role == Qt::ToolTipRole && p == Part::event) {
+    if (role == Qt::ToolTipRole && p == ColumnKind::event) {
         if (const MeetEvent* event = eventAt(section))
             return eventHeaderHelp(*event, m_preferences);
     }
     if (role == Qt::TextAlignmentRole)
-        return p == Part::name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
+        return p == ColumnKind::name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
     return {};
 }
 

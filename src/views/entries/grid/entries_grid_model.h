@@ -17,7 +17,7 @@ namespace qvl {
 class EntriesGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Part { name, event, totals };
+    enum class ColumnKind { name, event, totals };
 
     explicit EntriesGridModel(QObject* parent = nullptr);
 
@@ -34,7 +34,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    Part part(int column) const;
+    ColumnKind part(int column) const;
     bool isFooter(int row) const { return row == int(m_rows.size()); }
     int totalsColumn() const { return int(m_events.size()) + 1; }
     // The look of a body or footer cell.

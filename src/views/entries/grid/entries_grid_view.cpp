@@ -41,7 +41,7 @@ public:
             tint.setAlphaF(float(look.background.opacity));
             painter->fillRect(rect, tint);
         }
-        const bool isName = m_model->part(index.column()) == EntriesGridModel::Part::name;
+        const bool isName = m_model->part(index.column()) == EntriesGridModel::ColumnKind::name;
         if (!isName) {
             painter->setPen(QPen(kit::separator(pal), 0.5));
             painter->drawRect(rect.adjusted(0.25, 0.25, -0.25, -0.25));
@@ -250,14 +250,14 @@ void EntriesGridView::relayout()
         view->verticalHeader()->setDefaultSectionSize(rowH);
         view->verticalHeader()->setMinimumSectionSize(1);
         for (int c = 0; c < columns; ++c) {
-            const EntriesGridModel::Part part = m_model->part(c);
-            const bool shown = (view == m_names && part == EntriesGridModel::Part::name)
-                               || (view == m_events && part == EntriesGridModel::Part::event)
-                               || (view == m_totals && part == EntriesGridModel::Part::totals);
+            const EntriesGridModel::ColumnKind part = m_model->part(c);
+            const bool shown = (view == m_names && part == EntriesGridModel::ColumnKind::name)
+                               || (view == m_events && part == EntriesGridModel::ColumnKind::event)
+                               || (view == m_totals && part == EntriesGridModel::ColumnKind::totals);
             view->setColumnHidden(c, !shown);
             if (shown)
-                view->setColumnWidth(c, part == EntriesGridModel::Part::name   ? nameW
-                                        : part == EntriesGridModel::Part::event ? cellW
+                view->setColumnWidth(c, part == EntriesGridModel::ColumnKind::name   ? nameW
+                                        : part == EntriesGridModel::ColumnKind::event ? cellW
                                                                                 : totalW);
         }
     }

@@ -115,8 +115,7 @@ void RelaysStrip::rebuild()
         subtitle->setFont(caption2);
         kit::setTextColor(subtitle, kit::secondaryText(pal));
         QLabel* count = plainLabel(section.count, box);
-        QFont tabular = caption;
-        count->setFont(tabular);
+        count->setFont(caption);
         head->addWidget(title);
         head->addWidget(subtitle);
         head->addStretch(1);
@@ -131,8 +130,7 @@ void RelaysStrip::rebuild()
             legs->setFont(caption2);
             kit::setTextColor(legs, line.legsShort ? kit::warning(pal) : kit::secondaryText(pal));
             QLabel* seed = plainLabel(line.seed, box);
-            QFont seedFont = caption2;
-            seed->setFont(seedFont);
+            seed->setFont(caption2);
             row->addWidget(team);
             row->addWidget(legs);
             row->addStretch(1);
