@@ -102,6 +102,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.2.badge.gearshape", "person.2.badge.gearshape"},
     SymbolEntry{"person.crop.rectangle", "person.crop.rectangle"},
     SymbolEntry{"line.3.horizontal.decrease.circle.fill", "line.3.horizontal.decrease.circle.fill"},
+    SymbolEntry{"lock", "lock"},
+    SymbolEntry{"plus.circle", "plus.circle"},
+    SymbolEntry{"minus.circle", "minus.circle"},
+    SymbolEntry{"arrow.up", "arrow.up"},
+    SymbolEntry{"arrow.down", "arrow.down"},
+    SymbolEntry{"doc.plaintext", "doc.plaintext"},
+    SymbolEntry{"trash", "trash"},
+    SymbolEntry{"exclamationmark.triangle", "exclamationmark.triangle"},
 };
 
 QString fromView(std::string_view s)

@@ -9,6 +9,8 @@
 #include "views/diving/diving_entry_pane.h"
 #include "views/diving/diving_results_pane.h"
 #include "views/entries/entries_view.h"
+#include "views/entries/export/entries_report_opener.h"
+#include "views/entries/grid/entries_grid_page.h"
 #include "views/meets/age_groups_tab.h"
 #include "views/meets/event_templates_menu.h"
 #include "views/meets/lane_bonus_tab.h"
@@ -34,6 +36,10 @@ void installViewPages()
 {
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
+    setPageFactory(SidebarItem::entriesGrid, [](const PageEnvironment& env) { return new EntriesGridPage(env); });
+    setEntriesReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
+        openReportWindow(report, db.name, db.preferences);
+    });
     setPageFactory(SidebarItem::predict, [](const PageEnvironment& env) { return new PredictView(env); });
     setPageFactory(SidebarItem::relayBuilder, [](const PageEnvironment& env) { return new RelayBuilderView(env); });
     setPageFactory(SidebarItem::topTimes, [](const PageEnvironment& env) { return new TopTimesView(env); });
