@@ -27,13 +27,12 @@ QLabel* textLabel(const QString& text, QWidget* parent, TextStyle style, double 
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
+    // Sizes are pixels at zoom 1, as the text styles' own.
     ZFont font = ZFont::textStyle(style);
     font.size = size;
-    font.base.setPointSizeF(size);
-    if (weight) {
+    if (weight)
         font.weight = weight;
-        font.base.setWeight(*weight);
-    }
+    font.base = systemFont(size, font.weight);
     ZoomedFont::apply(l, font);
     if (secondary)
         kit::setTextColor(l, kit::secondaryText(l->palette()));
@@ -87,7 +86,9 @@ PhotoImportSheet::PhotoImportSheet(StorePresenter& presenter, TextRecognizerFact
     spinner->setFixedWidth(48);
     ZoomedControlSize::apply(spinner, ControlSize::small);
     readingRow->addWidget(spinner);
-    readingRow->addWidget(textLabel(localized(QStringLiteral("Reading\u2026")), m_reading, TextStyle::body, 13, true));
+    QLabel* reading = textLabel(localized(QStringLiteral("Reading\u2026")), m_reading, TextStyle::callout, 12, true);
+    reading->setWordWrap(false);
+    readingRow->addWidget(reading);
     actions->addWidget(m_reading);
     actions->addStretch(1);
 
@@ -129,6 +130,9 @@ PhotoImportSheet::PhotoImportSheet(StorePresenter& presenter, TextRecognizerFact
     bottom->addWidget(cancel);
     bottom->addWidget(m_use);
     column->addLayout(bottom);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{choose, paste, m_tidy, cancel, m_use})
+        ZoomedControlSize::apply(control, ControlSize::regular);
 
     connect(&m_model, &PhotoImportSheetModel::closeRequested, this, &QDialog::accept);
     connect(&m_model, &PhotoImportSheetModel::changed, this, &PhotoImportSheet::refresh);

@@ -6,12 +6,14 @@
 #include "common/gui_test_support.h"
 #include "store/fake_presenter.h"
 #include "ui/appearance.h"
+#include "ui/zoom_environment.h"
 #include "views/training/photo_import_sheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +274,30 @@ TEST(PhotoImportSheetView, ReadAndErrorInBothSchemes)
         EXPECT_TRUE(used.isEmpty());
     }
     QApplication::setPalette(lightPalette());
+}
+
+// At zoom 1.5 (the sheet held within the screen) the texts and controls
+// grow together; the spinner shows while the read runs.
+TEST(PhotoImportSheetView, ReadingAtZoomOneAndAHalf)
+{
+    RecordingPresenter presenter;
+    PhotoImportSheet sheet(presenter, &noRecognizer, nullptr);
+    HeldReads held;
+    sheet.model().setJobRunner(held.runner());
+    ZoomEnvironment::setZoom(&sheet, 1.5);
+    ZoomEnvironment::notifyChanged(&sheet);
+    sheet.model().setText(QStringLiteral("4 x 100 free @ 1:30"));
+    sheet.model().runImport([] { return P::Result{}; });
+    sheet.show();
+    test::settle(50);
+    const auto* spinner = sheet.findChild<QProgressBar*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    held.finish(0, QStringLiteral("4 x 100 free @ 1:30\n8 x 50 kick"));
+    test::settle(50);
+    EXPECT_FALSE(spinner->isVisible());
+    const QPalette palette = lightPalette();
+    test::checkScreenshot(sheet, QStringLiteral("photoimport/read-zoom-1.5"), &palette);
 }
 
 } // namespace
