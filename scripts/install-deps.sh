@@ -15,6 +15,8 @@ packages=(
   libqpdf-dev fonts-liberation2
   # libraries
   zlib1g-dev libssl-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  # HEIC and HEIF photos of practice sheets
+  libheif-dev
   # sync state: the ledgers are binary property lists
   libplist-dev
   # data the build turns into resources

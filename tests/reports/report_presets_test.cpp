@@ -1,5 +1,6 @@
 #include "reports/settings/report_presets.h"
 
+#include "common/test_support.h"
 #include "platform/user_defaults.h"
 
 #include <QBuffer>
@@ -170,6 +171,20 @@ TEST_F(ReportSettingsStore, TiffLogoBecomesPngOrIsRefused)
     ASSERT_TRUE(uri->startsWith(prefix));
     const QImage back = QImage::fromData(QByteArray::fromBase64(uri->mid(prefix.size()).toLatin1()), "PNG");
     EXPECT_EQ(back.size(), QSize(4, 3));
+}
+
+// A HEIC logo (stored 32 × 16 with a quarter turn to the right) becomes a
+// PNG of the upright picture.
+TEST_F(ReportSettingsStore, HeicLogoBecomesUprightPng)
+{
+    QFile heic(test::fixturePath(QStringLiteral("photos/turned.heic")));
+    ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+    const std::optional<QString> uri = reportLogoDataURI(writeFile(QStringLiteral("logo.heic"), heic.readAll()));
+    ASSERT_TRUE(uri.has_value());
+    const QString prefix = QStringLiteral("data:image/png;base64,");
+    ASSERT_TRUE(uri->startsWith(prefix));
+    const QImage back = QImage::fromData(QByteArray::fromBase64(uri->mid(prefix.size()).toLatin1()), "PNG");
+    EXPECT_EQ(back.size(), QSize(16, 32));
 }
 
 } // namespace

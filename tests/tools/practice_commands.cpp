@@ -1,10 +1,12 @@
 #include "tools/practice_commands.h"
 
 #include "analysis/practice/practice_generator.h"
+#include "analysis/practice/practice_photo_importer.h"
 #include "analysis/practice/practice_text.h"
 #include "analysis/practice/season_plan_builder.h"
 
 #include <QDate>
+#include <QTextStream>
 
 #include <cstdio>
 #include <map>
@@ -146,6 +148,33 @@ int seasonBuildCommand(const QStringList& options)
         }
     }
     return 0;
+}
+
+int photoReadCommand(const QStringList& options)
+{
+    QStringList paths;
+    bool tidied = false;
+    for (const QString& option : options) {
+        if (option == QLatin1String("--tidy"))
+            tidied = true;
+        else if (option.startsWith(QLatin1String("--")))
+            return 2;
+        else
+            paths << option;
+    }
+    if (paths.isEmpty())
+        return 2;
+    QTextStream out(stdout);
+    try {
+        TesseractTextRecognizer recognizer;
+        const PracticePhotoImporter::Result result = PracticePhotoImporter::recognizeFiles(paths, recognizer);
+        out << (tidied ? PracticePhotoImporter::tidy(result.text) : result.text) << "\n\n"
+            << PracticePhotoImporter::summaryNote(result.lineCount, result.uncertainLines, result.confidence) << "\n";
+        return 0;
+    } catch (const Error& error) {
+        QTextStream(stderr) << error.detail() << "\n";
+        return 1;
+    }
 }
 
 } // namespace qvl::tools

@@ -15,4 +15,10 @@ int practiceGenerateCommand(const QStringList& options);
 // may be, 2 for bad options.
 int seasonBuildCommand(const QStringList& options);
 
+// qvlfmt photo-read FILE... [--tidy]
+// reads the photographed practice sheets with Tesseract and writes the text
+// (tidied with --tidy), a blank line and the reader's note. Exit 0, 1 when
+// nothing could be read (the message on stderr), 2 for bad options.
+int photoReadCommand(const QStringList& options);
+
 } // namespace qvl::tools

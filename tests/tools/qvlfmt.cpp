@@ -88,6 +88,7 @@ int usage()
                   "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
                   "                                [--seed N] [--offset N] [--requests TEXT]\n"
                   "       qvlfmt season-build --start D --end D [--level L] [--peak N] [--days 2,4,6]\n"
+                  "       qvlfmt photo-read FILE... [--tidy]\n"
                   "       qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE\n"
                   "       qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis] --out FILE\n");
     return 2;
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
         return tools::practiceGenerateCommand(args.mid(2));
     if (args.size() >= 2 && args[1] == QLatin1String("season-build"))
         return tools::seasonBuildCommand(args.mid(2));
+    if (args.size() >= 2 && args[1] == QLatin1String("photo-read"))
+        return tools::photoReadCommand(args.mid(2));
     if (args.size() < 3)
         return usage();
     const QString command = args[1];

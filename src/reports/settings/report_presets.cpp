@@ -1,5 +1,7 @@
 #include "reports/settings/report_presets.h"
 
+#include "platform/photo/image_loading.h"
+
 #include "model/json_coding.h"
 #include "platform/user_defaults.h"
 
@@ -182,16 +184,14 @@ std::optional<QString> reportLogoDataURI(const QString& imagePath)
     else if (extension == QLatin1String("svg"))
         mime = QStringLiteral("image/svg+xml");
     else if (converted) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QImage image = reader.read();
-        if (image.isNull())
+        // The photo loader reads HEIC too, upright and within its pixel bound.
+        const std::optional<QImage> image = loadUprightImage(bytes);
+        if (!image)
             return std::nullopt;
         QByteArray png;
         QBuffer out(&png);
         out.open(QIODevice::WriteOnly);
-        if (!image.save(&out, "PNG"))
+        if (!image->save(&out, "PNG"))
             return std::nullopt;
         bytes = png;
         if (bytes.size() > maxReportLogoBytes)

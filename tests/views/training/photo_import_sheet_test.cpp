@@ -1,0 +1,305 @@
+// The photo import sheet: its model with reads run when the test says (the
+// order of finishing, errors, tidy and the texts handed back), a read on the
+// thread pool outliving the sheet, and the widget in both schemes after a
+// read and with an error (pictures under $QVL_SHOTS_DIR/photoimport/).
+
+#include "common/gui_test_support.h"
+#include "store/fake_presenter.h"
+#include "ui/appearance.h"
+#include "ui/zoom_environment.h"
+#include "views/training/photo_import_sheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace qvl {
+namespace photo_import_sheet_test {
+namespace {
+
+namespace P = PracticePhotoImporter;
+using Model = PhotoImportSheetModel;
+
+class RecordingPresenter : public test::FakePresenter {
+public:
+    QStringList extensions;
+    bool multiple = false;
+    std::function<void(const QStringList&)> completion;
+
+    void presentOpenPanel(const QStringList& ext, bool allowsMultipleSelection,
+                          std::function<void(const QStringList& paths)> done) override
+    {
+        extensions = ext;
+        multiple = allowsMultipleSelection;
+        completion = std::move(done);
+    }
+};
+
+// Holds each read until the test finishes it, in any order.
+struct HeldReads {
+    struct Held {
+        Model::ReadJob job;
+        std::function<void(Model::Outcome)> done;
+    };
+    std::deque<Held> reads;
+
+    Model::JobRunner runner()
+    {
+        return [this](Model::ReadJob job, QObject*, std::function<void(Model::Outcome)> done) {
+            reads.push_back({std::move(job), std::move(done)});
+        };
+    }
+    void finish(size_t index, const QString& text)
+    {
+        P::Result result;
+        result.text = text;
+        result.lineCount = 2;
+        result.confidence = 0.9;
+        reads.at(index).done({result, {}});
+    }
+    void fail(size_t index, const QString& error) { reads.at(index).done({std::nullopt, error}); }
+};
+
+std::unique_ptr<TextRecognizer> noRecognizer() { return nullptr; }
+
+class PhotoImportModel : public ::testing::Test {
+protected:
+    RecordingPresenter presenter;
+    HeldReads held;
+    QStringList used;
+    std::unique_ptr<Model> model = makeModel();
+
+    std::unique_ptr<Model> makeModel()
+    {
+        auto m = std::make_unique<Model>(presenter, &noRecognizer, [this](const QString& text) { used << text; });
+        m->setJobRunner(held.runner());
+        return m;
+    }
+    void read() { model->runImport([] { return P::Result{}; }); }
+};
+
+TEST_F(PhotoImportModel, OpensIdleAndCountsTypedYards)
+{
+    EXPECT_TRUE(model->tidy());
+    EXPECT_TRUE(model->text().isEmpty());
+    EXPECT_EQ(model->yardsText(), QStringLiteral("0 yd counted"));
+    EXPECT_FALSE(model->canUseText());
+    EXPECT_FALSE(model->running());
+
+    model->setText(QStringLiteral("4 x 100"));
+    EXPECT_EQ(model->yardsText(), QStringLiteral("400 yd counted"));
+    // Nothing read yet: the switch leaves typed text alone.
+    model->setTidy(false);
+    model->setTidy(true);
+    EXPECT_EQ(model->text(), QStringLiteral("4 x 100"));
+
+    model->setText(QStringLiteral("  \n \t"));
+    EXPECT_FALSE(model->canUseText());
+    model->setText(QStringLiteral("  4 x 50 \n"));
+    ASSERT_TRUE(model->canUseText());
+    QSignalSpy closing(model.get(), &Model::closeRequested);
+    model->useText();
+    EXPECT_EQ(used, QStringList{QStringLiteral("  4 x 50 \n")}) << "handed back untrimmed";
+    EXPECT_EQ(closing.count(), 1);
+}
+
+TEST_F(PhotoImportModel, ReadTidyRawAndEditsAndFailureKeepsTheText)
+{
+    read();
+    EXPECT_TRUE(model->running());
+    held.finish(0, QStringLiteral("4 x l00  @ 1:30"));
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->text(), QStringLiteral("4\u00D7100 @1:30"));
+    EXPECT_EQ(model->note(), QStringLiteral("2 line(s) read; the recognizer was 90% sure on average. Edit anything it "
+                                            "got wrong, then use the text."));
+    model->setText(QStringLiteral("edited"));
+    model->setTidy(false);
+    EXPECT_EQ(model->text(), QStringLiteral("4 x l00  @ 1:30"));
+    model->setText(QStringLiteral("edited again"));
+    model->setTidy(true);
+    EXPECT_EQ(model->text(), QStringLiteral("4\u00D7100 @1:30")) << "the switch rebuilds from the text read";
+
+    read();
+    EXPECT_TRUE(model->errorText().isEmpty());
+    held.fail(1, QStringLiteral("The image couldn't be read."));
+    EXPECT_EQ(model->errorText(), QStringLiteral("The image couldn't be read."));
+    EXPECT_EQ(model->text(), QStringLiteral("4\u00D7100 @1:30"));
+    EXPECT_FALSE(model->note().isEmpty());
+    EXPECT_FALSE(model->running());
+    // A new read clears the error when it starts.
+    read();
+    EXPECT_TRUE(model->errorText().isEmpty());
+}
+
+TEST_F(PhotoImportModel, TheNewestReadWinsAndKeepsTheSpinnerUntilItEnds)
+{
+    read();
+    read();
+    held.finish(1, QStringLiteral("newer"));
+    EXPECT_EQ(model->text(), QStringLiteral("newer"));
+    EXPECT_FALSE(model->running());
+    model->setText(QStringLiteral("newer, edited"));
+    held.finish(0, QStringLiteral("older"));
+    EXPECT_EQ(model->text(), QStringLiteral("newer, edited")) << "an older read finishing late changes nothing";
+
+    read();
+    read();
+    held.fail(2, QStringLiteral("old failure"));
+    EXPECT_TRUE(model->running()) << "the newest read is still going";
+    EXPECT_TRUE(model->errorText().isEmpty());
+    held.finish(3, QStringLiteral("newest"));
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->text(), QStringLiteral("newest"));
+}
+
+TEST_F(PhotoImportModel, PastingAndChoosing)
+{
+    QMimeData text;
+    text.setText(QStringLiteral("4 x 100"));
+    model->setText(QStringLiteral("kept"));
+    model->pasteImage(&text);
+    EXPECT_EQ(model->errorText(), QStringLiteral("The clipboard has no image."));
+    EXPECT_TRUE(held.reads.empty());
+    EXPECT_EQ(model->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(model->running());
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QMimeData image;
+    image.setImageData(picture);
+    EXPECT_FALSE(Model::clipboardImageBytes(&image).isEmpty()) << "any image the clipboard holds, as PNG";
+    QMimeData png;
+    png.setData(QStringLiteral("image/png"), QByteArray("png bytes"));
+    png.setData(QStringLiteral("image/tiff"), QByteArray("tiff bytes"));
+    EXPECT_EQ(Model::clipboardImageBytes(&png), QByteArray("png bytes"));
+    model->pasteImage(&png);
+    EXPECT_EQ(held.reads.size(), 1U);
+    EXPECT_TRUE(model->errorText().isEmpty());
+
+    model->chooseImages();
+    EXPECT_EQ(presenter.extensions, (QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                 QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
+                                                 QStringLiteral("tiff"), QStringLiteral("gif"), QStringLiteral("bmp"),
+                                                 QStringLiteral("pdf")}));
+    EXPECT_TRUE(presenter.multiple);
+    ASSERT_TRUE(presenter.completion);
+    presenter.completion({});
+    EXPECT_EQ(held.reads.size(), 1U) << "a cancelled panel starts nothing";
+    presenter.completion({QStringLiteral("/a.png"), QStringLiteral("/b.png")});
+    EXPECT_EQ(held.reads.size(), 2U);
+}
+
+// A read on the thread pool that ends after the sheet is gone touches
+// nothing of it.
+TEST(PhotoImportModelThreads, ClosingMidReadIsClean)
+{
+    RecordingPresenter presenter;
+    std::atomic<bool> release{false};
+    {
+        auto model = std::make_unique<Model>(presenter, &noRecognizer, nullptr);
+        model->runImport([&release] {
+            while (!release.load())
+                QThread::msleep(5);
+            P::Result result;
+            result.text = QStringLiteral("late");
+            return result;
+        });
+        EXPECT_TRUE(model->running());
+    }
+    release = true;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    // And one that finishes while the model lives applies its text.
+    auto model = std::make_unique<Model>(presenter, &noRecognizer, nullptr);
+    model->runImport([] {
+        P::Result result;
+        result.text = QStringLiteral("4 x 50");
+        result.lineCount = 1;
+        result.confidence = 1;
+        return result;
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->running(), 5000);
+    EXPECT_EQ(model->text(), QStringLiteral("4\u00D750"));
+}
+
+TEST(PhotoImportSheetView, ReadAndErrorInBothSchemes)
+{
+    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        RecordingPresenter presenter;
+        QStringList used;
+        PhotoImportSheet sheet(presenter, &noRecognizer, [&used](const QString& text) { used << text; });
+        HeldReads held;
+        sheet.model().setJobRunner(held.runner());
+        sheet.show();
+        test::settle(50);
+        EXPECT_FALSE(sheet.useButton()->isEnabled());
+
+        sheet.model().runImport([] { return P::Result{}; });
+        P::Result result;
+        result.text = QStringLiteral("Warm up\n4 x 100 free @ 1:30\n8 x 50 kick @ l:00\n\nMain\n3 x 400 pull");
+        result.lineCount = 6;
+        result.uncertainLines = 1;
+        result.confidence = 0.72;
+        held.reads.at(0).done({result, {}});
+        test::settle(50);
+        EXPECT_EQ(sheet.editor()->toPlainText(), PracticePhotoImporter::tidy(result.text));
+        EXPECT_TRUE(sheet.useButton()->isEnabled());
+        test::checkScreenshot(sheet, QStringLiteral("photoimport/read-") + QString::fromLatin1(name), &palette);
+
+        sheet.model().runImport([] { return P::Result{}; });
+        held.fail(1, QStringLiteral("No writing was found in the photo. Try a straighter, better-lit photo with the "
+                                    "page filling the frame."));
+        test::settle(50);
+        test::checkScreenshot(sheet, QStringLiteral("photoimport/error-") + QString::fromLatin1(name), &palette);
+
+        // Typing reaches the model; Escape hands back nothing.
+        sheet.editor()->setPlainText(QStringLiteral("2 x 200"));
+        EXPECT_EQ(sheet.model().yardsText(), QStringLiteral("400 yd counted"));
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(used.isEmpty());
+    }
+    QApplication::setPalette(lightPalette());
+}
+
+// At zoom 1.5 (the sheet held within the screen) the texts and controls
+// grow together; the spinner shows while the read runs.
+TEST(PhotoImportSheetView, ReadingAtZoomOneAndAHalf)
+{
+    RecordingPresenter presenter;
+    PhotoImportSheet sheet(presenter, &noRecognizer, nullptr);
+    HeldReads held;
+    sheet.model().setJobRunner(held.runner());
+    ZoomEnvironment::setZoom(&sheet, 1.5);
+    ZoomEnvironment::notifyChanged(&sheet);
+    sheet.model().setText(QStringLiteral("4 x 100 free @ 1:30"));
+    sheet.model().runImport([] { return P::Result{}; });
+    sheet.show();
+    test::settle(50);
+    const auto* spinner = sheet.findChild<QProgressBar*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    held.finish(0, QStringLiteral("4 x 100 free @ 1:30\n8 x 50 kick"));
+    test::settle(50);
+    EXPECT_FALSE(spinner->isVisible());
+    const QPalette palette = lightPalette();
+    test::checkScreenshot(sheet, QStringLiteral("photoimport/read-zoom-1.5"), &palette);
+}
+
+} // namespace
+} // namespace photo_import_sheet_test
+} // namespace qvl
