@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/tools/stopwatch/stopwatch_view.h"
 
 namespace qvl {
 
@@ -65,6 +66,7 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    setPageFactory(SidebarItem::stopwatch, [](const PageEnvironment& env) { return new StopwatchView(env); });
 }
 
 } // namespace qvl
