@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/tools/leave_times/leave_time_generator_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
 
 namespace qvl {
@@ -67,6 +68,8 @@ void installViewPages()
     installDivingEntryPane();
     installDivingResultsPane();
     setPageFactory(SidebarItem::stopwatch, [](const PageEnvironment& env) { return new StopwatchView(env); });
+    setPageFactory(SidebarItem::leaveTimes,
+                   [](const PageEnvironment& env) { return new LeaveTimeGeneratorView(env); });
 }
 
 } // namespace qvl
