@@ -28,6 +28,7 @@
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
 #include "views/tools/leave_times/leave_time_generator_view.h"
+#include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
 
 namespace qvl {
@@ -70,6 +71,8 @@ void installViewPages()
     setPageFactory(SidebarItem::stopwatch, [](const PageEnvironment& env) { return new StopwatchView(env); });
     setPageFactory(SidebarItem::leaveTimes,
                    [](const PageEnvironment& env) { return new LeaveTimeGeneratorView(env); });
+    setPageFactory(SidebarItem::racePace,
+                   [](const PageEnvironment& env) { return new RacePaceCalculatorView(env); });
 }
 
 } // namespace qvl
