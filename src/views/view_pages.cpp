@@ -28,6 +28,7 @@
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
 #include "views/tools/leave_times/leave_time_generator_view.h"
+#include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
 
@@ -73,6 +74,7 @@ void installViewPages()
                    [](const PageEnvironment& env) { return new LeaveTimeGeneratorView(env); });
     setPageFactory(SidebarItem::racePace,
                    [](const PageEnvironment& env) { return new RacePaceCalculatorView(env); });
+    setPageFactory(SidebarItem::ncaaStandards, [](const PageEnvironment& env) { return new NCAAStandardsView(env); });
 }
 
 } // namespace qvl
