@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/tools/converter/course_converter_view.h"
 #include "views/tools/leave_times/leave_time_generator_view.h"
 #include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
@@ -75,6 +76,8 @@ void installViewPages()
     setPageFactory(SidebarItem::racePace,
                    [](const PageEnvironment& env) { return new RacePaceCalculatorView(env); });
     setPageFactory(SidebarItem::ncaaStandards, [](const PageEnvironment& env) { return new NCAAStandardsView(env); });
+    setPageFactory(SidebarItem::converterTool,
+                   [](const PageEnvironment& env) { return new CourseConverterToolView(env); });
 }
 
 } // namespace qvl
