@@ -259,6 +259,31 @@ TEST_F(LeaveTimesPage, PageReturnMenusAndFields)
     }
     EXPECT_EQ(titles, QStringList({"A", "R&&B", "a", "b"}));
     EXPECT_EQ(deleteTitles, titles);
+
+    // Each interval menu writes only the field beside it.
+    model.setUseOddEven(true);
+    QList<QMenu*> intervalMenus;
+    for (QToolButton* button : view.findChildren<QToolButton*>())
+        if (button->toolTip() == QStringLiteral("Common send-off intervals"))
+            intervalMenus << button->menu();
+    ASSERT_EQ(intervalMenus.size(), 2);
+    ASSERT_EQ(intervalMenus[1]->actions().size(), 29);
+    for (QAction* action : intervalMenus[1]->actions())
+        if (action->text() == QStringLiteral("1:05"))
+            action->trigger();
+    EXPECT_EQ(view.evenIntervalField()->text(), "1:05");
+    EXPECT_EQ(view.intervalField()->text(), "1:30");
+}
+
+TEST_F(LeaveTimesPage, EmptySavedMenu)
+{
+    LeaveTimeGeneratorView view(1.0);
+    ASSERT_TRUE(test::showAndActivate(&view));
+    const QList<QAction*> actions = view.loadButton()->menu()->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "No saved practices");
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_FALSE(view.saveButton()->isEnabled());
 }
 
 } // namespace

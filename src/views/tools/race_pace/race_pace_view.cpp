@@ -118,6 +118,7 @@ RacePaceCalculatorView::RacePaceCalculatorView(double zoom, QWidget* parent) : Q
     m_percent->setRange(0.5, 10);
     m_percent->setSingleStep(0.5);
     m_percent->setDecimals(1);
+    m_percent->setSuffix(QStringLiteral("%"));
     m_percent->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_percent->setFixedWidth(kit::zoomedPixels(24, zoom) + QFontMetrics(m_percent->font()).horizontalAdvance(QStringLiteral("10.0")) * 2);
     m_percentLabel->setBuddy(m_percent);
