@@ -2,6 +2,11 @@
 
 #include "common/qstring_printer.h"
 #include "tools_fixture.h"
+#include "ui/time_field.h"
+#include "ui/widget_test_support.h"
+#include "views/tools/race_pace/race_pace_view.h"
+
+#include <QLineEdit>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -103,6 +108,22 @@ TEST_F(RacePace, DecimalCommaOnScreenAndInTheCopy)
     page.copyPlan();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("1:00,00"));
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains("1:00.00"));
+}
+
+// A time typed and not yet committed is committed as the page goes away
+// (leaving the page by the sidebar); the page's model must take it safely.
+TEST_F(RacePace, LeavingThePageWithATypedTime)
+{
+    auto page = std::make_unique<RacePaceCalculatorView>(1.0);
+    ASSERT_TRUE(test::showAndActivate(page.get()));
+    QList<TimeField*> fields = page->findChildren<TimeField*>();
+    ASSERT_FALSE(fields.isEmpty());
+    QLineEdit* goal = fields[0]->lineEdit();
+    goal->setFocus();
+    test::typeText("59.99");
+    ASSERT_FALSE(goal->text().isEmpty());
+    EXPECT_EQ(page->model().goal(), 0); // not committed yet
+    page.reset();
 }
 
 } // namespace

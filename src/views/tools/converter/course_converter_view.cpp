@@ -316,4 +316,13 @@ void CourseConverterToolView::rebuildResult()
     m_resultHost->addWidget(card);
 }
 
+CourseConverterToolView::~CourseConverterToolView()
+{
+    // The fields commit typed text, and the clock reports losing the focus,
+    // while they are taken down: the model must still be there to take it,
+    // and must not ask the half-removed page to redraw.
+    m_model.blockSignals(true);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 } // namespace qvl

@@ -27,6 +27,7 @@ class CourseConverterToolView : public QWidget {
 public:
     explicit CourseConverterToolView(const PageEnvironment& environment, QWidget* parent = nullptr);
     CourseConverterToolView(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    ~CourseConverterToolView() override;
 
     CourseConverterModel& model() { return m_model; }
     QPlainTextEdit* batchEditor() const { return m_batch; }

@@ -29,6 +29,7 @@ class LeaveTimeGeneratorView : public QWidget {
 public:
     explicit LeaveTimeGeneratorView(const PageEnvironment& environment, QWidget* parent = nullptr);
     explicit LeaveTimeGeneratorView(double zoom, QWidget* parent = nullptr);
+    ~LeaveTimeGeneratorView() override;
 
     LeaveTimeGeneratorModel& model() { return m_model; }
     QLineEdit* startField() const { return m_start; }

@@ -284,4 +284,13 @@ void NCAAStandardsView::refreshQualifiers()
     m_qualifierStack->setCurrentWidget(m_qualifierTable);
 }
 
+NCAAStandardsView::~NCAAStandardsView()
+{
+    // The fields commit typed text, and the clock reports losing the focus,
+    // while they are taken down: the model must still be there to take it,
+    // and must not ask the half-removed page to redraw.
+    m_model.blockSignals(true);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 } // namespace qvl

@@ -25,6 +25,7 @@ class NCAAStandardsView : public QWidget {
 public:
     explicit NCAAStandardsView(const PageEnvironment& environment, QWidget* parent = nullptr);
     NCAAStandardsView(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    ~NCAAStandardsView() override;
 
     NCAAStandardsModel& model() { return m_model; }
     QToolButton* starButton() const { return m_star; }

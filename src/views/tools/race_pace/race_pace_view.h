@@ -24,6 +24,7 @@ class RacePaceCalculatorView : public QWidget {
 public:
     explicit RacePaceCalculatorView(const PageEnvironment& environment, QWidget* parent = nullptr);
     explicit RacePaceCalculatorView(double zoom, QWidget* parent = nullptr);
+    ~RacePaceCalculatorView() override;
 
     RacePaceModel& model() { return m_model; }
 

@@ -19,6 +19,7 @@ class StopwatchAttachSheet : public QDialog {
     Q_OBJECT
 public:
     StopwatchAttachSheet(DatabaseStore& store, const QUuid& swimID, double zoom, QWidget* parent = nullptr);
+    ~StopwatchAttachSheet() override;
 
     StopwatchAttachModel& model() { return m_model; }
     QComboBox* meetPicker() const { return m_meet; }

@@ -182,8 +182,11 @@ StopwatchView::StopwatchView(DatabaseStore& store, StopwatchModel& watch, double
 
 StopwatchView::~StopwatchView()
 {
-    // The clock reports losing the focus while it is taken down; the model
-    // it reports to must still be there.
+    // The fields commit typed text, and the clock reports losing the focus,
+    // while they are taken down: the model must still be there to take it,
+    // and must not ask the half-removed page to redraw.
+    m_model.blockSignals(true);
+    m_model.pastSwims().blockSignals(true);
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
