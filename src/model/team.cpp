@@ -1,5 +1,7 @@
 #include "model/team.h"
 
+#include "model/text_fields.h"
+
 #include <algorithm>
 
 namespace qvl {
@@ -71,7 +73,8 @@ QJsonValue Team::toJson() const
 
 void sortTeamsByCode(std::vector<Team>& teams)
 {
-    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
+    std::stable_sort(teams.begin(), teams.end(),
+                     [](const Team& a, const Team& b) { return plainOrderLess(a.code, b.code); });
 }
 
 QString teamChoiceLabel(const Team& team)

@@ -55,7 +55,8 @@ struct Team {
     QJsonValue toJson() const;                 // throws JsonWriteError
 };
 
-// Sorts the teams by `code`, ascending by UTF-16 code unit (case-sensitive);
+// Sorts the teams by `code` as plain text (`plainOrderLess`: canonically
+// composed, code point by code point, so case counts and no locale applies);
 // stable, so teams with equal codes keep their order.
 void sortTeamsByCode(std::vector<Team>& teams);
 

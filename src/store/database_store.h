@@ -340,6 +340,9 @@ public:
     // sessions; the number of rows moved. No edit, and 0, when the database
     // holds no such rows; none when the edit was refused.
     [[nodiscard]] std::optional<qint64> migrateLegacyAttendance();
+    // The stopwatch's "Save automatically when stopped": stored at once,
+    // without an undo step (a check box, not an edit of the team's data).
+    [[nodiscard]] bool setStopwatchKeepSwims(bool keep);
     // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
     [[nodiscard]] bool setDefaultNCAADivision(NCAADivision division);
     // "Default Age-Group System": the system's identifier, or none to clear it.

@@ -251,6 +251,11 @@ std::optional<qint64> DatabaseStore::migrateLegacyAttendance()
 
 // ----- settings ------------------------------------------------------------------------------
 
+bool DatabaseStore::setStopwatchKeepSwims(bool keep)
+{
+    return mutateWithoutUndo([keep](TeamDatabase& db) { db.preferences.stopwatchKeepSwims = keep; });
+}
+
 bool DatabaseStore::setDefaultNCAADivision(NCAADivision division)
 {
     return mutate(QStringLiteral("Set Default NCAA Division"),

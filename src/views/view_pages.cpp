@@ -29,6 +29,11 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/tools/converter/course_converter_view.h"
+#include "views/tools/leave_times/leave_time_generator_view.h"
+#include "views/tools/ncaa/ncaa_standards_view.h"
+#include "views/tools/race_pace/race_pace_view.h"
+#include "views/tools/stopwatch/stopwatch_view.h"
 
 namespace qvl {
 
@@ -71,6 +76,14 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    setPageFactory(SidebarItem::stopwatch, [](const PageEnvironment& env) { return new StopwatchView(env); });
+    setPageFactory(SidebarItem::leaveTimes,
+                   [](const PageEnvironment& env) { return new LeaveTimeGeneratorView(env); });
+    setPageFactory(SidebarItem::racePace,
+                   [](const PageEnvironment& env) { return new RacePaceCalculatorView(env); });
+    setPageFactory(SidebarItem::ncaaStandards, [](const PageEnvironment& env) { return new NCAAStandardsView(env); });
+    setPageFactory(SidebarItem::converterTool,
+                   [](const PageEnvironment& env) { return new CourseConverterToolView(env); });
 }
 
 } // namespace qvl

@@ -661,4 +661,19 @@ TEST(SettingsEdits, DivisionAgeGroupSystemAndImportLog)
     store.undo();
     EXPECT_EQ(store.db().importLog, db.importLog);
 }
+TEST(SettingsEdits, StopwatchKeepSwimsIsStoredWithoutAnUndoStep)
+{
+    TestStore store(TeamDatabase{});
+    int localChanges = 0;
+    QObject::connect(&store, &DatabaseStore::localChange, [&localChanges] { ++localChanges; });
+    ASSERT_FALSE(store.isDirty());
+    for (const bool keep : {true, false}) {
+        EXPECT_TRUE(store.setStopwatchKeepSwims(keep));
+        EXPECT_EQ(store.db().preferences.stopwatchKeepSwims, keep);
+    }
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_EQ(localChanges, 2);
+}
 } // namespace page_edits_test
