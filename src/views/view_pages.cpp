@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/training/practice/practice_manager_view.h"
 
 namespace qvl {
 
@@ -65,6 +66,11 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
+        return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
 }
 
 } // namespace qvl
