@@ -73,6 +73,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"chevron.left", "chevron.left"},
     SymbolEntry{"ellipsis.circle", "ellipsis.circle"},
     SymbolEntry{"camera", "camera"},
+    SymbolEntry{"minus.circle", "minus.circle"},
     SymbolEntry{"doc", "doc"},
     SymbolEntry{"person.badge.plus", "person.badge.plus"},
     SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},

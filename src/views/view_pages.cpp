@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 
 namespace qvl {
@@ -66,6 +67,7 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    PracticeEntryEditorSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
