@@ -74,6 +74,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"ellipsis.circle", "ellipsis.circle"},
     SymbolEntry{"camera", "camera"},
     SymbolEntry{"minus.circle", "minus.circle"},
+    SymbolEntry{"plus.rectangle.on.rectangle", "plus.rectangle.on.rectangle"},
     SymbolEntry{"doc", "doc"},
     SymbolEntry{"person.badge.plus", "person.badge.plus"},
     SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace qvl {
 namespace practice_entry_editor_test {
 namespace {
@@ -193,6 +196,121 @@ TEST_F(PracticeEntryEditorTest, TrainingLevelForGeneratedSets)
     EXPECT_EQ(make(draft, true)->trainingLevel(), TrainingLevel::highSchool);
 }
 
+TEST_F(PracticeEntryEditorTest, SeedsOfGeneratedSets)
+{
+    EXPECT_EQ(practiceSetRandomState(1).value, 0x9E3779B97F4A7C15ULL);
+    EXPECT_EQ(practiceSetRandomState(2).value, 0x9E3779B97F4A7C15ULL * 2);
+    EXPECT_NE(practiceSetRandomState(0).value, 0u);
+    EXPECT_EQ(advancedVariation(std::numeric_limits<quint64>::max()), 0u);
+    auto m = make(PracticeCalendarEntry{}, true);
+    EXPECT_GE(m->variation(), 1u); // from the clock
+}
+
+TEST_F(PracticeEntryEditorTest, EachKindAsksItsGeneratorForAtLeastItsMinimum)
+{
+    auto m = make(PracticeCalendarEntry{}, true);
+    QStringList calls;
+    m->setGeneratorObserver([&](const QString& call, qint64 target) { calls << call + QString::number(target); });
+    struct Case {
+        const char* type;
+        PracticeFocus focus;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"Warm-Up", PracticeFocus::sprint, "pickWarmUp300"},
+        {"Warm-Down", PracticeFocus::auto_, "pickWarmDown100"},
+        {"Pre-Set", PracticeFocus::auto_, "pickPreSet200"},
+        {"Main Set", PracticeFocus::auto_, "pickMainSetTemplate500"},
+        {"Main Set", PracticeFocus::drillsSkills, "drillsSegment400"},
+        {"Drills / Skills", PracticeFocus::sprint, "drillsSegment400"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        m->setSetType(QString::fromUtf8(c.type));
+        m->setSetFocus(c.focus);
+        m->setSetYards(100);
+        ASSERT_TRUE(m->insertSet()) << c.type;
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(c.call)}) << c.type;
+    }
+    // The auto main set is picked as mid-distance but its label names no focus.
+    const std::vector<PracticeSegment>& segments = m->draft().structuredPractice->segments;
+    ASSERT_EQ(segments.size(), 6u);
+    const auto main = std::find_if(segments.begin(), segments.end(), [](const PracticeSegment& s) {
+        return s.label.startsWith(QStringLiteral("Main Set")) && !s.label.contains(QStringLiteral("Drills"));
+    });
+    ASSERT_NE(main, segments.end());
+    EXPECT_FALSE(main->label.contains(QStringLiteral("Mid-Distance"))) << main->label.toStdString();
+    // The warm-down stays last in the practice; later sets go before it.
+    EXPECT_TRUE(segments.back().label.startsWith(QStringLiteral("Warm-Down"))) << segments.back().label.toStdString();
+
+    // A kind the generator does not know moves only the counter.
+    const quint64 before = m->variation();
+    const PracticeCalendarEntry draft = m->draft();
+    m->setSetType(QStringLiteral("Kick"));
+    EXPECT_FALSE(m->insertSet());
+    EXPECT_EQ(m->variation(), before + 1);
+    EXPECT_EQ(m->draft(), draft);
+}
+
+TEST_F(PracticeEntryEditorTest, SprintBonusMinutesAndTheTextBlock)
+{
+    auto m = make(PracticeCalendarEntry{}, true);
+    m->setBody(QStringLiteral("Warm-up by feel"));
+    m->setSetType(QStringLiteral("Sprint Bonus"));
+    m->setSetYards(100);
+    ASSERT_TRUE(m->insertSet());
+    EXPECT_EQ(m->draft().body, QStringLiteral("Warm-up by feel\n\n\u2014 Sprint Bonus \u2014 Sprint (200 yd) \u2014\n"
+                                              "8x25 FAST on :40 \u2014 max effort\n1\u00D7100 easy between sets"));
+    EXPECT_EQ(m->liveTotal(), 300); // the heading says 200
+    ASSERT_TRUE(m->draft().structuredPractice.has_value());
+    EXPECT_EQ(m->draft().structuredPractice->estimatedMinutes, 15);
+    EXPECT_EQ(m->draft().structuredPractice->level, TrainingLevel::college);
+
+    auto big = make(PracticeCalendarEntry{}, true);
+    big->setSetType(QStringLiteral("Sprint Bonus"));
+    big->setSetYards(2000);
+    ASSERT_TRUE(big->insertSet());
+    EXPECT_EQ(big->draft().structuredPractice->estimatedMinutes, 26);
+
+    // Two presses: two states, two segments.
+    const quint64 first = m->variation();
+    m->setSetType(QStringLiteral("Warm-Up"));
+    ASSERT_TRUE(m->insertSet());
+    ASSERT_TRUE(m->insertSet());
+    EXPECT_EQ(m->variation(), first + 2);
+    EXPECT_EQ(m->draft().structuredPractice->segments.size(), 3u);
+}
+
+TEST_F(PracticeEntryEditorTest, RegenerateAndRemoveRewriteTheText)
+{
+    auto m = make(PracticeCalendarEntry{}, true);
+    m->setSetType(QStringLiteral("Warm-Up"));
+    m->setSetYards(600);
+    ASSERT_TRUE(m->insertSet());
+    m->setSetType(QStringLiteral("Main Set"));
+    m->setSetYards(1800);
+    ASSERT_TRUE(m->insertSet());
+    m->setBody(m->draft().body + QStringLiteral("\ntyped by hand"));
+    const std::vector<PracticeSegment> before = m->draft().structuredPractice->segments;
+
+    ASSERT_TRUE(m->regenerateSegment(before[1].id));
+    const Practice& after = *m->draft().structuredPractice;
+    ASSERT_EQ(after.segments.size(), 2u);
+    EXPECT_EQ(after.segments[0], before[0]);
+    EXPECT_NE(after.segments[1].id, before[1].id);
+    EXPECT_EQ(m->draft().body, practiceText(after));
+    EXPECT_FALSE(m->draft().body.contains(QStringLiteral("typed by hand")));
+    EXPECT_FALSE(m->regenerateSegment(before[1].id)); // gone: nothing happens
+
+    ASSERT_TRUE(m->removeSegment(before[0].id));
+    EXPECT_EQ(m->draft().structuredPractice->segments.size(), 1u);
+    EXPECT_EQ(m->draft().body, practiceText(*m->draft().structuredPractice));
+    const QString kept = m->draft().body;
+    ASSERT_TRUE(m->removeSegment(m->draft().structuredPractice->segments[0].id));
+    EXPECT_FALSE(m->draft().structuredPractice.has_value());
+    EXPECT_EQ(m->draft().body, kept);
+}
+
 TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
 {
     PracticeCalendarEntry draft = stored;
@@ -247,9 +365,17 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_EQ(saved.teamID, std::optional<QUuid>(alpha.id));
     EXPECT_EQ(saved.leaveTimeBlocks, draft.leaveTimeBlocks);
 
-    // A new entry without a structured practice shows no generated sets.
+    // A new entry without a structured practice shows no generated sets
+    // until the first one is inserted; Cancel then writes nothing.
     auto fresh = open(PracticeCalendarEntry{}, true);
     EXPECT_FALSE(fresh->generatedSetsCard()->isVisible());
+    const auto entriesBefore = store.db().practiceEntries;
+    fresh->insertSet();
+    test::settle(30);
+    EXPECT_TRUE(fresh->generatedSetsCard()->isVisible());
+    EXPECT_TRUE(fresh->bodyEditor()->toPlainText().startsWith(QStringLiteral("\u2014 Main Set")));
+    fresh->cancelButton()->click();
+    EXPECT_EQ(store.db().practiceEntries, entriesBefore);
 }
 
 TEST_F(PracticeEntryEditorTest, PicturesInBothAppearances)
@@ -276,7 +402,7 @@ TEST_F(PracticeEntryEditorTest, PicturesInBothAppearances)
         PracticeEntryEditorSheet sheet(make(draft, false), 1.0);
         sheet.setPalette(scheme);
         sheet.show();
-        test::settle(50);
+        test::settle(100);
         test::checkScreenshot(sheet, QStringLiteral("practice/editor-") + (dark ? "dark" : "light"), &scheme);
     }
     applyAppearanceScheme(QStringLiteral("light"));

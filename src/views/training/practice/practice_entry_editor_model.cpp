@@ -1,6 +1,9 @@
 #include "views/training/practice/practice_entry_editor_model.h"
 
+#include "analysis/practice/practice_generator.h"
+#include "analysis/practice/practice_pools.h"
 #include "analysis/practice/practice_text.h"
+#include "model/saturating_arithmetic.h"
 #include "model/localization.h"
 #include "model/practice_calendar.h"
 #include "store/database_store.h"
@@ -8,12 +11,65 @@
 #include "views/training/practice/practice_manager_model.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace qvl {
 
+namespace practice_entry_editor_model {
+namespace {
+
+bool startsWithAny(const QString& text, std::initializer_list<const char*> prefixes)
+{
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const char* p) { return text.startsWith(QLatin1String(p)); });
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.contains(QLatin1String(w)); });
+}
+
+// "— Warm-Up (600 yd) —" and the set's lines, single swims counted as 1×.
+QString segmentTextBlock(const PracticeSegment& segment)
+{
+    QStringList lines;
+    lines << QStringLiteral("\u2014 ") + segment.label + QStringLiteral(" (") + QString::number(segment.yards)
+                 + QStringLiteral(" yd) \u2014");
+    for (const QString& line : segment.lines)
+        lines << normalizeSingleSwimLine(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+} // namespace practice_entry_editor_model
+
+quint64 advancedVariation(quint64 variation)
+{
+    return variation + 1; // unsigned: wraps at the top
+}
+
+PracticeRandomState practiceSetRandomState(quint64 variation)
+{
+    quint64 seed = 0;
+    if (variation == 0) {
+        do
+            seed = QRandomGenerator::global()->generate64();
+        while (seed == 0);
+    } else {
+        seed = variation * 0x9E3779B97F4A7C15ULL;
+    }
+    if (seed == 0)
+        seed = 0xDEADBEEFULL;
+    return PracticeRandomState{seed};
+}
+
 PracticeEntryEditorModel::PracticeEntryEditorModel(DatabaseStore& store, PracticeCalendarEntry draft, bool isNew)
-    : m_store(store), m_draft(std::move(draft)), m_isNew(isNew)
+    : m_store(store), m_draft(std::move(draft)), m_isNew(isNew),
+      m_variation(quint64(std::max<qint64>(QDateTime::currentMSecsSinceEpoch(), 1)))
 {
     m_clipboard = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -78,6 +134,159 @@ TrainingLevel PracticeEntryEditorModel::trainingLevel() const
             return *level;
     }
     return TrainingLevel::college;
+}
+
+QStringList PracticeEntryEditorModel::setTypes()
+{
+    return {QStringLiteral("Warm-Up"),   QStringLiteral("Pre-Set"),      QStringLiteral("Main Set"),
+            QStringLiteral("Warm-Down"), QStringLiteral("Sprint Bonus"), QStringLiteral("Drills / Skills")};
+}
+
+std::optional<PracticeSegment> PracticeEntryEditorModel::generateSegment(const QString& kind, qint64 yards,
+                                                                         PracticeFocus focus, TrainingLevel level,
+                                                                         PracticeRandomState& state) const
+{
+    using practice_entry_editor_model::containsAny;
+    using practice_entry_editor_model::startsWithAny;
+    const PoolSetup pool = practicePoolSetup(m_store.db());
+    const RequestTags tags = PracticeGenerator::requestTags(QString()).tags;
+    const bool roundToFive = pool.maxSwimmersPerLane() < 10;
+    const QString text = kind.toLower();
+    const auto observe = [this](const char* call, qint64 target) {
+        if (m_observer)
+            m_observer(QString::fromLatin1(call), target);
+    };
+
+    PracticeSegment segment;
+    bool relabel = true;
+    if (startsWithAny(text, {"warm-down", "warm down", "cool-down", "cool down", "warmdown"})) {
+        const qint64 target = std::max<qint64>(yards, 100);
+        observe("pickWarmDown", target);
+        const PoolPick pick = WarmUpPool::pickWarmDown(target, tags, state);
+        segment.label = QStringLiteral("Warm-Down");
+        segment.lines = pick.lines;
+        segment.yards = pick.yards;
+    } else if (startsWithAny(text, {"warm-up", "warm up", "warmup"})) {
+        const qint64 target = std::max<qint64>(yards, 300);
+        observe("pickWarmUp", target);
+        const PoolPick pick = WarmUpPool::pickWarmUp(target, tags, state);
+        segment.label = QStringLiteral("Warm-Up");
+        segment.lines = pick.lines;
+        segment.yards = pick.yards;
+    } else if (startsWithAny(text, {"pre-set", "preset", "pre set"})) {
+        const qint64 target = std::max<qint64>(yards, 200);
+        observe("pickPreSet", target);
+        const PoolPick pick = PreSetPool::pickPreSet(target, tags, state);
+        segment.label = QStringLiteral("Pre-Set");
+        segment.lines = pick.lines;
+        segment.yards = pick.yards;
+    } else if (text.contains(QLatin1String("main set")) || text.startsWith(QLatin1String("main"))) {
+        if (focus == PracticeFocus::drillsSkills || containsAny(text, {"drill", "skill", "technique"})) {
+            const qint64 target = std::max<qint64>(yards, 400);
+            observe("drillsSegment", target);
+            segment = PracticeGenerator::drillsSegment(target, tags, state).segment;
+            relabel = false;
+        } else {
+            const qint64 target = std::max<qint64>(yards, 500);
+            observe("pickMainSetTemplate", target);
+            const PracticeFocus pickFocus = focus == PracticeFocus::auto_ ? PracticeFocus::midD : focus;
+            const MainSetTemplate chosen = PracticeGenerator::pickMainSetTemplate(
+                pickFocus, target, state, {}, std::nullopt, customMainSetTemplates(m_store.db()));
+            const PracticeGenerator::FittedSet fitted = PracticeGenerator::fitSetToYards(chosen.base, target);
+            segment.label = QStringLiteral("Main Set: ") + chosen.name;
+            segment.lines = fitted.lines;
+            segment.yards = fitted.yards;
+        }
+    } else {
+        return std::nullopt;
+    }
+    segment.id = QUuid::createUuid();
+    segment.lines = PracticeGenerator::adjustIntervals(segment.lines, level, 0, roundToFive);
+    segment.instructionalMinutesAfter = 2;
+    if (relabel)
+        segment = PracticeGenerator::labelMainSetSegment(segment, focus);
+    return segment;
+}
+
+bool PracticeEntryEditorModel::insertSet()
+{
+    m_variation = advancedVariation(m_variation);
+    PracticeRandomState state = practiceSetRandomState(m_variation);
+    const TrainingLevel level = trainingLevel();
+    std::optional<PracticeSegment> segment;
+    if (m_setType == QLatin1String("Sprint Bonus")) {
+        // A fixed set: the generator is not asked and nothing is relabelled.
+        PracticeSegment bonus;
+        bonus.label = QStringLiteral("Sprint Bonus \u2014 Sprint");
+        bonus.lines = {QStringLiteral("8x25 FAST on :40 \u2014 max effort"), QStringLiteral("100 easy between sets")};
+        bonus.yards = std::max<qint64>(m_setYards, 200);
+        bonus.instructionalMinutesAfter = 2;
+        segment = bonus;
+    } else {
+        const QString kind = m_setType == QLatin1String("Drills / Skills") ? QStringLiteral("Main Set drills technique")
+                                                                           : m_setType;
+        const PracticeFocus focus = m_setType == QLatin1String("Main Set") ? m_setFocus : PracticeFocus::auto_;
+        segment = generateSegment(kind, m_setYards, focus, level, state);
+    }
+    if (!segment)
+        return false;
+
+    m_draft.body = appendingTextBlock(practice_entry_editor_model::segmentTextBlock(*segment), m_draft.body);
+    if (m_draft.structuredPractice) {
+        m_draft.structuredPractice = PracticeGenerator::insertSegmentBeforeWarmDown(*m_draft.structuredPractice, *segment);
+    } else {
+        Practice practice;
+        practice.id = QUuid::createUuid();
+        practice.date = m_draft.date;
+        practice.level = level;
+        practice.focus = m_setFocus;
+        practice.segments = {*segment};
+        practice.totalYards = segment->yards;
+        const qint64 perMinute = std::max<qint64>(1, qint64(yardsPerMinute(level)));
+        practice.estimatedMinutes = std::max<qint64>(segment->yards / perMinute, 15);
+        m_draft.structuredPractice = practice;
+    }
+    return true;
+}
+
+bool PracticeEntryEditorModel::regenerateSegment(const QUuid& segmentID)
+{
+    if (!m_draft.structuredPractice)
+        return false;
+    Practice practice = *m_draft.structuredPractice;
+    const auto found = std::find_if(practice.segments.begin(), practice.segments.end(),
+                                    [&](const PracticeSegment& s) { return s.id == segmentID; });
+    if (found == practice.segments.end())
+        return false;
+    m_variation = advancedVariation(m_variation);
+    PracticeRandomState state = practiceSetRandomState(m_variation);
+    const std::optional<PracticeSegment> fresh =
+        generateSegment(found->label, found->yards, practice.focus, practice.level, state);
+    if (!fresh)
+        return false;
+    *found = *fresh;
+    practice.recomputeTotalYards();
+    practice.recomputeEstimatedMinutes(practice.level);
+    m_draft.structuredPractice = practice;
+    m_draft.body = practiceText(practice);
+    return true;
+}
+
+bool PracticeEntryEditorModel::removeSegment(const QUuid& segmentID)
+{
+    if (!m_draft.structuredPractice)
+        return false;
+    Practice practice = *m_draft.structuredPractice;
+    std::erase_if(practice.segments, [&](const PracticeSegment& s) { return s.id == segmentID; });
+    practice.recomputeTotalYards();
+    practice.recomputeEstimatedMinutes(practice.level);
+    if (practice.segments.empty()) {
+        m_draft.structuredPractice.reset();
+        return true;
+    }
+    m_draft.structuredPractice = practice;
+    m_draft.body = practiceText(practice);
+    return true;
 }
 
 void PracticeEntryEditorModel::addLeaveTimeBlock()

@@ -7,16 +7,27 @@
 // "Edit Practice" otherwise). Cancel drops the draft; nothing reaches the
 // database before Save. Main thread only.
 
+#include "analysis/practice/practice_random.h"
 #include "model/practice_calendar_entry.h"
 #include "model/training_level.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace qvl {
 
 class DatabaseStore;
+
+// The seed counter of the practice sheets: advanced by one, wrapping, before
+// every generation.
+quint64 advancedVariation(quint64 variation);
+// The random state of one generated set: the counter times the golden-ratio
+// constant (wrapping); a random non-zero state for a counter of 0; 0xDEADBEEF
+// when the product is 0.
+PracticeRandomState practiceSetRandomState(quint64 variation);
 
 class PracticeEntryEditorModel {
 public:
@@ -66,6 +77,39 @@ public:
     // database's practice level when it names one exactly, else College.
     TrainingLevel trainingLevel() const;
 
+    // ----- generated sets -----
+    // "Warm-Up", "Pre-Set", "Main Set", "Warm-Down", "Sprint Bonus",
+    // "Drills / Skills".
+    static QStringList setTypes();
+    const QString& setType() const { return m_setType; }
+    void setSetType(const QString& type) { m_setType = type; }
+    qint64 setYards() const { return m_setYards; }
+    void setSetYards(qint64 yards) { m_setYards = yards; }
+    PracticeFocus setFocus() const { return m_setFocus; }
+    void setSetFocus(PracticeFocus focus) { m_setFocus = focus; }
+    quint64 variation() const { return m_variation; }
+    void setVariation(quint64 variation) { m_variation = variation; }
+    // One set of a kind ("Warm-Up", "Main Set: …", "Main Set drills
+    // technique") for a target, from the practice pools or the main sets
+    // (built-in and the coach's own); none for a kind it does not know.
+    std::optional<PracticeSegment> generateSegment(const QString& kind, qint64 yards, PracticeFocus focus,
+                                                   TrainingLevel level, PracticeRandomState& state) const;
+    // Sees every generator call: the call's name and its target yards.
+    void setGeneratorObserver(std::function<void(const QString& call, qint64 target)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+    // Appends one generated set of the insert row's kind, yards and focus to
+    // the text and to the structured practice; false when the kind gave
+    // nothing (the counter has moved on all the same).
+    bool insertSet();
+    // A fresh set of the same kind in the segment's place; the whole text is
+    // rewritten from the structured practice.
+    bool regenerateSegment(const QUuid& segmentID);
+    // Removes the segment and rewrites the text, unless it was the last one:
+    // then the structured practice goes and the text stays as it is.
+    bool removeSegment(const QUuid& segmentID);
+
     // ----- leave-time blocks -----
     void addLeaveTimeBlock();
     // Positions outside the list are ignored (read gives "").
@@ -87,6 +131,11 @@ private:
     PracticeCalendarEntry m_draft;
     bool m_isNew;
     ClipboardWriter m_clipboard;
+    QString m_setType = QStringLiteral("Main Set");
+    qint64 m_setYards = 800;
+    PracticeFocus m_setFocus = PracticeFocus::auto_;
+    quint64 m_variation = 1;
+    std::function<void(const QString&, qint64)> m_observer;
 };
 
 } // namespace qvl

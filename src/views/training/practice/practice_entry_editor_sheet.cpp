@@ -6,11 +6,14 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/zoom_environment.h"
+#include "views/training/common/practice_picker_rows.h"
 #include "views/training/common/practice_pickers.h"
 #include "views/training/practice/practice_month_grid.h"
 #include "views/training/practice/practice_sheets.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QSpinBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -228,6 +231,57 @@ QWidget* PracticeEntryEditorSheet::buildPracticePane()
     });
     column->addWidget(m_body, 1);
 
+    // The insert row: one generated set of a kind, focus and yardage.
+    auto* insert = new QHBoxLayout();
+    insert->setSpacing(kit::zoomedPixels(6, z));
+    auto* insertLabel = new QLabel(localized(QStringLiteral("Insert")), pane);
+    m_setType = new QComboBox(pane);
+    m_setType->setObjectName(QStringLiteral("practiceSetType"));
+    for (const QString& type : PracticeEntryEditorModel::setTypes())
+        m_setType->addItem(localized(stringPickerRow(type).text), stringPickerRow(type).tag);
+    m_setType->setCurrentIndex(int(PracticeEntryEditorModel::setTypes().indexOf(m_model->setType())));
+    m_setType->setFixedWidth(kit::zoomedPixels(170, z));
+    insertLabel->setBuddy(m_setType);
+    m_setFocus = new QComboBox(pane);
+    m_setFocus->setObjectName(QStringLiteral("practiceSetFocus"));
+    m_setFocus->setAccessibleName(localized(QStringLiteral("Focus")));
+    for (const auto& c : EnumTraits<PracticeFocus>::cases)
+        m_setFocus->addItem(localized(QString::fromUtf8(c.raw.data(), qsizetype(c.raw.size()))));
+    m_setFocus->setFixedWidth(kit::zoomedPixels(140, z));
+    m_setYards = new QSpinBox(pane);
+    m_setYards->setObjectName(QStringLiteral("practiceSetYards"));
+    m_setYards->setRange(100, 4000);
+    m_setYards->setSingleStep(100);
+    m_setYards->setSuffix(localized(QStringLiteral(" yd")));
+    m_setYards->setValue(int(m_model->setYards()));
+    m_setYards->setFixedWidth(kit::zoomedPixels(120, z));
+    auto* insertButton = new QToolButton(pane);
+    insertButton->setObjectName(QStringLiteral("practiceInsertSet"));
+    insertButton->setText(localized(QStringLiteral("Insert set")));
+    insertButton->setIcon(kit::symbol(QStringLiteral("plus.rectangle.on.rectangle"),
+                                      palette().color(QPalette::ButtonText), kit::zoomedPixels(13, z)));
+    insertButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_setType, &QComboBox::activated, this, [this](int index) {
+        m_model->setSetType(PracticeEntryEditorModel::setTypes().value(index));
+        m_setFocus->setVisible(m_model->setType() == QLatin1String("Main Set"));
+    });
+    connect(m_setFocus, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && size_t(index) < EnumTraits<PracticeFocus>::cases.size())
+            m_model->setSetFocus(EnumTraits<PracticeFocus>::cases[size_t(index)].value);
+    });
+    connect(m_setYards, &QSpinBox::valueChanged, this, [this](int value) { m_model->setSetYards(value); });
+    connect(insertButton, &QToolButton::clicked, this, &PracticeEntryEditorSheet::insertSet);
+    for (QWidget* w : std::initializer_list<QWidget*>{insertLabel, m_setType, m_setFocus, m_setYards, insertButton})
+        w->setFont(kit::font(kit::smallControlSize, z));
+    insert->addWidget(insertLabel);
+    insert->addWidget(m_setType);
+    insert->addWidget(m_setFocus);
+    insert->addWidget(m_setYards);
+    insert->addWidget(insertButton);
+    insert->addStretch(1);
+    m_setFocus->setVisible(m_model->setType() == QLatin1String("Main Set"));
+    column->addLayout(insert);
+
     auto* tools = new QHBoxLayout();
     tools->setSpacing(kit::zoomedPixels(6, z));
     using practice_entry_editor_sheet::toolButton;
@@ -383,14 +437,70 @@ void PracticeEntryEditorSheet::rebuildGeneratedSets()
         stack->setSpacing(kit::zoomedPixels(1, z));
         auto* label = new QLabel(localized(segment.label), row);
         label->setTextFormat(Qt::PlainText);
+        // Long set names wrap rather than widen the narrow side pane.
+        label->setWordWrap(true);
+        label->setMinimumWidth(kit::zoomedPixels(60, z));
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFont(kit::font(kit::captionSize, z, QFont::DemiBold));
         auto* yards = new QLabel(practiceYardsText(segment.yards), row);
         yards->setFont(kit::font(kit::captionSize, z, QFont::Medium));
         kit::setTextColor(yards, kit::secondaryText(palette()));
         stack->addWidget(label);
         stack->addWidget(yards);
-        m_generatedLayout->addWidget(row);
+        auto* line = new QWidget(m_generated);
+        auto* across = new QHBoxLayout(line);
+        across->setContentsMargins(0, 0, 0, 0);
+        across->addWidget(row, 1);
+        auto* regenerate = new QToolButton(line);
+        regenerate->setText(localized(QStringLiteral("Regenerate")));
+        regenerate->setFont(kit::font(kit::smallControlSize, z));
+        auto* remove = new QToolButton(line);
+        remove->setAutoRaise(true);
+        remove->setIcon(kit::symbol(QStringLiteral("trash"), palette().color(QPalette::ButtonText),
+                                    kit::zoomedPixels(13, z)));
+        remove->setToolTip(localized(QStringLiteral("Remove")));
+        remove->setAccessibleName(localized(QStringLiteral("Remove")));
+        const QUuid id = segment.id;
+        connect(regenerate, &QToolButton::clicked, this, [this, id] { regenerateSegment(id); });
+        connect(remove, &QToolButton::clicked, this, [this, id] { removeSegment(id); });
+        across->addWidget(regenerate);
+        across->addWidget(remove);
+        m_generatedLayout->addWidget(line);
     }
+}
+
+void PracticeEntryEditorSheet::insertSet()
+{
+    const QString before = m_model->draft().body;
+    if (!m_model->insertSet())
+        return;
+    showBody(before);
+    rebuildGeneratedSetsLater();
+}
+
+void PracticeEntryEditorSheet::regenerateSegment(const QUuid& segmentID)
+{
+    const QString before = m_model->draft().body;
+    if (!m_model->regenerateSegment(segmentID))
+        return;
+    showBody(before);
+    rebuildGeneratedSetsLater();
+}
+
+void PracticeEntryEditorSheet::removeSegment(const QUuid& segmentID)
+{
+    const QString before = m_model->draft().body;
+    if (!m_model->removeSegment(segmentID))
+        return;
+    showBody(before);
+    rebuildGeneratedSetsLater();
+}
+
+void PracticeEntryEditorSheet::rebuildGeneratedSetsLater()
+{
+    // The rows' own buttons may be the ones that asked: rebuilt once their
+    // click has finished.
+    QTimer::singleShot(0, this, [this] { rebuildGeneratedSets(); });
 }
 
 void PracticeEntryEditorSheet::refreshTotal()

@@ -13,7 +13,9 @@
 
 #include <memory>
 
+class QComboBox;
 class QDateEdit;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,11 +53,17 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* copyButton() const { return m_copy; }
     QToolButton* importButton() const { return m_import; }
+    QComboBox* setTypePicker() const { return m_setType; }
 
     // The typing tools, as their buttons run them.
     void appendToBody(const QString& text);
     void appendHeadingLine();
     void countBareYardage();
+    // The set generation, as the insert row and the generated sets' rows
+    // run it.
+    void insertSet();
+    void regenerateSegment(const QUuid& segmentID);
+    void removeSegment(const QUuid& segmentID);
 
 private:
     void buildHeader(QVBoxLayout* layout);
@@ -63,6 +71,7 @@ private:
     QWidget* buildSidePane();
     void rebuildLeaveTimes();
     void rebuildGeneratedSets();
+    void rebuildGeneratedSetsLater();
     void refreshTotal();
     // Replaces the editor's text with the model's body as one edit of the
     // text field, so its own undo brings the old text back.
@@ -79,6 +88,9 @@ private:
     QPlainTextEdit* m_body = nullptr;
     QLabel* m_total = nullptr;
     QToolButton* m_import = nullptr;
+    QComboBox* m_setType = nullptr;
+    QComboBox* m_setFocus = nullptr;
+    QSpinBox* m_setYards = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QWidget* m_blocks = nullptr;
     QVBoxLayout* m_blocksLayout = nullptr;
