@@ -9,6 +9,7 @@
 #include "store/database_store.h"
 #include "store/training_edits.h"
 #include "views/training/practice/practice_manager_model.h"
+#include "views/training/practice/practice_set_generation.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -21,17 +22,6 @@ namespace qvl {
 
 namespace practice_entry_editor_model {
 namespace {
-
-bool startsWithAny(const QString& text, std::initializer_list<const char*> prefixes)
-{
-    return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&](const char* p) { return text.startsWith(QLatin1String(p)); });
-}
-
-bool containsAny(const QString& text, std::initializer_list<const char*> words)
-{
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.contains(QLatin1String(w)); });
-}
 
 // "— Warm-Up (600 yd) —" and the set's lines, single swims counted as 1×.
 QString segmentTextBlock(const PracticeSegment& segment)
@@ -146,66 +136,16 @@ std::optional<PracticeSegment> PracticeEntryEditorModel::generateSegment(const Q
                                                                          PracticeFocus focus, TrainingLevel level,
                                                                          PracticeRandomState& state) const
 {
-    using practice_entry_editor_model::containsAny;
-    using practice_entry_editor_model::startsWithAny;
-    const PoolSetup pool = practicePoolSetup(m_store.db());
-    const RequestTags tags = PracticeGenerator::requestTags(QString()).tags;
-    const bool roundToFive = pool.maxSwimmersPerLane() < 10;
-    const QString text = kind.toLower();
-    const auto observe = [this](const char* call, qint64 target) {
-        if (m_observer)
-            m_observer(QString::fromLatin1(call), target);
-    };
-
-    PracticeSegment segment;
-    bool relabel = true;
-    if (startsWithAny(text, {"warm-down", "warm down", "cool-down", "cool down", "warmdown"})) {
-        const qint64 target = std::max<qint64>(yards, 100);
-        observe("pickWarmDown", target);
-        const PoolPick pick = WarmUpPool::pickWarmDown(target, tags, state);
-        segment.label = QStringLiteral("Warm-Down");
-        segment.lines = pick.lines;
-        segment.yards = pick.yards;
-    } else if (startsWithAny(text, {"warm-up", "warm up", "warmup"})) {
-        const qint64 target = std::max<qint64>(yards, 300);
-        observe("pickWarmUp", target);
-        const PoolPick pick = WarmUpPool::pickWarmUp(target, tags, state);
-        segment.label = QStringLiteral("Warm-Up");
-        segment.lines = pick.lines;
-        segment.yards = pick.yards;
-    } else if (startsWithAny(text, {"pre-set", "preset", "pre set"})) {
-        const qint64 target = std::max<qint64>(yards, 200);
-        observe("pickPreSet", target);
-        const PoolPick pick = PreSetPool::pickPreSet(target, tags, state);
-        segment.label = QStringLiteral("Pre-Set");
-        segment.lines = pick.lines;
-        segment.yards = pick.yards;
-    } else if (text.contains(QLatin1String("main set")) || text.startsWith(QLatin1String("main"))) {
-        if (focus == PracticeFocus::drillsSkills || containsAny(text, {"drill", "skill", "technique"})) {
-            const qint64 target = std::max<qint64>(yards, 400);
-            observe("drillsSegment", target);
-            segment = PracticeGenerator::drillsSegment(target, tags, state).segment;
-            relabel = false;
-        } else {
-            const qint64 target = std::max<qint64>(yards, 500);
-            observe("pickMainSetTemplate", target);
-            const PracticeFocus pickFocus = focus == PracticeFocus::auto_ ? PracticeFocus::midD : focus;
-            const MainSetTemplate chosen = PracticeGenerator::pickMainSetTemplate(
-                pickFocus, target, state, {}, std::nullopt, customMainSetTemplates(m_store.db()));
-            const PracticeGenerator::FittedSet fitted = PracticeGenerator::fitSetToYards(chosen.base, target);
-            segment.label = QStringLiteral("Main Set: ") + chosen.name;
-            segment.lines = fitted.lines;
-            segment.yards = fitted.yards;
-        }
-    } else {
-        return std::nullopt;
-    }
-    segment.id = QUuid::createUuid();
-    segment.lines = PracticeGenerator::adjustIntervals(segment.lines, level, 0, roundToFive);
-    segment.instructionalMinutesAfter = 2;
-    if (relabel)
-        segment = PracticeGenerator::labelMainSetSegment(segment, focus);
-    return segment;
+    PracticeSetGeneration how;
+    how.level = level;
+    how.practiceFocus = focus;
+    how.mainSetFocus = focus;
+    how.labelFocus = focus;
+    how.tags = PracticeGenerator::requestTags(QString()).tags;
+    how.customTemplates = customMainSetTemplates(m_store.db());
+    how.roundToFive = practicePoolSetup(m_store.db()).maxSwimmersPerLane() < 10;
+    how.observer = m_observer;
+    return generatePracticeSet(kind, yards, how, state);
 }
 
 bool PracticeEntryEditorModel::insertSet()
