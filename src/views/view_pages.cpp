@@ -28,6 +28,7 @@
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
+#include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 
 namespace qvl {
@@ -68,6 +69,7 @@ void installViewPages()
     installDivingEntryPane();
     installDivingResultsPane();
     PracticeEntryEditorSheet::install();
+    PracticeGenerateSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
