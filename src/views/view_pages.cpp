@@ -27,6 +27,7 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/training/practice/practice_clear_range_sheet.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
@@ -70,6 +71,7 @@ void installViewPages()
     installDivingResultsPane();
     PracticeEntryEditorSheet::install();
     PracticeGenerateSheet::install();
+    PracticeClearRangeSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);

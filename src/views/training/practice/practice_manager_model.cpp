@@ -430,8 +430,8 @@ void PracticeManagerModel::copyEntryText(const PracticeCalendarEntry& entry)
 {
     if (m_clipboard)
         m_clipboard(practiceCalendarEntryFullText(entry));
-    m_store.postMessage(localized(QStringLiteral("Copied")),
-                        localized(QStringLiteral("The practice text is on the clipboard.")));
+    // The store translates the toast's texts.
+    m_store.postMessage(QStringLiteral("Copied"), QStringLiteral("The practice text is on the clipboard."));
 }
 
 void PracticeManagerModel::openEntry(const QSet<QUuid>& ids)
