@@ -31,6 +31,7 @@
 #include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
+#include "views/training/practice/practice_multi_day_sheet.h"
 
 namespace qvl {
 
@@ -72,6 +73,7 @@ void installViewPages()
     PracticeEntryEditorSheet::install();
     PracticeGenerateSheet::install();
     PracticeClearRangeSheet::install();
+    PracticeMultiDaySheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);

@@ -10,7 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QToolButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 
@@ -187,10 +187,11 @@ PracticeWeekdayToggles::PracticeWeekdayToggles(ValueBinding<std::set<DayOfWeek>>
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     for (const PickerRow<DayOfWeek>& day : practiceWeekdayRows()) {
-        auto* button = new QPushButton(day.text, this);
+        auto* button = new QToolButton(this);
+        button->setText(day.text);
         button->setCheckable(true);
         const DayOfWeek member = day.tag;
-        connect(button, &QPushButton::clicked, this,
+        connect(button, &QToolButton::clicked, this,
                 [this, member](bool on) { m_binding.set(toggledMember(m_binding.get(), member, on)); });
         row->addWidget(button);
         m_buttons.append(button);

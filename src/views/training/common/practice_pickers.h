@@ -26,7 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
-class QPushButton;
+class QToolButton;
 
 namespace qvl {
 
@@ -114,18 +114,18 @@ private:
     int m_columns = 0;
 };
 
-// Seven push-button toggles, Monday first.
+// Seven toggle buttons, Monday first, each as wide as its day's name.
 class PracticeWeekdayToggles : public QWidget {
     Q_OBJECT
 public:
     explicit PracticeWeekdayToggles(ValueBinding<std::set<DayOfWeek>> days, QWidget* parent = nullptr);
 
-    const QList<QPushButton*>& buttons() const { return m_buttons; }
+    const QList<QToolButton*>& buttons() const { return m_buttons; }
     void refresh();
 
 private:
     ValueBinding<std::set<DayOfWeek>> m_binding;
-    QList<QPushButton*> m_buttons;
+    QList<QToolButton*> m_buttons;
 };
 
 } // namespace qvl
