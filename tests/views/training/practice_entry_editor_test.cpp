@@ -4,11 +4,15 @@
 
 #include "views/training/practice/practice_entry_editor_model.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
+#include "views/training/practice/practice_day_panel.h"
+#include "views/training/practice/practice_manager_view.h"
 
 #include "analysis/practice/practice_text.h"
 #include "common/gui_test_support.h"
 #include "model/dates.h"
+#include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/data_window_store.h"
 #include "ui/appearance.h"
 #include "ui/form_card.h"
 #include "ui/symbol_icon.h"
@@ -19,7 +23,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +382,35 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_TRUE(fresh->bodyEditor()->toPlainText().startsWith(QStringLiteral("\u2014 Main Set")));
     fresh->cancelButton()->click();
     EXPECT_EQ(store.db().practiceEntries, entriesBefore);
+}
+
+TEST_F(PracticeEntryEditorTest, ThePageOpensTheRegisteredEditorAndRedrawsAfterSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    DataWindowStore window(defaults);
+    PracticeEntryEditorSheet::install();
+    {
+        PracticeManagerView page(store, window, nullptr, {});
+        page.resize(1000, 700);
+        page.show();
+        page.model().selectDay(local(2026, 3, 4));
+        page.refresh();
+        ASSERT_EQ(page.dayPanel()->rows()->rowCount(), 1);
+        ASSERT_TRUE(page.dayPanel()->newButton()->isEnabled());
+        page.dayPanel()->newButton()->click();
+        PracticeEntryEditorSheet* sheet = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (sheet = page.findChild<PracticeEntryEditorSheet*>()) != nullptr; }, 2000));
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("New Practice"));
+        sheet->titleField()->setText(QStringLiteral("From the page"));
+        Q_EMIT sheet->titleField()->textEdited(QStringLiteral("From the page"));
+        sheet->saveButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return page.dayPanel()->rows()->rowCount() == 2; }, 2000));
+        EXPECT_FALSE(page.model().editingEntry().has_value()); // the sheet closed and said so
+        EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Practice"));
+    }
+    setPracticeSheetMaker(PracticeSheet::editor, {});
 }
 
 TEST_F(PracticeEntryEditorTest, PicturesInBothAppearances)
