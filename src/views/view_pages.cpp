@@ -32,6 +32,7 @@
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 #include "views/training/practice/practice_multi_day_sheet.h"
+#include "views/training/templates/set_templates_sheet.h"
 
 namespace qvl {
 
@@ -74,6 +75,7 @@ void installViewPages()
     PracticeGenerateSheet::install();
     PracticeClearRangeSheet::install();
     PracticeMultiDaySheet::install();
+    SetTemplatesSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
