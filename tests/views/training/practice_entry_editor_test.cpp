@@ -437,7 +437,8 @@ TEST_F(PracticeEntryEditorTest, PicturesInBothAppearances)
         PracticeEntryEditorSheet sheet(make(draft, false), 1.0);
         sheet.setPalette(scheme);
         sheet.show();
-        test::settle(100);
+        // Wrapped labels take their height over a few layout passes.
+        test::waitUntil([&] { return test::pictureProblems(sheet, &scheme).isEmpty(); }, 3000);
         test::checkScreenshot(sheet, QStringLiteral("practice/editor-") + (dark ? "dark" : "light"), &scheme);
     }
     applyAppearanceScheme(QStringLiteral("light"));

@@ -92,7 +92,9 @@ TEST_F(PracticeGenerateSheetTest, PicturesInBothAppearances)
         auto sheet = open();
         sheet->setPalette(scheme);
         sheet->generate();
-        test::settle(80);
+        // Wrapped set lines take their height over a few layout passes; a
+        // busy machine needs longer for them.
+        test::waitUntil([&] { return test::pictureProblems(*sheet, &scheme).isEmpty(); }, 3000);
         test::checkScreenshot(*sheet, QStringLiteral("practice/generate-") + (dark ? "dark" : "light"), &scheme);
     }
 }

@@ -77,9 +77,8 @@ TEST_F(SetTemplatesSheetTest, PicturesInBothAppearances)
         sheet.setPalette(scheme);
         sheet.show();
         sheet.model().addBlankTemplate();
-        sheet.editor();
         sheet.refresh();
-        test::settle(60);
+        test::waitUntil([&] { return test::pictureProblems(sheet, &scheme).isEmpty(); }, 3000);
         test::checkScreenshot(sheet, QStringLiteral("practice/templates-") + (dark ? "dark" : "light"), &scheme);
         store.undo();
     }
