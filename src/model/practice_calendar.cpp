@@ -109,4 +109,54 @@ void clearPracticeCalendarEntries(const QDateTime& from, const QDateTime& to, co
     });
 }
 
+bool PracticeTeamScope::matches(const PracticeCalendarEntry& entry) const
+{
+    switch (kind) {
+    case Kind::all:
+        return true;
+    case Kind::unassigned:
+        return !entry.teamID.has_value();
+    case Kind::team:
+        return entry.teamID == teamID;
+    }
+    return false;
+}
+
+std::optional<QUuid> PracticeTeamScope::teamIDIfTeam() const
+{
+    if (kind == Kind::team)
+        return teamID;
+    return std::nullopt;
+}
+
+PoolSetup practicePoolSetup(const TeamDatabase& db)
+{
+    const FacilitySetup setup = db.facilitySetup.value_or(FacilitySetup{});
+    PoolSetup pool;
+    pool.totalLanes = setup.totalLanes;
+    pool.laneAssignments = setup.laneAssignments;
+    pool.defaultSwimmerCount = setup.defaultSwimmerCount;
+    return pool;
+}
+
+std::vector<MainSetTemplate> customMainSetTemplates(const TeamDatabase& db)
+{
+    std::vector<MainSetTemplate> out;
+    out.reserve(size_t(db.setTemplates.size()));
+    for (const SetTemplateRecord& record : db.setTemplates)
+        out.push_back(MainSetTemplate::fromRecord(record));
+    return out;
+}
+
+QString practiceTeamName(const TeamDatabase& db, const std::optional<QUuid>& teamID)
+{
+    if (!teamID)
+        return {};
+    for (const Team& team : db.teams) {
+        if (team.id == *teamID)
+            return team.name.isEmpty() ? team.code : team.name;
+    }
+    return {};
+}
+
 } // namespace qvl

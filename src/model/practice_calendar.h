@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/facility_setup.h"
 #include "model/practice_calendar_entry.h"
+#include "model/set_template.h"
+#include "model/team_database.h"
 
 #include <QList>
 
@@ -38,5 +41,37 @@ void addPracticeCalendarEntries(const PracticeCalendarEntry& entry, const QList<
 // to that team; entries without a team then stay. The rest keep their order.
 void clearPracticeCalendarEntries(const QDateTime& from, const QDateTime& to, const std::optional<QUuid>& teamID,
                                   QList<PracticeCalendarEntry>& entries);
+
+// Whose practices a practice view covers: one team's, everyone's, or those
+// of no team. A team scope whose team was deleted still filters by its ID.
+struct PracticeTeamScope {
+    enum class Kind { all, unassigned, team };
+
+    Kind kind = Kind::all;
+    QUuid teamID; // only for `team`
+
+    static PracticeTeamScope all() { return {}; }
+    static PracticeTeamScope unassigned() { return {Kind::unassigned, {}}; }
+    static PracticeTeamScope team(const QUuid& id) { return {Kind::team, id}; }
+
+    bool operator==(const PracticeTeamScope&) const = default;
+
+    bool matches(const PracticeCalendarEntry& entry) const;
+    // The team of a team scope; none for the other two.
+    std::optional<QUuid> teamIDIfTeam() const;
+};
+
+// The pool a generated practice is planned for: the facility setup's lanes,
+// assignments (stored order) and swimmer count as stored, or 6 lanes of 24
+// swimmers without assignments when the database has no setup.
+PoolSetup practicePoolSetup(const TeamDatabase& db);
+
+// The coach's stored set templates as the generator takes them, in stored
+// order, none skipped.
+std::vector<MainSetTemplate> customMainSetTemplates(const TeamDatabase& db);
+
+// The name shown for a team and stored with its practices: its name, or its
+// code when the name is empty; "" without an ID or when no team has it.
+QString practiceTeamName(const TeamDatabase& db, const std::optional<QUuid>& teamID);
 
 } // namespace qvl

@@ -1,5 +1,6 @@
 #include "store/training_edits.h"
 
+#include "model/dates.h"
 #include "model/practice_calendar.h"
 #include "store/database_operations.h"
 
@@ -27,6 +28,43 @@ void duplicatePractices(TeamDatabase& db, const QList<PracticeCalendarEntry>& co
 {
     for (const PracticeCalendarEntry& copy : copies)
         upsertPracticeCalendarEntry(copy, db.practiceEntries);
+}
+
+void savePracticeEntry(TeamDatabase& db, const PracticeCalendarEntry& entry)
+{
+    upsertPracticeCalendarEntry(entry, db.practiceEntries);
+}
+
+void addPracticeCopies(TeamDatabase& db, const PracticeCalendarEntry& prototype, const QList<QDateTime>& days)
+{
+    if (days.isEmpty())
+        return;
+    addPracticeCalendarEntries(prototype, days, db.practiceEntries);
+}
+
+qsizetype clearPracticeSpan(TeamDatabase& db, const QDateTime& start, const QDateTime& end,
+                            const PracticeTeamScope& scope,
+                            const std::optional<PracticeCalendarEntry::Source>& source)
+{
+    const qsizetype before = db.practiceEntries.size();
+    if (!source && scope.kind != PracticeTeamScope::Kind::unassigned) {
+        // The calendar's own range removal covers a team or every team.
+        clearPracticeCalendarEntries(start, end, scope.teamIDIfTeam(), db.practiceEntries);
+        return before - db.practiceEntries.size();
+    }
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    QDate first = calendar.day(start);
+    QDate last = calendar.day(end);
+    if (!first.isValid() || !last.isValid())
+        return 0;
+    if (last < first)
+        std::swap(first, last);
+    db.practiceEntries.removeIf([&](const PracticeCalendarEntry& entry) {
+        const QDate day = calendar.day(entry.date);
+        return day.isValid() && day >= first && day <= last && scope.matches(entry)
+            && (!source || entry.source == *source);
+    });
+    return before - db.practiceEntries.size();
 }
 
 void removeSetTemplates(TeamDatabase& db, const QSet<QUuid>& ids)

@@ -6,6 +6,7 @@
 // for one record, plural for more); the lane edits have store operations of
 // their own.
 
+#include "model/practice_calendar.h"
 #include "model/team_database.h"
 
 #include <QSet>
@@ -25,6 +26,22 @@ void removePracticeEntries(TeamDatabase& db, const QSet<QUuid>& ids);
 // practice calendar (its date becomes the start of its day, the calendar is
 // kept in date order).
 void duplicatePractices(TeamDatabase& db, const QList<PracticeCalendarEntry>& copies);
+// "Add Practice", "Edit Practice" (the entry editor) and "Add Generated
+// Practice": the entry is stored into the calendar (its date becomes the
+// start of its day, `updatedAt` now; an entry of the same ID is replaced,
+// else it is appended; the calendar is kept in date order).
+void savePracticeEntry(TeamDatabase& db, const PracticeCalendarEntry& entry);
+// "Add Practices to N Days": a copy of `prototype` on each day, each with a
+// new ID, beside the entries already there.
+void addPracticeCopies(TeamDatabase& db, const PracticeCalendarEntry& prototype, const QList<QDateTime>& days);
+// "Clear Practices": removes the entries whose day lies between the days of
+// `start` and `end` (either order, both included), that the scope covers
+// and, when a source is given, that came from it. The rest keep their
+// order. Returns the number removed.
+qsizetype clearPracticeSpan(TeamDatabase& db, const QDateTime& start, const QDateTime& end,
+                            const PracticeTeamScope& scope,
+                            const std::optional<PracticeCalendarEntry::Source>& source);
+
 // "Delete Set Template(s)".
 void removeSetTemplates(TeamDatabase& db, const QSet<QUuid>& ids);
 // "Delete Practice Group(s)": the practices of a removed group stay on the

@@ -34,6 +34,12 @@
 #include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
+#include "views/training/practice/practice_clear_range_sheet.h"
+#include "views/training/practice/practice_entry_editor_sheet.h"
+#include "views/training/practice/practice_generate_sheet.h"
+#include "views/training/practice/practice_manager_view.h"
+#include "views/training/practice/practice_multi_day_sheet.h"
+#include "views/training/templates/set_templates_sheet.h"
 
 namespace qvl {
 
@@ -84,6 +90,16 @@ void installViewPages()
     setPageFactory(SidebarItem::ncaaStandards, [](const PageEnvironment& env) { return new NCAAStandardsView(env); });
     setPageFactory(SidebarItem::converterTool,
                    [](const PageEnvironment& env) { return new CourseConverterToolView(env); });
+    PracticeEntryEditorSheet::install();
+    PracticeGenerateSheet::install();
+    PracticeClearRangeSheet::install();
+    PracticeMultiDaySheet::install();
+    SetTemplatesSheet::install();
+    setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
+        return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
 }
 
 } // namespace qvl

@@ -3,6 +3,10 @@
 #include "analysis/practice/practice_text.h"
 
 #include "common/qstring_printer.h"
+#include "model/saturating_arithmetic.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,70 @@ TEST(PracticeTextYardsTest, CountTimesDistance)
     };
     for (const auto& [text, yards] : cases)
         EXPECT_EQ(practiceTextYards(QString::fromUtf8(text)), yards) << text;
+}
+
+// The plain regular-expression reading of the rule, which the fast scan
+// must agree with.
+qint64 regexYards(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\s*[xX×]\\s*(\\d+)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    qint64 total = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        bool okReps = false;
+        bool okDistance = false;
+        const QString reps = m.captured(1);
+        const QString distance = m.captured(2);
+        const auto ascii = [](const QString& digits) {
+            return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        if (!ascii(reps) || !ascii(distance) || reps.size() > 30 || distance.size() > 30)
+            continue;
+        const qint64 r = reps.toLongLong(&okReps);
+        const qint64 d = distance.toLongLong(&okDistance);
+        if (okReps && okDistance)
+            total = saturatingAdd(total, saturatingMultiply(r, d));
+    }
+    return total;
+}
+
+TEST(PracticeTextYardsTest, ScanAgreesWithThePatternOnMixedText)
+{
+    // Digits, spaces and signs of several scripts, including a digit and a
+    // space outside the Basic Multilingual Plane's reach of one code unit
+    // and characters that look like spaces but are not (NEL, U+180E).
+    const QStringList pieces = {
+        QStringLiteral("1"),      QStringLiteral("0"),      QStringLiteral("25"),     QStringLiteral("x"),
+        QStringLiteral("X"),      QStringLiteral("\u00D7"), QStringLiteral(" "),      QStringLiteral("\t"),
+        QStringLiteral("\n"),     QStringLiteral("\u00A0"), QStringLiteral("\u2028"), QStringLiteral("\u3000"),
+        QStringLiteral("\u0085"), QStringLiteral("\u180E"), QStringLiteral("\u0664"), QStringLiteral("\uFF15"),
+        QString::fromUcs4(U"\U0001D7D0"), QStringLiteral("a"), QStringLiteral("on"),   QStringLiteral("\u00D8"),
+        QStringLiteral("9999999999"),
+    };
+    QRandomGenerator random(20260304);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int length = int(random.bounded(1, 14));
+        for (int k = 0; k < length; ++k)
+            text += pieces.at(int(random.bounded(qint64(pieces.size()))));
+        ASSERT_EQ(practiceTextYards(text), regexYards(text)) << text.toStdString();
+    }
+}
+
+TEST(PracticeTextYardsTest, DisplayYardsPrefersTheTextOverTheStructuredPractice)
+{
+    PracticeCalendarEntry entry;
+    EXPECT_EQ(displayYards(entry), 0);
+    Practice practice;
+    practice.totalYards = 4200;
+    entry.structuredPractice = practice;
+    EXPECT_EQ(displayYards(entry), 4200);
+    entry.body = QStringLiteral("Main\n4\u00D7100 on 1:30");
+    EXPECT_EQ(displayYards(entry), 400);
+    entry.body = QStringLiteral("easy swim");
+    EXPECT_EQ(displayYards(entry), 4200);
 }
 
 TEST(NormalizeSingleSwimLineTest, OneRepetitionForSingleSwims)

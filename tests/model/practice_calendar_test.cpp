@@ -126,6 +126,143 @@ TEST(ClearPracticeCalendarEntriesTest, RangeAndTeam)
                                          QStringLiteral("after")}));
 }
 
+TEST(PracticePoolSetupTest, FacilitySetupOrDefaultPool)
+{
+    TeamDatabase db;
+    const PoolSetup fallback = practicePoolSetup(db);
+    EXPECT_EQ(fallback.totalLanes, 6);
+    EXPECT_EQ(fallback.defaultSwimmerCount, 24);
+    EXPECT_TRUE(fallback.laneAssignments.empty());
+
+    FacilitySetup setup;
+    setup.totalLanes = 8;
+    setup.defaultSwimmerCount = 30;
+    setup.facilityName = QStringLiteral("North Pool");
+    for (qint64 lane : {5, 2, 7}) {
+        LaneAssignment a;
+        a.laneNumber = lane;
+        setup.laneAssignments.push_back(a);
+    }
+    db.facilitySetup = setup;
+    const PoolSetup pool = practicePoolSetup(db);
+    EXPECT_EQ(pool.totalLanes, 8);
+    EXPECT_EQ(pool.defaultSwimmerCount, 30);
+    EXPECT_EQ(pool.laneAssignments, setup.laneAssignments); // stored order, not by lane
+}
+
+SetTemplateRecord setTemplate(const char* name, std::vector<std::pair<qint64, qint64>> lines, qint64 minYards,
+                              qint64 maxYards)
+{
+    SetTemplateRecord r;
+    r.name = QString::fromUtf8(name);
+    for (const auto& [reps, distance] : lines) {
+        SetLineRecord line;
+        line.reps = reps;
+        line.distance = distance;
+        r.lines.push_back(line);
+    }
+    r.minYards = minYards;
+    r.maxYards = maxYards;
+    return r;
+}
+
+TEST(CustomMainSetTemplatesTest, StoredOrderAndYardBounds)
+{
+    TeamDatabase db;
+    EXPECT_TRUE(customMainSetTemplates(db).empty());
+
+    struct Case {
+        SetTemplateRecord record;
+        qint64 min;
+        qint64 max;
+    };
+    const Case cases[] = {
+        {setTemplate("Zeta", {{4, 100}}, 0, 0), 200, 800},
+        {setTemplate("Alpha", {{2, 50}}, 0, 0), 100, 200},
+        {setTemplate("Mid", {}, 0, 0), 100, 100},
+        {setTemplate("Open low", {{10, 100}}, 0, 1500), 500, 1500},
+        {setTemplate("Crossed", {{10, 100}}, 2000, 1500), 2000, 2000},
+    };
+    for (const Case& c : cases)
+        db.setTemplates.append(c.record);
+    const std::vector<MainSetTemplate> templates = customMainSetTemplates(db);
+    ASSERT_EQ(templates.size(), std::size(cases));
+    for (size_t i = 0; i < templates.size(); ++i) {
+        SCOPED_TRACE(cases[i].record.name.toStdString());
+        EXPECT_EQ(templates[i].name, cases[i].record.name);
+        EXPECT_EQ(templates[i].recordID, cases[i].record.id);
+        EXPECT_EQ(templates[i].minYards, cases[i].min);
+        EXPECT_EQ(templates[i].maxYards, cases[i].max);
+    }
+}
+
+TEST(CustomMainSetTemplatesTest, FocusesZonesAndHugeSets)
+{
+    TeamDatabase db;
+    SetTemplateRecord unknown = setTemplate("Odd", {{4, 100}}, 0, 0);
+    unknown.focuses = {QStringLiteral("sprint"), QStringLiteral("Long")}; // case matters
+    unknown.zones = QStringList{QStringLiteral("EN-3"), QStringLiteral("EN-9")};
+    SetTemplateRecord noZones = unknown;
+    noZones.zones = QStringList{QStringLiteral("en-3")};
+    SetTemplateRecord emptyZones = unknown;
+    emptyZones.zones = QStringList{};
+    SetTemplateRecord absentZones = unknown;
+    absentZones.zones.reset();
+    // Reps and distance arrive from documents and sync unchecked: the
+    // totals stop at the end of the range instead of overflowing.
+    SetTemplateRecord huge = setTemplate("Huge", {{qint64(1) << 40, qint64(1) << 40}}, 0, 0);
+    huge.rounds = qint64(1) << 40;
+    db.setTemplates = {unknown, noZones, emptyZones, absentZones, huge};
+
+    const std::vector<MainSetTemplate> t = customMainSetTemplates(db);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[0].focuses, std::set<PracticeFocus>{PracticeFocus::auto_});
+    EXPECT_EQ(t[0].zones, std::optional<std::set<EnergyZone>>(std::set<EnergyZone>{EnergyZone::en3}));
+    EXPECT_FALSE(t[1].zones.has_value());
+    EXPECT_FALSE(t[2].zones.has_value());
+    EXPECT_FALSE(t[3].zones.has_value());
+    const qint64 max = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(t[4].base.totalYards(), max);
+    EXPECT_EQ(t[4].minYards, max / 2);
+    EXPECT_EQ(t[4].maxYards, max);
+}
+
+TEST(PracticeTeamNameTest, NameCodeOrEmpty)
+{
+    TeamDatabase db;
+    Team named;
+    named.code = QStringLiteral("AQ");
+    named.name = QStringLiteral("Aquatics");
+    Team codeOnly;
+    codeOnly.code = QStringLiteral("BB");
+    Team blankName;
+    blankName.code = QStringLiteral("CC");
+    blankName.name = QStringLiteral("  ");
+    db.teams = {named, codeOnly, blankName};
+    EXPECT_EQ(practiceTeamName(db, named.id), QStringLiteral("Aquatics"));
+    EXPECT_EQ(practiceTeamName(db, codeOnly.id), QStringLiteral("BB"));
+    EXPECT_EQ(practiceTeamName(db, blankName.id), QStringLiteral("  "));
+    EXPECT_EQ(practiceTeamName(db, std::nullopt), QString());
+    EXPECT_EQ(practiceTeamName(db, QUuid::createUuid()), QString());
+}
+
+TEST(PracticeTeamScopeTest, MatchesByTeam)
+{
+    const QUuid team = QUuid::createUuid();
+    PracticeCalendarEntry withTeam;
+    withTeam.teamID = team;
+    PracticeCalendarEntry otherTeam;
+    otherTeam.teamID = QUuid::createUuid();
+    const PracticeCalendarEntry noTeam;
+    EXPECT_TRUE(PracticeTeamScope::all().matches(withTeam));
+    EXPECT_TRUE(PracticeTeamScope::all().matches(noTeam));
+    EXPECT_FALSE(PracticeTeamScope::unassigned().matches(withTeam));
+    EXPECT_TRUE(PracticeTeamScope::unassigned().matches(noTeam));
+    EXPECT_TRUE(PracticeTeamScope::team(team).matches(withTeam));
+    EXPECT_FALSE(PracticeTeamScope::team(team).matches(otherTeam));
+    EXPECT_FALSE(PracticeTeamScope::team(team).matches(noTeam));
+}
+
 } // namespace
 } // namespace practice_calendar_test
 } // namespace qvl

@@ -338,6 +338,119 @@ TEST(TrainingEdits, DuplicatedPracticesGoIntoTheCalendarInDateOrder)
     EXPECT_GT(db.practiceEntries[3].updatedAt, longAgo());
 }
 
+TEST(TrainingEdits, SavingTheSameEntryTwiceKeepsOneCopy)
+{
+    const auto at = [](int day, int hour) { return QDateTime(QDate(2024, 3, day), QTime(hour, 0), Qt::LocalTime); };
+    PracticeCalendarEntry first;
+    first.date = at(5, 0);
+    PracticeCalendarEntry edited;
+    edited.date = at(5, 14);
+    edited.title = QStringLiteral("Before");
+    TeamDatabase db;
+    db.practiceEntries = {first};
+    savePracticeEntry(db, edited);
+    edited.title = QStringLiteral("After");
+    savePracticeEntry(db, edited);
+    ASSERT_EQ(db.practiceEntries.size(), 2);
+    EXPECT_EQ(idsOf(db.practiceEntries), (Ids{first.id, edited.id})); // equal days keep their order
+    EXPECT_EQ(db.practiceEntries[1].title, QStringLiteral("After"));
+    EXPECT_EQ(db.practiceEntries[1].date, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::LocalTime));
+
+    // Two generated practices are two entries, each with its own ID.
+    PracticeCalendarEntry generated;
+    generated.source = PracticeCalendarEntry::Source::generated;
+    savePracticeEntry(db, generated);
+    generated.id = QUuid::createUuid();
+    savePracticeEntry(db, generated);
+    EXPECT_EQ(db.practiceEntries.size(), 4);
+}
+
+TEST(TrainingEdits, CopiesGoBesideTheDaysEntries)
+{
+    const auto day = [](int d) { return QDateTime(QDate(2024, 3, d), QTime(0, 0), Qt::LocalTime); };
+    PracticeCalendarEntry existing;
+    existing.date = day(6);
+    TeamDatabase db;
+    db.practiceEntries = {existing};
+    PracticeCalendarEntry prototype;
+    prototype.title = QStringLiteral("Tuesday base");
+    prototype.body = QStringLiteral("10x100");
+    addPracticeCopies(db, prototype, {day(5), day(6), day(12)});
+    ASSERT_EQ(db.practiceEntries.size(), 4);
+    QSet<QUuid> ids;
+    for (const PracticeCalendarEntry& e : db.practiceEntries) {
+        ids.insert(e.id);
+        if (e.id != existing.id) {
+            EXPECT_EQ(e.title, prototype.title);
+            EXPECT_EQ(e.body, prototype.body);
+        }
+    }
+    EXPECT_EQ(ids.size(), 4);
+    EXPECT_FALSE(ids.contains(prototype.id));
+    EXPECT_EQ(db.practiceEntries[1].id, existing.id); // the copy on the 6th comes after it
+    addPracticeCopies(db, prototype, {});
+    EXPECT_EQ(db.practiceEntries.size(), 4);
+}
+
+TEST(TrainingEdits, ClearingASpanByScopeAndSource)
+{
+    using Source = PracticeCalendarEntry::Source;
+    const auto at = [](int d, int hour = 0) { return QDateTime(QDate(2024, 3, d), QTime(hour, 0), Qt::LocalTime); };
+    const QUuid team = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    struct Row {
+        int day;
+        int hour;
+        std::optional<QUuid> team;
+        Source source;
+    };
+    const Row rows[] = {
+        {9, 23, team, Source::manual},   // before the span
+        {10, 0, team, Source::season},   // first day
+        {10, 18, std::nullopt, Source::manual},
+        {15, 12, other, Source::season},
+        {20, 23, team, Source::generated}, // last day, late
+        {21, 0, std::nullopt, Source::season}, // after the span
+    };
+    QList<PracticeCalendarEntry> calendar;
+    for (const Row& r : rows) {
+        PracticeCalendarEntry e;
+        e.date = at(r.day, r.hour);
+        e.teamID = r.team;
+        e.source = r.source;
+        calendar.append(e);
+    }
+    struct Case {
+        PracticeTeamScope scope;
+        std::optional<Source> source;
+        std::vector<int> kept; // indexes into rows
+    };
+    const Case cases[] = {
+        {PracticeTeamScope::all(), std::nullopt, {0, 5}},
+        {PracticeTeamScope::team(team), std::nullopt, {0, 2, 3, 5}},
+        {PracticeTeamScope::unassigned(), std::nullopt, {0, 1, 3, 4, 5}},
+        {PracticeTeamScope::all(), Source::season, {0, 2, 4, 5}},
+        {PracticeTeamScope::team(team), Source::season, {0, 2, 3, 4, 5}},
+        {PracticeTeamScope::unassigned(), Source::season, {0, 1, 2, 3, 4, 5}},
+        {PracticeTeamScope::team(QUuid::createUuid()), std::nullopt, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        for (const bool swapped : {false, true}) {
+            TeamDatabase db;
+            db.practiceEntries = calendar;
+            const QDateTime from = at(10, 15);
+            const QDateTime to = at(20, 1);
+            const qsizetype removed =
+                swapped ? clearPracticeSpan(db, to, from, c.scope, c.source) : clearPracticeSpan(db, from, to, c.scope, c.source);
+            Ids expected;
+            for (int k : c.kept)
+                expected.push_back(calendar[k].id);
+            EXPECT_EQ(idsOf(db.practiceEntries), expected) << int(c.scope.kind) << (c.source ? 1 : 0) << swapped;
+            EXPECT_EQ(removed, qsizetype(std::size(rows) - c.kept.size()));
+        }
+    }
+}
+
 TEST(TrainingEdits, RemovalsByID)
 {
     TeamDatabase db;

@@ -60,6 +60,44 @@ std::optional<qint64> asciiInteger(QStringView digits)
 
 constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 
+// The code point at `i` and its length in code units (a lone surrogate
+// stands for itself).
+inline char32_t codePointAt(const QString& text, qsizetype i, qsizetype& length)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t c = units[i];
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1])) {
+        length = 2;
+        return QChar::surrogateToUcs4(c, units[i + 1]);
+    }
+    length = 1;
+    return c;
+}
+
+// "\d" and "\s" of a regular expression with Unicode properties: decimal
+// digits of any script; tab, line feed, vertical tab, form feed, carriage
+// return, the separators, and the two the engine also counts as space
+// (next line U+0085, Mongolian vowel separator U+180E).
+inline bool isPatternDigit(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return true;
+    return c >= 0x80 && QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+inline bool isPatternSpace(char32_t c)
+{
+    if (c == U' ' || (c >= 0x09 && c <= 0x0D))
+        return true;
+    if (c < 0x80)
+        return false;
+    if (c == 0x85 || c == 0x180E)
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Separator_Space || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
 } // namespace
 } // namespace practice_text
 
@@ -75,20 +113,64 @@ QString trimWhitespaceAndLineBreaks(const QString& text)
 
 qint64 practiceTextYards(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\s*[xX×]\\s*(\\d+)"), practice_text::kUnicode);
-    if (!pattern.isValid())
-        return 0;
+    // The calendar adds this up for every entry it shows, thousands per
+    // redraw, so the "(\d+)\s*[xX×]\s*(\d+)" search (Unicode digits and
+    // spaces, leftmost matches, each search resuming after the last match)
+    // is a hand-written scan rather than a regular expression.
+    using practice_text::codePointAt;
+    using practice_text::isPatternDigit;
+    using practice_text::isPatternSpace;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     qint64 total = 0;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const auto reps = practice_text::asciiInteger(m.capturedView(1));
-        const auto distance = practice_text::asciiInteger(m.capturedView(2));
-        if (!reps || !distance)
+    qsizetype i = 0;
+    qsizetype step = 0;
+    while (i < n) {
+        // Most of a practice is ASCII that cannot begin a match.
+        const char16_t unit = units[i];
+        if (unit < 0x80 && (unit < u'0' || unit > u'9')) {
+            ++i;
             continue;
-        total = saturatingAdd(total, saturatingMultiply(*reps, *distance));
+        }
+        if (!isPatternDigit(codePointAt(text, i, step))) {
+            i += step;
+            continue;
+        }
+        const qsizetype repsBegin = i;
+        while (i < n && isPatternDigit(codePointAt(text, i, step)))
+            i += step;
+        const qsizetype repsEnd = i;
+        qsizetype j = i;
+        while (j < n && isPatternSpace(codePointAt(text, j, step)))
+            j += step;
+        if (j >= n)
+            break;
+        const char32_t sign = codePointAt(text, j, step);
+        if (sign != U'x' && sign != U'X' && sign != U'\u00D7')
+            continue; // no match starts inside these digits either
+        j += step;
+        while (j < n && isPatternSpace(codePointAt(text, j, step)))
+            j += step;
+        const qsizetype distanceBegin = j;
+        while (j < n && isPatternDigit(codePointAt(text, j, step)))
+            j += step;
+        if (j == distanceBegin)
+            continue;
+        const auto reps = practice_text::asciiInteger(QStringView(text).mid(repsBegin, repsEnd - repsBegin));
+        const auto distance = practice_text::asciiInteger(QStringView(text).mid(distanceBegin, j - distanceBegin));
+        if (reps && distance)
+            total = saturatingAdd(total, saturatingMultiply(*reps, *distance));
+        i = j;
     }
     return total;
+}
+
+qint64 displayYards(const PracticeCalendarEntry& entry)
+{
+    const qint64 text = practiceTextYards(entry.body);
+    if (text >= 1)
+        return text;
+    return entry.structuredPractice ? entry.structuredPractice->totalYards : 0;
 }
 
 QString normalizeSingleSwimLine(const QString& line)

@@ -25,6 +25,11 @@ QString trimWhitespaceAndLineBreaks(const QString& text);
 // long to read, add nothing; the sum stops at the ends of the 64-bit range.
 qint64 practiceTextYards(const QString& text);
 
+// The yards every practice view shows and adds up for an entry: its text's
+// total when that is at least 1, else its structured practice's total, else
+// 0.
+qint64 displayYards(const PracticeCalendarEntry& entry);
+
 // "400 free" becomes "1×400 free": a line that starts with one swim of 25
 // yards or more, written without a count, gets the count 1. Other lines come
 // back unchanged.
