@@ -2,6 +2,7 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "views/attendance/attendance_hub_view.h"
 #include "views/database/database_view.h"
 #include "views/database/export_view.h"
 #include "views/database/import_meet_events_sheet.h"
@@ -65,6 +66,7 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    setPageFactory(SidebarItem::attendance, [](const PageEnvironment& env) { return new AttendanceHubView(env); });
 }
 
 } // namespace qvl
