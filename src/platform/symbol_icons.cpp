@@ -76,6 +76,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"calendar.badge.checkmark", "calendar.badge.checkmark"},
     SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},
     SymbolEntry{"trash", "trash"},
+    SymbolEntry{"pencil", "pencil"},
+    SymbolEntry{"eye.slash", "eye.slash"},
     SymbolEntry{"person.2.wave.2", "person.2.wave.2"},
     SymbolEntry{"exclamationmark.arrow.triangle.2.circlepath", "exclamationmark.arrow.triangle.2.circlepath"},
     SymbolEntry{"largecircle.fill.circle", "largecircle.fill.circle"},

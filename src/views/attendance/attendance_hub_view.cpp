@@ -12,6 +12,7 @@
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_calendar_pane.h"
+#include "views/attendance/attendance_codes_sheet.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -116,8 +117,7 @@ void AttendanceHubView::build()
     m_codes->setToolTip(localized(QStringLiteral("Edit attendance codes, point values and preferences")));
     m_codes->setFont(small);
     m_codes->setAutoDefault(false);
-    // The codes sheet is not part of this build yet.
-    m_codes->setEnabled(false);
+    connect(m_codes, &QPushButton::clicked, this, &AttendanceHubView::openCodesSheet);
     row->addWidget(m_codes);
     layout->addWidget(header);
     layout->addWidget(kit::divider(Qt::Horizontal, this));
@@ -127,6 +127,17 @@ void AttendanceHubView::build()
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area, 1);
     m_content = nullptr;
+}
+
+void AttendanceHubView::openCodesSheet()
+{
+    if (m_codesSheet)
+        return;
+    // Window-modal and not waited for: closing it leaves the tab and the
+    // team as they were.
+    m_codesSheet = new AttendanceCodesSheet(m_store, this);
+    m_codesSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_codesSheet->open();
 }
 
 QToolButton* AttendanceHubView::tabSegment(AttendanceHubTab tab) const

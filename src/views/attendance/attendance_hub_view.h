@@ -7,8 +7,10 @@
 // `AttendanceHubModel`; this widget lays it out and binds it. Showing the
 // page runs the one-time conversion of older attendance rows.
 
+#include "views/attendance/attendance_codes_sheet.h"
 #include "views/attendance/attendance_hub_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QButtonGroup;
@@ -41,6 +43,8 @@ public:
     DataWindowShowingLine* windowLine() const { return m_windowLine; }
     QWidget* content() const { return m_content; }
     AttendanceCalendarPane* calendarPane() const;
+    AttendanceCodesSheet* codesSheet() const { return m_codesSheet; }
+    void openCodesSheet();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +64,7 @@ private:
     QButtonGroup* m_tabs = nullptr;
     DataWindowShowingLine* m_windowLine = nullptr;
     QPushButton* m_codes = nullptr;
+    QPointer<AttendanceCodesSheet> m_codesSheet;
     QVBoxLayout* m_contentLayout = nullptr;
     QWidget* m_content = nullptr;
     // What the content was made for: rebuilt only when this changes.

@@ -14,6 +14,8 @@
 #include "ui/select_all_fields.h"
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_calendar_pane.h"
+#include "views/attendance/attendance_code_editor.h"
+#include "views/attendance/attendance_codes_sheet.h"
 #include "views/attendance/attendance_day_editor.h"
 #include "views/attendance/attendance_hub_view.h"
 #include "views/attendance/attendance_month_grid.h"
@@ -25,6 +27,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
+#include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndNoWayIntoUnbuiltPanes)
+TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndNoStatisticsYet)
 {
     db.teams.clear();
     load();
@@ -75,7 +79,17 @@ TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndNoWayIntoUnbuilt
     EXPECT_EQ(hub.teamPicker()->currentText(), QStringLiteral("No teams"));
     EXPECT_FALSE(hub.tabSegment(AttendanceHubTab::statistics)->isEnabled());
     EXPECT_TRUE(hub.tabSegment(AttendanceHubTab::calendar)->isChecked());
-    EXPECT_FALSE(hub.codesButton()->isEnabled());
+
+    // The codes sheet opens over the page and leaves it as it was.
+    hub.codesButton()->click();
+    test::processFor(50);
+    ASSERT_NE(hub.codesSheet(), nullptr);
+    EXPECT_TRUE(hub.codesSheet()->isVisible());
+    hub.codesSheet()->accept();
+    test::processFor(50);
+    EXPECT_EQ(hub.codesSheet(), nullptr);
+    EXPECT_NE(qobject_cast<EmptyState*>(hub.content()), nullptr);
+    EXPECT_EQ(hub.model().tab(), AttendanceHubTab::calendar);
 }
 
 TEST_F(AttendanceViewsTest, HubSwitchesTeamsInTheSamePane)
@@ -212,6 +226,67 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     EXPECT_FALSE(editor.showsSession());
 }
 
+TEST_F(AttendanceViewsTest, CodesSheetListsBarsAndEditorKeys)
+{
+    load();
+    AttendanceCodesSheet sheet(store);
+    sheet.setModalEditors(false);
+    sheet.setConfirm([](const QString&, const QString&, const QString&) { return true; });
+    sheet.show();
+    test::processFor(50);
+    QAbstractItemModel* items = sheet.list()->model();
+    ASSERT_EQ(items->rowCount(), 13) << "a section row and the twelve factory codes";
+    EXPECT_EQ(items->index(0, 0).data().toString(), QStringLiteral("Active Codes"));
+    EXPECT_EQ(items->index(1, 0).data().toString(), QStringLiteral("P"));
+    EXPECT_EQ(items->index(1, 3).data().toString(), QStringLiteral("1 pt"));
+    EXPECT_FALSE(sheet.barButton(QStringLiteral("editCode"))->isEnabled());
+    EXPECT_FALSE(sheet.barButton(QStringLiteral("deleteCodes"))->isEnabled());
+    EXPECT_TRUE(sheet.markAllPresentToggle()->isChecked());
+    EXPECT_TRUE(sheet.sessionSegment(AttendanceSession::am)->isChecked());
+
+    // Selecting rows in the list drives the bar; hiding moves the code.
+    sheet.list()->selectionModel()->select(items->index(2, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(sheet.barButton(QStringLiteral("hideCode"))->isEnabled());
+    sheet.barButton(QStringLiteral("hideCode"))->click();
+    test::processFor(50);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Hide Attendance Code"));
+    EXPECT_EQ(items->index(12, 0).data().toString(), QStringLiteral("Hidden Codes"));
+    EXPECT_EQ(items->index(13, 0).data().toString(), QStringLiteral("AE"));
+    EXPECT_TRUE(sheet.list()->selectionModel()->isRowSelected(13, QModelIndex())) << "selection follows the code";
+    EXPECT_EQ(sheet.barButton(QStringLiteral("hideCode"))->text(), QStringLiteral("Unhide"));
+
+    // The Add Code editor: Return does nothing while Save is disabled.
+    sheet.barButton(QStringLiteral("addCode"))->click();
+    test::processFor(50);
+    AttendanceCodeEditor* editor = sheet.openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->hideButton(), nullptr);
+    EXPECT_EQ(editor->deleteButton(), nullptr);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->pointsCaption()->text(), QStringLiteral("Shown as 1 pt"));
+    QTest::keyClick(editor->tokenField(), Qt::Key_Return);
+    test::processFor(20);
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor->tokenField(), QStringLiteral("ae"));
+    EXPECT_TRUE(editor->duplicateCaption()->isVisible());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->tokenField()->clear();
+    QTest::keyClicks(editor->tokenField(), QStringLiteral("R&R"));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    QTest::keyClick(editor->tokenField(), Qt::Key_Return);
+    test::processFor(50);
+    EXPECT_EQ(sheet.openEditor(), nullptr);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Attendance Code"));
+    EXPECT_EQ(store.db().attendanceCodes.last().code, QStringLiteral("R&R"));
+
+    // Preferences write explicit values.
+    sheet.sessionSegment(AttendanceSession::pm)->click();
+    sheet.markAllPresentToggle()->click();
+    EXPECT_EQ(store.db().preferences.attendanceDefaultSession, AttendanceSession::pm);
+    EXPECT_EQ(store.db().preferences.attendanceMarkAllPresent, false);
+}
+
 class AttendanceShots : public AttendanceViewsTest {
 protected:
     // A month with sessions and a 30-athlete day.
@@ -286,6 +361,49 @@ TEST_F(AttendanceShots, MonthWithSessionsAndAThirtyRowDay)
                                           std::pair{darkPalette(), QStringLiteral("dark")}})
         shootPane(palette, QStringLiteral("day-") + scheme, 1.0);
     shootPane(lightPalette(), QStringLiteral("day-zoom150"), 1.5);
+}
+
+TEST_F(AttendanceShots, CodesSheetWithHiddenCodesAndTheRenameEditor)
+{
+    load();
+    for (const auto& [palette, scheme] : {std::pair{lightPalette(), QStringLiteral("light")},
+                                          std::pair{darkPalette(), QStringLiteral("dark")}}) {
+        QApplication::setPalette(palette);
+        QWidget host;
+        host.resize(900, 800);
+        host.show();
+        if (scheme == QStringLiteral("dark")) {
+            ZoomEnvironment::setZoom(&host, 1.5);
+            ZoomEnvironment::notifyChanged(&host);
+        }
+        AttendanceCodesSheet sheet(store, &host);
+        sheet.setModalEditors(false);
+        sheet.setPalette(palette);
+        {
+            AttendanceCodesSheetModel& model = sheet.model();
+            for (const AttendanceCode& code : model.codes())
+                if (code.code == QStringLiteral("AE") || code.code == QStringLiteral("MED"))
+                    if (!code.isHidden)
+                        model.toggleHidden(code);
+        }
+        sheet.show();
+        test::settle(200);
+        test::checkScreenshot(sheet, QStringLiteral("attendance/codes-sheet-") + scheme, &palette);
+        AttendanceCode a = sheet.model().codes().first();
+        sheet.model().edit(a);
+        sheet.selectCodes({a.id});
+        QTest::keyClick(sheet.list(), Qt::Key_Return);
+        test::processFor(50);
+        AttendanceCodeEditor* editor = sheet.openEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setPalette(palette);
+        QTest::keyClicks(editor->tokenField(), QStringLiteral("R"));
+        test::settle(200);
+        EXPECT_TRUE(editor->renameCaption()->isVisible());
+        test::checkScreenshot(*editor, QStringLiteral("attendance/code-editor-") + scheme, &palette);
+        editor->reject();
+        test::processFor(20);
+    }
 }
 
 TEST_F(AttendanceShots, EmptyDayAndHubWithoutTeams)
