@@ -110,7 +110,9 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("attendance"), QStringLiteral("journal"),
                                       QStringLiteral("labels"), QStringLiteral("awardLabels"), QStringLiteral("importLog"),
                                       QStringLiteral("diveSheets"), QStringLiteral("divingResults"),
-                                      QStringLiteral("diveCatalog"), QStringLiteral("teamScores"),
+                                      QStringLiteral("diveCatalog"), QStringLiteral("attendanceSummary"),
+                                      QStringLiteral("attendanceDetail"), QStringLiteral("attendanceGrid"),
+                                      QStringLiteral("attendanceCodes"), QStringLiteral("teamScores"),
                                       QStringLiteral("runningScore"), QStringLiteral("bonusCheck"),
                                       QStringLiteral("meetAgeGroups"), QStringLiteral("zp.psychSheet"), QStringLiteral("zp.entrySummary"),
                                       QStringLiteral("zp.entriesHeatLane"), QStringLiteral("zp.entryTotals"),
@@ -126,7 +128,8 @@ TEST(ReportCatalog, WholeListInOrder)
                                       QStringLiteral("md.medalCount"), QStringLiteral("md.meetSummary"),
                                       QStringLiteral("md.standardsAtMeet"), QStringLiteral("practiceCalendar"),
                                       QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")}));
-    EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("attendanceSummary"))->isAvailable());
+    // Every row has its builder now.
+    EXPECT_EQ(available.size(), qsizetype(all.size()));
     EXPECT_FALSE(ReportCatalog::spec(QStringLiteral("noSuchReport")).has_value());
 }
 
@@ -221,6 +224,9 @@ TEST(ReportBuilders, EmptyDatabase)
         // What each builder says with nothing chosen, also where the page
         // would not start it.
         request.skipRunCheck = true;
+        // Without sessions the attendance reports cover today alone.
+        const QDateTime today(QDate(2025, 3, 5), QTime(12, 0));
+        request.now = today;
         const auto built = tools::buildCatalogReport(db, request);
         ASSERT_TRUE(std::holds_alternative<HTMLReport>(built));
         const HTMLReport& report = std::get<HTMLReport>(built);
@@ -237,7 +243,16 @@ TEST(ReportBuilders, EmptyDatabase)
             // The set reports say that no set is chosen.
             {QStringLiteral("standards"), QStringLiteral("No set selected")},
             {QStringLiteral("records"), QStringLiteral("No set selected")},
-            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")}};
+            {QStringLiteral("recordMatch"), QStringLiteral("No record set selected")},
+            {QStringLiteral("attendanceSummary"), mediumDateText(today) + QStringLiteral(" \u2013 ")
+                                                      + mediumDateText(today) + QStringLiteral(" \u00B7 AM + PM")},
+            {QStringLiteral("attendanceDetail"), QStringLiteral("Practices not earning full credit \u00B7 ")
+                                                     + mediumDateText(today) + QStringLiteral(" \u2013 ")
+                                                     + mediumDateText(today) + QStringLiteral(" \u00B7 AM + PM")},
+            {QStringLiteral("attendanceGrid"), mediumDateText(today) + QStringLiteral(" \u2013 ")
+                                                   + mediumDateText(today) + QStringLiteral(" \u00B7 AM + PM")},
+            // The factory codes stand in for a database without codes.
+            {QStringLiteral("attendanceCodes"), QStringLiteral("Factory defaults")}};
         static const QStringList ownSubtitles{QStringLiteral("teamScores"), QStringLiteral("runningScore"),
                                               QStringLiteral("bonusCheck"), QStringLiteral("meetAgeGroups")};
         static const QStringList allTeams{QStringLiteral("seasonPlan"), QStringLiteral("practiceGroups")};
@@ -255,8 +270,11 @@ TEST(ReportBuilders, EmptyDatabase)
             EXPECT_TRUE(report.subtitle.startsWith(QStringLiteral("Yards"))) << report.subtitle.toStdString();
         else
             EXPECT_EQ(report.subtitle, subtitle);
+        const size_t rowsWithoutData = spec.id == QStringLiteral("zp.seasonSummary") ? 1U
+                                       : spec.id == QStringLiteral("attendanceCodes") ? AttendanceCode::factoryDefaults().size()
+                                                                                      : 0U;
         for (const ReportCSVSection& section : report.csvSections)
-            EXPECT_EQ(section.rows.size(), spec.id == QStringLiteral("zp.seasonSummary") ? 1U : 0U);
+            EXPECT_EQ(section.rows.size(), rowsWithoutData);
     }
     const auto parts = [&db](const char* id) {
         tools::ReportRequest request;
@@ -310,9 +328,6 @@ TEST(ReportBuilders, ToolArguments)
         r.fields = {{QString::fromLatin1(field), QString::fromLatin1(value)}};
         EXPECT_TRUE(std::holds_alternative<QString>(tools::buildCatalogReport(db, r))) << field;
     }
-    r.reportID = QStringLiteral("attendanceSummary");
-    r.fields.clear();
-    EXPECT_EQ(std::get<QString>(tools::buildCatalogReport(db, r)), reportNotAvailableText());
 }
 
 // A swim at a meet that is gone counts nowhere; relay legs count whatever

@@ -132,8 +132,9 @@ int main(int argc, char** argv)
         printLine(stderr, error.title() + QLatin1Char(' ') + error.detail());
         return 1;
     }
-    auto built = request.seasonPlanName.isEmpty() ? buildCatalogReport(database, request)
-                                                  : buildSeasonPlanPrint(database, request);
+    auto built = !request.seasonPlanName.isEmpty()       ? buildSeasonPlanPrint(database, request)
+                 : !request.attendanceTeamCode.isEmpty() ? buildAthleteAttendancePrint(database, request)
+                                                         : buildCatalogReport(database, request);
     if (const QString* message = std::get_if<QString>(&built)) {
         printLine(stderr, *message);
         return 2;

@@ -6,6 +6,8 @@
 #include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
 #include "reports/catalog/report_run.h"
+#include "analysis/eligibility_engine.h"
+#include "reports/builders/attendance_reports.h"
 #include "reports/builders/training_reports.h"
 #include "store/database_store.h"
 
@@ -219,6 +221,7 @@ QString reportToolUsage()
         "usage: qvl-report --db FILE --report ID [--meet NAME] [--set field=value]... "
         "[--columns key=0|1,...] [--now DATE] (--html F | --csv F | --pdf F)\n"
         "       qvl-report --db FILE --season-plan NAME [--with-practices] (--html F | --csv F | --pdf F)\n"
+        "       qvl-report --db FILE --attendance-report TEAMCODE (--html F | --csv F | --pdf F)\n"
         "       qvl-report --list\n"
         "fields (the Reports page's settings): team (repeatable), gender, group, lowAge, highAge, course, since, "
         "until, includeInactive, includeRelays, includeSplits, includeExhibition, showConverted, athleteSort, "
@@ -249,6 +252,8 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
             request.reportID = value;
         } else if (option == QLatin1String("--season-plan")) {
             request.seasonPlanName = value;
+        } else if (option == QLatin1String("--attendance-report")) {
+            request.attendanceTeamCode = value;
         } else if (option == QLatin1String("--meet")) {
             request.meetName = value;
         } else if (option == QLatin1String("--set")) {
@@ -285,8 +290,10 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
     }
     if (request.list)
         return request;
-    if (request.databasePath.isEmpty() || request.reportID.isEmpty() == request.seasonPlanName.isEmpty())
-        return QStringLiteral("--db and one of --report or --season-plan are needed.");
+    const int subjects = int(!request.reportID.isEmpty()) + int(!request.seasonPlanName.isEmpty())
+        + int(!request.attendanceTeamCode.isEmpty());
+    if (request.databasePath.isEmpty() || subjects != 1)
+        return QStringLiteral("--db and one of --report, --season-plan or --attendance-report are needed.");
     const int outputs = int(!request.htmlPath.isEmpty()) + int(!request.csvPath.isEmpty())
         + int(!request.pdfPath.isEmpty());
     if (outputs != 1)
@@ -349,6 +356,23 @@ std::variant<HTMLReport, QString> buildSeasonPlanPrint(const TeamDatabase& datab
         if (plan.displayName() == request.seasonPlanName)
             return seasonPlanPrintReport(plan, database, request.withPractices);
     return QStringLiteral("No season plan \"%1\" in the database.").arg(request.seasonPlanName);
+}
+
+std::variant<HTMLReport, QString> buildAthleteAttendancePrint(const TeamDatabase& database,
+                                                              const ReportRequest& request)
+{
+    for (const Team& team : database.teams) {
+        if (team.code != request.attendanceTeamCode)
+            continue;
+        std::vector<QUuid> athleteIDs;
+        for (const Athlete& athlete : EligibilityEngine::rosterAthletes(database.athletes, team.id, false, {}))
+            athleteIDs.push_back(athlete.id);
+        const auto span = AttendanceEngine::sessionDateSpan(team.id, database);
+        const QDateTime today = sharedGregorianCalendar().startOfDay(reportClockNow());
+        return athleteAttendanceReport(team.id, athleteIDs, span ? span->first : today, span ? span->second : today,
+                                       std::nullopt, database);
+    }
+    return QStringLiteral("No team \"%1\" in the database.").arg(request.attendanceTeamCode);
 }
 
 std::variant<HTMLReport, QString> buildCatalogReport(const TeamDatabase& database, const ReportRequest& request)

@@ -38,6 +38,10 @@ struct ReportRequest {
     // planned practice.
     QString seasonPlanName;
     bool withPractices = false;
+    // --attendance-report CODE: the attendance pages' athlete report for
+    // every active athlete of the team of that code, over the team's
+    // sessions.
+    QString attendanceTeamCode;
     // Builds even a report the page's Run button would not start (a needed
     // meet, record set or standard set missing): for tests of what the
     // builder says then. No option sets it.
@@ -73,6 +77,11 @@ std::variant<ReportRun, QString> reportRunFor(const TeamDatabase& database, cons
 // The season planner's print of the plan the request names, or the message
 // for a name no saved plan has.
 std::variant<HTMLReport, QString> buildSeasonPlanPrint(const TeamDatabase& database, const ReportRequest& request);
+
+// The athlete attendance report the request names, or the message for a
+// team code no team has.
+std::variant<HTMLReport, QString> buildAthleteAttendancePrint(const TeamDatabase& database,
+                                                              const ReportRequest& request);
 
 // The built report, or the message for the refusals above and, unless
 // `skipRunCheck`, for a report the page would not run. The report clock is pinned to `now` while it is built.

@@ -60,6 +60,25 @@ QString AttendanceWeek::label() const
         + locale.toString(calendar.day(end), QStringLiteral("MMM d, yyyy"));
 }
 
+void sortAttendanceSessions(QList<AttendanceSessionEntry>& sessions)
+{
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
+                         if (a.date != b.date)
+                             return a.date < b.date;
+                         return a.session == AttendanceSession::am && b.session == AttendanceSession::pm;
+                     });
+}
+
+void sortAttendanceStatsByName(std::vector<AttendanceStats>& rows)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const AttendanceStats& a, const AttendanceStats& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
 namespace AttendanceEngine {
 
 bool codeFilterAccepts(const QString& token, const std::optional<QSet<QString>>& filter)
@@ -114,11 +133,7 @@ QList<AttendanceSessionEntry> periodSessions(const QUuid& teamID, const QDateTim
         if (day.isValid() && day >= low && day <= high)
             found.append(session);
     }
-    std::stable_sort(found.begin(), found.end(), [](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        return a.session == AttendanceSession::am && b.session == AttendanceSession::pm;
-    });
+    sortAttendanceSessions(found);
     return found;
 }
 
@@ -136,12 +151,7 @@ AttendanceTeamSummary teamSummary(const QUuid& teamID, const QDateTime& from, co
             continue;
         summary.rows.push_back(athleteStats(athlete, chosen, codes, filter));
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(summary.rows.begin(), summary.rows.end(),
-                     [&collator](const AttendanceStats& a, const AttendanceStats& b) {
-                         return collator.compare(a.name, b.name) < 0;
-                     });
+    sortAttendanceStatsByName(summary.rows);
 
     const GregorianCalendar& calendar = sharedGregorianCalendar();
     QDateTime low = calendar.startOfDay(from);

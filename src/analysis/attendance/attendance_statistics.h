@@ -80,6 +80,13 @@ struct AttendanceAveragePoint {
     bool operator==(const AttendanceAveragePoint&) const = default;
 };
 
+// Sessions by date, AM before PM on the same date; sessions of one date and
+// slot keep their order.
+void sortAttendanceSessions(QList<AttendanceSessionEntry>& sessions);
+// Statistics rows by name in the user's locale, ignoring case; equal names
+// keep their order.
+void sortAttendanceStatsByName(std::vector<AttendanceStats>& rows);
+
 namespace AttendanceEngine {
 
 // No filter or an empty one lets every token through; otherwise a member

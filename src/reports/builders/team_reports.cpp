@@ -4,12 +4,16 @@
 
 #include "analysis/personal_bests.h"
 #include "model/dates.h"
+#include "model/saturating_arithmetic.h"
 #include "model/text_fields.h"
 #include "reports/catalog/report_catalog.h"
+#include "store/attendance_engine.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <set>
 
 namespace qvl {
 
@@ -111,6 +115,18 @@ HTMLReport ReportCatalog::splashesReport(const ReportContext& context)
 HTMLReport ReportCatalog::attendanceReport(const ReportContext& context)
 {
     HTMLReport report = startReport(context, QStringLiteral("Practice Attendance"));
+    // Attendance is kept per practice session; only a database without teams
+    // still holds daily rows, which the store could not move into sessions.
+    // Both count: a practice is a day and slot with a session of any team
+    // (of the chosen team when there is one), or a day of daily rows.
+    QList<AttendanceSessionEntry> sessions;
+    std::set<std::pair<QDateTime, AttendanceSession>> slots;
+    for (const AttendanceSessionEntry& session : context.db.attendanceSessions) {
+        if (!inReportWindow(session.date, context) || (context.teamID && session.teamID != *context.teamID))
+            continue;
+        sessions.append(session);
+        slots.insert({sharedGregorianCalendar().startOfDay(session.date), session.session});
+    }
     QList<AttendanceRecord> records;
     QSet<QDateTime> days;
     for (const AttendanceRecord& record : context.db.attendance) {
@@ -119,22 +135,36 @@ HTMLReport ReportCatalog::attendanceReport(const ReportContext& context)
         records.append(record);
         days.insert(sharedGregorianCalendar().startOfDay(record.date));
     }
-    const qint64 practices = days.size();
+    const qint64 practices = qint64(slots.size()) + days.size();
+    const QHash<QString, AttendanceCode> codes = AttendanceEngine::codesByToken(context.db);
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : context.athletes()) {
-        qint64 present = 0, total = 0, yardage = 0;
+        qint64 present = 0, absent = 0, yardage = 0;
+        for (const AttendanceSessionEntry& session : sessions) {
+            // The athlete's first mark of a session is the one that counts.
+            const auto mark = std::find_if(session.records.cbegin(), session.records.cend(),
+                                           [&](const AttendanceMark& m) { return m.athleteID == athlete.id; });
+            if (mark == session.records.cend())
+                continue;
+            // A token of no code counts as present, as the session tally has it.
+            const auto code = codes.constFind(mark->codeToken.toLower());
+            if (code != codes.constEnd() && code->countsAsAbsence)
+                ++absent;
+            else
+                ++present;
+            yardage = saturatingAdd(yardage, mark->yardage.value_or(0));
+        }
         for (const AttendanceRecord& record : records) {
             if (record.athleteID != athlete.id)
                 continue;
-            ++total;
-            present += record.present;
-            yardage += record.yardage;
+            ++(record.present ? present : absent);
+            yardage = saturatingAdd(yardage, record.yardage);
         }
         // Rounded as C's "%.0f" rounds: 1 of 8 is "12%".
         const QString percent =
             practices == 0 ? QString()
                            : fixedNumberText(double(present) / double(practices) * 100.0, 0) + QLatin1Char('%');
-        rows.push_back({athlete.displayName(), QString::number(present), QString::number(total - present), percent,
+        rows.push_back({athlete.displayName(), QString::number(present), QString::number(absent), percent,
                         QString::number(yardage)});
     }
     const QString percentHeader = QStringLiteral("% of ") + QString::number(practices) + QStringLiteral(" practices");

@@ -1,5 +1,6 @@
 #include "reports/catalog/report_catalog.h"
 
+#include "reports/builders/attendance_reports.h"
 #include "reports/builders/diving_reports.h"
 #include "reports/builders/performance_reports.h"
 #include "reports/builders/meet_entry_reports.h"
@@ -122,14 +123,15 @@ const Row kExtraRows[] = {
      &diveCatalogReport},
     {"attendanceSummary", "Attendance Summary", "Team", need::dates,
      "Session-based attendance per athlete: practices held, points attended, percentage, absences and tardies.",
-     nullptr},
+     &attendanceSummaryReport},
     {"attendanceDetail", "Attendance Detail", "Team", need::dates,
      "Per athlete, every practice that did not earn a full point (absences, partial and tardy codes) with notes.",
-     nullptr},
+     &attendanceDetailReport},
     {"attendanceGrid", "Attendance Grid", "Team", need::dates,
-     "Athletes \u00D7 practice sessions grid of attendance codes (landscape).", nullptr},
+     "Athletes \u00D7 practice sessions grid of attendance codes (landscape).", &attendanceGridReport},
     {"attendanceCodes", "Attendance Codes", "Team", need::none,
-     "The attendance codes with their point values and report behaviour.", nullptr},
+     "The attendance codes with their point values and report behaviour.",
+     static_cast<HTMLReport (*)(const ReportContext&)>(&attendanceCodesReport)},
     {"teamScores", "Team Scores", "Results", need::meet,
      "Team totals for a scored meet with women / men splits and firsts.", &teamScoresReport},
     {"runningScore", "Running Score by Event", "Results", need::meet,

@@ -341,6 +341,54 @@ TEST(ReportsPageRun, PracticeCalendarRunsWithThePageDates)
     EXPECT_FALSE(body.contains(QStringLiteral("April")));
 }
 
+// The four attendance rows run from the page on a team's sessions, with the
+// page's dates, and none says it is not available.
+TEST(ReportsPageRun, AttendanceReportsRunWithThePageDates)
+{
+    test::ReportsPageFixture page;
+    TeamDatabase db;
+    Team lions = team(QStringLiteral("LION"));
+    lions.name = QStringLiteral("Lions");
+    db.teams = {lions};
+    Athlete ada;
+    ada.lastName = QStringLiteral("Lane");
+    ada.firstName = QStringLiteral("Ada");
+    ada.teamID = lions.id;
+    db.athletes = {ada};
+    const auto session = [&](const QDateTime& date, const char* token) {
+        AttendanceSessionEntry s;
+        s.date = date;
+        s.teamID = lions.id;
+        AttendanceMark mark;
+        mark.athleteID = ada.id;
+        mark.codeToken = QString::fromLatin1(token);
+        s.records = {mark};
+        return s;
+    };
+    db.attendanceSessions = {session(at(2025, 3, 3, 0), "P"), session(at(2025, 3, 5, 0), "AU"),
+                             session(at(2025, 4, 1, 0), "AE")};
+    page.store.setDatabaseForTest(db);
+    const auto model = page.makeModel();
+    model->prepareOnAppear();
+    model->setSince(at(2025, 3, 1, 17));
+    model->setUntil(at(2025, 3, 31, 8));
+    for (const char* id : {"attendanceSummary", "attendanceDetail", "attendanceGrid", "attendanceCodes"}) {
+        SCOPED_TRACE(id);
+        const ReportSpec spec = catalogSpec(id);
+        ASSERT_TRUE(spec.isAvailable());
+        EXPECT_TRUE(model->canRun(spec));
+        model->runReport(spec);
+        ASSERT_FALSE(page.openedBodies.isEmpty());
+        EXPECT_FALSE(page.openedBodies.last().contains(reportNotAvailableText()));
+    }
+    EXPECT_EQ(page.openedTitles, (QStringList{QStringLiteral("Attendance Summary"), QStringLiteral("Attendance Detail"),
+                                              QStringLiteral("Attendance Grid"), QStringLiteral("Attendance Codes")}));
+    // March only: one of two practices, the April absence left out.
+    EXPECT_TRUE(page.openedBodies.at(0).contains(QStringLiteral("<td class=\"ar\">50%</td>")));
+    EXPECT_TRUE(page.openedBodies.at(2).contains(QStringLiteral("<th class=\"ac\">3/5 AM</th>")));
+    EXPECT_FALSE(page.openedBodies.at(2).contains(QStringLiteral("4/1 AM")));
+}
+
 // ----- summary, sections, Clear Filters ----------------------------------------------
 
 TEST(ReportsPageDetail, FilterSummary)

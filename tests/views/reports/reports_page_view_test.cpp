@@ -105,10 +105,10 @@ TEST_F(ReportsPageView, Pictures)
         view->model().setSelectedID(QStringLiteral("attendanceSummary"));
         test::settle(150);
         EXPECT_FALSE(view->showsPlaceholder());
-        // Its builder is not written yet: header, the sentence, no run.
-        EXPECT_FALSE(view->runButton()->isEnabled());
-        EXPECT_FALSE(view->panel()->isVisibleTo(view.get()));
-        test::checkScreenshot(*view, QStringLiteral("reportspage/unavailable-") + QString::fromLatin1(name),
+        // The attendance summary takes only its dates and swimmers, and runs.
+        EXPECT_TRUE(view->runButton()->isEnabled());
+        EXPECT_TRUE(view->panel()->isVisibleTo(view.get()));
+        test::checkScreenshot(*view, QStringLiteral("reportspage/attendance-summary-") + QString::fromLatin1(name),
                               &palette);
 
         view->model().setSelectedID(QStringLiteral("zp.psychSheet"));
