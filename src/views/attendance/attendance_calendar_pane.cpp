@@ -29,7 +29,7 @@ namespace qvl {
 namespace attendance_calendar_pane {
 namespace {
 
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
+QLabel* paneLabel(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -156,7 +156,7 @@ void AttendanceCalendarPane::build()
         m_model.shiftMonth(-1);
         refresh();
     });
-    m_monthTitle = plainLabel(QString(), kit::font(kit::title3Size, zoom, QFont::DemiBold), calendar);
+    m_monthTitle = paneLabel(QString(), kit::font(kit::title3Size, zoom, QFont::DemiBold), calendar);
     m_monthTitle->setObjectName(QStringLiteral("monthTitle"));
     m_monthTitle->setMinimumWidth(px(160));
     m_monthTitle->setAlignment(Qt::AlignCenter);
@@ -207,7 +207,7 @@ void AttendanceCalendarPane::build()
         auto* entry = new QHBoxLayout;
         entry->setSpacing(px(4));
         entry->addWidget(legendMark(item.dot, item.opacity, zoom, card));
-        QLabel* text = plainLabel(item.text, legendFont, card);
+        QLabel* text = paneLabel(item.text, legendFont, card);
         kit::setTextColor(text, kit::secondaryText(palette()));
         entry->addWidget(text);
         legend->addLayout(entry);
@@ -258,9 +258,9 @@ void AttendanceCalendarPane::build()
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(px(2));
-    m_dayTitle = plainLabel(QString(), kit::font(kit::headlineSize, zoom, QFont::Bold), header);
+    m_dayTitle = paneLabel(QString(), kit::font(kit::headlineSize, zoom, QFont::Bold), header);
     m_dayTitle->setObjectName(QStringLiteral("dayTitle"));
-    m_daySummary = plainLabel(QString(), caption, header);
+    m_daySummary = paneLabel(QString(), caption, header);
     m_daySummary->setObjectName(QStringLiteral("daySummary"));
     kit::setTextColor(m_daySummary, kit::secondaryText(palette()));
     titles->addWidget(m_dayTitle);
@@ -298,7 +298,7 @@ void AttendanceCalendarPane::build()
     m_segments = new QButtonGroup(this);
     m_segments->setExclusive(true);
     headerColumn->addWidget(m_segmentBox);
-    m_note = plainLabel(QString(), caption, header);
+    m_note = paneLabel(QString(), caption, header);
     m_note->setObjectName(QStringLiteral("dayNote"));
     kit::setTextColor(m_note, brandSuccess().resolved(this));
     headerColumn->addWidget(m_note);

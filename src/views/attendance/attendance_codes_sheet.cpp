@@ -1,6 +1,7 @@
 #include "views/attendance/attendance_codes_sheet.h"
 
 #include "model/localization.h"
+#include "reports/builders/attendance_reports.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
 #include "ui/coalesced_call.h"
@@ -10,6 +11,7 @@
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_code_editor.h"
+#include "views/attendance/attendance_report_opener.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,7 +33,7 @@ namespace qvl {
 namespace attendance_codes_sheet {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kCodeIdRole = Qt::UserRole + 1;
 constexpr int kBuiltInRole = Qt::UserRole + 2;
 
 // The description column: the description, then a small "built-in"
@@ -253,6 +255,17 @@ AttendanceCodesSheet::AttendanceCodesSheet(DatabaseStore& store, QWidget* parent
     column->addWidget(preferences);
 
     auto* footer = new QHBoxLayout;
+    if (attendanceReportOpener()) {
+        auto* print = new QPushButton(localized(QStringLiteral("Print Codes")), this);
+        print->setObjectName(QStringLiteral("printCodes"));
+        print->setAutoDefault(false);
+        // A window of its own; the sheet stays open.
+        connect(print, &QPushButton::clicked, this, [this] {
+            if (const AttendanceReportOpener& opener = attendanceReportOpener())
+                opener(attendanceCodesReport(m_store.db()), m_store.db());
+        });
+        footer->addWidget(print);
+    }
     footer->addStretch(1);
     auto* done = new QPushButton(localized(QStringLiteral("Done")), this);
     done->setObjectName(QStringLiteral("doneButton"));
@@ -325,7 +338,7 @@ void AttendanceCodesSheet::refresh()
             points->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             QList<QStandardItem*> row{token, label, flags, points};
             for (QStandardItem* item : row) {
-                item->setData(code.id, kIdRole);
+                item->setData(code.id, kCodeIdRole);
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
             m_items->appendRow(row);
@@ -354,7 +367,7 @@ void AttendanceCodesSheet::syncSelectionFromList()
         return;
     QSet<QUuid> ids;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        if (const QVariant id = index.data(kIdRole); id.isValid())
+        if (const QVariant id = index.data(kCodeIdRole); id.isValid())
             ids.insert(id.toUuid());
     m_model.setSelection(ids);
     m_edit->setEnabled(m_model.canEditOrHide());
@@ -372,7 +385,7 @@ void AttendanceCodesSheet::selectCodes(const QSet<QUuid>& ids)
 
 QSet<QUuid> AttendanceCodesSheet::targetsAt(const QPoint& pos) const
 {
-    const QVariant id = m_list->indexAt(pos).data(kIdRole);
+    const QVariant id = m_list->indexAt(pos).data(kCodeIdRole);
     if (!id.isValid())
         return {};
     // A row of the selection acts for the whole selection; another row for

@@ -13,6 +13,7 @@
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_calendar_pane.h"
 #include "views/attendance/attendance_codes_sheet.h"
+#include "views/attendance/attendance_statistics_pane.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -98,9 +99,6 @@ void AttendanceHubView::build()
         m_tabs->addButton(segment, int(tab));
         tabRow->addWidget(segment);
     }
-    // The statistics pane is not part of this build yet: its segment stays
-    // off rather than leading to a stand-in.
-    m_tabs->button(int(AttendanceHubTab::statistics))->setEnabled(false);
     connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) {
         m_model.setTab(AttendanceHubTab(id));
         refresh();
@@ -148,6 +146,11 @@ QToolButton* AttendanceHubView::tabSegment(AttendanceHubTab tab) const
 AttendanceCalendarPane* AttendanceHubView::calendarPane() const
 {
     return qobject_cast<AttendanceCalendarPane*>(m_content);
+}
+
+AttendanceStatisticsPane* AttendanceHubView::statisticsPane() const
+{
+    return qobject_cast<AttendanceStatisticsPane*>(m_content);
 }
 
 void AttendanceHubView::showEvent(QShowEvent* event)
@@ -208,17 +211,24 @@ void AttendanceHubView::showContent()
         return;
     }
     const QUuid team = *m_model.teamID();
-    if (auto* pane = calendarPane(); pane && m_contentTab == m_model.tab()) {
+    if (m_content && m_contentTeam && m_contentTab == m_model.tab()) {
+        // The same pane takes the new team; what it keeps is its own choice.
         if (m_contentTeam != team) {
             m_contentTeam = team;
-            pane->setTeamID(team);
+            if (auto* calendar = calendarPane())
+                calendar->setTeamID(team);
+            else if (auto* statistics = statisticsPane())
+                statistics->setTeamID(team);
         }
         return;
     }
     if (m_content)
         m_content->deleteLater();
-    // A new pane starts on the current month with today selected.
-    auto* pane = new AttendanceCalendarPane(m_store, team, this);
+    // A new pane starts afresh: the calendar on the current month with
+    // today selected, the statistics with its period taken again.
+    QWidget* pane = m_model.tab() == AttendanceHubTab::statistics
+        ? static_cast<QWidget*>(new AttendanceStatisticsPane(m_store, m_dataWindow, team, this))
+        : static_cast<QWidget*>(new AttendanceCalendarPane(m_store, team, this));
     m_content = pane;
     m_contentTeam = team;
     m_contentTab = m_model.tab();

@@ -3,7 +3,7 @@
 // The Attendance page: a header with the team picker, the Calendar and
 // Statistics segments, the data-window line with how many of the team's
 // sessions it covers and the "Attendance Codes" button; below it the team's
-// calendar, or an empty state while no team is chosen. The logic lives in
+// calendar or statistics, or an empty state while no team is chosen. The logic lives in
 // `AttendanceHubModel`; this widget lays it out and binds it. Showing the
 // page runs the one-time conversion of older attendance rows.
 
@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace qvl {
 
 class AttendanceCalendarPane;
+class AttendanceStatisticsPane;
 class CoalescedCall;
 class DataWindowShowingLine;
 struct PageEnvironment;
@@ -43,6 +44,7 @@ public:
     DataWindowShowingLine* windowLine() const { return m_windowLine; }
     QWidget* content() const { return m_content; }
     AttendanceCalendarPane* calendarPane() const;
+    AttendanceStatisticsPane* statisticsPane() const;
     AttendanceCodesSheet* codesSheet() const { return m_codesSheet; }
     void openCodesSheet();
 

@@ -19,6 +19,10 @@
 #include "views/attendance/attendance_day_editor.h"
 #include "views/attendance/attendance_hub_view.h"
 #include "views/attendance/attendance_month_grid.h"
+#include "views/attendance/attendance_report_opener.h"
+#include "views/attendance/attendance_statistics_pane.h"
+#include "reports/output/html_report.h"
+#include "app/scripted_presenter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
@@ -66,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndNoStatisticsYet)
+TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndOpensTheCodesSheet)
 {
     db.teams.clear();
     load();
@@ -77,7 +82,6 @@ TEST_F(AttendanceViewsTest, HubWithoutTeamsShowsTheEmptyStateAndNoStatisticsYet)
     EXPECT_NE(qobject_cast<EmptyState*>(hub.content()), nullptr);
     EXPECT_EQ(hub.teamPicker()->count(), 1);
     EXPECT_EQ(hub.teamPicker()->currentText(), QStringLiteral("No teams"));
-    EXPECT_FALSE(hub.tabSegment(AttendanceHubTab::statistics)->isEnabled());
     EXPECT_TRUE(hub.tabSegment(AttendanceHubTab::calendar)->isChecked());
 
     // The codes sheet opens over the page and leaves it as it was.
@@ -110,6 +114,75 @@ TEST_F(AttendanceViewsTest, HubSwitchesTeamsInTheSamePane)
     EXPECT_EQ(hub.calendarPane(), pane);
     EXPECT_EQ(pane->model().teamID(), bears.id);
     EXPECT_FALSE(nav.teamID()) << "the page writes nothing to the navigation state";
+
+    // Statistics replaces the calendar; a team change keeps that pane.
+    hub.tabSegment(AttendanceHubTab::statistics)->click();
+    test::processFor(50);
+    AttendanceStatisticsPane* statistics = hub.statisticsPane();
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_EQ(statistics->model().teamID(), bears.id);
+    hub.teamPicker()->setCurrentIndex(0);
+    Q_EMIT hub.teamPicker()->activated(0);
+    test::processFor(50);
+    EXPECT_EQ(hub.statisticsPane(), statistics);
+    EXPECT_EQ(statistics->model().teamID(), aquatics.id);
+    hub.tabSegment(AttendanceHubTab::calendar)->click();
+    test::processFor(50);
+    ASSERT_NE(hub.calendarPane(), nullptr);
+    EXPECT_NE(hub.calendarPane(), pane) << "a new calendar, on the current month";
+}
+
+TEST_F(AttendanceViewsTest, StatisticsTableSelectionDetailExportsAndReports)
+{
+    std::vector<QString> opened;
+    setAttendanceReportOpener([&](const HTMLReport& report, const TeamDatabase&) { opened.push_back(report.title); });
+    for (int d : {3, 4})
+        db.attendanceSessions.append(session(test::attendanceDay(2025, 3, d), AttendanceSession::am,
+                                             {{smith.id, QStringLiteral("P1/2")}, {adams.id, QStringLiteral("P")}}));
+    load();
+    test::ScriptedPresenter presenter;
+    presenter.saveAnswer = dir.filePath(QStringLiteral("stats.csv"));
+    store.setPresenter(&presenter);
+    {
+        AttendanceStatisticsPane pane(store, *dataWindow, aquatics.id, nullptr, [this] { return now; });
+        pane.resize(1100, 600);
+        pane.show();
+        test::processFor(50);
+        EXPECT_EQ(pane.model().start(), QDateTime(QDate(2025, 3, 3), QTime(0, 0))) << "from the team's sessions";
+        ASSERT_EQ(pane.table()->model()->rowCount(), 3);
+        EXPECT_NE(pane.detail()->findChild<EmptyState*>(), nullptr);
+        EXPECT_EQ(pane.captionLabel()->text(), QStringLiteral("2 sessions held · 3 athletes · attendance 75% · 0 absences · 0 tardies"));
+
+        int smithRow = -1;
+        for (int r = 0; r < pane.table()->model()->rowCount(); ++r)
+            if (pane.table()->model()->index(r, 0).data().toString() == QStringLiteral("Smith, Sam"))
+                smithRow = r;
+        ASSERT_GE(smithRow, 0);
+        pane.table()->selectRow(smithRow);
+        test::processFor(50);
+        EXPECT_EQ(pane.model().selection(), QSet<QUuid>{smith.id});
+        QWidget* detail = pane.detail()->findChild<QWidget*>(QStringLiteral("athleteDetail"));
+        ASSERT_NE(detail, nullptr);
+        QStringList texts;
+        for (QLabel* label : detail->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Practice Membership 2 · Practice Attended 1 (50%)")));
+
+        pane.exportButton(QStringLiteral("exportCSV"))->click();
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Attendance exported"));
+        pane.exportButton(QStringLiteral("summaryReport"))->click();
+        pane.exportButton(QStringLiteral("summaryReport"))->click();
+        pane.exportButton(QStringLiteral("athleteReport"))->click();
+        pane.exportButton(QStringLiteral("detailReport"))->click();
+        EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("Attendance Summary"),
+                                                QStringLiteral("Attendance Summary"),
+                                                QStringLiteral("Attendance Report"),
+                                                QStringLiteral("Attendance Detail")}));
+    }
+    setAttendanceReportOpener({});
+    AttendanceStatisticsPane bare(store, *dataWindow, aquatics.id);
+    EXPECT_EQ(bare.exportButton(QStringLiteral("summaryReport")), nullptr) << "nothing to print to";
+    store.setPresenter(nullptr);
 }
 
 TEST_F(AttendanceViewsTest, CalendarClicksAddButtonsAndUndo)
@@ -404,6 +477,43 @@ TEST_F(AttendanceShots, CodesSheetWithHiddenCodesAndTheRenameEditor)
         editor->reject();
         test::processFor(20);
     }
+}
+
+TEST_F(AttendanceShots, StatisticsWithOneAndWithTwoAthletesSelected)
+{
+    fillMonth();
+    load();
+    setAttendanceReportOpener([](const HTMLReport&, const TeamDatabase&) {});
+    const struct {
+        QPalette palette;
+        QString name;
+        double zoom;
+    } shots[] = {{lightPalette(), QStringLiteral("light"), 1.0},
+                 {darkPalette(), QStringLiteral("dark"), 1.0},
+                 {lightPalette(), QStringLiteral("zoom150"), 1.5}};
+    for (const auto& shot : shots) {
+        QApplication::setPalette(shot.palette);
+        QWidget host;
+        ZoomEnvironment::setZoom(&host, shot.zoom);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* pane = new AttendanceStatisticsPane(store, *dataWindow, aquatics.id, &host, [this] { return now; });
+        layout->addWidget(pane);
+        host.setPalette(shot.palette);
+        host.resize(1100, 700);
+        ASSERT_TRUE(test::showAndActivate(&host));
+        pane->model().setStart(test::attendanceDay(2025, 3, 1));
+        pane->model().setEnd(test::attendanceDay(2025, 3, 31));
+        pane->model().setSelection({adams.id});
+        pane->refreshNow();
+        test::settle(200);
+        test::checkScreenshot(host, QStringLiteral("attendance/statistics-one-") + shot.name, &shot.palette);
+        pane->model().setSelection({adams.id, smith.id});
+        pane->refreshNow();
+        test::settle(100);
+        test::checkScreenshot(host, QStringLiteral("attendance/statistics-two-") + shot.name, &shot.palette);
+    }
+    setAttendanceReportOpener({});
 }
 
 TEST_F(AttendanceShots, EmptyDayAndHubWithoutTeams)
