@@ -172,6 +172,14 @@ TEST_F(AttendanceCodesSheetModelTest, DeletingSeveralIsCheckedAsAWholeAndRefused
     EXPECT_EQ(sheet.selection(), absences);
     EXPECT_FALSE(store.undoActionName());
 
+    // A row outside the selection is deleted alone; the selection stays.
+    sheet.setSelection({idOf(sheet, "AE")});
+    sheet.deleteCodes({idOf(sheet, "P")});
+    EXPECT_EQ(questions.last().message, QStringLiteral("Delete \"P \u2014 Present\"?"));
+    EXPECT_EQ(tokens(sheet.codes()).indexOf(QStringLiteral("P")), -1);
+    EXPECT_EQ(sheet.selection(), QSet<QUuid>{idOf(sheet, "AE")});
+    store.undo();
+
     // Cancelled: nothing asked of the store.
     answer = false;
     sheet.deleteCodes({idOf(sheet, "P1/4")});
@@ -266,7 +274,9 @@ TEST_F(AttendanceCodesSheetModelTest, PreferencesReadUnsetAsOnAndAMAndWriteWitho
     sheet.setDefaultSession(AttendanceSession::pm);
     EXPECT_EQ(store.db().preferences.attendanceMarkAllPresent, true) << "an explicit value, not unset";
     EXPECT_EQ(store.db().preferences.attendanceDefaultSession, AttendanceSession::pm);
-    EXPECT_FALSE(store.undoActionName());
+    EXPECT_FALSE(store.undoActionName()) << "no step of their own";
+    store.undo();
+    EXPECT_EQ(sheet.defaultSession(), AttendanceSession::pm) << "undo leaves the preferences";
     sheet.setMarksAllPresent(false);
     EXPECT_FALSE(sheet.marksAllPresent());
 }

@@ -353,11 +353,28 @@ TEST_F(AttendanceViewsTest, CodesSheetListsBarsAndEditorKeys)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Attendance Code"));
     EXPECT_EQ(store.db().attendanceCodes.last().code, QStringLiteral("R&R"));
 
+    // Print Codes opens the code list in a window of its own.
+    EXPECT_EQ(sheet.barButton(QStringLiteral("printCodes")), nullptr) << "no report window to open";
+
     // Preferences write explicit values.
     sheet.sessionSegment(AttendanceSession::pm)->click();
     sheet.markAllPresentToggle()->click();
     EXPECT_EQ(store.db().preferences.attendanceDefaultSession, AttendanceSession::pm);
     EXPECT_EQ(store.db().preferences.attendanceMarkAllPresent, false);
+}
+
+TEST_F(AttendanceViewsTest, PrintCodesOpensOneReportAndTheSheetStays)
+{
+    load();
+    std::vector<QString> subtitles;
+    setAttendanceReportOpener([&](const HTMLReport& report, const TeamDatabase&) { subtitles.push_back(report.subtitle); });
+    AttendanceCodesSheet sheet(store);
+    sheet.show();
+    ASSERT_NE(sheet.barButton(QStringLiteral("printCodes")), nullptr);
+    sheet.barButton(QStringLiteral("printCodes"))->click();
+    EXPECT_EQ(subtitles, std::vector<QString>{QStringLiteral("Factory defaults")});
+    EXPECT_TRUE(sheet.isVisible());
+    setAttendanceReportOpener({});
 }
 
 class AttendanceShots : public AttendanceViewsTest {
