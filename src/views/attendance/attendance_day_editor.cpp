@@ -138,16 +138,6 @@ QWidget* AttendanceDayEditor::buildEditor()
     m_slot = plainLabel(QString(), header);
     m_slot->setObjectName(QStringLiteral("slotBadge"));
     m_slot->setFont(kit::font(kit::captionSize, zoom, QFont::Bold));
-    {
-        const QColor teal = brandAqua();
-        m_slot->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: %4px %5px; }")
-                                  .arg(brandTealDeep().name(), rgba(teal, 0.15))
-                                  .arg(px(8))
-                                  .arg(px(2))
-                                  .arg(px(6)));
-        if (kit::isDark(palette()))
-            m_slot->setStyleSheet(m_slot->styleSheet().replace(brandTealDeep().name(), teal.name()));
-    }
     m_totals = plainLabel(QString(), header);
     m_totals->setObjectName(QStringLiteral("sessionTotals"));
     m_totals->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
@@ -181,6 +171,7 @@ QWidget* AttendanceDayEditor::buildEditor()
     m_title->setPlaceholderText(localized(QStringLiteral("Session title (optional)")));
     m_title->setFont(small);
     m_title->setMaximumWidth(px(260));
+    m_title->setMinimumWidth(px(120));
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setTitle(text); });
     auto* workoutLabel = new QLabel(localized(QStringLiteral("Workout")), header);
     workoutLabel->setFont(small);
@@ -189,7 +180,7 @@ QWidget* AttendanceDayEditor::buildEditor()
     m_workout->setFont(small);
     m_workout->setMaximumWidth(px(260));
     m_workout->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_workout->setMinimumContentsLength(12);
+    m_workout->setMinimumContentsLength(8);
     workoutLabel->setBuddy(m_workout);
     connect(m_workout, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_workout->itemData(index);
@@ -301,6 +292,11 @@ void AttendanceDayEditor::showEvent(QShowEvent* event)
 
 bool AttendanceDayEditor::event(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange && m_refresh) {
+        // The badges take their colours from the scheme.
+        m_forceRebuild = true;
+        m_refresh->schedule();
+    }
     if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom) {
         // Rebuilt at the new size on the next turn, with what it shows.
         m_zoom = ZoomEnvironment::zoom(this);
@@ -328,6 +324,17 @@ void AttendanceDayEditor::refresh()
     if (!session)
         return;
     m_slot->setText(m_model.slotBadge());
+    {
+        // Teal on a light wash of it; the brighter teal in the dark scheme.
+        const QColor teal = brandAqua();
+        const QColor text = kit::isDark(palette()) ? teal : brandTealDeep();
+        m_slot->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: %4px %5px; }")
+                .arg(text.name(), rgba(teal, 0.15))
+                .arg(kit::zoomedPixels(8, m_zoom))
+                .arg(kit::zoomedPixels(2, m_zoom))
+                .arg(kit::zoomedPixels(6, m_zoom)));
+    }
     m_totals->setText(m_model.totalsLine());
     if (m_title->text() != m_model.title()) {
         const QSignalBlocker block(m_title);

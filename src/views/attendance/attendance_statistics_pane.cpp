@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -49,6 +50,21 @@ QLabel* statsLabel(const QString& text, const QFont& font, QWidget* parent)
 QString statsMenuText(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A bar of one row that scrolls sideways in a narrow window rather than
+// widening the whole page past it.
+QScrollArea* sideScrolling(QWidget* bar, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(bar);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->setFixedHeight(bar->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    return scroll;
 }
 
 QDateTime pickedDay(const QDate& date)
@@ -93,7 +109,7 @@ void AttendanceStatisticsPane::build()
     column->setSpacing(0);
 
     // ----- controls -----
-    auto* controls = new QWidget(this);
+    auto* controls = new QWidget;
     controls->setObjectName(QStringLiteral("statisticsControls"));
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(px(8), px(8), px(8), px(8));
@@ -198,7 +214,7 @@ void AttendanceStatisticsPane::build()
     });
     row->addWidget(m_inactive);
     row->addStretch(1);
-    column->addWidget(controls);
+    column->addWidget(sideScrolling(controls, this));
     column->addWidget(kit::divider(Qt::Horizontal, this));
 
     // ----- tiles -----
@@ -251,7 +267,7 @@ void AttendanceStatisticsPane::build()
     column->addWidget(kit::divider(Qt::Horizontal, this));
 
     // ----- exports -----
-    auto* exports = new QWidget(this);
+    auto* exports = new QWidget;
     auto* exportRow = new QHBoxLayout(exports);
     exportRow->setContentsMargins(px(8), px(8), px(8), px(8));
     m_caption = statsLabel(QString(), kit::font(kit::captionSize, zoom), exports);
@@ -293,7 +309,7 @@ void AttendanceStatisticsPane::build()
                              QStringLiteral("list.bullet.rectangle")),
                 &QPushButton::clicked, this, [this, open] { open(m_model.detailReport()); });
     }
-    column->addWidget(exports);
+    column->addWidget(sideScrolling(exports, this));
 }
 
 QToolButton* AttendanceStatisticsPane::modeSegment(AttendanceStatsMode mode) const
