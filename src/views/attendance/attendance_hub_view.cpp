@@ -32,7 +32,8 @@ AttendanceHubView::AttendanceHubView(const PageEnvironment& environment)
 
 AttendanceHubView::AttendanceHubView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                      QWidget* parent)
-    : QWidget(parent), m_store(store), m_dataWindow(dataWindow), m_model(store, navigation, dataWindow)
+    : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
+      m_model(store, navigation, dataWindow)
 {
     setObjectName(QStringLiteral("attendanceHubView"));
     installKitSymbols();
@@ -107,6 +108,8 @@ void AttendanceHubView::build()
 
     m_windowLine = new DataWindowShowingLine(&m_dataWindow, QString(), nullptr, header);
     m_windowLine->setZoom(zoom);
+    connect(m_windowLine, &DataWindowShowingLine::preferencesRequested, this,
+            [this] { m_navigation.setSelection(SidebarItem::preferences); });
     row->addWidget(m_windowLine, 2);
     row->addStretch(1);
     m_codes = new QPushButton(symbolIcon(QStringLiteral("slider.horizontal.3"), palette()),

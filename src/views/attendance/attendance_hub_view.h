@@ -58,6 +58,7 @@ private:
     void showContent();
 
     DatabaseStore& m_store;
+    NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     AttendanceHubModel m_model;
     CoalescedCall* m_refresh = nullptr;
