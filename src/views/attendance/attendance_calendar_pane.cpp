@@ -344,8 +344,10 @@ bool AttendanceCalendarPane::event(QEvent* event)
         // made anew for the chosen session.
         QLayout* layout = this->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget())
+            if (QWidget* w = item->widget()) {
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
         m_editor = nullptr;
@@ -381,6 +383,7 @@ void AttendanceCalendarPane::refresh()
 
     for (QAbstractButton* button : m_segments->buttons()) {
         m_segments->removeButton(button);
+        button->hide();
         button->deleteLater();
     }
     const QList<AttendanceSessionSegment> segments = m_model.segments();
@@ -412,6 +415,7 @@ void AttendanceCalendarPane::refreshSessionArea()
     const std::optional<QUuid> shown = m_model.shownSessionID();
     if (shown) {
         if (m_empty) {
+            m_empty->hide();
             m_empty->deleteLater();
             m_empty = nullptr;
         }
@@ -425,14 +429,17 @@ void AttendanceCalendarPane::refreshSessionArea()
         return;
     }
     if (m_editor) {
+        m_editor->hide();
         m_editor->deleteLater();
         m_editor = nullptr;
     }
     const QString message = m_model.emptyMessage();
     if (m_empty && m_empty->property("message").toString() == message)
         return;
-    if (m_empty)
+    if (m_empty) {
+        m_empty->hide();
         m_empty->deleteLater();
+    }
     auto* empty = new EmptyState(QStringLiteral("person.crop.circle.badge.checkmark"),
                                  localized(QStringLiteral("No attendance taken")), message, m_sessionArea);
     empty->setObjectName(QStringLiteral("noAttendanceTaken"));

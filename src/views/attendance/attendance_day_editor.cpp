@@ -304,6 +304,7 @@ bool AttendanceDayEditor::event(QEvent* event)
         m_rows.clear();
         m_stack->insertWidget(0, buildEditor());
         m_stack->removeWidget(old);
+        old->hide();
         old->deleteLater();
         m_search->setText(m_model.search());
         m_forceRebuild = true;

@@ -168,8 +168,10 @@ bool AttendanceHubView::event(QEvent* event)
     if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom) {
         QLayout* layout = this->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget())
+            if (QWidget* w = item->widget()) {
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
         build();
@@ -200,8 +202,10 @@ void AttendanceHubView::showContent()
     if (!hasTeam) {
         if (m_content && qobject_cast<EmptyState*>(m_content))
             return;
-        if (m_content)
+        if (m_content) {
+            m_content->hide();
             m_content->deleteLater();
+        }
         auto* empty = new EmptyState(
             QStringLiteral("calendar.badge.checkmark"), localized(QStringLiteral("Attendance")),
             localized(QStringLiteral("Pick a team to begin taking attendance. Add or import teams in Teams & Athletes.")),
@@ -225,8 +229,10 @@ void AttendanceHubView::showContent()
         }
         return;
     }
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     // A new pane starts afresh: the calendar on the current month with
     // today selected, the statistics with its period taken again.
     QWidget* pane = m_model.tab() == AttendanceHubTab::statistics

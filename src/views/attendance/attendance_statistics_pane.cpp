@@ -250,7 +250,10 @@ void AttendanceStatisticsPane::build()
     m_table->horizontalHeader()->setMinimumSectionSize(26);
     for (int c = 0; c < columns.size(); ++c)
         m_table->setColumnWidth(c, columns[c].idealWidth);
-    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every column starts at its ideal width; a narrow split scrolls the
+    // table sideways rather than squeezing the names.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AttendanceStatisticsPane::syncSelectionFromTable);
     m_detail = new QWidget(split);
@@ -462,8 +465,10 @@ void AttendanceStatisticsPane::syncSelectionFromTable()
 void AttendanceStatisticsPane::refreshDetail(const AttendanceTeamSummary& summary)
 {
     while (QLayoutItem* item = m_detailLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const std::vector<AttendanceStats> rows = m_model.selectedRows(summary);
