@@ -311,6 +311,7 @@ void AttendanceCodesSheet::refresh()
     m_items->removeRows(0, m_items->rowCount());
     const QFont bold = kit::font(kit::bodySize, m_zoom, QFont::DemiBold);
     const QFont caption = kit::font(kit::captionSize, m_zoom);
+    const QFont body = kit::font(kit::bodySize, m_zoom);
     const QColor secondary = kit::secondaryText(palette());
     QItemSelection selected;
     for (const AttendanceCodeSection& section : m_model.sections()) {
@@ -330,12 +331,14 @@ void AttendanceCodesSheet::refresh()
             auto* token = new QStandardItem(code.code);
             token->setFont(bold);
             auto* label = new QStandardItem(localized(code.label));
+            label->setFont(body);
             label->setData(code.isBuiltIn, kBuiltInRole);
             auto* flags = new QStandardItem(AttendanceCodesSheetModel::flagsText(code));
             flags->setFont(caption);
             flags->setForeground(secondary);
             auto* points = new QStandardItem(AttendanceCodesSheetModel::pointsLabel(code));
             points->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            points->setFont(body);
             QList<QStandardItem*> row{token, label, flags, points};
             for (QStandardItem* item : row) {
                 item->setData(code.id, kCodeIdRole);
