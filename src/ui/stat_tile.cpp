@@ -88,6 +88,11 @@ StatTile::StatTile(const QString& title, const QString& value, const QString& ic
     setZoom(1.0);
 }
 
+void StatTile::setTitle(const QString& title)
+{
+    m_title->setText(localized(title));
+}
+
 void StatTile::setValue(const QString& value)
 {
     m_value->setText(value);

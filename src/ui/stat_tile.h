@@ -22,6 +22,8 @@ public:
     static QColor tileColor(StatTone tone, bool standout);
 
     void setValue(const QString& value);
+    // An interface key, translated here, as the constructor's title is.
+    void setTitle(const QString& title);
     void setZoom(double zoom);
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "views/attendance/attendance_hub_view.h"
+#include "views/attendance/attendance_report_opener.h"
 #include "views/database/database_view.h"
 #include "views/database/export_view.h"
 #include "views/database/import_meet_events_sheet.h"
@@ -99,6 +101,10 @@ void installViewPages()
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
         });
+    });
+    setPageFactory(SidebarItem::attendance, [](const PageEnvironment& env) { return new AttendanceHubView(env); });
+    setAttendanceReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
+        openReportWindow(report, db.name, db.preferences);
     });
 }
 
