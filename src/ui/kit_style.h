@@ -68,7 +68,7 @@ QFrame* divider(Qt::Orientation orientation, QWidget* parent);
 QPushButton* destructiveButton(const QString& title, QWidget* parent);
 
 // The kit's glyphs by symbol name, drawn in `color`: "magnifyingglass",
-// "xmark.circle.fill", "star", "checkmark", "trash", "pencil", "eraser",
+// "xmark.circle.fill", "star", "star.fill", "checkmark", "trash", "pencil", "eraser",
 // "lock.fill", "rectangle.split.3x1", "line.3.horizontal.decrease.circle",
 // "line.3.horizontal.decrease.circle.fill", "tray". Any other name goes to
 // the symbol painter the application installed; a name neither knows draws

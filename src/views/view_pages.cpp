@@ -27,6 +27,10 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/scoring/scoring_view.h"
+#include "views/setup/age_groups_hub_view.h"
+#include "views/setup/codes_view.h"
+#include "views/setup/favorite_filters_view.h"
+#include "views/tools/conversion_view.h"
 
 namespace qvl {
 
@@ -65,6 +69,11 @@ void installViewPages()
     setMeetEditorTabFactory(6, &makeLaneBonusTab);
     installDivingEntryPane();
     installDivingResultsPane();
+    setPageFactory(SidebarItem::codes, [](const PageEnvironment& env) { return new CodesView(env.store); });
+    setPageFactory(SidebarItem::conversion, [](const PageEnvironment& env) { return new ConversionView(env.store); });
+    setPageFactory(SidebarItem::filters,
+                   [](const PageEnvironment& env) { return new FavoriteFiltersView(env.store); });
+    setPageFactory(SidebarItem::ageGroups, [](const PageEnvironment& env) { return new AgeGroupsHubView(env.store); });
 }
 
 } // namespace qvl
