@@ -1,0 +1,262 @@
+#include "views/setup/preferences/preferences_page_model.h"
+
+#include "model/dates.h"
+#include "model/localization.h"
+#include "model/team_database.h"
+#include "store/database_store.h"
+#include "store/load_time_checks.h"
+#include "ui/number_field_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+{
+}
+
+QStringList PreferencesPageModel::tabTitles()
+{
+    return {QStringLiteral("General"),          QStringLiteral("Defaults"),        QStringLiteral("Age-Up"),
+            QStringLiteral("Reports"),          QStringLiteral("Conversion"),      QStringLiteral("Custom Fields"),
+            QStringLiteral("Folders && Fees"),  QStringLiteral("Meets && Diving"), QStringLiteral("Training"),
+            QStringLiteral("Favorite Filters")};
+}
+
+void PreferencesPageModel::setTab(int tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    Q_EMIT changed();
+}
+
+PreferencesPageModel::Tab PreferencesPageModel::shownTab(int tag)
+{
+    return tag >= 0 && tag <= 9 ? Tab(tag) : training;
+}
+
+const Preferences& PreferencesPageModel::preferences() const
+{
+    return m_store.db().preferences;
+}
+
+void PreferencesPageModel::writePreferences(const std::function<void(Preferences&)>& change)
+{
+    Preferences edited = preferences();
+    change(edited);
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences = edited; });
+}
+
+void PreferencesPageModel::setReportHeader1(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.reportHeader1 = text; });
+}
+
+void PreferencesPageModel::setReportHeader2(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.reportHeader2 = text; });
+}
+
+void PreferencesPageModel::setOfficialStatement(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.officialStatement = text; });
+}
+
+QString PreferencesPageModel::customFieldName(int position) const
+{
+    return preferences().customFieldNames.value(position);
+}
+
+QString PreferencesPageModel::customFieldPlaceholder(int position)
+{
+    return QStringLiteral("Custom field %1").arg(position + 1);
+}
+
+void PreferencesPageModel::setCustomFieldName(int position, const QString& text)
+{
+    if (position < 0 || position >= customFieldCount)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        QStringList names = db.preferences.customFieldNames;
+        while (names.size() < customFieldCount)
+            names.append(QString());
+        names[position] = text;
+        db.preferences.customFieldNames = names;
+    });
+}
+
+ConversionSet PreferencesPageModel::conversionSet() const
+{
+    return preferences().effectiveConversionSet();
+}
+
+const QList<ConversionSet>& PreferencesPageModel::conversionSets()
+{
+    static const QList<ConversionSet> all{ConversionSet::standard, ConversionSet::ageGroup, ConversionSet::ncaa,
+                                          ConversionSet::nfhs};
+    return all;
+}
+
+void PreferencesPageModel::setConversionSet(ConversionSet set)
+{
+    writePreferences([&](Preferences& p) { p.setEffectiveConversionSet(set); });
+}
+
+QString PreferencesPageModel::conversionCaption()
+{
+    return QStringLiteral(
+        "Standard = 1.11 yards\u2194SCM, 2% SCM\u2194LCM, 0.875 for 500/400 and 1000/800 free, 0.997 for 1650/1500 "
+        "free \u2014 publicly documented factors that give the same converted times as Hy-Tek Meet Manager, and the "
+        "rule Zephane seeds with and Harnel converts with. NFHS = the yards\u2194meters chart the NFHS publishes. "
+        "NCAA = the LCM\u2192yards and SCM\u2192yards factors the NCAA publishes (yards\u2192meters uses them in "
+        "reverse). Age Group = factor + turn-value method below. When NFHS or NCAA has no factor for an event or "
+        "course, Standard is used.");
+}
+
+void PreferencesPageModel::setAgeGroupParameter(double AgeGroupConversion::*field, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    writePreferences([&](Preferences& p) { p.ageGroupConversion.*field = value; });
+}
+
+bool PreferencesPageModel::setAgeGroupParameterText(double AgeGroupConversion::*field, const QString& text,
+                                                    const QLocale& locale)
+{
+    const std::optional<double> value = parseDecimalField(text, locale);
+    if (!value || !std::isfinite(*value))
+        return false;
+    setAgeGroupParameter(field, *value);
+    return true;
+}
+
+void PreferencesPageModel::setUseTurnValues(bool on)
+{
+    writePreferences([&](Preferences& p) { p.ageGroupConversion.useTurnValues = on; });
+}
+
+AttendanceSession PreferencesPageModel::attendanceDefaultSession() const
+{
+    return preferences().attendanceDefaultSession.value_or(AttendanceSession::pm);
+}
+
+void PreferencesPageModel::setAttendanceDefaultSession(AttendanceSession session)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceDefaultSession = session; });
+}
+
+bool PreferencesPageModel::attendanceMarkAllPresent() const
+{
+    return preferences().attendanceMarkAllPresent.value_or(true);
+}
+
+void PreferencesPageModel::setAttendanceMarkAllPresent(bool on)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceMarkAllPresent = on; });
+}
+
+QStringList PreferencesPageModel::trainingLevels()
+{
+    return {QStringLiteral("10 & Under"),  QStringLiteral("11-12"),   QStringLiteral("13-14"),
+            QStringLiteral("High School"), QStringLiteral("College"), QStringLiteral("Masters")};
+}
+
+QString PreferencesPageModel::practiceTrainingLevel() const
+{
+    if (preferences().practiceTrainingLevel)
+        return *preferences().practiceTrainingLevel;
+    return preferences().defaultTeamType == TeamType::college ? QStringLiteral("College")
+                                                              : QStringLiteral("High School");
+}
+
+void PreferencesPageModel::setPracticeTrainingLevel(const QString& level)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceTrainingLevel = level; });
+}
+
+qint64 PreferencesPageModel::practiceDefaultMinutes() const
+{
+    return preferences().practiceDefaultMinutes.value_or(90);
+}
+
+void PreferencesPageModel::stepPracticeMinutes(int steps)
+{
+    const qint64 shown = practiceDefaultMinutes();
+    // A stored length outside the range is shown as it is; a step brings it
+    // inside.
+    const qint64 next = std::clamp(shown + steps * practiceMinutesStep, minimumPracticeMinutes,
+                                   maximumPracticeMinutes);
+    if (next == shown)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceDefaultMinutes = next; });
+}
+
+QString PreferencesPageModel::practiceLengthLabel() const
+{
+    return QStringLiteral("Default practice length: %1 min").arg(practiceDefaultMinutes());
+}
+
+Course PreferencesPageModel::practiceCourse() const
+{
+    return preferences().practiceCourse.value_or(Course::scy);
+}
+
+void PreferencesPageModel::setPracticeCourse(Course course)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceCourse = course; });
+}
+
+bool PreferencesPageModel::stopwatchKeepSwims() const
+{
+    return preferences().stopwatchKeepSwims.value_or(true);
+}
+
+void PreferencesPageModel::setStopwatchKeepSwims(bool on)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.stopwatchKeepSwims = on; });
+}
+
+void PreferencesPageModel::setAutoAgeUpToToday(bool on)
+{
+    writePreferences([&](Preferences& p) { p.autoAgeUpToToday = on; });
+}
+
+void PreferencesPageModel::setSystemAgeUpDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return;
+    writePreferences([&](Preferences& p) { p.systemAgeUpDate = date; });
+}
+
+void PreferencesPageModel::ageUpAllAthletesNow()
+{
+    const QDateTime asOf = preferences().systemAgeUpDate;
+    if (!m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); }))
+        return;
+    m_store.postMessage(QStringLiteral("Ages updated"),
+                        localized(QStringLiteral("Ages recomputed as of ")) + sharedSlashDateFormatter().string(asOf));
+}
+
+const QList<std::pair<AgeUpMode, QString>>& PreferencesPageModel::meetAgeUpModes()
+{
+    static const QList<std::pair<AgeUpMode, QString>> modes{
+        {AgeUpMode::meetStart, QStringLiteral("Meet Start Date")},
+        {AgeUpMode::meetEnd, QStringLiteral("Meet End Date")},
+        {AgeUpMode::specificDate, QStringLiteral("Specific Age-Up Date")},
+    };
+    return modes;
+}
+
+void PreferencesPageModel::setMeetAgeUpMode(AgeUpMode mode)
+{
+    writePreferences([&](Preferences& p) { p.meetAgeUpMode = mode; });
+}
+
+void PreferencesPageModel::setMeetAgeUpDate(const std::optional<QDateTime>& date)
+{
+    writePreferences([&](Preferences& p) { p.meetAgeUpDate = date; });
+}
+
+} // namespace qvl

@@ -1,0 +1,121 @@
+#pragma once
+
+// The Preferences page without widgets: its ten tabs, and the ways its
+// controls write. The database's settings are written at once with no undo
+// step: a control of the whole record reads the preferences as they are now,
+// changes one field of a copy and writes the copy back; a per-field control
+// sets its one field. Showing a tab writes nothing. Main thread only.
+
+#include "model/attendance.h"
+#include "model/preferences.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace qvl {
+
+class DatabaseStore;
+
+class PreferencesPageModel : public QObject {
+    Q_OBJECT
+public:
+    enum Tab {
+        general = 0,
+        defaults = 1,
+        ageUp = 2,
+        reports = 3,
+        conversion = 4,
+        customFields = 5,
+        foldersAndFees = 6,
+        meetsAndDiving = 7,
+        training = 8,
+        favoriteFilters = 9,
+    };
+
+    explicit PreferencesPageModel(DatabaseStore& store, QObject* parent = nullptr);
+
+    DatabaseStore& store() const { return m_store; }
+
+    // The tab titles in order, as written on the switch ("&&" for "&").
+    static QStringList tabTitles();
+    int tab() const { return m_tab; }
+    void setTab(int tab);
+    // The tab shown for the tag: a tag outside 0 … 9 shows Training.
+    static Tab shownTab(int tag);
+
+    const Preferences& preferences() const;
+    // The whole-record write: `change` applied to a copy of the preferences
+    // as they are now, the copy written back.
+    void writePreferences(const std::function<void(Preferences&)>& change);
+
+    // ----- Reports and Custom Fields -----
+    void setReportHeader1(const QString& text);
+    void setReportHeader2(const QString& text);
+    void setOfficialStatement(const QString& text);
+    static constexpr int customFieldCount = 8;
+    // The name at a position, empty past the stored list.
+    QString customFieldName(int position) const;
+    static QString customFieldPlaceholder(int position);
+    // Fills the list up to eight names and sets the one at `position`;
+    // names past the eighth stay.
+    void setCustomFieldName(int position, const QString& text);
+
+    // ----- Conversion -----
+    ConversionSet conversionSet() const;
+    static const QList<ConversionSet>& conversionSets();
+    void setConversionSet(ConversionSet set);
+    static QString conversionCaption();
+    // A parameter of the age-group set, and the same from typed text read in
+    // `locale`: text that is not a finite number leaves it (false).
+    void setAgeGroupParameter(double AgeGroupConversion::*field, double value);
+    bool setAgeGroupParameterText(double AgeGroupConversion::*field, const QString& text, const QLocale& locale);
+    void setUseTurnValues(bool on);
+
+    // ----- Training (each field shows its fallback while unset) -----
+    AttendanceSession attendanceDefaultSession() const;
+    void setAttendanceDefaultSession(AttendanceSession session);
+    bool attendanceMarkAllPresent() const;
+    void setAttendanceMarkAllPresent(bool on);
+    static QStringList trainingLevels();
+    // "College" for a college default team type, else "High School".
+    QString practiceTrainingLevel() const;
+    void setPracticeTrainingLevel(const QString& level);
+    qint64 practiceDefaultMinutes() const;
+    static constexpr qint64 minimumPracticeMinutes = 30;
+    static constexpr qint64 maximumPracticeMinutes = 240;
+    static constexpr qint64 practiceMinutesStep = 5;
+    // One step up or down from the length shown, within 30 … 240.
+    void stepPracticeMinutes(int steps);
+    // "Default practice length: 90 min".
+    QString practiceLengthLabel() const;
+    Course practiceCourse() const;
+    void setPracticeCourse(Course course);
+    bool stopwatchKeepSwims() const;
+    void setStopwatchKeepSwims(bool on);
+
+    // ----- Age-Up -----
+    void setAutoAgeUpToToday(bool on);
+    void setSystemAgeUpDate(const QDateTime& date);
+    // Every athlete's age recomputed as of the stored age-up date, as one
+    // edit ("Age Up", recorded also when no age changes), then the toast.
+    void ageUpAllAthletesNow();
+    static const QList<std::pair<AgeUpMode, QString>>& meetAgeUpModes();
+    void setMeetAgeUpMode(AgeUpMode mode);
+    // The specific date shows only in that mode.
+    bool showsMeetAgeUpDate() const { return preferences().meetAgeUpMode == AgeUpMode::specificDate; }
+    void setMeetAgeUpDate(const std::optional<QDateTime>& date);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    DatabaseStore& m_store;
+    int m_tab = 0;
+};
+
+} // namespace qvl

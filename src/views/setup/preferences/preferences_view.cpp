@@ -1,0 +1,523 @@
+#include "views/setup/preferences/preferences_view.h"
+
+#include "model/course_conversion.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/optional_date_picker.h"
+#include "ui/page_scroll_area.h"
+#include "ui/select_all_fields.h"
+#include "ui/zoom_environment.h"
+#include "views/setup/favorite_filters_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace preferences_view {
+namespace {
+
+QLabel* caption(const QString& text, double zoom, QWidget* parent)
+{
+    auto* label = new QLabel(localized(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(kit::font(kit::captionSize, zoom));
+    kit::setTextColor(label, kit::secondaryText(parent->palette()));
+    return label;
+}
+
+QLabel* text(const QString& words, double zoom, QWidget* parent)
+{
+    auto* label = new QLabel(localized(words), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::font(kit::bodySize, zoom));
+    return label;
+}
+
+// Shows `value` in a line edit unless the user is typing in it.
+void showText(QLineEdit* field, const QString& value)
+{
+    if (field->hasFocus() || field->text() == value)
+        return;
+    const QSignalBlocker block(field);
+    field->setText(value);
+}
+
+} // namespace
+} // namespace preferences_view
+
+PreferencesView::PreferencesView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+{
+    setObjectName(QStringLiteral("preferencesView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_model, &PreferencesPageModel::changed, this, &PreferencesView::showTab);
+    connect(&store, &DatabaseStore::databaseChanged, this, &PreferencesView::refresh);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &PreferencesView::refresh);
+    rebuild();
+}
+
+bool PreferencesView::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
+        m_rebuildLater.schedule();
+    return QWidget::event(event);
+}
+
+void PreferencesView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_rebuildLater.schedule();
+}
+
+FavoriteFiltersView* PreferencesView::favoriteFilters() const
+{
+    return qobject_cast<FavoriteFiltersView*>(m_content.data());
+}
+
+void PreferencesView::rebuild()
+{
+    m_zoom = ZoomEnvironment::zoom(this);
+    delete m_body;
+    m_content = nullptr;
+    m_shownTab = -1;
+    m_refreshers.clear();
+    m_body = new QWidget(this);
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    auto* tabRow = new QHBoxLayout();
+    const int padding = kit::zoomedPixels(8, m_zoom);
+    tabRow->setContentsMargins(padding, padding, padding, padding);
+    m_tabs = new QTabBar(m_body);
+    m_tabs->setObjectName(QStringLiteral("preferencesTabs"));
+    m_tabs->setFont(kit::font(kit::bodySize, m_zoom));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    for (const QString& title : PreferencesPageModel::tabTitles())
+        m_tabs->addTab(localized(title));
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch(1);
+    m_column->addLayout(tabRow);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        if (!m_refreshing)
+            m_model.setTab(tab);
+    });
+    layout()->addWidget(m_body);
+    showTab();
+}
+
+void PreferencesView::showTab()
+{
+    const PreferencesPageModel::Tab tab = PreferencesPageModel::shownTab(m_model.tab());
+    m_refreshing = true;
+    if (m_tabs->currentIndex() != int(tab))
+        m_tabs->setCurrentIndex(int(tab));
+    m_refreshing = false;
+    if (m_content && m_shownTab == int(tab))
+        return;
+    // Only the tab's own widgets go; the switch stays.
+    while (m_column->count() > 1) {
+        QLayoutItem* item = m_column->takeAt(1);
+        delete item->widget();
+        delete item;
+    }
+    m_refreshers.clear();
+    m_shownTab = int(tab);
+    if (tab == PreferencesPageModel::favoriteFilters) {
+        m_column->addWidget(kit::divider(Qt::Horizontal, m_body));
+        m_content = new FavoriteFiltersView(m_model.store(), m_body);
+        m_column->addWidget(m_content, 1);
+        return;
+    }
+    auto* scroll = new PageScrollArea(m_body);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* column = new QWidget(scroll);
+    auto* stack = new QVBoxLayout(column);
+    const int padding = kit::zoomedPixels(16, m_zoom);
+    stack->setContentsMargins(padding, 0, padding, padding);
+    stack->setSpacing(kit::zoomedPixels(14, m_zoom));
+    switch (tab) {
+    case PreferencesPageModel::reports: stack->addWidget(makeReportsTab(column)); break;
+    case PreferencesPageModel::conversion: stack->addWidget(makeConversionTab(column)); break;
+    case PreferencesPageModel::customFields: stack->addWidget(makeCustomFieldsTab(column)); break;
+    case PreferencesPageModel::training: stack->addWidget(makeTrainingTab(column)); break;
+    case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
+    default: break;
+    }
+    stack->addStretch(1);
+    scroll->setContent(column);
+    m_content = scroll;
+    m_column->addWidget(scroll, 1);
+    refresh();
+}
+
+void PreferencesView::refresh()
+{
+    for (const std::function<void()>& show : m_refreshers)
+        show();
+}
+
+QWidget* PreferencesView::makeReportsTab(QWidget* parent)
+{
+    auto* card = new FormCard(QStringLiteral("Report headers"),
+                              QStringLiteral("Two header lines printed at the top of every report"), parent);
+    card->setZoom(m_zoom);
+    auto* header1 = new QLineEdit(card);
+    header1->setObjectName(QStringLiteral("reportHeader1Field"));
+    header1->setPlaceholderText(localized(QStringLiteral("Header line 1 (team or program name)")));
+    auto* header2 = new QLineEdit(card);
+    header2->setObjectName(QStringLiteral("reportHeader2Field"));
+    header2->setPlaceholderText(localized(QStringLiteral("Header line 2")));
+    auto* statement = new QPlainTextEdit(card);
+    statement->setObjectName(QStringLiteral("officialStatementField"));
+    statement->setMinimumHeight(kit::zoomedPixels(70, m_zoom));
+    for (QWidget* field : std::initializer_list<QWidget*>{header1, header2, statement})
+        field->setFont(kit::font(kit::bodySize, m_zoom));
+    card->contentLayout()->addWidget(header1);
+    card->contentLayout()->addWidget(header2);
+    card->contentLayout()->addWidget(
+        preferences_view::caption(QStringLiteral("Official statement (printed under meet entry reports)"), m_zoom, card));
+    card->contentLayout()->addWidget(statement);
+    connect(header1, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setReportHeader1(text); });
+    connect(header2, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setReportHeader2(text); });
+    connect(statement, &QPlainTextEdit::textChanged, this, [this, statement] {
+        if (!m_refreshing)
+            m_model.setOfficialStatement(statement->toPlainText());
+    });
+    m_refreshers.append([this, header1, header2, statement] {
+        preferences_view::showText(header1, m_model.preferences().reportHeader1);
+        preferences_view::showText(header2, m_model.preferences().reportHeader2);
+        if (!statement->hasFocus() && statement->toPlainText() != m_model.preferences().officialStatement) {
+            m_refreshing = true;
+            statement->setPlainText(m_model.preferences().officialStatement);
+            m_refreshing = false;
+        }
+    });
+    return card;
+}
+
+QWidget* PreferencesView::makeCustomFieldsTab(QWidget* parent)
+{
+    auto* card = new FormCard(QStringLiteral("Custom athlete field names"),
+                              QStringLiteral("Eight free-form fields on the athlete Custom tab"), parent);
+    card->setZoom(m_zoom);
+    for (int position = 0; position < PreferencesPageModel::customFieldCount; ++position) {
+        auto* field = new QLineEdit(card);
+        field->setObjectName(QStringLiteral("customFieldName%1").arg(position + 1));
+        field->setPlaceholderText(localized(PreferencesPageModel::customFieldPlaceholder(position)));
+        field->setFont(kit::font(kit::bodySize, m_zoom));
+        card->contentLayout()->addWidget(field);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, position](const QString& text) { m_model.setCustomFieldName(position, text); });
+        m_refreshers.append(
+            [this, field, position] { preferences_view::showText(field, m_model.customFieldName(position)); });
+    }
+    return card;
+}
+
+QWidget* PreferencesView::makeConversionTab(QWidget* parent)
+{
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+
+    auto* setCard = new FormCard(QStringLiteral("Course conversion set"),
+                                 QStringLiteral("Used whenever a time from one course is shown, ranked or entered in "
+                                                "another course"),
+                                 holder);
+    setCard->setZoom(m_zoom);
+    auto* pickerRow = new QHBoxLayout();
+    auto* picker = new QComboBox(setCard);
+    picker->setObjectName(QStringLiteral("conversionSetPicker"));
+    picker->setFont(kit::font(kit::bodySize, m_zoom));
+    for (ConversionSet set : PreferencesPageModel::conversionSets())
+        picker->addItem(localized(conversionSetName(set)), int(set));
+    QLabel* pickerLabel = text(QStringLiteral("Conversion"), m_zoom, setCard);
+    pickerLabel->setBuddy(picker);
+    pickerRow->addWidget(pickerLabel);
+    pickerRow->addWidget(picker);
+    pickerRow->addStretch(1);
+    setCard->contentLayout()->addLayout(pickerRow);
+    setCard->contentLayout()->addWidget(
+        preferences_view::caption(PreferencesPageModel::conversionCaption(), m_zoom, setCard));
+    connect(picker, &QComboBox::activated, this,
+            [this, picker] { m_model.setConversionSet(ConversionSet(picker->currentData().toInt())); });
+    m_refreshers.append([this, picker] {
+        const QSignalBlocker block(picker);
+        picker->setCurrentIndex(picker->findData(int(m_model.conversionSet())));
+    });
+    cards->addWidget(setCard);
+
+    auto* parameters = new FormCard(QStringLiteral("Age-group conversion parameters"), QString(), holder);
+    parameters->setZoom(m_zoom);
+    const auto numberField = [this, parameters](double AgeGroupConversion::*field, double width) {
+        auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parameters);
+        edit->setFixedWidth(kit::zoomedPixels(width, m_zoom));
+        edit->setFont(kit::font(kit::bodySize, m_zoom));
+        connect(edit, &SelectAllDoubleField::valueEdited, this,
+                [this, field](double value) { m_model.setAgeGroupParameter(field, value); });
+        m_refreshers.append([this, edit, field] {
+            if (!edit->hasFocus())
+                edit->setValue(m_model.preferences().ageGroupConversion.*field);
+        });
+        return edit;
+    };
+    const auto row = [parameters]() {
+        auto* line = new QHBoxLayout();
+        parameters->contentLayout()->addLayout(line);
+        return line;
+    };
+    QHBoxLayout* yards = row();
+    yards->addWidget(text(QStringLiteral("Yards ↔ SC meters factor"), m_zoom, parameters));
+    yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80));
+    yards->addStretch(1);
+    auto* turns = new QCheckBox(localized(QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)")),
+                                parameters);
+    turns->setObjectName(QStringLiteral("useTurnValuesSwitch"));
+    turns->setFont(kit::font(kit::bodySize, m_zoom));
+    parameters->contentLayout()->addWidget(turns);
+    connect(turns, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseTurnValues(on); });
+    m_refreshers.append([this, turns] {
+        const QSignalBlocker block(turns);
+        turns->setChecked(m_model.preferences().ageGroupConversion.useTurnValues);
+    });
+    QHBoxLayout* turnRow = row();
+    turnRow->addWidget(text(QStringLiteral("Turn values (sec/turn):"), m_zoom, parameters));
+    const std::pair<const char*, double AgeGroupConversion::*> turnFields[] = {
+        {"Free", &AgeGroupConversion::turnFree},     {"Back", &AgeGroupConversion::turnBack},
+        {"Breast", &AgeGroupConversion::turnBreast}, {"Fly", &AgeGroupConversion::turnFly},
+        {"IM", &AgeGroupConversion::turnIM},
+    };
+    for (const auto& [label, field] : turnFields) {
+        turnRow->addWidget(text(QString::fromLatin1(label), m_zoom, parameters));
+        turnRow->addWidget(numberField(field, 50));
+    }
+    turnRow->addStretch(1);
+    QHBoxLayout* straight = row();
+    straight->addWidget(text(QStringLiteral("Straight SCM→LCM factor"), m_zoom, parameters));
+    straight->addWidget(numberField(&AgeGroupConversion::straightFactor, 60));
+    straight->addStretch(1);
+    QHBoxLayout* distance = row();
+    distance->addWidget(text(QStringLiteral("Long-distance factors: 500y↔400m"), m_zoom, parameters));
+    distance->addWidget(numberField(&AgeGroupConversion::ld500to400, 60));
+    distance->addWidget(text(QStringLiteral("1000y↔800m"), m_zoom, parameters));
+    distance->addWidget(numberField(&AgeGroupConversion::ld1000to800, 60));
+    distance->addWidget(text(QStringLiteral("1650y↔1500m"), m_zoom, parameters));
+    distance->addWidget(numberField(&AgeGroupConversion::ld1650to1500, 60));
+    distance->addStretch(1);
+    cards->addWidget(parameters);
+    return holder;
+}
+
+QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
+{
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    const auto pickerRow = [&](FormCard* card, const QString& title, const QString& name) {
+        auto* row = new QHBoxLayout();
+        auto* picker = new QComboBox(card);
+        picker->setObjectName(name);
+        picker->setFont(body);
+        QLabel* label = text(title, m_zoom, card);
+        label->setBuddy(picker);
+        row->addWidget(label);
+        row->addWidget(picker);
+        row->addStretch(1);
+        card->contentLayout()->addLayout(row);
+        return picker;
+    };
+    const auto switchRow = [&](FormCard* card, const QString& title, const QString& name) {
+        auto* box = new QCheckBox(localized(title), card);
+        box->setObjectName(name);
+        box->setFont(body);
+        card->contentLayout()->addWidget(box);
+        return box;
+    };
+
+    auto* attendance = new FormCard(QStringLiteral("Attendance"), QString(), holder);
+    attendance->setZoom(m_zoom);
+    QComboBox* session = pickerRow(attendance, QStringLiteral("Default session for a new day"),
+                                   QStringLiteral("attendanceSessionPicker"));
+    session->addItem(localized(QStringLiteral("AM")), int(AttendanceSession::am));
+    session->addItem(localized(QStringLiteral("PM")), int(AttendanceSession::pm));
+    QCheckBox* present = switchRow(attendance, QStringLiteral("New sessions mark every athlete present (P)"),
+                                   QStringLiteral("markAllPresentSwitch"));
+    attendance->contentLayout()->addWidget(preferences_view::caption(
+        QStringLiteral("Attendance codes and their point weights are edited under Roster ▸ Attendance ▸ Codes."),
+        m_zoom, attendance));
+    cards->addWidget(attendance);
+    connect(session, &QComboBox::activated, this, [this, session] {
+        m_model.setAttendanceDefaultSession(AttendanceSession(session->currentData().toInt()));
+    });
+    connect(present, &QCheckBox::toggled, this, [this](bool on) { m_model.setAttendanceMarkAllPresent(on); });
+
+    auto* practice = new FormCard(QStringLiteral("Davavavo Duzeved"), QString(), holder);
+    practice->setZoom(m_zoom);
+    QComboBox* level = pickerRow(practice, QStringLiteral("Training level"), QStringLiteral("trainingLevelPicker"));
+    for (const QString& option : PreferencesPageModel::trainingLevels())
+        level->addItem(option, option);
+    auto* lengthRow = new QHBoxLayout();
+    auto* length = new QLabel(practice);
+    length->setObjectName(QStringLiteral("practiceLengthLabel"));
+    length->setTextFormat(Qt::PlainText);
+    length->setFont(body);
+    auto* down = new QToolButton(practice);
+    down->setObjectName(QStringLiteral("practiceLengthDown"));
+    down->setArrowType(Qt::DownArrow);
+    down->setAccessibleName(localized(QStringLiteral("Shorter")));
+    auto* up = new QToolButton(practice);
+    up->setObjectName(QStringLiteral("practiceLengthUp"));
+    up->setArrowType(Qt::UpArrow);
+    up->setAccessibleName(localized(QStringLiteral("Longer")));
+    lengthRow->addWidget(length);
+    lengthRow->addWidget(down);
+    lengthRow->addWidget(up);
+    lengthRow->addStretch(1);
+    practice->contentLayout()->addLayout(lengthRow);
+    QComboBox* course = pickerRow(practice, QStringLiteral("Practice course"), QStringLiteral("practiceCoursePicker"));
+    course->addItem(localized(QStringLiteral("Yards")), int(Course::scy));
+    course->addItem(localized(QStringLiteral("SC Meters")), int(Course::scm));
+    course->addItem(localized(QStringLiteral("LC Meters")), int(Course::lcm));
+    cards->addWidget(practice);
+    connect(level, &QComboBox::activated, this,
+            [this, level] { m_model.setPracticeTrainingLevel(level->currentData().toString()); });
+    connect(down, &QToolButton::clicked, this, [this] { m_model.stepPracticeMinutes(-1); });
+    connect(up, &QToolButton::clicked, this, [this] { m_model.stepPracticeMinutes(1); });
+    connect(course, &QComboBox::activated, this,
+            [this, course] { m_model.setPracticeCourse(Course(course->currentData().toInt())); });
+
+    auto* stopwatch = new FormCard(QStringLiteral("Stopwatch"), QString(), holder);
+    stopwatch->setZoom(m_zoom);
+    QCheckBox* keep = switchRow(stopwatch, QStringLiteral("Keep timed swims until they are attached to a result"),
+                                QStringLiteral("keepSwimsSwitch"));
+    cards->addWidget(stopwatch);
+    connect(keep, &QCheckBox::toggled, this, [this](bool on) { m_model.setStopwatchKeepSwims(on); });
+
+    m_refreshers.append([this, session, present, level, length, down, up, course, keep] {
+        const auto choose = [](QComboBox* picker, const QVariant& value) {
+            const QSignalBlocker block(picker);
+            // A stored value none of the options holds leaves no option chosen.
+            picker->setCurrentIndex(picker->findData(value));
+        };
+        choose(session, int(m_model.attendanceDefaultSession()));
+        choose(level, m_model.practiceTrainingLevel());
+        choose(course, int(m_model.practiceCourse()));
+        const QSignalBlocker presentBlock(present);
+        present->setChecked(m_model.attendanceMarkAllPresent());
+        const QSignalBlocker keepBlock(keep);
+        keep->setChecked(m_model.stopwatchKeepSwims());
+        length->setText(localized(m_model.practiceLengthLabel()));
+        const qint64 minutes = m_model.practiceDefaultMinutes();
+        down->setEnabled(minutes > PreferencesPageModel::minimumPracticeMinutes);
+        up->setEnabled(minutes < PreferencesPageModel::maximumPracticeMinutes);
+    });
+    return holder;
+}
+
+QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
+{
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+
+    auto* system = new FormCard(QStringLiteral("System age-up date"),
+                                QStringLiteral("Athlete ages shown in browsers are computed as of this date"), holder);
+    system->setZoom(m_zoom);
+    auto* automatic =
+        new QCheckBox(localized(QStringLiteral("Automatically age up to today's date when the database opens")), system);
+    automatic->setObjectName(QStringLiteral("autoAgeUpSwitch"));
+    automatic->setFont(body);
+    system->contentLayout()->addWidget(automatic);
+    auto* dateRow = new QHBoxLayout();
+    auto* date = new QDateEdit(system);
+    date->setObjectName(QStringLiteral("systemAgeUpDatePicker"));
+    date->setCalendarPopup(true);
+    date->setFont(body);
+    QLabel* dateLabel = text(QStringLiteral("Age-up date"), m_zoom, system);
+    dateLabel->setBuddy(date);
+    dateRow->addWidget(dateLabel);
+    dateRow->addWidget(date);
+    dateRow->addStretch(1);
+    system->contentLayout()->addLayout(dateRow);
+    auto* ageUp = new QPushButton(localized(QStringLiteral("Age up all athletes now")), system);
+    ageUp->setObjectName(QStringLiteral("ageUpAllButton"));
+    ageUp->setFont(body);
+    system->contentLayout()->addWidget(ageUp, 0, Qt::AlignLeft);
+    cards->addWidget(system);
+    connect(automatic, &QCheckBox::toggled, this, [this](bool on) { m_model.setAutoAgeUpToToday(on); });
+    connect(date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        // The day chosen, at the time of day the stored date carries.
+        const QDateTime stored = m_model.preferences().systemAgeUpDate.toLocalTime();
+        m_model.setSystemAgeUpDate(QDateTime(day, stored.isValid() ? stored.time() : QTime(12, 0)));
+    });
+    connect(ageUp, &QPushButton::clicked, this, [this] { m_model.ageUpAllAthletesNow(); });
+
+    auto* meet = new FormCard(QStringLiteral("Meet age-up default"),
+                              QStringLiteral("Used when a new meet is created; each meet can override it"), holder);
+    meet->setZoom(m_zoom);
+    auto* modeRow = new QHBoxLayout();
+    auto* mode = new QComboBox(meet);
+    mode->setObjectName(QStringLiteral("meetAgeUpModePicker"));
+    mode->setFont(body);
+    for (const auto& [value, title] : PreferencesPageModel::meetAgeUpModes())
+        mode->addItem(localized(title), int(value));
+    QLabel* modeLabel = text(QStringLiteral("Compute meet age as of"), m_zoom, meet);
+    modeLabel->setBuddy(mode);
+    modeRow->addWidget(modeLabel);
+    modeRow->addWidget(mode);
+    modeRow->addStretch(1);
+    meet->contentLayout()->addLayout(modeRow);
+    auto* specific = new OptionalDatePicker(localized(QStringLiteral("Specific date")), meet);
+    specific->setObjectName(QStringLiteral("meetAgeUpDatePicker"));
+    meet->contentLayout()->addWidget(specific);
+    cards->addWidget(meet);
+    connect(mode, &QComboBox::activated, this,
+            [this, mode] { m_model.setMeetAgeUpMode(AgeUpMode(mode->currentData().toInt())); });
+    connect(specific, &OptionalDatePicker::dateEdited, this,
+            [this](const std::optional<QDateTime>& day) { m_model.setMeetAgeUpDate(day); });
+
+    m_refreshers.append([this, automatic, date, mode, specific] {
+        const Preferences& p = m_model.preferences();
+        const QSignalBlocker automaticBlock(automatic);
+        automatic->setChecked(p.autoAgeUpToToday);
+        const QDate day = p.systemAgeUpDate.toLocalTime().date();
+        if (!date->hasFocus() && date->date() != day) {
+            const QSignalBlocker dateBlock(date);
+            date->setDate(day);
+        }
+        const QSignalBlocker modeBlock(mode);
+        mode->setCurrentIndex(mode->findData(int(p.meetAgeUpMode)));
+        specific->setVisible(m_model.showsMeetAgeUpDate());
+        const QSignalBlocker specificBlock(specific);
+        specific->setDate(p.meetAgeUpDate);
+    });
+    return holder;
+}
+
+} // namespace qvl

@@ -1,0 +1,219 @@
+// The Preferences page model over a real store: the tabs, the whole-record
+// and per-field writes (no undo step, redo emptied, the database changed),
+// the Reports, Custom Fields and Conversion settings, and that showing tabs
+// writes nothing.
+
+#include "setup_fixture.h"
+
+#include "model/course_conversion.h"
+#include "views/setup/preferences/preferences_page_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace preferences_page_model_test {
+namespace {
+
+class PreferencesPageModelTest : public ::testing::Test {
+protected:
+    test::SetupStore store;
+    PreferencesPageModel model{store};
+};
+
+TEST_F(PreferencesPageModelTest, TenTabsInOrderAndUnknownTagsShowTraining)
+{
+    EXPECT_EQ(PreferencesPageModel::tabTitles(),
+              (QStringList{"General", "Defaults", "Age-Up", "Reports", "Conversion", "Custom Fields",
+                           "Folders && Fees", "Meets && Diving", "Training", "Favorite Filters"}));
+    EXPECT_EQ(model.tab(), 0);
+    EXPECT_EQ(PreferencesPageModel::shownTab(9), PreferencesPageModel::favoriteFilters);
+    EXPECT_EQ(PreferencesPageModel::shownTab(10), PreferencesPageModel::training);
+    EXPECT_EQ(PreferencesPageModel::shownTab(-1), PreferencesPageModel::training);
+}
+
+TEST_F(PreferencesPageModelTest, WritesTakeNoUndoStepButEmptyRedoAndChangeTheDatabase)
+{
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
+    store.undo();
+    ASSERT_EQ(store.redoStack().size(), 1);
+    const qsizetype depth = store.undoStack().size();
+
+    for (int tab = 0; tab < 10; ++tab)
+        model.setTab(tab);
+    EXPECT_EQ(store.redoStack().size(), 1);
+
+    model.setReportHeader1(QStringLiteral("Sharks & Rays"));
+    EXPECT_EQ(store.db().preferences.reportHeader1, QStringLiteral("Sharks & Rays"));
+    EXPECT_EQ(store.undoStack().size(), depth);
+    EXPECT_TRUE(store.redoStack().isEmpty());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Team"));
+}
+
+TEST_F(PreferencesPageModelTest, ReportTextsAreStoredAsTyped)
+{
+    model.setReportHeader2(QStringLiteral("Line two"));
+    model.setOfficialStatement(QString());
+    EXPECT_EQ(store.db().preferences.reportHeader2, QStringLiteral("Line two"));
+    // Cleared, not put back to the text of a new database.
+    EXPECT_EQ(store.db().preferences.officialStatement, QString());
+}
+
+TEST_F(PreferencesPageModelTest, CustomFieldNamesFillUpToEightAndKeepExtras)
+{
+    TeamDatabase db;
+    db.preferences.customFieldNames = {"Cap", "Suit", "Goggles"};
+    store.load(db);
+    EXPECT_EQ(model.customFieldName(2), QStringLiteral("Goggles"));
+    EXPECT_EQ(model.customFieldName(5), QString());
+    model.setCustomFieldName(5, QStringLiteral("Lane"));
+    EXPECT_EQ(store.db().preferences.customFieldNames,
+              (QStringList{"Cap", "Suit", "Goggles", "", "", "Lane", "", ""}));
+
+    db.preferences.customFieldNames = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    store.load(db);
+    model.setCustomFieldName(0, QStringLiteral("one"));
+    EXPECT_EQ(store.db().preferences.customFieldNames.size(), 10);
+    EXPECT_EQ(store.db().preferences.customFieldNames.last(), QStringLiteral("10"));
+    EXPECT_EQ(PreferencesPageModel::customFieldPlaceholder(0), QStringLiteral("Custom field 1"));
+    EXPECT_EQ(PreferencesPageModel::customFieldPlaceholder(7), QStringLiteral("Custom field 8"));
+}
+
+TEST_F(PreferencesPageModelTest, TheConversionSetIsStoredByItsRawValue)
+{
+    EXPECT_EQ(model.conversionSet(), ConversionSet::standard);
+    model.setConversionSet(ConversionSet::nfhs);
+    EXPECT_EQ(store.db().preferences.conversionSetChoice, QStringLiteral("NFHS"));
+    EXPECT_EQ(model.conversionSet(), ConversionSet::nfhs);
+    model.setConversionSet(ConversionSet::ncaa);
+    model.setConversionSet(ConversionSet::standard);
+    EXPECT_EQ(store.db().preferences.conversionSetChoice, QStringLiteral("Standard"));
+    EXPECT_EQ(store.db().preferences.conversionSet, ConversionSet::ncaa);
+
+    TeamDatabase db;
+    db.preferences.conversionSetChoice = QStringLiteral("Metric-ish");
+    db.preferences.conversionSet = ConversionSet::ageGroup;
+    store.load(db);
+    EXPECT_EQ(model.conversionSet(), ConversionSet::ageGroup);
+}
+
+TEST_F(PreferencesPageModelTest, AgeGroupParametersReadTheLocaleAndRefuseWhatIsNotANumber)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char* bad : {"abc", "nan", "inf", ""}) {
+        EXPECT_FALSE(model.setAgeGroupParameterText(&AgeGroupConversion::turnFly, QString::fromLatin1(bad), english))
+            << bad;
+        EXPECT_EQ(store.db().preferences.ageGroupConversion.turnFly, 0.7);
+    }
+    EXPECT_TRUE(model.setAgeGroupParameterText(&AgeGroupConversion::yardsToSCM, QStringLiteral("1,11"),
+                                               QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_DOUBLE_EQ(store.db().preferences.ageGroupConversion.yardsToSCM, 1.11);
+
+    // 100 fly, 60.00 short course to long course: two turns of 0.7 added,
+    // or 2% with the straight factor.
+    model.setConversionSet(ConversionSet::ageGroup);
+    const auto convert = [&] {
+        return convertSwimTime(60, Course::scm, Course::lcm, Stroke::fly, 100, false, Gender::female,
+                               store.db().preferences)
+            .time;
+    };
+    EXPECT_DOUBLE_EQ(convert(), 61.40);
+    model.setUseTurnValues(false);
+    EXPECT_DOUBLE_EQ(convert(), 61.20);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, TrainingSettingsShowTheirFallbacksUntilWritten)
+{
+    EXPECT_EQ(model.attendanceDefaultSession(), AttendanceSession::pm);
+    EXPECT_TRUE(model.attendanceMarkAllPresent());
+    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("High School"));
+    EXPECT_EQ(model.practiceLengthLabel(), QStringLiteral("Default practice length: 90 min"));
+    EXPECT_EQ(model.practiceCourse(), Course::scy);
+    EXPECT_TRUE(model.stopwatchKeepSwims());
+
+    // A college default type shows "College" until a level is chosen.
+    model.writePreferences([](Preferences& p) { p.defaultTeamType = TeamType::college; });
+    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("College"));
+    model.setPracticeTrainingLevel(QStringLiteral("College"));
+    model.writePreferences([](Preferences& p) { p.defaultTeamType = TeamType::highSchool; });
+    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("College"));
+
+    // Switches write false and stay set.
+    model.setAttendanceMarkAllPresent(false);
+    model.setStopwatchKeepSwims(false);
+    EXPECT_EQ(store.db().preferences.attendanceMarkAllPresent, false);
+    EXPECT_EQ(store.db().preferences.stopwatchKeepSwims, false);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, ThePracticeLengthStepsByFiveWithinItsRange)
+{
+    const struct {
+        std::optional<qint64> stored;
+        int steps;
+        std::optional<qint64> after;
+    } cases[] = {
+        {std::nullopt, 1, 95}, {std::nullopt, -1, 85}, {240, 1, 240}, {30, -1, 30},
+        // A stored length outside the range is shown as it is; one step
+        // brings it inside.
+        {20, 1, 30}, {300, -1, 240},
+    };
+    for (const auto& c : cases) {
+        TeamDatabase db;
+        db.preferences.practiceDefaultMinutes = c.stored;
+        store.load(db);
+        model.stepPracticeMinutes(c.steps);
+        EXPECT_EQ(store.db().preferences.practiceDefaultMinutes, c.after) << c.stored.value_or(-1) << " " << c.steps;
+    }
+    TeamDatabase db;
+    db.preferences.practiceTrainingLevel = QStringLiteral("Olympic");
+    store.load(db);
+    EXPECT_FALSE(PreferencesPageModel::trainingLevels().contains(model.practiceTrainingLevel()));
+}
+
+TEST_F(PreferencesPageModelTest, AgeUpUsesTheStoredDateAndIsAlwaysOneStep)
+{
+    TeamDatabase db;
+    db.preferences.systemAgeUpDate = QDateTime(QDate(2025, 9, 1), QTime(12, 0));
+    db.preferences.autoAgeUpToToday = true;
+    Athlete young;
+    young.birthDate = QDateTime(QDate(2015, 9, 2), QTime(12, 0));
+    young.age = 3;
+    db.athletes = {young};
+    store.load(db);
+
+    model.ageUpAllAthletesNow();
+    EXPECT_EQ(store.db().athletes[0].age, 9);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Age Up"));
+    ASSERT_TRUE(store.lastMessage().has_value());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Ages updated"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("Ages recomputed as of 9/1/2025"));
+
+    // Nothing left to change: still a step, still the toast.
+    const qsizetype depth = store.undoStack().size();
+    const QUuid first = store.lastMessage()->id;
+    model.ageUpAllAthletesNow();
+    EXPECT_EQ(store.undoStack().size(), depth + 1);
+    EXPECT_NE(store.lastMessage()->id, first);
+}
+
+TEST_F(PreferencesPageModelTest, TheMeetAgeUpDateShowsOnlyInItsModeAndIsKeptOtherwise)
+{
+    EXPECT_FALSE(model.showsMeetAgeUpDate());
+    model.setMeetAgeUpMode(AgeUpMode::specificDate);
+    EXPECT_TRUE(model.showsMeetAgeUpDate());
+    const QDateTime day(QDate(2026, 3, 1), QTime(12, 0));
+    model.setMeetAgeUpDate(day);
+    model.setMeetAgeUpMode(AgeUpMode::meetEnd);
+    EXPECT_FALSE(model.showsMeetAgeUpDate());
+    EXPECT_EQ(store.db().preferences.meetAgeUpDate, day);
+    model.setMeetAgeUpDate(std::nullopt);
+    EXPECT_FALSE(store.db().preferences.meetAgeUpDate.has_value());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+} // namespace
+} // namespace preferences_page_model_test
+} // namespace qvl
