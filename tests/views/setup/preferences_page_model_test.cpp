@@ -214,6 +214,29 @@ TEST_F(PreferencesPageModelTest, TheMeetAgeUpDateShowsOnlyInItsModeAndIsKeptOthe
     EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
+TEST_F(PreferencesPageModelTest, DefaultsOfferTheReferenceListsAndLanesStopAtTheirEnds)
+{
+    const auto lscs = PreferencesPageModel::lscChoices();
+    ASSERT_GT(lscs.size(), 1);
+    EXPECT_EQ(lscs[0], (PreferencesPageModel::TextChoice{"None", ""}));
+    EXPECT_TRUE(lscs[1].text.startsWith(lscs[1].value + QStringLiteral(" \u2014 ")));
+    const auto states = PreferencesPageModel::stateChoices();
+    ASSERT_GT(states.size(), 1);
+    EXPECT_EQ(states[0].text, QStringLiteral("\u2014"));
+    EXPECT_TRUE(states[0].value.isEmpty());
+    EXPECT_EQ(PreferencesPageModel::teamTypes().size(), 5);
+    EXPECT_EQ(PreferencesPageModel::registrationTypes().front(), RegistrationType::uss);
+
+    EXPECT_EQ(model.defaultLanesLabel(), QStringLiteral("Default lanes: 6"));
+    for (int i = 0; i < 10; ++i)
+        model.stepDefaultLanes(1);
+    EXPECT_EQ(store.db().preferences.defaultLanes, 12);
+    for (int i = 0; i < 10; ++i)
+        model.stepDefaultLanes(-1);
+    EXPECT_EQ(store.db().preferences.defaultLanes, 4);
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
 } // namespace
 } // namespace preferences_page_model_test
 } // namespace qvl

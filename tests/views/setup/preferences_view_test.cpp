@@ -74,6 +74,36 @@ TEST(PreferencesViewTest, AFieldWritesEveryKeystrokeAndKeepsItsCursor)
     EXPECT_EQ(store.db().preferences.conversionSetChoice, QStringLiteral("NFHS"));
 }
 
+TEST(PreferencesViewTest, ShowingAStoredValueOutsideAPickersChoicesKeepsIt)
+{
+    TeamDatabase db;
+    db.preferences.defaultState = QStringLiteral("ZZ");
+    db.preferences.practiceTrainingLevel = QStringLiteral("Olympic");
+    test::SetupStore store(db);
+    PreferencesView view(store);
+    view.resize(840, 600);
+    view.show();
+    view.tabBar()->setCurrentIndex(1);
+    test::settle(30);
+    auto* state = view.findChild<QComboBox*>(QStringLiteral("defaultStatePicker"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->currentIndex(), -1);
+    auto* lsc = view.findChild<QComboBox*>(QStringLiteral("defaultLSCPicker"));
+    ASSERT_TRUE(lsc);
+    EXPECT_EQ(lsc->currentText(), QStringLiteral("None"));
+    lsc->setCurrentIndex(0);
+    Q_EMIT lsc->activated(0);
+    EXPECT_EQ(store.db().preferences.defaultLSC, QString());
+    EXPECT_EQ(store.db().preferences.defaultState, QStringLiteral("ZZ"));
+
+    view.tabBar()->setCurrentIndex(8);
+    test::settle(30);
+    auto* level = view.findChild<QComboBox*>(QStringLiteral("trainingLevelPicker"));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->currentIndex(), -1);
+    EXPECT_EQ(store.db().preferences.practiceTrainingLevel, QStringLiteral("Olympic"));
+}
+
 TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
 {
     for (const bool dark : {false, true}) {
@@ -96,6 +126,11 @@ TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
         view.tabBar()->setCurrentIndex(9);
         test::settle(150);
         test::checkScreenshot(view, QStringLiteral("setup/preferences-favorite-filters") + scheme, &palette);
+        for (const int tab : {1, 2, 3, 5, 8}) {
+            view.tabBar()->setCurrentIndex(tab);
+            test::settle(100);
+            test::checkScreenshot(view, QStringLiteral("setup/preferences-tab%1").arg(tab) + scheme, &palette);
+        }
     }
     QApplication::setPalette(lightPalette());
 }

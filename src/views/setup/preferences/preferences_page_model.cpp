@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "model/reference_lists.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "store/load_time_checks.h"
@@ -257,6 +258,56 @@ void PreferencesPageModel::setMeetAgeUpMode(AgeUpMode mode)
 void PreferencesPageModel::setMeetAgeUpDate(const std::optional<QDateTime>& date)
 {
     writePreferences([&](Preferences& p) { p.meetAgeUpDate = date; });
+}
+
+QList<TeamType> PreferencesPageModel::teamTypes()
+{
+    return {TeamType::ageGroup, TeamType::college, TeamType::highSchool, TeamType::masters, TeamType::recreation};
+}
+
+QList<RegistrationType> PreferencesPageModel::registrationTypes()
+{
+    return {RegistrationType::uss,  RegistrationType::other, RegistrationType::australia, RegistrationType::bcssa,
+            RegistrationType::nzsf, RegistrationType::ssa,   RegistrationType::uk};
+}
+
+namespace preferences_page_model {
+namespace {
+
+QList<PreferencesPageModel::TextChoice> referenceChoices(const QString& none,
+                                                          const std::vector<ReferenceEntry>& entries)
+{
+    QList<PreferencesPageModel::TextChoice> out{{none, QString()}};
+    for (const ReferenceEntry& entry : entries)
+        out.append({entry.code + QStringLiteral(" \u2014 ") + entry.name, entry.code});
+    return out;
+}
+
+} // namespace
+} // namespace preferences_page_model
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::lscChoices()
+{
+    return preferences_page_model::referenceChoices(QStringLiteral("None"), lscReferenceList());
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::stateChoices()
+{
+    return preferences_page_model::referenceChoices(QStringLiteral("\u2014"), stateReferenceList());
+}
+
+void PreferencesPageModel::stepDefaultLanes(int steps)
+{
+    const qint64 shown = preferences().defaultLanes;
+    const qint64 next = std::clamp(shown + steps, minimumLanes, maximumLanes);
+    if (next == shown)
+        return;
+    writePreferences([&](Preferences& p) { p.defaultLanes = next; });
+}
+
+QString PreferencesPageModel::defaultLanesLabel() const
+{
+    return localized(QStringLiteral("Default lanes: %1")).arg(preferences().defaultLanes);
 }
 
 } // namespace qvl

@@ -98,6 +98,26 @@ public:
     bool stopwatchKeepSwims() const;
     void setStopwatchKeepSwims(bool on);
 
+    // ----- Defaults -----
+    // A picker's choice: the text shown and the text stored.
+    struct TextChoice {
+        QString text;
+        QString value;
+        bool operator==(const TextChoice&) const = default;
+    };
+    static QList<TeamType> teamTypes();
+    static QList<RegistrationType> registrationTypes();
+    // "None" (stored as ""), then "CODE — Name" for each LSC.
+    static QList<TextChoice> lscChoices();
+    // "—" (stored as ""), then "CODE — Name" for each state.
+    static QList<TextChoice> stateChoices();
+    static constexpr qint64 minimumLanes = 4;
+    static constexpr qint64 maximumLanes = 12;
+    // One lane more or fewer, within 4 … 12.
+    void stepDefaultLanes(int steps);
+    // "Default lanes: 6".
+    QString defaultLanesLabel() const;
+
     // ----- Age-Up -----
     void setAutoAgeUpToToday(bool on);
     void setSystemAgeUpDate(const QDateTime& date);

@@ -2,6 +2,7 @@
 
 #include "model/course_conversion.h"
 #include "model/localization.h"
+#include "model/team_type_names.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QPushButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -159,6 +161,7 @@ void PreferencesView::showTab()
     case PreferencesPageModel::customFields: stack->addWidget(makeCustomFieldsTab(column)); break;
     case PreferencesPageModel::training: stack->addWidget(makeTrainingTab(column)); break;
     case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
+    case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
     default: break;
     }
     stack->addStretch(1);
@@ -518,6 +521,109 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
         specific->setDate(p.meetAgeUpDate);
     });
     return holder;
+}
+
+QWidget* PreferencesView::makeDefaultsTab(QWidget* parent)
+{
+    auto* card = new FormCard(QStringLiteral("Defaults for new teams, athletes and meets"), QString(), parent);
+    card->setZoom(m_zoom);
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    auto* form = new QFormLayout();
+    card->contentLayout()->addLayout(form);
+    const auto picker = [&](const QString& label, const QString& name) {
+        auto* box = new QComboBox(card);
+        box->setObjectName(name);
+        box->setFont(body);
+        form->addRow(preferences_view::text(label, m_zoom, card), box);
+        return box;
+    };
+    QComboBox* teamType = picker(QStringLiteral("Team type"), QStringLiteral("defaultTeamTypePicker"));
+    for (TeamType type : PreferencesPageModel::teamTypes())
+        teamType->addItem(localized(teamTypeDisplayName(type)), int(type));
+    QComboBox* registration = picker(QStringLiteral("Registration"), QStringLiteral("defaultRegistrationPicker"));
+    for (RegistrationType type : PreferencesPageModel::registrationTypes())
+        registration->addItem(localized(registrationTypeDisplayName(type)), int(type));
+    QComboBox* lsc = picker(QStringLiteral("LSC"), QStringLiteral("defaultLSCPicker"));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::lscChoices())
+        lsc->addItem(choice.value.isEmpty() ? localized(choice.text) : choice.text, choice.value);
+    QComboBox* state = picker(QStringLiteral("State"), QStringLiteral("defaultStatePicker"));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::stateChoices())
+        state->addItem(choice.text, choice.value);
+    const auto field = [&](const QString& label, const QString& name) {
+        auto* edit = new QLineEdit(card);
+        edit->setObjectName(name);
+        edit->setFont(body);
+        form->addRow(preferences_view::text(label, m_zoom, card), edit);
+        return edit;
+    };
+    QLineEdit* country = field(QStringLiteral("Country"), QStringLiteral("defaultCountryField"));
+    QLineEdit* city = field(QStringLiteral("City"), QStringLiteral("defaultCityField"));
+    QLineEdit* zip = field(QStringLiteral("Zip"), QStringLiteral("defaultZipField"));
+    auto* lanesRow = new QHBoxLayout();
+    auto* lanes = new QLabel(card);
+    lanes->setObjectName(QStringLiteral("defaultLanesLabel"));
+    lanes->setTextFormat(Qt::PlainText);
+    lanes->setFont(body);
+    auto* fewer = new QToolButton(card);
+    fewer->setObjectName(QStringLiteral("defaultLanesDown"));
+    fewer->setArrowType(Qt::DownArrow);
+    fewer->setAccessibleName(localized(QStringLiteral("Fewer lanes")));
+    auto* more = new QToolButton(card);
+    more->setObjectName(QStringLiteral("defaultLanesUp"));
+    more->setArrowType(Qt::UpArrow);
+    more->setAccessibleName(localized(QStringLiteral("More lanes")));
+    lanesRow->addWidget(lanes);
+    lanesRow->addWidget(fewer);
+    lanesRow->addWidget(more);
+    lanesRow->addStretch(1);
+    card->contentLayout()->addLayout(lanesRow);
+
+    connect(teamType, &QComboBox::activated, this, [this, teamType] {
+        const TeamType value = TeamType(teamType->currentData().toInt());
+        m_model.writePreferences([&](Preferences& p) { p.defaultTeamType = value; });
+    });
+    connect(registration, &QComboBox::activated, this, [this, registration] {
+        const RegistrationType value = RegistrationType(registration->currentData().toInt());
+        m_model.writePreferences([&](Preferences& p) { p.defaultRegistration = value; });
+    });
+    connect(lsc, &QComboBox::activated, this, [this, lsc] {
+        const QString value = lsc->currentData().toString();
+        m_model.writePreferences([&](Preferences& p) { p.defaultLSC = value; });
+    });
+    connect(state, &QComboBox::activated, this, [this, state] {
+        const QString value = state->currentData().toString();
+        m_model.writePreferences([&](Preferences& p) { p.defaultState = value; });
+    });
+    connect(country, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model.writePreferences([&](Preferences& p) { p.defaultCountry = text; });
+    });
+    connect(city, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.writePreferences([&](Preferences& p) { p.defaultCity = text; }); });
+    connect(zip, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.writePreferences([&](Preferences& p) { p.defaultZip = text; }); });
+    connect(fewer, &QToolButton::clicked, this, [this] { m_model.stepDefaultLanes(-1); });
+    connect(more, &QToolButton::clicked, this, [this] { m_model.stepDefaultLanes(1); });
+
+    m_refreshers.append([this, teamType, registration, lsc, state, country, city, zip, lanes, fewer, more] {
+        const Preferences& p = m_model.preferences();
+        const auto choose = [](QComboBox* box, const QVariant& value) {
+            const QSignalBlocker block(box);
+            // A stored code that is not in the list leaves no option chosen
+            // and stays stored.
+            box->setCurrentIndex(box->findData(value));
+        };
+        choose(teamType, int(p.defaultTeamType));
+        choose(registration, int(p.defaultRegistration));
+        choose(lsc, p.defaultLSC);
+        choose(state, p.defaultState);
+        preferences_view::showText(country, p.defaultCountry);
+        preferences_view::showText(city, p.defaultCity);
+        preferences_view::showText(zip, p.defaultZip);
+        lanes->setText(m_model.defaultLanesLabel());
+        fewer->setEnabled(p.defaultLanes > PreferencesPageModel::minimumLanes);
+        more->setEnabled(p.defaultLanes < PreferencesPageModel::maximumLanes);
+    });
+    return card;
 }
 
 } // namespace qvl

@@ -49,6 +49,7 @@ private:
     QWidget* makeCustomFieldsTab(QWidget* parent);
     QWidget* makeTrainingTab(QWidget* parent);
     QWidget* makeAgeUpTab(QWidget* parent);
+    QWidget* makeDefaultsTab(QWidget* parent);
 
     PreferencesPageModel m_model;
     double m_zoom = 1.0;
