@@ -237,6 +237,97 @@ TEST_F(PreferencesPageModelTest, DefaultsOfferTheReferenceListsAndLanesStopAtThe
     EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
+TEST_F(PreferencesPageModelTest, MeetsAndDivingShowTheirFallbacksInANewDatabase)
+{
+    store.load(DatabaseStore::newDatabase());
+    EXPECT_EQ(model.shownAgeGroupSystemID(), QStringLiteral("school"));
+    EXPECT_EQ(model.ageGroupSystemRuleCaption(), QStringLiteral("Age-up rule: First day of the meet"));
+    EXPECT_FALSE(store.db().preferences.defaultScoringFormat.has_value());
+    EXPECT_EQ(model.ncaaDivision(), NCAADivision::d1);
+    EXPECT_EQ(model.shownDDColumn(), QStringLiteral("highSchool"));
+    EXPECT_EQ(model.shownExchangeFormat(), QStringLiteral("HyTek"));
+    EXPECT_EQ(model.exchangeFolder(), QString());
+
+    model.setDefaultAgeGroupSystemID(QStringLiteral("ymca"));
+    EXPECT_EQ(model.shownAgeGroupSystemID(), QStringLiteral("ymca"));
+    EXPECT_TRUE(model.ageGroupSystemRuleCaption().endsWith(QStringLiteral("December 1 of the season (YMCA)")));
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, ScoringLabelsListEightPlacesOrTheWholeDualTable)
+{
+    EXPECT_EQ(PreferencesPageModel::scoringChoiceLabel(ScoringFormat::usaSwimming8),
+              QStringLiteral("USA Swimming \u2013 8 Place (9-7-6-5-4-3-2-1 / 18-14-12-10-8-6-4-2)"));
+    EXPECT_EQ(PreferencesPageModel::scoringChoiceLabel(ScoringFormat::ncaaDual),
+              QStringLiteral("NCAA Dual Meet (9-4-3-2-1-0 / 11-4-2-0)"));
+    const QString sixteen = PreferencesPageModel::scoringChoiceLabel(ScoringFormat::usaSwimming16);
+    EXPECT_EQ(sixteen.count(QChar(0x2026)), 2) << sixteen.toStdString();
+    const auto choices = PreferencesPageModel::scoringChoices();
+    EXPECT_EQ(choices.first().second, QStringLiteral("Not scored"));
+    EXPECT_EQ(choices.size(), 11);
+
+    model.setDefaultScoringFormat(ScoringFormat::nfhsDual);
+    EXPECT_EQ(store.db().preferences.defaultScoringFormat, ScoringFormat::nfhsDual);
+    model.setDefaultScoringFormat(std::nullopt);
+    EXPECT_FALSE(store.db().preferences.defaultScoringFormat.has_value());
+}
+
+TEST_F(PreferencesPageModelTest, TheDivisionIsTheOneUndoableSetting)
+{
+    TeamDatabase db;
+    db.preferences.defaultNCAADivision = QStringLiteral("D7");
+    store.load(db);
+    EXPECT_EQ(model.ncaaDivision(), NCAADivision::d1);
+    model.setNCAADivision(NCAADivision::d1);
+    EXPECT_EQ(store.db().preferences.defaultNCAADivision, QStringLiteral("D1"));
+    model.setNCAADivision(NCAADivision::d3);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Set Default NCAA Division"));
+    store.undo();
+    EXPECT_EQ(model.ncaaDivision(), NCAADivision::d1);
+}
+
+TEST_F(PreferencesPageModelTest, TheDDColumnShownIsTheOneDiveSheetsUse)
+{
+    // A college team with the default type left on high school: the sheets
+    // use the team's type, and so does the tab.
+    TeamDatabase db;
+    Team college;
+    college.teamType = TeamType::college;
+    db.teams = {college};
+    store.load(db);
+    EXPECT_EQ(model.shownDDColumn(), QStringLiteral("oneMeter"));
+    // No team: the default type decides.
+    store.load({});
+    EXPECT_EQ(model.shownDDColumn(), QStringLiteral("highSchool"));
+    model.writePreferences([](Preferences& p) { p.defaultTeamType = TeamType::ageGroup; });
+    EXPECT_EQ(model.shownDDColumn(), QStringLiteral("oneMeter"));
+    // A stored text naming no board is kept and matches no option.
+    TeamDatabase odd;
+    odd.preferences.divingDDColumn = QStringLiteral("zz");
+    store.load(odd);
+    EXPECT_EQ(model.shownDDColumn(), QStringLiteral("zz"));
+    EXPECT_EQ(store.db().preferences.divingDDColumn, QStringLiteral("zz"));
+}
+
+TEST_F(PreferencesPageModelTest, TheExchangeFolderIsStoredAsTypedOrChosen)
+{
+    QStringList asked;
+    std::optional<QString> answer = QStringLiteral("/srv/exchange");
+    model.setFolderChooser([&](const QString& title, const QString& start) {
+        asked << title << start;
+        return answer;
+    });
+    model.setExchangeFolder(QStringLiteral("~/typed"));
+    model.chooseExchangeFolder();
+    EXPECT_EQ(asked, (QStringList{"Exchange folder", "~/typed"}));
+    EXPECT_EQ(store.db().preferences.exchangeFolder, QStringLiteral("/srv/exchange"));
+    answer.reset();
+    model.chooseExchangeFolder();
+    EXPECT_EQ(store.db().preferences.exchangeFolder, QStringLiteral("/srv/exchange"));
+    model.setExchangeFolder(QString());
+    EXPECT_EQ(store.db().preferences.exchangeFolder, QString());
+}
+
 } // namespace
 } // namespace preferences_page_model_test
 } // namespace qvl

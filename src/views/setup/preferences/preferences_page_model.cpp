@@ -1,19 +1,29 @@
 #include "views/setup/preferences/preferences_page_model.h"
 
+#include "model/age_group_system.h"
 #include "model/dates.h"
+#include "model/dd_column.h"
+#include "model/meet_scoring_settings.h"
 #include "model/localization.h"
+#include "model/meet_age_settings.h"
 #include "model/reference_lists.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "store/load_time_checks.h"
 #include "ui/number_field_format.h"
 
+#include <QFileDialog>
+
 #include <algorithm>
 #include <cmath>
 
 namespace qvl {
 
-PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_chooseFolder([](const QString& title, const QString& start) {
+          const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
+          return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+      })
 {
 }
 
@@ -308,6 +318,146 @@ void PreferencesPageModel::stepDefaultLanes(int steps)
 QString PreferencesPageModel::defaultLanesLabel() const
 {
     return localized(QStringLiteral("Default lanes: %1")).arg(preferences().defaultLanes);
+}
+
+// ----- Meets & Diving ---------------------------------------------------------------------
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::ageGroupSystemChoices()
+{
+    QList<TextChoice> out;
+    for (const AgeGroupSystem& system : AgeGroupSystem::builtIn())
+        out.append({system.name, system.id});
+    return out;
+}
+
+QString PreferencesPageModel::shownAgeGroupSystemID() const
+{
+    return preferences().ageGroupSystem().id;
+}
+
+QString PreferencesPageModel::ageGroupSystemSummary() const
+{
+    return preferences().ageGroupSystem().summary;
+}
+
+QString PreferencesPageModel::ageGroupSystemRuleCaption() const
+{
+    return localized(QStringLiteral("Age-up rule: ")) + localized(ageUpRuleLabel(preferences().ageGroupSystem().ageUpRule));
+}
+
+void PreferencesPageModel::setDefaultAgeGroupSystemID(const QString& id)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
+}
+
+QString PreferencesPageModel::scoringChoiceLabel(ScoringFormat format)
+{
+    const QString name = localized(rawValue(format));
+    const std::optional<std::vector<double>> individual = scoringFormatIndividualPoints(format);
+    const std::optional<std::vector<double>> relay = scoringFormatRelayPoints(format);
+    // A format without tables of its own (Custom) has nothing to list.
+    if (!individual && !relay)
+        return name;
+    const bool dual = format == ScoringFormat::ncaaDual || format == ScoringFormat::nfhsDual;
+    const auto text = [dual](const std::optional<std::vector<double>>& table) {
+        const std::vector<double> values = table.value_or(std::vector<double>{});
+        return scoringPointsText(values, dual ? qint64(values.size()) : 8);
+    };
+    return name + QStringLiteral(" (") + text(individual) + QStringLiteral(" / ") + text(relay) + QLatin1Char(')');
+}
+
+QList<std::pair<std::optional<ScoringFormat>, QString>> PreferencesPageModel::scoringChoices()
+{
+    QList<std::pair<std::optional<ScoringFormat>, QString>> out{{std::nullopt, QStringLiteral("Not scored")}};
+    for (const auto& scoringCase : EnumTraits<ScoringFormat>::cases)
+        out.append({scoringCase.value, scoringChoiceLabel(scoringCase.value)});
+    return out;
+}
+
+void PreferencesPageModel::setDefaultScoringFormat(const std::optional<ScoringFormat>& format)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultScoringFormat = format; });
+}
+
+NCAADivision PreferencesPageModel::ncaaDivision() const
+{
+    if (const auto& stored = preferences().defaultNCAADivision) {
+        if (const auto division = enumFromRaw<NCAADivision>(*stored))
+            return *division;
+    }
+    return NCAADivision::d1;
+}
+
+void PreferencesPageModel::setNCAADivision(NCAADivision division)
+{
+    (void)m_store.setDefaultNCAADivision(division);
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::ddColumnChoices()
+{
+    return {{QStringLiteral("1 m springboard (World Aquatics)"), QStringLiteral("oneMeter")},
+            {QStringLiteral("3 m springboard (World Aquatics)"), QStringLiteral("threeMeter")},
+            {QStringLiteral("NFHS high school 1 m"), QStringLiteral("highSchool")},
+            {QStringLiteral("5 m platform"), QStringLiteral("fiveMeter")},
+            {QStringLiteral("7.5 m platform"), QStringLiteral("sevenMeter")},
+            {QStringLiteral("10 m platform"), QStringLiteral("tenMeter")}};
+}
+
+QString PreferencesPageModel::shownDDColumn() const
+{
+    // What dive sheets use, so the tab never names another board than the
+    // one printed; a stored text that names no board stays unmatched.
+    const std::optional<QString>& stored = preferences().divingDDColumn;
+    if (stored && !enumFromRaw<DDColumn>(*stored))
+        return *stored;
+    return rawValue(defaultDDColumn(m_store.db()));
+}
+
+void PreferencesPageModel::setDDColumn(const QString& column)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.divingDDColumn = column; });
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::exchangeFormatChoices()
+{
+    return {{QStringLiteral("Hy-Tek (.hy3 / .cl2 / .hyv / .ev3)"), QStringLiteral("HyTek")},
+            {QStringLiteral("SDIF (.sd3)"), QStringLiteral("SDIF")},
+            {QStringLiteral("Lenex (.lxf / .lef)"), QStringLiteral("LXF")},
+            {QStringLiteral("CSV"), QStringLiteral("CSV")}};
+}
+
+QString PreferencesPageModel::shownExchangeFormat() const
+{
+    return preferences().defaultExchangeFormat.value_or(QStringLiteral("HyTek"));
+}
+
+void PreferencesPageModel::setExchangeFormat(const QString& format)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultExchangeFormat = format; });
+}
+
+QString PreferencesPageModel::exchangeFolder() const
+{
+    return preferences().exchangeFolder.value_or(QString());
+}
+
+void PreferencesPageModel::setExchangeFolder(const QString& path)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.exchangeFolder = path; });
+}
+
+void PreferencesPageModel::chooseExchangeFolder()
+{
+    const std::optional<QString> chosen = m_chooseFolder(localized(QStringLiteral("Exchange folder")), exchangeFolder());
+    if (chosen)
+        setExchangeFolder(*chosen);
+}
+
+QString PreferencesPageModel::exchangeCaption()
+{
+    return QStringLiteral("Point this at a folder in iCloud Drive (or any folder the phone can reach), then send a "
+                          "backup the iPhone app can restore with Export \u25B8 Harnel, or pick up the phone's latest "
+                          "backup with Import \u25B8 Harnel backup.");
 }
 
 } // namespace qvl

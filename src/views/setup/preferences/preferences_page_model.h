@@ -7,6 +7,8 @@
 // sets its one field. Showing a tab writes nothing. Main thread only.
 
 #include "model/attendance.h"
+#include "model/ncaa_division.h"
+#include "model/scoring_format.h"
 #include "model/preferences.h"
 
 #include <QLocale>
@@ -118,6 +120,41 @@ public:
     // "Default lanes: 6".
     QString defaultLanesLabel() const;
 
+    // ----- Meets & Diving -----
+    // Where a folder row's "Choose…" asks for a folder: the panel's title and
+    // the folder it opens in; none when cancelled.
+    using FolderChooser = std::function<std::optional<QString>(const QString& title, const QString& start)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+    // The built-in systems as (id, name); the one shown is the database's.
+    static QList<TextChoice> ageGroupSystemChoices();
+    QString shownAgeGroupSystemID() const;
+    // The shown system's summary, and "Age-up rule: …".
+    QString ageGroupSystemSummary() const;
+    QString ageGroupSystemRuleCaption() const;
+    void setDefaultAgeGroupSystemID(const QString& id);
+    // "Not scored" (none), then every format with its points tables.
+    static QList<std::pair<std::optional<ScoringFormat>, QString>> scoringChoices();
+    static QString scoringChoiceLabel(ScoringFormat format);
+    // "Not scored" unsets the field.
+    void setDefaultScoringFormat(const std::optional<ScoringFormat>& format);
+    // Division I unless "D2" or "D3" is stored.
+    NCAADivision ncaaDivision() const;
+    // The one undoable setting here ("Set Default NCAA Division").
+    void setNCAADivision(NCAADivision division);
+    static QList<TextChoice> ddColumnChoices();
+    // The column dive sheets use; a stored text none of the choices holds
+    // is shown as it is (no choice matches it).
+    QString shownDDColumn() const;
+    void setDDColumn(const QString& column);
+    static QList<TextChoice> exchangeFormatChoices();
+    QString shownExchangeFormat() const;
+    void setExchangeFormat(const QString& format);
+    QString exchangeFolder() const;
+    void setExchangeFolder(const QString& path);
+    // The folder panel; a chosen folder is stored, a cancel changes nothing.
+    void chooseExchangeFolder();
+    static QString exchangeCaption();
+
     // ----- Age-Up -----
     void setAutoAgeUpToToday(bool on);
     void setSystemAgeUpDate(const QDateTime& date);
@@ -136,6 +173,7 @@ Q_SIGNALS:
 private:
     DatabaseStore& m_store;
     int m_tab = 0;
+    FolderChooser m_chooseFolder;
 };
 
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include "model/course_conversion.h"
 #include "model/localization.h"
+#include "model/ncaa_division.h"
 #include "model/team_type_names.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
@@ -162,6 +163,7 @@ void PreferencesView::showTab()
     case PreferencesPageModel::training: stack->addWidget(makeTrainingTab(column)); break;
     case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
     case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
+    case PreferencesPageModel::meetsAndDiving: stack->addWidget(makeMeetsAndDivingTab(column)); break;
     default: break;
     }
     stack->addStretch(1);
@@ -624,6 +626,117 @@ QWidget* PreferencesView::makeDefaultsTab(QWidget* parent)
         more->setEnabled(p.defaultLanes < PreferencesPageModel::maximumLanes);
     });
     return card;
+}
+
+QWidget* PreferencesView::makeMeetsAndDivingTab(QWidget* parent)
+{
+    using preferences_view::caption;
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    const auto card = [&](const QString& title, const QString& subtitle) {
+        auto* made = new FormCard(title, subtitle, holder);
+        made->setZoom(m_zoom);
+        cards->addWidget(made);
+        return made;
+    };
+    const auto pickerRow = [&](FormCard* in, const QString& title, const QString& name) {
+        auto* row = new QHBoxLayout();
+        auto* picker = new QComboBox(in);
+        picker->setObjectName(name);
+        picker->setFont(body);
+        QLabel* label = text(title, m_zoom, in);
+        label->setBuddy(picker);
+        row->addWidget(label);
+        row->addWidget(picker, 1);
+        in->contentLayout()->addLayout(row);
+        return picker;
+    };
+    const auto choose = [](QComboBox* picker, const QVariant& value) {
+        const QSignalBlocker block(picker);
+        // A stored value none of the options holds leaves no option chosen.
+        picker->setCurrentIndex(picker->findData(value));
+    };
+
+    FormCard* systems = card(QStringLiteral("Age-group system for new meets"),
+                             QStringLiteral("Each meet can change its system on the meet's Age Groups tab"));
+    QComboBox* system = pickerRow(systems, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::ageGroupSystemChoices())
+        system->addItem(choice.text, choice.value);
+    QLabel* summary = caption(QString(), m_zoom, systems);
+    QLabel* rule = caption(QString(), m_zoom, systems);
+    systems->contentLayout()->addWidget(summary);
+    systems->contentLayout()->addWidget(rule);
+    connect(system, &QComboBox::activated, this,
+            [this, system] { m_model.setDefaultAgeGroupSystemID(system->currentData().toString()); });
+
+    FormCard* scoring = card(QStringLiteral("Scoring for new meets"),
+                             QStringLiteral("Applied when a meet is created from a template or by hand; change it on "
+                                            "the meet's Scoring tab"));
+    QComboBox* format = pickerRow(scoring, QStringLiteral("Scoring format"), QStringLiteral("scoringFormatPicker"));
+    for (const auto& [value, label] : PreferencesPageModel::scoringChoices())
+        format->addItem(value ? label : localized(label), value ? QVariant(int(*value)) : QVariant());
+    connect(format, &QComboBox::activated, this, [this, format] {
+        const QVariant data = format->currentData();
+        m_model.setDefaultScoringFormat(data.isValid() ? std::optional<ScoringFormat>(ScoringFormat(data.toInt()))
+                                                       : std::nullopt);
+    });
+
+    FormCard* ncaa = card(QStringLiteral("NCAA standards"),
+                          QStringLiteral("The division Performance ▸ NCAA Standards opens on (saved with this database)"));
+    QComboBox* division = pickerRow(ncaa, QStringLiteral("Default division"), QStringLiteral("ncaaDivisionPicker"));
+    for (NCAADivision value : {NCAADivision::d1, NCAADivision::d2, NCAADivision::d3})
+        division->addItem(localized(ncaaDivisionTitle(value)), int(value));
+    connect(division, &QComboBox::activated, this,
+            [this, division] { m_model.setNCAADivision(NCAADivision(division->currentData().toInt())); });
+
+    FormCard* diving = card(QStringLiteral("Diving"), QStringLiteral("Which degree-of-difficulty column dive sheets use"));
+    QComboBox* dd = pickerRow(diving, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::ddColumnChoices())
+        dd->addItem(localized(choice.text), choice.value);
+    connect(dd, &QComboBox::activated, this, [this, dd] { m_model.setDDColumn(dd->currentData().toString()); });
+
+    FormCard* exchange = card(QStringLiteral("Exchange with Harnel (iPhone / iPad)"), QString());
+    QComboBox* exchangeFormat =
+        pickerRow(exchange, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::exchangeFormatChoices())
+        exchangeFormat->addItem(localized(choice.text), choice.value);
+    connect(exchangeFormat, &QComboBox::activated, this,
+            [this, exchangeFormat] { m_model.setExchangeFormat(exchangeFormat->currentData().toString()); });
+    auto* folderRow = new QHBoxLayout();
+    QLabel* folderLabel = text(QStringLiteral("Exchange folder"), m_zoom, exchange);
+    folderLabel->setFixedWidth(kit::zoomedPixels(110, m_zoom));
+    auto* folder = new QLineEdit(exchange);
+    folder->setObjectName(QStringLiteral("exchangeFolderField"));
+    folder->setPlaceholderText(localized(QStringLiteral("Default")));
+    folder->setFont(body);
+    folderLabel->setBuddy(folder);
+    auto* chooseFolder = new QPushButton(localized(QStringLiteral("Choose…")), exchange);
+    chooseFolder->setObjectName(QStringLiteral("chooseExchangeFolderButton"));
+    chooseFolder->setFont(body);
+    folderRow->addWidget(folderLabel);
+    folderRow->addWidget(folder, 1);
+    folderRow->addWidget(chooseFolder);
+    exchange->contentLayout()->addLayout(folderRow);
+    exchange->contentLayout()->addWidget(caption(PreferencesPageModel::exchangeCaption(), m_zoom, exchange));
+    connect(folder, &QLineEdit::textEdited, this, [this](const QString& path) { m_model.setExchangeFolder(path); });
+    connect(chooseFolder, &QPushButton::clicked, this, [this] { m_model.chooseExchangeFolder(); });
+
+    m_refreshers.append([this, choose, system, summary, rule, format, division, dd, exchangeFormat, folder] {
+        const Preferences& p = m_model.preferences();
+        choose(system, m_model.shownAgeGroupSystemID());
+        summary->setText(m_model.ageGroupSystemSummary());
+        rule->setText(m_model.ageGroupSystemRuleCaption());
+        choose(format, p.defaultScoringFormat ? QVariant(int(*p.defaultScoringFormat)) : QVariant());
+        choose(division, int(m_model.ncaaDivision()));
+        choose(dd, m_model.shownDDColumn());
+        choose(exchangeFormat, m_model.shownExchangeFormat());
+        preferences_view::showText(folder, m_model.exchangeFolder());
+    });
+    return holder;
 }
 
 } // namespace qvl

@@ -50,6 +50,7 @@ private:
     QWidget* makeTrainingTab(QWidget* parent);
     QWidget* makeAgeUpTab(QWidget* parent);
     QWidget* makeDefaultsTab(QWidget* parent);
+    QWidget* makeMeetsAndDivingTab(QWidget* parent);
 
     PreferencesPageModel m_model;
     double m_zoom = 1.0;
