@@ -328,6 +328,39 @@ TEST_F(PreferencesPageModelTest, TheExchangeFolderIsStoredAsTypedOrChosen)
     EXPECT_EQ(store.db().preferences.exchangeFolder, QString());
 }
 
+TEST_F(PreferencesPageModelTest, FoldersAreStoredAsTypedAndACancelledPanelChangesNothing)
+{
+    std::optional<QString> answer;
+    model.setFolderChooser([&](const QString&, const QString&) { return answer; });
+    model.setFolder(&Preferences::backupDirectory, QStringLiteral("/tmp/backups"));
+    model.chooseFolder(&Preferences::backupDirectory, QStringLiteral("Backups"));
+    EXPECT_EQ(store.db().preferences.backupDirectory, QStringLiteral("/tmp/backups"));
+    answer = QStringLiteral("/srv/reports");
+    model.chooseFolder(&Preferences::reportExportDirectory, QStringLiteral("Report exports"));
+    EXPECT_EQ(store.db().preferences.reportExportDirectory, QStringLiteral("/srv/reports"));
+    model.setFolder(&Preferences::backupDirectory, QString());
+    EXPECT_EQ(store.db().preferences.backupDirectory, QString());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, FeesReadAndShowUSDollarsInTheUsersLocale)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_TRUE(model.setFeeText(&Preferences::lscRegistrationFee, QStringLiteral("$12.50"), english));
+    EXPECT_DOUBLE_EQ(store.db().preferences.lscRegistrationFee, 12.5);
+    EXPECT_EQ(PreferencesPageModel::currencyText(12.5, english), QStringLiteral("$12.50"));
+    EXPECT_TRUE(model.setFeeText(&Preferences::lscSeasonalFee, QStringLiteral("12,50\u00A0$"), german));
+    EXPECT_DOUBLE_EQ(store.db().preferences.lscSeasonalFee, 12.5);
+    EXPECT_TRUE(PreferencesPageModel::currencyText(12.5, german).startsWith(QStringLiteral("12,50")));
+    EXPECT_TRUE(model.setFeeText(&Preferences::lscSeasonalFee, QStringLiteral("USD 30"), english));
+    EXPECT_DOUBLE_EQ(store.db().preferences.lscSeasonalFee, 30);
+    for (const char* bad : {"abc", "nan", "inf", "$"}) {
+        EXPECT_FALSE(model.setFeeText(&Preferences::lscRegistrationFee, QString::fromLatin1(bad), english)) << bad;
+        EXPECT_DOUBLE_EQ(store.db().preferences.lscRegistrationFee, 12.5);
+    }
+}
+
 } // namespace
 } // namespace preferences_page_model_test
 } // namespace qvl

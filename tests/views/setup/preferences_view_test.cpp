@@ -126,7 +126,7 @@ TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
         view.tabBar()->setCurrentIndex(9);
         test::settle(150);
         test::checkScreenshot(view, QStringLiteral("setup/preferences-favorite-filters") + scheme, &palette);
-        for (const int tab : {1, 2, 3, 5, 7, 8}) {
+        for (const int tab : {1, 2, 3, 5, 6, 7, 8}) {
             view.tabBar()->setCurrentIndex(tab);
             test::settle(100);
             test::checkScreenshot(view, QStringLiteral("setup/preferences-tab%1").arg(tab) + scheme, &palette);

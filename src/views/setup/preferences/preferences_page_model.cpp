@@ -460,4 +460,39 @@ QString PreferencesPageModel::exchangeCaption()
                           "backup with Import \u25B8 Harnel backup.");
 }
 
+// ----- Folders & Fees ---------------------------------------------------------------------
+
+void PreferencesPageModel::setFolder(QString Preferences::*field, const QString& path)
+{
+    writePreferences([&](Preferences& p) { p.*field = path; });
+}
+
+void PreferencesPageModel::chooseFolder(QString Preferences::*field, const QString& title)
+{
+    const std::optional<QString> chosen = m_chooseFolder(title, preferences().*field);
+    if (chosen)
+        setFolder(field, *chosen);
+}
+
+QString PreferencesPageModel::currencyText(double amount, const QLocale& locale)
+{
+    return locale.toCurrencyString(amount, QStringLiteral("$"));
+}
+
+bool PreferencesPageModel::setFeeText(double Preferences::*field, const QString& text, const QLocale& locale)
+{
+    QString number = text;
+    number.remove(QStringLiteral("US$"));
+    number.remove(QStringLiteral("USD"));
+    number.remove(QLatin1Char('$'));
+    number.remove(QChar(0x00A0));
+    number.remove(QChar(0x202F));
+    number = number.trimmed();
+    const std::optional<double> value = parseDecimalField(number, locale);
+    if (!value || !std::isfinite(*value))
+        return false;
+    writePreferences([&](Preferences& p) { p.*field = *value; });
+    return true;
+}
+
 } // namespace qvl

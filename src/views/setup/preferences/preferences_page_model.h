@@ -155,6 +155,17 @@ public:
     void chooseExchangeFolder();
     static QString exchangeCaption();
 
+    // ----- Folders & Fees -----
+    // A folder row: the path written through the whole record; "Choose…"
+    // stores the folder chosen, a cancel changes nothing.
+    void setFolder(QString Preferences::*field, const QString& path);
+    void chooseFolder(QString Preferences::*field, const QString& title);
+    // A fee in US dollars in the layout of `locale` ("$12.50", "12,50 $").
+    static QString currencyText(double amount, const QLocale& locale);
+    // Typed fee text: "$", "US$", "USD" and spaces dropped, then read as a
+    // number of `locale`; text that does not read leaves the fee (false).
+    bool setFeeText(double Preferences::*field, const QString& text, const QLocale& locale);
+
     // ----- Age-Up -----
     void setAutoAgeUpToToday(bool on);
     void setSystemAgeUpDate(const QDateTime& date);

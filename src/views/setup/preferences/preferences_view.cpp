@@ -164,6 +164,7 @@ void PreferencesView::showTab()
     case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
     case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
     case PreferencesPageModel::meetsAndDiving: stack->addWidget(makeMeetsAndDivingTab(column)); break;
+    case PreferencesPageModel::foldersAndFees: stack->addWidget(makeFoldersAndFeesTab(column)); break;
     default: break;
     }
     stack->addStretch(1);
@@ -736,6 +737,91 @@ QWidget* PreferencesView::makeMeetsAndDivingTab(QWidget* parent)
         choose(exchangeFormat, m_model.shownExchangeFormat());
         preferences_view::showText(folder, m_model.exchangeFolder());
     });
+    return holder;
+}
+
+QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
+{
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+
+    auto* folders = new FormCard(QStringLiteral("Folders"), QStringLiteral("Leave blank to be asked each time"), holder);
+    folders->setZoom(m_zoom);
+    const std::pair<const char*, QString Preferences::*> rows[] = {
+        {"Backups", &Preferences::backupDirectory},
+        {"Exports", &Preferences::exportDirectory},
+        {"Imports", &Preferences::importDirectory},
+        {"Report exports", &Preferences::reportExportDirectory},
+    };
+    for (const auto& [title, field] : rows) {
+        const QString label = QString::fromLatin1(title);
+        auto* row = new QHBoxLayout();
+        QLabel* caption = text(label, m_zoom, folders);
+        caption->setFixedWidth(kit::zoomedPixels(110, m_zoom));
+        auto* path = new QLineEdit(folders);
+        path->setObjectName(QStringLiteral("folder ") + label);
+        path->setPlaceholderText(localized(QStringLiteral("Default")));
+        path->setFont(body);
+        caption->setBuddy(path);
+        auto* choose = new QPushButton(localized(QStringLiteral("Choose…")), folders);
+        choose->setFont(body);
+        row->addWidget(caption);
+        row->addWidget(path, 1);
+        row->addWidget(choose);
+        folders->contentLayout()->addLayout(row);
+        QString Preferences::*bound = field;
+        connect(path, &QLineEdit::textEdited, this, [this, bound](const QString& typed) { m_model.setFolder(bound, typed); });
+        connect(choose, &QPushButton::clicked, this,
+                [this, bound, label] { m_model.chooseFolder(bound, localized(label)); });
+        m_refreshers.append([this, path, bound] { preferences_view::showText(path, m_model.preferences().*bound); });
+    }
+    cards->addWidget(folders);
+
+    auto* fees = new FormCard(QStringLiteral("LSC registration fees"), QString(), holder);
+    fees->setZoom(m_zoom);
+    auto* feeRow = new QHBoxLayout();
+    const auto feeField = [&](const QString& label, double Preferences::*field, const QString& name) {
+        QLabel* caption = text(label, m_zoom, fees);
+        auto* edit = new QLineEdit(fees);
+        edit->setObjectName(name);
+        edit->setFont(body);
+        edit->setFixedWidth(kit::zoomedPixels(100, m_zoom));
+        caption->setBuddy(edit);
+        feeRow->addWidget(caption);
+        feeRow->addWidget(edit);
+        // Read when editing ends; text that is no amount shows the fee again.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+            m_model.setFeeText(field, edit->text(), QLocale());
+            edit->setText(PreferencesPageModel::currencyText(m_model.preferences().*field, QLocale()));
+        });
+        m_refreshers.append([this, edit, field] {
+            if (!edit->hasFocus())
+                edit->setText(PreferencesPageModel::currencyText(m_model.preferences().*field, QLocale()));
+        });
+    };
+    feeField(QStringLiteral("Registration fee"), &Preferences::lscRegistrationFee, QStringLiteral("registrationFeeField"));
+    feeField(QStringLiteral("Seasonal fee"), &Preferences::lscSeasonalFee, QStringLiteral("seasonalFeeField"));
+    feeRow->addStretch(1);
+    fees->contentLayout()->addLayout(feeRow);
+    const auto textField = [&](const QString& placeholder, QString Preferences::*field, const QString& name) {
+        auto* edit = new QLineEdit(fees);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(localized(placeholder));
+        edit->setFont(body);
+        fees->contentLayout()->addWidget(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& typed) {
+            m_model.writePreferences([&](Preferences& p) { p.*field = typed; });
+        });
+        m_refreshers.append([this, edit, field] { preferences_view::showText(edit, m_model.preferences().*field); });
+    };
+    textField(QStringLiteral("Make checks payable to"), &Preferences::registrationPayableTo,
+              QStringLiteral("payableToField"));
+    textField(QStringLiteral("Mail registrations to"), &Preferences::registrationMailTo, QStringLiteral("mailToField"));
+    cards->addWidget(fees);
     return holder;
 }
 

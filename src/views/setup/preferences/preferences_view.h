@@ -51,6 +51,7 @@ private:
     QWidget* makeAgeUpTab(QWidget* parent);
     QWidget* makeDefaultsTab(QWidget* parent);
     QWidget* makeMeetsAndDivingTab(QWidget* parent);
+    QWidget* makeFoldersAndFeesTab(QWidget* parent);
 
     PreferencesPageModel m_model;
     double m_zoom = 1.0;
