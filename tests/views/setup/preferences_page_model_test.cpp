@@ -6,6 +6,8 @@
 #include "setup_fixture.h"
 
 #include "model/course_conversion.h"
+#include "model/swim_time.h"
+#include "platform/user_defaults.h"
 #include "views/setup/preferences/preferences_page_model.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +361,22 @@ TEST_F(PreferencesPageModelTest, FeesReadAndShowUSDollarsInTheUsersLocale)
         EXPECT_FALSE(model.setFeeText(&Preferences::lscRegistrationFee, QString::fromLatin1(bad), english)) << bad;
         EXPECT_DOUBLE_EQ(store.db().preferences.lscRegistrationFee, 12.5);
     }
+}
+
+TEST_F(PreferencesPageModelTest, TheTimeFormatTakesEffectAtOnceAndTheNameIsStoredAsTyped)
+{
+    model.setTimeFormat(QStringLiteral("comma"));
+    EXPECT_EQ(model.timeFormat(), QStringLiteral("comma"));
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
+    model.setTimeFormat(QStringLiteral("point"));
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02.34"));
+    UserDefaults::standard().remove(QStringLiteral("timeDecimalSeparator"));
+    EXPECT_EQ(model.timeFormat(), QStringLiteral("auto"));
+
+    model.setDatabaseName(QString());
+    EXPECT_EQ(store.db().name, QString());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 
+#include "platform/user_defaults.h"
 #include "ui/appearance.h"
+#include "ui/data_window_store.h"
 #include "views/setup/favorite_filters_view.h"
 #include "views/setup/preferences/preferences_view.h"
 
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,7 +119,10 @@ TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
         filter.isDefault = true;
         db.favoriteFilters = {filter};
         test::SetupStore store(db);
-        PreferencesView view(store);
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("d.ini")));
+        DataWindowStore dataWindow(defaults);
+        PreferencesView view(store, &dataWindow);
         view.setPalette(palette);
         view.resize(840, 600);
         ASSERT_TRUE(test::showAndActivate(&view));
@@ -126,7 +132,7 @@ TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
         view.tabBar()->setCurrentIndex(9);
         test::settle(150);
         test::checkScreenshot(view, QStringLiteral("setup/preferences-favorite-filters") + scheme, &palette);
-        for (const int tab : {1, 2, 3, 5, 6, 7, 8}) {
+        for (const int tab : {0, 1, 2, 3, 5, 6, 7, 8}) {
             view.tabBar()->setCurrentIndex(tab);
             test::settle(100);
             test::checkScreenshot(view, QStringLiteral("setup/preferences-tab%1").arg(tab) + scheme, &palette);

@@ -8,6 +8,7 @@
 #include "model/meet_age_settings.h"
 #include "model/reference_lists.h"
 #include "model/team_database.h"
+#include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "store/load_time_checks.h"
 #include "ui/number_field_format.h"
@@ -58,6 +59,36 @@ void PreferencesPageModel::writePreferences(const std::function<void(Preferences
     Preferences edited = preferences();
     change(edited);
     (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences = edited; });
+}
+
+void PreferencesPageModel::setDatabaseName(const QString& name)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.name = name; });
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::timeFormatChoices()
+{
+    return {{QStringLiteral("Automatic"), QStringLiteral("auto")},
+            {QStringLiteral("1:02.34"), QStringLiteral("point")},
+            {QStringLiteral("1:02,34"), QStringLiteral("comma")}};
+}
+
+QString PreferencesPageModel::timeFormat() const
+{
+    return UserDefaults::standard().stringValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("auto"));
+}
+
+void PreferencesPageModel::setTimeFormat(const QString& value)
+{
+    // The user defaults' change drops the cached decimal-mark decision, so
+    // the next time text follows at once.
+    UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), value);
+}
+
+QString PreferencesPageModel::timeFormatCaption()
+{
+    return QStringLiteral("Automatic shows 1:02,34 when the app runs in German, or once a DSV file (German meets) has "
+                          "been used on this computer.");
 }
 
 void PreferencesPageModel::setReportHeader1(const QString& text)

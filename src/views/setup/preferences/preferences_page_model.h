@@ -39,6 +39,13 @@ public:
         favoriteFilters = 9,
     };
 
+    // A picker's choice: the text shown and the text stored.
+    struct TextChoice {
+        QString text;
+        QString value;
+        bool operator==(const TextChoice&) const = default;
+    };
+
     explicit PreferencesPageModel(DatabaseStore& store, QObject* parent = nullptr);
 
     DatabaseStore& store() const { return m_store; }
@@ -54,6 +61,16 @@ public:
     // The whole-record write: `change` applied to a copy of the preferences
     // as they are now, the copy written back.
     void writePreferences(const std::function<void(Preferences&)>& change);
+
+    // ----- General: database and display -----
+    // The database's name, written without an undo step.
+    void setDatabaseName(const QString& name);
+    // The time format of this computer ("auto", "point", "comma") with its
+    // choices' texts; writing it drops the decimal-mark decision at once.
+    static QList<TextChoice> timeFormatChoices();
+    QString timeFormat() const;
+    void setTimeFormat(const QString& value);
+    static QString timeFormatCaption();
 
     // ----- Reports and Custom Fields -----
     void setReportHeader1(const QString& text);
@@ -101,12 +118,6 @@ public:
     void setStopwatchKeepSwims(bool on);
 
     // ----- Defaults -----
-    // A picker's choice: the text shown and the text stored.
-    struct TextChoice {
-        QString text;
-        QString value;
-        bool operator==(const TextChoice&) const = default;
-    };
     static QList<TeamType> teamTypes();
     static QList<RegistrationType> registrationTypes();
     // "None" (stored as ""), then "CODE — Name" for each LSC.

@@ -5,6 +5,7 @@
 #include "model/ncaa_division.h"
 #include "model/team_type_names.h"
 #include "store/database_store.h"
+#include "ui/data_window_settings_card.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -63,7 +64,8 @@ void showText(QLineEdit* field, const QString& value)
 } // namespace
 } // namespace preferences_view
 
-PreferencesView::PreferencesView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+PreferencesView::PreferencesView(DatabaseStore& store, DataWindowStore* dataWindow, QWidget* parent)
+    : QWidget(parent), m_model(store), m_dataWindow(dataWindow)
 {
     setObjectName(QStringLiteral("preferencesView"));
     auto* layout = new QVBoxLayout(this);
@@ -165,6 +167,7 @@ void PreferencesView::showTab()
     case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
     case PreferencesPageModel::meetsAndDiving: stack->addWidget(makeMeetsAndDivingTab(column)); break;
     case PreferencesPageModel::foldersAndFees: stack->addWidget(makeFoldersAndFeesTab(column)); break;
+    case PreferencesPageModel::general: stack->addWidget(makeGeneralTab(column)); break;
     default: break;
     }
     stack->addStretch(1);
@@ -822,6 +825,121 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
               QStringLiteral("payableToField"));
     textField(QStringLiteral("Mail registrations to"), &Preferences::registrationMailTo, QStringLiteral("mailToField"));
     cards->addWidget(fees);
+    return holder;
+}
+
+QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
+{
+    using preferences_view::text;
+    auto* holder = new QWidget(parent);
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+
+    auto* database = new FormCard(QStringLiteral("Database"), QString(), holder);
+    database->setZoom(m_zoom);
+    auto* nameRow = new QHBoxLayout();
+    auto* name = new QLineEdit(database);
+    name->setObjectName(QStringLiteral("databaseNameField"));
+    name->setFont(body);
+    QLabel* nameLabel = text(QStringLiteral("Database name (shown on reports)"), m_zoom, database);
+    nameLabel->setBuddy(name);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(name, 1);
+    database->contentLayout()->addLayout(nameRow);
+    cards->addWidget(database);
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& typed) { m_model.setDatabaseName(typed); });
+    m_refreshers.append([this, name] { preferences_view::showText(name, m_model.store().db().name); });
+
+    if (m_dataWindow) {
+        auto* window = new DataWindowSettingsCard(m_dataWindow, &m_model.store(), holder);
+        window->setZoom(m_zoom);
+        cards->addWidget(window);
+    }
+
+    auto* display = new FormCard(QStringLiteral("Display"),
+                                 QStringLiteral("How genders, courses and names are shown throughout the app and on "
+                                                "reports"),
+                                 holder);
+    display->setZoom(m_zoom);
+    auto* form = new QFormLayout();
+    display->contentLayout()->addLayout(form);
+    const auto picker = [&](const QString& label, const QString& objectName) {
+        auto* box = new QComboBox(display);
+        box->setObjectName(objectName);
+        box->setFont(body);
+        form->addRow(text(label, m_zoom, display), box);
+        return box;
+    };
+    QComboBox* gender = picker(QStringLiteral("Gender designation"), QStringLiteral("genderDesignationPicker"));
+    for (const auto& option : EnumTraits<GenderDesignation>::cases)
+        gender->addItem(QString::fromUtf8(option.raw.data(), qsizetype(option.raw.size())), int(option.value));
+    QComboBox* open = picker(QStringLiteral("Open age group word"), QStringLiteral("openDesignationPicker"));
+    open->addItem(localized(QStringLiteral("Open")), int(OpenDesignation::open));
+    open->addItem(localized(QStringLiteral("Senior")), int(OpenDesignation::senior));
+    open->addItem(localized(QStringLiteral("No designation")), int(OpenDesignation::none));
+    QComboBox* nameCase = picker(QStringLiteral("Name case"), QStringLiteral("nameCasePicker"));
+    nameCase->addItem(localized(QStringLiteral("As keyed")), int(NameCase::asKeyed));
+    nameCase->addItem(localized(QStringLiteral("ALL CAPS")), int(NameCase::allCaps));
+    nameCase->addItem(localized(QStringLiteral("Upper/Lower")), int(NameCase::upperLower));
+    auto* stateLabel = new QLineEdit(display);
+    stateLabel->setObjectName(QStringLiteral("stateLabelField"));
+    stateLabel->setFont(body);
+    form->addRow(text(QStringLiteral("Label for State / Province"), m_zoom, display), stateLabel);
+    const auto toggle = [&](const QString& title, bool Preferences::*field) {
+        auto* box = new QCheckBox(localized(title), display);
+        box->setFont(body);
+        form->addRow(QString(), box);
+        connect(box, &QCheckBox::toggled, this,
+                [this, field](bool on) { m_model.writePreferences([&](Preferences& p) { p.*field = on; }); });
+        m_refreshers.append([this, box, field] {
+            const QSignalBlocker block(box);
+            box->setChecked(m_model.preferences().*field);
+        });
+    };
+    toggle(QStringLiteral("Show athlete age"), &Preferences::showAthleteAge);
+    toggle(QStringLiteral("Show birth date"), &Preferences::showBirthDate);
+    toggle(QStringLiteral("Show school year"), &Preferences::showSchoolYear);
+    QComboBox* timeFormat = picker(QStringLiteral("Time format"), QStringLiteral("timeFormatPicker"));
+    timeFormat->setMaximumWidth(kit::zoomedPixels(320, m_zoom));
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::timeFormatChoices())
+        // The sample times are shown as written, never translated.
+        timeFormat->addItem(choice.value == QLatin1String("auto") ? localized(choice.text) : choice.text, choice.value);
+    display->contentLayout()->addWidget(
+        preferences_view::caption(PreferencesPageModel::timeFormatCaption(), m_zoom, display));
+    cards->addWidget(display);
+
+    connect(gender, &QComboBox::activated, this, [this, gender] {
+        const GenderDesignation value = GenderDesignation(gender->currentData().toInt());
+        m_model.writePreferences([&](Preferences& p) { p.genderDesignation = value; });
+    });
+    connect(open, &QComboBox::activated, this, [this, open] {
+        const OpenDesignation value = OpenDesignation(open->currentData().toInt());
+        m_model.writePreferences([&](Preferences& p) { p.openDesignation = value; });
+    });
+    connect(nameCase, &QComboBox::activated, this, [this, nameCase] {
+        const NameCase value = NameCase(nameCase->currentData().toInt());
+        m_model.writePreferences([&](Preferences& p) { p.nameCase = value; });
+    });
+    connect(stateLabel, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        m_model.writePreferences([&](Preferences& p) { p.stateLabel = typed; });
+    });
+    connect(timeFormat, &QComboBox::activated, this,
+            [this, timeFormat] { m_model.setTimeFormat(timeFormat->currentData().toString()); });
+
+    m_refreshers.append([this, gender, open, nameCase, stateLabel, timeFormat] {
+        const Preferences& p = m_model.preferences();
+        const auto choose = [](QComboBox* box, const QVariant& value) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(box->findData(value));
+        };
+        choose(gender, int(p.genderDesignation));
+        choose(open, int(p.openDesignation));
+        choose(nameCase, int(p.nameCase));
+        preferences_view::showText(stateLabel, p.stateLabel);
+        choose(timeFormat, m_model.timeFormat());
+    });
     return holder;
 }
 

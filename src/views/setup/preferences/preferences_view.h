@@ -21,12 +21,15 @@ class QVBoxLayout;
 
 namespace qvl {
 
+class DataWindowStore;
 class FavoriteFiltersView;
 
 class PreferencesView : public QWidget {
     Q_OBJECT
 public:
-    explicit PreferencesView(DatabaseStore& store, QWidget* parent = nullptr);
+    // `dataWindow`: the data window the General tab's card sets; none leaves
+    // that card out.
+    explicit PreferencesView(DatabaseStore& store, DataWindowStore* dataWindow = nullptr, QWidget* parent = nullptr);
 
     PreferencesPageModel& model() { return m_model; }
 
@@ -52,8 +55,10 @@ private:
     QWidget* makeDefaultsTab(QWidget* parent);
     QWidget* makeMeetsAndDivingTab(QWidget* parent);
     QWidget* makeFoldersAndFeesTab(QWidget* parent);
+    QWidget* makeGeneralTab(QWidget* parent);
 
     PreferencesPageModel m_model;
+    DataWindowStore* m_dataWindow = nullptr;
     double m_zoom = 1.0;
     bool m_refreshing = false;
     QWidget* m_body = nullptr;
