@@ -30,6 +30,7 @@
 #include "views/setup/age_groups_hub_view.h"
 #include "views/setup/codes_view.h"
 #include "views/setup/favorite_filters_view.h"
+#include "views/setup/preferences/preferences_view.h"
 #include "views/tools/conversion_view.h"
 
 namespace qvl {
@@ -73,6 +74,8 @@ void installViewPages()
     setPageFactory(SidebarItem::conversion, [](const PageEnvironment& env) { return new ConversionView(env.store); });
     setPageFactory(SidebarItem::filters,
                    [](const PageEnvironment& env) { return new FavoriteFiltersView(env.store); });
+    setPageFactory(SidebarItem::preferences,
+                   [](const PageEnvironment& env) { return new PreferencesView(env.store, &env.dataWindow); });
     setPageFactory(SidebarItem::ageGroups, [](const PageEnvironment& env) { return new AgeGroupsHubView(env.store); });
 }
 
