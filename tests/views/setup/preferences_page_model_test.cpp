@@ -8,6 +8,7 @@
 #include "model/course_conversion.h"
 #include "model/swim_time.h"
 #include "platform/user_defaults.h"
+#include "ui/url_opener.h"
 #include "views/setup/preferences/preferences_page_model.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +378,38 @@ TEST_F(PreferencesPageModelTest, TheTimeFormatTakesEffectAtOnceAndTheNameIsStore
     EXPECT_EQ(store.db().name, QString());
     EXPECT_TRUE(store.isDirty());
     EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, BackupSettingsKeepTheirValuesAndShowTheFolder)
+{
+    EXPECT_EQ(model.reminderLabel(), QStringLiteral("Remind me to back up every 7 days"));
+    EXPECT_EQ(model.lastBackupLine(), QStringLiteral("Last backup: never"));
+    for (int i = 0; i < 10; ++i)
+        model.stepBackupReminderDays(-1);
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 0);
+    EXPECT_EQ(model.reminderLabel(), QStringLiteral("Remind me to back up every 0 days"));
+    EXPECT_FALSE(store.isBackupOverdue());
+
+    // A stored interval and count that no option offers stay in force.
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), 7);
+    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), 30);
+    model.setAutoBackupOn(false);
+    EXPECT_FALSE(model.autoBackupOn());
+    EXPECT_EQ(model.autoBackupMinutes(), 7);
+    EXPECT_EQ(model.autoBackupKeep(), 30);
+    EXPECT_FALSE(PreferencesPageModel::autoBackupMinuteChoices().contains(7));
+    model.setAutoBackupOn(true);
+    model.setAutoBackupMinutes(15);
+    EXPECT_EQ(UserDefaults::standard().integerValue(QStringLiteral("qvl.autoBackup.intervalMin")), 15);
+    for (const char* key : {"qvl.autoBackup.intervalMin", "qvl.autoBackup.keep", "qvl.autoBackup.enabled"})
+        UserDefaults::standard().remove(QString::fromLatin1(key));
+
+    QList<QUrl> opened;
+    const UrlOpener earlier = setUrlOpener([&](const QUrl& url) { opened << url; });
+    model.showAutomaticBackups();
+    setUrlOpener(earlier);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/Auto")));
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "store/database_store.h"
 #include "store/load_time_checks.h"
 #include "ui/number_field_format.h"
+#include "ui/url_opener.h"
 
 #include <QFileDialog>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +91,89 @@ QString PreferencesPageModel::timeFormatCaption()
 {
     return QStringLiteral("Automatic shows 1:02,34 when the app runs in German, or once a DSV file (German meets) has "
                           "been used on this computer.");
+}
+
+namespace preferences_page_model {
+namespace {
+
+const QString autoBackupEnabledKey = QStringLiteral("qvl.autoBackup.enabled");
+const QString autoBackupIntervalKey = QStringLiteral("qvl.autoBackup.intervalMin");
+const QString autoBackupKeepKey = QStringLiteral("qvl.autoBackup.keep");
+
+} // namespace
+} // namespace preferences_page_model
+
+void PreferencesPageModel::stepBackupReminderDays(int steps)
+{
+    const qint64 shown = preferences().backupReminderDays;
+    const qint64 next = std::clamp<qint64>(shown + steps, 0, maximumReminderDays);
+    if (next == shown)
+        return;
+    writePreferences([&](Preferences& p) { p.backupReminderDays = next; });
+}
+
+QString PreferencesPageModel::reminderLabel() const
+{
+    return localized(QStringLiteral("Remind me to back up every %1 days")).arg(preferences().backupReminderDays);
+}
+
+QString PreferencesPageModel::lastBackupLine() const
+{
+    const std::optional<QDateTime>& last = preferences().lastBackup;
+    return localized(QStringLiteral("Last backup: ")) + (last ? mediumDateText(*last) : QStringLiteral("never"));
+}
+
+bool PreferencesPageModel::autoBackupOn() const
+{
+    return UserDefaults::standard().boolValue(preferences_page_model::autoBackupEnabledKey, true);
+}
+
+void PreferencesPageModel::setAutoBackupOn(bool on)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupEnabledKey, on);
+}
+
+qint64 PreferencesPageModel::autoBackupMinutes() const
+{
+    return UserDefaults::standard().integerValue(preferences_page_model::autoBackupIntervalKey, 10);
+}
+
+void PreferencesPageModel::setAutoBackupMinutes(qint64 minutes)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupIntervalKey, minutes);
+}
+
+qint64 PreferencesPageModel::autoBackupKeep() const
+{
+    return UserDefaults::standard().integerValue(preferences_page_model::autoBackupKeepKey, 20);
+}
+
+void PreferencesPageModel::setAutoBackupKeep(qint64 count)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupKeepKey, count);
+}
+
+QList<qint64> PreferencesPageModel::autoBackupMinuteChoices()
+{
+    return {5, 10, 15, 30, 60};
+}
+
+QList<qint64> PreferencesPageModel::autoBackupKeepChoices()
+{
+    return {10, 20, 50, 100};
+}
+
+QString PreferencesPageModel::autoBackupCaption()
+{
+    return QStringLiteral("While a database is changing, a snapshot (.qvlbak) goes to the Auto folder inside your "
+                          "backups folder, and one more right after every import. The newest are kept, oldest removed "
+                          "first. A database that has never been saved to a file is also kept on this computer until "
+                          "you save it, and offered back the next time Quorvel opens.");
+}
+
+void PreferencesPageModel::showAutomaticBackups()
+{
+    openUrl(QUrl::fromLocalFile(m_store.autoBackupFolder()));
 }
 
 void PreferencesPageModel::setReportHeader1(const QString& text)

@@ -72,6 +72,27 @@ public:
     void setTimeFormat(const QString& value);
     static QString timeFormatCaption();
 
+    // ----- General: backups -----
+    static constexpr qint64 maximumReminderDays = 60;
+    // One day more or fewer, within 0 … 60.
+    void stepBackupReminderDays(int steps);
+    // "Remind me to back up every 7 days".
+    QString reminderLabel() const;
+    // "Last backup: Mar 1, 2024", or "Last backup: never".
+    QString lastBackupLine() const;
+    // This computer's automatic backups.
+    bool autoBackupOn() const;
+    void setAutoBackupOn(bool on);
+    qint64 autoBackupMinutes() const;
+    void setAutoBackupMinutes(qint64 minutes);
+    qint64 autoBackupKeep() const;
+    void setAutoBackupKeep(qint64 count);
+    static QList<qint64> autoBackupMinuteChoices();
+    static QList<qint64> autoBackupKeepChoices();
+    static QString autoBackupCaption();
+    // Opens the "Auto" folder of the backups (made when missing).
+    void showAutomaticBackups();
+
     // ----- Reports and Custom Fields -----
     void setReportHeader1(const QString& text);
     void setReportHeader2(const QString& text);

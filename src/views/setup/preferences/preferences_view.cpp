@@ -910,6 +910,8 @@ QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
         preferences_view::caption(PreferencesPageModel::timeFormatCaption(), m_zoom, display));
     cards->addWidget(display);
 
+    cards->addWidget(makeBackupsCard(holder));
+
     connect(gender, &QComboBox::activated, this, [this, gender] {
         const GenderDesignation value = GenderDesignation(gender->currentData().toInt());
         m_model.writePreferences([&](Preferences& p) { p.genderDesignation = value; });
@@ -941,6 +943,103 @@ QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
         choose(timeFormat, m_model.timeFormat());
     });
     return holder;
+}
+
+QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
+{
+    auto* card = new FormCard(QStringLiteral("Backups"), QString(), parent);
+    card->setZoom(m_zoom);
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+
+    auto* reminderRow = new QHBoxLayout();
+    auto* reminder = new QLabel(card);
+    reminder->setObjectName(QStringLiteral("backupReminderLabel"));
+    reminder->setTextFormat(Qt::PlainText);
+    reminder->setFont(body);
+    auto* fewer = new QToolButton(card);
+    fewer->setObjectName(QStringLiteral("backupReminderDown"));
+    fewer->setArrowType(Qt::DownArrow);
+    fewer->setAccessibleName(localized(QStringLiteral("Fewer days")));
+    auto* more = new QToolButton(card);
+    more->setObjectName(QStringLiteral("backupReminderUp"));
+    more->setArrowType(Qt::UpArrow);
+    more->setAccessibleName(localized(QStringLiteral("More days")));
+    reminderRow->addWidget(reminder);
+    reminderRow->addWidget(fewer);
+    reminderRow->addWidget(more);
+    reminderRow->addStretch(1);
+    card->contentLayout()->addLayout(reminderRow);
+    auto* last = new QLabel(card);
+    last->setObjectName(QStringLiteral("lastBackupLabel"));
+    last->setTextFormat(Qt::PlainText);
+    last->setFont(body);
+    kit::setTextColor(last, kit::secondaryText(palette()));
+    card->contentLayout()->addWidget(last);
+    auto* automatic = new QCheckBox(localized(QStringLiteral("Automatic backups while you work")), card);
+    automatic->setObjectName(QStringLiteral("autoBackupSwitch"));
+    automatic->setFont(body);
+    card->contentLayout()->addWidget(automatic);
+
+    auto* pickers = new QWidget(card);
+    auto* pickerRow = new QHBoxLayout(pickers);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(kit::zoomedPixels(14, m_zoom));
+    const auto picker = [&](const QString& label, double width, const QString& name) {
+        QLabel* caption = preferences_view::text(label, m_zoom, pickers);
+        auto* box = new QComboBox(pickers);
+        box->setObjectName(name);
+        box->setFont(body);
+        box->setFixedWidth(kit::zoomedPixels(width, m_zoom));
+        caption->setBuddy(box);
+        pickerRow->addWidget(caption);
+        pickerRow->addWidget(box);
+        return box;
+    };
+    QComboBox* every = picker(QStringLiteral("Every"), 150, QStringLiteral("autoBackupEveryPicker"));
+    for (qint64 minutes : PreferencesPageModel::autoBackupMinuteChoices())
+        every->addItem(localized(QStringLiteral("%1 min")).arg(minutes), minutes);
+    QComboBox* keep = picker(QStringLiteral("Keep"), 220, QStringLiteral("autoBackupKeepPicker"));
+    for (qint64 count : PreferencesPageModel::autoBackupKeepChoices())
+        keep->addItem(localized(QStringLiteral("%1 per database")).arg(count), count);
+    pickerRow->addStretch(1);
+    card->contentLayout()->addWidget(pickers);
+    card->contentLayout()->addWidget(preferences_view::caption(PreferencesPageModel::autoBackupCaption(), m_zoom, card));
+    auto* show = new QPushButton(localized(QStringLiteral("Show Automatic Backups in File Manager")), card);
+    show->setObjectName(QStringLiteral("showAutoBackupsButton"));
+    show->setFont(body);
+    card->contentLayout()->addWidget(show, 0, Qt::AlignLeft);
+
+    connect(fewer, &QToolButton::clicked, this, [this] { m_model.stepBackupReminderDays(-1); });
+    connect(more, &QToolButton::clicked, this, [this] { m_model.stepBackupReminderDays(1); });
+    connect(automatic, &QCheckBox::toggled, this, [this, pickers](bool on) {
+        m_model.setAutoBackupOn(on);
+        pickers->setEnabled(on);
+    });
+    connect(every, &QComboBox::activated, this,
+            [this, every] { m_model.setAutoBackupMinutes(every->currentData().toLongLong()); });
+    connect(keep, &QComboBox::activated, this,
+            [this, keep] { m_model.setAutoBackupKeep(keep->currentData().toLongLong()); });
+    connect(show, &QPushButton::clicked, this, [this] { m_model.showAutomaticBackups(); });
+
+    m_refreshers.append([this, reminder, fewer, more, last, automatic, pickers, every, keep] {
+        const Preferences& p = m_model.preferences();
+        reminder->setText(m_model.reminderLabel());
+        fewer->setEnabled(p.backupReminderDays > 0);
+        more->setEnabled(p.backupReminderDays < PreferencesPageModel::maximumReminderDays);
+        last->setText(m_model.lastBackupLine());
+        const QSignalBlocker block(automatic);
+        automatic->setChecked(m_model.autoBackupOn());
+        pickers->setEnabled(m_model.autoBackupOn());
+        const auto choose = [](QComboBox* box, qint64 value) {
+            const QSignalBlocker hold(box);
+            // A stored value none of the options holds stays in force; the
+            // picker shows no option until one is chosen.
+            box->setCurrentIndex(box->findData(value));
+        };
+        choose(every, m_model.autoBackupMinutes());
+        choose(keep, m_model.autoBackupKeep());
+    });
+    return card;
 }
 
 } // namespace qvl

@@ -56,6 +56,7 @@ private:
     QWidget* makeMeetsAndDivingTab(QWidget* parent);
     QWidget* makeFoldersAndFeesTab(QWidget* parent);
     QWidget* makeGeneralTab(QWidget* parent);
+    QWidget* makeBackupsCard(QWidget* parent);
 
     PreferencesPageModel m_model;
     DataWindowStore* m_dataWindow = nullptr;
