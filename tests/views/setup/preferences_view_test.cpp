@@ -29,7 +29,12 @@ namespace {
 
 TEST(PreferencesViewTest, TabsShowAndVisitingThemWritesNothing)
 {
-    test::SetupStore store;
+    TeamDatabase db;
+    db.preferences.divingDDColumn = QStringLiteral("zz");
+    db.preferences.practiceDefaultMinutes = 300;
+    test::SetupStore store(db);
+    const QDateTime updated = store.db().updatedAt;
+    const QStringList settings = UserDefaults::standard().allKeys();
     PreferencesView view(store);
     view.resize(840, 600);
     view.show();
@@ -46,6 +51,10 @@ TEST(PreferencesViewTest, TabsShowAndVisitingThemWritesNothing)
     EXPECT_TRUE(view.favoriteFilters());
     EXPECT_EQ(store.revision(), revision);
     EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.db().updatedAt, updated);
+    EXPECT_EQ(UserDefaults::standard().allKeys(), settings);
+    EXPECT_EQ(store.db().preferences.divingDDColumn, QStringLiteral("zz"));
+    EXPECT_EQ(store.db().preferences.practiceDefaultMinutes, 300);
 }
 
 TEST(PreferencesViewTest, AFieldWritesEveryKeystrokeAndKeepsItsCursor)
