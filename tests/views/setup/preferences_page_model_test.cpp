@@ -5,10 +5,15 @@
 
 #include "setup_fixture.h"
 
+#include "analysis/nisca_table.h"
 #include "model/course_conversion.h"
 #include "model/swim_time.h"
 #include "platform/user_defaults.h"
+#include "store/fake_presenter.h"
 #include "ui/url_opener.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include "views/setup/preferences/preferences_page_model.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +415,139 @@ TEST_F(PreferencesPageModelTest, BackupSettingsKeepTheirValuesAndShowTheFolder)
     setUrlOpener(earlier);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/Auto")));
+}
+
+TEST_F(PreferencesPageModelTest, LegRanksPadTheListAndMayRepeat)
+{
+    const auto ranks = [&] {
+        return std::vector<qint64>{model.legRank(0), model.legRank(1), model.legRank(2), model.legRank(3)};
+    };
+    EXPECT_EQ(ranks(), (std::vector<qint64>{2, 4, 3, 1}));
+    TeamDatabase db;
+    db.preferences.bestRelayOrder = {};
+    store.load(db);
+    EXPECT_EQ(ranks(), (std::vector<qint64>{1, 2, 3, 4}));
+    model.setLegRank(2, 4);
+    EXPECT_EQ(store.db().preferences.bestRelayOrder, (std::vector<qint64>{1, 2, 4, 4}));
+    db.preferences.bestRelayOrder = {3, 2, 1, 4, 9};
+    store.load(db);
+    model.setLegRank(0, 1);
+    model.setLegRank(1, 1);
+    EXPECT_EQ(store.db().preferences.bestRelayOrder, (std::vector<qint64>{1, 1, 1, 4, 9}));
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(PreferencesPageModelTest, EveryTableCaptionEndsWithTheRescoringNote)
+{
+    for (const auto& [table, title] : PreferencesPageModel::powerPointsTables()) {
+        EXPECT_TRUE(PreferencesPageModel::powerPointsCaption(table).endsWith(
+            QStringLiteral("run it again on a meet to replace them.")))
+            << title.toStdString();
+    }
+    model.setPowerPointsTable(PowerPointsTable::nisca);
+    EXPECT_EQ(store.db().preferences.powerPointsTable, PowerPointsTable::nisca);
+}
+
+class NISCAImportTest : public PreferencesPageModelTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        NISCATable::setImportedTableFolder(dir.filePath(QStringLiteral("Quorvel")));
+        NISCATable::shared().revertToBuiltInTable();
+        model.refreshNISCAState();
+        store.setPresenter(&presenter);
+    }
+    void TearDown() override
+    {
+        store.setPresenter(nullptr);
+        NISCATable::shared().revertToBuiltInTable();
+        NISCATable::setImportedTableFolder(QString());
+    }
+    QString write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    test::FakePresenter presenter;
+};
+
+TEST_F(NISCAImportTest, StatusTextsFollowTheTableInUse)
+{
+    bool warning = false;
+    EXPECT_EQ(model.niscaStatus(&warning),
+              QStringLiteral("No NISCA table loaded. NISCA points are 0 until you import one."));
+    EXPECT_TRUE(warning);
+    EXPECT_FALSE(model.niscaNote().startsWith(QStringLiteral("Built in")));
+
+    NISCATable::Row row;
+    row.key = EventKey{Stroke::free, 100, false};
+    row.points = 200;
+    row.time = 47.08;
+    NISCATable::shared().install({row, row}, false);
+    model.refreshNISCAState();
+    EXPECT_EQ(model.niscaStatus(&warning), QStringLiteral("NISCA tables, 2023 revision (built in): 2 cuts"));
+    EXPECT_FALSE(warning);
+    EXPECT_TRUE(model.niscaNote().startsWith(QStringLiteral("Built in: NISCA's Power Point Tables")));
+    EXPECT_FALSE(model.niscaImported());
+}
+
+TEST_F(NISCAImportTest, AnImportListsTwelveSkippedLinesAndEnablesTheBuiltInButton)
+{
+    QByteArray bytes = "F, 100 Free, 200, 47.08\nM, 200 Medley Relay, 520, 1:30.15\n";
+    for (int i = 0; i < 15; ++i)
+        bytes += "F, 100 Kick, 200, 47.08\n";
+    presenter.openPaths.push_back(write("cuts.csv", bytes));
+    model.importNISCATable();
+    EXPECT_TRUE(model.niscaImported());
+    EXPECT_EQ(model.niscaCount(), 2);
+    EXPECT_EQ(model.niscaStatus(), QStringLiteral("Imported NISCA table: 2 cuts"));
+    ASSERT_TRUE(store.lastMessage().has_value());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("NISCA table"));
+    EXPECT_EQ(store.lastMessage()->detail,
+              QStringLiteral("Imported 2 NISCA cuts. Skipped lines: 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14\u2026. "
+                             "Run \"Recalculate power points\" on a meet to rescore it."));
+    EXPECT_FALSE(store.lastMessage()->isError);
+
+    model.useBuiltInNISCATable();
+    EXPECT_FALSE(model.niscaImported());
+    EXPECT_EQ(model.niscaCount(), 0);
+}
+
+TEST_F(NISCAImportTest, FailuresAreReportedAndLeaveTheTable)
+{
+    presenter.openPaths.push_back(dir.filePath(QStringLiteral("missing.csv")));
+    model.importNISCATable();
+    ASSERT_EQ(presenter.warnings.size(), 1);
+    EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("NISCA table"));
+    EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("Couldn't read missing.csv."));
+
+    presenter.openPaths.push_back(write("empty.txt", "gender, event, points, time\nnothing here\n"));
+    model.importNISCATable();
+    ASSERT_EQ(presenter.warnings.size(), 2);
+    EXPECT_EQ(presenter.warnings[1].detail,
+              QStringLiteral("No NISCA cuts found in empty.txt. Expected: gender, event, points, time."));
+    EXPECT_EQ(model.niscaCount(), 0);
+
+    // Cancelled: nothing at all.
+    model.importNISCATable();
+    EXPECT_EQ(presenter.warnings.size(), 2);
+}
+
+TEST_F(NISCAImportTest, FilesAreReadAsUTF8ElseLatin1WithinTheSizeLimit)
+{
+    EXPECT_EQ(PreferencesPageModel::readTableFile(write("utf8.csv", "F, 100 Free, 200, 47.08 \xC3\xA9")),
+              QStringLiteral("F, 100 Free, 200, 47.08 \u00E9"));
+    EXPECT_EQ(PreferencesPageModel::readTableFile(write("latin1.csv", "F, 100 Free, 200, 47.08 \xE9")),
+              QStringLiteral("F, 100 Free, 200, 47.08 \u00E9"));
+    EXPECT_FALSE(PreferencesPageModel::readTableFile(
+                     write("big.csv", QByteArray(NISCATable::maxFileBytes + 1, 'x')))
+                     .has_value());
 }
 
 } // namespace

@@ -141,6 +141,14 @@ TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)
         view.tabBar()->setCurrentIndex(9);
         test::settle(150);
         test::checkScreenshot(view, QStringLiteral("setup/preferences-favorite-filters") + scheme, &palette);
+        // The whole General tab, with the NISCA row of the power points card.
+        ASSERT_TRUE(store.mutateWithoutUndo(
+            [](TeamDatabase& d) { d.preferences.powerPointsTable = PowerPointsTable::nisca; }));
+        view.tabBar()->setCurrentIndex(0);
+        view.resize(840, 1700);
+        test::settle(150);
+        test::checkScreenshot(view, QStringLiteral("setup/preferences-general-full") + scheme, &palette);
+        view.resize(840, 600);
         for (const int tab : {0, 1, 2, 3, 5, 6, 7, 8}) {
             view.tabBar()->setCurrentIndex(tab);
             test::settle(100);

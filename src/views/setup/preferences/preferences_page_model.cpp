@@ -1,5 +1,6 @@
 #include "views/setup/preferences/preferences_page_model.h"
 
+#include "analysis/nisca_table.h"
 #include "model/age_group_system.h"
 #include "model/dates.h"
 #include "model/dd_column.h"
@@ -10,11 +11,16 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "platform/error.h"
 #include "store/load_time_checks.h"
+#include "store/store_presenter.h"
 #include "ui/number_field_format.h"
 #include "ui/url_opener.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,6 +34,7 @@ PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent
           return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
       })
 {
+    refreshNISCAState();
 }
 
 QStringList PreferencesPageModel::tabTitles()
@@ -91,6 +98,178 @@ QString PreferencesPageModel::timeFormatCaption()
 {
     return QStringLiteral("Automatic shows 1:02,34 when the app runs in German, or once a DSV file (German meets) has "
                           "been used on this computer.");
+}
+
+void PreferencesPageModel::setFlag(bool Preferences::*field, bool on)
+{
+    writePreferences([&](Preferences& p) { p.*field = on; });
+}
+
+void PreferencesPageModel::setPowerPointsTable(PowerPointsTable table)
+{
+    writePreferences([&](Preferences& p) { p.powerPointsTable = table; });
+}
+
+QList<std::pair<PowerPointsTable, QString>> PreferencesPageModel::powerPointsTables()
+{
+    return {{PowerPointsTable::ambrel, QStringLiteral("Ambrel Points")},
+            {PowerPointsTable::fina, QStringLiteral("FINA / World Aquatics Points")},
+            {PowerPointsTable::nisca, QStringLiteral("NISCA Power Points")}};
+}
+
+QString PreferencesPageModel::powerPointsCaption(PowerPointsTable table)
+{
+    QString description;
+    switch (table) {
+    case PowerPointsTable::ambrel:
+        description = QStringLiteral(
+            "Ambrel Points = 1000 \u00D7 (B \u00F7 T)\u00B3, rounded. T is the swim; yards swims, and events with no "
+            "long-course base, are first converted to short-course meters with the Standard conversion. B is the "
+            "World Aquatics points base time for the event (the world record: SCM 2025, LCM 2026) \u00D7 an age "
+            "factor, the average gap between USA Swimming's 2024\u20132028 motivational AAAA times and those base "
+            "times (boys / girls): 8 & under 1.746 / 1.569, 9\u201310 1.532 / 1.406, 11\u201312 1.343 / 1.261, "
+            "13\u201314 1.216 / 1.182, 15\u201316 1.162 / 1.143, 17 & over (and age unknown) 1.133 / 1.133. About "
+            "1000 = an AAAA swim for the age group. 25s use half the 50 base; mixed relays average the men's and "
+            "women's bases. Diving isn't scored.");
+        break;
+    case PowerPointsTable::fina:
+        description = QStringLiteral(
+            "World Aquatics points = 1000 \u00D7 (B \u00F7 T)\u00B3 against the World Aquatics points base time for "
+            "the event (short course 2025, long course 2026, mixed relays included); yards swims are converted to "
+            "short-course meters first. Events with no World Aquatics base time (25s, long-course 100 IM) score 0.");
+        break;
+    case PowerPointsTable::nisca:
+        description = QStringLiteral(
+            "NISCA power points: the points of the slowest NISCA cut the time beats (yards; meters swims are "
+            "converted to yards first). Uses NISCA's 2023 tables (built in) or a newer NISCA table you import.");
+        break;
+    }
+    return description + QStringLiteral(" Points saved on results by \u201CRecalculate power points\u201D in an "
+                                        "earlier version used the old age-group table; run it again on a meet to "
+                                        "replace them.");
+}
+
+void PreferencesPageModel::refreshNISCAState()
+{
+    const NISCATable& table = NISCATable::shared();
+    m_niscaCount = table.rowCount();
+    m_niscaImported = table.imported();
+}
+
+QString PreferencesPageModel::niscaStatus(bool* warning) const
+{
+    if (warning)
+        *warning = m_niscaCount == 0;
+    if (m_niscaCount == 0)
+        return localized(QStringLiteral("No NISCA table loaded. NISCA points are 0 until you import one."));
+    if (m_niscaImported)
+        return localized(QStringLiteral("Imported NISCA table: %1 cuts")).arg(m_niscaCount);
+    return localized(QStringLiteral("NISCA tables, 2023 revision (built in): %1 cuts")).arg(m_niscaCount);
+}
+
+QString PreferencesPageModel::niscaNote() const
+{
+    const QString rest = QStringLiteral(
+        "If NISCA revises them, import the new table as a CSV: gender, event, points, time (for example "
+        "\u201CF, 100 Free, 200, 47.08\u201D or \u201CM, 200 Medley Relay, 520, 1:30.15\u201D). An imported table "
+        "is saved on this computer and used by every database.");
+    // No table ships with the program, so the sentence about the built-in
+    // table is shown only while one is in use.
+    if (m_niscaCount > 0 && !m_niscaImported)
+        return QStringLiteral("Built in: NISCA's Power Point Tables, 2023 revision (girls and boys, short course "
+                              "yards), from NISCA's published tables. ") +
+               rest;
+    return rest;
+}
+
+std::optional<QString> PreferencesPageModel::readTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > NISCATable::maxFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(NISCATable::maxFileBytes + 1);
+    if (bytes.size() > NISCATable::maxFileBytes)
+        return std::nullopt;
+    // Stateless: a sequence cut off at the end of the file is an error too,
+    // not something kept for a next chunk that never comes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+void PreferencesPageModel::importNISCATable()
+{
+    StorePresenter* presenter = m_store.presenter();
+    if (!presenter)
+        return;
+    const std::optional<QString> path = presenter->chooseOpenFile(
+        localized(QStringLiteral("Import NISCA Table…")),
+        {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("txt")}, QString());
+    if (!path || path->isEmpty())
+        return;
+    const QString title = QStringLiteral("NISCA table");
+    const QString name = QFileInfo(*path).fileName();
+    const std::optional<QString> text = readTableFile(*path);
+    if (!text) {
+        m_store.showError(title, localized(QStringLiteral("Couldn't read ")) + name + QLatin1Char('.'));
+        return;
+    }
+    NISCATable::ParseResult result;
+    try {
+        result = NISCATable::shared().importCSV(*text);
+    } catch (const Error& error) {
+        m_store.showError(title, localized(QStringLiteral("Couldn't save the NISCA table: ")) + error.detail());
+        return;
+    }
+    if (result.rows.empty()) {
+        m_store.showError(title, localized(QStringLiteral("No NISCA cuts found in ")) + name +
+                                     localized(QStringLiteral(". Expected: gender, event, points, time.")));
+        return;
+    }
+    refreshNISCAState();
+    QString detail = localized(QStringLiteral("Imported %1 NISCA cuts.")).arg(qint64(result.rows.size()));
+    if (!result.unreadableLines.empty()) {
+        QStringList numbers;
+        for (size_t i = 0; i < result.unreadableLines.size() && i < 12; ++i)
+            numbers << QString::number(result.unreadableLines[i]);
+        QString list = numbers.join(QStringLiteral(", "));
+        if (result.unreadableLines.size() > 12)
+            list += QChar(0x2026);
+        detail += QLatin1Char(' ') + localized(QStringLiteral("Skipped lines: %1.")).arg(list);
+    }
+    detail += QLatin1Char(' ') + localized(QStringLiteral("Run \"Recalculate power points\" on a meet to rescore it."));
+    m_store.postMessage(title, detail);
+}
+
+void PreferencesPageModel::useBuiltInNISCATable()
+{
+    NISCATable::shared().revertToBuiltInTable();
+    refreshNISCAState();
+    Q_EMIT changed();
+}
+
+qint64 PreferencesPageModel::legRank(int leg) const
+{
+    const std::vector<qint64>& order = preferences().bestRelayOrder;
+    if (leg >= 0 && size_t(leg) < order.size())
+        return order[size_t(leg)];
+    return leg + 1;
+}
+
+void PreferencesPageModel::setLegRank(int leg, qint64 rank)
+{
+    if (leg < 0 || leg > 3)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        std::vector<qint64>& order = db.preferences.bestRelayOrder;
+        while (order.size() < 4)
+            order.push_back(qint64(order.size()) + 1);
+        order[size_t(leg)] = rank;
+    });
 }
 
 namespace preferences_page_model {

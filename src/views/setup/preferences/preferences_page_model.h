@@ -72,6 +72,33 @@ public:
     void setTimeFormat(const QString& value);
     static QString timeFormatCaption();
 
+    // ----- General: best times, entries and power points -----
+    void setFlag(bool Preferences::*field, bool on);
+    void setPowerPointsTable(PowerPointsTable table);
+    static QList<std::pair<PowerPointsTable, QString>> powerPointsTables();
+    // The chosen table's description and the note on rescoring.
+    static QString powerPointsCaption(PowerPointsTable table);
+    // The shared NISCA table's size and origin, as last read.
+    qint64 niscaCount() const { return m_niscaCount; }
+    bool niscaImported() const { return m_niscaImported; }
+    void refreshNISCAState();
+    // The status line; `warning` when no table is loaded.
+    QString niscaStatus(bool* warning = nullptr) const;
+    // The note under the NISCA row; it speaks of a built-in table only while
+    // one is loaded.
+    QString niscaNote() const;
+    // Asks for a file, reads it (UTF-8, else Latin-1) and imports it; the
+    // outcome is reported through the store.
+    void importNISCATable();
+    void useBuiltInNISCATable();
+    // Reads text from a table file: at most the table's size limit, strict
+    // UTF-8, else Latin-1. None when the file cannot be read or is too big.
+    static std::optional<QString> readTableFile(const QString& path);
+    // The rank shown for a leg (0 … 3), and its write (the list padded to
+    // four first, longer lists keep their tail).
+    qint64 legRank(int leg) const;
+    void setLegRank(int leg, qint64 rank);
+
     // ----- General: backups -----
     static constexpr qint64 maximumReminderDays = 60;
     // One day more or fewer, within 0 … 60.
@@ -217,6 +244,8 @@ private:
     DatabaseStore& m_store;
     int m_tab = 0;
     FolderChooser m_chooseFolder;
+    qint64 m_niscaCount = 0;
+    bool m_niscaImported = false;
 };
 
 } // namespace qvl

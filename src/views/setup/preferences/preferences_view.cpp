@@ -9,6 +9,7 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/symbol_icon.h"
 #include "ui/page_scroll_area.h"
 #include "ui/select_all_fields.h"
 #include "ui/zoom_environment.h"
@@ -910,6 +911,7 @@ QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
         preferences_view::caption(PreferencesPageModel::timeFormatCaption(), m_zoom, display));
     cards->addWidget(display);
 
+    cards->addWidget(makeBestTimesCard(holder));
     cards->addWidget(makeBackupsCard(holder));
 
     connect(gender, &QComboBox::activated, this, [this, gender] {
@@ -1038,6 +1040,128 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
         };
         choose(every, m_model.autoBackupMinutes());
         choose(keep, m_model.autoBackupKeep());
+    });
+    return card;
+}
+
+QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
+{
+    using preferences_view::caption;
+    auto* card = new FormCard(QStringLiteral("Best times & entries"), QString(), parent);
+    card->setZoom(m_zoom);
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    const auto toggle = [&](const QString& title, bool Preferences::*field, const QString& name) {
+        auto* box = new QCheckBox(localized(title), card);
+        box->setObjectName(name);
+        box->setFont(body);
+        card->contentLayout()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this, field](bool on) { m_model.setFlag(field, on); });
+        m_refreshers.append([this, box, field] {
+            const QSignalBlocker block(box);
+            box->setChecked(m_model.preferences().*field);
+        });
+    };
+    toggle(QStringLiteral("Use relay lead-off splits as individual best times"), &Preferences::useRelayLeadOffSplits,
+           QStringLiteral("leadOffSplitsSwitch"));
+    toggle(QStringLiteral("Meet eligibility: show only athletes faster than the qualifying time"),
+           &Preferences::showOnlyFasterThan, QStringLiteral("fasterThanSwitch"));
+    toggle(QStringLiteral("Enable stroke-rate entry with splits"), &Preferences::enableStrokeRate,
+           QStringLiteral("strokeRateSwitch"));
+
+    auto* tableRow = new QHBoxLayout();
+    auto* table = new QComboBox(card);
+    table->setObjectName(QStringLiteral("powerPointsPicker"));
+    table->setFont(body);
+    for (const auto& [value, title] : PreferencesPageModel::powerPointsTables())
+        table->addItem(localized(title), int(value));
+    QLabel* tableLabel = preferences_view::text(QStringLiteral("Power points table"), m_zoom, card);
+    tableLabel->setBuddy(table);
+    tableRow->addWidget(tableLabel);
+    tableRow->addWidget(table);
+    tableRow->addStretch(1);
+    card->contentLayout()->addLayout(tableRow);
+    QLabel* description = caption(QString(), m_zoom, card);
+    description->setObjectName(QStringLiteral("powerPointsCaption"));
+    card->contentLayout()->addWidget(description);
+    connect(table, &QComboBox::activated, this,
+            [this, table] { m_model.setPowerPointsTable(PowerPointsTable(table->currentData().toInt())); });
+
+    auto* nisca = new QWidget(card);
+    nisca->setObjectName(QStringLiteral("niscaTableRow"));
+    auto* niscaStack = new QVBoxLayout(nisca);
+    niscaStack->setContentsMargins(0, 0, 0, 0);
+    auto* niscaRow = new QHBoxLayout();
+    niscaRow->setSpacing(kit::zoomedPixels(8, m_zoom));
+    auto* statusIcon = new QLabel(nisca);
+    auto* status = new QLabel(nisca);
+    status->setObjectName(QStringLiteral("niscaStatusLabel"));
+    status->setTextFormat(Qt::PlainText);
+    status->setWordWrap(true);
+    status->setFont(kit::font(kit::smallControlSize, m_zoom));
+    auto* importButton = new QPushButton(localized(QStringLiteral("Import NISCA Table…")), nisca);
+    importButton->setObjectName(QStringLiteral("importNISCAButton"));
+    auto* builtIn = new QPushButton(localized(QStringLiteral("Use Built-in")), nisca);
+    builtIn->setObjectName(QStringLiteral("useBuiltInNISCAButton"));
+    for (QPushButton* button : {importButton, builtIn})
+        button->setFont(kit::font(kit::smallControlSize, m_zoom));
+    niscaRow->addWidget(statusIcon);
+    niscaRow->addWidget(status, 1);
+    niscaRow->addWidget(importButton);
+    niscaRow->addWidget(builtIn);
+    niscaStack->addLayout(niscaRow);
+    QLabel* note = caption(QString(), m_zoom, nisca);
+    niscaStack->addWidget(note);
+    card->contentLayout()->addWidget(nisca);
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        m_model.importNISCATable();
+        refresh();
+    });
+    connect(builtIn, &QPushButton::clicked, this, [this] {
+        m_model.useBuiltInNISCATable();
+        refresh();
+    });
+
+    auto* orderRow = new QHBoxLayout();
+    orderRow->addWidget(preferences_view::text(QStringLiteral("Best relay order (ranks by leg)"), m_zoom, card));
+    QList<QComboBox*> legs;
+    for (int leg = 0; leg < 4; ++leg) {
+        auto* rank = new QComboBox(card);
+        rank->setObjectName(QStringLiteral("legRankPicker%1").arg(leg + 1));
+        rank->setAccessibleName(localized(QStringLiteral("Leg %1")).arg(leg + 1));
+        rank->setFont(body);
+        rank->setFixedWidth(kit::zoomedPixels(60, m_zoom));
+        for (qint64 value = 1; value <= 4; ++value)
+            rank->addItem(QString::number(value), value);
+        orderRow->addWidget(rank);
+        legs.append(rank);
+        connect(rank, &QComboBox::activated, this,
+                [this, rank, leg] { m_model.setLegRank(leg, rank->currentData().toLongLong()); });
+    }
+    orderRow->addWidget(caption(QStringLiteral("(2-4-3-1 = 2nd fastest leads off, fastest anchors)"), m_zoom, card));
+    orderRow->addStretch(1);
+    card->contentLayout()->addLayout(orderRow);
+
+    m_refreshers.append([this, table, description, nisca, statusIcon, status, builtIn, note, legs] {
+        const PowerPointsTable chosen = m_model.preferences().powerPointsTable;
+        const QSignalBlocker block(table);
+        table->setCurrentIndex(table->findData(int(chosen)));
+        description->setText(PreferencesPageModel::powerPointsCaption(chosen));
+        nisca->setVisible(chosen == PowerPointsTable::nisca);
+        bool warning = false;
+        status->setText(m_model.niscaStatus(&warning));
+        const QColor colour = warning ? QColor(0xE0, 0x8A, 0x00) : kit::secondaryText(palette());
+        kit::setTextColor(status, colour);
+        const int side = kit::zoomedPixels(14, m_zoom);
+        statusIcon->setPixmap(
+            symbolIcon(warning ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle"),
+                       colour, colour)
+                .pixmap(side, side));
+        builtIn->setEnabled(m_model.niscaImported());
+        note->setText(localized(m_model.niscaNote()));
+        for (int leg = 0; leg < legs.size(); ++leg) {
+            const QSignalBlocker hold(legs[leg]);
+            legs[leg]->setCurrentIndex(legs[leg]->findData(m_model.legRank(leg)));
+        }
     });
     return card;
 }

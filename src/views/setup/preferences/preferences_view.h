@@ -57,6 +57,7 @@ private:
     QWidget* makeFoldersAndFeesTab(QWidget* parent);
     QWidget* makeGeneralTab(QWidget* parent);
     QWidget* makeBackupsCard(QWidget* parent);
+    QWidget* makeBestTimesCard(QWidget* parent);
 
     PreferencesPageModel m_model;
     DataWindowStore* m_dataWindow = nullptr;
