@@ -308,6 +308,17 @@ bool eventSortsBefore(const ConversionEvent& a, const ConversionEvent& b)
     return key(a) < key(b);
 }
 
+QString conversionSetName(ConversionSet set)
+{
+    switch (set) {
+    case ConversionSet::standard: return QStringLiteral("Standard (Hy-Tek compatible)");
+    case ConversionSet::ageGroup: return QStringLiteral("Age Group (turn values)");
+    case ConversionSet::ncaa: return QStringLiteral("NCAA published factors (College)");
+    case ConversionSet::nfhs: return QStringLiteral("NFHS published factors (High School)");
+    }
+    return QStringLiteral("Standard (Hy-Tek compatible)");
+}
+
 std::vector<QStringList> conversionFactorRows()
 {
     std::vector<QStringList> rows;

@@ -40,6 +40,10 @@ const std::map<qint64, double>& freeDistanceFactors();
 // not hold.
 std::optional<double> ncaaLongCourseToYardsFactor(Stroke stroke, qint64 distance, bool isRelay, Gender gender);
 
+// The set's name where the user picks or is told which set converts times
+// ("Standard (Hy-Tek compatible)").
+QString conversionSetName(ConversionSet set);
+
 // The rows of the factor reference table: set, gender letter, "I"/"R",
 // event, first factor, second factor.
 std::vector<QStringList> conversionFactorRows();

@@ -39,6 +39,20 @@ std::optional<QDateTime> december31(const std::optional<QDateTime>& startDate)
 
 } // namespace
 
+QString ageUpRuleLabel(AgeUpRule rule)
+{
+    switch (rule) {
+    case AgeUpRule::meetStart: return QStringLiteral("First day of the meet");
+    case AgeUpRule::meetEnd: return QStringLiteral("Last day of the meet");
+    case AgeUpRule::december31: return QStringLiteral("December 31 of the meet's year");
+    case AgeUpRule::ymcaDecember1: return QStringLiteral("December 1 of the season (YMCA)");
+    case AgeUpRule::june1: return QStringLiteral("June 1 (summer league)");
+    case AgeUpRule::mastersByCourse: return QStringLiteral("Masters: SCY last day, SCM/LCM Dec 31");
+    case AgeUpRule::specificDate: return QStringLiteral("Specific date");
+    }
+    return {};
+}
+
 std::optional<QDateTime> ageUpRuleAgeUpDate(AgeUpRule rule, const std::optional<QDateTime>& startDate,
                                              const std::optional<QDateTime>& endDate, Course course)
 {

@@ -26,6 +26,9 @@ struct EnumTraits<AgeUpRule> {
     }};
 };
 
+// The rule's name in pickers, lists and reports ("First day of the meet").
+QString ageUpRuleLabel(AgeUpRule rule);
+
 // The age-up date a rule gives for a meet, in the Gregorian calendar of the
 // machine's current time zone: the meet's own dates are passed through with
 // their time of day, other dates are noon local time of their day (returned

@@ -429,4 +429,23 @@ QString withDecimalPoints(const QString& text)
     return out;
 }
 
+bool codePointLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        // Surrogates (U+D800 … U+DFFF) stand for code points above U+FFFF, so
+        // they move above U+E000 … U+FFFF; nothing else changes order.
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
+            y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
+        }
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+
 } // namespace qvl

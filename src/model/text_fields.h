@@ -23,6 +23,10 @@ namespace qvl {
 // the 64-bit range; none otherwise (no blanks, exponents or other digits).
 std::optional<qint64> parsePlainInteger(QStringView text);
 
+// Whether `a` sorts before `b` comparing Unicode code points, not UTF-16
+// units (which put characters beyond U+FFFF before U+E000 … U+FFFF).
+bool codePointLess(QStringView a, QStringView b);
+
 // Removes spaces and tabs (every Unicode space separator, and tab) from both
 // ends; line breaks stay.
 QString trimmedSpacesAndTabs(const QString& text);

@@ -54,6 +54,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"info.circle", "info.circle"},
     SymbolEntry{"arrow.counterclockwise", "arrow.counterclockwise"},
     SymbolEntry{"minus.magnifyingglass", "minus.magnifyingglass"},
+    SymbolEntry{"minus", "minus"},
     SymbolEntry{"plus.magnifyingglass", "plus.magnifyingglass"},
     SymbolEntry{"textformat.size", "textformat.size"},
     SymbolEntry{"sidebar.left", "sidebar.left"},

@@ -1,5 +1,6 @@
 #include "store/database_store.h"
 
+#include "model/text_fields.h"
 #include "store/attendance_migration.h"
 #include "store/database_operations.h"
 #include "store/training_edits.h"
@@ -143,8 +144,10 @@ QList<Code> DatabaseStore::codes(CodeType type) const
         if (code.type == type)
             out.append(code);
     }
+    // By code point: comparing UTF-16 units would put an emoji (a surrogate
+    // pair) before the full-width letters that follow the surrogates.
     std::stable_sort(out.begin(), out.end(),
-                     [](const Code& a, const Code& b) { return QString::compare(a.code, b.code) < 0; });
+                     [](const Code& a, const Code& b) { return codePointLess(a.code, b.code); });
     return out;
 }
 

@@ -58,7 +58,9 @@ void drawGlyph(QPainter& p, const QString& name, const QColor& color, double s)
         const double k = r * 0.4;
         p.drawLine(QPointF(c.x() - k, c.y() - k), QPointF(c.x() + k, c.y() + k));
         p.drawLine(QPointF(c.x() + k, c.y() - k), QPointF(c.x() - k, c.y() + k));
-    } else if (name == QLatin1String("star")) {
+    } else if (name == QLatin1String("star") || name == QLatin1String("star.fill")) {
+        if (name == QLatin1String("star.fill"))
+            p.setBrush(color);
         QPainterPath path;
         for (int i = 0; i < 10; ++i) {
             const double a = -M_PI / 2 + i * M_PI / 5;

@@ -73,7 +73,7 @@ QWidget* captionedField(const QString& name, QWidget* field, double zoom, QWidge
 QPushButton* destructiveButton(const QString& title, QWidget* parent);
 
 // The kit's glyphs by symbol name, drawn in `color`: "magnifyingglass",
-// "xmark.circle.fill", "star", "checkmark", "trash", "pencil", "eraser",
+// "xmark.circle.fill", "star", "star.fill", "checkmark", "trash", "pencil", "eraser",
 // "lock.fill", "rectangle.split.3x1", "line.3.horizontal.decrease.circle",
 // "line.3.horizontal.decrease.circle.fill", "tray". Any other name goes to
 // the symbol painter the application installed; a name neither knows draws

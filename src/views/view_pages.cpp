@@ -42,6 +42,11 @@
 #include "views/training/practice/practice_manager_view.h"
 #include "views/training/practice/practice_multi_day_sheet.h"
 #include "views/training/templates/set_templates_sheet.h"
+#include "views/setup/age_groups_hub_view.h"
+#include "views/setup/codes_view.h"
+#include "views/setup/favorite_filters_view.h"
+#include "views/setup/preferences/preferences_view.h"
+#include "views/tools/conversion_view.h"
 
 namespace qvl {
 
@@ -106,6 +111,13 @@ void installViewPages()
     setAttendanceReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
         openReportWindow(report, db.name, db.preferences);
     });
+    setPageFactory(SidebarItem::codes, [](const PageEnvironment& env) { return new CodesView(env.store); });
+    setPageFactory(SidebarItem::conversion, [](const PageEnvironment& env) { return new ConversionView(env.store); });
+    setPageFactory(SidebarItem::filters,
+                   [](const PageEnvironment& env) { return new FavoriteFiltersView(env.store); });
+    setPageFactory(SidebarItem::preferences,
+                   [](const PageEnvironment& env) { return new PreferencesView(env.store, &env.dataWindow); });
+    setPageFactory(SidebarItem::ageGroups, [](const PageEnvironment& env) { return new AgeGroupsHubView(env.store); });
 }
 
 } // namespace qvl

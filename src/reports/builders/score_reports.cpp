@@ -147,20 +147,6 @@ ReportCell problemCell(BonusProblem::Kind kind)
 
 QString yesNo(bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); }
 
-QString ageUpRuleText(AgeUpRule rule)
-{
-    switch (rule) {
-    case AgeUpRule::meetStart: return QStringLiteral("First day of the meet");
-    case AgeUpRule::meetEnd: return QStringLiteral("Last day of the meet");
-    case AgeUpRule::december31: return QStringLiteral("December 31 of the meet's year");
-    case AgeUpRule::ymcaDecember1: return QStringLiteral("December 1 of the season (YMCA)");
-    case AgeUpRule::june1: return QStringLiteral("June 1 (summer league)");
-    case AgeUpRule::mastersByCourse: return QStringLiteral("Masters: SCY last day, SCM/LCM Dec 31");
-    case AgeUpRule::specificDate: return QStringLiteral("Specific date");
-    }
-    return {};
-}
-
 QString bandLabel(const AgeRange& range)
 {
     return !range.min && !range.max ? QStringLiteral("Open") : range.label();
@@ -434,7 +420,7 @@ HTMLReport meetAgeGroupsReport(const ReportContext& context)
     report.addKeyValueTable({
         {QStringLiteral("Meet"), score_reports::meetLine(*meet)},
         {QStringLiteral("Age-group system"), systemText},
-        {QStringLiteral("Age-up rule"), score_reports::ageUpRuleText(settings.ageUpRule)},
+        {QStringLiteral("Age-up rule"), ageUpRuleLabel(settings.ageUpRule)},
         {QStringLiteral("Age-up date"), mediumDateText(ageUpDate)},
         {QStringLiteral("Entry filtering"), settings.filterEntries ? QStringLiteral("only athletes of the event's age")
                                                                    : QStringLiteral("all athletes")},

@@ -21,6 +21,9 @@ namespace list_inspector_page {
 
 constexpr int kIDRole = Qt::UserRole + 1;
 constexpr int kDetailRole = Qt::UserRole + 2;
+constexpr int kTrailingRole = Qt::UserRole + 3;
+constexpr int kSymbolRole = Qt::UserRole + 4;
+constexpr int kTintRole = Qt::UserRole + 5;
 
 // Two lines a row: the title in medium weight, and the caption line below.
 class TwoLineRowDelegate : public QStyledItemDelegate {
@@ -45,9 +48,29 @@ public:
         painter->save();
         painter->setFont(nameFont);
         painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
+        QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
+        const QString symbol = index.data(kSymbolRole).toString();
+        if (!symbol.isEmpty()) {
+            const int side = nameMetrics.height();
+            const QColor tint = index.data(kTintRole).value<QColor>();
+            kit::symbol(symbol, tint.isValid() ? tint : pal.color(QPalette::Text), side)
+                .paint(painter, QRect(nameBox.right() - side + 1, nameBox.top(), side, side));
+            nameBox.setRight(nameBox.right() - side - px(6));
+        }
+        const QString trailing = index.data(kTrailingRole).toString();
+        if (!trailing.isEmpty()) {
+            const QFont trailingFont = kit::font(kit::bodySize, m_zoom);
+            const int width = QFontMetrics(trailingFont).horizontalAdvance(trailing);
+            painter->save();
+            painter->setFont(trailingFont);
+            painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
+            painter->drawText(nameBox, Qt::AlignRight | Qt::AlignVCenter, trailing);
+            painter->restore();
+            nameBox.setRight(nameBox.right() - width - px(6));
+        }
         painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, box.width()));
+                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                 nameBox.width()));
         painter->setFont(detailFont);
         painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
         const QRect detailBox(box.left(), nameBox.bottom() + px(2), box.width(), detailMetrics.height());
@@ -62,7 +85,8 @@ public:
         Q_UNUSED(index);
         const QFontMetrics nameMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium));
         const QFontMetrics detailMetrics(kit::font(kit::captionSize, m_zoom));
-        return {px(280), nameMetrics.height() + detailMetrics.height() + px(12)};
+        // Narrow enough for every list column: rows take the list's width.
+        return {px(120), nameMetrics.height() + detailMetrics.height() + px(12)};
     }
 
 private:
@@ -127,7 +151,7 @@ void ListInspectorPage::rebuild()
     // ----- the list column -----
     m_column = new QWidget(m_body);
     m_column->setObjectName(m_setup.column);
-    m_column->setFixedWidth(px(300));
+    m_column->setFixedWidth(px(m_setup.columnWidth));
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -204,6 +228,9 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
             QListWidgetItem* item = m_list->item(int(i));
             item->setText(rows.at(i).title);
             item->setData(list_inspector_page::kDetailRole, rows.at(i).detail);
+            item->setData(list_inspector_page::kTrailingRole, rows.at(i).trailing);
+            item->setData(list_inspector_page::kSymbolRole, rows.at(i).trailingSymbol);
+            item->setData(list_inspector_page::kTintRole, rows.at(i).trailingTint);
             item->setToolTip(rows.at(i).title);
         }
         m_shownRows = rows;

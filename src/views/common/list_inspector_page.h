@@ -14,6 +14,7 @@
 
 #include "ui/coalesced_call.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -53,12 +54,19 @@ protected:
         QString list;
         QString bar;
         double barSpacing = 6;
+        // The list column's width, in points.
+        double columnWidth = 300;
     };
-    // One row of the list: the record, its title and its caption line.
+    // One row of the list: the record, its title and its caption line, and
+    // what the title line shows at its trailing edge: a text in the
+    // secondary colour (a count) and a symbol in its tint (a mark).
     struct Row {
         QUuid id;
         QString title;
         QString detail;
+        QString trailing = {};
+        QString trailingSymbol = {};
+        QColor trailingTint = {};
         bool operator==(const Row&) const = default;
     };
 

@@ -204,7 +204,7 @@ void AgeGroupsTab::rebuildCards()
     rule->setMaximumWidth(px(360, zoom));
     const auto& rules = MeetAgeSettingsModel::rules();
     for (size_t i = 0; i < rules.size(); ++i) {
-        rule->addItem(localized(MeetAgeSettingsModel::ruleLabel(rules[i])));
+        rule->addItem(localized(ageUpRuleLabel(rules[i])));
         if (rules[i] == settings.ageUpRule)
             rule->setCurrentIndex(int(i));
     }

@@ -102,20 +102,6 @@ const std::vector<AgeUpRule>& MeetAgeSettingsModel::rules()
     return all;
 }
 
-QString MeetAgeSettingsModel::ruleLabel(AgeUpRule rule)
-{
-    switch (rule) {
-    case AgeUpRule::meetStart: return QStringLiteral("First day of the meet");
-    case AgeUpRule::meetEnd: return QStringLiteral("Last day of the meet");
-    case AgeUpRule::december31: return QStringLiteral("December 31 of the meet's year");
-    case AgeUpRule::ymcaDecember1: return QStringLiteral("December 1 of the season (YMCA)");
-    case AgeUpRule::june1: return QStringLiteral("June 1 (summer league)");
-    case AgeUpRule::mastersByCourse: return QStringLiteral("Masters: SCY last day, SCM/LCM Dec 31");
-    case AgeUpRule::specificDate: return QStringLiteral("Specific date");
-    }
-    return {};
-}
-
 bool MeetAgeSettingsModel::showsDatePicker() const
 {
     return settings().ageUpRule == AgeUpRule::specificDate;

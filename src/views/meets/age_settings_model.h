@@ -58,7 +58,6 @@ public:
     static QString bandTitle(const AgeRange& range);
 
     static const std::vector<AgeUpRule>& rules();
-    static QString ruleLabel(AgeUpRule rule);
     bool showsDatePicker() const;
     // The meet's age-up date, else its start.
     QDateTime shownAgeUpDate() const;

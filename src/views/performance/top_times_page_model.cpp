@@ -1,5 +1,6 @@
 #include "views/performance/top_times_page_model.h"
 
+#include "model/course_conversion.h"
 #include "model/standard_events.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
@@ -137,13 +138,7 @@ QString TopTimesPageModel::windowDetail() const
 
 QString TopTimesPageModel::conversionMethodText() const
 {
-    switch (m_store.db().preferences.effectiveConversionSet()) {
-    case ConversionSet::standard: return QStringLiteral("Standard (Hy-Tek compatible)");
-    case ConversionSet::ageGroup: return QStringLiteral("Age Group (turn values)");
-    case ConversionSet::ncaa: return QStringLiteral("NCAA published factors (College)");
-    case ConversionSet::nfhs: return QStringLiteral("NFHS published factors (High School)");
-    }
-    return QStringLiteral("Standard (Hy-Tek compatible)");
+    return conversionSetName(m_store.db().preferences.effectiveConversionSet());
 }
 
 QString TopTimesPageModel::emptyMessage() const

@@ -1,0 +1,347 @@
+#include "views/setup/age_groups_hub_view.h"
+
+#include "model/localization.h"
+#include "model/meet_age_settings.h"
+#include "store/database_store.h"
+#include "ui/brand_palette.h"
+#include "ui/flow_text.h"
+#include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
+#include "views/setup/custom_age_groups_view.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace age_groups_hub_view {
+namespace {
+
+constexpr int kIDRole = Qt::UserRole + 1;
+constexpr int kRuleRole = Qt::UserRole + 2;
+constexpr int kDefaultRole = Qt::UserRole + 3;
+
+// Two lines a row: the system's name (and its "default" tag), then its
+// age-up rule in the secondary colour.
+class SystemRowDelegate : public QStyledItemDelegate {
+public:
+    SystemRowDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        if (QStyle* style = option.widget ? option.widget->style() : nullptr)
+            style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& pal = option.palette;
+        const QRect box = option.rect.adjusted(px(10), px(5), -px(10), -px(5));
+        const QFont nameFont = kit::font(kit::bodySize, m_zoom, QFont::Medium);
+        const QFont tagFont = kit::font(kit::captionSize, m_zoom, QFont::Medium);
+        const QFont ruleFont = kit::font(kit::captionSize, m_zoom);
+        const QFontMetrics nameMetrics(nameFont);
+        const QFontMetrics tagMetrics(tagFont);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QString tag = localized(QStringLiteral("default"));
+        const bool isDefault = index.data(kDefaultRole).toBool();
+        const int tagWidth = isDefault ? tagMetrics.horizontalAdvance(tag) + px(12) : 0;
+        painter->setFont(nameFont);
+        painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QString name = nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                    box.width() - tagWidth - px(6));
+        const QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
+        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (isDefault) {
+            const int left = box.left() + nameMetrics.horizontalAdvance(name) + px(6);
+            const QRectF capsule(left, nameBox.center().y() - (tagMetrics.height() + px(2)) / 2.0, tagWidth,
+                                 tagMetrics.height() + px(2));
+            QPainterPath path;
+            path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+            // On a selected row the tag is a lighter shade of the selection.
+            QColor fill = selected ? pal.color(QPalette::HighlightedText) : brandAccent().resolved(pal);
+            if (selected)
+                fill.setAlphaF(0.3);
+            painter->fillPath(path, fill);
+            painter->setFont(tagFont);
+            painter->setPen(Qt::white);
+            painter->drawText(capsule, Qt::AlignCenter, tag);
+        }
+        painter->setFont(ruleFont);
+        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
+        const QRect ruleBox(box.left(), nameBox.bottom() + px(3), box.width(), QFontMetrics(ruleFont).height());
+        painter->drawText(ruleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(ruleFont).elidedText(index.data(kRuleRole).toString(), Qt::ElideRight,
+                                                            box.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Q_UNUSED(option);
+        Q_UNUSED(index);
+        return {px(280), QFontMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium)).height() +
+                             QFontMetrics(kit::font(kit::captionSize, m_zoom)).height() + px(13)};
+    }
+
+private:
+    int px(double points) const { return kit::zoomedPixels(points, m_zoom); }
+    double m_zoom;
+};
+
+QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+} // namespace age_groups_hub_view
+
+AgeGroupsHubView::AgeGroupsHubView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+{
+    setObjectName(QStringLiteral("ageGroupsHubView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_model.pageShown();
+    connect(&m_model, &AgeGroupsHubModel::changed, this, &AgeGroupsHubView::refresh);
+    connect(&store, &DatabaseStore::databaseChanged, this, &AgeGroupsHubView::refresh);
+    connect(&store, &DatabaseStore::databaseSwitched, this, [this] {
+        m_model.pageShown();
+        refresh();
+    });
+    rebuild();
+}
+
+CustomAgeGroupsView* AgeGroupsHubView::customAgeGroups() const
+{
+    return m_custom;
+}
+
+bool AgeGroupsHubView::event(QEvent* event)
+{
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
+        m_rebuildLater.schedule();
+    return QWidget::event(event);
+}
+
+void AgeGroupsHubView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_rebuildLater.schedule();
+}
+
+void AgeGroupsHubView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Coming back to the page (not the window being restored) shows the
+    // database's system again.
+    if (!event->spontaneous())
+        m_model.pageShown();
+}
+
+void AgeGroupsHubView::rebuild()
+{
+    using age_groups_hub_view::kIDRole;
+    m_zoom = ZoomEnvironment::zoom(this);
+    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
+    delete m_body;
+    m_detail = nullptr;
+    m_detailShows.clear();
+
+    m_body = new QWidget(this);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* tabRow = new QHBoxLayout();
+    tabRow->setContentsMargins(px(8), px(8), px(8), px(8));
+    m_tabs = new QTabBar(m_body);
+    m_tabs->setObjectName(QStringLiteral("ageGroupsTabs"));
+    m_tabs->setFont(kit::font(kit::bodySize, m_zoom));
+    m_tabs->setDrawBase(false);
+    m_tabs->addTab(localized(QStringLiteral("Age-Group Systems")));
+    m_tabs->addTab(localized(QStringLiteral("Custom Age Groups (Top Times)")));
+    tabRow->addStretch(1);
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+    column->addWidget(kit::divider(Qt::Horizontal, m_body));
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        if (!m_refreshing)
+            m_model.setTab(tab);
+    });
+
+    auto* pagesHolder = new QWidget(m_body);
+    m_pages = new QStackedLayout(pagesHolder);
+    column->addWidget(pagesHolder, 1);
+
+    m_systemsPage = new QWidget(pagesHolder);
+    auto* row = new QHBoxLayout(m_systemsPage);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_systems = new QListWidget(m_systemsPage);
+    m_systems->setObjectName(QStringLiteral("ageGroupSystemsList"));
+    m_systems->setFixedWidth(px(300));
+    m_systems->setFrameShape(QFrame::NoFrame);
+    m_systems->setItemDelegate(new age_groups_hub_view::SystemRowDelegate(m_zoom, m_systems));
+    for (const AgeGroupSystem& system : AgeGroupsHubModel::systems()) {
+        auto* item = new QListWidgetItem(system.name, m_systems);
+        item->setData(kIDRole, system.id);
+        item->setData(age_groups_hub_view::kRuleRole, localized(ageUpRuleLabel(system.ageUpRule)));
+        item->setToolTip(system.name);
+    }
+    connect(m_systems, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_refreshing && row >= 0)
+            m_model.setSystemID(m_systems->item(row)->data(kIDRole).toString());
+    });
+    row->addWidget(m_systems);
+    row->addWidget(kit::divider(Qt::Vertical, m_systemsPage));
+    m_detailHolder = new QWidget(m_systemsPage);
+    auto* detailLayout = new QVBoxLayout(m_detailHolder);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_detailHolder, 1);
+    m_pages->addWidget(m_systemsPage);
+
+    layout()->addWidget(m_body);
+    refresh();
+}
+
+void AgeGroupsHubView::refresh()
+{
+    using age_groups_hub_view::kDefaultRole;
+    if (!m_body || m_refreshing)
+        return;
+    m_refreshing = true;
+    if (m_tabs->currentIndex() != (m_model.tab() == 0 ? 0 : 1))
+        m_tabs->setCurrentIndex(m_model.tab() == 0 ? 0 : 1);
+    if (m_model.tab() == 0) {
+        delete m_custom;
+        m_pages->setCurrentWidget(m_systemsPage);
+        const std::vector<AgeGroupSystem>& systems = AgeGroupsHubModel::systems();
+        for (int i = 0; i < m_systems->count(); ++i) {
+            QListWidgetItem* item = m_systems->item(i);
+            item->setData(kDefaultRole, m_model.isDefault(systems.at(size_t(i))));
+            const bool shown = systems.at(size_t(i)).id == m_model.shownSystem().id;
+            if (shown && m_systems->currentRow() != i)
+                m_systems->setCurrentRow(i);
+        }
+        m_systems->viewport()->update();
+        showDetail();
+    } else if (!m_custom) {
+        // Made afresh each time its tab is chosen, with nothing selected.
+        m_custom = new CustomAgeGroupsView(m_model.store(), m_pages->parentWidget());
+        m_pages->addWidget(m_custom);
+        m_pages->setCurrentWidget(m_custom);
+    }
+    m_refreshing = false;
+}
+
+void AgeGroupsHubView::showDetail()
+{
+    using age_groups_hub_view::plainLabel;
+    const AgeGroupSystem& system = m_model.shownSystem();
+    if (m_detail && m_detailShows == system.id) {
+        m_createGroups->setEnabled(m_model.canCreateCustomGroups());
+        return;
+    }
+    delete m_detail;
+    m_detailShows = system.id;
+    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
+
+    auto* scroll = new QScrollArea(m_detailHolder);
+    scroll->setObjectName(QStringLiteral("ageGroupSystemDetail"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(px(20), px(20), px(20), px(20));
+    stack->setSpacing(px(14));
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    const QColor secondary = kit::secondaryText(palette());
+
+    stack->addWidget(plainLabel(system.name, kit::font(kit::title2Size, m_zoom, QFont::DemiBold), content));
+    QLabel* summary = plainLabel(system.summary, body, content);
+    summary->setWordWrap(true);
+    kit::setTextColor(summary, secondary);
+    stack->addWidget(summary);
+
+    auto* rules = new QGroupBox(localized(QStringLiteral("Rules")), content);
+    rules->setFont(body);
+    auto* form = new QFormLayout(rules);
+    for (const auto& [label, value] : AgeGroupsHubModel::ruleRows(system))
+        form->addRow(plainLabel(localized(label), body, rules),
+                     plainLabel(localized(value), kit::font(kit::bodySize, m_zoom, QFont::Medium), rules));
+    stack->addWidget(rules);
+
+    const auto bandGroup = [&](const QString& title, const QString& note, const std::vector<AgeRange>& bands) {
+        auto* group = new QGroupBox(localized(title), content);
+        group->setFont(body);
+        auto* inside = new QVBoxLayout(group);
+        inside->setSpacing(px(8));
+        if (!note.isEmpty()) {
+            QLabel* caption = plainLabel(localized(note), kit::font(kit::captionSize, m_zoom), group);
+            caption->setWordWrap(true);
+            kit::setTextColor(caption, secondary);
+            inside->addWidget(caption);
+        }
+        inside->addWidget(new FlowText(AgeGroupsHubModel::bandLabels(bands), m_zoom, group));
+        stack->addWidget(group);
+    };
+    if (!system.bands.empty())
+        bandGroup(QStringLiteral("Individual age groups"),
+                  QStringLiteral("In program order; the first ones are the standard bands, the rest are the "
+                                 "alternates a meet host may use"),
+                  system.bands);
+    if (!system.relayBands.empty())
+        bandGroup(QStringLiteral("Relay age groups"), QString(), system.relayBands);
+
+    // One above the other: side by side they would not fit beside the list
+    // in the smallest window.
+    auto* buttons = new QVBoxLayout();
+    buttons->setSpacing(px(8));
+    m_useAsDefault = new QPushButton(localized(QStringLiteral("Use as default for new meets")), content);
+    m_useAsDefault->setObjectName(QStringLiteral("useAsDefaultButton"));
+    m_createGroups = new QPushButton(localized(QStringLiteral("Create custom age groups from these bands")), content);
+    m_createGroups->setObjectName(QStringLiteral("createCustomGroupsButton"));
+    for (QPushButton* button : {m_useAsDefault.data(), m_createGroups.data()}) {
+        button->setFont(body);
+        buttons->addWidget(button, 0, Qt::AlignLeft);
+    }
+    connect(m_useAsDefault, &QPushButton::clicked, this, [this] { m_model.useAsDefault(); });
+    connect(m_createGroups, &QPushButton::clicked, this, [this] { m_model.createCustomGroups(); });
+    m_createGroups->setEnabled(m_model.canCreateCustomGroups());
+    stack->addLayout(buttons);
+
+    QLabel* note = plainLabel(localized(QStringLiteral("Meets pick their own system on the meet's Age Groups tab; "
+                                                       "that is where events get their bands and where swim-up and "
+                                                       "filtering are set.")),
+                              kit::font(kit::captionSize, m_zoom), content);
+    note->setWordWrap(true);
+    kit::setTextColor(note, secondary);
+    stack->addWidget(note);
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    m_detail = scroll;
+    m_detailHolder->layout()->addWidget(scroll);
+}
+
+} // namespace qvl

@@ -1,0 +1,73 @@
+#pragma once
+
+// The Codes page: the list of the eight code tables with their counts, a
+// divider, and the table shown: its header and description, its codes
+// (editable in place, in code order) and the add bar. A cell writes every
+// keystroke; the row then moves to its sorted place with its editor and
+// cursor. Everything shown comes from CodesPageModel; the widget lays it out
+// and binds it. Main thread only.
+
+#include "app/page_router.h"
+#include "ui/coalesced_call.h"
+#include "views/setup/codes_page_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace qvl {
+
+class CodesTableModel;
+
+class CodesView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CodesView(DatabaseStore& store, QWidget* parent = nullptr);
+
+    CodesPageModel& model() { return m_model; }
+
+    // ----- parts, for tests -----
+    QListWidget* typeList() const { return m_types; }
+    QTableView* table() const { return m_table; }
+    QLineEdit* newCodeField() const { return m_newCode; }
+    QLineEdit* newDescriptionField() const { return m_newDescription; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QLabel* header() const { return m_header; }
+    // The context menu the table would show at a point of its viewport.
+    void fillContextMenu(QMenu& menu, const QPoint& viewportPosition);
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void refresh();
+    void tableSelectionChanged();
+    void showContextMenu(const QPoint& position);
+
+    CodesPageModel m_model;
+    double m_zoom = 1.0;
+    bool m_refreshing = false;
+    QWidget* m_body = nullptr;
+    QListWidget* m_types = nullptr;
+    QLabel* m_header = nullptr;
+    QLabel* m_description = nullptr;
+    QTableView* m_table = nullptr;
+    CodesTableModel* m_rows = nullptr;
+    QLineEdit* m_newCode = nullptr;
+    QLineEdit* m_newDescription = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_delete = nullptr;
+    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
+};
+
+} // namespace qvl

@@ -1,0 +1,219 @@
+#include "views/setup/custom_age_groups_view.h"
+
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "ui/kit_style.h"
+#include "ui/select_all_fields.h"
+#include "ui/symbol_icon.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace custom_age_groups_view {
+namespace {
+
+QToolButton* barButton(const QString& symbol, const QString& name, double zoom, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
+    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
+    button->setAutoRaise(true);
+    button->setAccessibleName(localized(name));
+    return button;
+}
+
+} // namespace
+} // namespace custom_age_groups_view
+
+// ----- the editor -------------------------------------------------------------------------
+
+CustomAgeGroupEditor::CustomAgeGroupEditor(CustomAgeGroupsPageModel& model, const QUuid& id, double zoom,
+                                           QWidget* parent)
+    : QWidget(parent), m_model(model), m_id(id)
+{
+    setObjectName(QStringLiteral("customAgeGroupEditor"));
+    auto px = [zoom](double points) { return kit::zoomedPixels(points, zoom); };
+    const QFont font = kit::font(kit::bodySize, zoom);
+    setFont(font);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(px(4));
+
+    auto* ages = new QHBoxLayout();
+    ages->setContentsMargins(px(16), px(16), px(16), px(8));
+    ages->setSpacing(px(8));
+    auto* lowLabel = new QLabel(localized(QStringLiteral("Low age")), this);
+    m_low = new SelectAllIntField(QString(), this);
+    m_low->setObjectName(QStringLiteral("lowAgeField"));
+    m_low->setFixedWidth(px(50));
+    lowLabel->setBuddy(m_low);
+    auto* highLabel = new QLabel(localized(QStringLiteral("High age")), this);
+    m_high = new SelectAllIntField(QString(), this);
+    m_high->setObjectName(QStringLiteral("highAgeField"));
+    m_high->setFixedWidth(px(50));
+    highLabel->setBuddy(m_high);
+    auto* hint = new QLabel(localized(QStringLiteral("(0 = & under, 109 = & over)")), this);
+    hint->setTextFormat(Qt::PlainText);
+    kit::setTextColor(hint, kit::secondaryText(palette()));
+    ages->addWidget(lowLabel);
+    ages->addWidget(m_low);
+    ages->addWidget(highLabel);
+    ages->addWidget(m_high);
+    ages->addWidget(hint);
+    ages->addStretch(1);
+    stack->addLayout(ages);
+    connect(m_low, &SelectAllIntField::valueEdited, this, [this](qint64 age) { m_model.setLowAge(m_id, age); });
+    connect(m_high, &SelectAllIntField::valueEdited, this, [this](qint64 age) { m_model.setHighAge(m_id, age); });
+
+    auto* note = new QLabel(localized(QStringLiteral("Events shown for this age group in Top Times and spreadsheets")),
+                            this);
+    note->setTextFormat(Qt::PlainText);
+    note->setFont(kit::font(kit::captionSize, zoom));
+    note->setContentsMargins(px(16), 0, px(16), 0);
+    kit::setTextColor(note, kit::secondaryText(palette()));
+    stack->addWidget(note);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget(scroll);
+    auto* switches = new QVBoxLayout(list);
+    switches->setContentsMargins(px(16), px(4), px(16), px(16));
+    switches->setSpacing(px(4));
+    for (const EventKey& event : CustomAgeGroupsPageModel::editorEvents()) {
+        auto* box = new QCheckBox(localized(event.displayName()), list);
+        box->setFont(font);
+        connect(box, &QCheckBox::toggled, this,
+                [this, event](bool on) { m_model.setEventShown(m_id, event, on); });
+        switches->addWidget(box);
+        m_switches.append(box);
+    }
+    switches->addStretch(1);
+    scroll->setWidget(list);
+    stack->addWidget(scroll, 1);
+    refresh();
+}
+
+void CustomAgeGroupEditor::refresh()
+{
+    std::optional<CustomAgeGroup> shown;
+    for (const CustomAgeGroup& group : m_model.store().db().customAgeGroups) {
+        if (group.id == m_id)
+            shown = group;
+    }
+    if (!shown)
+        return;
+    // A field being typed in keeps its text until it commits.
+    if (!m_low->hasFocus())
+        m_low->setValue(shown->lowAge);
+    if (!m_high->hasFocus())
+        m_high->setValue(shown->highAge);
+    const std::vector<EventKey>& events = CustomAgeGroupsPageModel::editorEvents();
+    for (qsizetype i = 0; i < m_switches.size(); ++i) {
+        const bool on = std::find(shown->events.cbegin(), shown->events.cend(), events.at(size_t(i))) !=
+                        shown->events.cend();
+        const QSignalBlocker block(m_switches.at(i));
+        m_switches.at(i)->setChecked(on);
+    }
+}
+
+// ----- the page ---------------------------------------------------------------------------
+
+CustomAgeGroupsView::CustomAgeGroupsView(DatabaseStore& store, QWidget* parent)
+    : ListInspectorPage({QStringLiteral("customAgeGroupsView"), QStringLiteral("customAgeGroupsListColumn"),
+                         QStringLiteral("customAgeGroupsList"), QStringLiteral("customAgeGroupsBottomBar"), 6, 320},
+                        parent),
+      m_model(store)
+{
+    installKitSymbols();
+    connect(&m_model, &CustomAgeGroupsPageModel::changed, this, &CustomAgeGroupsView::refresh);
+    connect(&store, &DatabaseStore::databaseChanged, this, &CustomAgeGroupsView::refresh);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &CustomAgeGroupsView::refresh);
+    rebuild();
+}
+
+void CustomAgeGroupsView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
+{
+    using custom_age_groups_view::barButton;
+    m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add"), zoom(), bar);
+    m_add->setObjectName(QStringLiteral("addAgeGroupButton"));
+    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
+    m_delete = barButton(QStringLiteral("minus"), QStringLiteral("Delete"), zoom(), bar);
+    m_delete->setObjectName(QStringLiteral("deleteAgeGroupsButton"));
+    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.remove(m_model.selection()); });
+    m_standard = new QPushButton(localized(CustomAgeGroupsPageModel::standardButtonTitle()), bar);
+    m_standard->setObjectName(QStringLiteral("standardAgeGroupsButton"));
+    m_standard->setFont(kit::font(kit::smallControlSize, zoom()));
+    connect(m_standard, &QPushButton::clicked, this, [this] { m_model.addStandardGroups(); });
+    row->addWidget(m_add);
+    row->addWidget(m_delete);
+    row->addWidget(m_standard);
+    row->addStretch(1);
+}
+
+void CustomAgeGroupsView::refreshPage()
+{
+    QList<Row> rows;
+    for (const CustomAgeGroup& group : m_model.listedGroups()) {
+        Row row{group.id, CustomAgeGroupsPageModel::rowTitle(group), QString()};
+        row.trailing = CustomAgeGroupsPageModel::rowCount(group);
+        rows.append(row);
+    }
+    showRows(rows, m_model.selection());
+    m_delete->setEnabled(m_model.canDelete());
+    refreshDetail();
+}
+
+void CustomAgeGroupsView::refreshDetail()
+{
+    const QString symbol = QStringLiteral("person.2.crop.square.stack");
+    switch (m_model.detail()) {
+    case CustomAgeGroupsPageModel::Detail::editor: {
+        const QUuid id = m_model.editedGroup()->id;
+        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
+            m_editor = new CustomAgeGroupEditor(m_model, id, zoom(), holder);
+            return m_editor.data();
+        });
+        if (m_editor)
+            m_editor->refresh();
+        return;
+    }
+    case CustomAgeGroupsPageModel::Detail::multiSelection:
+        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
+            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
+                                         CustomAgeGroupsPageModel::multiSelectionMessage(), holder);
+            state->setZoom(zoom());
+            return state;
+        });
+        return;
+    case CustomAgeGroupsPageModel::Detail::empty:
+        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
+            auto* state = new EmptyState(symbol, CustomAgeGroupsPageModel::emptyTitle(),
+                                         CustomAgeGroupsPageModel::emptyMessage(), holder);
+            state->setZoom(zoom());
+            return state;
+        });
+        return;
+    }
+}
+
+void CustomAgeGroupsView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+{
+    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.editFirst(ids); })
+        ->setEnabled(ids.size() == 1);
+    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); });
+}
+
+} // namespace qvl

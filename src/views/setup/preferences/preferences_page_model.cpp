@@ -1,0 +1,793 @@
+#include "views/setup/preferences/preferences_page_model.h"
+
+#include "analysis/nisca_table.h"
+#include "model/age_group_system.h"
+#include "model/dates.h"
+#include "model/dd_column.h"
+#include "model/meet_scoring_settings.h"
+#include "model/localization.h"
+#include "model/meet_age_settings.h"
+#include "model/reference_lists.h"
+#include "model/team_database.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "platform/error.h"
+#include "store/load_time_checks.h"
+#include "store/store_presenter.h"
+#include "ui/number_field_format.h"
+#include "ui/url_opener.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_chooseFolder([](const QString& title, const QString& start) {
+          const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
+          return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+      })
+{
+    refreshNISCAState();
+}
+
+QStringList PreferencesPageModel::tabTitles()
+{
+    return {QStringLiteral("General"),          QStringLiteral("Defaults"),        QStringLiteral("Age-Up"),
+            QStringLiteral("Reports"),          QStringLiteral("Conversion"),      QStringLiteral("Custom Fields"),
+            QStringLiteral("Folders && Fees"),  QStringLiteral("Meets && Diving"), QStringLiteral("Training"),
+            QStringLiteral("Favorite Filters")};
+}
+
+void PreferencesPageModel::setTab(int tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    Q_EMIT changed();
+}
+
+PreferencesPageModel::Tab PreferencesPageModel::shownTab(int tag)
+{
+    return tag >= 0 && tag <= 9 ? Tab(tag) : training;
+}
+
+const Preferences& PreferencesPageModel::preferences() const
+{
+    return m_store.db().preferences;
+}
+
+void PreferencesPageModel::writePreferences(const std::function<void(Preferences&)>& change)
+{
+    Preferences edited = preferences();
+    change(edited);
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences = edited; });
+}
+
+void PreferencesPageModel::setDatabaseName(const QString& name)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.name = name; });
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::timeFormatChoices()
+{
+    return {{QStringLiteral("Automatic"), QStringLiteral("auto")},
+            {QStringLiteral("1:02.34"), QStringLiteral("point")},
+            {QStringLiteral("1:02,34"), QStringLiteral("comma")}};
+}
+
+QString PreferencesPageModel::timeFormat() const
+{
+    return UserDefaults::standard().stringValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("auto"));
+}
+
+void PreferencesPageModel::setTimeFormat(const QString& value)
+{
+    // The user defaults' change drops the cached decimal-mark decision, so
+    // the next time text follows at once.
+    UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), value);
+}
+
+QString PreferencesPageModel::timeFormatCaption()
+{
+    return QStringLiteral("Automatic shows 1:02,34 when the app runs in German, or once a DSV file (German meets) has "
+                          "been used on this computer.");
+}
+
+void PreferencesPageModel::setFlag(bool Preferences::*field, bool on)
+{
+    writePreferences([&](Preferences& p) { p.*field = on; });
+}
+
+void PreferencesPageModel::setPowerPointsTable(PowerPointsTable table)
+{
+    writePreferences([&](Preferences& p) { p.powerPointsTable = table; });
+}
+
+QList<std::pair<PowerPointsTable, QString>> PreferencesPageModel::powerPointsTables()
+{
+    return {{PowerPointsTable::ambrel, QStringLiteral("Ambrel Points")},
+            {PowerPointsTable::fina, QStringLiteral("FINA / World Aquatics Points")},
+            {PowerPointsTable::nisca, QStringLiteral("NISCA Power Points")}};
+}
+
+QString PreferencesPageModel::powerPointsCaption(PowerPointsTable table)
+{
+    QString description;
+    switch (table) {
+    case PowerPointsTable::ambrel:
+        description = QStringLiteral(
+            "Ambrel Points = 1000 \u00D7 (B \u00F7 T)\u00B3, rounded. T is the swim; yards swims, and events with no "
+            "long-course base, are first converted to short-course meters with the Standard conversion. B is the "
+            "World Aquatics points base time for the event (the world record: SCM 2025, LCM 2026) \u00D7 an age "
+            "factor, the average gap between USA Swimming's 2024\u20132028 motivational AAAA times and those base "
+            "times (boys / girls): 8 & under 1.746 / 1.569, 9\u201310 1.532 / 1.406, 11\u201312 1.343 / 1.261, "
+            "13\u201314 1.216 / 1.182, 15\u201316 1.162 / 1.143, 17 & over (and age unknown) 1.133 / 1.133. About "
+            "1000 = an AAAA swim for the age group. 25s use half the 50 base; mixed relays average the men's and "
+            "women's bases. Diving isn't scored.");
+        break;
+    case PowerPointsTable::fina:
+        description = QStringLiteral(
+            "World Aquatics points = 1000 \u00D7 (B \u00F7 T)\u00B3 against the World Aquatics points base time for "
+            "the event (short course 2025, long course 2026, mixed relays included); yards swims are converted to "
+            "short-course meters first. Events with no World Aquatics base time (25s, long-course 100 IM) score 0.");
+        break;
+    case PowerPointsTable::nisca:
+        description = QStringLiteral(
+            "NISCA power points: the points of the slowest NISCA cut the time beats (yards; meters swims are "
+            "converted to yards first). Uses NISCA's 2023 tables (built in) or a newer NISCA table you import.");
+        break;
+    }
+    return description + QStringLiteral(" Points saved on results by \u201CRecalculate power points\u201D in an "
+                                        "earlier version used the old age-group table; run it again on a meet to "
+                                        "replace them.");
+}
+
+void PreferencesPageModel::refreshNISCAState()
+{
+    const NISCATable& table = NISCATable::shared();
+    m_niscaCount = table.rowCount();
+    m_niscaImported = table.imported();
+}
+
+QString PreferencesPageModel::niscaStatus(bool* warning) const
+{
+    if (warning)
+        *warning = m_niscaCount == 0;
+    if (m_niscaCount == 0)
+        return localized(QStringLiteral("No NISCA table loaded. NISCA points are 0 until you import one."));
+    if (m_niscaImported)
+        return localized(QStringLiteral("Imported NISCA table: %1 cuts")).arg(m_niscaCount);
+    return localized(QStringLiteral("NISCA tables, 2023 revision (built in): %1 cuts")).arg(m_niscaCount);
+}
+
+QString PreferencesPageModel::niscaNote() const
+{
+    const QString rest = QStringLiteral(
+        "If NISCA revises them, import the new table as a CSV: gender, event, points, time (for example "
+        "\u201CF, 100 Free, 200, 47.08\u201D or \u201CM, 200 Medley Relay, 520, 1:30.15\u201D). An imported table "
+        "is saved on this computer and used by every database.");
+    // No table ships with the program, so the sentence about the built-in
+    // table is shown only while one is in use.
+    if (m_niscaCount > 0 && !m_niscaImported)
+        return QStringLiteral("Built in: NISCA's Power Point Tables, 2023 revision (girls and boys, short course "
+                              "yards), from NISCA's published tables. ") +
+               rest;
+    return rest;
+}
+
+std::optional<QString> PreferencesPageModel::readTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > NISCATable::maxFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(NISCATable::maxFileBytes + 1);
+    if (bytes.size() > NISCATable::maxFileBytes)
+        return std::nullopt;
+    // Stateless: a sequence cut off at the end of the file is an error too,
+    // not something kept for a next chunk that never comes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+void PreferencesPageModel::importNISCATable()
+{
+    StorePresenter* presenter = m_store.presenter();
+    if (!presenter)
+        return;
+    const std::optional<QString> path = presenter->chooseOpenFile(
+        localized(QStringLiteral("Import NISCA Table…")),
+        {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("txt")}, QString());
+    if (!path || path->isEmpty())
+        return;
+    const QString title = QStringLiteral("NISCA table");
+    const QString name = QFileInfo(*path).fileName();
+    const std::optional<QString> text = readTableFile(*path);
+    if (!text) {
+        m_store.showError(title, localized(QStringLiteral("Couldn't read ")) + name + QLatin1Char('.'));
+        return;
+    }
+    NISCATable::ParseResult result;
+    try {
+        result = NISCATable::shared().importCSV(*text);
+    } catch (const Error& error) {
+        m_store.showError(title, localized(QStringLiteral("Couldn't save the NISCA table: ")) + error.detail());
+        return;
+    }
+    if (result.rows.empty()) {
+        m_store.showError(title, localized(QStringLiteral("No NISCA cuts found in ")) + name +
+                                     localized(QStringLiteral(". Expected: gender, event, points, time.")));
+        return;
+    }
+    refreshNISCAState();
+    QString detail = localized(QStringLiteral("Imported %1 NISCA cuts.")).arg(qint64(result.rows.size()));
+    if (!result.unreadableLines.empty()) {
+        QStringList numbers;
+        for (size_t i = 0; i < result.unreadableLines.size() && i < 12; ++i)
+            numbers << QString::number(result.unreadableLines[i]);
+        QString list = numbers.join(QStringLiteral(", "));
+        if (result.unreadableLines.size() > 12)
+            list += QChar(0x2026);
+        detail += QLatin1Char(' ') + localized(QStringLiteral("Skipped lines: %1.")).arg(list);
+    }
+    detail += QLatin1Char(' ') + localized(QStringLiteral("Run \"Recalculate power points\" on a meet to rescore it."));
+    m_store.postMessage(title, detail);
+}
+
+void PreferencesPageModel::useBuiltInNISCATable()
+{
+    NISCATable::shared().revertToBuiltInTable();
+    refreshNISCAState();
+    Q_EMIT changed();
+}
+
+qint64 PreferencesPageModel::legRank(int leg) const
+{
+    const std::vector<qint64>& order = preferences().bestRelayOrder;
+    if (leg >= 0 && size_t(leg) < order.size())
+        return order[size_t(leg)];
+    return leg + 1;
+}
+
+void PreferencesPageModel::setLegRank(int leg, qint64 rank)
+{
+    if (leg < 0 || leg > 3)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        std::vector<qint64>& order = db.preferences.bestRelayOrder;
+        while (order.size() < 4)
+            order.push_back(qint64(order.size()) + 1);
+        order[size_t(leg)] = rank;
+    });
+}
+
+namespace preferences_page_model {
+namespace {
+
+const QString autoBackupEnabledKey = QStringLiteral("qvl.autoBackup.enabled");
+const QString autoBackupIntervalKey = QStringLiteral("qvl.autoBackup.intervalMin");
+const QString autoBackupKeepKey = QStringLiteral("qvl.autoBackup.keep");
+
+} // namespace
+} // namespace preferences_page_model
+
+void PreferencesPageModel::stepBackupReminderDays(int steps)
+{
+    const qint64 shown = preferences().backupReminderDays;
+    const qint64 next = std::clamp<qint64>(shown + steps, 0, maximumReminderDays);
+    if (next == shown)
+        return;
+    writePreferences([&](Preferences& p) { p.backupReminderDays = next; });
+}
+
+QString PreferencesPageModel::reminderLabel() const
+{
+    return localized(QStringLiteral("Remind me to back up every %1 days")).arg(preferences().backupReminderDays);
+}
+
+QString PreferencesPageModel::lastBackupLine() const
+{
+    const std::optional<QDateTime>& last = preferences().lastBackup;
+    return localized(QStringLiteral("Last backup: ")) + (last ? mediumDateText(*last) : QStringLiteral("never"));
+}
+
+bool PreferencesPageModel::autoBackupOn() const
+{
+    return UserDefaults::standard().boolValue(preferences_page_model::autoBackupEnabledKey, true);
+}
+
+void PreferencesPageModel::setAutoBackupOn(bool on)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupEnabledKey, on);
+}
+
+qint64 PreferencesPageModel::autoBackupMinutes() const
+{
+    return UserDefaults::standard().integerValue(preferences_page_model::autoBackupIntervalKey, 10);
+}
+
+void PreferencesPageModel::setAutoBackupMinutes(qint64 minutes)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupIntervalKey, minutes);
+}
+
+qint64 PreferencesPageModel::autoBackupKeep() const
+{
+    return UserDefaults::standard().integerValue(preferences_page_model::autoBackupKeepKey, 20);
+}
+
+void PreferencesPageModel::setAutoBackupKeep(qint64 count)
+{
+    UserDefaults::standard().setValue(preferences_page_model::autoBackupKeepKey, count);
+}
+
+QList<qint64> PreferencesPageModel::autoBackupMinuteChoices()
+{
+    return {5, 10, 15, 30, 60};
+}
+
+QList<qint64> PreferencesPageModel::autoBackupKeepChoices()
+{
+    return {10, 20, 50, 100};
+}
+
+QString PreferencesPageModel::autoBackupCaption()
+{
+    return QStringLiteral("While a database is changing, a snapshot (.qvlbak) goes to the Auto folder inside your "
+                          "backups folder, and one more right after every import. The newest are kept, oldest removed "
+                          "first. A database that has never been saved to a file is also kept on this computer until "
+                          "you save it, and offered back the next time Quorvel opens.");
+}
+
+void PreferencesPageModel::showAutomaticBackups()
+{
+    openUrl(QUrl::fromLocalFile(m_store.autoBackupFolder()));
+}
+
+void PreferencesPageModel::setReportHeader1(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.reportHeader1 = text; });
+}
+
+void PreferencesPageModel::setReportHeader2(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.reportHeader2 = text; });
+}
+
+void PreferencesPageModel::setOfficialStatement(const QString& text)
+{
+    writePreferences([&](Preferences& p) { p.officialStatement = text; });
+}
+
+QString PreferencesPageModel::customFieldName(int position) const
+{
+    return preferences().customFieldNames.value(position);
+}
+
+QString PreferencesPageModel::customFieldPlaceholder(int position)
+{
+    return QStringLiteral("Custom field %1").arg(position + 1);
+}
+
+void PreferencesPageModel::setCustomFieldName(int position, const QString& text)
+{
+    if (position < 0 || position >= customFieldCount)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        QStringList names = db.preferences.customFieldNames;
+        while (names.size() < customFieldCount)
+            names.append(QString());
+        names[position] = text;
+        db.preferences.customFieldNames = names;
+    });
+}
+
+ConversionSet PreferencesPageModel::conversionSet() const
+{
+    return preferences().effectiveConversionSet();
+}
+
+const QList<ConversionSet>& PreferencesPageModel::conversionSets()
+{
+    static const QList<ConversionSet> all{ConversionSet::standard, ConversionSet::ageGroup, ConversionSet::ncaa,
+                                          ConversionSet::nfhs};
+    return all;
+}
+
+void PreferencesPageModel::setConversionSet(ConversionSet set)
+{
+    writePreferences([&](Preferences& p) { p.setEffectiveConversionSet(set); });
+}
+
+QString PreferencesPageModel::conversionCaption()
+{
+    return QStringLiteral(
+        "Standard = 1.11 yards\u2194SCM, 2% SCM\u2194LCM, 0.875 for 500/400 and 1000/800 free, 0.997 for 1650/1500 "
+        "free \u2014 publicly documented factors that give the same converted times as Hy-Tek Meet Manager, and the "
+        "rule Zephane seeds with and Harnel converts with. NFHS = the yards\u2194meters chart the NFHS publishes. "
+        "NCAA = the LCM\u2192yards and SCM\u2192yards factors the NCAA publishes (yards\u2192meters uses them in "
+        "reverse). Age Group = factor + turn-value method below. When NFHS or NCAA has no factor for an event or "
+        "course, Standard is used.");
+}
+
+void PreferencesPageModel::setAgeGroupParameter(double AgeGroupConversion::*field, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    writePreferences([&](Preferences& p) { p.ageGroupConversion.*field = value; });
+}
+
+bool PreferencesPageModel::setAgeGroupParameterText(double AgeGroupConversion::*field, const QString& text,
+                                                    const QLocale& locale)
+{
+    const std::optional<double> value = parseDecimalField(text, locale);
+    if (!value || !std::isfinite(*value))
+        return false;
+    setAgeGroupParameter(field, *value);
+    return true;
+}
+
+void PreferencesPageModel::setUseTurnValues(bool on)
+{
+    writePreferences([&](Preferences& p) { p.ageGroupConversion.useTurnValues = on; });
+}
+
+AttendanceSession PreferencesPageModel::attendanceDefaultSession() const
+{
+    return preferences().attendanceDefaultSession.value_or(AttendanceSession::pm);
+}
+
+void PreferencesPageModel::setAttendanceDefaultSession(AttendanceSession session)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceDefaultSession = session; });
+}
+
+bool PreferencesPageModel::attendanceMarkAllPresent() const
+{
+    return preferences().attendanceMarkAllPresent.value_or(true);
+}
+
+void PreferencesPageModel::setAttendanceMarkAllPresent(bool on)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceMarkAllPresent = on; });
+}
+
+QStringList PreferencesPageModel::trainingLevels()
+{
+    return {QStringLiteral("10 & Under"),  QStringLiteral("11-12"),   QStringLiteral("13-14"),
+            QStringLiteral("High School"), QStringLiteral("College"), QStringLiteral("Masters")};
+}
+
+QString PreferencesPageModel::practiceTrainingLevel() const
+{
+    if (preferences().practiceTrainingLevel)
+        return *preferences().practiceTrainingLevel;
+    return preferences().defaultTeamType == TeamType::college ? QStringLiteral("College")
+                                                              : QStringLiteral("High School");
+}
+
+void PreferencesPageModel::setPracticeTrainingLevel(const QString& level)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceTrainingLevel = level; });
+}
+
+qint64 PreferencesPageModel::practiceDefaultMinutes() const
+{
+    return preferences().practiceDefaultMinutes.value_or(90);
+}
+
+void PreferencesPageModel::stepPracticeMinutes(int steps)
+{
+    const qint64 shown = practiceDefaultMinutes();
+    // A stored length outside the range is shown as it is; a step brings it
+    // inside.
+    const qint64 next = std::clamp(shown + steps * practiceMinutesStep, minimumPracticeMinutes,
+                                   maximumPracticeMinutes);
+    if (next == shown)
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceDefaultMinutes = next; });
+}
+
+QString PreferencesPageModel::practiceLengthLabel() const
+{
+    return QStringLiteral("Default practice length: %1 min").arg(practiceDefaultMinutes());
+}
+
+Course PreferencesPageModel::practiceCourse() const
+{
+    return preferences().practiceCourse.value_or(Course::scy);
+}
+
+void PreferencesPageModel::setPracticeCourse(Course course)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceCourse = course; });
+}
+
+bool PreferencesPageModel::stopwatchKeepSwims() const
+{
+    return preferences().stopwatchKeepSwims.value_or(true);
+}
+
+void PreferencesPageModel::setStopwatchKeepSwims(bool on)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.stopwatchKeepSwims = on; });
+}
+
+void PreferencesPageModel::setAutoAgeUpToToday(bool on)
+{
+    writePreferences([&](Preferences& p) { p.autoAgeUpToToday = on; });
+}
+
+void PreferencesPageModel::setSystemAgeUpDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return;
+    writePreferences([&](Preferences& p) { p.systemAgeUpDate = date; });
+}
+
+void PreferencesPageModel::ageUpAllAthletesNow()
+{
+    const QDateTime asOf = preferences().systemAgeUpDate;
+    if (!m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); }))
+        return;
+    m_store.postMessage(QStringLiteral("Ages updated"),
+                        localized(QStringLiteral("Ages recomputed as of ")) + sharedSlashDateFormatter().string(asOf));
+}
+
+const QList<std::pair<AgeUpMode, QString>>& PreferencesPageModel::meetAgeUpModes()
+{
+    static const QList<std::pair<AgeUpMode, QString>> modes{
+        {AgeUpMode::meetStart, QStringLiteral("Meet Start Date")},
+        {AgeUpMode::meetEnd, QStringLiteral("Meet End Date")},
+        {AgeUpMode::specificDate, QStringLiteral("Specific Age-Up Date")},
+    };
+    return modes;
+}
+
+void PreferencesPageModel::setMeetAgeUpMode(AgeUpMode mode)
+{
+    writePreferences([&](Preferences& p) { p.meetAgeUpMode = mode; });
+}
+
+void PreferencesPageModel::setMeetAgeUpDate(const std::optional<QDateTime>& date)
+{
+    writePreferences([&](Preferences& p) { p.meetAgeUpDate = date; });
+}
+
+QList<TeamType> PreferencesPageModel::teamTypes()
+{
+    return {TeamType::ageGroup, TeamType::college, TeamType::highSchool, TeamType::masters, TeamType::recreation};
+}
+
+QList<RegistrationType> PreferencesPageModel::registrationTypes()
+{
+    return {RegistrationType::uss,  RegistrationType::other, RegistrationType::australia, RegistrationType::bcssa,
+            RegistrationType::nzsf, RegistrationType::ssa,   RegistrationType::uk};
+}
+
+namespace preferences_page_model {
+namespace {
+
+QList<PreferencesPageModel::TextChoice> referenceChoices(const QString& none,
+                                                          const std::vector<ReferenceEntry>& entries)
+{
+    QList<PreferencesPageModel::TextChoice> out{{none, QString()}};
+    for (const ReferenceEntry& entry : entries)
+        out.append({entry.code + QStringLiteral(" \u2014 ") + entry.name, entry.code});
+    return out;
+}
+
+} // namespace
+} // namespace preferences_page_model
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::lscChoices()
+{
+    return preferences_page_model::referenceChoices(QStringLiteral("None"), lscReferenceList());
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::stateChoices()
+{
+    return preferences_page_model::referenceChoices(QStringLiteral("\u2014"), stateReferenceList());
+}
+
+void PreferencesPageModel::stepDefaultLanes(int steps)
+{
+    const qint64 shown = preferences().defaultLanes;
+    const qint64 next = std::clamp(shown + steps, minimumLanes, maximumLanes);
+    if (next == shown)
+        return;
+    writePreferences([&](Preferences& p) { p.defaultLanes = next; });
+}
+
+QString PreferencesPageModel::defaultLanesLabel() const
+{
+    return localized(QStringLiteral("Default lanes: %1")).arg(preferences().defaultLanes);
+}
+
+// ----- Meets & Diving ---------------------------------------------------------------------
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::ageGroupSystemChoices()
+{
+    QList<TextChoice> out;
+    for (const AgeGroupSystem& system : AgeGroupSystem::builtIn())
+        out.append({system.name, system.id});
+    return out;
+}
+
+QString PreferencesPageModel::shownAgeGroupSystemID() const
+{
+    return preferences().ageGroupSystem().id;
+}
+
+QString PreferencesPageModel::ageGroupSystemSummary() const
+{
+    return preferences().ageGroupSystem().summary;
+}
+
+QString PreferencesPageModel::ageGroupSystemRuleCaption() const
+{
+    return localized(QStringLiteral("Age-up rule: ")) + localized(ageUpRuleLabel(preferences().ageGroupSystem().ageUpRule));
+}
+
+void PreferencesPageModel::setDefaultAgeGroupSystemID(const QString& id)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
+}
+
+QString PreferencesPageModel::scoringChoiceLabel(ScoringFormat format)
+{
+    const QString name = localized(rawValue(format));
+    const std::optional<std::vector<double>> individual = scoringFormatIndividualPoints(format);
+    const std::optional<std::vector<double>> relay = scoringFormatRelayPoints(format);
+    // A format without tables of its own (Custom) has nothing to list.
+    if (!individual && !relay)
+        return name;
+    const bool dual = format == ScoringFormat::ncaaDual || format == ScoringFormat::nfhsDual;
+    const auto text = [dual](const std::optional<std::vector<double>>& table) {
+        const std::vector<double> values = table.value_or(std::vector<double>{});
+        return scoringPointsText(values, dual ? qint64(values.size()) : 8);
+    };
+    return name + QStringLiteral(" (") + text(individual) + QStringLiteral(" / ") + text(relay) + QLatin1Char(')');
+}
+
+QList<std::pair<std::optional<ScoringFormat>, QString>> PreferencesPageModel::scoringChoices()
+{
+    QList<std::pair<std::optional<ScoringFormat>, QString>> out{{std::nullopt, QStringLiteral("Not scored")}};
+    for (const auto& scoringCase : EnumTraits<ScoringFormat>::cases)
+        out.append({scoringCase.value, scoringChoiceLabel(scoringCase.value)});
+    return out;
+}
+
+void PreferencesPageModel::setDefaultScoringFormat(const std::optional<ScoringFormat>& format)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultScoringFormat = format; });
+}
+
+NCAADivision PreferencesPageModel::ncaaDivision() const
+{
+    if (const auto& stored = preferences().defaultNCAADivision) {
+        if (const auto division = enumFromRaw<NCAADivision>(*stored))
+            return *division;
+    }
+    return NCAADivision::d1;
+}
+
+void PreferencesPageModel::setNCAADivision(NCAADivision division)
+{
+    (void)m_store.setDefaultNCAADivision(division);
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::ddColumnChoices()
+{
+    return {{QStringLiteral("1 m springboard (World Aquatics)"), QStringLiteral("oneMeter")},
+            {QStringLiteral("3 m springboard (World Aquatics)"), QStringLiteral("threeMeter")},
+            {QStringLiteral("NFHS high school 1 m"), QStringLiteral("highSchool")},
+            {QStringLiteral("5 m platform"), QStringLiteral("fiveMeter")},
+            {QStringLiteral("7.5 m platform"), QStringLiteral("sevenMeter")},
+            {QStringLiteral("10 m platform"), QStringLiteral("tenMeter")}};
+}
+
+QString PreferencesPageModel::shownDDColumn() const
+{
+    // What dive sheets use, so the tab never names another board than the
+    // one printed; a stored text that names no board stays unmatched.
+    const std::optional<QString>& stored = preferences().divingDDColumn;
+    if (stored && !enumFromRaw<DDColumn>(*stored))
+        return *stored;
+    return rawValue(defaultDDColumn(m_store.db()));
+}
+
+void PreferencesPageModel::setDDColumn(const QString& column)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.divingDDColumn = column; });
+}
+
+QList<PreferencesPageModel::TextChoice> PreferencesPageModel::exchangeFormatChoices()
+{
+    return {{QStringLiteral("Hy-Tek (.hy3 / .cl2 / .hyv / .ev3)"), QStringLiteral("HyTek")},
+            {QStringLiteral("SDIF (.sd3)"), QStringLiteral("SDIF")},
+            {QStringLiteral("Lenex (.lxf / .lef)"), QStringLiteral("LXF")},
+            {QStringLiteral("CSV"), QStringLiteral("CSV")}};
+}
+
+QString PreferencesPageModel::shownExchangeFormat() const
+{
+    return preferences().defaultExchangeFormat.value_or(QStringLiteral("HyTek"));
+}
+
+void PreferencesPageModel::setExchangeFormat(const QString& format)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultExchangeFormat = format; });
+}
+
+QString PreferencesPageModel::exchangeFolder() const
+{
+    return preferences().exchangeFolder.value_or(QString());
+}
+
+void PreferencesPageModel::setExchangeFolder(const QString& path)
+{
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.exchangeFolder = path; });
+}
+
+void PreferencesPageModel::chooseExchangeFolder()
+{
+    const std::optional<QString> chosen = m_chooseFolder(localized(QStringLiteral("Exchange folder")), exchangeFolder());
+    if (chosen)
+        setExchangeFolder(*chosen);
+}
+
+QString PreferencesPageModel::exchangeCaption()
+{
+    return QStringLiteral("Point this at a folder in iCloud Drive (or any folder the phone can reach), then send a "
+                          "backup the iPhone app can restore with Export \u25B8 Harnel, or pick up the phone's latest "
+                          "backup with Import \u25B8 Harnel backup.");
+}
+
+// ----- Folders & Fees ---------------------------------------------------------------------
+
+void PreferencesPageModel::setFolder(QString Preferences::*field, const QString& path)
+{
+    writePreferences([&](Preferences& p) { p.*field = path; });
+}
+
+void PreferencesPageModel::chooseFolder(QString Preferences::*field, const QString& title)
+{
+    const std::optional<QString> chosen = m_chooseFolder(title, preferences().*field);
+    if (chosen)
+        setFolder(field, *chosen);
+}
+
+QString PreferencesPageModel::currencyText(double amount, const QLocale& locale)
+{
+    return locale.toCurrencyString(amount, QStringLiteral("$"));
+}
+
+bool PreferencesPageModel::setFeeText(double Preferences::*field, const QString& text, const QLocale& locale)
+{
+    QString number = text;
+    number.remove(QStringLiteral("US$"));
+    number.remove(QStringLiteral("USD"));
+    number.remove(QLatin1Char('$'));
+    number.remove(QChar(0x00A0));
+    number.remove(QChar(0x202F));
+    number = number.trimmed();
+    const std::optional<double> value = parseDecimalField(number, locale);
+    if (!value || !std::isfinite(*value))
+        return false;
+    writePreferences([&](Preferences& p) { p.*field = *value; });
+    return true;
+}
+
+} // namespace qvl

@@ -1,0 +1,76 @@
+#pragma once
+
+// The Preferences page: a switch of ten tabs; the Favorite Filters tab shows
+// that page under a divider, every other tab a scrolling column of cards.
+// Controls write the moment they change and refresh without writing back;
+// the field being typed in keeps its text. Everything shown comes from
+// PreferencesPageModel; the widget lays it out and binds it. Main thread
+// only.
+
+#include "ui/coalesced_call.h"
+#include "views/setup/preferences/preferences_page_model.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QTabBar;
+class QVBoxLayout;
+
+namespace qvl {
+
+class DataWindowStore;
+class FavoriteFiltersView;
+
+class PreferencesView : public QWidget {
+    Q_OBJECT
+public:
+    // `dataWindow`: the data window the General tab's card sets; none leaves
+    // that card out.
+    explicit PreferencesView(DatabaseStore& store, DataWindowStore* dataWindow = nullptr, QWidget* parent = nullptr);
+
+    PreferencesPageModel& model() { return m_model; }
+
+    // ----- parts, for tests -----
+    QTabBar* tabBar() const { return m_tabs; }
+    // The shown tab's content.
+    QWidget* tabContent() const { return m_content; }
+    FavoriteFiltersView* favoriteFilters() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void showTab();
+    void refresh();
+    QWidget* makeReportsTab(QWidget* parent);
+    QWidget* makeConversionTab(QWidget* parent);
+    QWidget* makeCustomFieldsTab(QWidget* parent);
+    QWidget* makeTrainingTab(QWidget* parent);
+    QWidget* makeAgeUpTab(QWidget* parent);
+    QWidget* makeDefaultsTab(QWidget* parent);
+    QWidget* makeMeetsAndDivingTab(QWidget* parent);
+    QWidget* makeFoldersAndFeesTab(QWidget* parent);
+    QWidget* makeGeneralTab(QWidget* parent);
+    QWidget* makeBackupsCard(QWidget* parent);
+    QWidget* makeBestTimesCard(QWidget* parent);
+
+    PreferencesPageModel m_model;
+    DataWindowStore* m_dataWindow = nullptr;
+    double m_zoom = 1.0;
+    bool m_refreshing = false;
+    QWidget* m_body = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_content;
+    int m_shownTab = -1;
+    // Each shows the stored value again in its control.
+    QList<std::function<void()>> m_refreshers;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
+};
+
+} // namespace qvl
