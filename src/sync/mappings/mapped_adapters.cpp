@@ -8,5 +8,6 @@ template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 template class MacMappedSyncAdapter<RecordsSyncMapping>;
+template class MacMappedSyncAdapter<StandardsSyncMapping>;
 
 } // namespace qvl

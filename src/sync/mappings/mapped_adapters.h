@@ -9,6 +9,7 @@
 #include "sync/mappings/facilities_sync_mapping.h"
 #include "sync/mappings/practice_sync_mappings.h"
 #include "sync/mappings/records_sync_mapping.h"
+#include "sync/mappings/standards_sync_mapping.h"
 
 namespace qvl {
 
@@ -18,6 +19,7 @@ extern template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 extern template class MacMappedSyncAdapter<RecordsSyncMapping>;
+extern template class MacMappedSyncAdapter<StandardsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
@@ -25,5 +27,6 @@ using AttendanceCodesSyncAdapter = MacMappedSyncAdapter<AttendanceCodesSyncMappi
 using PracticeEntriesSyncAdapter = MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 using RecordsSyncAdapter = MacMappedSyncAdapter<RecordsSyncMapping>;
+using StandardsSyncAdapter = MacMappedSyncAdapter<StandardsSyncMapping>;
 
 } // namespace qvl
