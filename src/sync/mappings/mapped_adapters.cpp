@@ -9,5 +9,6 @@ template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 template class MacMappedSyncAdapter<RecordsSyncMapping>;
 template class MacMappedSyncAdapter<StandardsSyncMapping>;
+template class MacMappedSyncAdapter<SwimsSyncMapping>;
 
 } // namespace qvl

@@ -10,6 +10,7 @@
 #include "sync/mappings/practice_sync_mappings.h"
 #include "sync/mappings/records_sync_mapping.h"
 #include "sync/mappings/standards_sync_mapping.h"
+#include "sync/mappings/swims_sync_mapping.h"
 
 namespace qvl {
 
@@ -20,6 +21,7 @@ extern template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 extern template class MacMappedSyncAdapter<RecordsSyncMapping>;
 extern template class MacMappedSyncAdapter<StandardsSyncMapping>;
+extern template class MacMappedSyncAdapter<SwimsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
@@ -28,5 +30,6 @@ using PracticeEntriesSyncAdapter = MacMappedSyncAdapter<PracticeEntriesSyncMappi
 using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 using RecordsSyncAdapter = MacMappedSyncAdapter<RecordsSyncMapping>;
 using StandardsSyncAdapter = MacMappedSyncAdapter<StandardsSyncMapping>;
+using SwimsSyncAdapter = MacMappedSyncAdapter<SwimsSyncMapping>;
 
 } // namespace qvl
