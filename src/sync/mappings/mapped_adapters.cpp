@@ -10,5 +10,6 @@ template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 template class MacMappedSyncAdapter<RecordsSyncMapping>;
 template class MacMappedSyncAdapter<StandardsSyncMapping>;
 template class MacMappedSyncAdapter<SwimsSyncMapping>;
+template class MacMappedSyncAdapter<TeamsSyncMapping>;
 
 } // namespace qvl

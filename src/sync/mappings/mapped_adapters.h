@@ -11,6 +11,7 @@
 #include "sync/mappings/records_sync_mapping.h"
 #include "sync/mappings/standards_sync_mapping.h"
 #include "sync/mappings/swims_sync_mapping.h"
+#include "sync/mappings/teams_sync_mapping.h"
 
 namespace qvl {
 
@@ -22,6 +23,7 @@ extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 extern template class MacMappedSyncAdapter<RecordsSyncMapping>;
 extern template class MacMappedSyncAdapter<StandardsSyncMapping>;
 extern template class MacMappedSyncAdapter<SwimsSyncMapping>;
+extern template class MacMappedSyncAdapter<TeamsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
@@ -31,5 +33,6 @@ using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping
 using RecordsSyncAdapter = MacMappedSyncAdapter<RecordsSyncMapping>;
 using StandardsSyncAdapter = MacMappedSyncAdapter<StandardsSyncMapping>;
 using SwimsSyncAdapter = MacMappedSyncAdapter<SwimsSyncMapping>;
+using TeamsSyncAdapter = MacMappedSyncAdapter<TeamsSyncMapping>;
 
 } // namespace qvl
