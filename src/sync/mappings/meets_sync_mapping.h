@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace qvl {
@@ -42,6 +43,13 @@ struct MeetSyncSlot {
 };
 
 struct MeetsSyncMapping {
+    // A meet the phone knows as one of its meets: not a holder this computer
+    // made for phone swims, and not named as a holder unless the phone made
+    // it.
+    static bool takesPart(const Meet& meet, const SyncIDMap& ids);
+    // The phone IDs of the meets that take part, in the database's order.
+    static QStringList localKeys(SyncContext& context);
+
     // The meet's phone events with their entries and swims, in fold order;
     // made once per context.
     static const std::vector<MeetSyncSlot>& slots(const Meet& meet, SyncContext& context);

@@ -106,8 +106,7 @@ bool isMacHolder(const Meet& meet, const SyncIDMap& ids)
 
 bool SwimsSyncMapping::isSyncedMeet(const Meet& meet, const SyncIDMap& ids)
 {
-    const QString id = uuidText(meet.id);
-    return !ids.containerMeets.contains(id) && (!holderMeetNames().contains(meet.name) || ids.cloudMeets.contains(id));
+    return MeetsSyncMapping::takesPart(meet, ids);
 }
 
 SwimResult SwimsSyncMapping::emptySwim()
