@@ -583,7 +583,8 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
     QUuid teamID;
     if (teamAt < 0) {
         Team team = decoded->team;
-        const bool taken = std::any_of(db.teams.begin(), db.teams.end(), [&](const Team& t) { return t.id == *remote; });
+        const auto& teams = std::as_const(db.teams);
+        const bool taken = std::any_of(teams.begin(), teams.end(), [&](const Team& t) { return t.id == *remote; });
         if (taken) {
             team.id = QUuid::createUuid();
             ids.teams.link(*remote, team.id);
@@ -697,10 +698,11 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
     });
     for (RelayBestTime relay : decoded->relays) {
         relay.teamID = teamID;
-        auto same = std::find_if(db.relayBestTimes.begin(), db.relayBestTimes.end(),
-                                 [&relay](const RelayBestTime& r) { return r.id == relay.id; });
-        if (same != db.relayBestTimes.end())
-            *same = std::move(relay);
+        const auto& stored = std::as_const(db.relayBestTimes);
+        const auto same = std::find_if(stored.begin(), stored.end(),
+                                       [&relay](const RelayBestTime& r) { return r.id == relay.id; });
+        if (same != stored.end())
+            db.relayBestTimes[same - stored.begin()] = std::move(relay);
         else
             db.relayBestTimes.append(std::move(relay));
     }
@@ -714,7 +716,8 @@ void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withR
     if (!remote)
         return;
     const QUuid teamID = ids.teams.localID(*remote);
-    const bool exists = std::any_of(db.teams.begin(), db.teams.end(), [&](const Team& t) { return t.id == teamID; });
+    const auto& teams = std::as_const(db.teams);
+    const bool exists = std::any_of(teams.begin(), teams.end(), [&](const Team& t) { return t.id == teamID; });
     if (!exists) {
         ids.teams.unlinkRemote(*remote);
         return;

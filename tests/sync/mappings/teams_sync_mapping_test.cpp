@@ -112,6 +112,12 @@ TEST(TeamsSyncMappingTest, ATeamGoesOutWithItsCoachAthletesAndYardsRelays)
     EXPECT_EQ(QString::fromUtf8(payloadOf(db, ids, uuidText(id("C1")), &base).write()), golden(QStringLiteral("sharks/team")));
     EXPECT_EQ(payloadOf(db, ids, uuidText(id("C1"))).stringForKey(u"lsc"), QString()) << "no last payload: no LSC";
 
+    // Of two relays of one event, gender and letter the faster goes out.
+    TeamDatabase faster = db;
+    faster.relayBestTimes[1].time = 117.0;
+    EXPECT_EQ(payloadOf(faster, ids, uuidText(id("C1"))).valueForKey(u"relayBestTimes")->write(),
+              QByteArray(R"({"200 Medley Relay":{"female":{"A":"1:57.00"}}})"));
+
     // Coach names.
     TeamDatabase noHead = db;
     noHead.coaches = {coach("Sam", "First", false), coach("Al", "Second", false)};
