@@ -8,6 +8,7 @@
 #include "sync/wire/wire_key_schema.h"
 
 #include <cmath>
+#include <set>
 
 namespace qvl {
 
@@ -426,8 +427,22 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         }
     }
 
+    // An entry ID names one entry of the record. This computer names a row
+    // it has not linked by a derived ID; an incoming ID that is the derived
+    // ID of another row and course (or that came earlier in the payload) is
+    // not kept for this row, or the next payload would give two entries one
+    // ID and the row that ID finds would take the other's times.
+    std::map<QUuid, QString> derivedOwners;
+    for (const StandardRow& r : set.rows) {
+        for (const Course c : allCourses())
+            derivedOwners.emplace(*parseUuidText(derivedEntryID(r, c)), entryKey(r.id, c));
+    }
+    std::set<QUuid> seenIDs;
+
     const size_t columns = set.designators.size();
-    for (const HRNStandardEntry& entry : incoming) {
+    for (HRNStandardEntry entry : incoming) {
+        if (entry.id && !seenIDs.insert(*entry.id).second)
+            entry.id.reset();
         const auto shape = HRNInterop::parseEventName(entry.eventName.value_or(QString()));
         if (!shape)
             continue;
@@ -487,8 +502,12 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             if (size_t(column) < columns)
                 row->setFaster(t, course, column);
         }
-        if (entry.id)
-            out.entryIDs[entryKey(row->id, course)] = *entry.id;
+        if (entry.id) {
+            const QString key = entryKey(row->id, course);
+            const auto owner = derivedOwners.find(*entry.id);
+            if (owner == derivedOwners.end() || owner->second == key)
+                out.entryIDs[key] = *entry.id;
+        }
     }
     removeRowsWithoutTimes(set);
 

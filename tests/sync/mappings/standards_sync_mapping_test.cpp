@@ -444,3 +444,41 @@ TEST(StandardsSyncMappingTest, AdoptionByNameAndUnreadablePayloads)
 
 } // namespace standards_sync_mapping_test
 } // namespace qvl
+namespace qvl {
+namespace standards_sync_mapping_test {
+
+TEST(StandardsSyncMappingTest, AnEntryIDNamesOneEntry)
+{
+    // The phone gives a diving entry the ID this computer derives for the
+    // 50 free's yards entry, and two entries one ID: neither may make two
+    // entries of one ID in what goes back, which would pull the 50 free's
+    // times into the diving row on the next reading.
+    TimeStandardSet local = junior();
+    local.rows.resize(1);
+    const QString stolen = StandardsSyncMapping::derivedEntryID(local.rows[0], Course::scy);
+    const QByteArray payload = R"({"name":"Junior","levels":[{"code":"A"}],"entries":[
+        {"eventName":"50 Free","gender":"female","course":"SCY","levelTimes":{"A":"29.00"}},
+        {"id":")" + stolen.toUtf8() + R"(","eventName":"Diving","gender":"male","course":"SCY","levelTimes":{"A":"250.00"}},
+        {"id":"00000000-0000-0000-0000-0000000000F7","eventName":"100 Back","gender":"female","course":"SCY","levelTimes":{"A":"1:05.00"}},
+        {"id":"00000000-0000-0000-0000-0000000000F7","eventName":"100 Fly","gender":"female","course":"SCY","levelTimes":{"A":"1:04.00"}}]})";
+    const TeamDatabase db = databaseWith({local});
+    SyncContext context(db, {}, {}, std::nullopt);
+    const StandardsSyncMapping m = fixedMapping();
+    StandardSyncItem existing;
+    existing.set = local;
+    existing.name = local.name;
+    const auto once = roundTrip(m, json(payload), K, existing, context);
+    ASSERT_TRUE(once);
+    QStringList ids;
+    for (const WireJSON& entry : once->arrayForKey(u"entries"))
+        ids << entry.stringForKey(u"id").value_or(QString());
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 4) << ids.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ids.at(0), stolen) << "the 50 free keeps its own derived ID";
+    const auto twice = roundTrip(m, *once, K, existing, context);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(canonicalBytes(m, *twice), canonicalBytes(m, *once));
+}
+
+} // namespace standards_sync_mapping_test
+} // namespace qvl
