@@ -307,67 +307,67 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
 {
     const SwimResult& s = item.swim;
     WireJSON::Object o;
-    const auto put = [&o](const char* member, WireJSON value) {
-        o.insert_or_assign(QString::fromLatin1(member), std::move(value));
-    };
-    put("id", WireJSON(key));
-    put("eventNumber", WireJSON(s.eventNumber));
-    put("isRelay", WireJSON(s.isRelay));
-    put("relayLetter", WireJSON(s.relayLetter));
+    // Member names from literals: no allocation per name for every swim of a
+    // diff.
+    const auto put = [&o](QString member, WireJSON value) { o.insert_or_assign(std::move(member), std::move(value)); };
+    put(QStringLiteral("id"), WireJSON(key));
+    put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
+    put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
+    put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
     WireJSON::Array legs;
     for (const auto& leg : s.relayLegs)
         legs.push_back(leg ? WireJSON(uuidText(*leg)) : WireJSON());
-    put("relayLegs", WireJSON(std::move(legs)));
-    put("relayLegNames", WireJSON::stringArray(s.relayLegNames));
-    put("gender", WireJSON(rawValue(s.gender)));
-    put("stroke", WireJSON(rawValue(s.stroke)));
-    put("distance", WireJSON(s.distance));
-    put("lowAge", WireJSON(s.lowAge));
-    put("highAge", WireJSON(s.highAge));
-    put("round", WireJSON(rawValue(s.round)));
-    put("course", WireJSON(rawValue(s.course)));
-    put("time", WireJSON(s.time));
-    put("status", WireJSON(rawValue(s.status)));
-    put("dqCode", WireJSON(s.dqCode));
-    put("isExhibition", WireJSON(s.isExhibition));
-    put("place", WireJSON(s.place));
-    put("points", WireJSON(s.points));
-    put("heat", WireJSON(s.heat));
-    put("lane", WireJSON(s.lane));
-    put("reactionTime", WireJSON(s.reactionTime));
-    put("reactionTimes", WireJSON::numberArray(s.reactionTimes));
-    put("splits", WireJSON::numberArray(s.splits));
-    put("strokeRates", WireJSON::numberArray(s.strokeRates));
-    put("legType", WireJSON(rawValue(s.legType)));
-    put("ageAtMeet", WireJSON(s.ageAtMeet));
-    put("isConverted", WireJSON(s.isConverted));
-    put("judgesDecision", WireJSON(s.judgesDecision));
-    put("divePointsTotal", WireJSON(s.divePointsTotal));
-    put("meetName", WireJSON(item.meetName));
-    put("source", WireJSON(QStringLiteral("Mac")));
+    put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
+    put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
+    put(QStringLiteral("gender"), WireJSON(rawValue(s.gender)));
+    put(QStringLiteral("stroke"), WireJSON(rawValue(s.stroke)));
+    put(QStringLiteral("distance"), WireJSON(s.distance));
+    put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
+    put(QStringLiteral("highAge"), WireJSON(s.highAge));
+    put(QStringLiteral("round"), WireJSON(rawValue(s.round)));
+    put(QStringLiteral("course"), WireJSON(rawValue(s.course)));
+    put(QStringLiteral("time"), WireJSON(s.time));
+    put(QStringLiteral("status"), WireJSON(rawValue(s.status)));
+    put(QStringLiteral("dqCode"), WireJSON(s.dqCode));
+    put(QStringLiteral("isExhibition"), WireJSON(s.isExhibition));
+    put(QStringLiteral("place"), WireJSON(s.place));
+    put(QStringLiteral("points"), WireJSON(s.points));
+    put(QStringLiteral("heat"), WireJSON(s.heat));
+    put(QStringLiteral("lane"), WireJSON(s.lane));
+    put(QStringLiteral("reactionTime"), WireJSON(s.reactionTime));
+    put(QStringLiteral("reactionTimes"), WireJSON::numberArray(s.reactionTimes));
+    put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
+    put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
+    put(QStringLiteral("legType"), WireJSON(rawValue(s.legType)));
+    put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
+    put(QStringLiteral("isConverted"), WireJSON(s.isConverted));
+    put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
+    put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
+    put(QStringLiteral("meetName"), WireJSON(item.meetName));
+    put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
 
     if (s.athleteID)
-        put("athleteID", WireJSON(uuidText(*s.athleteID)));
+        put(QStringLiteral("athleteID"), WireJSON(uuidText(*s.athleteID)));
     if (s.teamID)
-        put("teamID", WireJSON(uuidText(*s.teamID)));
+        put(QStringLiteral("teamID"), WireJSON(uuidText(*s.teamID)));
     if (s.swimDate && s.swimDate->isValid())
-        put("swimDate", WireJSON(formatIsoDate(*s.swimDate)));
+        put(QStringLiteral("swimDate"), WireJSON(formatIsoDate(*s.swimDate)));
     if (s.diveSheet) {
         if (auto dives = encodeDiveScores(*s.diveSheet))
-            put("diveSheet", std::move(*dives));
+            put(QStringLiteral("diveSheet"), std::move(*dives));
     }
     if (s.isBonus)
-        put("isBonus", WireJSON(*s.isBonus));
+        put(QStringLiteral("isBonus"), WireJSON(*s.isBonus));
     if (s.placeInHeat)
-        put("placeInHeat", WireJSON(*s.placeInHeat));
+        put(QStringLiteral("placeInHeat"), WireJSON(*s.placeInHeat));
     if (s.seedTime)
-        put("seedTime", WireJSON(*s.seedTime));
+        put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
     if (s.relayLegSplits)
-        put("relayLegSplits", WireJSON::numberArray(*s.relayLegSplits));
+        put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
     if (item.remoteMeetID)
-        put("meetID", WireJSON(uuidText(*item.remoteMeetID)));
+        put(QStringLiteral("meetID"), WireJSON(uuidText(*item.remoteMeetID)));
     if (item.remoteEventID)
-        put("eventID", WireJSON(uuidText(*item.remoteEventID)));
+        put(QStringLiteral("eventID"), WireJSON(uuidText(*item.remoteEventID)));
 
     if (item.remoteMeetID) {
         const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
@@ -376,7 +376,7 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
             const QUuid resultID = remote ? context.ids.swims.localID(*remote) : s.id;
             if (const auto entry = MeetsSyncMapping::entryID(*meet, uuidText(*item.remoteMeetID), item.remoteEventID, s,
                                                              resultID, context))
-                put("meetEntryID", WireJSON(uuidText(*entry)));
+                put(QStringLiteral("meetEntryID"), WireJSON(uuidText(*entry)));
         }
     } else if (base) {
         // The phone's own meet of a swim kept here in a holder meet.
