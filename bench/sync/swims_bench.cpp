@@ -2,8 +2,9 @@
 // database: the first local diff (every swim encoded and compared with its
 // ledger entry) and the second one (settled from the diff cache), both on
 // the adapter's worker with the main thread kept turning, and a batch of 500
-// incoming phone swims applied to the open database on the main thread. The
-// second diff should stay under 3 s and the batch under 1 s. The counter
+// incoming phone swims applied to the open database on the main thread, once
+// with every local swim synced before and once on a first sync. The second
+// diff should stay under 3 s and the batch under 1 s. The counter
 // "mainBlockedMs" is the longest the main thread went without a turn while a
 // diff ran.
 
@@ -121,17 +122,23 @@ void BM_CachedDiffOfSwims(benchmark::State& state)
 }
 BENCHMARK(BM_CachedDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// `synced`: every local swim is in the ledger (known), as after the first
+// sync; otherwise none is, and every local swim is a candidate twin of the
+// incoming ones (the first sync of a database).
 void BM_Apply500IncomingSwims(benchmark::State& state)
 {
     Fixture& f = fixture();
     ManualScheduler scheduler;
+    SyncLedger ledger;
+    if (state.range(0) != 0)
+        ledger.entries = f.ledger;
     for (auto _ : state) {
         state.PauseTiming();
         auto side = std::make_unique<SyncSide>(f.db);
         side->verifyAll();
         auto adapter = side->adapter(SyncDataset::swimResults, SwimsSyncMapping());
         state.ResumeTiming();
-        const ApplyOutcome outcome = runTask(scheduler, adapter->apply(f.incoming, {}, SyncLedger(), SyncApplyOptions()));
+        const ApplyOutcome outcome = runTask(scheduler, adapter->apply(f.incoming, {}, ledger, SyncApplyOptions()));
         if (outcome.added + outcome.replaced != 500)
             state.SkipWithError("every swim should be applied");
         state.PauseTiming();
@@ -139,7 +146,7 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Apply500IncomingSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Apply500IncomingSwims)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
