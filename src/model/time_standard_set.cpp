@@ -123,7 +123,10 @@ QStringList TimeStandardSet::designatorLabels() const
         QString label = trimmedSpacesAndTabs(designators[i].code);
         if (label.isEmpty())
             label = QLatin1Char('L') + column;
-        if (labels.contains(label))
+        // Appended once, a column number can make the label of a later
+        // column ("A", "A3", "A" would give "A3" twice and one column would
+        // be lost wherever labels name columns): append it until it is free.
+        while (labels.contains(label))
             label += column;
         labels.append(label);
     }

@@ -72,8 +72,8 @@ struct TimeStandardSet {
 
     // One label per designator column, in column order: the code trimmed of
     // spaces and tabs; "L" and the column number (from 1) when that is
-    // empty; and the label followed by its column number when the same label
-    // already stands at an earlier column.
+    // empty; and the label followed by its column number, as often as it
+    // takes, while the same label already stands at an earlier column.
     QStringList designatorLabels() const;
 
     static TimeStandardSet fromJson(const QJsonValue& v);

@@ -116,6 +116,13 @@ TEST(DesignatorLabels, TrimmedCodesColumnNamesAndRepeats)
         set.designators.push_back(Designator{QUuid::createUuid(), QString::fromUtf8(code), {}});
     EXPECT_EQ(set.designatorLabels(), (QStringList{"AA", "L2", "AA3", "B", "L25", "B\n"}));
     EXPECT_TRUE(TimeStandardSet{}.designatorLabels().isEmpty());
+
+    // A repeat whose numbered label is itself taken is numbered again, so no
+    // two columns share a label.
+    TimeStandardSet clash;
+    for (const char* code : {"A", "A3", "A"})
+        clash.designators.push_back(Designator{QUuid::createUuid(), QString::fromUtf8(code), {}});
+    EXPECT_EQ(clash.designatorLabels(), (QStringList{"A", "A3", "A33"}));
 }
 
 TEST(SplitIntoWords, RunsOfLettersAndDigits)

@@ -1,6 +1,7 @@
 #include "formats/sibling/hrn_records.h"
 
 #include "formats/sibling/hrn_store_file.h"
+#include "model/dates.h"
 #include "platform/error.h"
 
 #include <QJsonArray>
@@ -583,5 +584,16 @@ QVL_HRN_RECORD_CODING_DEFINE(HRNPracticeLog)
 QVL_HRN_RECORD_CODING_DEFINE(HRNFacility)
 QVL_HRN_RECORD_CODING_DEFINE(HRNTeam)
 QVL_HRN_RECORD_CODING_DEFINE(HRNSwimRecord)
+
+std::optional<QDateTime> HRNAthlete::usableBirthDate(const QDateTime& now) const
+{
+    if (!dateOfBirth)
+        return std::nullopt;
+    if (birthDateKnown)
+        return *birthDateKnown ? dateOfBirth : std::nullopt;
+    if (wholeYears(*dateOfBirth, now) >= 3)
+        return dateOfBirth;
+    return std::nullopt;
+}
 
 } // namespace qvl

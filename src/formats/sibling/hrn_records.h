@@ -152,6 +152,12 @@ struct HRNAthlete {
     std::optional<QString> nameKana;
     std::optional<bool> isInactive;
 
+    // The birth date to believe: the date when the phone says it is known,
+    // none when it says it is not; without that word, only a date at least
+    // three whole years before `now` (the phone's placeholder for a new
+    // athlete is the day it was made).
+    std::optional<QDateTime> usableBirthDate(const QDateTime& now) const;
+
     QVL_HRN_RECORD_CODING(HRNAthlete)
 };
 

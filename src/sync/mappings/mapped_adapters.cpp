@@ -8,5 +8,8 @@ template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 template class MacMappedSyncAdapter<RecordsSyncMapping>;
+template class MacMappedSyncAdapter<StandardsSyncMapping>;
+template class MacMappedSyncAdapter<SwimsSyncMapping>;
+template class MacMappedSyncAdapter<TeamsSyncMapping>;
 
 } // namespace qvl

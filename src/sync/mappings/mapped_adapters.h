@@ -9,6 +9,9 @@
 #include "sync/mappings/facilities_sync_mapping.h"
 #include "sync/mappings/practice_sync_mappings.h"
 #include "sync/mappings/records_sync_mapping.h"
+#include "sync/mappings/standards_sync_mapping.h"
+#include "sync/mappings/swims_sync_mapping.h"
+#include "sync/mappings/teams_sync_mapping.h"
 
 namespace qvl {
 
@@ -18,6 +21,9 @@ extern template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 extern template class MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 extern template class MacMappedSyncAdapter<RecordsSyncMapping>;
+extern template class MacMappedSyncAdapter<StandardsSyncMapping>;
+extern template class MacMappedSyncAdapter<SwimsSyncMapping>;
+extern template class MacMappedSyncAdapter<TeamsSyncMapping>;
 
 using FacilitiesSyncAdapter = MacMappedSyncAdapter<FacilitiesSyncMapping>;
 using AttendanceDaysSyncAdapter = MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
@@ -25,5 +31,8 @@ using AttendanceCodesSyncAdapter = MacMappedSyncAdapter<AttendanceCodesSyncMappi
 using PracticeEntriesSyncAdapter = MacMappedSyncAdapter<PracticeEntriesSyncMapping>;
 using PracticeGroupsSyncAdapter = MacMappedSyncAdapter<PracticeGroupsSyncMapping>;
 using RecordsSyncAdapter = MacMappedSyncAdapter<RecordsSyncMapping>;
+using StandardsSyncAdapter = MacMappedSyncAdapter<StandardsSyncMapping>;
+using SwimsSyncAdapter = MacMappedSyncAdapter<SwimsSyncMapping>;
+using TeamsSyncAdapter = MacMappedSyncAdapter<TeamsSyncMapping>;
 
 } // namespace qvl

@@ -12,11 +12,14 @@
 #include "model/swim_result.h"
 #include "model/team_database.h"
 #include "sync/state/sync_ids.h"
+#include "sync/wire/wire_json.h"
 
+#include <set>
 #include <vector>
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace qvl {
@@ -41,7 +44,70 @@ struct MeetSyncSlot {
     bool operator==(const MeetSyncSlot&) const = default;
 };
 
+// One round's result of an entry as the meet payload carries it.
+struct SyncRoundResult {
+    QString time; // "" when none
+    QString code; // "" for an ordinary swim
+    qint64 place = 0;
+    qint64 placeInHeat = 0;
+    std::vector<double> splits;
+    double points = 0;
+
+    bool operator==(const SyncRoundResult&) const = default;
+};
+
+struct SyncEntryResults {
+    std::optional<SyncRoundResult> finals;
+    std::optional<SyncRoundResult> prelims;
+
+    bool operator==(const SyncEntryResults&) const = default;
+};
+
+// One meet record: the meet, its phone events, and the entrants whose
+// results this computer is changing through the swims (absent when the pass
+// has no swim shadows, and in an item read from a payload).
+struct MeetSyncItem {
+    Meet meet;
+    std::vector<MeetSyncSlot> slots;
+    std::optional<std::set<QString>> ledResults;
+
+    bool operator==(const MeetSyncItem&) const = default;
+};
+
+// True for no text and for a text of white space and line breaks only.
+bool isBlankText(const std::optional<QString>& text);
+
 struct MeetsSyncMapping {
+    // The meet record of a key; none for a key that is no UUID, names no
+    // meet, or names a meet that does not take part.
+    static std::optional<MeetSyncItem> item(const QString& key, SyncContext& context);
+    // Entrant keys ("<phone event>|A|<athlete>", "<phone event>|R|<team>|<LETTER>")
+    // of the swims of the meet changed here since they were last synced, of
+    // what those swims were when last synced, and of swims removed here.
+    static std::set<QString> ledResults(const QString& meetKey, const std::vector<MeetSyncSlot>& slots,
+                                        SyncContext& context);
+    // The swim's payload now is the one last synced; made once per context.
+    static bool isSwimSettled(const QString& swimKey, SyncContext& context);
+    // The entrant key a swim payload names in that meet; none for a relay
+    // split, another meet or a swim without event or entrant.
+    static std::optional<QString> ledKey(const WireJSON& swimPayload, const QString& meetKey);
+    // The last synced payloads of swims that no longer exist under their
+    // key; made once per context.
+    static const std::vector<WireJSON>& removedSwimShadows(SyncContext& context);
+    // The entry's own seed time in the meet's course, to the hundredth; 0
+    // without one.
+    static double meetCourseSeedTime(const MeetEntry& entry, const MeetEvent& event, const Meet& meet,
+                                     SyncContext& context);
+    // The trimmed name, else "Meet".
+    static QString title(const WireJSON& payload);
+
+    // A meet the phone knows as one of its meets: not a holder this computer
+    // made for phone swims, and not named as a holder unless the phone made
+    // it.
+    static bool takesPart(const Meet& meet, const SyncIDMap& ids);
+    // The phone IDs of the meets that take part, in the database's order.
+    static QStringList localKeys(SyncContext& context);
+
     // The meet's phone events with their entries and swims, in fold order;
     // made once per context.
     static const std::vector<MeetSyncSlot>& slots(const Meet& meet, SyncContext& context);

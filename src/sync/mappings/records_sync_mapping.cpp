@@ -113,6 +113,22 @@ std::optional<QUuid> adoptableRowID(const HRNRecord& record, const TeamDatabase&
     return std::nullopt;
 }
 
+// The day of "setDate" as the wire carries it. The lenient reader takes a
+// slashed year of three digits ("7/4/0625") that its year-first form refuses
+// ("0625-07-04"), so such a day would be sent as a text that reads back as no
+// date, and the record would change on every round trip: a day that does not
+// survive its own written form counts as unreadable.
+std::optional<QDateTime> wireSetDate(const std::optional<QString>& text)
+{
+    const auto date = parseLenientDate(text.value_or(QString()));
+    if (!date)
+        return std::nullopt;
+    const auto again = parseLenientDate(isoDayString(date));
+    if (!again || isoDayString(again) != isoDayString(date))
+        return std::nullopt;
+    return date;
+}
+
 void dropPair(SyncIDTable& table, const QUuid& remote)
 {
     const auto it = table.toLocal.find(uuidText(remote));
@@ -233,7 +249,7 @@ std::optional<RecordSyncItem> RecordsSyncMapping::decodeItem(const WireJSON& pay
     row.holder = record->holderName.value_or(QString());
     if (row.isRelay && !row.holder.isEmpty() && row.holder == row.relayNames)
         row.holder.clear();
-    row.date = parseLenientDate(record->setDate.value_or(QString()));
+    row.date = wireSetDate(record->setDate);
     row.meetName = record->meetName.value_or(QString());
     row.lowAge = in->lowAge;
     row.highAge = in->highAge;

@@ -150,5 +150,129 @@ TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
     EXPECT_EQ(received, sent);
 }
 
+
+// The club with a roster, swims this computer keeps in a holder meet and a
+// standard set with yards and long-course cuts.
+TeamDatabase fullClub()
+{
+    TeamDatabase db = smallClub();
+    const QUuid team = db.teams.at(0).id;
+    db.teams[0].name = QStringLiteral("Sharks");
+    Coach coach;
+    coach.teamID = team;
+    coach.firstName = QStringLiteral("Pat");
+    coach.lastName = QStringLiteral("Head");
+    coach.isHead = true;
+    db.coaches = {coach};
+    Athlete ann;
+    ann.teamID = team;
+    ann.firstName = QStringLiteral("Ann");
+    ann.lastName = QStringLiteral("Lee");
+    ann.birthDate = QDateTime(QDate(2010, 5, 1), QTime(12, 0), Qt::UTC);
+    ann.gender = Gender::female;
+    db.athletes.append(ann);
+    RelayBestTime relay;
+    relay.teamID = team;
+    relay.stroke = Stroke::im;
+    relay.distance = 200;
+    relay.time = 118.42;
+    db.relayBestTimes = {relay};
+
+    Meet holder;
+    holder.name = QStringLiteral("Imported Best Times");
+    holder.startDate = QDateTime(QDate(2026, 1, 10), QTime(0, 0), Qt::LocalTime);
+    holder.endDate = holder.startDate;
+    MeetEvent event;
+    event.kind = EventKind::result;
+    event.distance = 100;
+    event.highAge = 109;
+    event.gender = Gender::female;
+    holder.events = {event};
+    db.meets.append(holder);
+    for (int i = 0; i < 2; ++i) {
+        SwimResult swim;
+        swim.meetID = holder.id;
+        swim.eventID = event.id;
+        swim.athleteID = ann.id;
+        swim.gender = Gender::female;
+        swim.distance = 100;
+        swim.highAge = 109;
+        swim.time = 61.5 - i;
+        swim.swimDate = QDateTime(QDate(2026, 1, 10), QTime(10, 0), Qt::UTC);
+        db.results.append(swim);
+    }
+
+    TimeStandardSet set;
+    set.name = QStringLiteral("Junior");
+    set.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QStringLiteral("Cut A")},
+                       Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
+    StandardRow row;
+    row.faster = {{29.99, 31.0}, {}, {33.5}};
+    set.rows = {row};
+    db.standards = {set};
+    return db;
+}
+
+TEST(LoopbackTest, TeamsSwimsAndStandardsReachAnEmptyDatabaseAndSettle)
+{
+    ManualScheduler scheduler;
+    SyncSide a(fullClub());
+    SyncSide b;
+    const QDateTime when = QDateTime(QDate(2026, 1, 11), QTime(9, 0), Qt::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 1, 11), QTime(9, 0), Qt::UTC);
+    TeamsSyncMapping teams;
+    teams.clock = fixedSyncClock(now);
+    SwimsSyncMapping swims;
+    swims.clock = fixedSyncClock(now);
+    StandardsSyncMapping standards;
+    standards.clock = fixedSyncClock(now);
+
+    const auto round = [&](SyncDataset dataset, auto mapping) {
+        SCOPED_TRACE(rawValue(dataset).toStdString());
+        auto from = a.adapter(dataset, mapping);
+        auto to = b.adapter(dataset, mapping);
+        SyncLedger& fromLedger = a.ledgers[dataset];
+        SyncLedger& toLedger = b.ledgers[dataset];
+        const LoopbackStep step = sendOnce(scheduler, *from, fromLedger, *to, toLedger, when);
+        ASSERT_TRUE(step.diff);
+        EXPECT_FALSE(step.diff->changed.empty());
+        EXPECT_TRUE(step.outcome.unapplied.empty());
+        for (auto [adapter, ledger] : {std::pair{from, &fromLedger}, std::pair{to, &toLedger}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->changed.empty());
+            EXPECT_TRUE(again->deleted.empty());
+        }
+    };
+    round(SyncDataset::teams, teams);
+    round(SyncDataset::swimResults, swims);
+    round(SyncDataset::timeStandards, standards);
+    round(SyncDataset::teamRecords, RecordsSyncMapping());
+    round(SyncDataset::practiceGroups, PracticeGroupsSyncMapping());
+    round(SyncDataset::practiceEntries, PracticeEntriesSyncMapping());
+
+    const TeamDatabase& sent = a.store.db();
+    const TeamDatabase& got = b.store.db();
+    ASSERT_EQ(got.teams.size(), 1);
+    EXPECT_EQ(got.teams.at(0).id, sent.teams.at(0).id);
+    ASSERT_EQ(got.athletes.size(), 1);
+    EXPECT_EQ(got.athletes.at(0).id, sent.athletes.at(0).id);
+    EXPECT_EQ(got.athletes.at(0).birthDate, sent.athletes.at(0).birthDate);
+    ASSERT_EQ(got.coaches.size(), 1);
+    EXPECT_EQ(got.coaches.at(0).lastName, QStringLiteral("Head"));
+    ASSERT_EQ(got.relayBestTimes.size(), 1);
+    EXPECT_EQ(got.relayBestTimes.at(0).time, 118.42);
+    // Both swims land in the receiving side's holder meet of their day.
+    ASSERT_EQ(got.results.size(), 2);
+    ASSERT_EQ(got.meets.size(), 1);
+    EXPECT_EQ(got.results.at(0).meetID, got.meets.at(0).id);
+    EXPECT_EQ(got.results.at(1).meetID, got.meets.at(0).id);
+    // The two course records of the set join one set again.
+    ASSERT_EQ(got.standards.size(), 1);
+    EXPECT_EQ(got.standards.at(0).name, QStringLiteral("Junior"));
+    ASSERT_EQ(got.standards.at(0).rows.size(), 1u);
+    EXPECT_EQ(got.standards.at(0).rows[0].faster, sent.standards.at(0).rows[0].faster);
+}
+
 } // namespace loopback_test
 } // namespace qvl

@@ -1,6 +1,7 @@
 #include "sync/mappings/records_sync_mapping.h"
 
 #include "formats/sibling/hrn_interop.h"
+#include "model/dates.h"
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
@@ -164,6 +165,10 @@ TEST(RecordsSyncMappingTest, ReadingFillsWhatThePayloadLeavesOut)
              EXPECT_EQ(i.row.distance, 0);
              EXPECT_EQ(i.row.time, 312.46);
          }},
+        {"a slashed two-digit year reads as this century", withMember("setDate", WireJSON(QStringLiteral("7/4/25"))), true,
+         [](const RecordSyncItem& i) { EXPECT_EQ(isoDayString(i.row.date), QStringLiteral("2025-07-04")); }},
+        {"a day the wire form cannot carry back is no date", withMember("setDate", WireJSON(QStringLiteral("7/4/0625"))),
+         true, [](const RecordSyncItem& i) { EXPECT_FALSE(i.row.date); }},
         {"a blank label lands in Records", withMember("setLabel", WireJSON(QStringLiteral("  \t"))), false,
          [](const RecordSyncItem& i) { EXPECT_EQ(i.label, QStringLiteral("Records")); }},
         {"a record type of relay makes a relay", withMember("recordType", WireJSON(QStringLiteral("RELAY team"))), true,

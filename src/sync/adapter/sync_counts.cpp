@@ -1,0 +1,140 @@
+#include "sync/adapter/sync_counts.h"
+
+#include "sync/adapter/sync_context.h"
+#include "sync/mappings/mapped_adapters.h"
+#include "sync/mappings/meets_sync_mapping.h"
+#include "sync/state/state_file_reading.h"
+
+#include <set>
+
+namespace qvl {
+
+namespace sync_counts {
+
+qint64 distinct(const QStringList& keys)
+{
+    return qint64(std::set<QString>(keys.begin(), keys.end()).size());
+}
+
+bool hasContactDetails(const ContactInfo& c)
+{
+    return !c.mailTo.isEmpty() || !c.address.isEmpty() || !c.city.isEmpty() || !c.email.isEmpty()
+        || !c.cell.isEmpty() || !c.dayPhone.isEmpty();
+}
+
+bool hasQualifyingTimes(const MeetEvent& e)
+{
+    const QualifyingTimes& q = e.qualifying;
+    return q.fasterY + q.slowerY + q.fasterS + q.slowerS + q.fasterL + q.slowerL + q.divePoints > 0;
+}
+
+} // namespace sync_counts
+
+SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files)
+{
+    const auto databaseID = store.db().databaseID;
+    if (!databaseID)
+        return SyncIDMap();
+    const QString folder = files.folder(*databaseID);
+    if (folder.isEmpty())
+        return SyncIDMap();
+    const auto bytes = readSyncStateFile(folder + QStringLiteral("/adapters/id-map.json"));
+    if (!bytes)
+        return SyncIDMap();
+    return SyncIDMap::fromJSON(*bytes).value_or(SyncIDMap());
+}
+
+std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files)
+{
+    using sync_counts::distinct;
+    SyncContext context(store.db(), loadStoredIDMap(store, files), {}, std::nullopt);
+    std::map<SyncDataset, qint64> counts;
+    counts[SyncDataset::teams] = distinct(TeamsSyncMapping().localKeys(context));
+    counts[SyncDataset::meets] = distinct(MeetsSyncMapping::localKeys(context));
+    counts[SyncDataset::teamRecords] = distinct(RecordsSyncMapping().localKeys(context));
+    counts[SyncDataset::timeStandards] = distinct(StandardsSyncMapping().localKeys(context));
+    counts[SyncDataset::facilities] = distinct(FacilitiesSyncMapping().localKeys(context));
+    counts[SyncDataset::swimResults] = distinct(SwimsSyncMapping().localKeys(context));
+    counts[SyncDataset::practiceEntries] = distinct(PracticeEntriesSyncMapping().localKeys(context));
+    counts[SyncDataset::practiceGroups] = distinct(PracticeGroupsSyncMapping().localKeys(context));
+    counts[SyncDataset::attendanceSessions] = distinct(AttendanceDaysSyncMapping().localKeys(context));
+    counts[SyncDataset::attendanceCodes] = distinct(AttendanceCodesSyncMapping().localKeys(context));
+    return counts;
+}
+
+void appendCountLine(qint64 count, const QString& singular, const QString& plural, QStringList& lines)
+{
+    if (count < 1)
+        return;
+    lines.append(QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural));
+}
+
+QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files)
+{
+    using namespace sync_counts;
+    const TeamDatabase& db = store.db();
+    const SyncIDMap ids = loadStoredIDMap(store, files);
+    QStringList lines;
+    const auto line = [&lines](qint64 count, const char* singular, const char* plural) {
+        appendCountLine(count, QString::fromUtf8(singular), QString::fromUtf8(plural), lines);
+    };
+    const auto countAthletes = [&db](const auto& test) {
+        qint64 n = 0;
+        for (const Athlete& a : db.athletes)
+            n += test(a) ? 1 : 0;
+        return n;
+    };
+    line(db.journal.size(), "journal entry", "journal entries");
+    line(db.workouts.size(), "workout", "workouts");
+    line(db.coaches.size(), "coach", "coaches");
+    line(db.seasonPlans.size(), "season plan", "season plans");
+    line(db.setTemplates.size(), "practice set template", "practice set templates");
+    line(db.pastSwims.size(), "stopwatch swim not yet filed", "stopwatch swims not yet filed");
+    line(db.attendance.size(), "daily attendance record (older style)", "daily attendance records (older style)");
+    line(db.customAgeGroups.size(), "custom age group", "custom age groups");
+    line(db.favoriteFilters.size(), "saved athlete filter", "saved athlete filters");
+    line(db.codes.size(), "group / school-year / meet code", "group / school-year / meet codes");
+    line(countAthletes([](const Athlete& a) { return !a.teamID; }), "athlete not on a team", "athletes not on a team");
+    line(countAthletes([](const Athlete& a) { return hasContactDetails(a.primary) || hasContactDetails(a.secondary); }),
+         "athlete's contact details", "athletes' contact details");
+    line(countAthletes([](const Athlete& a) { return a.medical != MedicalInfo{}; }), "athlete's medical details",
+         "athletes' medical details");
+    line(countAthletes([](const Athlete& a) { return !a.goals.empty(); }), "athlete's goal times", "athletes' goal times");
+    qint64 metreRelays = 0;
+    for (const RelayBestTime& r : db.relayBestTimes)
+        metreRelays += r.course != Course::scy ? 1 : 0;
+    line(metreRelays, "relay best time in meters", "relay best times in meters");
+    qint64 meetsWithDetails = 0;
+    qint64 holders = 0;
+    for (const Meet& meet : db.meets) {
+        if (!MeetsSyncMapping::takesPart(meet, ids)) {
+            ++holders;
+            continue;
+        }
+        if (!meet.sessions.empty() || meet.fees != MeetFees{}
+            || std::any_of(meet.events.begin(), meet.events.end(), hasQualifyingTimes))
+            ++meetsWithDetails;
+    }
+    line(meetsWithDetails, "meet's sessions, fees and qualifying times", "meets' sessions, fees and qualifying times");
+    line(holders, "holder meet for swims outside a meet", "holder meets for swims outside a meet");
+    qint64 declarations = 0;
+    for (const MeetEntry& entry : db.entries)
+        declarations += entry.eventID ? 0 : 1;
+    line(declarations, "relay-only swimmer declaration", "relay-only swimmer declarations");
+    qint64 slowerSets = 0;
+    for (const TimeStandardSet& set : db.standards) {
+        const bool any = std::any_of(set.rows.begin(), set.rows.end(), [](const StandardRow& row) {
+            return std::any_of(row.slower.begin(), row.slower.end(), [](const std::vector<double>& course) {
+                return std::any_of(course.begin(), course.end(), [](double t) { return t > 0; });
+            });
+        });
+        slowerSets += any ? 1 : 0;
+    }
+    line(slowerSets, "standard set with \"slower than\" times", "standard sets with \"slower than\" times");
+    if (db.facilitySetup)
+        lines.append(QStringLiteral("Practice facility setup (lanes and groups)"));
+    line(db.importLog.size(), "import log entry", "import log entries");
+    return lines;
+}
+
+} // namespace qvl

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the sync pane shows of the open database: how many sync records each
+// dataset has, and the lines of data that stay on this computer. Both read
+// the database and the identifier map stored in its sync state folder and
+// change nothing.
+
+#include "store/database_store.h"
+#include "sync/state/sync_ids.h"
+#include "sync/state/sync_state_files.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace qvl {
+
+// The identifier map stored for the open database; an empty map when the
+// database has no ID or the file is missing or unreadable (nothing is
+// reported here: the adapters report an unreadable map).
+SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files);
+
+// The number of distinct record keys of every dataset.
+std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files);
+
+// "<count> <label>" lines, in a fixed order, of what no dataset carries.
+QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files);
+
+// Appends "<count> <singular or plural>"; nothing for a count below 1.
+void appendCountLine(qint64 count, const QString& singular, const QString& plural, QStringList& lines);
+
+} // namespace qvl

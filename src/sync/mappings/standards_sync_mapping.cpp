@@ -1,0 +1,649 @@
+#include "sync/mappings/standards_sync_mapping.h"
+
+#include "formats/sibling/hrn_interop.h"
+#include "formats/sibling/hrn_records.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+#include "sync/wire/item_titles.h"
+#include "sync/wire/wire_key_schema.h"
+
+#include <cmath>
+#include <set>
+
+namespace qvl {
+
+namespace standards_sync_mapping {
+
+const QList<Course>& allCourses()
+{
+    static const QList<Course> courses = {Course::scy, Course::scm, Course::lcm};
+    return courses;
+}
+
+qsizetype position(Course course)
+{
+    return qsizetype(allCourses().indexOf(course));
+}
+
+// A row's time of one course and column; a missing list or column (a row
+// read from a file with fewer course lists) counts as no time.
+double fasterAt(const StandardRow& row, Course course, size_t column)
+{
+    const size_t p = size_t(position(course));
+    if (p >= row.faster.size() || column >= row.faster[p].size())
+        return 0;
+    return row.faster[p][column];
+}
+
+double slowerAt(const StandardRow& row, Course course, size_t column)
+{
+    const size_t p = size_t(position(course));
+    if (p >= row.slower.size() || column >= row.slower[p].size())
+        return 0;
+    return row.slower[p][column];
+}
+
+void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
+{
+    const size_t columns = set.designators.size();
+    for (StandardRow& row : set.rows) {
+        for (const Course course : courses) {
+            const size_t p = size_t(position(course));
+            if (p >= row.faster.size())
+                continue;
+            auto& list = row.faster[p];
+            for (size_t k = 0; k < columns && k < list.size(); ++k) {
+                if (list[k] > 0)
+                    list[k] = 0;
+            }
+        }
+    }
+}
+
+QString genderWord(Gender gender)
+{
+    switch (gender) {
+    case Gender::male:
+        return QStringLiteral("male");
+    case Gender::female:
+        return QStringLiteral("female");
+    case Gender::mixed:
+        return QStringLiteral("mixed");
+    }
+    return QStringLiteral("male");
+}
+
+QString entryKey(const QUuid& rowID, Course course)
+{
+    return uuidText(rowID) + QLatin1Char('|') + courseCode(course);
+}
+
+// A level or entry time in seconds, to the hundredth; none when the text is
+// no positive finite time.
+std::optional<double> cutTime(const QString& text)
+{
+    const auto seconds = parseSwimTime(text);
+    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0))
+        return std::nullopt;
+    const double rounded = std::round(*seconds * 100) / 100;
+    if (!std::isfinite(rounded) || !(rounded > 0))
+        return std::nullopt;
+    return rounded;
+}
+
+std::optional<HRNStandardSet> readSet(const WireJSON& payload)
+{
+    if (!payload.ifObject())
+        return std::nullopt;
+    return HRNStandardSet::fromJson(payload.toJsonValue());
+}
+
+} // namespace standards_sync_mapping
+
+QString StandardsSyncMapping::courseText(Course course)
+{
+    switch (course) {
+    case Course::scy:
+        return QStringLiteral("SCY");
+    case Course::scm:
+        return QStringLiteral("SCM");
+    case Course::lcm:
+        return QStringLiteral("LCM");
+    }
+    return QStringLiteral("SCY");
+}
+
+QList<Course> StandardsSyncMapping::coursesWithTimes(const TimeStandardSet& set)
+{
+    using namespace standards_sync_mapping;
+    const size_t columns = std::max<size_t>(1, set.designators.size());
+    QList<Course> courses;
+    for (const Course course : allCourses()) {
+        bool any = false;
+        for (const StandardRow& row : set.rows) {
+            for (size_t k = 0; k < columns && !any; ++k)
+                any = fasterAt(row, course, k) > 0;
+            if (any)
+                break;
+        }
+        if (any)
+            courses.append(course);
+    }
+    return courses;
+}
+
+QString StandardsSyncMapping::derivedSetKey(const TimeStandardSet& set, Course course)
+{
+    return uuidText(stableSyncUUID({QStringLiteral("standard-set"), uuidText(set.id), courseCode(course)}));
+}
+
+QString StandardsSyncMapping::derivedEntryID(const StandardRow& row, Course course)
+{
+    return uuidText(stableSyncUUID({QStringLiteral("standard-entry"), uuidText(row.id), courseCode(course)}));
+}
+
+std::vector<std::pair<QString, QList<Course>>> StandardsSyncMapping::remoteKeys(const TimeStandardSet& set,
+                                                                                 const SyncIDMap& ids)
+{
+    std::vector<std::pair<QString, QList<Course>>> keys;
+    const QString setID = uuidText(set.id);
+    QList<Course> covered;
+    // The map is ordered by key.
+    for (const auto& [key, link] : ids.standardSets) {
+        if (link.setID != setID)
+            continue;
+        const QList<Course> courses = coursesFromCodes(link.courses);
+        keys.emplace_back(key, courses);
+        covered += courses;
+    }
+    for (const Course course : coursesWithTimes(set)) {
+        if (!covered.contains(course))
+            keys.emplace_back(derivedSetKey(set, course), QList<Course>{course});
+    }
+    return keys;
+}
+
+const std::map<QString, StandardsSyncMapping::Place>& StandardsSyncMapping::places(SyncContext& context)
+{
+    const QString memoKey = QStringLiteral("standards");
+    if (const auto* kept = context.memoValue<std::map<QString, Place>>(memoKey))
+        return *kept;
+    std::map<QString, Place> map;
+    const auto& sets = context.db.standards;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        const auto keys = remoteKeys(sets.at(i), context.ids);
+        for (const auto& [key, courses] : keys)
+            map.try_emplace(key, Place{i, courses, qsizetype(keys.size())});
+    }
+    return context.setMemo(memoKey, std::move(map));
+}
+
+QString StandardsSyncMapping::timeText(double seconds, bool diving)
+{
+    if (!std::isfinite(seconds) || !(seconds > 0))
+        return QString();
+    if (diving)
+        return fixedNumberText(seconds, 2);
+    // Blank, not "NT", for a time too large to count in hundredths.
+    return formatSwimTime(seconds, true);
+}
+
+QString StandardsSyncMapping::strippingCourseSuffix(const QString& name, const QList<Course>& courses)
+{
+    if (courses.size() != 1)
+        return name;
+    const QString suffix = QLatin1Char(' ') + courseText(courses.first());
+    if (name.size() > suffix.size() && name.toUpper().endsWith(suffix))
+        return name.left(name.size() - suffix.size());
+    return name;
+}
+
+void StandardsSyncMapping::removeRowsWithoutTimes(TimeStandardSet& set)
+{
+    using namespace standards_sync_mapping;
+    const size_t columns = std::max<size_t>(1, set.designators.size());
+    std::erase_if(set.rows, [columns](const StandardRow& row) {
+        for (const Course course : allCourses()) {
+            for (size_t k = 0; k < columns; ++k) {
+                if (fasterAt(row, course, k) != 0 || slowerAt(row, course, k) != 0)
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+WireKeySchema StandardsSyncMapping::keySchema() const
+{
+    return WireKeySchema::timeStandardSet();
+}
+
+QStringList StandardsSyncMapping::localKeys(SyncContext& context) const
+{
+    QStringList keys;
+    for (const TimeStandardSet& set : context.db.standards) {
+        for (const auto& entry : remoteKeys(set, context.ids))
+            keys.append(entry.first);
+    }
+    return keys;
+}
+
+std::optional<StandardSyncItem> StandardsSyncMapping::item(const QString& key, SyncContext& context) const
+{
+    const auto& map = places(context);
+    const auto place = map.find(key);
+    if (place == map.end())
+        return std::nullopt;
+    StandardSyncItem item;
+    item.set = context.db.standards.at(place->second.set);
+    item.courses = place->second.courses;
+    if (const auto link = context.ids.standardSets.find(key); link != context.ids.standardSets.end()) {
+        for (const auto& [remote, entryKey] : link->second.entries) {
+            if (const auto id = parseUuidText(remote))
+                item.entryIDs[entryKey] = *id;
+        }
+    }
+    item.name = item.set.name;
+    if (place->second.count >= 2 && item.courses.size() == 1)
+        item.name += QLatin1Char(' ') + courseText(item.courses.first());
+    return item;
+}
+
+WireJSON StandardsSyncMapping::encode(const StandardSyncItem& item, const QString& key, const WireJSON*, bool,
+                                      SyncContext&) const
+{
+    using namespace standards_sync_mapping;
+    const TimeStandardSet& set = item.set;
+    const QStringList codes = set.designatorLabels();
+
+    WireJSON::Array levels;
+    for (size_t i = 0; i < set.designators.size(); ++i) {
+        WireJSON::Object level;
+        level.emplace(QStringLiteral("id"), WireJSON(uuidText(set.designators[i].id)));
+        level.emplace(QStringLiteral("code"), WireJSON(codes.at(qsizetype(i))));
+        level.emplace(QStringLiteral("name"), WireJSON(set.designators[i].description));
+        levels.emplace_back(std::move(level));
+    }
+
+    WireJSON::Array entries;
+    const size_t columns = set.designators.size();
+    for (const StandardRow& row : set.rows) {
+        const bool diving = row.stroke == Stroke::diving;
+        for (const Course course : item.courses) {
+            if (columns == 0)
+                continue;
+            WireJSON::Object levelTimes;
+            QString last;
+            for (size_t k = 0; k < columns; ++k) {
+                const double t = fasterAt(row, course, k);
+                if (!(t > 0))
+                    continue;
+                // A time with no text (too large to count) is no time.
+                const QString text = timeText(t, diving);
+                if (text.isEmpty())
+                    continue;
+                levelTimes.insert_or_assign(codes.at(qsizetype(k)), WireJSON(text));
+                last = text;
+            }
+            if (levelTimes.empty())
+                continue;
+            const QString entry = entryKey(row.id, course);
+            const auto stored = item.entryIDs.find(entry);
+            WireJSON::Object o;
+            o.emplace(QStringLiteral("id"),
+                      WireJSON(stored != item.entryIDs.end() ? uuidText(stored->second) : derivedEntryID(row, course)));
+            o.emplace(QStringLiteral("eventName"), WireJSON(eventDisplayName(row.stroke, row.distance, row.isRelay)));
+            o.emplace(QStringLiteral("gender"), WireJSON(genderWord(row.gender)));
+            o.emplace(QStringLiteral("standardTime"), WireJSON(last));
+            o.emplace(QStringLiteral("course"), WireJSON(courseText(course)));
+            o.emplace(QStringLiteral("levelTimes"), WireJSON(std::move(levelTimes)));
+            if (row.lowAge >= 1)
+                o.emplace(QStringLiteral("minAge"), WireJSON(row.lowAge));
+            if (row.highAge < 99)
+                o.emplace(QStringLiteral("maxAge"), WireJSON(row.highAge));
+            entries.emplace_back(std::move(o));
+        }
+    }
+
+    WireJSON::Object o;
+    o.emplace(QStringLiteral("id"), WireJSON(key));
+    o.emplace(QStringLiteral("name"), WireJSON(item.name));
+    o.emplace(QStringLiteral("notes"), WireJSON(set.description));
+    o.emplace(QStringLiteral("category"), WireJSON(QStringLiteral("other")));
+    o.emplace(QStringLiteral("levels"), WireJSON(std::move(levels)));
+    o.emplace(QStringLiteral("entries"), WireJSON(std::move(entries)));
+    return WireJSON(std::move(o));
+}
+
+std::optional<StandardSyncItem> StandardsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,
+                                                                 const std::optional<StandardSyncItem>& existing,
+                                                                 SyncContext&) const
+{
+    return decodeOver(payload, key, existing);
+}
+
+std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON& payload, const QString& key,
+                                                                 const std::optional<StandardSyncItem>& existing) const
+{
+    using namespace standards_sync_mapping;
+    const auto record = readSet(payload);
+    if (!record)
+        return std::nullopt;
+    const std::vector<HRNStandardEntry> incoming = record->entries.value_or(std::vector<HRNStandardEntry>());
+
+    StandardSyncItem out;
+    QList<Course> courses = existing ? existing->courses : QList<Course>();
+    for (const HRNStandardEntry& entry : incoming) {
+        const Course course = HRNInterop::course(entry.course);
+        if (!courses.contains(course))
+            courses.append(course);
+    }
+
+    TimeStandardSet set;
+    if (existing) {
+        set = existing->set;
+        out.name = existing->name;
+    } else {
+        set.id = parseUuidText(key).value_or(QUuid::createUuid());
+        set.year.clear();
+        set.description.clear();
+        set.notes.clear();
+        set.designators.clear();
+        set.rows.clear();
+        set.createdAt = syncNow(clock);
+        out.name = trimmedSpacesAndTabs(record->name.value_or(QStringLiteral("Standards")));
+        set.name = strippingCourseSuffix(out.name, courses);
+    }
+    set.description = record->notes.value_or(QString());
+
+    // Upper-cased level code -> designator column.
+    std::map<QString, qsizetype> codeMap;
+    QList<qsizetype> levelPositions;
+    const std::vector<HRNStandardLevel> levels = record->levels.value_or(std::vector<HRNStandardLevel>());
+    for (size_t p = 0; p < levels.size(); ++p) {
+        const HRNStandardLevel& level = levels[p];
+        QString code = trimmedSpacesAndTabs(level.code.value_or(QString()));
+        if (code.isEmpty())
+            code = QLatin1Char('L') + QString::number(p + 1);
+        const QString uc = code.toUpper();
+        if (codeMap.contains(uc))
+            continue;
+        qsizetype column = -1;
+        if (level.id) {
+            for (size_t i = 0; i < set.designators.size() && column < 0; ++i) {
+                if (set.designators[i].id == *level.id)
+                    column = qsizetype(i);
+            }
+        }
+        for (size_t i = 0; i < set.designators.size() && column < 0; ++i) {
+            if (set.designators[i].code.toUpper() == uc)
+                column = qsizetype(i);
+        }
+        if (column < 0) {
+            Designator designator;
+            const bool idTaken = level.id
+                && std::any_of(set.designators.begin(), set.designators.end(),
+                               [&level](const Designator& d) { return d.id == *level.id; });
+            designator.id = level.id && !idTaken ? *level.id : QUuid::createUuid();
+            designator.code = code;
+            designator.description = level.name.value_or(QString());
+            set.designators.push_back(std::move(designator));
+            column = qsizetype(set.designators.size()) - 1;
+        }
+        if (level.name)
+            set.designators[size_t(column)].description = *level.name;
+        codeMap[uc] = column;
+        levelPositions.append(column);
+    }
+    if (levels.empty()) {
+        qsizetype column = -1;
+        for (size_t i = 0; i < set.designators.size() && column < 0; ++i) {
+            if (set.designators[i].code.toUpper() == QStringLiteral("CUT"))
+                column = qsizetype(i);
+        }
+        if (column < 0 && set.designators.size() == 1)
+            column = 0;
+        if (column < 0) {
+            Designator designator;
+            designator.id = QUuid::createUuid();
+            designator.code = QStringLiteral("CUT");
+            designator.description = out.name;
+            set.designators.push_back(std::move(designator));
+            column = qsizetype(set.designators.size()) - 1;
+        }
+        levelPositions = {column};
+    }
+    const QStringList labels = set.designatorLabels();
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        codeMap.try_emplace(labels.at(i).toUpper(), i);
+
+    clearFaster(set, courses);
+
+    std::map<QUuid, QUuid> rowOfRemote;
+    if (existing) {
+        for (const auto& [entry, remote] : existing->entryIDs) {
+            if (const auto row = parseUuidText(entry.section(QLatin1Char('|'), 0, 0)))
+                rowOfRemote[remote] = *row;
+        }
+    }
+
+    // An entry ID names one entry of the record. This computer names a row
+    // it has not linked by a derived ID; an incoming ID that is the derived
+    // ID of another row and course (or that came earlier in the payload) is
+    // not kept for this row, or the next payload would give two entries one
+    // ID and the row that ID finds would take the other's times.
+    std::map<QUuid, QString> derivedOwners;
+    for (const StandardRow& r : set.rows) {
+        for (const Course c : allCourses())
+            derivedOwners.emplace(*parseUuidText(derivedEntryID(r, c)), entryKey(r.id, c));
+    }
+    std::set<QUuid> seenIDs;
+
+    const size_t columns = set.designators.size();
+    for (HRNStandardEntry entry : incoming) {
+        if (entry.id && !seenIDs.insert(*entry.id).second)
+            entry.id.reset();
+        const auto shape = HRNInterop::parseEventName(entry.eventName.value_or(QString()));
+        if (!shape)
+            continue;
+        std::vector<std::pair<qsizetype, double>> times;
+        for (const auto& [code, text] : entry.levelTimes.value_or(std::map<QString, QString>())) {
+            const auto column = codeMap.find(trimmedSpacesAndTabs(code).toUpper());
+            if (column == codeMap.end())
+                continue;
+            if (const auto t = cutTime(text))
+                times.emplace_back(column->second, *t);
+        }
+        if (times.empty() && !levelPositions.isEmpty() && entry.standardTime) {
+            if (const auto t = cutTime(*entry.standardTime))
+                times.emplace_back(levelPositions.last(), *t);
+        }
+        if (times.empty())
+            continue;
+        const Gender gender = HRNInterop::gender(entry.gender);
+        const qint64 lowAge = entry.minAge && *entry.minAge > 0 ? *entry.minAge : 0;
+        const qint64 highAge = entry.maxAge && *entry.maxAge <= 98 ? *entry.maxAge : 109;
+        const Course course = HRNInterop::course(entry.course);
+
+        StandardRow* row = nullptr;
+        if (entry.id) {
+            if (const auto mapped = rowOfRemote.find(*entry.id); mapped != rowOfRemote.end()) {
+                for (StandardRow& r : set.rows) {
+                    if (r.id == mapped->second) {
+                        row = &r;
+                        break;
+                    }
+                }
+            }
+        }
+        for (size_t i = 0; i < set.rows.size() && !row; ++i) {
+            StandardRow& r = set.rows[i];
+            if (r.gender == gender && r.stroke == shape->stroke && r.distance == shape->distance
+                && r.isRelay == shape->isRelay && r.lowAge == lowAge && r.highAge == highAge)
+                row = &r;
+        }
+        if (!row) {
+            StandardRow fresh;
+            const bool idTaken = entry.id
+                && std::any_of(set.rows.begin(), set.rows.end(), [&entry](const StandardRow& r) { return r.id == *entry.id; });
+            fresh.id = entry.id && !idTaken ? *entry.id : QUuid::createUuid();
+            fresh.gender = gender;
+            fresh.stroke = shape->stroke;
+            fresh.distance = shape->distance;
+            fresh.isRelay = shape->isRelay;
+            fresh.lowAge = lowAge;
+            fresh.highAge = highAge;
+            fresh.faster = {{}, {}, {}};
+            fresh.slower = {{}, {}, {}};
+            set.rows.push_back(std::move(fresh));
+            row = &set.rows.back();
+        }
+        for (const auto& [column, t] : times) {
+            if (size_t(column) < columns)
+                row->setFaster(t, course, column);
+        }
+        if (entry.id) {
+            const QString key = entryKey(row->id, course);
+            const auto owner = derivedOwners.find(*entry.id);
+            if (owner == derivedOwners.end() || owner->second == key)
+                out.entryIDs[key] = *entry.id;
+        }
+    }
+    removeRowsWithoutTimes(set);
+
+    out.set = std::move(set);
+    out.courses = courses;
+    return out;
+}
+
+std::optional<qsizetype> StandardsSyncMapping::adoptableSetIndex(const WireJSON& payload, const TeamDatabase& db,
+                                                                 const SyncIDMap& ids, const std::set<QString>& known)
+{
+    const QString name = trimmedSpacesAndTabs(payload.stringForKey(u"name").value_or(QString()));
+    if (name.isEmpty())
+        return std::nullopt;
+    QList<Course> courses;
+    for (const WireJSON& entry : payload.arrayForKey(u"entries")) {
+        if (!entry.ifObject())
+            continue;
+        const Course course = HRNInterop::course(entry.stringForKey(u"course"));
+        if (!courses.contains(course))
+            courses.append(course);
+    }
+    const QString stripped = strippingCourseSuffix(name, courses);
+    const auto& sets = db.standards;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        const TimeStandardSet& set = sets.at(i);
+        if (set.name != name && set.name != stripped)
+            continue;
+        const bool free = std::all_of(courses.begin(), courses.end(), [&](Course course) {
+            return !ids.standardSetKey(set.id, course) && !known.contains(derivedSetKey(set, course));
+        });
+        if (free)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void StandardsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                        const std::set<QString>& known) const
+{
+    for (const MacSyncChange& change : changes) {
+        if (change.isUpsert())
+            applyUpsert(change.key, change.remote, db, ids, known);
+        else
+            applyRemoval(change.key, db, ids);
+    }
+}
+
+void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, TeamDatabase& db, SyncIDMap& ids,
+                                       const std::set<QString>& known) const
+{
+    using namespace standards_sync_mapping;
+    SyncContext context(db, ids, known, std::nullopt);
+    std::optional<StandardSyncItem> existing = item(key, context);
+    if (!existing && !known.contains(key)) {
+        if (const auto i = adoptableSetIndex(payload, db, ids, known)) {
+            StandardSyncItem adopted;
+            adopted.set = std::as_const(db.standards).at(*i);
+            adopted.name = adopted.set.name;
+            existing = std::move(adopted);
+        }
+    }
+    auto decoded = decodeOver(payload, key, existing);
+    if (!decoded)
+        return;
+
+    qsizetype at = -1;
+    if (existing) {
+        const auto& sets = std::as_const(db.standards);
+        for (qsizetype i = 0; i < sets.size() && at < 0; ++i) {
+            if (sets.at(i).id == decoded->set.id)
+                at = i;
+        }
+    }
+    if (at >= 0) {
+        db.standards[at] = decoded->set;
+    } else {
+        // A set decoded from nothing never replaces a local set that
+        // happens to carry the key's ID (one whose link was dropped): that
+        // set keeps its other courses, slower times, year and notes, and
+        // the record becomes a set of its own.
+        const auto& sets = std::as_const(db.standards);
+        const auto taken = [&sets](const QUuid& id) {
+            return std::any_of(sets.begin(), sets.end(), [&id](const TimeStandardSet& s) { return s.id == id; });
+        };
+        if (const auto remote = parseUuidText(key))
+            decoded->set.id = taken(*remote) ? QUuid::createUuid() : *remote;
+        while (taken(decoded->set.id))
+            decoded->set.id = QUuid::createUuid();
+        db.standards.append(decoded->set);
+    }
+
+    SyncStandardLink link(decoded->set.id, decoded->courses);
+    for (const auto& [entry, remote] : decoded->entryIDs)
+        link.entries[uuidText(remote)] = entry;
+    for (auto& [otherKey, other] : ids.standardSets) {
+        if (otherKey == key || other.setID != link.setID)
+            continue;
+        other.courses.removeIf([&link](const QString& code) { return link.courses.contains(code); });
+    }
+    ids.standardSets[key] = std::move(link);
+}
+
+void StandardsSyncMapping::applyRemoval(const QString& key, TeamDatabase& db, SyncIDMap& ids) const
+{
+    using namespace standards_sync_mapping;
+    SyncContext context(db, ids, {}, std::nullopt);
+    const auto found = item(key, context);
+    qsizetype at = -1;
+    if (found) {
+        const auto& sets = std::as_const(db.standards);
+        for (qsizetype i = 0; i < sets.size() && at < 0; ++i) {
+            if (sets.at(i).id == found->set.id)
+                at = i;
+        }
+    }
+    if (at < 0) {
+        ids.standardSets.erase(key);
+        return;
+    }
+    TimeStandardSet set = found->set;
+    clearFaster(set, found->courses);
+    removeRowsWithoutTimes(set);
+    ids.standardSets.erase(key);
+    const QString setID = uuidText(set.id);
+    const bool stillLinked = std::any_of(ids.standardSets.begin(), ids.standardSets.end(),
+                                         [&setID](const auto& entry) { return entry.second.setID == setID; });
+    if (!stillLinked && set.rows.empty())
+        db.standards.removeAt(at);
+    else
+        db.standards[at] = std::move(set);
+}
+
+QString StandardsSyncMapping::title(const WireJSON& payload, SyncContext&) const
+{
+    return trimmedText(payload.stringForKey(u"name").value_or(QString()), QStringLiteral("Time standards"));
+}
+
+} // namespace qvl

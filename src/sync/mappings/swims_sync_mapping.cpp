@@ -1,0 +1,608 @@
+#include "sync/mappings/swims_sync_mapping.h"
+
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+#include "sync/mappings/meets_sync_mapping.h"
+#include "sync/wire/item_titles.h"
+#include "sync/wire/wire_constants.h"
+#include "sync/wire/wire_key_schema.h"
+#include "sync/wire/wire_text.h"
+
+#include <QCryptographicHash>
+
+#include <cmath>
+#include <limits>
+
+namespace qvl {
+
+namespace swims_sync_mapping {
+
+template <typename E>
+E enumMember(const WireJSON& payload, QStringView key, E fallback)
+{
+    if (const auto text = payload.stringForKey(key)) {
+        if (const auto value = enumFromRaw<E>(*text))
+            return *value;
+    }
+    return fallback;
+}
+
+qint64 wholeMember(const WireJSON& payload, QStringView key, qint64 fallback)
+{
+    if (const WireJSON* value = payload.valueForKey(key)) {
+        if (const auto n = value->intValue())
+            return *n;
+    }
+    return fallback;
+}
+
+// Numbers and number texts, finite only; anything else is dropped.
+std::vector<double> numberList(const WireJSON& array)
+{
+    std::vector<double> numbers;
+    if (const auto* list = array.ifArray()) {
+        for (const WireJSON& element : *list) {
+            if (!element.ifNumber() && !element.ifString())
+                continue;
+            if (const auto n = element.finiteDouble())
+                numbers.push_back(*n);
+        }
+    }
+    return numbers;
+}
+
+std::optional<QUuid> uuidOf(const WireJSON& value)
+{
+    if (const QString* text = value.ifString())
+        return parseUuidText(*text);
+    return std::nullopt;
+}
+
+qint64 hundredths(double value)
+{
+    const double scaled = std::round(value * 100);
+    if (!std::isfinite(scaled))
+        return 0;
+    if (scaled >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (scaled <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(scaled);
+}
+
+// Meet IDs to positions; kept up to date as holder meets are added.
+struct MeetPositions {
+    QHash<QUuid, qsizetype> byID;
+
+    explicit MeetPositions(const TeamDatabase& db)
+    {
+        const auto& meets = db.meets;
+        for (qsizetype i = 0; i < meets.size(); ++i) {
+            if (!byID.contains(meets.at(i).id))
+                byID.insert(meets.at(i).id, i);
+        }
+    }
+    std::optional<qsizetype> find(const QUuid& id) const
+    {
+        const auto it = byID.constFind(id);
+        return it == byID.cend() ? std::nullopt : std::optional<qsizetype>(*it);
+    }
+};
+
+bool hasEvent(const Meet& meet, const std::optional<QUuid>& eventID)
+{
+    if (!eventID)
+        return false;
+    return std::any_of(meet.events.begin(), meet.events.end(), [&](const MeetEvent& e) { return e.id == *eventID; });
+}
+
+bool isMacHolder(const Meet& meet, const SyncIDMap& ids)
+{
+    const QString id = uuidText(meet.id);
+    return ids.containerMeets.contains(id) || (holderMeetNames().contains(meet.name) && !ids.cloudMeets.contains(id));
+}
+
+} // namespace swims_sync_mapping
+
+bool SwimsSyncMapping::isSyncedMeet(const Meet& meet, const SyncIDMap& ids)
+{
+    return MeetsSyncMapping::takesPart(meet, ids);
+}
+
+SwimResult SwimsSyncMapping::emptySwim()
+{
+    SwimResult swim;
+    swim.id = QUuid::createUuid();
+    swim.meetID = QUuid::createUuid();
+    swim.distance = 100;
+    swim.highAge = 109;
+    return swim;
+}
+
+void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
+{
+    using namespace swims_sync_mapping;
+    const auto number = [&payload](const char16_t* key) { return payload.finiteDoubleForKey(key).value_or(0); };
+    const auto flag = [&payload](const char16_t* key) { return payload.boolForKey(key).value_or(false); };
+    const auto text = [&payload](const char16_t* key) { return payload.stringForKey(key).value_or(QString()); };
+
+    swim.eventNumber = wholeMember(payload, u"eventNumber", 0);
+    swim.athleteID = payload.uuidForKey(u"athleteID");
+    swim.teamID = payload.uuidForKey(u"teamID");
+    swim.isRelay = flag(u"isRelay");
+    swim.relayLetter = text(u"relayLetter");
+    swim.relayLegs.clear();
+    for (const WireJSON& leg : payload.arrayForKey(u"relayLegs"))
+        swim.relayLegs.push_back(uuidOf(leg));
+    swim.relayLegNames.clear();
+    for (const WireJSON& name : payload.arrayForKey(u"relayLegNames"))
+        swim.relayLegNames.append(name.ifString() ? *name.ifString() : QString());
+    swim.gender = enumMember(payload, u"gender", Gender::male);
+    swim.stroke = enumMember(payload, u"stroke", Stroke::free);
+    swim.distance = wholeMember(payload, u"distance", 0);
+    swim.lowAge = wholeMember(payload, u"lowAge", 0);
+    swim.highAge = wholeMember(payload, u"highAge", 109);
+    swim.round = enumMember(payload, u"round", Round::final);
+    swim.course = enumMember(payload, u"course", Course::scy);
+    swim.time = number(u"time");
+    swim.status = enumMember(payload, u"status", ResultStatus::ok);
+    swim.dqCode = text(u"dqCode");
+    swim.isExhibition = flag(u"isExhibition");
+    swim.place = wholeMember(payload, u"place", 0);
+    swim.points = number(u"points");
+    swim.heat = wholeMember(payload, u"heat", 0);
+    swim.lane = wholeMember(payload, u"lane", 0);
+    swim.reactionTime = number(u"reactionTime");
+    const WireJSON none;
+    const auto member = [&](const char16_t* key) -> const WireJSON& {
+        const WireJSON* value = payload.valueForKey(key);
+        return value ? *value : none;
+    };
+    swim.reactionTimes = numberList(member(u"reactionTimes"));
+    swim.splits = numberList(member(u"splits"));
+    swim.strokeRates = numberList(member(u"strokeRates"));
+    swim.legType = enumMember(payload, u"legType", LegType::actual);
+    swim.ageAtMeet = wholeMember(payload, u"ageAtMeet", 0);
+    swim.isConverted = flag(u"isConverted");
+    swim.swimDate.reset();
+    if (const auto date = payload.stringForKey(u"swimDate"))
+        swim.swimDate = parseWireDate(*date);
+    swim.judgesDecision = text(u"judgesDecision");
+    swim.divePointsTotal = number(u"divePointsTotal");
+    swim.diveSheet.reset();
+    if (const auto* dives = member(u"diveSheet").ifArray()) {
+        std::vector<DiveScore> sheet;
+        for (const WireJSON& dive : *dives) {
+            if (const auto score = decodePayloadRecord<DiveScore>(dive))
+                sheet.push_back(*score);
+        }
+        swim.diveSheet = std::move(sheet);
+    }
+    swim.isBonus = payload.boolForKey(u"isBonus");
+    swim.placeInHeat.reset();
+    if (const WireJSON* value = payload.valueForKey(u"placeInHeat"))
+        swim.placeInHeat = value->intValue();
+    swim.seedTime = payload.finiteDoubleForKey(u"seedTime");
+    swim.relayLegSplits.reset();
+    if (member(u"relayLegSplits").ifArray())
+        swim.relayLegSplits = numberList(member(u"relayLegSplits"));
+}
+
+QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
+{
+    using namespace swims_sync_mapping;
+    QString entrant;
+    if (swim.athleteID)
+        entrant = uuidText(*swim.athleteID);
+    else
+        entrant = (swim.teamID ? uuidText(*swim.teamID) : QString()) + swim.relayLetter;
+    const qint64 day = swim.swimDate ? swim.swimDate->toSecsSinceEpoch() / 86400 : -1;
+    const qint64 mark = hundredths(swim.stroke == Stroke::diving ? swim.divePointsTotal : swim.time);
+    const QChar bar = QLatin1Char('|');
+    return entrant + bar + rawValue(swim.stroke) + bar + QString::number(swim.distance) + bar
+        + (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false")) + bar + rawValue(swim.course) + bar
+        + rawValue(swim.round) + bar + QString::number(day) + bar + QString::number(mark) + bar
+        + rawValue(swim.status);
+}
+
+QUuid SwimsSyncMapping::derivedSwimID(const SwimSyncItem& item)
+{
+    const QString meet = item.remoteMeetID ? uuidText(*item.remoteMeetID) : item.meetName.toLower();
+    QByteArray hash = QCryptographicHash::hash((swimSignature(item.swim) + QLatin1Char('|') + meet).toUtf8(),
+                                               QCryptographicHash::Sha256)
+                          .left(16);
+    hash[6] = char((quint8(hash[6]) & 0x0F) | 0x50);
+    hash[8] = char((quint8(hash[8]) & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(hash);
+}
+
+std::optional<WireJSON> SwimsSyncMapping::encodeDiveScores(const std::vector<DiveScore>& dives)
+{
+    WireJSON::Array list;
+    for (const DiveScore& dive : dives) {
+        auto value = WireJSON::fromRecord(dive);
+        if (!value)
+            return std::nullopt;
+        list.push_back(std::move(*value));
+    }
+    return WireJSON(std::move(list));
+}
+
+WireKeySchema SwimsSyncMapping::keySchema() const
+{
+    return wireKeySchema(SyncDataset::swimResults);
+}
+
+QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
+{
+    QStringList keys;
+    const auto& results = context.db.results;
+    keys.reserve(results.size());
+    for (const SwimResult& result : results)
+        keys.append(uuidText(context.ids.swims.remoteID(result.id)));
+    return keys;
+}
+
+std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
+{
+    const auto remote = parseUuidText(key);
+    if (!remote)
+        return std::nullopt;
+    const SyncIDMap& ids = context.ids;
+    const QUuid local = ids.swims.localID(*remote);
+    const auto found = context.resultIndex().constFind(local);
+    if (found == context.resultIndex().cend())
+        return std::nullopt;
+    const SwimResult& stored = context.db.results.at(*found);
+    if (ids.swims.remoteID(stored.id) != *remote)
+        return std::nullopt;
+
+    SwimSyncItem item;
+    item.swim = stored;
+    if (item.swim.athleteID)
+        item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
+    if (item.swim.teamID)
+        item.swim.teamID = ids.teams.remoteID(*item.swim.teamID);
+    for (auto& leg : item.swim.relayLegs) {
+        if (leg)
+            leg = ids.athletes.remoteID(*leg);
+    }
+    const Meet* meet = context.meet(stored.meetID);
+    if (!meet || !isSyncedMeet(*meet, ids))
+        return item;
+    item.remoteMeetID = ids.meets.remoteID(meet->id);
+    item.meetName = meet->name;
+    if (stored.eventID) {
+        const auto& slots = context.meetFoldSlots(*meet);
+        if (const auto slot = MeetFold::slotIndex(*stored.eventID, slots))
+            item.remoteEventID = slots[size_t(*slot)].remoteID;
+    }
+    return item;
+}
+
+std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,
+                                                         const std::optional<SwimSyncItem>& existing,
+                                                         SyncContext& context) const
+{
+    const auto remote = parseUuidText(key);
+    if (!remote || !payload.ifObject())
+        return std::nullopt;
+    SwimSyncItem item;
+    item.swim = existing ? existing->swim : emptySwim();
+    item.swim.id = *remote;
+    readSwimFields(payload, item.swim);
+    if (const auto remoteMeet = payload.uuidForKey(u"meetID")) {
+        const Meet* meet = context.meet(context.ids.meets.localID(*remoteMeet));
+        if (meet && isSyncedMeet(*meet, context.ids)) {
+            item.remoteMeetID = remoteMeet;
+            item.remoteEventID = payload.uuidForKey(u"eventID");
+            item.meetName = meet->name;
+        }
+    }
+    return item;
+}
+
+WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, const WireJSON* base, bool,
+                                  SyncContext& context) const
+{
+    const SwimResult& s = item.swim;
+    WireJSON::Object o;
+    // Member names from literals: no allocation per name for every swim of a
+    // diff.
+    const auto put = [&o](QString member, WireJSON value) { o.insert_or_assign(std::move(member), std::move(value)); };
+    put(QStringLiteral("id"), WireJSON(key));
+    put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
+    put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
+    put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
+    WireJSON::Array legs;
+    for (const auto& leg : s.relayLegs)
+        legs.push_back(leg ? WireJSON(uuidText(*leg)) : WireJSON());
+    put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
+    put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
+    put(QStringLiteral("gender"), WireJSON(rawValue(s.gender)));
+    put(QStringLiteral("stroke"), WireJSON(rawValue(s.stroke)));
+    put(QStringLiteral("distance"), WireJSON(s.distance));
+    put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
+    put(QStringLiteral("highAge"), WireJSON(s.highAge));
+    put(QStringLiteral("round"), WireJSON(rawValue(s.round)));
+    put(QStringLiteral("course"), WireJSON(rawValue(s.course)));
+    put(QStringLiteral("time"), WireJSON(s.time));
+    put(QStringLiteral("status"), WireJSON(rawValue(s.status)));
+    put(QStringLiteral("dqCode"), WireJSON(s.dqCode));
+    put(QStringLiteral("isExhibition"), WireJSON(s.isExhibition));
+    put(QStringLiteral("place"), WireJSON(s.place));
+    put(QStringLiteral("points"), WireJSON(s.points));
+    put(QStringLiteral("heat"), WireJSON(s.heat));
+    put(QStringLiteral("lane"), WireJSON(s.lane));
+    put(QStringLiteral("reactionTime"), WireJSON(s.reactionTime));
+    put(QStringLiteral("reactionTimes"), WireJSON::numberArray(s.reactionTimes));
+    put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
+    put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
+    put(QStringLiteral("legType"), WireJSON(rawValue(s.legType)));
+    put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
+    put(QStringLiteral("isConverted"), WireJSON(s.isConverted));
+    put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
+    put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
+    put(QStringLiteral("meetName"), WireJSON(item.meetName));
+    put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
+
+    if (s.athleteID)
+        put(QStringLiteral("athleteID"), WireJSON(uuidText(*s.athleteID)));
+    if (s.teamID)
+        put(QStringLiteral("teamID"), WireJSON(uuidText(*s.teamID)));
+    if (s.swimDate && s.swimDate->isValid())
+        put(QStringLiteral("swimDate"), WireJSON(formatIsoDate(*s.swimDate)));
+    if (s.diveSheet) {
+        if (auto dives = encodeDiveScores(*s.diveSheet))
+            put(QStringLiteral("diveSheet"), std::move(*dives));
+    }
+    if (s.isBonus)
+        put(QStringLiteral("isBonus"), WireJSON(*s.isBonus));
+    if (s.placeInHeat)
+        put(QStringLiteral("placeInHeat"), WireJSON(*s.placeInHeat));
+    if (s.seedTime)
+        put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
+    if (s.relayLegSplits)
+        put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
+    if (item.remoteMeetID)
+        put(QStringLiteral("meetID"), WireJSON(uuidText(*item.remoteMeetID)));
+    if (item.remoteEventID)
+        put(QStringLiteral("eventID"), WireJSON(uuidText(*item.remoteEventID)));
+
+    if (item.remoteMeetID) {
+        const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
+        if (meet && isSyncedMeet(*meet, context.ids)) {
+            const auto remote = parseUuidText(key);
+            const QUuid resultID = remote ? context.ids.swims.localID(*remote) : s.id;
+            if (const auto entry = MeetsSyncMapping::entryID(*meet, uuidText(*item.remoteMeetID), item.remoteEventID, s,
+                                                             resultID, context))
+                put(QStringLiteral("meetEntryID"), WireJSON(uuidText(*entry)));
+        }
+    } else if (base) {
+        // The phone's own meet of a swim kept here in a holder meet.
+        for (const char16_t* member : {u"meetID", u"eventID"}) {
+            const WireJSON* value = base->valueForKey(member);
+            if (value && !value->isNull())
+                o.insert_or_assign(QString::fromUtf16(member), *value);
+        }
+        if (const WireJSON* name = base->valueForKey(u"meetName"))
+            o.insert_or_assign(QStringLiteral("meetName"), *name);
+    }
+    return WireJSON(std::move(o));
+}
+
+bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
+{
+    std::set<QString> incoming;
+    for (const MacSyncChange& change : fresh)
+        incoming.insert(change.key);
+
+    // The never-synced local swims, by derived ID and by signature, built
+    // once for the batch.
+    QHash<QUuid, qsizetype> byID;
+    QHash<QString, std::vector<qsizetype>> bySignature;
+    const auto& results = context.db.results;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const SwimResult& result = results.at(i);
+        const QString idText = uuidText(result.id);
+        if (context.ids.swims.toRemote.contains(idText) || context.known.contains(idText) || incoming.contains(idText))
+            continue;
+        const auto candidate = item(idText, context);
+        if (!candidate)
+            continue;
+        const QUuid derived = derivedSwimID(*candidate);
+        if (!byID.contains(derived))
+            byID.insert(derived, i);
+        bySignature[swimSignature(candidate->swim)].push_back(i);
+    }
+    if (byID.isEmpty())
+        return false;
+
+    std::set<qsizetype> used;
+    bool linked = false;
+    const auto link = [&](const QUuid& remote, qsizetype position) {
+        used.insert(position);
+        ids.swims.link(remote, results.at(position).id);
+        linked = true;
+    };
+    for (const MacSyncChange& change : fresh) {
+        if (!change.isUpsert() || !change.remote.ifObject())
+            continue;
+        const auto remote = parseUuidText(change.key);
+        if (!remote)
+            continue;
+        if (const auto it = byID.constFind(*remote); it != byID.cend() && !used.contains(*it)) {
+            link(*remote, *it);
+            continue;
+        }
+        SwimResult incomingSwim = emptySwim();
+        readSwimFields(change.remote, incomingSwim);
+        const auto same = bySignature.constFind(swimSignature(incomingSwim));
+        if (same == bySignature.cend())
+            continue;
+        for (const qsizetype position : *same) {
+            if (!used.contains(position)) {
+                link(*remote, position);
+                break;
+            }
+        }
+    }
+    return linked;
+}
+
+void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                    const std::set<QString>& known) const
+{
+    using namespace swims_sync_mapping;
+    std::vector<QUuid> resultIDs;
+    resultIDs.reserve(size_t(db.results.size()));
+    for (const SwimResult& result : std::as_const(db.results))
+        resultIDs.push_back(result.id);
+    QHash<QUuid, qsizetype> positions = positionsByUUID(resultIDs);
+    MeetPositions meets(db);
+    // Folds of the meets this batch placed swims in; dropped when the meet's
+    // events or the result-event links change.
+    std::map<QUuid, std::vector<MeetFoldSlot>> folds;
+    QSet<QUuid> removals;
+
+    for (const MacSyncChange& change : changes) {
+        const auto remote = parseUuidText(change.key);
+        if (!remote)
+            continue;
+        if (!change.isUpsert()) {
+            const QUuid local = ids.swims.localID(*remote);
+            const auto at = positions.constFind(local);
+            if (at != positions.cend() && ids.swims.remoteID(std::as_const(db.results).at(*at).id) == *remote)
+                removals.insert(local);
+            ids.swims.unlinkRemote(*remote);
+            continue;
+        }
+
+        const QUuid local = ids.swims.localID(*remote);
+        const auto at = positions.constFind(local);
+        std::optional<SwimResult> existing;
+        if (at != positions.cend())
+            existing = std::as_const(db.results).at(*at);
+        const bool adopted = existing && local != *remote && !known.contains(change.key);
+
+        SwimResult swim = existing ? *existing : emptySwim();
+        swim.id = local;
+        readSwimFields(change.remote, swim);
+        if (swim.athleteID)
+            swim.athleteID = ids.athletes.localID(*swim.athleteID);
+        if (swim.teamID)
+            swim.teamID = ids.teams.localID(*swim.teamID);
+        for (auto& leg : swim.relayLegs) {
+            if (leg)
+                leg = ids.athletes.localID(*leg);
+        }
+
+        // The meet.
+        std::optional<qsizetype> payloadMeet;
+        if (const auto remoteMeet = change.remote.uuidForKey(u"meetID"))
+            payloadMeet = meets.find(ids.meets.localID(*remoteMeet));
+        const std::optional<qsizetype> existingMeet = existing ? meets.find(existing->meetID) : std::nullopt;
+        std::optional<qsizetype> chosen;
+        bool keepLocalEvent = false;
+        if (payloadMeet && isSyncedMeet(std::as_const(db.meets).at(*payloadMeet), ids)) {
+            chosen = payloadMeet;
+        } else if (existingMeet) {
+            // An adopted swim keeps this computer's placement.
+            if (adopted)
+                chosen = existingMeet;
+            else if (isMacHolder(std::as_const(db.meets).at(*existingMeet), ids)) {
+                chosen = existingMeet;
+            }
+        }
+        if (!chosen) {
+            const qsizetype before = db.meets.size();
+            chosen = MeetsSyncMapping::holderMeetIndex(swim.swimDate.value_or(syncNow(clock)), db, ids);
+            if (db.meets.size() > before)
+                meets.byID.insert(std::as_const(db.meets).at(*chosen).id, *chosen);
+        }
+        if (adopted && existingMeet && *chosen == *existingMeet && payloadMeet != existingMeet)
+            keepLocalEvent = true;
+        const Meet& meet = std::as_const(db.meets).at(*chosen);
+        const QUuid meetID = meet.id;
+        swim.meetID = meetID;
+
+        // The event.
+        std::optional<QUuid> eventID;
+        if (keepLocalEvent && existing && hasEvent(meet, existing->eventID))
+            eventID = existing->eventID;
+        const auto phoneEvent = change.remote.uuidForKey(u"eventID");
+        if (!eventID && isSyncedMeet(meet, ids) && phoneEvent) {
+            auto fold = folds.find(meetID);
+            if (fold == folds.end())
+                fold = folds.emplace(meetID, MeetFold::buildSlots(meet, ids)).first;
+            const MeetFoldSlot* slot = nullptr;
+            for (const MeetFoldSlot& s : fold->second) {
+                if (s.remoteID == *phoneEvent) {
+                    slot = &s;
+                    break;
+                }
+            }
+            if (slot && !slot->resultEvents.empty()) {
+                eventID = slot->resultEvents.front().id;
+            } else if (slot && slot->entryEvent) {
+                MeetEvent resultEvent = *slot->entryEvent;
+                resultEvent.id = QUuid::createUuid();
+                resultEvent.kind = EventKind::result;
+                eventID = resultEvent.id;
+                db.meets[*chosen].events.push_back(std::move(resultEvent));
+                ids.resultEvents[uuidText(*phoneEvent)] = uuidText(*eventID);
+                folds.erase(meetID);
+            } else {
+                eventID = MeetsSyncMapping::findOrAddEvent(swim, *chosen, swim.eventNumber, db);
+                if (!ids.resultEventID(*eventID))
+                    ids.resultEvents[uuidText(*phoneEvent)] = uuidText(*eventID);
+                folds.erase(meetID);
+            }
+        }
+        if (!eventID) {
+            if (existing && existing->meetID == meetID && hasEvent(std::as_const(db.meets).at(*chosen), existing->eventID))
+                eventID = existing->eventID;
+            else {
+                eventID = MeetsSyncMapping::findOrAddEvent(swim, *chosen, swim.eventNumber, db);
+                folds.erase(meetID);
+            }
+        }
+        swim.eventID = eventID;
+
+        if (at != positions.cend()) {
+            db.results[*at] = std::move(swim);
+        } else {
+            db.results.append(std::move(swim));
+            positions.insert(local, db.results.size() - 1);
+        }
+    }
+    if (!removals.isEmpty())
+        db.results.removeIf([&removals](const SwimResult& r) { return removals.contains(r.id); });
+}
+
+QString SwimsSyncMapping::title(const WireJSON& payload, SyncContext& context) const
+{
+    SwimResult swim = emptySwim();
+    readSwimFields(payload, swim);
+    const QString event = eventDisplayName(swim.stroke, swim.distance, swim.isRelay);
+    QString mark;
+    if (swim.stroke == Stroke::diving)
+        mark = swim.divePointsTotal > 0 ? fixedNumberText(swim.divePointsTotal, 2) : resultStatusCode(swim.status);
+    else
+        mark = swim.status == ResultStatus::ok ? formatSwimTime(swim.time, false) : resultStatusCode(swim.status);
+    std::optional<QString> swimmer;
+    if (const Athlete* athlete = context.athlete(swim.athleteID)) {
+        swimmer = trimmedSpacesAndTabs(athlete->firstName + QLatin1Char(' ') + athlete->lastName);
+    } else if (swim.isRelay && swim.teamID) {
+        if (const Team* team = context.team(context.ids.teams.localID(*swim.teamID))) {
+            QString name = team->name.isEmpty() ? team->code : team->name;
+            const QString letter = swim.relayLetter.trimmed();
+            if (!letter.isEmpty())
+                name += QLatin1Char(' ') + letter;
+            swimmer = name;
+        }
+    }
+    return titleWithDetail(event, mark, swimmer, payload.stringForKey(u"meetName").value_or(QString()));
+}
+
+} // namespace qvl

@@ -1,0 +1,72 @@
+#pragma once
+
+// Every swim of the database as one phone record. The phone files swims under
+// its own meets and event slots; this computer keeps results in meets with
+// entry and result events, and swims of no meet in holder meets. On the way
+// out a swim names its meet and phone event in the phone's IDs; on the way in
+// it is placed into a synced meet and one of its result events, or kept in
+// (or put into) a holder meet. A phone swim that describes a swim this
+// computer already holds, but under another ID, is linked to it first.
+
+#include "model/dive_score.h"
+#include "model/swim_result.h"
+#include "sync/adapter/mac_sync_mapping.h"
+#include "sync/adapter/sync_clock.h"
+
+namespace qvl {
+
+struct SwimSyncItem {
+    // Athlete, team and leg IDs are the phone's; `id`, `meetID` and
+    // `eventID` stay local.
+    SwimResult swim;
+    std::optional<QUuid> remoteMeetID;
+    std::optional<QUuid> remoteEventID;
+    QString meetName;
+
+    bool operator==(const SwimSyncItem&) const = default;
+};
+
+struct SwimsSyncMapping : MacSyncMappingBase {
+    using Item = SwimSyncItem;
+
+    // "Now" for a swim without a date: the holder meet of today.
+    SyncClock clock = systemSyncClock();
+
+    // A meet whose swims the phone knows under the meet: not a holder meet
+    // (by the map's holders, or by a holder name unless the phone made it).
+    static bool isSyncedMeet(const Meet& meet, const SyncIDMap& ids);
+    // What reading starts from when there is no swim yet.
+    static SwimResult emptySwim();
+    // Reads every member of the payload into the swim (missing or unusable
+    // ones give their defaults); `id`, `meetID`, `eventID` and `diveBoard`
+    // are left as they are.
+    static void readSwimFields(const WireJSON& payload, SwimResult& swim);
+    // A text naming a swim without record IDs: entrant, event, course,
+    // round, day, mark in hundredths and status.
+    static QString swimSignature(const SwimResult& swim);
+    // The phone's ID of a swim made from the same signature and meet.
+    static QUuid derivedSwimID(const SwimSyncItem& item);
+    // The dive sheet in its records' own JSON form; none when a dive cannot
+    // be written.
+    static std::optional<WireJSON> encodeDiveScores(const std::vector<DiveScore>& dives);
+
+    WireKeySchema keySchema() const;
+    // The payload keeps the phone's meet of a swim this computer holds in a
+    // holder meet: that comes from the payload last synced.
+    bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }
+    QStringList localKeys(SyncContext& context) const;
+    std::optional<Item> item(const QString& key, SyncContext& context) const;
+    std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
+                                   SyncContext& context) const;
+    WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const;
+    // Links fresh phone swims to local swims of the same derived ID or
+    // signature that were never synced; true when it linked any.
+    bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const;
+    // "Swimmer — event mark", else "event mark (meet)", else "event mark".
+    QString title(const WireJSON& payload, SyncContext& context) const;
+};
+
+} // namespace qvl

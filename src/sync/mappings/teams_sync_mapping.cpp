@@ -1,0 +1,795 @@
+#include "sync/mappings/teams_sync_mapping.h"
+
+#include "formats/sibling/hrn_interop.h"
+#include "formats/sibling/hrn_records.h"
+#include "model/dates.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+#include "store/database_operations.h"
+#include "sync/wire/item_titles.h"
+#include "sync/wire/wire_constants.h"
+#include "sync/wire/wire_key_schema.h"
+#include "sync/wire/wire_text.h"
+
+#include <cmath>
+
+namespace qvl {
+
+namespace teams_sync_mapping {
+
+QString genderWord(Gender gender)
+{
+    switch (gender) {
+    case Gender::male:
+        return QStringLiteral("male");
+    case Gender::female:
+        return QStringLiteral("female");
+    case Gender::mixed:
+        return QStringLiteral("mixed");
+    }
+    return QStringLiteral("male");
+}
+
+// The first `count` code points, so that a character outside the Basic
+// Multilingual Plane is never cut in half.
+QString firstCodePoints(const QString& text, qsizetype count)
+{
+    const QList<uint> points = text.toUcs4();
+    const QList<uint> kept = points.mid(0, count);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+}
+
+std::optional<HRNTeam> readTeam(const WireJSON& payload)
+{
+    if (!payload.ifObject())
+        return std::nullopt;
+    return HRNTeam::fromJson(payload.toJsonValue());
+}
+
+// The relay event code: stroke letter and distance ("A200", "E200").
+QString relayEventCode(Stroke stroke, qint64 distance)
+{
+    return rawValue(stroke) + QString::number(distance);
+}
+
+Gender relayGender(const QString& key)
+{
+    const QString word = key.toLower();
+    if (word == QStringLiteral("female") || word == QStringLiteral("f") || word == QStringLiteral("w")
+        || word == QStringLiteral("women") || word == QStringLiteral("girls"))
+        return Gender::female;
+    if (word == QStringLiteral("mixed") || word == QStringLiteral("x"))
+        return Gender::mixed;
+    return Gender::male;
+}
+
+QString relayLetter(const QString& key)
+{
+    const QString letter = trimmedSpacesAndTabs(key).toUpper();
+    return letter.isEmpty() ? QStringLiteral("A") : letter;
+}
+
+WireJSON encodeAthlete(const Athlete& a)
+{
+    WireJSON::Object o;
+    const auto put = [&o](const char* member, WireJSON value) {
+        o.insert_or_assign(QString::fromLatin1(member), std::move(value));
+    };
+    put("id", WireJSON(uuidText(a.id)));
+    put("firstName", WireJSON(a.firstName));
+    put("middleName", WireJSON(a.middleName));
+    put("lastName", WireJSON(a.lastName));
+    const bool known = a.birthDate && a.birthDate->isValid();
+    put("dateOfBirth", WireJSON(formatIsoDate(known ? *a.birthDate : placeholderBirthDate())));
+    put("birthDateKnown", WireJSON(known));
+    put("gender", WireJSON(genderWord(a.gender)));
+    put("classYear", WireJSON(a.schoolYear.isEmpty() ? QStringLiteral("FR") : a.schoolYear));
+    put("ussid", WireJSON(a.registrationID));
+    put("bestTimes", WireJSON(WireJSON::Object()));
+    put("federationID", WireJSON(a.federationID.value_or(QString())));
+    put("nameKana", WireJSON(a.nameKana.value_or(QString())));
+    put("isInactive", WireJSON(a.isInactive));
+    if (a.yearOfGraduation)
+        put("yearOfGraduation", WireJSON(*a.yearOfGraduation));
+    else if (a.hsGradYear >= 1)
+        put("yearOfGraduation", WireJSON(a.hsGradYear));
+    if (a.manualAge && *a.manualAge >= 1)
+        put("manualAge", WireJSON(*a.manualAge));
+    else if (!known && a.age >= 1)
+        put("manualAge", WireJSON(a.age));
+    return WireJSON(std::move(o));
+}
+
+WireJSON encodeRelays(const std::vector<RelayBestTime>& relays, const WireJSON* base)
+{
+    // The phone's own names of its events, by event code.
+    std::map<QString, QString> phoneNames;
+    if (base) {
+        if (const WireJSON* earlier = base->valueForKey(u"relayBestTimes"); earlier && earlier->ifObject()) {
+            for (const auto& [name, value] : *earlier->ifObject()) {
+                Q_UNUSED(value);
+                const auto shape = HRNInterop::parseEventName(name);
+                if (!shape || shape->stroke == Stroke::diving)
+                    continue;
+                phoneNames.try_emplace(relayEventCode(shape->stroke, shape->distance), name);
+            }
+        }
+    }
+    // Event name -> gender word -> letter -> fastest time (the first of
+    // equal times).
+    std::map<QString, std::map<QString, std::map<QString, double>>> kept;
+    for (const RelayBestTime& relay : relays) {
+        if (!(relay.time > 0) || !std::isfinite(relay.time) || relay.course != Course::scy)
+            continue;
+        const auto phone = phoneNames.find(relayEventCode(relay.stroke, relay.distance));
+        const QString event = phone != phoneNames.end() ? phone->second
+                                                        : eventDisplayName(relay.stroke, relay.distance, true);
+        auto& letters = kept[event][genderWord(relay.gender)];
+        const QString letter = relayLetter(relay.letter);
+        const auto it = letters.find(letter);
+        if (it == letters.end() || relay.time < it->second)
+            letters[letter] = relay.time;
+    }
+    WireJSON::Object events;
+    for (const auto& [event, genders] : kept) {
+        WireJSON::Object byGender;
+        for (const auto& [gender, letters] : genders) {
+            WireJSON::Object byLetter;
+            for (const auto& [letter, time] : letters)
+                byLetter.emplace(letter, WireJSON(formatSwimTime(time, false)));
+            byGender.emplace(gender, WireJSON(std::move(byLetter)));
+        }
+        events.emplace(event, WireJSON(std::move(byGender)));
+    }
+    return WireJSON(std::move(events));
+}
+
+std::vector<RelayBestTime> decodeRelays(const HRNRelayTimeMap& incoming, const std::vector<RelayBestTime>& existing)
+{
+    std::vector<RelayBestTime> relays;
+    std::vector<bool> used(existing.size(), false);
+    // std::map walks its keys in ascending order.
+    for (const auto& [event, genders] : incoming) {
+        const auto shape = HRNInterop::parseEventName(event);
+        if (!shape || shape->stroke == Stroke::diving)
+            continue;
+        for (const auto& [genderKey, letters] : genders) {
+            const Gender gender = relayGender(genderKey);
+            for (const auto& [letterKey, text] : letters) {
+                const auto seconds = parseSwimTime(text);
+                if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0))
+                    continue;
+                const double time = std::round(*seconds * 100) / 100;
+                if (!std::isfinite(time) || !(time > 0))
+                    continue;
+                const QString letter = relayLetter(letterKey);
+                const auto same = [&](const RelayBestTime& r) {
+                    return r.stroke == shape->stroke && r.distance == shape->distance && r.gender == gender
+                        && r.letter.toUpper() == letter;
+                };
+                if (std::any_of(relays.begin(), relays.end(), same))
+                    continue;
+                RelayBestTime relay;
+                relay.teamID.reset();
+                relay.stroke = shape->stroke;
+                relay.distance = shape->distance;
+                relay.gender = gender;
+                relay.date.reset();
+                relay.meetName.clear();
+                relay.legNames.clear();
+                relay.legIDs.clear();
+                for (size_t i = 0; i < existing.size(); ++i) {
+                    if (!used[i] && same(existing[i])) {
+                        used[i] = true;
+                        relay = existing[i];
+                        break;
+                    }
+                }
+                relay.time = time;
+                relay.letter = letter;
+                relay.course = Course::scy;
+                relays.push_back(std::move(relay));
+            }
+        }
+    }
+    return relays;
+}
+
+void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now)
+{
+    a.firstName = in.firstName.value_or(QString());
+    a.middleName = in.middleName.value_or(QString());
+    a.lastName = in.lastName.value_or(QString());
+    a.gender = parseWireGender(in.gender, a.gender);
+    a.birthDate = in.usableBirthDate(now);
+    const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
+    if (!(classYear == QStringLiteral("FR") && a.schoolYear.isEmpty()))
+        a.schoolYear = classYear;
+    const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
+    if (!registration.isEmpty())
+        a.registrationID = registration;
+    if (in.yearOfGraduation && *in.yearOfGraduation >= 1) {
+        a.yearOfGraduation = in.yearOfGraduation;
+        a.hsGradYear = *in.yearOfGraduation;
+    } else {
+        a.yearOfGraduation.reset();
+    }
+    a.manualAge = in.manualAge && *in.manualAge >= 1 ? in.manualAge : std::nullopt;
+    a.federationID = in.federationID && !in.federationID->isEmpty() ? in.federationID : std::nullopt;
+    a.nameKana = in.nameKana && !in.nameKana->isEmpty() ? in.nameKana : std::nullopt;
+    a.isInactive = in.isInactive.value_or(false);
+}
+
+bool teamHasCoach(const TeamDatabase& db, const QUuid& teamID)
+{
+    return std::any_of(db.coaches.begin(), db.coaches.end(), [&](const Coach& c) { return c.teamID == teamID; });
+}
+
+// The age of an athlete merged from the phone: to the age-up day with a
+// birth date, else the phone's manual age.
+void setAge(Athlete& a, const TeamDatabase& db, const QDateTime& now)
+{
+    if (a.birthDate) {
+        const QDateTime ageUp = db.preferences.autoAgeUpToToday ? now : db.preferences.systemAgeUpDate;
+        a.age = wholeYears(*a.birthDate, ageUp);
+    } else if (a.manualAge && *a.manualAge >= 1) {
+        a.age = *a.manualAge;
+    }
+}
+
+void mergeAthlete(Athlete& target, const Athlete& in, const QUuid& teamID, const TeamDatabase& db, const QDateTime& now)
+{
+    target.firstName = in.firstName;
+    target.middleName = in.middleName;
+    target.lastName = in.lastName;
+    target.gender = in.gender;
+    target.birthDate = in.birthDate;
+    target.schoolYear = in.schoolYear;
+    target.registrationID = in.registrationID;
+    target.yearOfGraduation = in.yearOfGraduation;
+    if (in.yearOfGraduation)
+        target.hsGradYear = *in.yearOfGraduation;
+    target.manualAge = in.manualAge;
+    target.federationID = in.federationID;
+    target.nameKana = in.nameKana;
+    target.isInactive = in.isInactive;
+    target.teamID = teamID;
+    setAge(target, db, now);
+}
+
+// Removes athletes and what refers to them, and forgets their pairs.
+void deleteAthletes(TeamDatabase& db, SyncIDMap& ids, const QSet<QUuid>& doomed)
+{
+    if (doomed.isEmpty())
+        return;
+    removeAthletes(db, doomed);
+    for (const QUuid& id : doomed)
+        ids.athletes.unlinkLocal(id);
+}
+
+} // namespace teams_sync_mapping
+
+QString TeamsSyncMapping::coachName(const QUuid& teamID, const TeamDatabase& db)
+{
+    const Coach* chosen = nullptr;
+    for (const Coach& coach : db.coaches) {
+        if (coach.teamID != teamID)
+            continue;
+        if (coach.isHead) {
+            chosen = &coach;
+            break;
+        }
+        if (!chosen)
+            chosen = &coach;
+    }
+    return chosen ? (chosen->firstName + QLatin1Char(' ') + chosen->lastName).trimmed() : QString();
+}
+
+QString TeamsSyncMapping::teamCodeFromName(const QString& name)
+{
+    QString kept;
+    for (const char32_t point : name.toUpper().toUcs4()) {
+        if (QChar::isLetter(point) || QChar::isDigit(point))
+            kept += QString::fromUcs4(&point, 1);
+    }
+    kept = teams_sync_mapping::firstCodePoints(kept, 5);
+    return kept.isEmpty() ? QStringLiteral("TEAM") : kept;
+}
+
+bool TeamsSyncMapping::hasComputerOnlyDetails(const Athlete& a)
+{
+    const auto filled = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
+    return !a.primary.isEmpty() || !a.secondary.isEmpty() || !a.athleteCell.isEmpty() || !a.athleteEmail.isEmpty()
+        || a.medical != MedicalInfo{} || a.registration != RegistrationInfo{} || a.recruiting != RecruitingInfo{}
+        || !a.goals.empty() || !a.notes.isEmpty()
+        || std::any_of(a.customValues.begin(), a.customValues.end(), [](const QString& v) { return !v.isEmpty(); })
+        || !a.groupCode.isEmpty() || !a.subgroupCode.isEmpty() || !a.wmGroupCode.isEmpty()
+        || !a.wmSubgroupCode.isEmpty() || !a.preferredName.isEmpty() || !a.disabilityCode.isEmpty()
+        || !a.paraClasses.isEmpty() || filled(a.trainingGroup) || a.joinedDate.has_value() || a.team2ID.has_value()
+        || a.team3ID.has_value();
+}
+
+QSet<QUuid> TeamsSyncMapping::athletesWithComputerOnlyRecords(const TeamDatabase& db)
+{
+    QSet<QUuid> ids;
+    const auto add = [&ids](const std::optional<QUuid>& id) {
+        if (id)
+            ids.insert(*id);
+    };
+    for (const JournalEntry& entry : db.journal)
+        add(entry.athleteID);
+    for (const AttendanceRecord& record : db.attendance)
+        ids.insert(record.athleteID);
+    for (const StopwatchSwim& swim : db.pastSwims)
+        add(swim.athleteID);
+    for (const SwimResult& result : db.results) {
+        add(result.athleteID);
+        for (const auto& leg : result.relayLegs)
+            add(leg);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        add(entry.athleteID);
+        for (const auto& leg : entry.relayLegs)
+            add(leg);
+    }
+    for (const AttendanceSessionEntry& session : db.attendanceSessions) {
+        for (const AttendanceMark& mark : session.records)
+            ids.insert(mark.athleteID);
+    }
+    return ids;
+}
+
+WireKeySchema TeamsSyncMapping::keySchema() const
+{
+    return wireKeySchema(SyncDataset::teams);
+}
+
+QStringList TeamsSyncMapping::localKeys(SyncContext& context) const
+{
+    QStringList keys;
+    for (const Team& team : context.db.teams)
+        keys.append(uuidText(context.ids.teams.remoteID(team.id)));
+    return keys;
+}
+
+std::optional<TeamSyncItem> TeamsSyncMapping::item(const QString& key, SyncContext& context) const
+{
+    const auto remote = parseUuidText(key);
+    if (!remote)
+        return std::nullopt;
+    const Team* team = context.team(context.ids.teams.localID(*remote));
+    if (!team)
+        return std::nullopt;
+    TeamSyncItem item;
+    item.team = *team;
+    if (const auto athletes = context.athletesByTeam().constFind(team->id); athletes != context.athletesByTeam().cend()) {
+        for (Athlete athlete : *athletes) {
+            athlete.id = context.ids.athletes.remoteID(athlete.id);
+            item.athletes.push_back(std::move(athlete));
+        }
+    }
+    for (const RelayBestTime& relay : context.db.relayBestTimes) {
+        if (relay.teamID == team->id && relay.course == Course::scy)
+            item.relays.push_back(relay);
+    }
+    item.coachName = coachName(team->id, context.db);
+    return item;
+}
+
+std::optional<TeamSyncItem> TeamsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,
+                                                         const std::optional<TeamSyncItem>& existing,
+                                                         SyncContext&) const
+{
+    return decodeOver(payload, key, existing);
+}
+
+std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload, const QString& key,
+                                                         const std::optional<TeamSyncItem>& existing) const
+{
+    using namespace teams_sync_mapping;
+    const auto record = readTeam(payload);
+    if (!record)
+        return std::nullopt;
+    const QDateTime now = syncNow(clock);
+    TeamSyncItem item;
+    if (existing) {
+        item.team = existing->team;
+    } else if (const auto id = parseUuidText(key)) {
+        item.team.id = *id;
+    }
+    Team& team = item.team;
+    team.name = record->name.value_or(QString());
+    const QString abbreviation = trimmedSpacesAndTabs(record->abbreviation.value_or(QString()));
+    if (!abbreviation.isEmpty())
+        team.code = abbreviation;
+    else if (team.code.isEmpty())
+        team.code = teamCodeFromName(team.name);
+    team.shortName = record->shortName.value_or(QString());
+    if (record->lsc)
+        team.lsc = firstCodePoints(trimmedSpacesAndTabs(*record->lsc).toUpper(), 2);
+    team.practiceNotes = record->practiceNotes && !record->practiceNotes->isEmpty() ? record->practiceNotes : std::nullopt;
+    team.seasonStart = record->seasonStartDate;
+    team.seasonEnd = record->seasonEndDate;
+    item.coachName = existing && !existing->coachName.isEmpty() ? existing->coachName
+                                                                 : record->coachName.value_or(QString()).trimmed();
+
+    std::map<QUuid, const Athlete*> current;
+    if (existing) {
+        for (const Athlete& a : existing->athletes)
+            current.try_emplace(a.id, &a);
+    }
+    QSet<QUuid> seen;
+    for (const HRNAthlete& in : record->athletes.value_or(std::vector<HRNAthlete>())) {
+        if (!in.id || seen.contains(*in.id))
+            continue;
+        seen.insert(*in.id);
+        const auto base = current.find(*in.id);
+        Athlete athlete = base != current.end() ? *base->second : Athlete();
+        athlete.id = *in.id;
+        applyIncomingAthlete(in, athlete, now);
+        item.athletes.push_back(std::move(athlete));
+    }
+    item.relays = decodeRelays(record->relayBestTimes.value_or(HRNRelayTimeMap()),
+                               existing ? existing->relays : std::vector<RelayBestTime>());
+    return item;
+}
+
+WireJSON TeamsSyncMapping::encode(const TeamSyncItem& item, const QString& key, const WireJSON* base, bool,
+                                  SyncContext&) const
+{
+    using namespace teams_sync_mapping;
+    const Team& team = item.team;
+    WireJSON::Object o;
+    const auto put = [&o](const char* member, WireJSON value) {
+        o.insert_or_assign(QString::fromLatin1(member), std::move(value));
+    };
+    put("id", WireJSON(key));
+    put("name", WireJSON(team.name));
+    put("abbreviation", WireJSON(team.code));
+    put("shortName", WireJSON(team.shortName));
+    if (!team.lsc.isEmpty()) {
+        put("lsc", WireJSON(team.lsc));
+    } else {
+        // Keep the phone's LSC rather than wipe it.
+        const WireJSON* earlier = base ? base->valueForKey(u"lsc") : nullptr;
+        put("lsc", earlier ? *earlier : WireJSON(QString()));
+    }
+    put("coachName", WireJSON(item.coachName));
+    put("practiceNotes", WireJSON(team.practiceNotes.value_or(QString())));
+    WireJSON::Array athletes;
+    for (const Athlete& athlete : item.athletes)
+        athletes.push_back(encodeAthlete(athlete));
+    put("athletes", WireJSON(std::move(athletes)));
+    put("practiceLogs", WireJSON(WireJSON::Array()));
+    put("timeStandards", WireJSON(WireJSON::Array()));
+    put("teamRecords", WireJSON(WireJSON::Array()));
+    put("relayBestTimes", encodeRelays(item.relays, base));
+    if (team.seasonStart && team.seasonStart->isValid())
+        put("seasonStartDate", WireJSON(formatIsoDate(*team.seasonStart)));
+    if (team.seasonEnd && team.seasonEnd->isValid())
+        put("seasonEndDate", WireJSON(formatIsoDate(*team.seasonEnd)));
+    return WireJSON(std::move(o));
+}
+
+WireJSON TeamsSyncMapping::comparable(const WireJSON& payload) const
+{
+    const auto* object = payload.ifObject();
+    if (!object || object->empty())
+        return payload;
+    const auto athletes = object->find(QStringLiteral("athletes"));
+    if (athletes == object->end() || !athletes->second.ifArray())
+        return payload;
+    WireJSON form = payload;
+    for (WireJSON& athlete : *form.ifObject()->at(QStringLiteral("athletes")).ifArray()) {
+        auto* members = athlete.ifObject();
+        if (!members)
+            continue;
+        const auto inactive = members->find(QStringLiteral("isInactive"));
+        bool isTrue = false;
+        if (inactive != members->end()) {
+            if (const bool* flag = inactive->second.ifBool())
+                isTrue = *flag;
+            else if (const double* number = inactive->second.ifNumber())
+                isTrue = *number != 0;
+        }
+        if (isTrue)
+            members->insert_or_assign(QStringLiteral("isInactive"), WireJSON(true));
+        else
+            members->erase(QStringLiteral("isInactive"));
+    }
+    return form;
+}
+
+QString TeamsSyncMapping::title(const WireJSON& payload, SyncContext&) const
+{
+    return trimmedText(payload.stringForKey(u"name").value_or(QString()), QStringLiteral("Team"));
+}
+
+void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                    const std::set<QString>& known) const
+{
+    // Athletes named by any team of the batch stay for that team's upsert,
+    // whichever team is applied first.
+    QSet<QUuid> claimed;
+    for (const MacSyncChange& change : changes) {
+        if (!change.isUpsert())
+            continue;
+        for (const WireJSON& athlete : change.remote.arrayForKey(u"athletes")) {
+            if (const auto id = athlete.uuidForKey(u"id"))
+                claimed.insert(*id);
+        }
+    }
+    // What points at athletes does not change in a batch: only athletes that
+    // nothing points to are deleted.
+    const QSet<QUuid> withRecords = athletesWithComputerOnlyRecords(db);
+    for (const MacSyncChange& change : changes) {
+        if (change.isUpsert())
+            applyUpsert(change.key, change.remote, claimed, withRecords, db, ids, known);
+        else
+            applyRemoval(change.key, withRecords, db, ids);
+    }
+}
+
+void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
+                                   const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
+                                   const std::set<QString>& known) const
+{
+    using namespace teams_sync_mapping;
+    const auto remote = parseUuidText(key);
+    if (!remote)
+        return;
+    const bool isKnown = known.contains(key);
+    const QDateTime now = syncNow(clock);
+    const QUuid linked = ids.teams.localID(*remote);
+    qsizetype teamAt = -1;
+    for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
+        if (db.teams.at(i).id == linked)
+            teamAt = i;
+    }
+    if (teamAt < 0) {
+        // An unsynced local team of the same code, else name, takes it.
+        const QString abbreviation = trimmedSpacesAndTabs(payload.stringForKey(u"abbreviation").value_or(QString()));
+        const QString name = payload.stringForKey(u"name").value_or(QString()).trimmed();
+        const auto candidate = [&](const Team& t) {
+            const QString id = uuidText(t.id);
+            return !ids.teams.toRemote.contains(id) && !known.contains(id);
+        };
+        if (!abbreviation.isEmpty()) {
+            for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
+                const Team& t = db.teams.at(i);
+                if (candidate(t) && t.code.compare(abbreviation, Qt::CaseInsensitive) == 0)
+                    teamAt = i;
+            }
+        }
+        if (teamAt < 0 && !name.isEmpty()) {
+            for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
+                const Team& t = db.teams.at(i);
+                if (candidate(t) && t.name.compare(name, Qt::CaseInsensitive) == 0)
+                    teamAt = i;
+            }
+        }
+        if (teamAt >= 0)
+            ids.teams.link(*remote, db.teams.at(teamAt).id);
+    }
+    std::optional<TeamSyncItem> current;
+    if (teamAt >= 0) {
+        SyncContext context(db, ids, known, std::nullopt);
+        current = item(key, context);
+    }
+    const auto decoded = decodeOver(payload, key, current);
+    if (!decoded)
+        return;
+
+    QUuid teamID;
+    if (teamAt < 0) {
+        Team team = decoded->team;
+        const auto& teams = std::as_const(db.teams);
+        const bool taken = std::any_of(teams.begin(), teams.end(), [&](const Team& t) { return t.id == *remote; });
+        if (taken) {
+            team.id = QUuid::createUuid();
+            ids.teams.link(*remote, team.id);
+        } else {
+            team.id = *remote;
+            ids.teams.unlinkRemote(*remote);
+        }
+        teamID = team.id;
+        db.teams.append(std::move(team));
+    } else {
+        Team& team = db.teams[teamAt];
+        team.name = decoded->team.name;
+        team.code = decoded->team.code;
+        team.shortName = decoded->team.shortName;
+        team.lsc = decoded->team.lsc;
+        team.practiceNotes = decoded->team.practiceNotes;
+        team.seasonStart = decoded->team.seasonStart;
+        team.seasonEnd = decoded->team.seasonEnd;
+        teamID = team.id;
+    }
+
+    if (!decoded->coachName.isEmpty() && !teamHasCoach(db, teamID)) {
+        const QStringList words = decoded->coachName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        Coach coach;
+        coach.teamID = teamID;
+        coach.firstName = words.value(0);
+        coach.lastName = words.mid(1).join(QLatin1Char(' '));
+        coach.title.clear();
+        coach.phone.clear();
+        coach.cell.clear();
+        coach.email.clear();
+        coach.isHead = true;
+        coach.exportWithEntries = true;
+        coach.certifications.clear();
+        db.coaches.append(std::move(coach));
+    }
+
+    // Athletes of the record.
+    QSet<QUuid> currentIDs;
+    if (current) {
+        for (const Athlete& a : current->athletes)
+            currentIDs.insert(a.id);
+    }
+    std::vector<QUuid> athleteIDs;
+    athleteIDs.reserve(size_t(db.athletes.size()));
+    for (const Athlete& a : std::as_const(db.athletes))
+        athleteIDs.push_back(a.id);
+    QHash<QUuid, qsizetype> positions = positionsByUUID(athleteIDs);
+    QSet<QUuid> touched;
+    for (const Athlete& in : decoded->athletes) {
+        const QUuid local = ids.athletes.localID(in.id);
+        std::optional<qsizetype> at;
+        if (const auto found = positions.constFind(local); found != positions.cend())
+            at = *found;
+        if (!at && !isKnown) {
+            const auto& athletes = std::as_const(db.athletes);
+            for (qsizetype i = 0; i < athletes.size() && !at; ++i) {
+                const Athlete& a = athletes.at(i);
+                if (a.teamID == teamID && !ids.athletes.toRemote.contains(uuidText(a.id)) && !touched.contains(a.id)
+                    && !currentIDs.contains(a.id) && !claimed.contains(a.id)
+                    && a.firstName.compare(in.firstName, Qt::CaseInsensitive) == 0
+                    && a.lastName.compare(in.lastName, Qt::CaseInsensitive) == 0) {
+                    at = i;
+                    ids.athletes.link(in.id, a.id);
+                }
+            }
+        }
+        if (at) {
+            Athlete merged = std::as_const(db.athletes).at(*at);
+            mergeAthlete(merged, in, teamID, db, now);
+            touched.insert(merged.id);
+            db.athletes[*at] = std::move(merged);
+            continue;
+        }
+        Athlete added = in;
+        if (positions.contains(in.id)) {
+            added.id = QUuid::createUuid();
+            ids.athletes.link(in.id, added.id);
+        } else {
+            ids.athletes.unlinkRemote(in.id);
+        }
+        added.teamID = teamID;
+        setAge(added, db, now);
+        touched.insert(added.id);
+        positions.insert(added.id, db.athletes.size());
+        db.athletes.append(std::move(added));
+    }
+
+    // The team's athletes the record no longer carries.
+    QSet<QUuid> claimedHere;
+    for (const QUuid& id : claimed)
+        claimedHere.insert(ids.athletes.localID(id));
+    QSet<QUuid> doomed;
+    for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+        const Athlete& a = std::as_const(db.athletes).at(i);
+        if (a.teamID != teamID || touched.contains(a.id) || claimedHere.contains(a.id))
+            continue;
+        if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
+            db.athletes[i].teamID.reset();
+        else
+            doomed.insert(a.id);
+    }
+    deleteAthletes(db, ids, doomed);
+
+    // Short-course-yards relay best times.
+    QSet<QUuid> decodedRelays;
+    for (const RelayBestTime& r : decoded->relays)
+        decodedRelays.insert(r.id);
+    db.relayBestTimes.removeIf([&](const RelayBestTime& r) {
+        return r.teamID == teamID && r.course == Course::scy && !decodedRelays.contains(r.id);
+    });
+    for (RelayBestTime relay : decoded->relays) {
+        relay.teamID = teamID;
+        const auto& stored = std::as_const(db.relayBestTimes);
+        const auto same = std::find_if(stored.begin(), stored.end(),
+                                       [&relay](const RelayBestTime& r) { return r.id == relay.id; });
+        if (same != stored.end())
+            db.relayBestTimes[same - stored.begin()] = std::move(relay);
+        else
+            db.relayBestTimes.append(std::move(relay));
+    }
+}
+
+void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db,
+                                    SyncIDMap& ids) const
+{
+    using namespace teams_sync_mapping;
+    const auto remote = parseUuidText(key);
+    if (!remote)
+        return;
+    const QUuid teamID = ids.teams.localID(*remote);
+    const auto& teams = std::as_const(db.teams);
+    const bool exists = std::any_of(teams.begin(), teams.end(), [&](const Team& t) { return t.id == teamID; });
+    if (!exists) {
+        ids.teams.unlinkRemote(*remote);
+        return;
+    }
+    QSet<QUuid> doomed;
+    for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+        const Athlete& stored = std::as_const(db.athletes).at(i);
+        if (stored.teamID != teamID && stored.team2ID != teamID && stored.team3ID != teamID)
+            continue;
+        Athlete a = stored;
+        if (a.team2ID == teamID)
+            a.team2ID.reset();
+        if (a.team3ID == teamID)
+            a.team3ID.reset();
+        if (a.teamID == teamID) {
+            if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
+                a.teamID.reset();
+            else
+                doomed.insert(a.id);
+        }
+        db.athletes[i] = std::move(a);
+    }
+    deleteAthletes(db, ids, doomed);
+    db.coaches.removeIf([&](const Coach& c) { return c.teamID == teamID; });
+    db.relayBestTimes.removeIf([&](const RelayBestTime& r) { return r.teamID == teamID; });
+    db.teams.removeIf([&](const Team& t) { return t.id == teamID; });
+    ids.teams.unlinkRemote(*remote);
+}
+
+std::optional<SyncNotice> TeamsSyncMapping::notice(const TeamDatabase& before, const TeamDatabase& after) const
+{
+    QSet<QUuid> hadTeam;
+    for (const Athlete& a : before.athletes) {
+        if (a.teamID)
+            hadTeam.insert(a.id);
+    }
+    std::vector<const Athlete*> named;
+    std::optional<QSet<QUuid>> withRecords;
+    for (const Athlete& a : after.athletes) {
+        if (a.teamID || !hadTeam.contains(a.id) || !hasComputerOnlyDetails(a))
+            continue;
+        if (!withRecords)
+            withRecords = athletesWithComputerOnlyRecords(after);
+        if (!withRecords->contains(a.id))
+            named.push_back(&a);
+    }
+    if (named.empty())
+        return std::nullopt;
+    QStringList names;
+    for (const Athlete* a : named) {
+        const QString name = (a->firstName + QLatin1Char(' ') + a->lastName).trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    std::stable_sort(names.begin(), names.end());
+    QString list = QStringList(names.mid(0, 5)).join(QStringLiteral(", "));
+    if (names.size() > 5)
+        list += QStringLiteral(", \u2026");
+    const qsizetype n = qsizetype(named.size());
+    const bool one = n == 1;
+    SyncNotice notice;
+    notice.date = syncNow(clock);
+    notice.title = QStringLiteral("Kept ") + (one ? QStringLiteral("1 athlete's") : QString::number(n) + QStringLiteral(" athletes'"))
+        + QStringLiteral(" computer-only details");
+    notice.message = QStringLiteral("Your iPhone or iPad removed ") + (one ? QStringLiteral("an athlete") : QStringLiteral("athletes"))
+        + QStringLiteral(" (") + list + QStringLiteral(") from a team, or removed the team. ")
+        + (one ? QStringLiteral("This athlete has") : QStringLiteral("They have"))
+        + QStringLiteral(" details only this computer keeps (contacts, medical, goals, notes \u2026), so ")
+        + (one ? QStringLiteral("the athlete was") : QStringLiteral("they were"))
+        + QStringLiteral(" kept here without a team instead of being deleted. Nothing about them goes back to the "
+                         "iPhone. Delete them on this computer if they're no longer needed.");
+    return notice;
+}
+
+} // namespace qvl

@@ -1,0 +1,77 @@
+#pragma once
+
+// Teams as the phone app's team records: a team with its coach's name, the
+// athletes whose primary team it is, and its short-course-yards relay best
+// times. The phone decides who belongs to a team; an athlete this computer
+// holds records or details for is never deleted because the phone dropped
+// it: it stays here without a team, and the user is told.
+
+#include "model/athlete.h"
+#include "model/relay_best_time.h"
+#include "model/team.h"
+#include "sync/adapter/mac_sync_mapping.h"
+#include "sync/adapter/sync_clock.h"
+
+#include <QSet>
+
+namespace qvl {
+
+struct TeamSyncItem {
+    Team team;
+    QString coachName;
+    // Each athlete's `id` is its phone ID.
+    std::vector<Athlete> athletes;
+    std::vector<RelayBestTime> relays;
+
+    bool operator==(const TeamSyncItem&) const = default;
+};
+
+struct TeamsSyncMapping : MacSyncMappingBase {
+    using Item = TeamSyncItem;
+
+    // Now: birth dates without the phone's word on them, ages to today and
+    // the notice's date.
+    SyncClock clock = systemSyncClock();
+
+    // The team's head coach, else its first coach, as "First Last"; "" when
+    // it has none.
+    static QString coachName(const QUuid& teamID, const TeamDatabase& db);
+    // The name upper-cased, letters and digits only, five of them; "TEAM"
+    // when nothing is left.
+    static QString teamCodeFromName(const QString& name);
+    // Details that only this computer keeps (contacts, medical, goals, notes,
+    // groups, a second or third team, ...).
+    static bool hasComputerOnlyDetails(const Athlete& athlete);
+    // The athletes that results, entries, journal notes, attendance and
+    // stopwatch swims point to.
+    static QSet<QUuid> athletesWithComputerOnlyRecords(const TeamDatabase& db);
+
+    WireKeySchema keySchema() const;
+    // The payload keeps the phone's LSC and relay event names.
+    bool needsBasePayload(const Item&) const { return true; }
+    QStringList localKeys(SyncContext& context) const;
+    std::optional<Item> item(const QString& key, SyncContext& context) const;
+    std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
+                                   SyncContext& context) const;
+    WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const;
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const;
+    // "isInactive" only when true: absent, false and 0 are the same.
+    WireJSON comparable(const WireJSON& payload) const;
+    // The trimmed name, else "Team".
+    QString title(const WireJSON& payload, SyncContext& context) const;
+    // Athletes that lost their team in the batch and were kept for details
+    // only this computer holds.
+    std::optional<SyncNotice> notice(const TeamDatabase& before, const TeamDatabase& after) const;
+
+    std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing) const;
+
+private:
+    void applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
+                     const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
+                     const std::set<QString>& known) const;
+    void applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids) const;
+};
+
+} // namespace qvl

@@ -1,0 +1,168 @@
+#include "sync/adapter/sync_counts.h"
+
+#include "platform/serial_queue.h"
+#include "sync/state/state_file_reading.h"
+
+#include "support/sync_loopback.h"
+
+#include "common/qstring_printer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace sync_counts_test {
+
+using namespace qvl::test;
+
+const QUuid DB = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000DB"));
+
+struct Folder {
+    QTemporaryDir dir;
+    SerialQueue queue{QStringLiteral("test.sync.counts")};
+    SyncStateFiles files{queue, dir.path()};
+
+    void storeMap(const SyncIDMap& ids)
+    {
+        const QString adapters = files.folder(DB) + QStringLiteral("/adapters");
+        QDir().mkpath(adapters);
+        writeSyncStateFile(adapters + QStringLiteral("/id-map.json"), ids.toJSON());
+    }
+};
+
+Meet meetNamed(const QString& name)
+{
+    Meet meet;
+    meet.name = name;
+    meet.sessions = {Session()};
+    return meet;
+}
+
+TEST(SyncCountsTest, SummaryLines)
+{
+    struct Case {
+        const char* title;
+        std::function<void(TeamDatabase&, SyncIDMap&)> make;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TeamDatabase&, SyncIDMap&) {}, {}},
+        {"one coach", [](TeamDatabase& db, SyncIDMap&) { db.coaches = {Coach()}; }, {"1 coach"}},
+        {"two coaches", [](TeamDatabase& db, SyncIDMap&) { db.coaches = {Coach(), Coach()}; }, {"2 coaches"}},
+        {"a facility setup alone", [](TeamDatabase& db, SyncIDMap&) { db.facilitySetup = FacilitySetup(); },
+         {"Practice facility setup (lanes and groups)"}},
+        {"an athlete without a team with a cell of spaces",
+         [](TeamDatabase& db, SyncIDMap&) {
+             Athlete a;
+             a.primary.cell = QStringLiteral(" ");
+             Athlete b;
+             b.teamID = QUuid::createUuid();
+             b.secondary.mailTo = QStringLiteral("Mom");
+             b.medical.notes = QStringLiteral("x");
+             db.athletes.append(a);
+             db.athletes.append(b);
+         },
+         {"1 athlete not on a team", "2 athletes' contact details", "1 athlete's medical details"}},
+        {"relays in metres only",
+         [](TeamDatabase& db, SyncIDMap&) {
+             RelayBestTime y, s, l;
+             s.course = Course::scm;
+             l.course = Course::lcm;
+             db.relayBestTimes = {y, s, l};
+         },
+         {"2 relay best times in meters"}},
+        {"holders by the stored map and by name; synced meets with details",
+         [](TeamDatabase& db, SyncIDMap& ids) {
+             const Meet container = meetNamed(QStringLiteral("Winter"));
+             const Meet named = meetNamed(QStringLiteral("Imported Best Times"));
+             const Meet phone = meetNamed(QStringLiteral("Best Times (Harnel)"));
+             Meet plain = meetNamed(QStringLiteral("Dual"));
+             plain.sessions.clear();
+             Meet fees = plain;
+             fees.id = QUuid::createUuid();
+             fees.fees.relayMode = FeeMode::custom;
+             Meet cuts = plain;
+             cuts.id = QUuid::createUuid();
+             MeetEvent event;
+             event.qualifying.slowerL = 30;
+             cuts.events = {event};
+             for (const Meet& m : {container, named, phone, plain, fees, cuts})
+                 db.meets.append(m);
+             ids.containerMeets.insert(uuidText(container.id));
+             ids.cloudMeets.insert(uuidText(phone.id));
+         },
+         {"3 meets' sessions, fees and qualifying times", "2 holder meets for swims outside a meet"}},
+        {"entries without events, sets with slower times, import log",
+         [](TeamDatabase& db, SyncIDMap&) {
+             MeetEntry relayOnly;
+             relayOnly.isRelay = true;
+             relayOnly.eventID.reset();
+             db.entries.append(relayOnly);
+             TimeStandardSet set;
+             StandardRow row;
+             row.slower = {{}, {0, 31.5}, {}};
+             set.rows = {row};
+             db.standards = {set, TimeStandardSet()};
+             db.importLog = {ImportLogEntry()};
+         },
+         {"1 relay-only swimmer declaration", "1 standard set with \"slower than\" times", "1 import log entry"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Folder folder;
+        TeamDatabase db;
+        db.databaseID = DB;
+        SyncIDMap ids;
+        c.make(db, ids);
+        folder.storeMap(ids);
+        const SyncTestStore store(db);
+        EXPECT_EQ(computerOnlyDataSummary(store, folder.files), c.lines);
+    }
+}
+
+TEST(SyncCountsTest, CountsOfEachDatasetAndTheStoredMap)
+{
+    Folder folder;
+    TeamDatabase db;
+    db.databaseID = DB;
+    Team team;
+    db.teams = {team};
+    Meet holder = meetNamed(QStringLiteral("Imported Best Times"));
+    db.meets.append(holder);
+    db.meets.append(meetNamed(QStringLiteral("Dual")));
+    SwimResult a, b;
+    db.results.append(a);
+    db.results.append(b);
+    const auto& codes = AttendanceCode::factoryDefaults();
+    db.attendanceCodes = QList<AttendanceCode>(codes.begin(), codes.end());
+    ASSERT_GE(db.attendanceCodes.size(), 2);
+    // Two results linked to one phone ID count once.
+    SyncIDMap ids;
+    const QUuid phone = QUuid::createUuid();
+    ids.swims.toRemote[uuidText(a.id)] = uuidText(phone);
+    ids.swims.toRemote[uuidText(b.id)] = uuidText(phone);
+    folder.storeMap(ids);
+    const SyncTestStore store(db);
+    auto counts = syncItemCounts(store, folder.files);
+    EXPECT_EQ(counts.size(), 10u);
+    EXPECT_EQ(counts[SyncDataset::teams], 1);
+    EXPECT_EQ(counts[SyncDataset::meets], 1);
+    EXPECT_EQ(counts[SyncDataset::swimResults], 1);
+    EXPECT_EQ(counts[SyncDataset::attendanceCodes], 1);
+    EXPECT_EQ(counts[SyncDataset::facilities], 0);
+
+    // Without a database ID (or with an unreadable map) every ID is local.
+    TeamDatabase unbound = db;
+    unbound.databaseID.reset();
+    unbound.attendanceCodes.clear();
+    counts = syncItemCounts(SyncTestStore(unbound), folder.files);
+    EXPECT_EQ(counts[SyncDataset::swimResults], 2);
+    EXPECT_EQ(counts[SyncDataset::attendanceCodes], 0);
+    writeSyncStateFile(folder.files.folder(DB) + QStringLiteral("/adapters/id-map.json"), "not json");
+    EXPECT_EQ(loadStoredIDMap(store, folder.files), SyncIDMap());
+}
+
+} // namespace sync_counts_test
+} // namespace qvl

@@ -1,0 +1,410 @@
+#include "sync/mappings/swims_sync_mapping.h"
+
+#include "sync/mappings/meets_sync_mapping.h"
+
+#include "common/qstring_printer.h"
+#include "common/test_support.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace swims_sync_mapping_test {
+
+QUuid id(const char* tail)
+{
+    return QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000") + QString::fromLatin1(tail));
+}
+
+const QDateTime today = QDateTime(QDate(2025, 3, 14), QTime(15, 0), Qt::LocalTime);
+
+SwimsSyncMapping mapping()
+{
+    SwimsSyncMapping m;
+    m.clock = fixedSyncClock(today);
+    return m;
+}
+
+WireJSON json(const QByteArray& text)
+{
+    return WireJSON::read(text);
+}
+
+MeetEvent event(EventKind kind, qint64 number, Stroke stroke, qint64 distance, Gender gender)
+{
+    MeetEvent e;
+    e.kind = kind;
+    e.number = number;
+    e.stroke = stroke;
+    e.distance = distance;
+    e.gender = gender;
+    e.highAge = 109;
+    return e;
+}
+
+SwimResult swim(const QUuid& swimID, const QUuid& meetID, std::optional<QUuid> eventID, double time)
+{
+    SwimResult s;
+    s.id = swimID;
+    s.meetID = meetID;
+    s.eventID = eventID;
+    s.athleteID = id("A1");
+    s.stroke = Stroke::free;
+    s.distance = 100;
+    s.highAge = 109;
+    s.gender = Gender::female;
+    s.time = time;
+    s.swimDate = QDateTime(QDate(2024, 3, 5), QTime(14, 0), Qt::UTC);
+    return s;
+}
+
+QString golden(const QString& name)
+{
+    QFile f(test::fixturePath(QStringLiteral("sync/swims/") + name + QStringLiteral(".json")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed()) : QString();
+}
+
+// A synced meet with an entry-only event and a result event, and a holder
+// meet of imported best times that the phone did not make.
+struct Club {
+    TeamDatabase db;
+    SyncIDMap ids;
+    QUuid meetID = id("11");
+    QUuid holderID = id("12");
+    MeetEvent entry100 = event(EventKind::entry, 1, Stroke::free, 100, Gender::female);
+    MeetEvent result50 = event(EventKind::result, 2, Stroke::back, 50, Gender::female);
+
+    Club()
+    {
+        entry100.id = id("E1");
+        result50.id = id("E2");
+        Meet meet;
+        meet.id = meetID;
+        meet.name = QStringLiteral("Winter Champs");
+        meet.events = {entry100, result50};
+        Meet holder;
+        holder.id = holderID;
+        holder.name = QStringLiteral("Imported Best Times");
+        db.meets.append(meet);
+        db.meets.append(holder);
+        Team team;
+        team.id = id("C1");
+        team.name = QStringLiteral("Sharks");
+        db.teams = {team};
+        Athlete athlete;
+        athlete.id = id("A1");
+        athlete.firstName = QStringLiteral("Ann");
+        athlete.lastName = QStringLiteral("Lee");
+        db.athletes.append(athlete);
+        ids.meets.link(id("B1"), meetID);
+    }
+    std::vector<MeetFoldSlot> slots() const { return MeetFold::buildSlots(std::as_const(db.meets).at(0), ids); }
+    const Meet& meet(qsizetype i) const { return std::as_const(db.meets).at(i); }
+};
+
+WireJSON payloadOf(const Club& club, const QString& key, const WireJSON* base = nullptr)
+{
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    const auto item = mapping().item(key, context);
+    return item ? mapping().encode(*item, key, base, false, context) : WireJSON();
+}
+
+TEST(SwimsSyncMappingTest, DerivedIdentifiersMatchThePhones)
+{
+    SwimSyncItem item;
+    item.swim = swim(id("01"), id("11"), std::nullopt, 55.23);
+    item.swim.swimDate = QDateTime::fromSecsSinceEpoch(19800LL * 86400 + 3600, Qt::UTC);
+    item.remoteMeetID = id("B1");
+    EXPECT_EQ(SwimsSyncMapping::swimSignature(item.swim), uuidText(id("A1")) + QStringLiteral("|A|100|false|Y|F|19800|5523|"));
+    EXPECT_EQ(uuidText(SwimsSyncMapping::derivedSwimID(item)), QStringLiteral("024EB4D3-6738-5461-A256-B9EA3AF8789F"));
+    EXPECT_EQ(uuidText(stableSyncUUID({"result-entry", uuidText(id("B1")), uuidText(id("E1")), "A|" + uuidText(id("A1"))})),
+              QStringLiteral("3AAD8A02-3CBE-54FE-A15E-2E14E7615C22"));
+
+    // Without a remote meet the meet name counts, lower-cased with the full
+    // mapping ("İ" lower-cases to two characters).
+    SwimSyncItem named = item;
+    named.remoteMeetID.reset();
+    named.meetName = QStringLiteral("\u0130STANBUL Open");
+    SwimSyncItem lower = named;
+    lower.meetName = QStringLiteral("i\u0307stanbul open");
+    EXPECT_EQ(SwimsSyncMapping::derivedSwimID(named), SwimsSyncMapping::derivedSwimID(lower));
+
+    struct Case {
+        const char* title;
+        std::function<void(SwimResult&)> change;
+        QString signature;
+    };
+    const QString a1 = uuidText(id("A1"));
+    const std::vector<Case> cases = {
+        {"55.234 rounds to the same hundredth", [](SwimResult& s) { s.time = 55.234; }, a1 + "|A|100|false|Y|F|19800|5523|"},
+        {"55.235 rounds half away from zero", [](SwimResult& s) { s.time = 55.235; }, a1 + "|A|100|false|Y|F|19800|5524|"},
+        {"a day before 1970 is truncated toward zero",
+         [](SwimResult& s) { s.swimDate = QDateTime::fromSecsSinceEpoch(-86400 - 3600, Qt::UTC); },
+         a1 + "|A|100|false|Y|F|-1|5523|"},
+        {"no date is day -1, a relay is its team and letter", [](SwimResult& s) {
+             s.swimDate.reset();
+             s.athleteID.reset();
+             s.teamID = id("C1");
+             s.relayLetter = QStringLiteral("B");
+             s.isRelay = true;
+             s.status = ResultStatus::dq;
+         }, uuidText(id("C1")) + "B|A|100|true|Y|F|-1|5523|DQ"},
+        {"diving counts its points", [](SwimResult& s) {
+             s.stroke = Stroke::diving;
+             s.divePointsTotal = 312.455;
+         }, a1 + "|F|100|false|Y|F|19800|31246|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SwimResult s = item.swim;
+        s.time = 55.231;
+        c.change(s);
+        EXPECT_EQ(SwimsSyncMapping::swimSignature(s), c.signature);
+    }
+}
+
+TEST(SwimsSyncMappingTest, PayloadsOfSwimsInSyncedAndHolderMeets)
+{
+    Club club;
+    club.db.results.append(swim(id("01"), club.holderID, std::nullopt, 55.23));
+    SwimResult relay = swim(id("02"), club.meetID, club.result50.id, 118.42);
+    relay.athleteID.reset();
+    relay.teamID = id("C1");
+    relay.isRelay = true;
+    relay.relayLetter = QStringLiteral("A");
+    relay.relayLegs = {std::nullopt, id("A1")};
+    relay.relayLegNames = {QStringLiteral("Guest"), QString()};
+    relay.stroke = Stroke::back;
+    relay.distance = 200;
+    club.db.results.append(relay);
+    club.ids.athletes.link(id("A9"), id("A1"));
+    club.ids.teams.link(id("C9"), id("C1"));
+    club.ids.swims.link(id("F2"), id("02"));
+    const SwimsSyncMapping m = mapping();
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    EXPECT_EQ(m.localKeys(context), (QStringList{uuidText(id("01")), uuidText(id("F2"))}));
+    EXPECT_FALSE(m.item(uuidText(id("02")), context)) << "a linked swim answers only to its phone ID";
+
+    // The holder meet's swim: no meet keys, the meet name of the last
+    // payload, and it needs that payload.
+    const auto holderSwim = m.item(uuidText(id("01")), context);
+    ASSERT_TRUE(holderSwim);
+    EXPECT_TRUE(m.needsBasePayload(*holderSwim));
+    const WireJSON base = json(R"({"meetID":"00000000-0000-0000-0000-0000000000B7","eventID":null,"meetName":"Spring Open"})");
+    EXPECT_EQ(QString::fromUtf8(payloadOf(club, uuidText(id("01")), &base).write()), golden(QStringLiteral("holder_meet/swim")));
+    const WireJSON nullName = json(R"({"meetName":null})");
+    EXPECT_TRUE(payloadOf(club, uuidText(id("01")), &nullName).valueForKey(u"meetName")->isNull());
+    EXPECT_EQ(payloadOf(club, uuidText(id("01"))).stringForKey(u"meetName"), QString());
+
+    // The relay in the synced meet: its phone meet and event, remote team
+    // and legs, and the phone entry derived for a swim without an entry.
+    const auto relayItem = m.item(uuidText(id("F2")), context);
+    ASSERT_TRUE(relayItem);
+    EXPECT_FALSE(m.needsBasePayload(*relayItem));
+    EXPECT_EQ(QString::fromUtf8(payloadOf(club, uuidText(id("F2"))).write()), golden(QStringLiteral("synced_meet/relay")));
+
+    // Read back into the item: the same swim.
+    const auto back = m.decodeItem(payloadOf(club, uuidText(id("F2"))), uuidText(id("F2")), relayItem, context);
+    ASSERT_TRUE(back);
+    SwimSyncItem expected = *relayItem;
+    expected.swim.id = id("F2");
+    EXPECT_EQ(*back, expected);
+
+    // The same meet name with the meet's ID among the phone's meets is a
+    // synced meet.
+    club.ids.cloudMeets.insert(uuidText(club.holderID));
+    SyncContext cloud(club.db, club.ids, {}, std::nullopt);
+    EXPECT_EQ(m.item(uuidText(id("01")), cloud)->meetName, QStringLiteral("Imported Best Times"));
+}
+
+TEST(SwimsSyncMappingTest, ReadingGivesEachMemberItsDefault)
+{
+    struct Case {
+        const char* title;
+        QByteArray payload;
+        std::function<void(const SwimResult&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"missing numbers", R"({"time":55.1})",
+         [](const SwimResult& s) {
+             EXPECT_EQ(s.highAge, 109);
+             EXPECT_EQ(s.distance, 0);
+             EXPECT_EQ(s.round, Round::final);
+             EXPECT_FALSE(s.swimDate);
+             EXPECT_FALSE(s.relayLegSplits);
+         }},
+        {"isBonus 0, 2 and text", R"({"isBonus":0})", [](const SwimResult& s) { EXPECT_EQ(s.isBonus, false); }},
+        {"isBonus 2", R"({"isBonus":2})", [](const SwimResult& s) { EXPECT_EQ(s.isBonus, true); }},
+        {"isBonus text", R"({"isBonus":"yes"})", [](const SwimResult& s) { EXPECT_FALSE(s.isBonus); }},
+        {"number lists keep numbers and number texts", R"({"splits":[29.5," 30.1 ","fast",null,"nan","1e999"],"relayLegSplits":"x"})",
+         [](const SwimResult& s) {
+             EXPECT_EQ(s.splits, (std::vector<double>{29.5, 30.1}));
+             EXPECT_FALSE(s.relayLegSplits);
+         }},
+        {"non-finite numbers give the default", R"({"time":"nan","points":"inf","seedTime":"1e999","reactionTime":"-inf"})",
+         [](const SwimResult& s) {
+             EXPECT_EQ(s.time, 0);
+             EXPECT_EQ(s.points, 0);
+             EXPECT_FALSE(s.seedTime);
+             EXPECT_EQ(s.reactionTime, 0);
+         }},
+        {"unknown raw values and legs that are no IDs",
+         R"({"stroke":"Z","gender":"W","status":"OK","relayLegs":[null,"nope","00000000-0000-0000-0000-0000000000A1"],"relayLegNames":["Al",3]})",
+         [](const SwimResult& s) {
+             EXPECT_EQ(s.stroke, Stroke::free);
+             EXPECT_EQ(s.gender, Gender::male);
+             EXPECT_EQ(s.status, ResultStatus::ok);
+             EXPECT_EQ(s.relayLegs, (RelayLegs{std::nullopt, std::nullopt, id("A1")}));
+             EXPECT_EQ(s.relayLegNames, (QStringList{"Al", ""}));
+         }},
+        {"dive sheet elements that do not read are dropped",
+         R"({"diveSheet":[{"id":"00000000-0000-0000-0000-0000000000D1","code":"101A","dd":1.4,"awards":[6,6.5],"isVoluntary":true,"isFailed":false},{"code":7}],"placeInHeat":"3","swimDate":"2024-03-05T14:00:00Z"})",
+         [](const SwimResult& s) {
+             ASSERT_TRUE(s.diveSheet);
+             ASSERT_EQ(s.diveSheet->size(), 1u);
+             EXPECT_EQ(s.diveSheet->front().code, QStringLiteral("101A"));
+             EXPECT_EQ(s.placeInHeat, 3);
+             EXPECT_EQ(s.swimDate, QDateTime(QDate(2024, 3, 5), QTime(14, 0), Qt::UTC));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SwimResult s = swim(id("01"), id("11"), std::nullopt, 40);
+        s.diveBoard = 3;
+        SwimsSyncMapping::readSwimFields(json(c.payload), s);
+        EXPECT_EQ(s.diveBoard, 3) << "a computer-only detail";
+        c.check(s);
+    }
+
+    // Titles.
+    Club club;
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    const SwimsSyncMapping m = mapping();
+    EXPECT_EQ(m.title(json(R"({"stroke":"F","divePointsTotal":0,"status":"DQ","meetName":"Open"})"), context),
+              QStringLiteral("Diving DQ (Open)"));
+    EXPECT_EQ(m.title(json(R"({"stroke":"F","divePointsTotal":312.45})"), context), QStringLiteral("Diving 312.45"));
+    EXPECT_EQ(m.title(json(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","distance":100,"time":65.4})"), context),
+              QStringLiteral("Ann Lee \u2014 100 Freestyle 1:05.40"));
+    EXPECT_EQ(m.title(json(R"({"isRelay":true,"teamID":"00000000-0000-0000-0000-0000000000C1","relayLetter":" B ","distance":200,"time":100})"),
+                      context),
+              QStringLiteral("Sharks B \u2014 200 Freestyle Relay 1:40.00"));
+    EXPECT_FALSE(m.decodeItem(json("[]"), uuidText(id("01")), std::nullopt, context));
+    EXPECT_FALSE(m.decodeItem(json("{}"), QStringLiteral("x"), std::nullopt, context));
+}
+
+QByteArray phoneSwim(const char* extra)
+{
+    return QByteArray(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","stroke":"A","distance":100,"gender":"F","time":55.23,"swimDate":"2024-03-05T14:00:00Z")")
+        + extra + "}";
+}
+
+TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
+{
+    Club club;
+    const QString k1 = uuidText(id("F1"));
+    const QString k2 = uuidText(id("F2"));
+    const auto slots = club.slots();
+    ASSERT_EQ(slots.size(), 2u);
+    const QString entrySlot = uuidText(slots[0].remoteID);
+
+    // Unknown meet, no existing swim: the holder meet of the swim's day; a
+    // second swim of that day goes to the same holder; an undated one to
+    // today's.
+    const QByteArray unknownMeet = phoneSwim(R"(,"meetID":"00000000-0000-0000-0000-0000000000B9")");
+    mapping().applyChanges({MacSyncChange::upsert(k1, json(unknownMeet)), MacSyncChange::upsert(k2, json(unknownMeet)),
+                            MacSyncChange::upsert(uuidText(id("F3")), json(R"({"time":30})"))},
+                           club.db, club.ids, {});
+    ASSERT_EQ(club.db.meets.size(), 4);
+    EXPECT_EQ(club.db.results.at(0).meetID, club.meet(2).id);
+    EXPECT_EQ(club.db.results.at(1).meetID, club.meet(2).id);
+    EXPECT_EQ(club.meet(2).startDate.date(), QDate(2024, 3, 5));
+    EXPECT_EQ(club.db.results.at(2).meetID, club.meet(3).id);
+    EXPECT_EQ(club.meet(3).startDate.date(), today.date());
+    EXPECT_EQ(club.db.results.at(0).eventID, club.db.results.at(1).eventID) << "one event of the holder";
+
+    // A slot with only the entry event makes one result event, which the
+    // next swim of the slot finds through the result-event links.
+    const QByteArray inSlot = phoneSwim((R"(,"meetID":"00000000-0000-0000-0000-0000000000B1","eventID":")" + entrySlot + "\"").toUtf8());
+    mapping().applyChanges({MacSyncChange::upsert(uuidText(id("F4")), json(inSlot)),
+                            MacSyncChange::upsert(uuidText(id("F5")), json(inSlot))},
+                           club.db, club.ids, {});
+    const Meet synced = club.meet(0);
+    ASSERT_EQ(synced.events.size(), 3u);
+    const MeetEvent made = synced.events[2];
+    EXPECT_EQ(made.kind, EventKind::result);
+    EXPECT_EQ(made.number, club.entry100.number);
+    EXPECT_EQ(club.ids.resultEvents.at(entrySlot), uuidText(made.id));
+    EXPECT_EQ(club.db.results.at(3).eventID, made.id);
+    EXPECT_EQ(club.db.results.at(4).eventID, made.id);
+    EXPECT_EQ(club.db.results.at(4).meetID, club.meetID);
+
+    // A known swim of the synced meet whose payload drops "meetID" moves to
+    // the holder meet of its day.
+    mapping().applyChanges({MacSyncChange::upsert(uuidText(id("F4")), json(phoneSwim("")))}, club.db, club.ids,
+                           {uuidText(id("F4"))});
+    EXPECT_EQ(club.db.results.at(3).meetID, club.meet(2).id);
+
+    // Removals come after every upsert: a key upserted and removed in one
+    // batch leaves nothing; the same new key twice is one swim.
+    const qsizetype before = club.db.results.size();
+    mapping().applyChanges({MacSyncChange::upsert(uuidText(id("F6")), json(unknownMeet)),
+                            MacSyncChange::upsert(uuidText(id("F7")), json(unknownMeet)),
+                            MacSyncChange::remove(uuidText(id("F6"))),
+                            MacSyncChange::upsert(uuidText(id("F7")), json(phoneSwim(R"(,"time":54.0)")))},
+                           club.db, club.ids, {});
+    ASSERT_EQ(club.db.results.size(), before + 1);
+    EXPECT_EQ(club.db.results.at(before).id, id("F7"));
+    EXPECT_EQ(club.db.results.at(before).time, 54.0);
+    mapping().applyChanges({MacSyncChange::remove(uuidText(id("F7"))), MacSyncChange::remove(QStringLiteral("nope"))},
+                           club.db, club.ids, {});
+    EXPECT_EQ(club.db.results.size(), before);
+}
+
+TEST(SwimsSyncMappingTest, FreshSwimsAdoptLocalTwinsOneToOne)
+{
+    Club club;
+    // Two local swims of one signature in the synced meet, one already
+    // known under its own ID and one named by the batch.
+    for (const char* tail : {"01", "02", "03", "04"})
+        club.db.results.append(swim(id(tail), club.meetID, club.result50.id, 55.231));
+    const std::set<QString> known = {uuidText(id("03"))};
+    const QByteArray twin = phoneSwim(R"(,"time":55.234)");
+    const std::vector<MacSyncChange> batch = {
+        MacSyncChange::upsert(uuidText(id("F1")), json(twin)), MacSyncChange::upsert(uuidText(id("F2")), json(twin)),
+        MacSyncChange::upsert(uuidText(id("F3")), json(twin)), MacSyncChange::remove(uuidText(id("04"))),
+        MacSyncChange::upsert(uuidText(id("F8")), json("[1]"))};
+    SyncContext context(club.db, club.ids, known, std::nullopt);
+    EXPECT_TRUE(mapping().prepareIDs(batch, context, club.ids));
+    EXPECT_EQ(club.ids.swims.localID(id("F1")), id("01"));
+    EXPECT_EQ(club.ids.swims.localID(id("F2")), id("02"));
+    EXPECT_EQ(club.ids.swims.localID(id("F3")), id("F3")) << "the third stays unlinked";
+    EXPECT_EQ(club.ids.swims.toLocal.size(), 2u);
+
+    // Applied: the adopted swims keep their meet and event although the
+    // phone files them nowhere; the third is new, and so is the swim of the
+    // payload that is no object (read with every default).
+    mapping().applyChanges(batch, club.db, club.ids, known);
+    ASSERT_EQ(club.db.results.size(), 5);
+    EXPECT_EQ(club.db.results.at(4).id, id("F8"));
+    EXPECT_EQ(club.db.results.at(0).id, id("01"));
+    EXPECT_EQ(club.db.results.at(0).meetID, club.meetID);
+    EXPECT_EQ(club.db.results.at(0).eventID, club.result50.id);
+    EXPECT_EQ(club.db.results.at(0).time, 55.234);
+    EXPECT_EQ(club.db.results.at(3).id, id("F3"));
+    EXPECT_NE(club.db.results.at(3).meetID, club.meetID);
+
+    // A swim whose derived ID is the incoming key is taken first.
+    Club other;
+    other.db.results.append(swim(id("01"), other.meetID, other.result50.id, 60));
+    other.db.results.append(swim(id("02"), other.meetID, other.result50.id, 55.23));
+    SyncContext otherContext(other.db, other.ids, {}, std::nullopt);
+    const auto item = mapping().item(uuidText(id("02")), otherContext);
+    const QUuid derived = SwimsSyncMapping::derivedSwimID(*item);
+    EXPECT_TRUE(mapping().prepareIDs({MacSyncChange::upsert(uuidText(derived), json(R"({"time":1})"))}, otherContext,
+                                     other.ids));
+    EXPECT_EQ(other.ids.swims.localID(derived), id("02"));
+}
+
+} // namespace swims_sync_mapping_test
+} // namespace qvl

@@ -1,0 +1,388 @@
+#include "sync/mappings/teams_sync_mapping.h"
+
+#include "common/qstring_printer.h"
+#include "common/test_support.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qvl {
+namespace teams_sync_mapping_test {
+
+QUuid id(const char* tail)
+{
+    return QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000") + QString::fromLatin1(tail));
+}
+
+const QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(15, 0), Qt::UTC);
+
+TeamsSyncMapping mapping()
+{
+    TeamsSyncMapping m;
+    m.clock = fixedSyncClock(now);
+    return m;
+}
+
+WireJSON json(const QByteArray& text)
+{
+    return WireJSON::read(text);
+}
+
+Athlete athlete(const char* tail, const char* first, const char* last, std::optional<QUuid> team)
+{
+    Athlete a;
+    a.id = id(tail);
+    a.firstName = QString::fromUtf8(first);
+    a.lastName = QString::fromUtf8(last);
+    a.teamID = team;
+    a.birthDate = QDateTime(QDate(2010, 5, 1), QTime(12, 0), Qt::UTC);
+    a.schoolYear = QStringLiteral("SO");
+    return a;
+}
+
+RelayBestTime relay(const char* tail, Stroke stroke, qint64 distance, Course course, double time, const char* letter = "A")
+{
+    RelayBestTime r;
+    r.id = id(tail);
+    r.teamID = id("C1");
+    r.stroke = stroke;
+    r.distance = distance;
+    r.course = course;
+    r.time = time;
+    r.gender = Gender::female;
+    r.letter = QString::fromUtf8(letter);
+    return r;
+}
+
+Coach coach(const char* first, const char* last, bool head, const QUuid& team = id("C1"))
+{
+    Coach c;
+    c.teamID = team;
+    c.firstName = QString::fromUtf8(first);
+    c.lastName = QString::fromUtf8(last);
+    c.isHead = head;
+    return c;
+}
+
+TeamDatabase club()
+{
+    TeamDatabase db;
+    Team team;
+    team.id = id("C1");
+    team.name = QStringLiteral("Sharks");
+    team.code = QStringLiteral("SHRK");
+    team.seasonStart = QDateTime(QDate(2024, 9, 1), QTime(12, 0), Qt::UTC);
+    db.teams = {team};
+    db.coaches = {coach("Sam", "Assistant", false), coach(" Pat", "Head ", true)};
+    Athlete ann = athlete("A1", "Ann", "Lee", id("C1"));
+    Athlete bo = athlete("A2", "Bo", "Ray", id("C1"));
+    bo.birthDate.reset();
+    bo.age = 12;
+    bo.schoolYear.clear();
+    bo.hsGradYear = 2031;
+    db.athletes.append(ann);
+    db.athletes.append(bo);
+    db.relayBestTimes = {relay("R1", Stroke::im, 200, Course::scy, 118.42), relay("R2", Stroke::im, 200, Course::scy, 118.42),
+                         relay("R3", Stroke::free, 200, Course::lcm, 100.0), relay("R4", Stroke::free, 200, Course::scy, 0)};
+    return db;
+}
+
+QString golden(const QString& name)
+{
+    QFile f(test::fixturePath(QStringLiteral("sync/teams/") + name + QStringLiteral(".json")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed()) : QString();
+}
+
+WireJSON payloadOf(const TeamDatabase& db, const SyncIDMap& ids, const QString& key, const WireJSON* base = nullptr)
+{
+    SyncContext context(db, ids, {}, std::nullopt);
+    const auto item = mapping().item(key, context);
+    return item ? mapping().encode(*item, key, base, false, context) : WireJSON();
+}
+
+TEST(TeamsSyncMappingTest, ATeamGoesOutWithItsCoachAthletesAndYardsRelays)
+{
+    const TeamDatabase db = club();
+    SyncIDMap ids;
+    ids.athletes.link(id("B1"), id("A1"));
+    SyncContext context(db, ids, {}, std::nullopt);
+    EXPECT_EQ(mapping().localKeys(context), QStringList{uuidText(id("C1"))});
+    const WireJSON base = json(R"({"lsc":"PV","relayBestTimes":{"200 Medley":{"female":{"A":"1:59.00"}},"Diving":{}}})");
+    EXPECT_EQ(QString::fromUtf8(payloadOf(db, ids, uuidText(id("C1")), &base).write()), golden(QStringLiteral("sharks/team")));
+    EXPECT_EQ(payloadOf(db, ids, uuidText(id("C1"))).stringForKey(u"lsc"), QString()) << "no last payload: no LSC";
+
+    // Of two relays of one event, gender and letter the faster goes out.
+    TeamDatabase faster = db;
+    faster.relayBestTimes[1].time = 117.0;
+    EXPECT_EQ(payloadOf(faster, ids, uuidText(id("C1"))).valueForKey(u"relayBestTimes")->write(),
+              QByteArray(R"({"200 Medley Relay":{"female":{"A":"1:57.00"}}})"));
+
+    // Coach names.
+    TeamDatabase noHead = db;
+    noHead.coaches = {coach("Sam", "First", false), coach("Al", "Second", false)};
+    EXPECT_EQ(TeamsSyncMapping::coachName(id("C1"), noHead), QStringLiteral("Sam First"));
+    noHead.coaches.clear();
+    EXPECT_EQ(TeamsSyncMapping::coachName(id("C1"), noHead), QString());
+
+    EXPECT_EQ(mapping().title(json(R"({"name":"  "})"), context), QStringLiteral("Team"));
+    EXPECT_EQ(mapping().title(json(R"({})"), context), QStringLiteral("Team"));
+}
+
+TEST(TeamsSyncMappingTest, ReadingATeam)
+{
+    const TeamsSyncMapping m = mapping();
+    struct Case {
+        const char* title;
+        QByteArray payload;
+        bool withExisting;
+        std::function<void(const TeamSyncItem&)> check;
+    };
+    const TeamDatabase db = club();
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto existing = m.item(uuidText(id("C1")), context);
+    ASSERT_TRUE(existing);
+    const std::vector<Case> cases = {
+        {"a blank abbreviation makes a code from the name", R"({"name":"St. Mary's 2","abbreviation":" "})", false,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("STMAR")); }},
+        {"a name of punctuation gives TEAM", R"({"name":"?!"})", false,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("TEAM")); }},
+        {"an existing code stays", R"({"name":"Other"})", true,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("SHRK")); }},
+        {"the LSC is cut to two code points", R"({"lsc":" \ud835\udc00bc "})", true,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.lsc, QStringLiteral("\U0001D400B")); }},
+        {"the existing coach name wins", R"({"coachName":"Someone Else"})", true,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.coachName, QStringLiteral("Pat Head")); }},
+        {"relays: hundredths half away from zero, gender words, one per letter",
+         R"({"relayBestTimes":{"200 Free Relay":{"girl":{"a":"59.996"},"girls":{"":"1:40.00","A":"1:41.00"},"boys":{"B":"x"},"men":{"C":"0"}},
+                                 "Diving":{"female":{"A":"1:00.00"}}}})",
+         false,
+         [](const TeamSyncItem& i) {
+             ASSERT_EQ(i.relays.size(), 2u);
+             EXPECT_EQ(i.relays[0].gender, Gender::male) << "\"girl\" is no female word";
+             EXPECT_EQ(i.relays[0].time, 60.0);
+             EXPECT_EQ(i.relays[0].letter, QStringLiteral("A"));
+             EXPECT_EQ(i.relays[1].gender, Gender::female);
+             EXPECT_EQ(i.relays[1].letter, QStringLiteral("A"));
+             EXPECT_EQ(i.relays[1].time, 100.0) << "the blank letter is A, and the later A is skipped";
+             EXPECT_EQ(i.relays[1].course, Course::scy);
+         }},
+        {"an existing relay keeps its ID", R"({"relayBestTimes":{"200 Medley Relay":{"female":{"A":"1:57.00"}}}})", true,
+         [](const TeamSyncItem& i) {
+             ASSERT_EQ(i.relays.size(), 1u);
+             EXPECT_EQ(i.relays[0].id, id("R1"));
+             EXPECT_EQ(i.relays[0].time, 117.0);
+         }},
+        {"athletes: the first of an ID, none without one; FR and the birth-date rule",
+         R"({"athletes":[{"id":"00000000-0000-0000-0000-0000000000A1","firstName":"Ann","classYear":"FR","dateOfBirth":"2023-06-01T12:00:00Z"},
+                         {"id":"00000000-0000-0000-0000-0000000000A1","firstName":"Dup"},
+                         {"firstName":"NoID"},
+                         {"id":"00000000-0000-0000-0000-0000000000A2","classYear":"FR","dateOfBirth":"2021-06-01T12:00:00Z","ussid":"  ","isInactive":1,"manualAge":0,"yearOfGraduation":2030},
+                         {"id":"00000000-0000-0000-0000-0000000000A3","dateOfBirth":"2023-06-01T12:00:00Z","birthDateKnown":true,"federationID":""}]})",
+         true,
+         [](const TeamSyncItem& i) {
+             ASSERT_EQ(i.athletes.size(), 3u);
+             EXPECT_EQ(i.athletes[0].firstName, QStringLiteral("Ann"));
+             EXPECT_EQ(i.athletes[0].schoolYear, QStringLiteral("FR")) << "was SO";
+             EXPECT_FALSE(i.athletes[0].birthDate) << "under three years, not marked known";
+             EXPECT_EQ(i.athletes[1].schoolYear, QString()) << "was empty";
+             EXPECT_EQ(i.athletes[1].birthDate, QDateTime(QDate(2021, 6, 1), QTime(12, 0), Qt::UTC));
+             EXPECT_TRUE(i.athletes[1].isInactive);
+             EXPECT_FALSE(i.athletes[1].manualAge);
+             EXPECT_EQ(i.athletes[1].yearOfGraduation, 2030);
+             EXPECT_EQ(i.athletes[1].hsGradYear, 2030);
+             EXPECT_EQ(i.athletes[2].birthDate, QDateTime(QDate(2023, 6, 1), QTime(12, 0), Qt::UTC));
+             EXPECT_FALSE(i.athletes[2].federationID);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto item = m.decodeItem(json(c.payload), uuidText(id("C1")), c.withExisting ? existing : std::nullopt, context);
+        ASSERT_TRUE(item);
+        c.check(*item);
+    }
+    EXPECT_FALSE(m.decodeItem(json("[]"), uuidText(id("C1")), existing, context));
+
+    // Comparing: "isInactive" false or absent are one; 1 is true.
+    const auto form = [&m](const char* member) {
+        return m.comparable(json(QByteArray(R"({"athletes":[{"id":"x")") + member + "}]}")).write();
+    };
+    EXPECT_EQ(form(R"(,"isInactive":false)"), form(""));
+    EXPECT_EQ(form(R"(,"isInactive":1)"), form(R"(,"isInactive":true)"));
+    EXPECT_NE(form(R"(,"isInactive":true)"), form(""));
+}
+
+std::vector<MacSyncChange> upsert(const QString& key, const QByteArray& payload)
+{
+    return {MacSyncChange::upsert(key, json(payload))};
+}
+
+TEST(TeamsSyncMappingTest, IncomingTeamsTakeLocalTeamsAndAthletes)
+{
+    struct Case {
+        const char* title;
+        SyncIDMap ids;
+        std::set<QString> known;
+        bool taken;
+    };
+    SyncIDMap paired;
+    paired.teams.link(id("D9"), id("C1"));
+    const std::vector<Case> cases = {
+        {"an unlinked team of that code in another case", {}, {}, true},
+        {"not a team already paired", paired, {}, false},
+        {"not a team whose own ID is known", {}, {uuidText(id("C1"))}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TeamDatabase db;
+        Team rays;
+        rays.id = id("C1");
+        rays.code = QStringLiteral("rays");
+        db.teams = {rays};
+        SyncIDMap ids = c.ids;
+        mapping().applyChanges(upsert(uuidText(id("D1")), R"({"name":"Rays","abbreviation":" RAYS "})"), db, ids, c.known);
+        EXPECT_EQ(db.teams.size(), c.taken ? 1 : 2);
+        EXPECT_EQ(db.teams.at(0).code, c.taken ? QStringLiteral("RAYS") : QStringLiteral("rays"));
+        EXPECT_EQ(ids.teams.localID(id("D1")), c.taken ? id("C1") : id("D1"));
+    }
+
+    // A new team, then the same key twice in one batch; an unlinked athlete
+    // of the team is taken by name only when the team is new to this side.
+    TeamDatabase db;
+    SyncIDMap ids;
+    const QByteArray team = R"({"name":"Sharks","coachName":"Mary Ann  Smith","athletes":[{"id":"00000000-0000-0000-0000-0000000000B1","firstName":"ann","lastName":"LEE","dateOfBirth":"2010-05-01T12:00:00Z","birthDateKnown":true}]})";
+    std::vector<MacSyncChange> twice = upsert(uuidText(id("D1")), team);
+    twice.push_back(MacSyncChange::upsert(uuidText(id("D1")), json(team)));
+    mapping().applyChanges(twice, db, ids, {});
+    ASSERT_EQ(db.teams.size(), 1);
+    EXPECT_EQ(db.teams.at(0).id, id("D1"));
+    ASSERT_EQ(db.coaches.size(), 1);
+    EXPECT_EQ(db.coaches.at(0).firstName, QStringLiteral("Mary"));
+    EXPECT_EQ(db.coaches.at(0).lastName, QStringLiteral("Ann Smith"));
+    EXPECT_TRUE(db.coaches.at(0).isHead);
+    ASSERT_EQ(db.athletes.size(), 1);
+    EXPECT_EQ(db.athletes.at(0).age, 14) << "to today, the age-up preference's default";
+
+    TeamDatabase local = club();
+    SyncIDMap localIDs;
+    Athlete stray = athlete("A5", "Ann", "Lee", id("C1"));
+    local.athletes.removeAt(0);
+    local.athletes.removeAt(0);
+    local.athletes.append(stray);
+    local.teams[0].code = QStringLiteral("SHRK");
+    const QList<Coach> coachesBefore = local.coaches;
+    // A new record matched by code: the team's own athletes are its current
+    // item, so none is taken by name; the phone's athlete arrives as a new
+    // one and the local namesake, with nothing only this computer holds, goes.
+    mapping().applyChanges(upsert(uuidText(id("D2")), R"({"abbreviation":"SHRK","coachName":"New Coach","athletes":[{"id":"00000000-0000-0000-0000-0000000000B1","firstName":"Ann","lastName":"Lee"}]})"),
+                           local, localIDs, {});
+    EXPECT_EQ(localIDs.teams.localID(id("D2")), id("C1"));
+    EXPECT_TRUE(localIDs.athletes.toLocal.empty());
+    ASSERT_EQ(local.athletes.size(), 1);
+    EXPECT_EQ(local.athletes.at(0).id, id("B1"));
+    EXPECT_EQ(local.coaches, coachesBefore) << "an existing coach is never renamed and none is added";
+}
+
+TEST(TeamsSyncMappingTest, DroppedAthletesAreKeptForWhatOnlyThisComputerHolds)
+{
+    TeamDatabase db = club();
+    Team other;
+    other.id = id("C2");
+    other.name = QStringLiteral("Rays");
+    db.teams.append(other);
+    Athlete swimmer = athlete("A3", "Cy", "Swims", id("C1"));
+    Athlete medical = athlete("A4", "Di", "Medical", id("C1"));
+    medical.medical.allergies = QStringLiteral("peanuts");
+    Athlete second = athlete("A5", "Ed", "Second", id("C1"));
+    second.team2ID = id("C2");
+    Athlete mover = athlete("A6", "Flo", "Mover", id("C1"));
+    for (const Athlete& a : {swimmer, medical, second, mover})
+        db.athletes.append(a);
+    SwimResult result;
+    result.athleteID = id("A3");
+    db.results.append(result);
+    const TeamDatabase before = db;
+    SyncIDMap ids;
+    const QString c1 = uuidText(id("C1"));
+    const QString c2 = uuidText(id("C2"));
+    // C1 keeps only Ann; Flo moves to C2, which is applied after C1.
+    const std::vector<MacSyncChange> batch = {
+        MacSyncChange::upsert(c1, json(R"({"name":"Sharks","athletes":[{"id":"00000000-0000-0000-0000-0000000000A1","firstName":"Ann","lastName":"Lee"}]})")),
+        MacSyncChange::upsert(c2, json(R"({"name":"Rays","athletes":[{"id":"00000000-0000-0000-0000-0000000000A6","firstName":"Flo","lastName":"Mover"}]})")),
+    };
+    mapping().applyChanges(batch, db, ids, {c1, c2});
+    const auto find = [&db](const char* tail) -> std::optional<Athlete> {
+        for (const Athlete& a : db.athletes) {
+            if (a.id == id(tail))
+                return a;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(find("A2")) << "no records, no details: deleted";
+    EXPECT_EQ(find("A3")->teamID, std::nullopt);
+    EXPECT_EQ(find("A4")->teamID, std::nullopt);
+    EXPECT_EQ(find("A5")->teamID, std::nullopt);
+    EXPECT_EQ(find("A5")->team2ID, id("C2"));
+    EXPECT_EQ(find("A6")->teamID, id("C2")) << "claimed by the other team's record";
+    // Short-course relays the record did not carry are gone; long course stays.
+    ASSERT_EQ(db.relayBestTimes.size(), 1);
+    EXPECT_EQ(db.relayBestTimes.at(0).id, id("R3"));
+
+    const auto notice = mapping().notice(before, db);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title, QStringLiteral("Kept 2 athletes' computer-only details"));
+    EXPECT_EQ(notice->message,
+              QStringLiteral("Your iPhone or iPad removed athletes (Di Medical, Ed Second) from a team, or removed the team. "
+                             "They have details only this computer keeps (contacts, medical, goals, notes \u2026), so they "
+                             "were kept here without a team instead of being deleted. Nothing about them goes back to the "
+                             "iPhone. Delete them on this computer if they're no longer needed."));
+    EXPECT_EQ(notice->date, now);
+
+    // Removing C2: Ed loses it as second team and is otherwise unchanged;
+    // Flo (no details) is deleted; every relay of the team goes.
+    const Athlete edBefore = *find("A5");
+    db.relayBestTimes.append(relay("R9", Stroke::free, 400, Course::lcm, 250));
+    db.relayBestTimes[1].teamID = id("C2");
+    mapping().applyChanges({MacSyncChange::remove(c2)}, db, ids, {c1, c2});
+    Athlete edAfter = edBefore;
+    edAfter.team2ID.reset();
+    EXPECT_EQ(*find("A5"), edAfter);
+    EXPECT_FALSE(find("A6"));
+    EXPECT_EQ(db.teams.size(), 1);
+    EXPECT_EQ(db.relayBestTimes.size(), 1);
+}
+
+TEST(TeamsSyncMappingTest, NoticeWording)
+{
+    TeamDatabase before;
+    for (int i = 0; i < 7; ++i) {
+        Athlete a;
+        a.teamID = id("C1");
+        a.firstName = i == 6 ? QString() : QStringLiteral("N%1").arg(6 - i);
+        a.lastName = i == 6 ? QStringLiteral(" ") : QStringLiteral("<b>x</b>");
+        a.notes = QStringLiteral("note");
+        before.athletes.append(a);
+    }
+    TeamDatabase after = before;
+    for (Athlete& a : after.athletes)
+        a.teamID.reset();
+    const auto many = mapping().notice(before, after);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->title, QStringLiteral("Kept 7 athletes' computer-only details"));
+    EXPECT_TRUE(many->message.contains(QStringLiteral(
+        "(N1 <b>x</b>, N2 <b>x</b>, N3 <b>x</b>, N4 <b>x</b>, N5 <b>x</b>, \u2026) from a team")));
+
+    TeamDatabase oneBefore;
+    oneBefore.athletes.append(before.athletes.at(6));
+    TeamDatabase oneAfter;
+    oneAfter.athletes.append(after.athletes.at(6));
+    const auto one = mapping().notice(oneBefore, oneAfter);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->title, QStringLiteral("Kept 1 athlete's computer-only details"));
+    EXPECT_TRUE(one->message.startsWith(QStringLiteral("Your iPhone or iPad removed an athlete () from a team")));
+    EXPECT_TRUE(one->message.contains(QStringLiteral("This athlete has details only this computer keeps")));
+    EXPECT_FALSE(mapping().notice(oneBefore, oneBefore));
+}
+
+} // namespace teams_sync_mapping_test
+} // namespace qvl
