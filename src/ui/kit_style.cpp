@@ -13,6 +13,7 @@
 
 namespace qvl::kit {
 
+namespace kit_style {
 namespace {
 
 QColor pick(const QPalette& palette, QColor light, QColor dark)
@@ -128,6 +129,7 @@ void drawGlyph(QPainter& p, const QString& name, const QColor& color, double s)
 }
 
 } // namespace
+} // namespace kit_style
 
 double zoomed(double points, double zoom)
 {
@@ -155,37 +157,37 @@ bool isDark(const QPalette& palette)
 
 QColor accent(const QPalette& palette)
 {
-    return pick(palette, QColor(11, 106, 128), QColor(21, 151, 171));
+    return kit_style::pick(palette, QColor(11, 106, 128), QColor(21, 151, 171));
 }
 
 QColor cardBackground(const QPalette& palette)
 {
-    return pick(palette, QColor(255, 255, 255), QColor(27, 38, 49));
+    return kit_style::pick(palette, QColor(255, 255, 255), QColor(27, 38, 49));
 }
 
 QColor cardBorder(const QPalette& palette)
 {
-    return pick(palette, QColor(207, 227, 232), QColor(44, 65, 82));
+    return kit_style::pick(palette, QColor(207, 227, 232), QColor(44, 65, 82));
 }
 
 QColor warning(const QPalette& palette)
 {
-    return pick(palette, QColor(138, 81, 0), QColor(242, 181, 68));
+    return kit_style::pick(palette, QColor(138, 81, 0), QColor(242, 181, 68));
 }
 
 QColor secondaryText(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.45);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.45);
 }
 
 QColor tertiaryText(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
 }
 
 QColor separator(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
 }
 
 QLinearGradient navyGradient(const QRectF& rect)
@@ -227,7 +229,7 @@ QPushButton* destructiveButton(const QString& title, QWidget* parent)
 
 void setSymbolPainter(SymbolPainter painter)
 {
-    installedSymbolPainter() = std::move(painter);
+    kit_style::installedSymbolPainter() = std::move(painter);
 }
 
 QIcon symbol(const QString& name, const QColor& color, int size)
@@ -239,7 +241,7 @@ QIcon symbol(const QString& name, const QColor& color, int size)
         {
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);
-            drawGlyph(painter, name, color, size * scale);
+            kit_style::drawGlyph(painter, name, color, size * scale);
         }
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
