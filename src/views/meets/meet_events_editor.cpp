@@ -7,6 +7,7 @@
 #include "views/meets/event_cells.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_templates_menu.h"
+#include "views/meets/events_file_reading_row.h"
 #include "views/meets/meet_editor.h"
 
 #include <QApplication>
@@ -153,8 +154,12 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
                                      localized(Texts::fromFile()), this);
         m_fromFile->setObjectName(QStringLiteral("eventsFromFileButton"));
         m_fromFile->setToolTip(localized(Texts::fromFileHelp()));
+        m_fromFileReading = new EventsFileReadingRow(m_model->eventsFileReading(), m_fromFile, this);
         toolbar->addWidget(m_fromFile);
+        toolbar->addWidget(m_fromFileReading);
         connect(m_fromFile, &QPushButton::clicked, this, &MeetEventsEditor::runEventsFromFile);
+        connect(m_model.get(), &MeetEventsEditorModel::eventsRequestReady, this,
+                &MeetEventsEditor::presentEventsSheet);
     }
     m_toolbarSlot = new QHBoxLayout;
     m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
@@ -432,7 +437,13 @@ void MeetEventsEditor::showRowMenu(const QPoint& position)
 
 void MeetEventsEditor::runEventsFromFile()
 {
-    if (!m_model->importEventsFromFile() || !m_model->eventsRequest())
+    // The sheet opens once the file is read (`presentEventsSheet`).
+    m_model->importEventsFromFile();
+}
+
+void MeetEventsEditor::presentEventsSheet()
+{
+    if (!m_model->eventsRequest())
         return;
     QPointer<MeetEventsEditor> self(this);
     meetEventsImportHooks().presentSheet(
