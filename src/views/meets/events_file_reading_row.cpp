@@ -22,9 +22,11 @@ EventsFileReadingRow::EventsFileReadingRow(MeetEventsFileReading& reading, QWidg
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setTextVisible(false);
-    ZoomedFrame::apply(bar, 80, std::nullopt);
+    ZoomedFrame::apply(bar, 48, std::nullopt);
     // The name comes from the file system: shown as it is, never as markup.
+    // In a narrow bar the line gives way first, so that Cancel stays.
     m_line->setTextFormat(Qt::PlainText);
+    m_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_cancel->setObjectName(QStringLiteral("cancelEventsFileButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_reading.cancel(); });
     row->addWidget(bar);
@@ -38,9 +40,11 @@ void EventsFileReadingRow::refresh()
 {
     const bool busy = m_reading.busy();
     m_line->setText(busy ? localized(QStringLiteral("Reading %1\u2026")).arg(m_reading.fileName()) : QString());
+    setToolTip(m_line->text());
     setVisible(busy);
+    // The row takes the button's place while it shows.
     if (m_trigger)
-        m_trigger->setEnabled(!busy);
+        m_trigger->setVisible(!busy);
 }
 
 } // namespace qvl

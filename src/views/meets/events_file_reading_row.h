@@ -1,8 +1,8 @@
 #pragma once
 
 // What a page shows while an events file is read on a worker: a moving bar,
-// the file's name and Cancel. Hidden while nothing is read; the button that
-// started the reading is off meanwhile.
+// the file's name and Cancel. Hidden while nothing is read; it stands in for
+// the button that started the reading meanwhile.
 
 #include <QPointer>
 #include <QWidget>

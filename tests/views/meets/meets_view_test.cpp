@@ -298,11 +298,11 @@ TEST_F(MeetsViewTest, EventsFromFileButtonOpensTheSheet)
     ASSERT_TRUE(page.eventsFileReadingRow());
     EXPECT_TRUE(page.eventsFileReadingRow()->isHidden());
     page.eventsFromFileButton()->click();
-    // The file is read on a worker first; the button is off meanwhile.
-    EXPECT_FALSE(page.eventsFromFileButton()->isEnabled());
+    // The file is read on a worker first; the row stands in for the button.
+    EXPECT_TRUE(page.eventsFromFileButton()->isHidden());
     EXPECT_FALSE(page.eventsFileReadingRow()->isHidden());
     ASSERT_TRUE(test::waitUntil([&] { return sheets == 1; }, 10000));
-    EXPECT_TRUE(page.eventsFromFileButton()->isEnabled());
+    EXPECT_FALSE(page.eventsFromFileButton()->isHidden());
     EXPECT_TRUE(page.eventsFileReadingRow()->isHidden());
     EXPECT_FALSE(page.model().eventsRequest());
     setMeetEventsImportHooks({});
