@@ -47,11 +47,9 @@ set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
 # to compile or, worse, become overloads of each other.
 option(QVL_UNITY_LIBS "Compile each library's files in batches" ON)
 set(QVL_UNITY_LIB_BATCH 8 CACHE STRING "Files per batch of a library")
-# Pages being reworked that still define the same file-local names in
-# several files; they are batched once each file has its own namespace.
-set(QVL_UNITY_LIBS_EXCLUDED
-  qvl_views_entries qvl_views_results qvl_views_meets qvl_views_roster
-  qvl_views_diving qvl_views_common qvl_ui qvl_app)
+# Libraries whose files are compiled one by one: none. A library goes here
+# only while its files still define the same file-local names.
+set(QVL_UNITY_LIBS_EXCLUDED)
 
 if(QVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

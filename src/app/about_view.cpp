@@ -34,6 +34,7 @@
 
 namespace qvl {
 
+namespace about_view {
 namespace {
 
 constexpr int kBlockSpacing = 16;
@@ -76,6 +77,7 @@ QVBoxLayout* stack(QWidget* holder, int spacing)
 }
 
 } // namespace
+} // namespace about_view
 
 QString appVersionText(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber)
 {
@@ -102,8 +104,8 @@ AboutView::AboutView(DatabaseStore& store, NavigationState& navigation, UIScale&
 
     m_column = new QWidget(this);
     m_column->setObjectName(QStringLiteral("aboutColumn"));
-    QVBoxLayout* column = stack(m_column, kBlockSpacing);
-    ZoomedPadding::apply(m_column, kAllEdges, kPagePadding);
+    QVBoxLayout* column = about_view::stack(m_column, about_view::kBlockSpacing);
+    ZoomedPadding::apply(m_column, kAllEdges, about_view::kPagePadding);
     column->addWidget(buildHeader(m_column));
     column->addWidget(buildSettingsCard(m_column));
     m_softwareUpdate = new SoftwareUpdateBox(AppUpdateController::shared(), m_column);
@@ -171,10 +173,10 @@ QWidget* AboutView::buildHeader(QWidget* parent)
     auto* header = new QWidget(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderSpacing);
-    row->addWidget(new BrandMark(kMarkSize, header), 0, Qt::AlignVCenter);
+    row->setSpacing(about_view::kHeaderSpacing);
+    row->addWidget(new BrandMark(about_view::kMarkSize, header), 0, Qt::AlignVCenter);
     auto* lines = new QWidget(header);
-    QVBoxLayout* column = stack(lines, 2);
+    QVBoxLayout* column = about_view::stack(lines, 2);
     m_title = pageLabel(QStringLiteral("Quorvel"), pageFont(TextStyle::largeTitle, 26, QFont::Bold), lines);
     column->addWidget(m_title);
     m_version = addParagraph(
@@ -253,7 +255,7 @@ QWidget* AboutView::buildHelpCard(QWidget* parent)
     connect(m_userGuide, &QPushButton::clicked, this, [this] { openUserGuideOrAlert(m_store); });
     card->contentLayout()->addWidget(m_userGuide, 0, Qt::AlignLeft);
     card->contentLayout()->addWidget(
-        addParagraph(pageLabel(keyboardHelpText(), pageFont(TextStyle::caption, 10), card), true));
+        addParagraph(pageLabel(about_view::keyboardHelpText(), pageFont(TextStyle::caption, 10), card), true));
     return card;
 }
 
@@ -271,7 +273,7 @@ QWidget* AboutView::buildPrivacyCard(QWidget* parent)
                   pageFont(TextStyle::callout, 12), card),
         false));
     auto* links = new QHBoxLayout;
-    links->setSpacing(kLegalLinkSpacing);
+    links->setSpacing(about_view::kLegalLinkSpacing);
     const struct {
         QString text;
         WebsitePage page;
@@ -370,10 +372,10 @@ void AboutView::changeEvent(QEvent* event)
 
 void AboutView::updateColors()
 {
-    setTextColor(m_title, brandInk().resolved(this));
+    about_view::setTextColor(m_title, brandInk().resolved(this));
     const QColor secondary = secondaryTextColor(palette());
     for (QLabel* label : m_secondary)
-        setTextColor(label, secondary);
+        about_view::setTextColor(label, secondary);
 }
 
 } // namespace qvl

@@ -7,6 +7,7 @@
 
 namespace qvl {
 
+namespace accessibility {
 namespace {
 
 constexpr const char* kHiddenProperty = "_qvl_hiddenFromAccessibility";
@@ -34,17 +35,18 @@ QAccessibleInterface* factory(const QString&, QObject* object)
 }
 
 } // namespace
+} // namespace accessibility
 
 void hideFromAccessibility(QWidget* widget)
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
+    static const bool installed = (QAccessible::installFactory(accessibility::factory), true);
     Q_UNUSED(installed);
-    widget->setProperty(kHiddenProperty, true);
+    widget->setProperty(accessibility::kHiddenProperty, true);
 }
 
 bool isHiddenFromAccessibility(const QWidget* widget)
 {
-    return widget && widget->property(kHiddenProperty).toBool();
+    return widget && widget->property(accessibility::kHiddenProperty).toBool();
 }
 
 } // namespace qvl

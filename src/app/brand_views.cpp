@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace brand_views {
 namespace {
 
 // Room around the mark for its shadow (black at 22 %, radius 1, 1 down).
@@ -67,6 +68,7 @@ protected:
 };
 
 } // namespace
+} // namespace brand_views
 
 // ---------------------------------------------------------------------------
 
@@ -100,13 +102,13 @@ double BrandMark::edge() const
 
 QRectF BrandMark::markRect() const
 {
-    return QRectF(kShadowSide, 0, edge(), edge());
+    return QRectF(brand_views::kShadowSide, 0, edge(), edge());
 }
 
 QSize BrandMark::sizeHint() const
 {
     const int e = int(std::ceil(edge()));
-    return {e + 2 * kShadowSide, e + kShadowBelow};
+    return {e + 2 * brand_views::kShadowSide, e + brand_views::kShadowBelow};
 }
 
 bool BrandMark::event(QEvent* event)
@@ -177,7 +179,7 @@ void BrandRule::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     const QRectF r = rect();
     const QRectF bar(r.left(), r.center().y() - m_thickness / 2.0, r.width(), m_thickness);
-    p.fillPath(capsule(bar), m_onNavy ? brandMintBright() : brandMint().resolved(this));
+    p.fillPath(brand_views::capsule(bar), m_onNavy ? brandMintBright() : brandMint().resolved(this));
     const QRectF dot(r.center().x() - m_dot / 2.0, r.center().y() - m_dot / 2.0, m_dot, m_dot);
     p.setBrush(m_onNavy ? brandCoralBright() : brandCoral().resolved(this));
     p.drawEllipse(dot);
@@ -200,7 +202,7 @@ BrandSidebarHeader::BrandSidebarHeader(bool collapsed, QWidget* parent)
         row->setContentsMargins(14, 10, 14, 8);
         m_mark = new BrandMark(32, this);
         row->addWidget(m_mark, 0, Qt::AlignVCenter);
-        auto* wordmark = new Wordmark(this);
+        auto* wordmark = new brand_views::Wordmark(this);
         hideFromAccessibility(wordmark);
         for (QLabel* line : wordmark->lines)
             hideFromAccessibility(line);
@@ -274,6 +276,7 @@ void BrandHero::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
+namespace brand_views {
 namespace {
 
 // The pill's symbol is as tall as its text's ascent and stands 5 points
@@ -289,6 +292,7 @@ int pillIconGap(double zoom)
 }
 
 } // namespace
+} // namespace brand_views
 
 BrandPillButton::BrandPillButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
@@ -309,7 +313,7 @@ QSize BrandPillButton::sizeHint() const
     const QFontMetrics fm(font());
     int w = fm.horizontalAdvance(text()) + int(std::lround(2 * 12 * zoom));
     if (!icon().isNull())
-        w += pillIconEdge(fm) + pillIconGap(zoom);
+        w += brand_views::pillIconEdge(fm) + brand_views::pillIconGap(zoom);
     const int h = fm.height() + int(std::lround(2 * 6 * zoom));
     return {w, h};
 }
@@ -332,7 +336,7 @@ void BrandPillButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(capsule(QRectF(rect())), faceColor());
+    p.fillPath(brand_views::capsule(QRectF(rect())), faceColor());
     p.setPen(brandInkFixed());
     p.setFont(font());
     if (icon().isNull()) {
@@ -341,8 +345,8 @@ void BrandPillButton::paintEvent(QPaintEvent*)
     }
     // The symbol before the text, the pair centred on the capsule.
     const QFontMetrics fm(font());
-    const int edge = pillIconEdge(fm);
-    const int gap = pillIconGap(ZoomEnvironment::zoom(this));
+    const int edge = brand_views::pillIconEdge(fm);
+    const int gap = brand_views::pillIconGap(ZoomEnvironment::zoom(this));
     const int content = edge + gap + fm.horizontalAdvance(text());
     const int left = (width() - content) / 2;
     icon().paint(&p, QRect(left, (height() - edge) / 2, edge, edge));

@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace home_dashboard {
 namespace {
 
 QString text(const char* key)
@@ -24,6 +25,7 @@ QString number(qint64 value)
 }
 
 } // namespace
+} // namespace home_dashboard
 
 HomeWindowCounts homeWindowCounts(const TeamDatabase& db, const std::optional<DateInterval>& interval,
                                   const QDateTime& now)
@@ -61,17 +63,19 @@ std::vector<HomeChecklistItem> homeChecklistItems(const TeamDatabase& db)
         = std::any_of(db.meets.begin(), db.meets.end(), [](const Meet& meet) { return !meet.entryEvents().empty(); });
     using S = SidebarItem;
     return {
-        {text("Set preferences (gender designation, defaults, age-up, age-group system)"),
+        {home_dashboard::text("Set preferences (gender designation, defaults, age-up, age-group system)"),
          !prefs.reportHeader1.isEmpty() || !prefs.defaultCity.isEmpty() || prefs.defaultAgeGroupSystemID.has_value(),
          S::preferences},
-        {text("Add your team"), !db.teams.isEmpty(), S::teams},
-        {text("Add athletes (or import a roster, TM database or Harnel backup)"), !db.athletes.isEmpty(), S::athletes},
-        {text("Set up a meet with entry events (or a preset template)"), hasEntryEvents, S::meets},
-        {text("Declare entries"), !db.entries.isEmpty(), S::entries},
-        {text("Import or key results"), !db.results.isEmpty(), S::results},
-        {text("Load time standards"), !db.standards.isEmpty(), S::standards},
-        {text("Take attendance"), !db.attendanceSessions.isEmpty() || !db.attendance.isEmpty(), S::attendance},
-        {text("Make a backup"), prefs.lastBackup.has_value(), S::database},
+        {home_dashboard::text("Add your team"), !db.teams.isEmpty(), S::teams},
+        {home_dashboard::text("Add athletes (or import a roster, TM database or Harnel backup)"),
+         !db.athletes.isEmpty(), S::athletes},
+        {home_dashboard::text("Set up a meet with entry events (or a preset template)"), hasEntryEvents, S::meets},
+        {home_dashboard::text("Declare entries"), !db.entries.isEmpty(), S::entries},
+        {home_dashboard::text("Import or key results"), !db.results.isEmpty(), S::results},
+        {home_dashboard::text("Load time standards"), !db.standards.isEmpty(), S::standards},
+        {home_dashboard::text("Take attendance"), !db.attendanceSessions.isEmpty() || !db.attendance.isEmpty(),
+         S::attendance},
+        {home_dashboard::text("Make a backup"), prefs.lastBackup.has_value(), S::database},
     };
 }
 
@@ -82,24 +86,30 @@ qint64 homeChecklistDoneCount(const std::vector<HomeChecklistItem>& items)
 
 QString homeChecklistSubtitle(const std::vector<HomeChecklistItem>& items)
 {
-    return number(homeChecklistDoneCount(items)) + text(" of ") + number(qint64(items.size())) + text(" complete");
+    return home_dashboard::number(homeChecklistDoneCount(items)) + home_dashboard::text(" of ")
+        + home_dashboard::number(qint64(items.size())) + home_dashboard::text(" complete");
 }
 
 std::vector<HomeStatistic> homeStatistics(const TeamDatabase& db, const HomeWindowCounts& counts,
                                           DataWindowKind kind)
 {
-    const QString suffix = kind == DataWindowKind::all ? QString() : text(" (in window)");
+    const QString suffix = kind == DataWindowKind::all ? QString() : home_dashboard::text(" (in window)");
     const qint64 active = std::count_if(db.athletes.begin(), db.athletes.end(),
                                         [](const Athlete& athlete) { return !athlete.isInactive; });
     const QString slash = QStringLiteral(" / ");
     return {
-        {text("Teams"), number(db.teams.size()), QStringLiteral("person.3"), false},
-        {text("Active athletes"), number(active), QStringLiteral("person.crop.rectangle.stack"), false},
-        {text("Meets") + suffix, number(counts.meets), QStringLiteral("calendar"), false},
-        {text("Results") + suffix, number(counts.results), QStringLiteral("stopwatch"), true},
-        {text("Practices / Sessions") + suffix, number(counts.practices) + slash + number(counts.sessions),
+        {home_dashboard::text("Teams"), home_dashboard::number(db.teams.size()), QStringLiteral("person.3"), false},
+        {home_dashboard::text("Active athletes"), home_dashboard::number(active),
+         QStringLiteral("person.crop.rectangle.stack"), false},
+        {home_dashboard::text("Meets") + suffix, home_dashboard::number(counts.meets), QStringLiteral("calendar"),
+         false},
+        {home_dashboard::text("Results") + suffix, home_dashboard::number(counts.results), QStringLiteral("stopwatch"),
+         true},
+        {home_dashboard::text("Practices / Sessions") + suffix,
+         home_dashboard::number(counts.practices) + slash + home_dashboard::number(counts.sessions),
          QStringLiteral("figure.pool.swim"), false},
-        {text("Standards / Records"), number(db.standards.size()) + slash + number(db.recordSets.size()),
+        {home_dashboard::text("Standards / Records"),
+         home_dashboard::number(db.standards.size()) + slash + home_dashboard::number(db.recordSets.size()),
          QStringLiteral("flag.checkered"), false},
     };
 }
@@ -107,9 +117,12 @@ std::vector<HomeStatistic> homeStatistics(const TeamDatabase& db, const HomeWind
 QString homeDataWindowDetail(const TeamDatabase& db, DataWindowKind kind)
 {
     if (kind == DataWindowKind::all)
-        return text("· everything in the database");
-    return text("· ") + pluralizedCount(db.meets.size(), text("meet"), text("meets")) + text(" and ")
-        + pluralizedCount(db.results.size(), text("swim"), text("swims")) + text(" in the database");
+        return home_dashboard::text("· everything in the database");
+    return home_dashboard::text("· ")
+        + pluralizedCount(db.meets.size(), home_dashboard::text("meet"), home_dashboard::text("meets"))
+        + home_dashboard::text(" and ")
+        + pluralizedCount(db.results.size(), home_dashboard::text("swim"), home_dashboard::text("swims"))
+        + home_dashboard::text(" in the database");
 }
 
 const std::vector<HomeQuickAction>& homeQuickActions()
@@ -117,7 +130,7 @@ const std::vector<HomeQuickAction>& homeQuickActions()
     using S = SidebarItem;
     static const std::vector<HomeQuickAction> actions = [] {
         const auto action = [](const char* title, const char* symbol, S page) {
-            return HomeQuickAction{text(title), QString::fromLatin1(symbol), page};
+            return HomeQuickAction{home_dashboard::text(title), QString::fromLatin1(symbol), page};
         };
         return std::vector<HomeQuickAction>{
             action("Add athlete", "person.badge.plus", S::athletes),
@@ -140,12 +153,13 @@ const std::vector<HomeQuickAction>& homeQuickActions()
 
 QString homeUndoButtonTitle(const std::optional<QString>& undoActionName)
 {
-    return undoActionName ? text("Undo ") + *undoActionName : text("Nothing to undo");
+    return undoActionName ? home_dashboard::text("Undo ") + *undoActionName : home_dashboard::text("Nothing to undo");
 }
 
 QString homeFileLine(const QString& currentPath)
 {
-    return currentPath.isEmpty() ? text("Not saved yet — use File ▸ Save to choose a location.") : currentPath;
+    return currentPath.isEmpty() ? home_dashboard::text("Not saved yet — use File ▸ Save to choose a location.")
+                                 : currentPath;
 }
 
 } // namespace qvl

@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace home_list_panels {
 namespace {
 
 constexpr qsizetype kUpcomingLimit = 6;
@@ -25,6 +26,7 @@ QString text(const char* key)
 }
 
 } // namespace
+} // namespace home_list_panels
 
 QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
 {
@@ -36,8 +38,8 @@ QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
     }
     std::stable_sort(meets.begin(), meets.end(),
                      [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
-    if (meets.size() > kUpcomingLimit)
-        meets.resize(kUpcomingLimit);
+    if (meets.size() > home_list_panels::kUpcomingLimit)
+        meets.resize(home_list_panels::kUpcomingLimit);
     return meets;
 }
 
@@ -60,8 +62,8 @@ QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& i
     }
     std::stable_sort(meets.begin(), meets.end(),
                      [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
-    if (meets.size() > kRecentLimit)
-        meets.resize(kRecentLimit);
+    if (meets.size() > home_list_panels::kRecentLimit)
+        meets.resize(home_list_panels::kRecentLimit);
     return meets;
 }
 
@@ -79,11 +81,12 @@ QString homeMeetDetailLine(const Meet& meet)
 {
     const QString dot = QStringLiteral(" · ");
     QString line = dateRangeText(meet.startDate, meet.endDate) + dot + meet.courseMode.raw + dot
-        + pluralizedCount(qint64(meet.entryEvents().size()), text("event"), text("events"));
+        + pluralizedCount(qint64(meet.entryEvents().size()), home_list_panels::text("event"),
+                          home_list_panels::text("events"));
     if (meet.entryDeadline)
-        line += text(" · entries due ") + sharedSlashDateFormatter().string(*meet.entryDeadline);
+        line += home_list_panels::text(" · entries due ") + sharedSlashDateFormatter().string(*meet.entryDeadline);
     if (meet.bonusRule && meet.bonusRule->isOn)
-        line += text(" · bonus on");
+        line += home_list_panels::text(" · bonus on");
     return line;
 }
 
@@ -96,7 +99,8 @@ QString homeMeetEntryCounts(const Meet& meet, const DatabaseIndex& index)
         for (const MeetEntry& entry : *entries)
             ++(entry.isRelay ? relays : individual);
     }
-    return QString::number(individual) + text(" ind · ") + pluralizedCount(relays, text("relay"), text("relays"));
+    return QString::number(individual) + home_list_panels::text(" ind · ")
+        + pluralizedCount(relays, home_list_panels::text("relay"), home_list_panels::text("relays"));
 }
 
 HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
@@ -110,14 +114,16 @@ HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
             line.lifetimeBests += isAthleteBest(result, index);
     }
     line.swims = dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ")
-        + pluralizedCount(swims, text("swim"), text("swims")) + QStringLiteral(" · ");
-    line.bests = pluralizedCount(line.lifetimeBests, text("lifetime best"), text("lifetime bests"));
+        + pluralizedCount(swims, home_list_panels::text("swim"), home_list_panels::text("swims"))
+        + QStringLiteral(" · ");
+    line.bests = pluralizedCount(line.lifetimeBests, home_list_panels::text("lifetime best"),
+                                 home_list_panels::text("lifetime bests"));
     return line;
 }
 
 QString homePracticeTitle(const PracticeCalendarEntry& entry)
 {
-    return entry.title.isEmpty() ? text("Practice") : entry.title;
+    return entry.title.isEmpty() ? home_list_panels::text("Practice") : entry.title;
 }
 
 QString homePracticeSummary(const PracticeCalendarEntry& entry)
@@ -128,7 +134,7 @@ QString homePracticeSummary(const PracticeCalendarEntry& entry)
         if (line.trimmed().isEmpty())
             continue;
         lines.append(line);
-        if (lines.size() == kSummaryLines)
+        if (lines.size() == home_list_panels::kSummaryLines)
             break;
     }
     return lines.join(QStringLiteral(" · "));

@@ -32,6 +32,7 @@
 
 namespace qvl {
 
+namespace home_view {
 namespace {
 
 constexpr int kRowSpacing = 16;
@@ -89,6 +90,7 @@ QLabel* symbolLabel(const QString& symbol, const QColor& color, double points, d
 }
 
 } // namespace
+} // namespace home_view
 
 HomeView::HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow)
@@ -148,8 +150,8 @@ void HomeView::rebuild()
     body->setObjectName(QStringLiteral("homeBody"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kRowSpacing);
-    ZoomedPadding::apply(body, kAllEdges, kPagePadding);
+    column->setSpacing(home_view::kRowSpacing);
+    ZoomedPadding::apply(body, kAllEdges, home_view::kPagePadding);
     column->addWidget(buildHeader(body));
     column->addWidget(buildTiles(body));
     column->addWidget(buildDataWindowLine(body));
@@ -210,12 +212,14 @@ QWidget* HomeView::buildHeader(QWidget* parent)
     auto* lines = new QVBoxLayout(titles);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
-    m_title = coloredLabel(m_store.db().name, pageFont(TextStyle::largeTitle, 26, QFont::Bold), onNavyText(), titles);
+    m_title = home_view::coloredLabel(m_store.db().name, pageFont(TextStyle::largeTitle, 26, QFont::Bold), onNavyText(),
+                                      titles);
     m_title->setWordWrap(true);
     lines->addWidget(m_title);
     QColor faded = onNavyText();
     faded.setAlphaF(0.78f);
-    m_file = coloredLabel(homeFileLine(m_store.currentPath()), pageFont(TextStyle::caption, 10), faded, titles);
+    m_file
+        = home_view::coloredLabel(homeFileLine(m_store.currentPath()), pageFont(TextStyle::caption, 10), faded, titles);
     m_file->setWordWrap(true);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_file);
@@ -225,7 +229,7 @@ QWidget* HomeView::buildHeader(QWidget* parent)
     auto* ruleLayout = new QHBoxLayout(ruleFrame);
     ruleLayout->setContentsMargins(0, 0, 0, 0);
     ruleLayout->addWidget(new BrandRule(true, 2, 8, ruleFrame));
-    ruleFrame->setFixedWidth(kRuleWidth);
+    ruleFrame->setFixedWidth(home_view::kRuleWidth);
     ZoomedPadding::apply(ruleFrame, Edge::top, 6);
     lines->addWidget(ruleFrame);
     // The titles take the room up to the button, so that they wrap only
@@ -256,7 +260,7 @@ QWidget* HomeView::buildTiles(QWidget* parent)
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kTileSpacing);
+    row->setSpacing(home_view::kTileSpacing);
     for (const HomeStatistic& statistic : homeStatistics(db, counts, m_dataWindow.window().kind)) {
         auto* tile
             = new StatTile(statistic.title, statistic.value, statistic.symbol, StatTone::brand, statistic.standout, holder);
@@ -295,7 +299,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     const double zoom = ZoomEnvironment::zoom(this);
     const QPalette& pal = palette();
     auto* holder = new QWidget(parent);
-    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+    QHBoxLayout* row = home_view::cardRow(holder, home_view::kRowSpacing);
 
     const auto items = homeChecklistItems(m_store.db());
     FormCard* checklist = addCard(localized(QStringLiteral("Setup checklist")), homeChecklistSubtitle(items), holder);
@@ -308,20 +312,22 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     for (const HomeChecklistItem& item : items) {
         auto* button = new RowButton(checklist);
         button->setAccessibleName(item.title);
-        button->addContent(item.done ? symbolLabel(QStringLiteral("checkmark.circle.fill"),
-                                                   brandSuccess().resolved(this), 14, zoom, button)
-                                     : symbolLabel(QStringLiteral("circle"), secondaryTextColor(pal), 14, zoom, button),
-                           0, Qt::AlignVCenter);
+        button->addContent(
+            item.done ? home_view::symbolLabel(QStringLiteral("checkmark.circle.fill"), brandSuccess().resolved(this),
+                                               14, zoom, button)
+                      : home_view::symbolLabel(QStringLiteral("circle"), secondaryTextColor(pal), 14, zoom, button),
+            0, Qt::AlignVCenter);
         QLabel* title = pageLabel(item.title, pageFont(TextStyle::body, 13), button);
         title->setWordWrap(true);
         button->addContent(title, 1, Qt::AlignVCenter);
-        button->addContent(symbolLabel(QStringLiteral("chevron.right"), kit::tertiaryText(pal), 11, zoom, button), 0,
-                           Qt::AlignVCenter);
+        button->addContent(
+            home_view::symbolLabel(QStringLiteral("chevron.right"), kit::tertiaryText(pal), 11, zoom, button), 0,
+            Qt::AlignVCenter);
         const SidebarItem page = item.page;
         connect(button, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
         checklist->contentLayout()->addWidget(button);
     }
-    addToCardRow(row, checklist);
+    home_view::addToCardRow(row, checklist);
 
     FormCard* quick = addCard(localized(QStringLiteral("Quick actions")), QString(), holder);
     auto* actions = new QVBoxLayout;
@@ -333,11 +339,11 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
         actions->addWidget(link);
     }
     quick->contentLayout()->addLayout(actions);
-    quick->contentLayout()->addWidget(divider(quick));
+    quick->contentLayout()->addWidget(home_view::divider(quick));
 
     auto* undoRow = new QHBoxLayout;
     undoRow->setSpacing(8);
-    QLabel* caption = coloredLabel(localized(QStringLiteral("Undo")), pageFont(TextStyle::caption, 10),
+    QLabel* caption = home_view::coloredLabel(localized(QStringLiteral("Undo")), pageFont(TextStyle::caption, 10),
                                    secondaryTextColor(pal), quick);
     undoRow->addWidget(caption);
     const auto undoName = m_store.undoActionName();
@@ -355,7 +361,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     undoRow->addWidget(m_redo);
     undoRow->addStretch(1);
     quick->contentLayout()->addLayout(undoRow);
-    addToCardRow(row, quick);
+    home_view::addToCardRow(row, quick);
     return holder;
 }
 
@@ -370,12 +376,12 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
     const ZFont nameFont = pageFont(TextStyle::body, 13, QFont::Medium);
     const ZFont captionFont = pageFont(TextStyle::caption, 10);
     auto* holder = new QWidget(parent);
-    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+    QHBoxLayout* row = home_view::cardRow(holder, home_view::kRowSpacing);
 
     FormCard* upcoming = addCard(localized(QStringLiteral("Upcoming meets")), QString(), holder);
     const QList<Meet> next = homeUpcomingMeets(db, now);
     if (next.isEmpty()) {
-        QLabel* empty = coloredLabel(localized(QStringLiteral("No upcoming meets. Create one under Meets.")),
+        QLabel* empty = home_view::coloredLabel(localized(QStringLiteral("No upcoming meets. Create one under Meets.")),
                                      ZFont::textStyle(TextStyle::body), secondary, upcoming);
         empty->setWordWrap(true);
         upcoming->contentLayout()->addWidget(empty);
@@ -388,11 +394,11 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
         lines->addWidget(pageLabel(meet.name, nameFont, texts));
-        QLabel* detail = coloredLabel(homeMeetDetailLine(meet), captionFont, secondary, texts);
+        QLabel* detail = home_view::coloredLabel(homeMeetDetailLine(meet), captionFont, secondary, texts);
         detail->setWordWrap(true);
         lines->addWidget(detail);
         button->addContent(texts, 1, Qt::AlignVCenter);
-        button->addContent(coloredLabel(homeMeetEntryCounts(meet, index), captionFont, secondary, button), 0,
+        button->addContent(home_view::coloredLabel(homeMeetEntryCounts(meet, index), captionFont, secondary, button), 0,
                            Qt::AlignVCenter);
         const QUuid id = meet.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] {
@@ -400,14 +406,14 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
             m_navigation.setSelection(SidebarItem::entries);
         });
         upcoming->contentLayout()->addWidget(button);
-        upcoming->contentLayout()->addWidget(divider(upcoming));
+        upcoming->contentLayout()->addWidget(home_view::divider(upcoming));
     }
-    addToCardRow(row, upcoming);
+    home_view::addToCardRow(row, upcoming);
 
     FormCard* recent = addCard(localized(QStringLiteral("Recent results")), QString(), holder);
     const QList<Meet> past = homeRecentResultMeets(db, index, m_dataWindow.currentInterval(), now);
     if (past.isEmpty()) {
-        QLabel* empty = coloredLabel(
+        QLabel* empty = home_view::coloredLabel(
             localized(QStringLiteral("No results yet. Import a results file or key results under Results.")),
             ZFont::textStyle(TextStyle::body), secondary, recent);
         empty->setWordWrap(true);
@@ -424,10 +430,11 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
         const HomeResultsLine summary = homeResultsLine(meet, index);
         auto* line = new QHBoxLayout;
         line->setSpacing(0);
-        line->addWidget(coloredLabel(summary.swims, captionFont, secondary, texts));
+        line->addWidget(home_view::coloredLabel(summary.swims, captionFont, secondary, texts));
         const bool anyBest = summary.lifetimeBests > 0;
-        line->addWidget(coloredLabel(summary.bests, anyBest ? pageFont(TextStyle::caption, 10, QFont::DemiBold) : captionFont,
-                                     anyBest ? brandHighlight().resolved(this) : secondary, texts));
+        line->addWidget(home_view::coloredLabel(
+            summary.bests, anyBest ? pageFont(TextStyle::caption, 10, QFont::DemiBold) : captionFont,
+            anyBest ? brandHighlight().resolved(this) : secondary, texts));
         line->addStretch(1);
         lines->addLayout(line);
         button->addContent(texts, 1, Qt::AlignVCenter);
@@ -437,9 +444,9 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
             m_navigation.setSelection(SidebarItem::results);
         });
         recent->contentLayout()->addWidget(button);
-        recent->contentLayout()->addWidget(divider(recent));
+        recent->contentLayout()->addWidget(home_view::divider(recent));
     }
-    addToCardRow(row, recent);
+    home_view::addToCardRow(row, recent);
     return holder;
 }
 
@@ -450,13 +457,14 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
     const QColor secondary = secondaryTextColor(palette());
     const ZFont captionFont = pageFont(TextStyle::caption, 10);
     auto* holder = new QWidget(parent);
-    QHBoxLayout* row = cardRow(holder, kRowSpacing);
+    QHBoxLayout* row = home_view::cardRow(holder, home_view::kRowSpacing);
 
     FormCard* practice = addCard(localized(QStringLiteral("Today's practice")), QString(), holder);
     const QList<PracticeCalendarEntry> today = homeTodaysPractices(m_store.db(), m_dataWindow.now());
     if (today.isEmpty()) {
-        QLabel* empty = coloredLabel(localized(QStringLiteral("Nothing on the practice calendar for today.")),
-                                     ZFont::textStyle(TextStyle::body), secondary, practice);
+        QLabel* empty
+            = home_view::coloredLabel(localized(QStringLiteral("Nothing on the practice calendar for today.")),
+                                      ZFont::textStyle(TextStyle::body), secondary, practice);
         empty->setWordWrap(true);
         practice->contentLayout()->addWidget(empty);
     }
@@ -466,7 +474,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
         const QString title = homePracticeTitle(entry);
         button->setAccessibleName(title);
         button->addContent(pageLabel(title, pageFont(TextStyle::body, 13, QFont::Medium), button));
-        QLabel* summary = coloredLabel(homePracticeSummary(entry), captionFont, secondary, button);
+        QLabel* summary = home_view::coloredLabel(homePracticeSummary(entry), captionFont, secondary, button);
         summary->setWordWrap(true);
         // At most two lines high.
         summary->setMaximumHeight(2 * summary->fontMetrics().lineSpacing());
@@ -474,9 +482,9 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
         connect(button, &QAbstractButton::clicked, this,
                 [this] { m_navigation.setSelection(SidebarItem::practice); });
         practice->contentLayout()->addWidget(button);
-        practice->contentLayout()->addWidget(divider(practice));
+        practice->contentLayout()->addWidget(home_view::divider(practice));
     }
-    addToCardRow(row, practice);
+    home_view::addToCardRow(row, practice);
 
     const QStringList recentFiles = DatabaseStore::recentDatabases();
     if (!recentFiles.isEmpty()) {
@@ -488,7 +496,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
             connect(link, &QAbstractButton::clicked, this, [this, path] { m_store.open(path); });
             databases->contentLayout()->addWidget(link);
         }
-        addToCardRow(row, databases);
+        home_view::addToCardRow(row, databases);
     }
     return holder;
 }

@@ -19,6 +19,7 @@
 
 namespace qvl {
 
+namespace menu_commands {
 namespace {
 
 // A menu title shows an ampersand as such ("Pool & Groups"), not as the mark
@@ -64,6 +65,7 @@ QAction* addPasteboardItem(QMenu* menu, const char* key, QKeySequence::StandardK
 }
 
 } // namespace
+} // namespace menu_commands
 
 MenuCommands::MenuCommands(QuorvelApp& app, MainWindow& window)
     : QObject(&window), m_app(app), m_mainWindow(&window)
@@ -113,33 +115,35 @@ void MenuCommands::refresh()
 void MenuCommands::buildFile()
 {
     DatabaseStore& store = m_app.store();
-    m_file = addBarMenu(m_mainWindow->menuBar(), "File");
+    m_file = menu_commands::addBarMenu(m_mainWindow->menuBar(), "File");
 
-    QAction* newDatabase = m_file->addAction(title("New Database"), &store, &DatabaseStore::createNewDatabase);
+    QAction* newDatabase
+        = m_file->addAction(menu_commands::title("New Database"), &store, &DatabaseStore::createNewDatabase);
     newDatabase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* open = m_file->addAction(title("Open\u2026"), &store, &DatabaseStore::openAnotherDatabase);
+    QAction* open = m_file->addAction(menu_commands::title("Open\u2026"), &store, &DatabaseStore::openAnotherDatabase);
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_openRecent = m_file->addMenu(title("Open Recent"));
+    m_openRecent = m_file->addMenu(menu_commands::title("Open Recent"));
     connect(m_openRecent, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
     // The submenu is disabled while it would be empty, so the list is read
     // again whenever the File menu opens.
     connect(m_file, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
 
     m_file->addSeparator();
-    QAction* save = m_file->addAction(title("Save"), this, &MenuCommands::save);
+    QAction* save = m_file->addAction(menu_commands::title("Save"), this, &MenuCommands::save);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* saveAs = m_file->addAction(title("Save As\u2026"), &store, [&store] { store.saveAs(); });
+    QAction* saveAs = m_file->addAction(menu_commands::title("Save As\u2026"), &store, [&store] { store.saveAs(); });
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_file->addSeparator();
-    QAction* backUpNow = m_file->addAction(title("Back Up Now"), &store, [&store] { store.backUpNow(); });
+    QAction* backUpNow
+        = m_file->addAction(menu_commands::title("Back Up Now"), &store, [&store] { store.backUpNow(); });
     backUpNow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    m_file->addAction(title("Back Up To\u2026"), &store, &DatabaseStore::backUpToFile);
-    m_file->addAction(title("Restore From Backup\u2026"), &store, &DatabaseStore::restoreFromBackup);
+    m_file->addAction(menu_commands::title("Back Up To\u2026"), &store, &DatabaseStore::backUpToFile);
+    m_file->addAction(menu_commands::title("Restore From Backup\u2026"), &store, &DatabaseStore::restoreFromBackup);
 
     // The desktop has no application menu: quitting is the File menu's last
     // item.
     m_file->addSeparator();
-    QAction* quit = m_file->addAction(title("Quit"), &m_app, &QuorvelApp::requestQuit);
+    QAction* quit = m_file->addAction(menu_commands::title("Quit"), &m_app, &QuorvelApp::requestQuit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 }
@@ -158,7 +162,7 @@ void MenuCommands::refreshOpenRecent()
     m_openRecent->clear();
     DatabaseStore& store = m_app.store();
     for (const QString& path : DatabaseStore::recentDatabases()) {
-        m_openRecent->addAction(menuText(QFileInfo(path).completeBaseName()), &store,
+        m_openRecent->addAction(menu_commands::menuText(QFileInfo(path).completeBaseName()), &store,
                                 [&store, path] { store.open(path); });
     }
     m_openRecent->menuAction()->setEnabled(!m_openRecent->isEmpty());
@@ -169,23 +173,23 @@ void MenuCommands::refreshOpenRecent()
 void MenuCommands::buildEdit()
 {
     DatabaseStore& store = m_app.store();
-    m_edit = addBarMenu(m_mainWindow->menuBar(), "Edit");
+    m_edit = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Edit");
     connect(m_edit, &QMenu::aboutToShow, this, [this] {
         refreshUndoTitles();
         refreshRosterMerge();
     });
 
-    m_undo = m_edit->addAction(title("Undo"), &store, &DatabaseStore::undo);
+    m_undo = m_edit->addAction(menu_commands::title("Undo"), &store, &DatabaseStore::undo);
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_redo = m_edit->addAction(title("Redo"), &store, &DatabaseStore::redo);
+    m_redo = m_edit->addAction(menu_commands::title("Redo"), &store, &DatabaseStore::redo);
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
     // The desktop's pasteboard group, acting on the focused field or list.
     m_edit->addSeparator();
-    addPasteboardItem(m_edit, "Cut", QKeySequence::Cut);
-    addPasteboardItem(m_edit, "Copy", QKeySequence::Copy);
-    addPasteboardItem(m_edit, "Paste", QKeySequence::Paste);
-    addPasteboardItem(m_edit, "Select All", QKeySequence::SelectAll);
+    menu_commands::addPasteboardItem(m_edit, "Cut", QKeySequence::Cut);
+    menu_commands::addPasteboardItem(m_edit, "Copy", QKeySequence::Copy);
+    menu_commands::addPasteboardItem(m_edit, "Paste", QKeySequence::Paste);
+    menu_commands::addPasteboardItem(m_edit, "Select All", QKeySequence::SelectAll);
 
     m_edit->addSeparator();
     const auto runMerge = [this](std::function<void()> RosterMergeActions::*which) {
@@ -194,17 +198,17 @@ void MenuCommands::buildEdit()
         if (actions && (*actions).*which)
             ((*actions).*which)();
     };
-    m_mergeAthletes = m_edit->addAction(title("Merge Athletes\u2026"), this,
+    m_mergeAthletes = m_edit->addAction(menu_commands::title("Merge Athletes\u2026"), this,
                                         [runMerge] { runMerge(&RosterMergeActions::mergeAthletes); });
-    m_findDuplicates = m_edit->addAction(title("Find Duplicate Athletes\u2026"), this,
+    m_findDuplicates = m_edit->addAction(menu_commands::title("Find Duplicate Athletes\u2026"), this,
                                          [runMerge] { runMerge(&RosterMergeActions::findDuplicates); });
-    m_mergeTeams = m_edit->addAction(title("Merge Teams\u2026"), this,
+    m_mergeTeams = m_edit->addAction(menu_commands::title("Merge Teams\u2026"), this,
                                      [runMerge] { runMerge(&RosterMergeActions::mergeTeams); });
 
     // The desktop has no application menu: the settings window opens from
     // the Edit menu.
     m_edit->addSeparator();
-    QAction* settings = m_edit->addAction(title("Settings\u2026"), &m_app, [this] {
+    QAction* settings = m_edit->addAction(menu_commands::title("Settings\u2026"), &m_app, [this] {
         if (m_app.showSettingsWindow)
             m_app.showSettingsWindow();
     });
@@ -218,11 +222,11 @@ void MenuCommands::refreshUndoTitles()
     const std::optional<QString> undoName = store.undoActionName();
     const std::optional<QString> redoName = store.redoActionName();
     m_undo->setText(undoName && !undoName->isEmpty()
-                        ? menuText(localized(QStringLiteral("Undo")) + QLatin1Char(' ') + *undoName)
-                        : title("Undo"));
+                        ? menu_commands::menuText(localized(QStringLiteral("Undo")) + QLatin1Char(' ') + *undoName)
+                        : menu_commands::title("Undo"));
     m_redo->setText(redoName && !redoName->isEmpty()
-                        ? menuText(localized(QStringLiteral("Redo")) + QLatin1Char(' ') + *redoName)
-                        : title("Redo"));
+                        ? menu_commands::menuText(localized(QStringLiteral("Redo")) + QLatin1Char(' ') + *redoName)
+                        : menu_commands::title("Redo"));
     // With nothing to undo or redo the items say so by being disabled.
     m_undo->setEnabled(!store.undoStack().isEmpty());
     m_redo->setEnabled(!store.redoStack().isEmpty());
@@ -241,20 +245,20 @@ void MenuCommands::refreshRosterMerge()
 
 void MenuCommands::buildView()
 {
-    m_view = addBarMenu(m_mainWindow->menuBar(), "View");
+    m_view = menu_commands::addBarMenu(m_mainWindow->menuBar(), "View");
     // The split view's own show/hide command.
     m_view->addAction(m_mainWindow->toggleSidebarAction());
     m_view->addSeparator();
 
     UIScale& scale = m_app.scale();
-    QAction* zoomIn = m_view->addAction(title("Zoom In"), &scale, &UIScale::zoomIn);
+    QAction* zoomIn = m_view->addAction(menu_commands::title("Zoom In"), &scale, &UIScale::zoomIn);
     // Ctrl+= as well: "+" needs Shift on most keyboards.
     QList<QKeySequence> zoomInKeys{QKeySequence(Qt::CTRL | Qt::Key_Plus)};
     zoomInKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
     zoomIn->setShortcuts(zoomInKeys);
-    QAction* zoomOut = m_view->addAction(title("Zoom Out"), &scale, &UIScale::zoomOut);
+    QAction* zoomOut = m_view->addAction(menu_commands::title("Zoom Out"), &scale, &UIScale::zoomOut);
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    QAction* actual = m_view->addAction(title("Actual Size"), this, &MenuCommands::actualSize);
+    QAction* actual = m_view->addAction(menu_commands::title("Actual Size"), this, &MenuCommands::actualSize);
     actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
@@ -269,13 +273,13 @@ void MenuCommands::actualSize()
 
 QAction* MenuCommands::addPage(QMenu* menu, const QString& text, SidebarItem page)
 {
-    return menu->addAction(menuText(localized(text)), &m_app, [this, page] { m_app.go(page); });
+    return menu->addAction(menu_commands::menuText(localized(text)), &m_app, [this, page] { m_app.go(page); });
 }
 
 void MenuCommands::buildGo()
 {
     using S = SidebarItem;
-    m_go = addBarMenu(m_mainWindow->menuBar(), "Go");
+    m_go = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Go");
     const struct {
         const char* title;
         S page;
@@ -291,16 +295,16 @@ void MenuCommands::buildGo()
     }
     m_go->addSeparator();
 
-    QMenu* meets = m_go->addMenu(title("Meets"));
+    QMenu* meets = m_go->addMenu(menu_commands::title("Meets"));
     addPage(meets, QStringLiteral("Scoring"), S::scoring);
     addPage(meets, QStringLiteral("Facilities"), S::facilities);
-    QMenu* performance = m_go->addMenu(title("Performance"));
+    QMenu* performance = m_go->addMenu(menu_commands::title("Performance"));
     addPage(performance, QStringLiteral("Records"), S::records);
     addPage(performance, QStringLiteral("Time Standards"), S::standards);
     addPage(performance, QStringLiteral("NCAA Standards"), S::ncaaStandards);
     addPage(performance, QStringLiteral("Predict Results"), S::predict);
     addPage(performance, QStringLiteral("Relay Builder"), S::relayBuilder);
-    QMenu* training = m_go->addMenu(title("Training"));
+    QMenu* training = m_go->addMenu(menu_commands::title("Training"));
     addPage(training, QStringLiteral("Season Planner"), S::seasonPlanner);
     addPage(training, QStringLiteral("Pool & Groups"), S::practiceSetup);
     addPage(training, QStringLiteral("Journal"), S::journal);
@@ -320,7 +324,7 @@ void MenuCommands::buildGo()
 void MenuCommands::buildTools()
 {
     using S = SidebarItem;
-    m_tools = addBarMenu(m_mainWindow->menuBar(), "Tools");
+    m_tools = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Tools");
     addPage(m_tools, QStringLiteral("Stopwatch"), S::stopwatch)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     addPage(m_tools, QStringLiteral("Leave Time Generator"), S::leaveTimes);
@@ -335,13 +339,13 @@ void MenuCommands::buildTools()
 
 void MenuCommands::buildWindow()
 {
-    m_window = addBarMenu(m_mainWindow->menuBar(), "Window");
-    QAction* minimize = m_window->addAction(title("Minimize"), this, [this] {
+    m_window = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Window");
+    QAction* minimize = m_window->addAction(menu_commands::title("Minimize"), this, [this] {
         if (m_mainWindow)
             m_mainWindow->showMinimized();
     });
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    m_window->addAction(title("Maximize"), this, [this] {
+    m_window->addAction(menu_commands::title("Maximize"), this, [this] {
         if (!m_mainWindow)
             return;
         if (m_mainWindow->isMaximized())
@@ -353,8 +357,8 @@ void MenuCommands::buildWindow()
 
 void MenuCommands::buildHelp()
 {
-    m_help = addBarMenu(m_mainWindow->menuBar(), "Help");
-    m_help->addAction(title("Quorvel Help"), &m_app, [this] {
+    m_help = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Help");
+    m_help->addAction(menu_commands::title("Quorvel Help"), &m_app, [this] {
         if (m_app.openUserGuide)
             m_app.openUserGuide();
     });
@@ -371,7 +375,7 @@ void MenuCommands::buildHelp()
     };
     for (const auto& page : pages) {
         const QString name = QString::fromUtf8(page.page);
-        m_help->addAction(title(page.title), &m_app, [this, name] {
+        m_help->addAction(menu_commands::title(page.title), &m_app, [this, name] {
             if (m_app.openWebsitePage)
                 m_app.openWebsitePage(name);
         });
@@ -379,11 +383,11 @@ void MenuCommands::buildHelp()
     // The desktop has no application menu: About is the Help menu's last
     // item.
     m_help->addSeparator();
-    QAction* about = m_help->addAction(title("About Quorvel"), this, &MenuCommands::showAbout);
+    QAction* about = m_help->addAction(menu_commands::title("About Quorvel"), this, &MenuCommands::showAbout);
     about->setMenuRole(QAction::AboutRole);
     // Only where the self-updater is linked in.
     if (m_app.updater().checkNow) {
-        m_help->addAction(title("Check for Updates…"), &m_app, [this] {
+        m_help->addAction(menu_commands::title("Check for Updates…"), &m_app, [this] {
             if (m_app.updater().checkNow)
                 m_app.updater().checkNow();
         });

@@ -21,6 +21,7 @@
 
 namespace qvl {
 
+namespace message_toast {
 namespace {
 
 constexpr double kCardPadding = 10;
@@ -67,6 +68,7 @@ void paintCardFace(QPainter& p, const QRectF& card, const QPalette& palette)
 }
 
 } // namespace
+} // namespace message_toast
 
 // Holds the card with the outer padding and draws the card's face and
 // shadow in that padding.
@@ -82,7 +84,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintCardFace(p, QRectF(m_card->geometry()), palette());
+        message_toast::paintCardFace(p, QRectF(m_card->geometry()), palette());
     }
 
 private:
@@ -100,21 +102,21 @@ MessageToast::MessageToast(DatabaseStore& store, UIScale& scale, TaskScheduler& 
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addWidget(m_card);
-    ZoomedPadding::apply(m_frame, kAllEdges, kEdgePadding);
+    ZoomedPadding::apply(m_frame, kAllEdges, message_toast::kEdgePadding);
 
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kRowSpacing);
-    ZoomedPadding::apply(m_card, kAllEdges, kCardPadding);
+    row->setSpacing(message_toast::kRowSpacing);
+    ZoomedPadding::apply(m_card, kAllEdges, message_toast::kCardPadding);
 
     m_icon = new QLabel(m_card);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(kTextSpacing);
+    texts->setSpacing(message_toast::kTextSpacing);
     m_title = new QLabel(m_card);
     m_title->setTextFormat(Qt::PlainText);
-    ZoomedFont::apply(m_title, weightedFont(TextStyle::callout, QFont::DemiBold));
+    ZoomedFont::apply(m_title, message_toast::weightedFont(TextStyle::callout, QFont::DemiBold));
     texts->addWidget(m_title);
     m_detail = new QLabel(m_card);
     m_detail->setTextFormat(Qt::PlainText);
@@ -230,7 +232,7 @@ void MessageToast::updateIcon()
 {
     // The icon has no font of its own: it takes the size of the text around it.
     const int edge = int(std::lround(fontPixelSize(m_icon->font()) * 1.25));
-    const QColor color = m_isError ? systemRed().resolved(this) : brandSuccess().resolved(this);
+    const QColor color = m_isError ? message_toast::systemRed().resolved(this) : brandSuccess().resolved(this);
     m_icon->setPixmap(symbolPixmap(iconSymbol(), QSize(edge, edge), color, devicePixelRatioF()));
     m_icon->setFixedSize(edge, edge);
     const int closeEdge = int(std::lround(fontPixelSize(m_close->font()) * 0.9));
@@ -254,7 +256,7 @@ void MessageToast::fitDetail()
         const QMargins outer = m_frame->contentsMargins();
         const QMargins inner = m_card->contentsMargins();
         room = over->width() - outer.left() - outer.right() - inner.left() - inner.right()
-            - m_icon->width() - m_close->sizeHint().width() - 2 * kRowSpacing;
+            - m_icon->width() - m_close->sizeHint().width() - 2 * message_toast::kRowSpacing;
         room = std::max(room, 80.0);
     }
     m_title->setText(QFontMetricsF(m_title->font()).elidedText(m_fullTitle, Qt::ElideRight, room));
@@ -309,7 +311,7 @@ void MessageToast::updateMask()
 {
     // Only the card takes clicks; the padding around it lets them through.
     const QRect card(m_card->mapTo(this, QPoint(0, 0)), m_card->size());
-    const int shadow = int(kShadowRadius) + 1;
+    const int shadow = int(message_toast::kShadowRadius) + 1;
     setMask(QRegion(card.adjusted(-shadow, -shadow, shadow, shadow)));
 }
 

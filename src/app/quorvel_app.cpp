@@ -25,6 +25,7 @@
 
 namespace qvl {
 
+namespace quorvel_app {
 namespace {
 
 constexpr int kMinimumWidth = 1080;
@@ -44,6 +45,7 @@ QStringList localFilesOf(const QMimeData* data)
 }
 
 } // namespace
+} // namespace quorvel_app
 
 QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults ? *services.defaults : UserDefaults::standard()),
@@ -139,7 +141,7 @@ MainWindow& QuorvelApp::showMainWindow()
 {
     if (!m_window) {
         m_window = std::make_unique<MainWindow>(m_store, m_navigation, m_scale, m_windowServices);
-        m_window->setPreferredMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
+        m_window->setPreferredMinimumSize(QSize(quorvel_app::kMinimumWidth, quorvel_app::kMinimumHeight));
         m_window->setAcceptDrops(true);
         m_window->installEventFilter(this);
         if (m_updater.makePresentationAnchor)
@@ -164,7 +166,7 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
         // all the same.
         if (!m_startUpQueued && !m_waitingForFirstFrame) {
             m_waitingForFirstFrame = true;
-            QTimer::singleShot(kFirstFrameWaitMs, this, &QuorvelApp::queueStartUp);
+            QTimer::singleShot(quorvel_app::kFirstFrameWaitMs, this, &QuorvelApp::queueStartUp);
         }
         break;
     case QEvent::Paint:
@@ -184,7 +186,7 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::DragEnter: {
         auto* drag = static_cast<QDragEnterEvent*>(event);
-        if (!localFilesOf(drag->mimeData()).isEmpty()) {
+        if (!quorvel_app::localFilesOf(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
             return true;
         }
@@ -192,7 +194,7 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = localFilesOf(drop->mimeData());
+        const QStringList paths = quorvel_app::localFilesOf(drop->mimeData());
         if (!paths.isEmpty()) {
             drop->acceptProposedAction();
             handOverFiles(paths);

@@ -26,6 +26,7 @@
 
 namespace qvl {
 
+namespace scale_controls {
 namespace {
 
 constexpr int kCaptionSymbolSize = 12;
@@ -176,6 +177,7 @@ QLabel* captionText(const QString& text, QWidget* parent)
 }
 
 } // namespace
+} // namespace scale_controls
 
 ScaleControlState scaleControlState(double factor)
 {
@@ -222,10 +224,10 @@ UIScaleControl::UIScaleControl(const QString& title, const QString& resetLabel,
     caption->setSpacing(6);
     m_symbol = new QLabel(this);
     m_title = new QLabel(title, this);
-    ZoomedFont::apply(m_title, captionFont(QFont::Medium));
+    ZoomedFont::apply(m_title, scale_controls::captionFont(QFont::Medium));
     m_percent = new QLabel(this);
-    ZoomedFont::apply(m_percent, caption2Font(QFont::DemiBold));
-    m_reset = symbolButton(resetLabel, this);
+    ZoomedFont::apply(m_percent, scale_controls::caption2Font(QFont::DemiBold));
+    m_reset = scale_controls::symbolButton(resetLabel, this);
     caption->addWidget(m_symbol);
     caption->addWidget(m_title);
     caption->addStretch(1);
@@ -235,9 +237,9 @@ UIScaleControl::UIScaleControl(const QString& title, const QString& resetLabel,
 
     auto* adjust = new QHBoxLayout;
     adjust->setSpacing(8);
-    m_zoomOut = symbolButton(localized(QStringLiteral("Zoom out 5%")), this);
-    m_slider = factorSlider(this);
-    m_zoomIn = symbolButton(localized(QStringLiteral("Zoom in 5%")), this);
+    m_zoomOut = scale_controls::symbolButton(localized(QStringLiteral("Zoom out 5%")), this);
+    m_slider = scale_controls::factorSlider(this);
+    m_zoomIn = scale_controls::symbolButton(localized(QStringLiteral("Zoom in 5%")), this);
     adjust->addWidget(m_zoomOut);
     adjust->addWidget(m_slider, 1);
     adjust->addWidget(m_zoomIn);
@@ -272,7 +274,7 @@ void UIScaleControl::refresh()
     const double factor = m_factor.get();
     const ScaleControlState state = scaleControlState(factor);
     m_percent->setText(state.percentText);
-    setTextColor(m_percent, state.isAccented ? brandAccent().resolved(palette())
+    scale_controls::setTextColor(m_percent, state.isAccented ? brandAccent().resolved(palette())
                                              : secondaryTextColor(palette()));
     m_reset->setEnabled(state.canReset);
     m_zoomOut->setEnabled(state.canZoomOut);
@@ -295,9 +297,10 @@ void UIScaleControl::updateIcons()
 {
     const QPalette pal = palette();
     const QColor secondary = secondaryTextColor(pal);
-    m_symbol->setPixmap(symbolPixmap(m_systemImage, QSize(kCaptionSymbolSize, kCaptionSymbolSize),
+    m_symbol->setPixmap(symbolPixmap(m_systemImage,
+                                     QSize(scale_controls::kCaptionSymbolSize, scale_controls::kCaptionSymbolSize),
                                      secondary, devicePixelRatioF()));
-    setTextColor(m_title, secondary);
+    scale_controls::setTextColor(m_title, secondary);
     m_reset->setIcon(symbolIcon(QStringLiteral("arrow.counterclockwise"), pal, QPalette::ButtonText));
     m_zoomOut->setIcon(symbolIcon(QStringLiteral("minus.magnifyingglass"), pal, QPalette::ButtonText));
     m_zoomIn->setIcon(symbolIcon(QStringLiteral("plus.magnifyingglass"), pal, QPalette::ButtonText));
@@ -313,8 +316,9 @@ ColorSchemePicker::ColorSchemePicker(UIScale& scale, const QString& lightText,
 {
     // Side by side, the options wrap onto a second line where the column is
     // too narrow for all three.
-    QLayout* layout = orientation == Qt::Horizontal ? static_cast<QLayout*>(new WrappingRowLayout(this, 10, 4))
-                                                    : static_cast<QLayout*>(new QVBoxLayout(this));
+    QLayout* layout = orientation == Qt::Horizontal
+        ? static_cast<QLayout*>(new scale_controls::WrappingRowLayout(this, 10, 4))
+        : static_cast<QLayout*>(new QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
     if (orientation == Qt::Vertical)
         layout->setSpacing(4);
@@ -401,7 +405,7 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
     auto* ruleBox = new QWidget(this);
     auto* ruleLayout = new QVBoxLayout(ruleBox);
     ruleLayout->setContentsMargins(0, 2, 0, 2);
-    ruleLayout->addWidget(divider(ruleBox));
+    ruleLayout->addWidget(scale_controls::divider(ruleBox));
     column->addWidget(ruleBox);
 
     auto* appearance = new QVBoxLayout;
@@ -410,7 +414,7 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
     line->setSpacing(6);
     m_appearanceSymbol = new QLabel(this);
     m_appearanceTitle = new QLabel(localized(QStringLiteral("Appearance")), this);
-    ZoomedFont::apply(m_appearanceTitle, captionFont(QFont::Medium));
+    ZoomedFont::apply(m_appearanceTitle, scale_controls::captionFont(QFont::Medium));
     line->addWidget(m_appearanceSymbol);
     line->addWidget(m_appearanceTitle);
     line->addStretch(1);
@@ -435,10 +439,10 @@ void UIScalePanel::changeEvent(QEvent* event)
 void UIScalePanel::updateColors()
 {
     const QColor secondary = secondaryTextColor(palette());
-    m_appearanceSymbol->setPixmap(symbolPixmap(QStringLiteral("paintpalette"),
-                                               QSize(kCaptionSymbolSize, kCaptionSymbolSize),
-                                               secondary, devicePixelRatioF()));
-    setTextColor(m_appearanceTitle, secondary);
+    m_appearanceSymbol->setPixmap(symbolPixmap(
+        QStringLiteral("paintpalette"), QSize(scale_controls::kCaptionSymbolSize, scale_controls::kCaptionSymbolSize),
+        secondary, devicePixelRatioF()));
+    scale_controls::setTextColor(m_appearanceTitle, secondary);
 }
 
 // ---------------------------------------------------------------------------
@@ -461,7 +465,7 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
                                      localized(QStringLiteral("Dark Mode")), Qt::Vertical, appearance);
     schemeRow->addWidget(m_picker, 1);
     appearanceForm->addLayout(schemeRow);
-    m_secondaryLabels.append(captionText(
+    m_secondaryLabels.append(scale_controls::captionText(
         localized(QStringLiteral("Light mode displays dark text on white backgrounds. Dark mode displays light text "
                                  "on dark backgrounds, which can reduce eye strain in low-light environments.")),
         appearance));
@@ -482,10 +486,10 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
         displayForm->addLayout(row);
     };
     percentRow(localized(QStringLiteral("Content Zoom")), m_contentPercent);
-    m_contentSlider = factorSlider(display);
+    m_contentSlider = scale_controls::factorSlider(display);
     displayForm->addWidget(m_contentSlider);
     percentRow(localized(QStringLiteral("Sidebar Zoom")), m_sidebarPercent);
-    m_sidebarSlider = factorSlider(display);
+    m_sidebarSlider = scale_controls::factorSlider(display);
     displayForm->addWidget(m_sidebarSlider);
 
     auto* resetRow = new QHBoxLayout;
@@ -493,12 +497,12 @@ AppearanceSettingsPane::AppearanceSettingsPane(UIScale& scale, ZoomHUDModel& hud
     m_resetBoth = new QPushButton(localized(QStringLiteral("Reset Both to 100%")), display);
     resetRow->addWidget(m_resetBoth);
     displayForm->addLayout(resetRow);
-    m_secondaryLabels.append(captionText(
+    m_secondaryLabels.append(scale_controls::captionText(
         localized(QStringLiteral("Adjust the size of text and controls throughout the app. These settings are also "
                                  "available in the panel under the sidebar.")),
         display));
     displayForm->addWidget(m_secondaryLabels.back());
-    m_secondaryLabels.append(captionText(zoomHelpText(), display));
+    m_secondaryLabels.append(scale_controls::captionText(zoomHelpText(), display));
     displayForm->addWidget(m_secondaryLabels.back());
     column->addWidget(display);
     column->addStretch(1);
@@ -534,7 +538,7 @@ void AppearanceSettingsPane::updateColors()
 {
     const QColor secondary = secondaryTextColor(palette());
     for (QLabel* label : m_secondaryLabels)
-        setTextColor(label, secondary);
+        scale_controls::setTextColor(label, secondary);
 }
 
 QString AppearanceSettingsPane::zoomHelpText()

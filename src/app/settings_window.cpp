@@ -17,6 +17,7 @@
 
 namespace qvl {
 
+namespace settings_window {
 namespace {
 
 constexpr int kMinimumWidth = 680;
@@ -34,6 +35,7 @@ constexpr TabInfo kTabs[] = {
 };
 
 } // namespace
+} // namespace settings_window
 
 SettingsBridge::SettingsBridge(NavigationState& navigation, QWidget* parent)
     : QWidget(parent), m_navigation(navigation)
@@ -80,8 +82,8 @@ SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, Zoom
     setWindowTitle(localized(QStringLiteral("Settings")));
     setWindowIcon(applicationIcon());
     FocusRing::install();
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(settings_window::kMinimumWidth, settings_window::kMinimumHeight);
+    resize(settings_window::kMinimumWidth, settings_window::kMinimumHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -110,8 +112,8 @@ SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, Zoom
 
 void SettingsWindow::showTab(SettingsTab tab)
 {
-    for (int i = 0; i < int(std::size(kTabs)); ++i) {
-        if (kTabs[i].tab == tab)
+    for (int i = 0; i < int(std::size(settings_window::kTabs)); ++i) {
+        if (settings_window::kTabs[i].tab == tab)
             m_tabs->setCurrentIndex(i);
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -123,7 +125,8 @@ void SettingsWindow::showTab(SettingsTab tab)
 SettingsTab SettingsWindow::currentTab() const
 {
     const int index = m_tabs->currentIndex();
-    return index >= 0 && index < int(std::size(kTabs)) ? kTabs[index].tab : SettingsTab::preferences;
+    return index >= 0 && index < int(std::size(settings_window::kTabs)) ? settings_window::kTabs[index].tab
+                                                                        : SettingsTab::preferences;
 }
 
 void SettingsWindow::changeEvent(QEvent* event)
@@ -135,8 +138,8 @@ void SettingsWindow::changeEvent(QEvent* event)
 
 void SettingsWindow::updateIcons()
 {
-    for (int i = 0; i < int(std::size(kTabs)); ++i)
-        m_tabs->setTabIcon(i, symbolIcon(QString::fromLatin1(kTabs[i].symbol), palette()));
+    for (int i = 0; i < int(std::size(settings_window::kTabs)); ++i)
+        m_tabs->setTabIcon(i, symbolIcon(QString::fromLatin1(settings_window::kTabs[i].symbol), palette()));
 }
 
 } // namespace qvl

@@ -24,6 +24,7 @@
 
 namespace qvl {
 
+namespace sidebar_column {
 namespace {
 
 // Row measures at zoom 1.
@@ -112,6 +113,7 @@ private:
 };
 
 } // namespace
+} // namespace sidebar_column
 
 // ---------------------------------------------------------------------------
 
@@ -201,7 +203,7 @@ SidebarPageList::SidebarPageList(NavigationState& navigation, QWidget* parent)
     : QListView(parent), m_navigation(navigation), m_model(new SidebarListModel(this))
 {
     setModel(m_model);
-    setItemDelegate(new SidebarRowDelegate(this));
+    setItemDelegate(new sidebar_column::SidebarRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

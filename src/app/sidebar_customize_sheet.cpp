@@ -25,6 +25,7 @@
 
 namespace qvl {
 
+namespace sidebar_customize_sheet {
 namespace {
 
 constexpr double kIconSize = 16;
@@ -61,6 +62,7 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent)
 }
 
 } // namespace
+} // namespace sidebar_customize_sheet
 
 void setSidebarItem(TeamDatabase& db, SidebarItem page, bool visible)
 {
@@ -87,13 +89,13 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     column->setSpacing(10);
 
     auto* title = new QLabel(localized(QStringLiteral("Customize Sidebar")), this);
-    ZoomedFont::apply(title, weightedFont(TextStyle::headline, 13, QFont::Bold));
+    ZoomedFont::apply(title, sidebar_customize_sheet::weightedFont(TextStyle::headline, 13, QFont::Bold));
     column->addWidget(title);
 
-    auto* explanation
-        = secondaryLabel(localized(QStringLiteral("Turn off the programs you don't use.")) + QLatin1Char(' ')
-                             + localized(QStringLiteral("Home, Preferences and Settings & About always stay.")),
-                         this);
+    auto* explanation = sidebar_customize_sheet::secondaryLabel(
+        localized(QStringLiteral("Turn off the programs you don't use.")) + QLatin1Char(' ')
+            + localized(QStringLiteral("Home, Preferences and Settings & About always stay.")),
+        this);
     explanation->setWordWrap(true);
     ZoomedFont::apply(explanation, ZFont::textStyle(TextStyle::caption));
     column->addWidget(explanation);
@@ -108,15 +110,15 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     ZoomedFlexibleFrame::apply(m_scroll, listBounds, Qt::AlignLeading);
     auto* list = new QWidget(m_scroll);
     list->setBackgroundRole(QPalette::Window);
-    m_indicatorStyle = new ZoomedIndicatorStyle;
+    m_indicatorStyle = new sidebar_customize_sheet::ZoomedIndicatorStyle;
     m_indicatorStyle->setParent(this);
     auto* pages = new QVBoxLayout(list);
     pages->setContentsMargins(0, 0, 0, 0);
     pages->setSpacing(4);
     for (const SidebarSection& section : sidebarSections()) {
         if (!section.title.isEmpty()) {
-            auto* header = secondaryLabel(localized(section.title), list);
-            ZoomedFont::apply(header, weightedFont(TextStyle::caption, 10, QFont::DemiBold));
+            auto* header = sidebar_customize_sheet::secondaryLabel(localized(section.title), list);
+            ZoomedFont::apply(header, sidebar_customize_sheet::weightedFont(TextStyle::caption, 10, QFont::DemiBold));
             ZoomedPadding::apply(header, Edge::top, 6);
             pages->addWidget(header);
         }
@@ -213,7 +215,7 @@ bool SidebarCustomizeSheet::event(QEvent* event)
 
 void SidebarCustomizeSheet::updateIcons()
 {
-    const int edge = int(std::lround(kIconSize * ZoomEnvironment::zoom(this)));
+    const int edge = int(std::lround(sidebar_customize_sheet::kIconSize * ZoomEnvironment::zoom(this)));
     for (const auto& [page, toggle] : m_toggles) {
         toggle->setIconSize(QSize(edge, edge));
         toggle->updateGeometry();

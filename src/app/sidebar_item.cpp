@@ -6,6 +6,7 @@
 
 namespace qvl {
 
+namespace sidebar_item {
 namespace {
 
 struct PageInfo {
@@ -57,6 +58,7 @@ PageInfo info(SidebarItem item)
 }
 
 } // namespace
+} // namespace sidebar_item
 
 std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
 {
@@ -65,12 +67,12 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
 
 QString sidebarItemTitle(SidebarItem item)
 {
-    return localized(QString::fromUtf8(info(item).title));
+    return localized(QString::fromUtf8(sidebar_item::info(item).title));
 }
 
 QString sidebarItemSystemImage(SidebarItem item)
 {
-    return QString::fromLatin1(info(item).systemImage);
+    return QString::fromLatin1(sidebar_item::info(item).systemImage);
 }
 
 const std::vector<SidebarSection>& sidebarSections()

@@ -189,6 +189,7 @@ TMImport::Summary TMImport::run(MDBReader& reader, const QMap<QString, QString>&
         db = before;
         Summary summary;
         summary.notes.append(note);
+        summary.stopped = true;
         return summary;
     };
     try {

@@ -11,6 +11,7 @@
 
 namespace qvl {
 
+namespace data_window {
 namespace {
 
 const GregorianCalendar& calendar()
@@ -31,6 +32,7 @@ QDateTime daysAway(const QDateTime& moment, qint64 days)
 }
 
 } // namespace
+} // namespace data_window
 
 QString dataWindowKindMenuText(DataWindowKind kind)
 {
@@ -51,8 +53,8 @@ QString dataWindowKindMenuText(DataWindowKind kind)
 
 QDateTime endOfDay(const QDateTime& moment)
 {
-    const QDateTime start = startOfDay(moment);
-    const QDateTime next = daysAway(moment, 1);
+    const QDateTime start = data_window::startOfDay(moment);
+    const QDateTime next = data_window::daysAway(moment, 1);
     return next.isValid() ? next.addSecs(-1) : start;
 }
 
@@ -60,31 +62,31 @@ QDateTime seasonStart(const QDateTime& day, qint64 month, qint64 dayOfMonth)
 {
     month = std::clamp<qint64>(month, 1, 12);
     dayOfMonth = std::clamp<qint64>(dayOfMonth, 1, 31);
-    const QDateTime dayStart = startOfDay(day);
-    const qint64 year = calendar().day(day).year();
-    const std::optional<QDateTime> thisYear = calendar().date(year, month, dayOfMonth, 12);
-    const QDateTime candidate = thisYear ? startOfDay(*thisYear) : dayStart;
+    const QDateTime dayStart = data_window::startOfDay(day);
+    const qint64 year = data_window::calendar().day(day).year();
+    const std::optional<QDateTime> thisYear = data_window::calendar().date(year, month, dayOfMonth, 12);
+    const QDateTime candidate = thisYear ? data_window::startOfDay(*thisYear) : dayStart;
     if (candidate <= dayStart)
         return candidate;
-    const std::optional<QDateTime> lastYear = calendar().date(year - 1, month, dayOfMonth, 12);
-    return lastYear ? startOfDay(*lastYear) : candidate;
+    const std::optional<QDateTime> lastYear = data_window::calendar().date(year - 1, month, dayOfMonth, 12);
+    return lastYear ? data_window::startOfDay(*lastYear) : candidate;
 }
 
 DataWindow DataWindow::makeDefault(const QDateTime& now)
 {
     DataWindow window;
     const QDateTime yearAgo = now.addYears(-1);
-    window.customStart = startOfDay(yearAgo.isValid() ? yearAgo : now);
-    window.customEnd = startOfDay(now);
+    window.customStart = data_window::startOfDay(yearAgo.isValid() ? yearAgo : now);
+    window.customEnd = data_window::startOfDay(now);
     return window;
 }
 
 std::optional<DateInterval> DataWindow::interval(const QDateTime& now,
                                                  const std::optional<DateInterval>& teamSeason) const
 {
-    const QDateTime today = startOfDay(now);
+    const QDateTime today = data_window::startOfDay(now);
     auto daysBack = [&](qint64 days) {
-        const QDateTime start = daysAway(today, -days);
+        const QDateTime start = data_window::daysAway(today, -days);
         return DateInterval{start.isValid() ? start : today, endOfDay(today)};
     };
     switch (kind) {
@@ -97,12 +99,12 @@ std::optional<DateInterval> DataWindow::interval(const QDateTime& now,
         return daysBack(1095);
     case DataWindowKind::season: {
         if (teamSeason && teamSeason->start <= teamSeason->end)
-            return DateInterval{startOfDay(teamSeason->start), endOfDay(teamSeason->end)};
+            return DateInterval{data_window::startOfDay(teamSeason->start), endOfDay(teamSeason->end)};
         const QDateTime start = seasonStart(today, seasonStartMonth, seasonStartDay);
         QDateTime next = start.addYears(1);
         if (!next.isValid())
             next = start;
-        QDateTime lastDay = daysAway(next, -1);
+        QDateTime lastDay = data_window::daysAway(next, -1);
         if (!lastDay.isValid())
             lastDay = next;
         return DateInterval{start, endOfDay(lastDay)};
@@ -110,7 +112,7 @@ std::optional<DateInterval> DataWindow::interval(const QDateTime& now,
     case DataWindowKind::custom: {
         const QDateTime first = std::min(customStart, customEnd);
         const QDateTime last = std::max(customStart, customEnd);
-        return DateInterval{startOfDay(first), endOfDay(last)};
+        return DateInterval{data_window::startOfDay(first), endOfDay(last)};
     }
     }
     return std::nullopt;
@@ -162,7 +164,7 @@ qint64 seasonsOfSwims(const TeamDatabase& database, qint64 month, qint64 day)
     QSet<int> years;
     for (const Meet& meet : database.meets) {
         if (swumMeets.contains(meet.id))
-            years.insert(calendar().day(seasonStart(meet.startDate, month, day)).year());
+            years.insert(data_window::calendar().day(seasonStart(meet.startDate, month, day)).year());
     }
     return years.size();
 }
@@ -172,7 +174,7 @@ QList<Meet> meetsInDataWindow(const QList<Meet>& meets, const std::optional<Date
 {
     if (!interval)
         return meets;
-    const QDateTime today = startOfDay(now);
+    const QDateTime today = data_window::startOfDay(now);
     const bool reachesToday = interval->end >= today;
     QList<Meet> shown;
     for (const Meet& meet : meets) {

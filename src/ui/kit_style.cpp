@@ -15,6 +15,7 @@
 
 namespace qvl::kit {
 
+namespace kit_style {
 namespace {
 
 QColor pick(const QPalette& palette, QColor light, QColor dark)
@@ -132,6 +133,7 @@ void drawGlyph(QPainter& p, const QString& name, const QColor& color, double s)
 }
 
 } // namespace
+} // namespace kit_style
 
 double zoomed(double points, double zoom)
 {
@@ -159,37 +161,37 @@ bool isDark(const QPalette& palette)
 
 QColor accent(const QPalette& palette)
 {
-    return pick(palette, QColor(11, 106, 128), QColor(21, 151, 171));
+    return kit_style::pick(palette, QColor(11, 106, 128), QColor(21, 151, 171));
 }
 
 QColor cardBackground(const QPalette& palette)
 {
-    return pick(palette, QColor(255, 255, 255), QColor(27, 38, 49));
+    return kit_style::pick(palette, QColor(255, 255, 255), QColor(27, 38, 49));
 }
 
 QColor cardBorder(const QPalette& palette)
 {
-    return pick(palette, QColor(207, 227, 232), QColor(44, 65, 82));
+    return kit_style::pick(palette, QColor(207, 227, 232), QColor(44, 65, 82));
 }
 
 QColor warning(const QPalette& palette)
 {
-    return pick(palette, QColor(138, 81, 0), QColor(242, 181, 68));
+    return kit_style::pick(palette, QColor(138, 81, 0), QColor(242, 181, 68));
 }
 
 QColor secondaryText(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.45);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.45);
 }
 
 QColor tertiaryText(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
 }
 
 QColor separator(const QPalette& palette)
 {
-    return blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
+    return kit_style::blend(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
 }
 
 QLinearGradient navyGradient(const QRectF& rect)
@@ -249,7 +251,7 @@ QPushButton* destructiveButton(const QString& title, QWidget* parent)
 
 void setSymbolPainter(SymbolPainter painter)
 {
-    installedSymbolPainter() = std::move(painter);
+    kit_style::installedSymbolPainter() = std::move(painter);
 }
 
 QIcon symbol(const QString& name, const QColor& color, int size)
@@ -261,7 +263,7 @@ QIcon symbol(const QString& name, const QColor& color, int size)
         {
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);
-            drawGlyph(painter, name, color, size * scale);
+            kit_style::drawGlyph(painter, name, color, size * scale);
         }
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);

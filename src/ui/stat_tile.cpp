@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace stat_tile {
 namespace {
 
 const QColor aqua(92, 242, 227);
@@ -41,24 +42,25 @@ private:
 };
 
 } // namespace
+} // namespace stat_tile
 
 QColor StatTile::tileColor(StatTone tone, bool standout)
 {
     if (standout)
-        return coral;
+        return stat_tile::coral;
     switch (tone) {
     case StatTone::brand:
-        return aqua;
+        return stat_tile::aqua;
     case StatTone::highlight:
-        return coral;
+        return stat_tile::coral;
     case StatTone::success:
-        return green;
+        return stat_tile::green;
     case StatTone::warning:
-        return amber;
+        return stat_tile::amber;
     case StatTone::danger:
-        return red;
+        return stat_tile::red;
     }
-    return aqua;
+    return stat_tile::aqua;
 }
 
 StatTile::StatTile(const QString& title, const QString& value, const QString& icon, StatTone tone, bool standout,
@@ -67,7 +69,7 @@ StatTile::StatTile(const QString& title, const QString& value, const QString& ic
       m_iconName(icon),
       m_tone(tone),
       m_standout(standout),
-      m_icon(new IconBox(tileColor(tone, standout), this)),
+      m_icon(new stat_tile::IconBox(tileColor(tone, standout), this)),
       m_value(new QLabel(value, this)),
       m_title(new QLabel(localized(title), this))
 {
@@ -81,7 +83,7 @@ StatTile::StatTile(const QString& title, const QString& value, const QString& ic
     row->addLayout(texts, 1);
     // A tile in a tight row wraps its title rather than overflow it.
     m_title->setWordWrap(true);
-    kit::setTextColor(m_value, standout ? coral : QColor(Qt::white));
+    kit::setTextColor(m_value, standout ? stat_tile::coral : QColor(Qt::white));
     QColor faded(Qt::white);
     faded.setAlphaF(0.78f);
     kit::setTextColor(m_title, faded);
@@ -116,7 +118,7 @@ void StatTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QColor stroke = aqua;
+    QColor stroke = stat_tile::aqua;
     stroke.setAlphaF(0.22f);
     p.setPen(QPen(stroke, 0.5));
     p.setBrush(kit::navyGradient(r));

@@ -12,6 +12,7 @@
 
 namespace qvl {
 
+namespace zoomed_modifiers {
 namespace {
 
 // Removes earlier modifiers of the same kind that `same` accepts.
@@ -53,6 +54,7 @@ void setEdges(QWidget* widget, Edges edges, int length)
 }
 
 } // namespace
+} // namespace zoomed_modifiers
 
 // ---------------------------------------------------------------------------
 
@@ -94,7 +96,7 @@ ZoomedFont::ZoomedFont(QWidget* widget, ZFont font)
 
 ZoomedFont* ZoomedFont::apply(QWidget* widget, const ZFont& font)
 {
-    removeEarlier<ZoomedFont>(widget, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedFont>(widget, [](auto*) { return true; });
     auto* m = new ZoomedFont(widget, font);
     m->reapply();
     return m;
@@ -114,7 +116,7 @@ ZoomedPadding::ZoomedPadding(QWidget* widget, Edges edges, double length)
 
 ZoomedPadding* ZoomedPadding::apply(QWidget* widget, Edges edges, double length)
 {
-    removeEarlier<ZoomedPadding>(widget, [edges](ZoomedPadding* p) { return p->m_edges == edges; });
+    zoomed_modifiers::removeEarlier<ZoomedPadding>(widget, [edges](ZoomedPadding* p) { return p->m_edges == edges; });
     auto* m = new ZoomedPadding(widget, edges, length);
     m->reapply();
     return m;
@@ -122,7 +124,7 @@ ZoomedPadding* ZoomedPadding::apply(QWidget* widget, Edges edges, double length)
 
 void ZoomedPadding::applyZoom(double zoom)
 {
-    setEdges(widget(), m_edges, scaled(m_length, zoom));
+    zoomed_modifiers::setEdges(widget(), m_edges, zoomed_modifiers::scaled(m_length, zoom));
 }
 
 // ---------------------------------------------------------------------------
@@ -134,7 +136,7 @@ ZoomedDefaultPadding::ZoomedDefaultPadding(QWidget* widget, Edges edges)
 
 ZoomedDefaultPadding* ZoomedDefaultPadding::apply(QWidget* widget, Edges edges)
 {
-    removeEarlier<ZoomedDefaultPadding>(widget, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedDefaultPadding>(widget, [](auto*) { return true; });
     auto* m = new ZoomedDefaultPadding(widget, edges);
     m->reapply();
     return m;
@@ -143,7 +145,7 @@ ZoomedDefaultPadding* ZoomedDefaultPadding::apply(QWidget* widget, Edges edges)
 void ZoomedDefaultPadding::applyZoom(double zoom)
 {
     const double length = kDefaultPadding + zoomedDefaultPaddingExtra(zoom);
-    setEdges(widget(), m_edges, std::max(0, int(std::lround(length))));
+    zoomed_modifiers::setEdges(widget(), m_edges, std::max(0, int(std::lround(length))));
 }
 
 // ---------------------------------------------------------------------------
@@ -157,7 +159,7 @@ ZoomedFrame::ZoomedFrame(QWidget* widget, std::optional<double> width,
 ZoomedFrame* ZoomedFrame::apply(QWidget* widget, std::optional<double> width,
                                 std::optional<double> height, Qt::Alignment alignment)
 {
-    removeEarlier<ZoomedFrame>(widget, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedFrame>(widget, [](auto*) { return true; });
     auto* m = new ZoomedFrame(widget, width, height, alignment);
     m->reapply();
     return m;
@@ -166,9 +168,9 @@ ZoomedFrame* ZoomedFrame::apply(QWidget* widget, std::optional<double> width,
 void ZoomedFrame::applyZoom(double zoom)
 {
     if (m_width)
-        widget()->setFixedWidth(scaledBound(*m_width, zoom));
+        widget()->setFixedWidth(zoomed_modifiers::scaledBound(*m_width, zoom));
     if (m_height)
-        widget()->setFixedHeight(scaledBound(*m_height, zoom));
+        widget()->setFixedHeight(zoomed_modifiers::scaledBound(*m_height, zoom));
     if (QLayout* layout = widget()->layout())
         layout->setAlignment(m_alignment);
 }
@@ -184,7 +186,7 @@ ZoomedFlexibleFrame::ZoomedFlexibleFrame(QWidget* widget, const Bounds& bounds,
 ZoomedFlexibleFrame* ZoomedFlexibleFrame::apply(QWidget* widget, const Bounds& bounds,
                                                 Qt::Alignment alignment)
 {
-    removeEarlier<ZoomedFlexibleFrame>(widget, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedFlexibleFrame>(widget, [](auto*) { return true; });
     auto* m = new ZoomedFlexibleFrame(widget, bounds, alignment);
     m->reapply();
     return m;
@@ -205,13 +207,13 @@ void ZoomedFlexibleFrame::applyZoom(double zoom)
     m_zoom = zoom;
     QWidget* w = widget();
     if (m_bounds.minWidth)
-        w->setMinimumWidth(scaledBound(*m_bounds.minWidth, zoom));
+        w->setMinimumWidth(zoomed_modifiers::scaledBound(*m_bounds.minWidth, zoom));
     if (m_bounds.maxWidth)
-        w->setMaximumWidth(scaledBound(*m_bounds.maxWidth, zoom));
+        w->setMaximumWidth(zoomed_modifiers::scaledBound(*m_bounds.maxWidth, zoom));
     if (m_bounds.minHeight)
-        w->setMinimumHeight(scaledBound(*m_bounds.minHeight, zoom));
+        w->setMinimumHeight(zoomed_modifiers::scaledBound(*m_bounds.minHeight, zoom));
     if (m_bounds.maxHeight)
-        w->setMaximumHeight(scaledBound(*m_bounds.maxHeight, zoom));
+        w->setMaximumHeight(zoomed_modifiers::scaledBound(*m_bounds.maxHeight, zoom));
     if (QLayout* layout = w->layout())
         layout->setAlignment(m_alignment);
 }
@@ -225,7 +227,7 @@ ZoomedSheetFrame::ZoomedSheetFrame(QWidget* widget, double width, double height)
 
 ZoomedSheetFrame* ZoomedSheetFrame::apply(QWidget* sheet, double width, double height)
 {
-    removeEarlier<ZoomedSheetFrame>(sheet, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedSheetFrame>(sheet, [](auto*) { return true; });
     auto* m = new ZoomedSheetFrame(sheet, width, height);
     m->reapply();
     return m;
@@ -249,7 +251,7 @@ ZoomedControlSize::ZoomedControlSize(QWidget* widget, ControlSize base)
 
 ZoomedControlSize* ZoomedControlSize::apply(QWidget* widget, ControlSize base)
 {
-    removeEarlier<ZoomedControlSize>(widget, [](auto*) { return true; });
+    zoomed_modifiers::removeEarlier<ZoomedControlSize>(widget, [](auto*) { return true; });
     auto* m = new ZoomedControlSize(widget, base);
     m->reapply();
     return m;

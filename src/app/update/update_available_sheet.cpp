@@ -97,8 +97,6 @@ QPushButton* plainButton(const QString& text, QWidget* parent)
 
 } // namespace update_available_sheet
 
-using namespace update_available_sheet;
-
 UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& scale, QWidget* parent)
     : QDialog(parent), m_model(model)
 {
@@ -118,14 +116,14 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
     // 1. Title.
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_titleIcon = iconLabel(content);
+    m_titleIcon = update_available_sheet::iconLabel(content);
     m_title = pageLabel(m_model->title(), pageFont(TextStyle::title2, 17, QFont::Bold), content);
     titleRow->addWidget(m_titleIcon, 0, Qt::AlignVCenter);
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
     stack->addLayout(titleRow);
 
     // 2. Versions.
-    m_version = plainLabel(m_model->versionLine(), pageFont(TextStyle::body, 13), content);
+    m_version = update_available_sheet::plainLabel(m_model->versionLine(), pageFont(TextStyle::body, 13), content);
     stack->addWidget(m_version);
 
     // 3. What's new.
@@ -136,7 +134,7 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_notes = plainLabel(m_model->notes(), pageFont(TextStyle::callout, 12), scroll);
+        m_notes = update_available_sheet::plainLabel(m_model->notes(), pageFont(TextStyle::callout, 12), scroll);
         m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         scroll->setWidget(m_notes);
@@ -149,8 +147,8 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
     // 4. What Download & Install will do.
     auto* kindRow = new QHBoxLayout;
     kindRow->setSpacing(6);
-    m_kindIcon = iconLabel(content);
-    m_kind = plainLabel(m_model->kindText(), pageFont(TextStyle::caption, 10), content);
+    m_kindIcon = update_available_sheet::iconLabel(content);
+    m_kind = update_available_sheet::plainLabel(m_model->kindText(), pageFont(TextStyle::caption, 10), content);
     kindRow->addWidget(m_kindIcon, 0, Qt::AlignTop);
     kindRow->addWidget(m_kind, 1);
     stack->addLayout(kindRow);
@@ -163,12 +161,13 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
         column->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        m_verifiedIcon = iconLabel(m_inPlace);
-        m_verified = plainLabel(m_model->verifiedText(), pageFont(TextStyle::callout, 12, QFont::Medium), m_inPlace);
+        m_verifiedIcon = update_available_sheet::iconLabel(m_inPlace);
+        m_verified = update_available_sheet::plainLabel(m_model->verifiedText(),
+                                                        pageFont(TextStyle::callout, 12, QFont::Medium), m_inPlace);
         row->addWidget(m_verifiedIcon, 0, Qt::AlignTop);
         row->addWidget(m_verified, 1);
         column->addLayout(row);
-        m_relaunch = plainLabel(QString(), pageFont(TextStyle::caption, 10), m_inPlace);
+        m_relaunch = update_available_sheet::plainLabel(QString(), pageFont(TextStyle::caption, 10), m_inPlace);
         column->addWidget(m_relaunch);
     }
     stack->addWidget(m_inPlace);
@@ -177,26 +176,27 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
         auto* column = new QVBoxLayout(m_elsewhere);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        m_bannerBox = new NoticeBanner(m_elsewhere);
+        m_bannerBox = new update_available_sheet::NoticeBanner(m_elsewhere);
         auto* row = new QHBoxLayout(m_bannerBox);
         row->setSpacing(8);
         ZoomedPadding::apply(m_bannerBox, kAllEdges, 10);
-        m_bannerIcon = iconLabel(m_bannerBox);
-        m_banner = plainLabel(QString(), pageFont(TextStyle::callout, 12), m_bannerBox);
+        m_bannerIcon = update_available_sheet::iconLabel(m_bannerBox);
+        m_banner = update_available_sheet::plainLabel(QString(), pageFont(TextStyle::callout, 12), m_bannerBox);
         row->addWidget(m_bannerIcon, 0, Qt::AlignTop);
         row->addWidget(m_banner, 1, Qt::AlignTop);
         m_bannerBox->setAccessibleName(m_model->bannerText());
         column->addWidget(m_bannerBox);
-        m_downloads = plainLabel(m_model->downloadsText(), pageFont(TextStyle::callout, 12), m_elsewhere);
+        m_downloads = update_available_sheet::plainLabel(m_model->downloadsText(), pageFont(TextStyle::callout, 12),
+                                                         m_elsewhere);
         column->addWidget(m_downloads);
     }
     stack->addWidget(m_elsewhere);
 
     // 6. Buttons.
     auto* buttons = new QHBoxLayout;
-    m_remind = plainButton(QStringLiteral("Remind Me Later"), content);
-    m_browser = plainButton(QStringLiteral("Open in Browser"), content);
-    m_primary = plainButton(QString(), content);
+    m_remind = update_available_sheet::plainButton(QStringLiteral("Remind Me Later"), content);
+    m_browser = update_available_sheet::plainButton(QStringLiteral("Open in Browser"), content);
+    m_primary = update_available_sheet::plainButton(QString(), content);
     m_progressRow = new QWidget(content);
     {
         auto* row = new QHBoxLayout(m_progressRow);
@@ -207,7 +207,8 @@ UpdateAvailableSheet::UpdateAvailableSheet(UpdateSheetModel* model, UIScale& sca
         m_spinner->setTextVisible(false);
         m_spinner->setFixedWidth(48);
         ZoomedControlSize::apply(m_spinner, ControlSize::small);
-        m_progressLabel = plainLabel(QString(), pageFont(TextStyle::callout, 12), m_progressRow);
+        m_progressLabel
+            = update_available_sheet::plainLabel(QString(), pageFont(TextStyle::callout, 12), m_progressRow);
         m_progressLabel->setWordWrap(false);
         row->addWidget(m_spinner, 0, Qt::AlignVCenter);
         row->addWidget(m_progressLabel, 0, Qt::AlignVCenter);
@@ -272,20 +273,23 @@ void UpdateAvailableSheet::updateColors()
         card->setZoom(zoom);
     const QColor secondary = secondaryTextColor(palette());
     QPalette title = m_title->palette();
-    title.setColor(QPalette::WindowText, titleTeal().resolved(this));
+    title.setColor(QPalette::WindowText, update_available_sheet::titleTeal().resolved(this));
     m_title->setPalette(title);
-    setIcon(m_titleIcon, QStringLiteral("arrow.down.circle.fill"), titleTeal().resolved(this), scaled(20));
+    update_available_sheet::setIcon(m_titleIcon, QStringLiteral("arrow.down.circle.fill"),
+                                    update_available_sheet::titleTeal().resolved(this), scaled(20));
     for (QLabel* label : {m_kind, m_relaunch}) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, secondary);
         label->setPalette(p);
     }
-    setIcon(m_kindIcon, m_model->kindSymbol(), secondary, scaled(12));
+    update_available_sheet::setIcon(m_kindIcon, m_model->kindSymbol(), secondary, scaled(12));
     QPalette verified = m_verified->palette();
-    verified.setColor(QPalette::WindowText, successGreen().resolved(this));
+    verified.setColor(QPalette::WindowText, update_available_sheet::successGreen().resolved(this));
     m_verified->setPalette(verified);
-    setIcon(m_verifiedIcon, QStringLiteral("checkmark.seal.fill"), successGreen().resolved(this), scaled(14));
-    setIcon(m_bannerIcon, QStringLiteral("folder.badge.questionmark"), warningAmber().resolved(this), scaled(16));
+    update_available_sheet::setIcon(m_verifiedIcon, QStringLiteral("checkmark.seal.fill"),
+                                    update_available_sheet::successGreen().resolved(this), scaled(14));
+    update_available_sheet::setIcon(m_bannerIcon, QStringLiteral("folder.badge.questionmark"),
+                                    update_available_sheet::warningAmber().resolved(this), scaled(16));
     m_browser->setIcon(symbolIcon(QStringLiteral("globe"), palette()));
     for (QPushButton* button : {m_browser, m_primary})
         button->setIconSize(QSize(scaled(14), scaled(14)));

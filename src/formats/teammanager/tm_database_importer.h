@@ -62,6 +62,9 @@ public:
         qint64 diving = 0;
         qint64 divingEvents = 0;
         QStringList notes;
+        // The run stopped before it finished (or never started): the database
+        // it was handed is as it came, and there is nothing to apply.
+        bool stopped = false;
 
         bool operator==(const Summary&) const = default;
     };

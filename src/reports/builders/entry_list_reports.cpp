@@ -20,6 +20,7 @@
 
 namespace qvl {
 
+namespace entry_list_reports {
 namespace {
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
@@ -385,6 +386,7 @@ ReportCell countCell(qint64 count, bool warn)
 const QString kCardFlowStyle = inlineCardFlowStyle(QStringLiteral("cards"), QStringLiteral("card"), 12, 8);
 
 } // namespace
+} // namespace entry_list_reports
 
 const QString& ReportCatalog::splitBoxStyle()
 {
@@ -424,21 +426,21 @@ HTMLReport ReportCatalog::psychSheetReport(const ReportContext& context)
     HTMLReport report = startMeetReport(context, QStringLiteral("Psych Sheet"), QStringLiteral("Psych Sheet"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + meet->location + kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + entry_list_reports::kMiddleDot + meet->location
+        + entry_list_reports::kMiddleDot + courseOptionLabel(meet->courseMode.raw);
     if (const Team* team = context.team())
-        report.subtitle += kMiddleDot + team->code + QStringLiteral(" only");
+        report.subtitle += entry_list_reports::kMiddleDot + team->code + QStringLiteral(" only");
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     const std::vector<MeetEvent> events = meet->entryEvents();
     qint64 listed = 0;
     for (const auto& [listedEvent, ofEvent] : eventsWithEntries(events, entries, context)) {
         const MeetEvent& event = *listedEvent;
-        report.addHeading3(reportEventLabel(event, context.db) + psychCutText(event.qualifying));
+        report.addHeading3(reportEventLabel(event, context.db) + entry_list_reports::psychCutText(event.qualifying));
         if (event.isRelay)
-            addPsychRelayTable(report, context, ofEvent, event, *meet);
+            entry_list_reports::addPsychRelayTable(report, context, ofEvent, event, *meet);
         else
-            addPsychIndividualTable(report, context, ofEvent, event, *meet);
+            entry_list_reports::addPsychIndividualTable(report, context, ofEvent, event, *meet);
         listed += ofEvent.size();
     }
     report.addNote(QString::number(listed)
@@ -473,7 +475,7 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
     QStringList keys;
     std::vector<QList<MeetEntry>> groups;
     for (const MeetEntry& entry : scratched) {
-        const QString key = teamCodeOf(context, entryTeamID(context, entry));
+        const QString key = entry_list_reports::teamCodeOf(context, entryTeamID(context, entry));
         qsizetype at = keys.indexOf(key);
         if (at < 0) {
             keys << key;
@@ -502,7 +504,7 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
             return plainOrderLess(entrySwimmerName(context, a), entrySwimmerName(context, b));
         });
         const QString& key = keys[qsizetype(g)];
-        report.addHeading3((key.isEmpty() ? QStringLiteral("No team") : key) + kCountDot
+        report.addHeading3((key.isEmpty() ? QStringLiteral("No team") : key) + entry_list_reports::kCountDot
                            + QString::number(group.size()) + QStringLiteral(" scratch")
                            + (group.size() == 1 ? QString() : QStringLiteral("es")));
         std::vector<std::vector<ReportCell>> rows;
@@ -531,35 +533,35 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Entries by Event"), QStringLiteral("Entries by Event"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + meet->location
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + entry_list_reports::kMiddleDot + meet->location
         + QStringLiteral(" \u00B7 Course: ") + reportCourseWord(courseFromCode(meet->courseMode.raw.left(1)));
     if (const Team* team = context.team())
-        report.subtitle += kMiddleDot + team->name;
+        report.subtitle += entry_list_reports::kMiddleDot + team->name;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     const std::vector<MeetEvent> events = meet->entryEvents();
     for (auto& [listedEvent, ofEvent] : eventsWithEntries(events, entries, context)) {
         const MeetEvent& event = *listedEvent;
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [&](const MeetEntry& a, const MeetEntry& b) {
-            return entryHeatLaneOrder(a, b, event, context);
+            return entry_list_reports::entryHeatLaneOrder(a, b, event, context);
         });
         QStringList details;
-        const QString rounds = roundsLabel(event.rounds);
+        const QString rounds = entry_list_reports::roundsLabel(event.rounds);
         if (!rounds.isEmpty())
             details << rounds;
         details << ageRangeLabel(event.lowAge, event.highAge);
         report.addHeading3(QStringLiteral("Event ") + QString::number(event.number) + event.letter
-                           + QStringLiteral(" \u2013 ") + entryEventTitle(event, context) + kCountDot
-                           + QString::number(ofEvent.size()) + QStringLiteral(" entr")
-                           + (ofEvent.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")) + kCountDot
-                           + details.join(kMiddleDot));
+                           + QStringLiteral(" \u2013 ") + entryEventTitle(event, context)
+                           + entry_list_reports::kCountDot + QString::number(ofEvent.size()) + QStringLiteral(" entr")
+                           + (ofEvent.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
+                           + entry_list_reports::kCountDot + details.join(entry_list_reports::kMiddleDot));
         if (event.isRelay) {
-            addHeatLaneRelayTable(report, context, ofEvent, event, *meet);
+            entry_list_reports::addHeatLaneRelayTable(report, context, ofEvent, event, *meet);
             continue;
         }
         std::vector<std::vector<ReportCell>> rows;
         for (qsizetype i = 0; i < ofEvent.size(); ++i)
-            rows.push_back(heatLaneEntryRow(i, ofEvent[i], context, event, *meet));
+            rows.push_back(entry_list_reports::heatLaneEntryRow(i, ofEvent[i], context, event, *meet));
         report.addTable({QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Team"),
                          QStringLiteral("Heat"), QStringLiteral("Lane"), QStringLiteral("Seed")},
                         std::move(rows),
@@ -577,13 +579,14 @@ HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Meet Entries"), QStringLiteral("Meet Entry Summary"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + entry_list_reports::kMiddleDot
+        + courseOptionLabel(meet->courseMode.raw);
     appendFilterDescription(report, context);
-    report.parts << splitBoxStyle() << kCardFlowStyle;
+    report.parts << splitBoxStyle() << entry_list_reports::kCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QList<Athlete> athletes;
-    for (const QUuid& id : summaryAthleteIDs(entries))
+    for (const QUuid& id : entry_list_reports::summaryAthleteIDs(entries))
         if (const Athlete* athlete = context.athlete(id); athlete && context.athletePassesFilters(*athlete))
             athletes.append(*athlete);
     std::stable_sort(athletes.begin(), athletes.end(), athleteLastFirstAscending);
@@ -597,13 +600,13 @@ HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
     if (rules.maxCombinedEntries > 0)
         limits << QString::number(rules.maxCombinedEntries) + QStringLiteral(" combined");
     if (!limits.isEmpty())
-        report.addParagraph(QStringLiteral("Entry limits per athlete: ") + limits.join(kMiddleDot),
+        report.addParagraph(QStringLiteral("Entry limits per athlete: ") + limits.join(entry_list_reports::kMiddleDot),
                             QStringLiteral("muted"));
 
-    TeamTotals totals;
+    entry_list_reports::TeamTotals totals;
     QString cards = QStringLiteral("<div class=\"cards\">");
     for (const Athlete& athlete : athletes)
-        cards += summaryCard(athlete, entries, *meet, context, totals);
+        cards += entry_list_reports::summaryCard(athlete, entries, *meet, context, totals);
     cards += QStringLiteral("</div>");
     cards.remove(QChar(0x1F));
     report.parts << cards;
@@ -684,8 +687,8 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
                     ++bonus;
             }
             if (entry.isRelay
-                && (legsHold(entry.relayLegs, athlete.id)
-                    || (entry.prelimRelayLegs && legsHold(*entry.prelimRelayLegs, athlete.id))))
+                && (entry_list_reports::legsHold(entry.relayLegs, athlete.id)
+                    || (entry.prelimRelayLegs && entry_list_reports::legsHold(*entry.prelimRelayLegs, athlete.id))))
                 ++relay;
         }
         const bool individualOver = rules.maxIndividualEntries >= 1 && individual > rules.maxIndividualEntries;
@@ -693,12 +696,12 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
             || (rules.maxCombinedEntries >= 1 && individual + relay > rules.maxCombinedEntries);
         if (overOnly && !over)
             continue;
-        std::vector<ReportCell> row{QString::number(rows.size() + 1), athlete.displayName(),
-                                    genderLetter(athlete.gender), QString::number(context.age(athlete)),
-                                    countCell(individual, individualOver)};
+        std::vector<ReportCell> row{
+            QString::number(rows.size() + 1), athlete.displayName(), entry_list_reports::genderLetter(athlete.gender),
+            QString::number(context.age(athlete)), entry_list_reports::countCell(individual, individualOver)};
         if (bonusShown)
-            row.push_back(countCell(bonus, false));
-        row.push_back(countCell(relay, false));
+            row.push_back(entry_list_reports::countCell(bonus, false));
+        row.push_back(entry_list_reports::countCell(relay, false));
         row.push_back(ReportCell::html(QStringLiteral("<b>") + QString::number(individual + relay)
                                        + QStringLiteral("</b>")));
         row.push_back(rules.maxIndividualEntries >= 1

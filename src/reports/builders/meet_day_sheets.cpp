@@ -20,6 +20,7 @@
 
 namespace qvl {
 
+namespace meet_day_sheets {
 namespace {
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
@@ -359,6 +360,7 @@ void addRelayBlock(HTMLReport& report, const ReportContext& context, const MeetE
 }
 
 } // namespace
+} // namespace meet_day_sheets
 
 bool ReportCatalog::relayEntryPrecedes(const MeetEntry& a, const MeetEntry& b, const ReportContext& context)
 {
@@ -378,9 +380,10 @@ HTMLReport ReportCatalog::relayLegsReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Relay Leg Sheets"), QStringLiteral("Relay Leg Sheets"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
+        + courseOptionLabel(meet->courseMode.raw);
     if (const Team* team = context.team())
-        report.subtitle += kMiddleDot + team->name;
+        report.subtitle += meet_day_sheets::kMiddleDot + team->name;
 
     QList<MeetEntry> relays;
     for (const MeetEntry& entry : context.meetEntries(meet->id))
@@ -409,7 +412,7 @@ HTMLReport ReportCatalog::relayLegsReport(const ReportContext& context)
         report.addHeading2(reportEventLabel(event, context.db));
         const qint64 legDistance = event.distance >= 100 ? event.distance / 4 : 25;
         for (const MeetEntry& entry : ofEvent)
-            addRelayBlock(report, context, entry, event, *meet, legDistance, options);
+            meet_day_sheets::addRelayBlock(report, context, entry, event, *meet, legDistance, options);
         printed = true;
     }
     if (!printed)
@@ -446,30 +449,32 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Lane / Timer Sheets"), QStringLiteral("Lane / Timer Sheets"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + kMiddleDot + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
+        + courseOptionLabel(meet->courseMode.raw);
     appendFilterDescription(report, context);
     report.parts << timerCardStyle();
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     const auto entryEvents = meet->entryEvents(); // the kept events point into it
-    std::vector<KeptEvent> events;
+    std::vector<meet_day_sheets::KeptEvent> events;
     for (const MeetEvent& event : entryEvents)
         if (event.stroke != Stroke::diving && eventPassesGender(event, context))
             events.push_back({&event, entriesOfEvent(entries, event)});
-    const qint64 lanes = laneCount(*meet, entries);
+    const qint64 lanes = meet_day_sheets::laneCount(*meet, entries);
 
     bool printed = false;
     if (context.columnState.contains(QStringLiteral("By lane")) && context.columnState.at(QStringLiteral("By lane")))
-        addLaneSheets(report, context, *meet, events, lanes, printed);
+        meet_day_sheets::addLaneSheets(report, context, *meet, events, lanes, printed);
     else
-        addHeatBlocks(report, context, *meet, events, lanes, printed);
+        meet_day_sheets::addHeatBlocks(report, context, *meet, events, lanes, printed);
 
     std::vector<std::vector<ReportCell>> waiting;
-    for (const KeptEvent& kept : events)
+    for (const meet_day_sheets::KeptEvent& kept : events)
         for (const MeetEntry& entry : kept.entries)
-            if (waitsForHeat(entry))
+            if (meet_day_sheets::waitsForHeat(entry))
                 waiting.push_back({numberedEventTitle(*kept.event, context), entrySwimmerName(context, entry),
-                                   teamText(context, entry), entrySeedText(context, entry, *kept.event, *meet)});
+                                   meet_day_sheets::teamText(context, entry),
+                                   entrySeedText(context, entry, *kept.event, *meet)});
     if (!waiting.empty()) {
         report.addHeading2(QStringLiteral("Not seeded into a heat yet"));
         report.addTable({QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
@@ -478,7 +483,7 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
                         {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r")},
                         QStringLiteral("compact"));
     } else if (!printed) {
-        report.addParagraph(noEntriesText(context), QString());
+        report.addParagraph(meet_day_sheets::noEntriesText(context), QString());
     }
     report.addNote(QStringLiteral(
         "Write each watch time in its box; the final time is the middle of three watches (or the average of two)."));
@@ -493,7 +498,7 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate);
     appendFilterDescription(report, context);
-    report.parts << timerCardStyle() << kEntryCardFlowStyle;
+    report.parts << timerCardStyle() << meet_day_sheets::kEntryCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QString cards = QStringLiteral("<div class=\"ecards\">");
@@ -505,10 +510,10 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
         for (const MeetEntry& entry : entriesOfEvent(entries, event))
             ofEvent.emplace_back(entry, entrySwimmerName(context, entry));
         std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const auto& a, const auto& b) {
-            return cardBefore(a.first, b.first, a.second, b.second);
+            return meet_day_sheets::cardBefore(a.first, b.first, a.second, b.second);
         });
         for (const auto& [entry, swimmer] : ofEvent) {
-            cards += entryCard(context, entry, swimmer, event, *meet);
+            cards += meet_day_sheets::entryCard(context, entry, swimmer, event, *meet);
             ++count;
         }
     }
@@ -516,7 +521,7 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
     cards.remove(QChar(0x1F));
     report.parts << cards;
     if (count == 0)
-        report.addParagraph(noEntriesText(context), QString());
+        report.addParagraph(meet_day_sheets::noEntriesText(context), QString());
     return report;
 }
 
@@ -577,13 +582,13 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
 
         if (printed)
             report.parts << QStringLiteral("<div class=\"pb\"></div>");
-        report.addHeading2(sessionHeading(*meet, session));
+        report.addHeading2(meet_day_sheets::sessionHeading(*meet, session));
         std::vector<std::vector<ReportCell>> rows;
         for (const auto& [athlete, key] : athletes) {
             const Team* team = context.index.team(athlete->teamID);
             rows.push_back({athlete->displayName(), QString::number(context.age(*athlete)),
                             team ? team->code : QString(), labels[athlete->id].join(QStringLiteral(", ")),
-                            boxCell(), boxCell(), QString()});
+                            meet_day_sheets::boxCell(), meet_day_sheets::boxCell(), QString()});
         }
         const qsizetype count = qsizetype(rows.size());
         report.addTable({QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
@@ -597,7 +602,7 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
         printed = true;
     }
     if (!printed)
-        report.addParagraph(noEntriesText(context), QString());
+        report.addParagraph(meet_day_sheets::noEntriesText(context), QString());
     return report;
 }
 

@@ -1,6 +1,7 @@
 #include "views/database/import_meet_events_sheet.h"
 
 #include "io/dsv_entries_import.h"
+#include "io/import/meet_events_file.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
@@ -296,8 +297,9 @@ void installMeetEventsImportHooks(DatabaseStore& store, NavigationState& navigat
 {
     QPointer<DataWindowStore> window(dataWindow);
     MeetEventsImportHooks hooks;
-    hooks.makeRequest = [&store](const QString& path, const std::optional<QUuid>& target) {
-        return makeMeetEventsRequest(path, target, store);
+    // Runs on a worker: it reads and parses the file and nothing more.
+    hooks.readRequest = [](const QString& path, const std::optional<QUuid>& target) {
+        return MeetEventsImportRequest{path, target, QVariant::fromValue(readMeetEventsFile(path))};
     };
     hooks.presentSheet = [&store, &navigation, window](QWidget* parent, const MeetEventsImportRequest& request,
                                                          std::function<void()> done, std::function<void()> dismissed) {

@@ -25,10 +25,12 @@ const QString reopenFailed = QStringLiteral("The database could not be reopened 
 const QString otherDatabase
     = QStringLiteral("Another database was opened while the import ran, so nothing was imported. Import the file again.");
 
-TMDatabaseImporter::Summary noteOnly(const QString& note)
+// A run that stopped with a note and nothing to apply.
+TMDatabaseImporter::Summary stoppedWith(const QString& note)
 {
     TMDatabaseImporter::Summary summary;
     summary.notes.append(note);
+    summary.stopped = true;
     return summary;
 }
 
@@ -76,10 +78,10 @@ TMDatabaseImporter::Summary guardedImport(const MdbOptionsSheetModel::Importer& 
         return importer(path, guess, options, db);
     } catch (const std::bad_alloc&) {
         db = before;
-        return noteOnly(outOfMemory);
+        return stoppedWith(outOfMemory);
     } catch (const std::exception& error) {
         db = before;
-        return noteOnly(
+        return stoppedWith(
             QStringLiteral("The import stopped: %1. Nothing was imported.").arg(QString::fromUtf8(error.what())));
     }
 }
@@ -146,12 +148,12 @@ TMDatabaseImporter::Summary importTeamManagerFile(const QString& path, const TMS
     try {
         reader = MDBReader::open(path);
     } catch (const std::bad_alloc&) {
-        return noteOnly(tm_import_sheet_model::outOfMemory);
+        return stoppedWith(tm_import_sheet_model::outOfMemory);
     } catch (const std::exception&) {
-        return noteOnly(reopenFailed);
+        return stoppedWith(reopenFailed);
     }
     if (!reader)
-        return noteOnly(reopenFailed);
+        return stoppedWith(reopenFailed);
     return TMImport::run(*reader, guess.tables, guess.standardTables, options, db);
 }
 
@@ -275,20 +277,20 @@ void MdbOptionsSheetModel::finish(const Start& start, TMDatabaseImporter::Summar
 {
     const bool sameDatabase = m_store.currentPath() == start.path && m_store.db().databaseID == start.databaseID;
     if (!sameDatabase) {
-        summary = noteOnly(otherDatabase);
-    } else if (m_store.db().updatedAt == start.updatedAt && m_store.revision() == start.revision) {
-        if (!m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) { db = std::move(result); }))
-            summary = noteOnly(otherDatabase);
-    } else {
-        // The database was edited while the import ran: import again into
-        // what it holds now, so that edit is kept.
-        const QString path = m_preview.path;
-        const TMSchemaGuess& guess = *m_preview.guess;
-        const bool made = m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) {
-            summary = tm_import_sheet_model::guardedImport(m_importer, path, guess, start.options, db);
-        });
-        if (!made)
-            summary = noteOnly(otherDatabase);
+        summary = stoppedWith(otherDatabase);
+    } else if (!summary.stopped) {
+        if (m_store.db().updatedAt != start.updatedAt || m_store.revision() != start.revision) {
+            // The database was edited while the import ran: import again into
+            // what it holds now, so that edit is kept.
+            result = m_store.db();
+            summary = tm_import_sheet_model::guardedImport(m_importer, m_preview.path, *m_preview.guess,
+                                                           start.options, result);
+        }
+        // A run that stopped gave back the database it was handed; applying
+        // that would leave an undo step that undoes nothing.
+        if (!summary.stopped
+            && !m_store.mutate(QStringLiteral("Import TM Database"), [&](TeamDatabase& db) { db = std::move(result); }))
+            summary = stoppedWith(otherDatabase);
     }
     const ImportReport report = teamManagerReport(summary, fileName());
     m_busy = false;

@@ -31,6 +31,7 @@
 
 namespace qvl {
 
+namespace dive_sheet_editor {
 namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -65,6 +66,7 @@ const DiveListFormat kFormats[] = {DiveListFormat::nfhs11, DiveListFormat::nfhs6
                                    DiveListFormat::open};
 
 } // namespace
+} // namespace dive_sheet_editor
 
 DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID,
                                  const QUuid& eventID, QWidget* parent)
@@ -93,9 +95,9 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     m_notes->setPlaceholderText(QStringLiteral("Notes"));
     (new FlowFieldTracker(m_notes))
         ->setFlow(FlowFieldFocus{ctx, {DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::notes}});
-    fields->addWidget(plainLabel(QStringLiteral("Heat"), m_diverCard));
+    fields->addWidget(dive_sheet_editor::plainLabel(QStringLiteral("Heat"), m_diverCard));
     fields->addWidget(m_heat);
-    fields->addWidget(plainLabel(QStringLiteral("Lane / order"), m_diverCard));
+    fields->addWidget(dive_sheet_editor::plainLabel(QStringLiteral("Lane / order"), m_diverCard));
     fields->addWidget(m_lane);
     fields->addWidget(m_exhibition);
     fields->addWidget(m_alternate);
@@ -111,7 +113,7 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
                                                  "free) or browse the table. V marks a voluntary dive."),
                                   content);
     auto* controls = new QHBoxLayout;
-    controls->addWidget(plainLabel(QStringLiteral("Rules"), listCard));
+    controls->addWidget(dive_sheet_editor::plainLabel(QStringLiteral("Rules"), listCard));
     m_rules = new QComboBox(listCard);
     m_rules->setMaximumWidth(320);
     // The picker gives up width before the sheet does: at its narrowest it
@@ -119,7 +121,7 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     m_rules->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_rules->setMinimumContentsLength(12);
     m_rules->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (DiveListFormat format : kFormats)
+    for (DiveListFormat format : dive_sheet_editor::kFormats)
         m_rules->addItem(localized(diveListRules(format).name), static_cast<int>(format));
     controls->addWidget(m_rules, 3);
     controls->addStretch(1);
@@ -143,13 +145,13 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
     header->setSpacing(8);
     const char* titles[] = {"Rd", "Code", "", "Position", "Vol", "Dive", "Grp", "DD"};
     for (int i = 0; i < 8; ++i) {
-        auto* title = plainLabel(QString::fromLatin1(titles[i]), listCard);
+        auto* title = dive_sheet_editor::plainLabel(QString::fromLatin1(titles[i]), listCard);
         title->setFont(kit::font(10, zoom));
         kit::setTextColor(title, kit::secondaryText(palette()));
-        if (kColumnWidths[i] > 0)
-            title->setFixedWidth(kit::zoomedPixels(kColumnWidths[i], zoom));
+        if (dive_sheet_editor::kColumnWidths[i] > 0)
+            title->setFixedWidth(kit::zoomedPixels(dive_sheet_editor::kColumnWidths[i], zoom));
         title->setAlignment(i == 0 || i == 7 ? Qt::AlignRight : (i == 2 || i == 6 ? Qt::AlignHCenter : Qt::AlignLeft));
-        header->addWidget(title, kColumnWidths[i] > 0 ? 0 : 1);
+        header->addWidget(title, dive_sheet_editor::kColumnWidths[i] > 0 ? 0 : 1);
     }
     listCard->contentLayout()->addLayout(header);
     m_rowsHost = new QWidget(listCard);
@@ -168,7 +170,7 @@ DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, con
 
     // The list check.
     m_checkCard = new FormCard(QStringLiteral("List check"), QString(), content);
-    m_voluntary = plainLabel(QString(), m_checkCard);
+    m_voluntary = dive_sheet_editor::plainLabel(QString(), m_checkCard);
     m_voluntary->setFont(kit::font(10, zoom));
     m_checkCard->contentLayout()->addWidget(m_voluntary);
     m_problemsHost = new QWidget(m_checkCard);
@@ -264,7 +266,7 @@ void DiveSheetEditor::rebuildCopyMenu()
         return;
     }
     for (const DiveCopySource& source : sources) {
-        menu->addAction(menuText(source.label), this, [this, source] {
+        menu->addAction(dive_sheet_editor::menuText(source.label), this, [this, source] {
             m_model.copyFrom(source);
             refresh();
         });
@@ -283,7 +285,7 @@ DiveRowView DiveSheetEditor::makeRow(qint64 index)
     auto* layout = new QHBoxLayout(v.row);
     layout->setContentsMargins(6, 1, 6, 1);
     layout->setSpacing(8);
-    v.round = plainLabel(QString::number(index + 1), v.row);
+    v.round = dive_sheet_editor::plainLabel(QString::number(index + 1), v.row);
     kit::setTextColor(v.round, kit::secondaryText(palette()));
     v.round->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v.code = makeCodeField(v.row, {rowID, DiveSheetColumn::code}, zoom,
@@ -301,16 +303,16 @@ DiveRowView DiveSheetEditor::makeRow(qint64 index)
     v.voluntary->setFocusPolicy(Qt::NoFocus);
     // The name gives up width first, so the group and DD columns always show.
     v.name = new ElidedLabel(v.row);
-    v.group = plainLabel(QString(), v.row);
+    v.group = dive_sheet_editor::plainLabel(QString(), v.row);
     v.group->setAlignment(Qt::AlignCenter);
     kit::setTextColor(v.group, kit::secondaryText(palette()));
-    v.dd = plainLabel(QString(), v.row);
+    v.dd = dive_sheet_editor::plainLabel(QString(), v.row);
     v.dd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QWidget* cells[] = {v.round, v.code, v.browse, v.position, v.voluntary, v.name, v.group, v.dd};
     for (int i = 0; i < 8; ++i) {
-        if (kColumnWidths[i] > 0)
-            cells[i]->setFixedWidth(kit::zoomedPixels(kColumnWidths[i], zoom));
-        layout->addWidget(cells[i], kColumnWidths[i] > 0 ? 0 : 1);
+        if (dive_sheet_editor::kColumnWidths[i] > 0)
+            cells[i]->setFixedWidth(kit::zoomedPixels(dive_sheet_editor::kColumnWidths[i], zoom));
+        layout->addWidget(cells[i], dive_sheet_editor::kColumnWidths[i] > 0 ? 0 : 1);
     }
     ring()->setCellWidget({rowID, DiveSheetColumn::position}, v.position);
     ring()->setCellWidget({rowID, DiveSheetColumn::voluntary}, v.voluntary);
@@ -344,11 +346,11 @@ void DiveSheetEditor::updateRow(DiveRowView& v, const DiveRowDisplay& d)
         v.voluntary->setEnabled(d.voluntaryEnabled);
     }
     v.name->setFullText(d.name);
-    kit::setTextColor(v.name, toneColor(d.nameTone, palette()));
+    kit::setTextColor(v.name, dive_sheet_editor::toneColor(d.nameTone, palette()));
     v.group->setText(d.group);
     v.dd->setText(d.dd);
     v.dd->setToolTip(d.ddToolTip);
-    kit::setTextColor(v.dd, toneColor(d.ddTone, palette()));
+    kit::setTextColor(v.dd, dive_sheet_editor::toneColor(d.ddTone, palette()));
 }
 
 void DiveSheetEditor::rebuildRows()
@@ -377,7 +379,7 @@ void DiveSheetEditor::rebuildCheck()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* icon = new QLabel(line);
         icon->setPixmap(kit::symbol(symbol, color).pixmap(kit::zoomedPixels(14, zoom)));
-        auto* label = plainLabel(text, line);
+        auto* label = dive_sheet_editor::plainLabel(text, line);
         label->setObjectName(QStringLiteral("checkLine"));
         label->setWordWrap(true);
         label->setFont(kit::font(12, zoom));

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace dive_table_picker {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
@@ -27,6 +28,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 }
 
 } // namespace
+} // namespace dive_table_picker
 
 DiveTablePicker::DiveTablePicker(DDColumn column, double zoom, QWidget* parent)
     : QDialog(parent), m_model(column), m_zoom(zoom)
@@ -37,7 +39,7 @@ DiveTablePicker::DiveTablePicker(DDColumn column, double zoom, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(kit::zoomedPixels(8, zoom));
 
-    m_title = plainLabel(m_model.title(), this);
+    m_title = dive_table_picker::plainLabel(m_model.title(), this);
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     layout->addWidget(m_title);
 
@@ -69,13 +71,14 @@ DiveTablePicker::DiveTablePicker(DDColumn column, double zoom, QWidget* parent)
     m_list->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
-    m_empty = plainLabel(QString(), this);
+    m_empty = dive_table_picker::plainLabel(QString(), this);
     m_empty->setFont(kit::font(10, zoom));
     kit::setTextColor(m_empty, kit::secondaryText(palette()));
     layout->addWidget(m_empty);
 
     auto* actions = new QHBoxLayout;
-    auto* hint = plainLabel(QStringLiteral("Double-click a dive, or select it and press Use Dive."), this);
+    auto* hint
+        = dive_table_picker::plainLabel(QStringLiteral("Double-click a dive, or select it and press Use Dive."), this);
     hint->setFont(kit::font(10, zoom));
     kit::setTextColor(hint, kit::secondaryText(palette()));
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -95,11 +98,11 @@ DiveTablePicker::DiveTablePicker(DDColumn column, double zoom, QWidget* parent)
         // Only a click on a row changes the selection; a list rebuilt under it
         // keeps the code chosen before.
         if (!selected.isEmpty())
-            m_model.setSelection(selected.first()->data(kCodeRole).toString());
+            m_model.setSelection(selected.first()->data(dive_table_picker::kCodeRole).toString());
         m_use->setEnabled(m_model.pickSelection().has_value());
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT picked(item->data(kCodeRole).toString()); });
+            [this](QListWidgetItem* item) { Q_EMIT picked(item->data(dive_table_picker::kCodeRole).toString()); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { Q_EMIT cancelled(); });
     connect(m_use, &QPushButton::clicked, this, &DiveTablePicker::pickSelection);
     rebuildList();
@@ -134,16 +137,16 @@ void DiveTablePicker::rebuildList()
     }();
     for (const DiveInfo& dive : m_model.dives()) {
         auto* item = new QListWidgetItem(m_list);
-        item->setData(kCodeRole, dive.number);
+        item->setData(dive_table_picker::kCodeRole, dive.number);
         auto* row = new QWidget(m_list);
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(4, 2, 8, 2);
         rowLayout->setSpacing(kit::zoomedPixels(10, m_zoom));
-        auto* code = plainLabel(dive.number, row);
+        auto* code = dive_table_picker::plainLabel(dive.number, row);
         code->setFont(mono);
         code->setFixedWidth(kit::zoomedPixels(62, m_zoom));
-        auto* name = plainLabel(dive.name, row);
-        auto* dd = plainLabel(m_model.ddText(dive), row);
+        auto* name = dive_table_picker::plainLabel(dive.name, row);
+        auto* dd = dive_table_picker::plainLabel(m_model.ddText(dive), row);
         kit::setTextColor(dd, kit::secondaryText(palette()));
         for (QLabel* label : {code, name, dd})
             label->setAttribute(Qt::WA_TransparentForMouseEvents);

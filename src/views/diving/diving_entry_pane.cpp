@@ -27,6 +27,7 @@
 
 namespace qvl {
 
+namespace diving_entry_pane {
 namespace {
 
 QString menuText(const QString& text)
@@ -38,6 +39,7 @@ QString menuText(const QString& text)
 enum DetailKind { sheet, notEntered, pick };
 
 } // namespace
+} // namespace diving_entry_pane
 
 // ----- a row -----
 
@@ -264,22 +266,23 @@ void DivingEntryPane::rebuildList()
 
 void DivingEntryPane::rebuildDetail()
 {
-    int kind = pick;
+    int kind = diving_entry_pane::pick;
     std::optional<QUuid> key;
     std::optional<MeetEntry> entry;
     if (m_athleteID) {
         entry = m_model.entryOf(*m_athleteID);
         if (entry) {
-            kind = sheet;
+            kind = diving_entry_pane::sheet;
             key = entry->id;
         } else if (m_store.index().athlete(m_athleteID)) {
-            kind = notEntered;
+            kind = diving_entry_pane::notEntered;
             key = m_athleteID;
         }
     }
     if (m_detail && kind == m_detailKind && key == m_detailKey) {
-        if (kind == notEntered)
-            m_enterButton->setText(menuText(QStringLiteral("Enter ") + m_store.index().athleteName(m_athleteID)));
+        if (kind == diving_entry_pane::notEntered)
+            m_enterButton->setText(
+                diving_entry_pane::menuText(QStringLiteral("Enter ") + m_store.index().athleteName(m_athleteID)));
         return;
     }
     if (m_detail) {
@@ -294,13 +297,13 @@ void DivingEntryPane::rebuildDetail()
     m_detailKind = kind;
     m_detailKey = key;
     const double zoom = ZoomEnvironment::zoom(this);
-    if (kind == sheet) {
+    if (kind == diving_entry_pane::sheet) {
         auto* editor = new DiveSheetEditor(m_store, entry->id, m_model.meetID(), m_model.eventID(), m_detailHost);
         editor->setOnLeave([this](bool backwards) { leaveSheet(backwards); });
         editor->setOnEscape([this] { focusEventList(); });
         m_editor = editor;
         m_detail = editor;
-    } else if (kind == notEntered) {
+    } else if (kind == diving_entry_pane::notEntered) {
         auto* box = new QWidget(m_detailHost);
         auto* column = new QVBoxLayout(box);
         column->setSpacing(12);
@@ -317,7 +320,7 @@ void DivingEntryPane::rebuildDetail()
             labels.at(1)->setText(name);
             labels.at(1)->setObjectName(QStringLiteral("notEnteredName"));
         }
-        m_enterButton = new QPushButton(menuText(QStringLiteral("Enter ") + name), box);
+        m_enterButton = new QPushButton(diving_entry_pane::menuText(QStringLiteral("Enter ") + name), box);
         m_enterButton->setDefault(true);
         const QUuid id = *m_athleteID;
         connect(m_enterButton, &QPushButton::clicked, this, [this, id] { setEntered(id, true); });

@@ -39,6 +39,7 @@
 
 namespace qvl {
 
+namespace diving_results_pane {
 namespace {
 
 // The tint of destructive actions, as the kit's row actions use it.
@@ -136,6 +137,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 }
 
 } // namespace
+} // namespace diving_results_pane
 
 // ----- DiverListModel -----
 
@@ -177,7 +179,7 @@ DivingResultsPane::DivingResultsPane(DatabaseStore& store, const QUuid& meetID, 
 
     m_list->setMouseTracking(true);
     m_rows = new DiverListModel(m_list);
-    setRows(m_rows, new DiverRowDelegate(m_list), DiverListModel::idRole);
+    setRows(m_rows, new diving_results_pane::DiverRowDelegate(m_list), DiverListModel::idRole);
     m_list->viewport()->installEventFilter(this);
     ListKeyCommands::install(m_list, [this] { deleteSelection(); }, [this] { openSelected(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -336,14 +338,14 @@ QWidget* DivingResultsPane::makeOneDetail(const SwimResult& result)
     card->setZoom(zoom);
     card->setRecordTitle(m_model->nameText(result));
     const QColor secondary = kit::secondaryText(palette());
-    auto* subtitle = plainLabel(m_model->detailSubtitle(result), card);
+    auto* subtitle = diving_results_pane::plainLabel(m_model->detailSubtitle(result), card);
     subtitle->setObjectName(QStringLiteral("diverSubtitle"));
     kit::setTextColor(subtitle, secondary);
     card->contentLayout()->addWidget(subtitle);
     const std::vector<DivingDetailLine> lines = DivingResultsPaneModel::detailLines(result);
     const QFont callout = kit::font(12, zoom);
     if (lines.empty()) {
-        auto* none = plainLabel(DivingResultsPaneModel::noDivesText(), card);
+        auto* none = diving_results_pane::plainLabel(DivingResultsPaneModel::noDivesText(), card);
         none->setObjectName(QStringLiteral("noDivesLabel"));
         none->setFont(kit::font(10, zoom));
         kit::setTextColor(none, secondary);
@@ -354,26 +356,26 @@ QWidget* DivingResultsPane::makeOneDetail(const SwimResult& result)
         grid->setVerticalSpacing(kit::zoomedPixels(4, zoom));
         int r = 0;
         for (const DivingDetailLine& line : lines) {
-            auto* number = plainLabel(line.number, card);
+            auto* number = diving_results_pane::plainLabel(line.number, card);
             number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             number->setMinimumWidth(kit::zoomedPixels(20, zoom));
             kit::setTextColor(number, secondary);
-            auto* code = plainLabel(line.code, card);
+            auto* code = diving_results_pane::plainLabel(line.code, card);
             code->setMinimumWidth(kit::zoomedPixels(64, zoom));
-            auto* dd = plainLabel(line.dd, card);
+            auto* dd = diving_results_pane::plainLabel(line.dd, card);
             dd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             dd->setMinimumWidth(kit::zoomedPixels(30, zoom));
-            auto* awards = plainLabel(line.awards, card);
+            auto* awards = diving_results_pane::plainLabel(line.awards, card);
             awards->setWordWrap(true);
             if (line.failed)
                 kit::setTextColor(awards, secondary);
-            auto* points = plainLabel(line.points, card);
+            auto* points = diving_results_pane::plainLabel(line.points, card);
             points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             points->setMinimumWidth(kit::zoomedPixels(56, zoom));
             for (QLabel* label : {number, code, dd, awards, points})
                 label->setFont(callout);
-            code->setFont(monospaced(callout));
-            points->setFont(monospaced(callout));
+            code->setFont(diving_results_pane::monospaced(callout));
+            points->setFont(diving_results_pane::monospaced(callout));
             grid->addWidget(number, r, 0);
             grid->addWidget(code, r, 1);
             grid->addWidget(dd, r, 2);
@@ -390,7 +392,7 @@ QWidget* DivingResultsPane::makeOneDetail(const SwimResult& result)
     auto* open = new QPushButton(symbolIcon(QStringLiteral("square.grid.3x3"), palette()),
                                  localized(QStringLiteral("Open score sheet")), content);
     open->setObjectName(QStringLiteral("openSheetButton"));
-    auto* remove = new QPushButton(kit::symbol(QStringLiteral("trash"), kDestructive, 16),
+    auto* remove = new QPushButton(kit::symbol(QStringLiteral("trash"), diving_results_pane::kDestructive, 16),
                                    localized(QStringLiteral("Delete")), content);
     remove->setObjectName(QStringLiteral("deleteDiverButton"));
     for (QPushButton* button : {open, remove}) {
@@ -448,8 +450,8 @@ QMenu* DivingResultsPane::makeContextMenu(const QSet<QUuid>& ids, QWidget* paren
     QAction* mark = menu->addAction(localized(QStringLiteral("Mark Exhibition")));
     QAction* clear = menu->addAction(localized(QStringLiteral("Clear Exhibition")));
     menu->addSeparator();
-    QAction* remove =
-        menu->addAction(kit::symbol(QStringLiteral("trash"), kDestructive, 16), localized(QStringLiteral("Delete…")));
+    QAction* remove = menu->addAction(kit::symbol(QStringLiteral("trash"), diving_results_pane::kDestructive, 16),
+                                      localized(QStringLiteral("Delete…")));
     for (QAction* action : {sheet, mark, clear, remove})
         action->setEnabled(any);
     connect(sheet, &QAction::triggered, this, [this, ids] {
@@ -507,7 +509,7 @@ bool DivingResultsPane::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && index.isValid()
-            && sheetButtonRect(m_list->visualRect(index), ZoomEnvironment::zoom(this))
+            && diving_results_pane::sheetButtonRect(m_list->visualRect(index), ZoomEnvironment::zoom(this))
                    .contains(mouse->position().toPoint())) {
             openSheet(index.data(DiverListModel::idRole).toUuid());
             return true;

@@ -26,6 +26,7 @@
 
 namespace qvl {
 
+namespace score_sheet_editor {
 namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -42,6 +43,7 @@ constexpr int kNumberWidth = 22, kCodeWidth = 72, kVWidth = 22, kDDWidth = 46, k
               kNetWidth = 50, kPointsWidth = 58;
 
 } // namespace
+} // namespace score_sheet_editor
 
 ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, QWidget* parent)
     : DivingSheetFrame(parent), m_store(store), m_model(store, resultID)
@@ -59,7 +61,7 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
     m_status = new QComboBox(m_diverCard);
     m_status->setFixedWidth(80);
     m_status->setFocusPolicy(Qt::NoFocus);
-    for (ResultStatus s : kStatuses)
+    for (ResultStatus s : score_sheet_editor::kStatuses)
         m_status->addItem(localized(resultStatusCode(s)));
     m_place = new SelectAllIntField(QString(), m_diverCard);
     m_place->setFixedWidth(44);
@@ -73,11 +75,11 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
     m_exhibition = new QCheckBox(QStringLiteral("Exhibition"), m_diverCard);
     m_exhibition->setFocusPolicy(Qt::NoFocus);
     fields->addWidget(m_status);
-    fields->addWidget(plainLabel(QStringLiteral("Place"), m_diverCard));
+    fields->addWidget(score_sheet_editor::plainLabel(QStringLiteral("Place"), m_diverCard));
     fields->addWidget(m_place);
-    fields->addWidget(plainLabel(QStringLiteral("Points"), m_diverCard));
+    fields->addWidget(score_sheet_editor::plainLabel(QStringLiteral("Points"), m_diverCard));
     fields->addWidget(m_points);
-    fields->addWidget(plainLabel(QStringLiteral("Order"), m_diverCard));
+    fields->addWidget(score_sheet_editor::plainLabel(QStringLiteral("Order"), m_diverCard));
     fields->addWidget(m_order);
     fields->addWidget(m_exhibition);
     fields->addStretch(1);
@@ -91,7 +93,7 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
                                              "drop two high and two low. A failed dive scores 0."),
                               content);
     auto* toolbar = new QHBoxLayout;
-    toolbar->addWidget(plainLabel(QStringLiteral("Judges"), card));
+    toolbar->addWidget(score_sheet_editor::plainLabel(QStringLiteral("Judges"), card));
     m_judges = new QComboBox(card);
     m_judges->setFixedWidth(120);
     m_load = new QPushButton(QStringLiteral("Load dive list from entry"), card);
@@ -114,8 +116,9 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
     card->contentLayout()->addWidget(m_rowsHost);
-    m_empty = plainLabel(
-        QStringLiteral("No dives on the sheet. Load the diver's dive list from their entry, or add dives by hand."), card);
+    m_empty = score_sheet_editor::plainLabel(
+        QStringLiteral("No dives on the sheet. Load the diver's dive list from their entry, or add dives by hand."),
+        card);
     card->contentLayout()->addWidget(m_empty);
     const DiveListFooter footer =
         addDiveListFooter(card, [this] { m_model.addDive(); }, [this] { m_model.removeLast(); });
@@ -127,8 +130,9 @@ ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, 
 
     connect(m_status, &QComboBox::activated, this, [this, ctx, header](int i) {
         ctx->move({header, ScoreSheetColumn::status}, FlowCellKind::choice);
-        if (i >= 0 && i < static_cast<int>(std::size(kStatuses)) && kStatuses[i] != m_model.result().status)
-            m_model.setStatus(kStatuses[i]);
+        if (i >= 0 && i < static_cast<int>(std::size(score_sheet_editor::kStatuses))
+            && score_sheet_editor::kStatuses[i] != m_model.result().status)
+            m_model.setStatus(score_sheet_editor::kStatuses[i]);
         refresh();
     });
     connect(m_exhibition, &QCheckBox::clicked, this, [this, ctx, header](bool on) {
@@ -174,8 +178,8 @@ void ScoreSheetEditor::refresh()
     m_diverCard->setRecordSubtitle(m_model.subtitle());
     {
         const QSignalBlocker a(m_status), b(m_exhibition), c(m_judges);
-        for (int i = 0; i < static_cast<int>(std::size(kStatuses)); ++i) {
-            if (kStatuses[i] == result.status)
+        for (int i = 0; i < static_cast<int>(std::size(score_sheet_editor::kStatuses)); ++i) {
+            if (score_sheet_editor::kStatuses[i] == result.status)
                 m_status->setCurrentIndex(i);
         }
         m_exhibition->setChecked(result.isExhibition);
@@ -216,7 +220,7 @@ void ScoreSheetEditor::rebuildHeaderRow()
     layout->setContentsMargins(6, 0, 6, 0);
     layout->setSpacing(6);
     const auto add = [&](const QString& text, int width, Qt::Alignment alignment) {
-        auto* title = plainLabel(text, m_columnHeader);
+        auto* title = score_sheet_editor::plainLabel(text, m_columnHeader);
         title->setObjectName(QStringLiteral("columnTitle"));
         title->setFont(kit::font(10, zoom));
         kit::setTextColor(title, kit::secondaryText(palette()));
@@ -224,15 +228,15 @@ void ScoreSheetEditor::rebuildHeaderRow()
         title->setAlignment(alignment);
         layout->addWidget(title);
     };
-    add(QStringLiteral("#"), kNumberWidth, Qt::AlignRight);
-    add(QStringLiteral("Code"), kCodeWidth, Qt::AlignLeft);
-    add(QStringLiteral("V"), kVWidth, Qt::AlignHCenter);
-    add(QStringLiteral("DD"), kDDWidth, Qt::AlignLeft);
+    add(QStringLiteral("#"), score_sheet_editor::kNumberWidth, Qt::AlignRight);
+    add(QStringLiteral("Code"), score_sheet_editor::kCodeWidth, Qt::AlignLeft);
+    add(QStringLiteral("V"), score_sheet_editor::kVWidth, Qt::AlignHCenter);
+    add(QStringLiteral("DD"), score_sheet_editor::kDDWidth, Qt::AlignLeft);
     for (int j = 0; j < m_model.judges(); ++j)
-        add(QStringLiteral("J") + QString::number(j + 1), kAwardWidth, Qt::AlignHCenter);
-    add(QStringLiteral("Failed"), kFailedWidth, Qt::AlignHCenter);
-    add(QStringLiteral("Net"), kNetWidth, Qt::AlignRight);
-    add(QStringLiteral("Score"), kPointsWidth, Qt::AlignRight);
+        add(QStringLiteral("J") + QString::number(j + 1), score_sheet_editor::kAwardWidth, Qt::AlignHCenter);
+    add(QStringLiteral("Failed"), score_sheet_editor::kFailedWidth, Qt::AlignHCenter);
+    add(QStringLiteral("Net"), score_sheet_editor::kNetWidth, Qt::AlignRight);
+    add(QStringLiteral("Score"), score_sheet_editor::kPointsWidth, Qt::AlignRight);
     layout->addStretch(1);
 }
 
@@ -257,19 +261,19 @@ ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
     layout->setContentsMargins(6, 1, 6, 1);
     layout->setSpacing(6);
     const auto fixed = [zoom](QWidget* w, int width) { w->setFixedWidth(kit::zoomedPixels(width, zoom)); };
-    v.number = plainLabel(QString::number(index + 1), v.row);
+    v.number = score_sheet_editor::plainLabel(QString::number(index + 1), v.row);
     v.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kit::setTextColor(v.number, kit::secondaryText(palette()));
-    fixed(v.number, kNumberWidth);
+    fixed(v.number, score_sheet_editor::kNumberWidth);
     v.code = makeCodeField(v.row, {rowID, ScoreSheetColumn::code}, zoom,
                            [this, index](const QString& text) { m_model.setCode(index, text); });
-    fixed(v.code, kCodeWidth);
+    fixed(v.code, score_sheet_editor::kCodeWidth);
     v.voluntary = new QCheckBox(v.row);
     v.voluntary->setFocusPolicy(Qt::NoFocus);
-    fixed(v.voluntary, kVWidth);
+    fixed(v.voluntary, score_sheet_editor::kVWidth);
     v.dd = new SelectAllDoubleField(QString(), 1, v.row);
     v.dd->setFlow(FlowFieldFocus{ctx, {rowID, ScoreSheetColumn::dd}});
-    fixed(v.dd, kDDWidth);
+    fixed(v.dd, score_sheet_editor::kDDWidth);
     layout->addWidget(v.number);
     layout->addWidget(v.code);
     layout->addWidget(v.voluntary);
@@ -278,7 +282,7 @@ ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
         auto* award = new SelectAllDoubleField(QString(), std::nullopt, v.row);
         award->setAlignment(Qt::AlignRight);
         award->setFlow(FlowFieldFocus{ctx, {rowID, ScoreSheetColumn::firstAward + j}});
-        fixed(award, kAwardWidth);
+        fixed(award, score_sheet_editor::kAwardWidth);
         layout->addWidget(award);
         v.awards.push_back(award);
         connect(award, &SelectAllDoubleField::valueEdited, this,
@@ -286,14 +290,14 @@ ScoreRowView ScoreSheetEditor::makeRow(qint64 index)
     }
     v.failed = new QCheckBox(v.row);
     v.failed->setFocusPolicy(Qt::NoFocus);
-    fixed(v.failed, kFailedWidth);
-    v.net = plainLabel(QString(), v.row);
+    fixed(v.failed, score_sheet_editor::kFailedWidth);
+    v.net = score_sheet_editor::plainLabel(QString(), v.row);
     v.net->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kit::setTextColor(v.net, kit::secondaryText(palette()));
-    fixed(v.net, kNetWidth);
-    v.points = plainLabel(QString(), v.row);
+    fixed(v.net, score_sheet_editor::kNetWidth);
+    v.points = score_sheet_editor::plainLabel(QString(), v.row);
     v.points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fixed(v.points, kPointsWidth);
+    fixed(v.points, score_sheet_editor::kPointsWidth);
     v.remove = new QToolButton(v.row);
     v.remove->setAutoRaise(true);
     v.remove->setFocusPolicy(Qt::NoFocus);

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace score_sheet_model {
 namespace {
 
 // The failed box keeps column 40, so no panel may reach it.
@@ -54,6 +55,7 @@ const ResultStatus kStatuses[] = {ResultStatus::ok,      ResultStatus::dq,  Resu
                                   ResultStatus::scratch, ResultStatus::dnf, ResultStatus::dfs};
 
 } // namespace
+} // namespace score_sheet_model
 
 QString diveRoundLabel(Round round)
 {
@@ -82,7 +84,7 @@ ScoreSheetModel::ScoreSheetModel(DatabaseStore& store, const QUuid& resultID)
 
 SwimResult ScoreSheetModel::result() const
 {
-    if (const SwimResult* r = findResult(m_store.db(), m_resultID))
+    if (const SwimResult* r = score_sheet_model::findResult(m_store.db(), m_resultID))
         return *r;
     return SwimResult{};
 }
@@ -142,7 +144,7 @@ void ScoreSheetModel::syncJudgesFromSheet()
 {
     for (const DiveScore& dive : sheet()) {
         if (!dive.awards.empty()) {
-            m_judges = static_cast<int>(std::clamp<size_t>(dive.awards.size(), 1, kMaxJudges));
+            m_judges = static_cast<int>(std::clamp<size_t>(dive.awards.size(), 1, score_sheet_model::kMaxJudges));
             return;
         }
     }
@@ -159,9 +161,10 @@ std::vector<int> ScoreSheetModel::judgeChoices() const
 
 void ScoreSheetModel::setJudges(int judges)
 {
-    m_judges = std::clamp(judges, 1, kMaxJudges);
+    m_judges = std::clamp(judges, 1, score_sheet_model::kMaxJudges);
     const int n = m_judges;
-    updateSheet(QStringLiteral("Judge Panel"), [n](std::vector<DiveScore>& sheet) { resizeAwards(sheet, n); });
+    updateSheet(QStringLiteral("Judge Panel"),
+                [n](std::vector<DiveScore>& sheet) { score_sheet_model::resizeAwards(sheet, n); });
 }
 
 // ----- undoable sheet edits -----
@@ -171,21 +174,21 @@ void ScoreSheetModel::updateSheet(const QString& actionName,
 {
     const QUuid id = m_resultID;
     (void)m_store.mutate(actionName, [id, change](TeamDatabase& db) {
-        if (SwimResult* r = findResult(db, id))
-            applySheet(*r, change);
+        if (SwimResult* r = score_sheet_model::findResult(db, id))
+            score_sheet_model::applySheet(*r, change);
     });
 }
 
 void ScoreSheetModel::updateSheetWithoutUndo(const std::function<void(std::vector<DiveScore>&)>& change)
 {
-    writeResult([change](SwimResult& r) { applySheet(r, change); });
+    writeResult([change](SwimResult& r) { score_sheet_model::applySheet(r, change); });
 }
 
 void ScoreSheetModel::writeResult(const std::function<void(SwimResult&)>& change)
 {
     // Nothing reaches the store for a gone result or an unchanged value, so a
     // pending Redo is not lost to a write that did nothing.
-    const SwimResult* stored = findResult(m_store.db(), m_resultID);
+    const SwimResult* stored = score_sheet_model::findResult(m_store.db(), m_resultID);
     if (!stored)
         return;
     SwimResult probe = *stored;
@@ -194,7 +197,7 @@ void ScoreSheetModel::writeResult(const std::function<void(SwimResult&)>& change
         return;
     const QUuid id = m_resultID;
     (void)m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
-        if (SwimResult* r = findResult(db, id))
+        if (SwimResult* r = score_sheet_model::findResult(db, id))
             change(*r);
     });
 }
@@ -292,7 +295,7 @@ void ScoreSheetModel::loadDiveListFromEntry()
             codes << code.trimmed();
     }
     std::vector<DiveScore> dives = DiveListValidator::scoreSheet(codes, ddColumn());
-    resizeAwards(dives, m_judges);
+    score_sheet_model::resizeAwards(dives, m_judges);
     for (DiveScore& dive : dives)
         std::fill(dive.awards.begin(), dive.awards.end(), 0.0);
     updateSheet(QStringLiteral("Load Dive List"), [dives](std::vector<DiveScore>& sheet) { sheet = dives; });
@@ -441,25 +444,26 @@ void ScoreSheetModel::act(const FlowFocus& focus, const FlowAction& action)
         }
         if (focus.column != ScoreSheetColumn::status)
             return;
-        const qint64 last = std::size(kStatuses) - 1;
+        const qint64 last = std::size(score_sheet_model::kStatuses) - 1;
         qint64 at = 0;
         for (qint64 i = 0; i <= last; ++i) {
-            if (kStatuses[i] == r.status)
+            if (score_sheet_model::kStatuses[i] == r.status)
                 at = i;
         }
         ResultStatus status = r.status;
         switch (action.kind) {
         case FlowAction::Kind::step:
-            status = kStatuses[std::clamp<qint64>(at + std::clamp<qint64>(action.step, -last, last), 0, last)];
+            status = score_sheet_model::kStatuses[std::clamp<qint64>(at + std::clamp<qint64>(action.step, -last, last),
+                                                                     0, last)];
             break;
         case FlowAction::Kind::type: {
             QStringList options;
-            for (ResultStatus s : kStatuses)
+            for (ResultStatus s : score_sheet_model::kStatuses)
                 options << localized(resultStatusCode(s));
             const auto picked = flowChoiceIndex(action.typed, options);
             if (!picked)
                 return;
-            status = kStatuses[*picked];
+            status = score_sheet_model::kStatuses[*picked];
             break;
         }
         case FlowAction::Kind::clear:

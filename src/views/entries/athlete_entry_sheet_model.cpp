@@ -16,6 +16,7 @@
 
 namespace qvl {
 
+namespace athlete_entry_sheet_model {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -35,6 +36,7 @@ std::optional<qsizetype> slotOf(const RelayLegs& legs, const QUuid& athleteID)
 }
 
 } // namespace
+} // namespace athlete_entry_sheet_model
 
 AthleteEntrySheetModel::AthleteEntrySheetModel(DatabaseStore& store, const QUuid& meetID, const Athlete& athlete)
     : m_store(store), m_meetID(meetID), m_athlete(athlete)
@@ -56,11 +58,12 @@ QString AthleteEntrySheetModel::countsLine() const
     const Meet m = meet();
     const auto counts = EligibilityEngine::entryCounts(m_athlete.id, m_meetID, std::nullopt, m_store.index());
     QString text = QStringLiteral("age ") + QString::number(ageAtMeet(m_athlete, m)) + QStringLiteral(" at this meet")
-                   + kDot + QString::number(counts.individual) + QStringLiteral(" individual, ")
-                   + QString::number(counts.relay) + QStringLiteral(" relay entries");
+        + athlete_entry_sheet_model::kDot + QString::number(counts.individual) + QStringLiteral(" individual, ")
+        + QString::number(counts.relay) + QStringLiteral(" relay entries");
     if (m.eligibility.maxIndividualEntries > 0) {
-        text += kDot + QStringLiteral("limit ") + QString::number(m.eligibility.maxIndividualEntries)
-                + QStringLiteral("i/") + QString::number(m.eligibility.maxRelayEntries) + QLatin1Char('r');
+        text += athlete_entry_sheet_model::kDot + QStringLiteral("limit ")
+            + QString::number(m.eligibility.maxIndividualEntries) + QStringLiteral("i/")
+            + QString::number(m.eligibility.maxRelayEntries) + QLatin1Char('r');
     }
     return text;
 }
@@ -100,7 +103,7 @@ bool AthleteEntrySheetModel::bonusOver() const
 std::vector<AthleteEntryEventRow> AthleteEntrySheetModel::eventRows() const
 {
     const Meet m = meet();
-    const QList<MeetEntry> entries = meetEntries(m_store, m_meetID);
+    const QList<MeetEntry> entries = athlete_entry_sheet_model::meetEntries(m_store, m_meetID);
     std::vector<AthleteEntryEventRow> rows;
     for (const MeetEvent& event : m.entryEvents()) {
         if (event.isRelay)
@@ -165,7 +168,7 @@ void AthleteEntrySheetModel::setEntered(const AthleteEntryEventRow& row, bool en
     const EntryTime time = entryTime(m_athlete, row.event, m, &entry, m_store.db(), m_store.index());
     entry.isBonus = bonusCutCheck(time, row.event, m_athlete, m, m_store.db()).kind() == CutCheck::Kind::misses;
     if (m.laneConfig)
-        assignHeatAndLane(entry, m, meetEntries(m_store, m_meetID));
+        assignHeatAndLane(entry, m, athlete_entry_sheet_model::meetEntries(m_store, m_meetID));
     (void)m_store.saveEntry(entry);
 }
 
@@ -235,11 +238,11 @@ void AthleteEntrySheetModel::setCustomTime(const QUuid& entryID, const std::opti
 std::vector<MeetEntry> AthleteEntrySheetModel::relayEntries() const
 {
     std::vector<MeetEntry> out;
-    for (const MeetEntry& entry : meetEntries(m_store, m_meetID)) {
+    for (const MeetEntry& entry : athlete_entry_sheet_model::meetEntries(m_store, m_meetID)) {
         if (!entry.isRelay)
             continue;
-        if (slotOf(entry.relayLegs, m_athlete.id)
-            || (entry.prelimRelayLegs && slotOf(*entry.prelimRelayLegs, m_athlete.id)))
+        if (athlete_entry_sheet_model::slotOf(entry.relayLegs, m_athlete.id)
+            || (entry.prelimRelayLegs && athlete_entry_sheet_model::slotOf(*entry.prelimRelayLegs, m_athlete.id)))
             out.push_back(entry);
     }
     return out;
@@ -262,13 +265,13 @@ QString AthleteEntrySheetModel::relayRowText(const MeetEntry& entry) const
 QString AthleteEntrySheetModel::relayLegDescription(const MeetEntry& entry) const
 {
     QStringList parts;
-    if (const auto p = slotOf(entry.relayLegs, m_athlete.id))
+    if (const auto p = athlete_entry_sheet_model::slotOf(entry.relayLegs, m_athlete.id))
         parts << (*p > 3 ? QStringLiteral("alternate") : QStringLiteral("leg ") + QString::number(*p + 1));
     if (entry.prelimRelayLegs) {
-        if (const auto q = slotOf(*entry.prelimRelayLegs, m_athlete.id))
+        if (const auto q = athlete_entry_sheet_model::slotOf(*entry.prelimRelayLegs, m_athlete.id))
             parts << (*q > 3 ? QStringLiteral("prelims alternate") : QStringLiteral("prelims leg ") + QString::number(*q + 1));
     }
-    return parts.isEmpty() ? QStringLiteral("relay") : parts.join(kDot);
+    return parts.isEmpty() ? QStringLiteral("relay") : parts.join(athlete_entry_sheet_model::kDot);
 }
 
 bool AthleteEntrySheetModel::isRelayOnly() const

@@ -12,6 +12,7 @@
 
 namespace qvl {
 
+namespace copy_relays_sheet {
 namespace {
 
 // The platform's default padding around a sheet's content.
@@ -23,6 +24,7 @@ QList<Meet> toList(const std::vector<Meet>& meets)
 }
 
 } // namespace
+} // namespace copy_relays_sheet
 
 CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                  const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
@@ -33,7 +35,7 @@ CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWind
     setWindowTitle(QStringLiteral("Copy relays from another meet"));
     setFixedWidth(kit::zoomedPixels(460, zoom));
     auto* column = new QVBoxLayout(this);
-    const int pad = kit::zoomedPixels(kDefaultPadding, zoom);
+    const int pad = kit::zoomedPixels(copy_relays_sheet::kDefaultPadding, zoom);
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(kit::zoomedPixels(12, zoom));
 
@@ -44,7 +46,7 @@ CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWind
 
     m_picker = new WindowedMeetPicker(&dataWindow, QStringLiteral("From meet"), QStringLiteral("Choose\u2026"), true,
                                       this);
-    m_picker->setMeets(toList(m_model.sourceMeets()));
+    m_picker->setMeets(copy_relays_sheet::toList(m_model.sourceMeets()));
     column->addWidget(m_picker);
 
     m_keepSeeds = new QCheckBox(QStringLiteral("Keep the relays' seed times"), this);
@@ -84,7 +86,7 @@ CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWind
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_copy, &QPushButton::clicked, this, &CopyRelaysSheet::copy);
     connect(&store, &DatabaseStore::databaseChanged, this, [this] {
-        m_picker->setMeets(toList(m_model.sourceMeets()));
+        m_picker->setMeets(copy_relays_sheet::toList(m_model.sourceMeets()));
         update();
     });
     update();

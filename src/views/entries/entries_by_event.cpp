@@ -35,6 +35,7 @@
 
 namespace qvl {
 
+namespace entries_by_event {
 namespace {
 
 const QString kPrefix = QString::fromLatin1(kEntriesEventPrefix);
@@ -132,7 +133,9 @@ private:
 };
 
 } // namespace
+} // namespace entries_by_event
 
+namespace entries_by_event {
 namespace {
 DivingEntryPaneMaker& divingEntryPaneMaker()
 {
@@ -140,8 +143,12 @@ DivingEntryPaneMaker& divingEntryPaneMaker()
     return maker;
 }
 } // namespace
+} // namespace entries_by_event
 
-void setDivingEntryPaneMaker(DivingEntryPaneMaker maker) { divingEntryPaneMaker() = std::move(maker); }
+void setDivingEntryPaneMaker(DivingEntryPaneMaker maker)
+{
+    entries_by_event::divingEntryPaneMaker() = std::move(maker);
+}
 
 // The pane each kind of event gets. The entry panes of each kind come in
 // their own files; until one is there, its place says so.
@@ -167,7 +174,7 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
                                   m_right);
     }
     case EntryPaneKind::diving:
-        if (const DivingEntryPaneMaker& maker = divingEntryPaneMaker()) {
+        if (const DivingEntryPaneMaker& maker = entries_by_event::divingEntryPaneMaker()) {
             FlowEventList eventList;
             eventList.isFocused = [this] { return m_list->hasFocus(); };
             eventList.focus = [this] { focusEventList(); };
@@ -198,7 +205,7 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftLayout->addWidget(m_list);
-    m_list->setItemDelegate(new EventRowDelegate(m_list));
+    m_list->setItemDelegate(new entries_by_event::EventRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &EntriesByEvent::listSelectionChanged);
 
@@ -229,15 +236,15 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     }
     connect(m_previous, &QPushButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(+1); });
-    m_number = plainLabel(QString(), m_header);
+    m_number = entries_by_event::plainLabel(QString(), m_header);
     kit::setTextColor(m_number, kit::secondaryText(palette()));
-    m_title = plainLabel(QString(), m_header);
+    m_title = entries_by_event::plainLabel(QString(), m_header);
     QFont semibold = m_title->font();
     semibold.setWeight(QFont::DemiBold);
     m_title->setFont(semibold);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_counter = plainLabel(QString(), m_header);
-    ZoomedFont::apply(m_counter, captionFont());
+    m_counter = entries_by_event::plainLabel(QString(), m_header);
+    ZoomedFont::apply(m_counter, entries_by_event::captionFont());
     kit::setTextColor(m_counter, kit::secondaryText(palette()));
     headerLayout->addWidget(m_previous);
     headerLayout->addWidget(m_next);
@@ -245,7 +252,7 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     headerLayout->addWidget(m_title, 1);
     headerLayout->addWidget(m_counter);
     rightLayout->addWidget(m_header);
-    m_headerDivider = horizontalDivider(m_right);
+    m_headerDivider = entries_by_event::horizontalDivider(m_right);
     rightLayout->addWidget(m_headerDivider);
 
     SplitGeometry geometry;
@@ -304,7 +311,7 @@ void EntriesByEvent::appear()
     // The first selection is a change like any later one: a remembered event
     // that is gone gives way to the first, which becomes the memory.
     if (!m_eventID)
-        selectEvent(initialEventID(listedEvents(), rememberedEventID(kPrefix, m_meetID, m_defaults)));
+        selectEvent(initialEventID(listedEvents(), rememberedEventID(entries_by_event::kPrefix, m_meetID, m_defaults)));
     else if (QListWidgetItem* item = m_list->currentItem())
         m_list->scrollToItem(item);
 }
@@ -324,7 +331,7 @@ void EntriesByEvent::selectEvent(const std::optional<QUuid>& eventID)
         if (QListWidgetItem* item = m_list->currentItem())
             m_list->scrollToItem(item);
     }
-    rememberEventID(eventID, kPrefix, m_meetID, m_defaults);
+    rememberEventID(eventID, entries_by_event::kPrefix, m_meetID, m_defaults);
 }
 
 void EntriesByEvent::selectInList()

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace entries_by_name {
 namespace {
 
 QLabel* plainLabel(QWidget* parent, const QString& text = {})
@@ -43,6 +44,7 @@ QString capsuleSheet(const QColor& text, const QColor& fill, double alpha)
 }
 
 } // namespace
+} // namespace entries_by_name
 
 EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, meetID, teamID)
@@ -59,7 +61,7 @@ EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QU
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(8, 8, 8, 8);
     m_search = new SearchField(QStringLiteral("Athlete"), header);
-    m_pill = plainLabel(header);
+    m_pill = entries_by_name::plainLabel(header);
     m_pill->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
     headerLayout->addWidget(m_search, 1);
     headerLayout->addWidget(m_pill);
@@ -137,7 +139,8 @@ void EntriesByName::refresh()
     const double zoom = ZoomEnvironment::zoom(this);
     m_pill->setText(m_model.teamCode());
     m_pill->setFont(kit::font(10, zoom, QFont::DemiBold));
-    m_pill->setStyleSheet(capsuleSheet(brandAccent().resolved(this), brandTint().resolved(this), 0.14));
+    m_pill->setStyleSheet(
+        entries_by_name::capsuleSheet(brandAccent().resolved(this), brandTint().resolved(this), 0.14));
     rebuildList();
     rebuildRight();
 }
@@ -164,7 +167,7 @@ void EntriesByName::rebuildList()
         // themselves: the selected row's texts take the highlight's.
         const bool selected = m_model.selectedID() == athlete.id;
         const QColor highlighted = pal.color(QPalette::HighlightedText);
-        QLabel* name = plainLabel(row, localized(athlete.displayName()));
+        QLabel* name = entries_by_name::plainLabel(row, localized(athlete.displayName()));
         kit::setTextColor(name, selected              ? highlighted
                                 : athlete.isInactive ? kit::secondaryText(pal)
                                                      : pal.color(QPalette::Text));
@@ -173,18 +176,18 @@ void EntriesByName::rebuildList()
             nameLine->addWidget(new InactiveTag(row));
         nameLine->addStretch(1);
         column->addLayout(nameLine);
-        QLabel* detail = plainLabel(row, m_model.detailLine(athlete));
+        QLabel* detail = entries_by_name::plainLabel(row, m_model.detailLine(athlete));
         detail->setFont(kit::font(10, zoom));
         kit::setTextColor(detail, selected ? highlighted : kit::secondaryText(pal));
         column->addWidget(detail);
         rowLayout->addLayout(column, 1);
         const QString badge = m_model.badge(athlete);
         if (!badge.isEmpty()) {
-            QLabel* badgeLabel = plainLabel(row, badge);
+            QLabel* badgeLabel = entries_by_name::plainLabel(row, badge);
             badgeLabel->setObjectName(QStringLiteral("countBadge"));
             badgeLabel->setFont(kit::font(10, zoom));
-            badgeLabel->setStyleSheet(capsuleSheet(selected ? highlighted : pal.color(QPalette::Text), fill,
-                                                   selected ? 0.45 : 0.18));
+            badgeLabel->setStyleSheet(entries_by_name::capsuleSheet(selected ? highlighted : pal.color(QPalette::Text),
+                                                                    fill, selected ? 0.45 : 0.18));
             badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
             rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
         }

@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace individual_entry_model {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
@@ -61,11 +62,12 @@ const MeetEntry* findEntry(const TeamDatabase& db, const QUuid& id)
 }
 
 } // namespace
+} // namespace individual_entry_model
 
 CutCheck bonusCutCheck(const EntryTime& time, const MeetEvent& event, const Athlete& athlete, const Meet& meet,
                        const TeamDatabase& database)
 {
-    if (!bonusRuleIsOn(meet) || event.isRelay || event.stroke == Stroke::diving)
+    if (!individual_entry_model::bonusRuleIsOn(meet) || event.isRelay || event.stroke == Stroke::diving)
         return CutCheck::noCut();
     const std::optional<double> cut = BonusEntryEngine::cutTime(event, athlete, meet, database);
     if (!cut)
@@ -119,7 +121,7 @@ QString enterAllListedDetail(qint64 entered, qint64 withoutCut, qint64 withoutTi
         parts << QString::number(withoutCut) + QStringLiteral(" without the qualifying time skipped");
     if (withoutTime > 0)
         parts << QString::number(withoutTime) + QStringLiteral(" with no time skipped");
-    return parts.join(kDot);
+    return parts.join(individual_entry_model::kDot);
 }
 
 // ----- the listing -----
@@ -176,7 +178,7 @@ std::vector<IndividualEntryRow> IndividualEntryModel::rows() const
 {
     Listing l = listing();
     // The session is looked up in the listing's own copy of the meet.
-    l.session = sessionOf(l.meet, l.event);
+    l.session = individual_entry_model::sessionOf(l.meet, l.event);
     QSet<QUuid> entered;
     for (const MeetEntry* entry : l.eventEntries) {
         if (entry->athleteID && !entry->athleteID->isNull())
@@ -227,11 +229,12 @@ std::optional<IndividualEntryRow> IndividualEntryModel::makeRow(const Athlete& a
     if (sessionLimits && l.indexedMeet)
         sessionCounts = EligibilityEngine::entryCounts(athlete.id, *l.indexedMeet, l.session->number, entries);
     row.limit = individualLimitStatus(row.counts, sessionCounts, l.meet, sessionLimits ? l.session : nullptr);
-    if (bonusRuleIsOn(l.meet))
+    if (individual_entry_model::bonusRuleIsOn(l.meet))
         row.bonus = BonusEntryEngine::bonusStatus(athlete.id, l.meet.id, entries, *l.db, *l.index);
     row.cut = bonusCutCheck(row.entryTime, l.event, athlete, l.meet, *l.db);
     if (l.meet.ageSettings)
-        row.ageNote = ageNoteOf(EligibilityEngine::ageGroupCheck(athlete, l.event, l.meet, m_swimUp));
+        row.ageNote
+            = individual_entry_model::ageNoteOf(EligibilityEngine::ageGroupCheck(athlete, l.event, l.meet, m_swimUp));
     return row;
 }
 
@@ -258,7 +261,7 @@ MeetEntry IndividualEntryModel::newEntry(const IndividualEntryRow& row, const Me
     entry.isRelay = false;
     entry.relayLetter = QStringLiteral("A");
     entry.relayLegs = {};
-    entry.isBonus = bonusRuleIsOn(meet) && row.cut.kind() == CutCheck::Kind::misses;
+    entry.isBonus = individual_entry_model::bonusRuleIsOn(meet) && row.cut.kind() == CutCheck::Kind::misses;
     if (meet.laneConfig)
         assignHeatAndLane(entry, meet, taken);
     return entry;
@@ -355,7 +358,7 @@ void IndividualEntryModel::removeEntry(const QUuid& entryID)
 
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag which)
 {
-    const MeetEntry* entry = findEntry(db, entryID);
+    const MeetEntry* entry = individual_entry_model::findEntry(db, entryID);
     if (!entry)
         return false;
     switch (which) {
@@ -371,7 +374,7 @@ bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag whi
 
 bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID)
 {
-    const MeetEntry* entry = findEntry(db, entryID);
+    const MeetEntry* entry = individual_entry_model::findEntry(db, entryID);
     return entry && entry->isScratched.value_or(false);
 }
 
@@ -401,7 +404,7 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
     // A write for an entry that is gone (an Undo took it back) changes
     // nothing, and must not reach the store: a write without undo empties the
     // redo stack, which would make that Undo impossible to redo.
-    const MeetEntry* stored = findEntry(store.db(), entryID);
+    const MeetEntry* stored = individual_entry_model::findEntry(store.db(), entryID);
     if (!stored)
         return;
     MeetEntry edited = *stored;
@@ -449,7 +452,7 @@ bool IndividualEntryModel::isScratched(const QUuid& entryID) const
 
 MeetEntry IndividualEntryModel::storedEntry(const QUuid& entryID) const
 {
-    if (const MeetEntry* entry = findEntry(m_store.db(), entryID))
+    if (const MeetEntry* entry = individual_entry_model::findEntry(m_store.db(), entryID))
         return *entry;
     return MeetEntry{};
 }
@@ -476,10 +479,10 @@ QString IndividualEntryModel::detailLine(const IndividualEntryRow& row) const
     QString text = QStringLiteral("age ") + QString::number(ageAtMeet(row.athlete, meet()));
     if (!row.ageNote.isEmpty())
         text += QStringLiteral(" (") + row.ageNote + QLatin1Char(')');
-    text += kDot + QString::number(row.counts.individual) + QStringLiteral(" ind / ")
+    text += individual_entry_model::kDot + QString::number(row.counts.individual) + QStringLiteral(" ind / ")
             + QString::number(row.counts.relay) + QStringLiteral(" rel");
     if (!row.entryTime.proof.isEmpty())
-        text += kDot + row.entryTime.proof;
+        text += individual_entry_model::kDot + row.entryTime.proof;
     return text;
 }
 
@@ -501,7 +504,7 @@ bool IndividualEntryModel::bonusIsOver(const IndividualEntryRow& row)
 EntryRowTag IndividualEntryModel::tag(const IndividualEntryRow& row) const
 {
     const Meet m = meet();
-    if (bonusRuleIsOn(m)) {
+    if (individual_entry_model::bonusRuleIsOn(m)) {
         if (row.cut.kind() != CutCheck::Kind::misses)
             return {};
         const bool flagged = row.entry && row.entry->isBonus;

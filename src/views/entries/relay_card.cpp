@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace relay_card {
 namespace {
 
 QLabel* plainLabel(QWidget* parent)
@@ -42,6 +43,7 @@ void setText(QLabel* label, const QString& text)
 }
 
 } // namespace
+} // namespace relay_card
 
 RelayCardView::RelayCardView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID,
                              FlowContext* flow, QWidget* parent)
@@ -52,15 +54,15 @@ RelayCardView::RelayCardView(DatabaseStore& store, const QUuid& meetID, const QU
     outer->setContentsMargins(12, 10, 12, 10);
     outer->setSpacing(6);
 
-    m_title = plainLabel(this);
-    m_subtitle = plainLabel(this);
+    m_title = relay_card::plainLabel(this);
+    m_subtitle = relay_card::plainLabel(this);
     outer->addWidget(m_title);
     outer->addWidget(m_subtitle);
 
     // The top row.
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    auto* letterLabel = plainLabel(this);
+    auto* letterLabel = relay_card::plainLabel(this);
     letterLabel->setText(QStringLiteral("Letter"));
     m_letter = new QComboBox(this);
     m_letter->addItems(RelayCardModel::letters());
@@ -91,18 +93,18 @@ RelayCardView::RelayCardView(DatabaseStore& store, const QUuid& meetID, const QU
     // The legs, then the alternates.
     for (qsizetype leg = 0; leg < kRelayLegCount; ++leg) {
         auto* row = new QHBoxLayout;
-        m_legLabels[size_t(leg)] = plainLabel(this);
-        m_slots[size_t(leg)] = picker(this);
+        m_legLabels[size_t(leg)] = relay_card::plainLabel(this);
+        m_slots[size_t(leg)] = relay_card::picker(this);
         row->addWidget(m_legLabels[size_t(leg)]);
         row->addWidget(m_slots[size_t(leg)], 1);
         outer->addLayout(row);
     }
     auto* alternates = new QHBoxLayout;
-    m_alternatesLabel = plainLabel(this);
+    m_alternatesLabel = relay_card::plainLabel(this);
     m_alternatesLabel->setText(QStringLiteral("Alternates"));
     alternates->addWidget(m_alternatesLabel);
     for (qsizetype slot = kRelayLegCount; slot < kRelaySlotCount; ++slot) {
-        m_slots[size_t(slot)] = picker(this);
+        m_slots[size_t(slot)] = relay_card::picker(this);
         alternates->addWidget(m_slots[size_t(slot)], 1);
     }
     outer->addLayout(alternates);
@@ -180,8 +182,8 @@ void RelayCardView::refresh(double zoom)
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_subtitle->setFont(kit::font(10, zoom));
     kit::setTextColor(m_subtitle, kit::secondaryText(palette()));
-    setText(m_title, m_model.title());
-    setText(m_subtitle, m_model.aggregateText());
+    relay_card::setText(m_title, m_model.title());
+    relay_card::setText(m_subtitle, m_model.aggregateText());
 
     {
         const QSignalBlocker block(m_letter);
@@ -206,7 +208,7 @@ void RelayCardView::refresh(double zoom)
     const int labelWidth = kit::zoomedPixels(60, zoom);
     for (qsizetype leg = 0; leg < kRelayLegCount; ++leg) {
         QLabel* label = m_legLabels[size_t(leg)];
-        setText(label, m_model.legLabel(leg));
+        relay_card::setText(label, m_model.legLabel(leg));
         label->setFixedWidth(labelWidth);
         kit::setTextColor(label, kit::secondaryText(palette()));
     }

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace age_band_popover {
 namespace {
 
 int px(double points, double zoom)
@@ -35,6 +36,7 @@ QPushButton* linkButton(const QString& text, QWidget* parent)
 }
 
 } // namespace
+} // namespace age_band_popover
 
 AgeBandPopover::AgeBandPopover(
     AgeBandPopoverModel model, std::function<void(const AgeRange&)> onPick, double zoom, QWidget* parent)
@@ -42,17 +44,17 @@ AgeBandPopover::AgeBandPopover(
 {
     setObjectName(QStringLiteral("ageBandPopover"));
     setFrameShape(QFrame::StyledPanel);
-    setFixedWidth(px(280, zoom));
+    setFixedWidth(age_band_popover::px(280, zoom));
     auto* column = new QVBoxLayout(this);
-    const int pad = px(12, zoom);
+    const int pad = age_band_popover::px(12, zoom);
     column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(px(6, zoom));
+    column->setSpacing(age_band_popover::px(6, zoom));
 
     auto* name = new QLabel(m_model.system().name, this);
     name->setTextFormat(Qt::PlainText);
     name->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
     column->addWidget(name);
-    auto* open = linkButton(localized(QStringLiteral("Open (no age limit)")), this);
+    auto* open = age_band_popover::linkButton(localized(QStringLiteral("Open (no age limit)")), this);
     open->setObjectName(QStringLiteral("pickOpen"));
     connect(open, &QPushButton::clicked, this, [this] { m_onPick(AgeRange{}); });
     column->addWidget(open);
@@ -64,16 +66,16 @@ AgeBandPopover::AgeBandPopover(
     auto* list = new QWidget(area);
     auto* bands = new QVBoxLayout(list);
     bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(px(4, zoom));
+    bands->setSpacing(age_band_popover::px(4, zoom));
     for (const AgeRange& band : m_model.bands()) {
-        auto* button = linkButton(m_model.bandButtonTitle(band), list);
+        auto* button = age_band_popover::linkButton(m_model.bandButtonTitle(band), list);
         button->setFont(kit::font(kit::smallControlSize, zoom));
         connect(button, &QPushButton::clicked, this, [this, band] { m_onPick(band); });
         bands->addWidget(button);
     }
     bands->addStretch(1);
     area->setWidget(list);
-    area->setMaximumHeight(std::min(px(220, zoom), list->sizeHint().height() + 2));
+    area->setMaximumHeight(std::min(age_band_popover::px(220, zoom), list->sizeHint().height() + 2));
     if (m_model.bands().empty())
         area->hide();
     column->addWidget(area);

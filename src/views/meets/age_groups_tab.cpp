@@ -27,6 +27,7 @@
 
 namespace qvl {
 
+namespace age_groups_tab {
 namespace {
 
 int px(double points, double zoom)
@@ -61,6 +62,7 @@ QString menuText(QString text)
 }
 
 } // namespace
+} // namespace age_groups_tab
 
 AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_zoom(zoom)
@@ -73,18 +75,18 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
     m_cardsArea = new QScrollArea(this);
     m_cardsArea->setFrameShape(QFrame::NoFrame);
     m_cardsArea->setWidgetResizable(true);
-    m_cardsArea->setFixedHeight(px(300, zoom));
+    m_cardsArea->setFixedHeight(age_groups_tab::px(300, zoom));
     m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_cardsArea);
-    column->addWidget(divider(this));
+    column->addWidget(age_groups_tab::divider(this));
 
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
-    const int pad = px(8, zoom);
+    const int pad = age_groups_tab::px(8, zoom);
     headerRow->setContentsMargins(pad, pad, pad, pad);
-    headerRow->setSpacing(px(10, zoom));
+    headerRow->setSpacing(age_groups_tab::px(10, zoom));
     auto* segments = new QWidget(header);
-    segments->setFixedWidth(px(260, zoom));
+    segments->setFixedWidth(age_groups_tab::px(260, zoom));
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -107,7 +109,7 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
         refresh();
     });
     headerRow->addWidget(segments);
-    m_count = caption(QString(), zoom, header);
+    m_count = age_groups_tab::caption(QString(), zoom, header);
     m_count->setObjectName(QStringLiteral("ageGroupCount"));
     m_count->setWordWrap(false);
     headerRow->addWidget(m_count);
@@ -118,7 +120,7 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
     connect(m_set, &QPushButton::clicked, this, [this] { openPopover(); });
     headerRow->addWidget(m_set);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(age_groups_tab::divider(this));
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setObjectName(QStringLiteral("ageEventsTable"));
@@ -133,7 +135,7 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {44, 220, 80, 80, 160};
     for (int c = 0; c < 5; ++c)
-        m_table->setColumnWidth(c, px(widths[c], zoom));
+        m_table->setColumnWidth(c, age_groups_tab::px(widths[c], zoom));
     m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &AgeGroupsTab::takeSelection);
     column->addWidget(m_table, 1);
@@ -156,9 +158,9 @@ void AgeGroupsTab::rebuildCards()
     auto* cards = new QWidget;
     m_cards = cards;
     auto* column = new QVBoxLayout(cards);
-    const int pad = px(20, zoom);
+    const int pad = age_groups_tab::px(20, zoom);
     column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(age_groups_tab::px(12, zoom));
     const MeetAgeSettings settings = m_model.settings();
     const AgeGroupSystem& system = m_model.shownSystem();
 
@@ -169,7 +171,7 @@ void AgeGroupsTab::rebuildCards()
     systemRow->addWidget(new QLabel(localized(QStringLiteral("System")), systemCard));
     auto* picker = new QComboBox(systemCard);
     picker->setObjectName(QStringLiteral("systemPicker"));
-    picker->setMaximumWidth(px(320, zoom));
+    picker->setMaximumWidth(age_groups_tab::px(320, zoom));
     for (const AgeGroupSystem& s : MeetAgeSettingsModel::systems())
         picker->addItem(s.name, s.id);
     picker->setCurrentIndex(m_model.systemIndex().value_or(-1));
@@ -177,7 +179,7 @@ void AgeGroupsTab::rebuildCards()
         [this, picker](int index) { m_model.setSystem(picker->itemData(index).toString()); });
     systemRow->addWidget(picker, 1);
     if (m_model.showsUseForNewMeets()) {
-        auto* use = new QPushButton(menuText(m_model.useForNewMeetsTitle()), systemCard);
+        auto* use = new QPushButton(age_groups_tab::menuText(m_model.useForNewMeetsTitle()), systemCard);
         use->setObjectName(QStringLiteral("useForNewMeets"));
         use->setFont(kit::font(kit::smallControlSize, zoom));
         connect(use, &QPushButton::clicked, this, [this] { m_model.useForNewMeets(); });
@@ -185,13 +187,13 @@ void AgeGroupsTab::rebuildCards()
     }
     systemRow->addStretch(1);
     systemCard->contentLayout()->addLayout(systemRow);
-    systemCard->contentLayout()->addWidget(caption(system.summary, zoom, systemCard));
+    systemCard->contentLayout()->addWidget(age_groups_tab::caption(system.summary, zoom, systemCard));
     if (const QString bands = m_model.bandsLine(); !bands.isEmpty())
-        systemCard->contentLayout()->addWidget(caption(bands, zoom, systemCard));
+        systemCard->contentLayout()->addWidget(age_groups_tab::caption(bands, zoom, systemCard));
     column->addWidget(systemCard);
 
     auto* pair = new QHBoxLayout;
-    pair->setSpacing(px(12, zoom));
+    pair->setSpacing(age_groups_tab::px(12, zoom));
 
     // ----- Age-up date -----
     auto* dateCard = new FormCard(QStringLiteral("Age-up date"),
@@ -201,7 +203,7 @@ void AgeGroupsTab::rebuildCards()
     ruleRow->addWidget(new QLabel(localized(QStringLiteral("Rule")), dateCard));
     auto* rule = new QComboBox(dateCard);
     rule->setObjectName(QStringLiteral("rulePicker"));
-    rule->setMaximumWidth(px(360, zoom));
+    rule->setMaximumWidth(age_groups_tab::px(360, zoom));
     const auto& rules = MeetAgeSettingsModel::rules();
     for (size_t i = 0; i < rules.size(); ++i) {
         rule->addItem(localized(ageUpRuleLabel(rules[i])));
@@ -236,10 +238,10 @@ void AgeGroupsTab::rebuildCards()
         line->setFont(kit::font(kit::calloutSize, zoom));
         dateCard->contentLayout()->addWidget(line);
     }
-    dateCard->contentLayout()->addWidget(
-        caption(localized(QStringLiteral("USA Swimming uses the first day of the meet; World Aquatics and Swim England "
-                                         "December 31; YMCA leagues December 1; many summer leagues June 1.")),
-            zoom, dateCard));
+    dateCard->contentLayout()->addWidget(age_groups_tab::caption(
+        localized(QStringLiteral("USA Swimming uses the first day of the meet; World Aquatics and Swim England "
+                                 "December 31; YMCA leagues December 1; many summer leagues June 1.")),
+        zoom, dateCard));
     pair->addWidget(dateCard, 1, Qt::AlignTop);
 
     // ----- Entering athletes -----
@@ -261,11 +263,11 @@ void AgeGroupsTab::rebuildCards()
         enterCard->contentLayout()->addWidget(individual);
         enterCard->contentLayout()->addWidget(relays);
     }
-    enterCard->contentLayout()->addWidget(
-        caption(localized(QStringLiteral("When on, entering an age-group event lists only athletes of that age (plus "
-                                         "any without a birth date or age). The entry screen's Swim up switch allows "
-                                         "exceptions.")),
-            zoom, enterCard));
+    enterCard->contentLayout()->addWidget(age_groups_tab::caption(
+        localized(QStringLiteral("When on, entering an age-group event lists only athletes of that age (plus "
+                                 "any without a birth date or age). The entry screen's Swim up switch allows "
+                                 "exceptions.")),
+        zoom, enterCard));
     pair->addWidget(enterCard, 1, Qt::AlignTop);
     column->addLayout(pair);
     column->addStretch(1);
@@ -304,13 +306,14 @@ void AgeGroupsTab::fillTable()
         menuButton->setFont(m_table->font());
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setText(menuText(localized(MeetAgeSettingsModel::ageGroupLabel(event))));
+        menuButton->setText(age_groups_tab::menuText(localized(MeetAgeSettingsModel::ageGroupLabel(event))));
         kit::setTextColor(menuButton, MeetAgeSettingsModel::isOpen(event) ? secondary : brandAccent().resolved(this));
         auto* menu = new QMenu(menuButton);
         const QUuid id = event.id;
         for (const MeetAgeSettingsModel::MenuItem& item : m_model.ageGroupMenu(event)) {
             const AgeRange range = item.range;
-            menu->addAction(menuText(item.title), this, [this, range, id] { m_model.setAgeGroup(range, id); });
+            menu->addAction(age_groups_tab::menuText(item.title), this,
+                            [this, range, id] { m_model.setAgeGroup(range, id); });
         }
         menuButton->setMenu(menu);
         m_table->setCellWidget(row, 4, menuButton);

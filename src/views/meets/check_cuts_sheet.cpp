@@ -17,6 +17,7 @@
 
 namespace qvl {
 
+namespace check_cuts_sheet {
 namespace {
 
 int px(double points, double zoom)
@@ -39,29 +40,30 @@ QColor red(const QWidget* widget)
 }
 
 } // namespace
+} // namespace check_cuts_sheet
 
 CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, meetID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("checkCutsSheet"));
     setWindowModality(Qt::WindowModal);
-    resize(px(980, zoom), px(520, zoom));
+    resize(check_cuts_sheet::px(980, zoom), check_cuts_sheet::px(520, zoom));
     auto* column = new QVBoxLayout(this);
-    const int pad = px(20, zoom);
+    const int pad = check_cuts_sheet::px(20, zoom);
     column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(px(10, zoom));
+    column->setSpacing(check_cuts_sheet::px(10, zoom));
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(px(2, zoom));
-    m_title = textLabel(QString(), kit::headlineSize, zoom, this, QFont::Bold);
-    m_subtitle = textLabel(QString(), kit::captionSize, zoom, this);
+    titles->setSpacing(check_cuts_sheet::px(2, zoom));
+    m_title = check_cuts_sheet::textLabel(QString(), kit::headlineSize, zoom, this, QFont::Bold);
+    m_subtitle = check_cuts_sheet::textLabel(QString(), kit::captionSize, zoom, this);
     kit::setTextColor(m_subtitle, kit::secondaryText(palette()));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles);
     header->addStretch(1);
-    m_count = textLabel(QString(), kit::bodySize, zoom, this);
+    m_count = check_cuts_sheet::textLabel(QString(), kit::bodySize, zoom, this);
     m_count->setObjectName(QStringLiteral("problemCount"));
     header->addWidget(m_count);
     column->addLayout(header);
@@ -91,7 +93,7 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
     // column takes what is left.
     const int widths[] = {140, 215, 160, 65, 65, 160, 90};
     for (int c = 0; c < 7; ++c)
-        m_table->setColumnWidth(c, px(widths[c], zoom));
+        m_table->setColumnWidth(c, check_cuts_sheet::px(widths[c], zoom));
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->setWordWrap(true);
@@ -104,8 +106,9 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
     m_autoMark = new QPushButton(localized(QStringLiteral("Auto-mark all")), this);
     m_autoMark->setAutoDefault(false);
     footer->addWidget(m_autoMark, 0, Qt::AlignVCenter);
-    auto* note = textLabel(localized(QStringLiteral("Marks every slower-than-cut entry as bonus and clears the flag "
-                                                    "on entries that make the cut.")),
+    auto* note = check_cuts_sheet::textLabel(
+        localized(QStringLiteral("Marks every slower-than-cut entry as bonus and clears the flag "
+                                 "on entries that make the cut.")),
         kit::captionSize, zoom, this);
     kit::setTextColor(note, kit::secondaryText(palette()));
     footer->addWidget(note, 0, Qt::AlignVCenter);
@@ -146,29 +149,30 @@ void CheckCutsSheet::refresh()
     // The application's fonts draw digits of one width already.
     const QFont mono = kit::font(kit::bodySize, m_zoom);
     // The problem texts are never cut: their column grows to the widest.
-    int problemWidth = px(215, m_zoom);
+    int problemWidth = check_cuts_sheet::px(215, m_zoom);
     for (int row = 0; row < int(problems.size()); ++row) {
         const BonusProblem& problem = problems[size_t(row)];
         auto* athlete = new QWidget;
         auto* athleteColumn = new QVBoxLayout(athlete);
-        athleteColumn->setContentsMargins(px(4, m_zoom), 0, 0, 0);
-        athleteColumn->setSpacing(px(1, m_zoom));
-        athleteColumn->addWidget(textLabel(problem.athleteName, kit::bodySize, m_zoom, athlete));
+        athleteColumn->setContentsMargins(check_cuts_sheet::px(4, m_zoom), 0, 0, 0);
+        athleteColumn->setSpacing(check_cuts_sheet::px(1, m_zoom));
+        athleteColumn->addWidget(check_cuts_sheet::textLabel(problem.athleteName, kit::bodySize, m_zoom, athlete));
         if (!problem.teamName.isEmpty()) {
-            auto* team = textLabel(problem.teamName, kit::captionSize, m_zoom, athlete);
+            auto* team = check_cuts_sheet::textLabel(problem.teamName, kit::captionSize, m_zoom, athlete);
             kit::setTextColor(team, kit::secondaryText(palette()));
             athleteColumn->addWidget(team);
         }
         m_table->setCellWidget(row, 0, athlete);
 
-        auto* kind = textLabel(localized(CheckCutsModel::problemText(problem.kind)), kit::calloutSize, m_zoom, nullptr);
+        auto* kind = check_cuts_sheet::textLabel(localized(CheckCutsModel::problemText(problem.kind)), kit::calloutSize,
+                                                 m_zoom, nullptr);
         switch (problem.kind) {
         case BonusProblem::Kind::slowerNotBonus: kit::setTextColor(kind, brandWarning().resolved(this)); break;
         case BonusProblem::Kind::bonusButQualifies: kit::setTextColor(kind, brandAccent().resolved(this)); break;
-        case BonusProblem::Kind::overLimit: kit::setTextColor(kind, red(this)); break;
+        case BonusProblem::Kind::overLimit: kit::setTextColor(kind, check_cuts_sheet::red(this)); break;
         }
         m_table->setCellWidget(row, 1, kind);
-        problemWidth = std::max(problemWidth, kind->sizeHint().width() + px(8, m_zoom));
+        problemWidth = std::max(problemWidth, kind->sizeHint().width() + check_cuts_sheet::px(8, m_zoom));
         m_table->setItem(row, 2, new QTableWidgetItem(problem.eventLabel));
         auto* seed = new QTableWidgetItem(problem.seedText);
         seed->setFont(mono);
@@ -176,15 +180,17 @@ void CheckCutsSheet::refresh()
         auto* cut = new QTableWidgetItem(problem.cutText.isEmpty() ? QStringLiteral("—") : problem.cutText);
         cut->setFont(mono);
         m_table->setItem(row, 4, cut);
-        auto* status = textLabel(problem.status.summary(), kit::captionSize, m_zoom, nullptr);
-        kit::setTextColor(
-            status, CheckCutsModel::statusIsOver(problem.status) ? red(this) : kit::secondaryText(palette()));
+        auto* status = check_cuts_sheet::textLabel(problem.status.summary(), kit::captionSize, m_zoom, nullptr);
+        kit::setTextColor(status,
+                          CheckCutsModel::statusIsOver(problem.status) ? check_cuts_sheet::red(this)
+                                                                       : kit::secondaryText(palette()));
         m_table->setCellWidget(row, 5, status);
 
         const QString action = CheckCutsModel::actionTitle(problem.kind);
         if (action.isEmpty()) {
-            auto* remove = textLabel(localized(QStringLiteral("Remove a swim")), kit::captionSize, m_zoom, nullptr);
-            kit::setTextColor(remove, red(this));
+            auto* remove = check_cuts_sheet::textLabel(localized(QStringLiteral("Remove a swim")), kit::captionSize,
+                                                       m_zoom, nullptr);
+            kit::setTextColor(remove, check_cuts_sheet::red(this));
             m_table->setCellWidget(row, 6, remove);
         } else {
             auto* button = new QPushButton(localized(action));

@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace copy_events_sheet {
 namespace {
 
 int px(double points, double zoom)
@@ -26,6 +27,7 @@ int px(double points, double zoom)
 constexpr double kDefaultPadding = 16;
 
 } // namespace
+} // namespace copy_events_sheet
 
 CopyEventsSheet::CopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                  EventKind kind, double zoom, QWidget* parent)
@@ -35,11 +37,11 @@ CopyEventsSheet::CopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWind
     setObjectName(QStringLiteral("copyEventsSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized(Texts::title()));
-    setFixedWidth(px(440, zoom));
+    setFixedWidth(copy_events_sheet::px(440, zoom));
     auto* column = new QVBoxLayout(this);
-    const int pad = px(kDefaultPadding, zoom);
+    const int pad = copy_events_sheet::px(copy_events_sheet::kDefaultPadding, zoom);
     column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(copy_events_sheet::px(12, zoom));
 
     m_title = new QLabel(localized(Texts::title()), this);
     m_title->setTextFormat(Qt::PlainText);

@@ -16,6 +16,7 @@
 
 namespace qvl {
 
+namespace eligibility_fees_tab {
 namespace {
 
 using Limit = EligibilityFeesModel::Limit;
@@ -28,6 +29,7 @@ int px(double points, double zoom)
 }
 
 } // namespace
+} // namespace eligibility_fees_tab
 
 EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     : QWidget(parent), m_model(editor)
@@ -35,15 +37,15 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
     setObjectName(QStringLiteral("eligibilityFeesTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(eligibility_fees_tab::px(12, zoom));
 
     // ----- Entry limits -----
     auto* limitsCard = new FormCard(QStringLiteral("Entry limits"), QString(), this);
     limitsCard->setZoom(zoom);
-    const auto addLimits = [&](std::initializer_list<Limit> limits) {
+    const auto addLimits = [&](std::initializer_list<eligibility_fees_tab::Limit> limits) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(px(16, zoom));
-        for (const Limit limit : limits) {
+        row->setSpacing(eligibility_fees_tab::px(16, zoom));
+        for (const eligibility_fees_tab::Limit limit : limits) {
             auto* stepper = new StepperControl(limitsCard);
             m_limits[limit] = stepper;
             row->addWidget(stepper);
@@ -52,24 +54,26 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
         row->addStretch(1);
         limitsCard->contentLayout()->addLayout(row);
     };
-    addLimits({Limit::maxIndividual, Limit::maxRelay, Limit::maxCombined});
+    addLimits({eligibility_fees_tab::Limit::maxIndividual, eligibility_fees_tab::Limit::maxRelay,
+               eligibility_fees_tab::Limit::maxCombined});
     auto* note = new QLabel(localized(QStringLiteral("0 = no limit. Session limits are on the Sessions tab.")),
                             limitsCard);
     note->setFont(kit::font(kit::captionSize, zoom));
     kit::setTextColor(note, kit::secondaryText(note->palette()));
     limitsCard->contentLayout()->addWidget(note);
-    addLimits({Limit::minAgeOpen, Limit::minAge10U});
+    addLimits({eligibility_fees_tab::Limit::minAgeOpen, eligibility_fees_tab::Limit::minAge10U});
     column->addWidget(limitsCard);
 
     // ----- Qualifying times & best-time selection -----
     auto* rulesCard = new FormCard(QStringLiteral("Qualifying times & best-time selection"), QString(), this);
     rulesCard->setZoom(zoom);
-    const std::pair<Rule, QString> rules[] = {
-        {Rule::enforceQualifyingTimes, QStringLiteral("Enforce qualifying times when declaring entries")},
-        {Rule::enterAtMinimumQualifyingTime,
+    const std::pair<eligibility_fees_tab::Rule, QString> rules[] = {
+        {eligibility_fees_tab::Rule::enforceQualifyingTimes,
+         QStringLiteral("Enforce qualifying times when declaring entries")},
+        {eligibility_fees_tab::Rule::enterAtMinimumQualifyingTime,
          QStringLiteral("Enter at the minimum qualifying time when qualifying in a non-conforming course")},
-        {Rule::allowNoTimes, QStringLiteral("Allow NT (no time) entries")},
-        {Rule::restrictBestTimesToMeetType, QString()},
+        {eligibility_fees_tab::Rule::allowNoTimes, QStringLiteral("Allow NT (no time) entries")},
+        {eligibility_fees_tab::Rule::restrictBestTimesToMeetType, QString()},
     };
     for (const auto& [rule, text] : rules) {
         auto* box = new QCheckBox(localized(text), rulesCard);
@@ -78,7 +82,7 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
         connect(box, &QCheckBox::toggled, this, [this, rule = rule](bool on) { m_model.setRule(rule, on); });
     }
     auto* sinceRow = new QHBoxLayout;
-    sinceRow->setSpacing(px(12, zoom));
+    sinceRow->setSpacing(eligibility_fees_tab::px(12, zoom));
     m_since = new OptionalDatePicker(QStringLiteral("Use times swum since"), rulesCard);
     sinceRow->addWidget(m_since);
     connect(m_since, &OptionalDatePicker::dateEdited, this, [this](const std::optional<QDateTime>& date) {
@@ -93,7 +97,7 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
     sinceRow->addWidget(new QLabel(localized(QStringLiteral("Fudge factor %")), rulesCard));
     m_fudge = new SelectAllDoubleField(QStringLiteral("0"), std::nullopt, rulesCard);
     m_fudge->setObjectName(QStringLiteral("fudgeField"));
-    m_fudge->setFixedWidth(px(60, zoom));
+    m_fudge->setFixedWidth(eligibility_fees_tab::px(60, zoom));
     sinceRow->addWidget(m_fudge);
     sinceRow->addStretch(1);
     connect(m_fudge, &SelectAllDoubleField::valueEdited, this, [this](double value) { m_model.setFudgeFactor(value); });
@@ -103,24 +107,29 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
     // ----- Meet host fees -----
     auto* feesCard = new FormCard(QStringLiteral("Meet host fees"), QString(), this);
     feesCard->setZoom(zoom);
-    const auto addFees = [&](std::initializer_list<Fee> fees, QWidget* parent) {
+    const auto addFees = [&](std::initializer_list<eligibility_fees_tab::Fee> fees, QWidget* parent) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(px(16, zoom));
-        for (const Fee fee : fees)
+        row->setSpacing(eligibility_fees_tab::px(16, zoom));
+        for (const eligibility_fees_tab::Fee fee : fees)
             row->addWidget(feeCell(fee, zoom, parent), 0, Qt::AlignVCenter);
         row->addStretch(1);
         return row;
     };
     feesCard->contentLayout()->addLayout(
-        addFees({Fee::individualEvent, Fee::relayEvent, Fee::athleteSurcharge}, feesCard));
-    feesCard->contentLayout()->addLayout(addFees({Fee::teamSurcharge, Fee::facilitySurcharge}, feesCard));
+        addFees({eligibility_fees_tab::Fee::individualEvent, eligibility_fees_tab::Fee::relayEvent,
+                 eligibility_fees_tab::Fee::athleteSurcharge},
+                feesCard));
+    feesCard->contentLayout()->addLayout(
+        addFees({eligibility_fees_tab::Fee::teamSurcharge, eligibility_fees_tab::Fee::facilitySurcharge}, feesCard));
     m_custom = new QCheckBox(localized(QStringLiteral("Use custom team fees instead")), feesCard);
     feesCard->contentLayout()->addWidget(m_custom);
     connect(m_custom, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseCustomFees(on); });
     m_customRow = new QWidget(feesCard);
     m_customRow->setObjectName(QStringLiteral("customFeesRow"));
     QHBoxLayout* customLayout
-        = addFees({Fee::customIndividual, Fee::customRelay, Fee::customSurcharge}, m_customRow);
+        = addFees({eligibility_fees_tab::Fee::customIndividual, eligibility_fees_tab::Fee::customRelay,
+                   eligibility_fees_tab::Fee::customSurcharge},
+                  m_customRow);
     customLayout->setContentsMargins(0, 0, 0, 0);
     m_customRow->setLayout(customLayout);
     feesCard->contentLayout()->addWidget(m_customRow);
@@ -131,15 +140,15 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
     refresh();
 }
 
-QWidget* EligibilityFeesTab::feeCell(Fee fee, double zoom, QWidget* parent)
+QWidget* EligibilityFeesTab::feeCell(eligibility_fees_tab::Fee fee, double zoom, QWidget* parent)
 {
     auto* cell = new QWidget(parent);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(px(6, zoom));
+    layout->setSpacing(eligibility_fees_tab::px(6, zoom));
     layout->addWidget(new QLabel(localized(EligibilityFeesModel::feeTitle(fee)), cell));
     auto* field = new FeeField(cell);
-    field->setFixedWidth(px(90, zoom));
+    field->setFixedWidth(eligibility_fees_tab::px(90, zoom));
     field->setAccessibleName(localized(EligibilityFeesModel::feeTitle(fee)));
     layout->addWidget(field);
     m_fees[fee] = field;
@@ -155,7 +164,7 @@ void EligibilityFeesTab::refresh()
     for (const auto& [rule, box] : m_rules)
         showChecked(box, m_model.rule(rule));
     // The meet type is the user's text: "&" must not become a mnemonic.
-    m_rules.at(Rule::restrictBestTimesToMeetType)
+    m_rules.at(eligibility_fees_tab::Rule::restrictBestTimesToMeetType)
         ->setText(QString(m_model.restrictLabel()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     if (m_since->date() != meet.eligibility.useTimesSince)
         m_since->setDate(meet.eligibility.useTimesSince);

@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace event_cells {
 namespace {
 
 using Face = EventsTableModel::Face;
@@ -337,6 +338,7 @@ private:
 };
 
 } // namespace
+} // namespace event_cells
 
 // ----- shared helpers --------------------------------------------------------------------------
 
@@ -392,7 +394,7 @@ EventsCellDelegate::EventsCellDelegate(EventsTableModel& model, double zoom, QOb
 
 bool EventsCellDelegate::hasControls(int column) const
 {
-    if (m_model.face() == Face::events)
+    if (m_model.face() == event_cells::Face::events)
         return true;
     return column != EventsTableModel::feeNumberColumn && column != EventsTableModel::titleColumn;
 }
@@ -406,27 +408,40 @@ QWidget* EventsCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     const double zoom = m_zoom;
     EventsTableModel& model = m_model;
     EventCell* cell = nullptr;
-    if (model.face() == Face::events) {
+    if (model.face() == event_cells::Face::events) {
         switch (index.column()) {
-        case EventsTableModel::numberColumn: cell = new NumberCell(model, id, zoom, parent); break;
-        case EventsTableModel::genderColumn: cell = new GenderCell(model, id, zoom, parent); break;
-        case EventsTableModel::agesColumn: cell = new AgesCell(model, id, zoom, parent); break;
-        case EventsTableModel::eventColumn: cell = new StrokeCell(model, id, zoom, parent); break;
-        case EventsTableModel::roundsColumn: cell = new RoundsCell(model, id, zoom, parent); break;
+        case EventsTableModel::numberColumn: cell = new event_cells::NumberCell(model, id, zoom, parent); break;
+        case EventsTableModel::genderColumn: cell = new event_cells::GenderCell(model, id, zoom, parent); break;
+        case EventsTableModel::agesColumn: cell = new event_cells::AgesCell(model, id, zoom, parent); break;
+        case EventsTableModel::eventColumn: cell = new event_cells::StrokeCell(model, id, zoom, parent); break;
+        case EventsTableModel::roundsColumn: cell = new event_cells::RoundsCell(model, id, zoom, parent); break;
         case EventsTableModel::sessionColumn:
-            cell = new IntegerCell(model, id, IntField::session, 40, QStringLiteral("eventSession"), zoom, parent);
+            cell = new event_cells::IntegerCell(model, id, event_cells::IntField::session, 40,
+                                                QStringLiteral("eventSession"), zoom, parent);
             break;
         default: return nullptr;
         }
     } else {
         using Cut = EventsTableModel::Cut;
         switch (index.column()) {
-        case EventsTableModel::cutYColumn: cell = new CutCell(model, id, Cut::fasterY, zoom, parent); break;
-        case EventsTableModel::cutSColumn: cell = new CutCell(model, id, Cut::fasterS, zoom, parent); break;
-        case EventsTableModel::cutLColumn: cell = new CutCell(model, id, Cut::fasterL, zoom, parent); break;
-        case EventsTableModel::slowerYColumn: cell = new CutCell(model, id, Cut::slowerY, zoom, parent); break;
-        case EventsTableModel::feeColumn: cell = new FeeCell(model, id, zoom, parent); break;
-        case EventsTableModel::divisionColumn: cell = new DivisionCell(model, id, zoom, parent); break;
+        case EventsTableModel::cutYColumn:
+            cell = new event_cells::CutCell(model, id, Cut::fasterY, zoom, parent);
+            break;
+        case EventsTableModel::cutSColumn:
+            cell = new event_cells::CutCell(model, id, Cut::fasterS, zoom, parent);
+            break;
+        case EventsTableModel::cutLColumn:
+            cell = new event_cells::CutCell(model, id, Cut::fasterL, zoom, parent);
+            break;
+        case EventsTableModel::slowerYColumn:
+            cell = new event_cells::CutCell(model, id, Cut::slowerY, zoom, parent);
+            break;
+        case EventsTableModel::feeColumn:
+            cell = new event_cells::FeeCell(model, id, zoom, parent);
+            break;
+        case EventsTableModel::divisionColumn:
+            cell = new event_cells::DivisionCell(model, id, zoom, parent);
+            break;
         default: return nullptr;
         }
     }

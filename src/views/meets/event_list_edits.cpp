@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace event_list_edits {
 namespace {
 
 Meet* findMeet(TeamDatabase& database, const QUuid& meetID)
@@ -21,6 +22,7 @@ Meet* findMeet(TeamDatabase& database, const QUuid& meetID)
 }
 
 } // namespace
+} // namespace event_list_edits
 
 void applyDivingRule(MeetEvent& event)
 {
@@ -64,7 +66,7 @@ void updateEvent(TeamDatabase& database, const MeetEvent& value, const QUuid& ev
 
 std::optional<QUuid> appendNewEvent(TeamDatabase& database, EventKind kind, const QUuid& meetID)
 {
-    Meet* meet = findMeet(database, meetID);
+    Meet* meet = event_list_edits::findMeet(database, meetID);
     if (!meet)
         return std::nullopt;
     MeetEvent event;
@@ -94,7 +96,7 @@ void appendEvents(TeamDatabase& database, const std::vector<MeetEvent>& events, 
 {
     if (events.empty())
         return;
-    if (Meet* meet = findMeet(database, meetID))
+    if (Meet* meet = event_list_edits::findMeet(database, meetID))
         meet->events.insert(meet->events.end(), events.begin(), events.end());
 }
 
@@ -102,7 +104,7 @@ void removeEvents(TeamDatabase& database, const QSet<QUuid>& eventIDs, const QUu
 {
     if (eventIDs.isEmpty())
         return;
-    Meet* meet = findMeet(database, meetID);
+    Meet* meet = event_list_edits::findMeet(database, meetID);
     if (!meet)
         return;
     const auto held = [&](const MeetEvent& e) { return eventIDs.contains(e.id); };

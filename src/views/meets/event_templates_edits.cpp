@@ -10,6 +10,7 @@
 
 namespace qvl {
 
+namespace event_templates_edits {
 namespace {
 
 // One row of a quick list; a row with dives is a diving event.
@@ -98,6 +99,7 @@ Meet* findMeet(TeamDatabase& database, const QUuid& meetID)
 }
 
 } // namespace
+} // namespace event_templates_edits
 
 const std::array<QuickEventTemplate, 3>& allQuickEventTemplates()
 {
@@ -122,14 +124,14 @@ QString quickEventTemplateTitle(QuickEventTemplate list)
 std::vector<MeetEvent> quickTemplateEvents(QuickEventTemplate list, EventKind kind, qint64 firstNumber)
 {
     std::vector<MeetEvent> events;
-    Numbering numbers(firstNumber);
+    event_templates_edits::Numbering numbers(firstNumber);
     const Gender genders[] = {Gender::female, Gender::male};
     if (list == QuickEventTemplate::ageGroup) {
         const std::pair<qint64, qint64> groups[] = {{0, 10}, {11, 12}, {13, 14}, {15, 109}};
         for (const auto& [low, high] : groups) {
             const bool youth = high < 11;
             const qint64 distances[] = {youth ? 25 : 50, youth ? 50 : 100, youth ? 100 : 200};
-            std::vector<Row> rows;
+            std::vector<event_templates_edits::Row> rows;
             for (Stroke stroke : {Stroke::free, Stroke::back, Stroke::breast, Stroke::fly}) {
                 for (qint64 distance : distances)
                     rows.push_back({stroke, distance});
@@ -138,17 +140,19 @@ std::vector<MeetEvent> quickTemplateEvents(QuickEventTemplate list, EventKind ki
             rows.push_back({Stroke::im, 200, true});
             rows.push_back({Stroke::free, 200, true});
             for (Gender gender : genders) {
-                for (const Row& row : rows)
-                    events.push_back(templateEvent(row, kind, numbers.take(), gender, low, high));
+                for (const event_templates_edits::Row& row : rows)
+                    events.push_back(
+                        event_templates_edits::templateEvent(row, kind, numbers.take(), gender, low, high));
             }
         }
         return events;
     }
-    const std::vector<Row>& rows
-        = list == QuickEventTemplate::highSchoolDual ? highSchoolDualRows() : collegeDualRows();
+    const std::vector<event_templates_edits::Row>& rows = list == QuickEventTemplate::highSchoolDual
+        ? event_templates_edits::highSchoolDualRows()
+        : event_templates_edits::collegeDualRows();
     for (Gender gender : genders) {
-        for (const Row& row : rows)
-            events.push_back(templateEvent(row, kind, numbers.take(), gender, 0, 109));
+        for (const event_templates_edits::Row& row : rows)
+            events.push_back(event_templates_edits::templateEvent(row, kind, numbers.take(), gender, 0, 109));
     }
     return events;
 }
@@ -220,7 +224,7 @@ QString copyEventsActionName()
 
 void addQuickTemplateEvents(TeamDatabase& database, QuickEventTemplate list, EventKind kind, const QUuid& meetID)
 {
-    Meet* meet = findMeet(database, meetID);
+    Meet* meet = event_templates_edits::findMeet(database, meetID);
     if (!meet)
         return;
     const std::vector<MeetEvent> events = quickTemplateEvents(list, kind, nextEventNumber(*meet, kind));
@@ -229,7 +233,7 @@ void addQuickTemplateEvents(TeamDatabase& database, QuickEventTemplate list, Eve
 
 void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKind kind, const QUuid& meetID)
 {
-    Meet* meet = findMeet(database, meetID);
+    Meet* meet = event_templates_edits::findMeet(database, meetID);
     if (!meet)
         return;
     const std::vector<MeetEvent> events
@@ -247,7 +251,7 @@ void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKin
 
 void copyEntryEventsToResultEvents(TeamDatabase& database, const QUuid& meetID)
 {
-    Meet* meet = findMeet(database, meetID);
+    Meet* meet = event_templates_edits::findMeet(database, meetID);
     if (!meet)
         return;
     const std::vector<MeetEvent> before = meet->events;

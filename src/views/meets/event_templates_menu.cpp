@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace event_templates_menu {
 namespace {
 
 DataWindowStore* g_dataWindow = nullptr;
@@ -26,15 +27,16 @@ QString menuText(const QString& text)
 }
 
 } // namespace
+} // namespace event_templates_menu
 
 void setEventTemplatesDataWindow(DataWindowStore* dataWindow)
 {
-    g_dataWindow = dataWindow;
+    event_templates_menu::g_dataWindow = dataWindow;
 }
 
 DataWindowStore* eventTemplatesDataWindow()
 {
-    return g_dataWindow;
+    return event_templates_menu::g_dataWindow;
 }
 
 QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& dataWindow, double zoom)
@@ -54,20 +56,23 @@ QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& da
     menu->setToolTipsVisible(true);
 
     for (QuickEventTemplate list : allQuickEventTemplates()) {
-        menu->addAction(menuText(localized(quickEventTemplateTitle(list))), &editor, [&model, &store, meetID, list] {
-            const EventKind kind = model.kind();
-            (void)store.mutate(quickTemplateActionName(),
-                               [&](TeamDatabase& database) { addQuickTemplateEvents(database, list, kind, meetID); });
-        });
+        menu->addAction(event_templates_menu::menuText(localized(quickEventTemplateTitle(list))), &editor,
+                        [&model, &store, meetID, list] {
+                            const EventKind kind = model.kind();
+                            (void)store.mutate(quickTemplateActionName(), [&](TeamDatabase& database) {
+                                addQuickTemplateEvents(database, list, kind, meetID);
+                            });
+                        });
     }
     menu->addSeparator();
     menu->addSection(localized(QStringLiteral("Harnel templates")));
     for (PresetMeetTemplate preset : allPresetMeetTemplates()) {
-        QAction* action = menu->addAction(menuText(localized(rawValue(preset))), &editor, [&model, &store, meetID, preset] {
-            const EventKind kind = model.kind();
-            (void)store.mutate(presetActionName(preset),
-                               [&](TeamDatabase& database) { addPresetEvents(database, preset, kind, meetID); });
-        });
+        QAction* action = menu->addAction(
+            event_templates_menu::menuText(localized(rawValue(preset))), &editor, [&model, &store, meetID, preset] {
+                const EventKind kind = model.kind();
+                (void)store.mutate(presetActionName(preset),
+                                   [&](TeamDatabase& database) { addPresetEvents(database, preset, kind, meetID); });
+            });
         action->setToolTip(localized(presetTemplateHelp(preset)));
     }
     menu->addSeparator();

@@ -23,6 +23,7 @@
 
 namespace qvl {
 
+namespace lane_bonus_tab {
 namespace {
 
 int px(double points, double zoom)
@@ -67,6 +68,7 @@ QWidget* freshContent(FormCard* card, QPointer<QWidget>& content)
 }
 
 } // namespace
+} // namespace lane_bonus_tab
 
 // ----- lanes ------------------------------------------------------------------------------------
 
@@ -98,15 +100,15 @@ void LaneConfigCard::reassign()
 void LaneConfigCard::refresh()
 {
     const double zoom = m_zoom;
-    QWidget* content = freshContent(m_card, m_content);
+    QWidget* content = lane_bonus_tab::freshContent(m_card, m_content);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
-    column->setSpacing(px(8, zoom));
+    column->setSpacing(lane_bonus_tab::px(8, zoom));
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(px(16, zoom));
+    top->setSpacing(lane_bonus_tab::px(16, zoom));
     auto* segments = new QWidget(content);
     segments->setObjectName(QStringLiteral("laneModePicker"));
-    segments->setFixedWidth(px(340, zoom));
+    segments->setFixedWidth(lane_bonus_tab::px(340, zoom));
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -128,7 +130,7 @@ void LaneConfigCard::refresh()
     // The steppers get a row of their own: beside the picker they would make
     // the card wider than the editor is with the meets list shown.
     auto* steppers = new QHBoxLayout;
-    steppers->setSpacing(px(16, zoom));
+    steppers->setSpacing(lane_bonus_tab::px(16, zoom));
     auto* lanes = new StepperControl(content);
     lanes->setObjectName(QStringLiteral("lanesStepper"));
     lanes->setState(m_model.lanesLabel(), m_model.laneCount(), LaneConfigModel::lanesRange);
@@ -141,10 +143,10 @@ void LaneConfigCard::refresh()
     steppers->addWidget(entries);
     steppers->addStretch(1);
     column->addLayout(steppers);
-    column->addWidget(caption(m_model.explanation(), zoom, content));
+    column->addWidget(lane_bonus_tab::caption(m_model.explanation(), zoom, content));
 
     auto* fill = new QHBoxLayout;
-    fill->setSpacing(px(8, zoom));
+    fill->setSpacing(lane_bonus_tab::px(8, zoom));
     auto* fillTitle = new QLabel(localized(QStringLiteral("Fill order:")), content);
     fillTitle->setFont(kit::font(kit::smallControlSize, zoom));
     kit::setTextColor(fillTitle, kit::secondaryText(palette()));
@@ -152,7 +154,7 @@ void LaneConfigCard::refresh()
     auto* order = new QLabel(localized(m_model.fillOrderText()), content);
     order->setObjectName(QStringLiteral("fillOrder"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(px(kit::bodySize, zoom));
+    mono.setPixelSize(lane_bonus_tab::px(kit::bodySize, zoom));
     order->setFont(mono);
     kit::setTextColor(
         order, m_model.fillOrder().empty() ? kit::secondaryText(palette()) : brandAccent().resolved(this));
@@ -174,8 +176,8 @@ void LaneConfigCard::refresh()
     connect(reassignButton, &QPushButton::clicked, this, &LaneConfigCard::reassign);
     fill->addWidget(reassignButton);
     column->addLayout(fill);
-    column->addWidget(
-        caption(QStringLiteral("Entries per event is a per-team guide; it is not enforced."), zoom, content));
+    column->addWidget(lane_bonus_tab::caption(
+        QStringLiteral("Entries per event is a per-team guide; it is not enforced."), zoom, content));
 }
 
 // ----- bonus rule ---------------------------------------------------------------------------------
@@ -199,9 +201,9 @@ BonusRuleCard::BonusRuleCard(DatabaseStore& store, const QUuid& meetID, double z
 void BonusRuleCard::refresh()
 {
     const double zoom = m_zoom;
-    QWidget* content = freshContent(m_card, m_content);
+    QWidget* content = lane_bonus_tab::freshContent(m_card, m_content);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
-    column->setSpacing(px(8, zoom));
+    column->setSpacing(lane_bonus_tab::px(8, zoom));
     const BonusEntryRule rule = m_model.rule();
 
     auto* on = new QCheckBox(localized(QStringLiteral("Bonus entries")), content);
@@ -216,7 +218,7 @@ void BonusRuleCard::refresh()
     cutRow->addWidget(new QLabel(localized(QStringLiteral("Cut times")), content));
     auto* cut = new QComboBox(content);
     cut->setObjectName(QStringLiteral("cutPicker"));
-    cut->setMaximumWidth(px(520, zoom));
+    cut->setMaximumWidth(lane_bonus_tab::px(520, zoom));
     const std::vector<BonusRuleModel::CutChoice> choices = m_model.cutChoices();
     const QString selected = m_model.selectedCut();
     for (const BonusRuleModel::CutChoice& choice : choices) {
@@ -229,28 +231,28 @@ void BonusRuleCard::refresh()
     cutRow->addWidget(cut, 1);
     cutRow->addStretch(0);
     column->addLayout(cutRow);
-    column->addWidget(caption(m_model.cutNote(), zoom, content));
-    column->addWidget(divider(content));
+    column->addWidget(lane_bonus_tab::caption(m_model.cutNote(), zoom, content));
+    column->addWidget(lane_bonus_tab::divider(content));
 
     auto* tiers = new QVBoxLayout;
-    tiers->setSpacing(px(4, zoom));
+    tiers->setSpacing(lane_bonus_tab::px(4, zoom));
     auto* heading = new QLabel(localized(QStringLiteral("Tiers")), content);
     heading->setFont(kit::font(kit::smallControlSize, zoom, QFont::DemiBold));
     tiers->addWidget(heading);
     const std::vector<BonusRuleModel::TierRow> rows = m_model.tierRows();
     if (rows.empty())
-        tiers->addWidget(caption(QStringLiteral("No tiers → no bonus swims."), zoom, content));
+        tiers->addWidget(lane_bonus_tab::caption(QStringLiteral("No tiers → no bonus swims."), zoom, content));
     for (const BonusRuleModel::TierRow& tier : rows) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(px(12, zoom));
+        row->setSpacing(lane_bonus_tab::px(12, zoom));
         auto* least = new StepperControl(content);
-        least->setFixedWidth(px(230, zoom));
+        least->setFixedWidth(lane_bonus_tab::px(230, zoom));
         least->setState(
             BonusRuleModel::minQualifiedLabel(tier.minQualified), tier.minQualified, BonusRuleModel::tierRange);
         const QUuid id = tier.id;
         connect(least, &StepperControl::stepped, this, [this, id](bool up) { m_model.stepTierMinQualified(id, up); });
         auto* allowed = new StepperControl(content);
-        allowed->setFixedWidth(px(230, zoom));
+        allowed->setFixedWidth(lane_bonus_tab::px(230, zoom));
         allowed->setState(
             BonusRuleModel::bonusAllowedLabel(tier.bonusAllowed), tier.bonusAllowed, BonusRuleModel::tierRange);
         connect(allowed, &StepperControl::stepped, this, [this, id](bool up) { m_model.stepTierBonusAllowed(id, up); });
@@ -272,11 +274,12 @@ void BonusRuleCard::refresh()
     add->setFont(kit::font(kit::smallControlSize, zoom));
     connect(add, &QPushButton::clicked, this, [this] { m_model.addTier(); });
     tiers->addWidget(add, 0, Qt::AlignLeft);
-    tiers->addWidget(caption(QStringLiteral("Made at least M cuts → up to N bonus swims. The row with the largest M "
-                                            "that fits wins."),
-        zoom, content));
+    tiers->addWidget(
+        lane_bonus_tab::caption(QStringLiteral("Made at least M cuts → up to N bonus swims. The row with the largest M "
+                                               "that fits wins."),
+                                zoom, content));
     column->addLayout(tiers);
-    column->addWidget(divider(content));
+    column->addWidget(lane_bonus_tab::divider(content));
 
     auto* canScore = new QCheckBox(localized(QStringLiteral("Bonus swims can score")), content);
     canScore->setChecked(rule.bonusCanScore);
@@ -289,16 +292,18 @@ void BonusRuleCard::refresh()
     switches->addWidget(counts);
     switches->addStretch(1);
     column->addLayout(switches);
-    column->addWidget(caption(QStringLiteral("Off: bonus swims are placed but earn no points, like exhibition. Count "
-                                             "toward max: bonus swims use up the athlete's individual entry limit."),
-        zoom, content));
-    column->addWidget(divider(content));
+    column->addWidget(
+        lane_bonus_tab::caption(QStringLiteral("Off: bonus swims are placed but earn no points, like exhibition. Count "
+                                               "toward max: bonus swims use up the athlete's individual entry limit."),
+                                zoom, content));
+    column->addWidget(lane_bonus_tab::divider(content));
 
     auto* summary = new QHBoxLayout;
-    summary->setSpacing(px(8, zoom));
+    summary->setSpacing(lane_bonus_tab::px(8, zoom));
     auto* icon = new QLabel(content);
-    icon->setPixmap(kit::symbol(QStringLiteral("text.badge.checkmark"), kit::secondaryText(palette()), px(14, zoom))
-                        .pixmap(px(14, zoom)));
+    icon->setPixmap(
+        kit::symbol(QStringLiteral("text.badge.checkmark"), kit::secondaryText(palette()), lane_bonus_tab::px(14, zoom))
+            .pixmap(lane_bonus_tab::px(14, zoom)));
     summary->addWidget(icon);
     auto* tiersText = new QLabel(m_model.summary(), content);
     tiersText->setObjectName(QStringLiteral("bonusSummary"));
@@ -313,7 +318,7 @@ void BonusRuleCard::refresh()
     summary->addWidget(source, 1);
     column->addLayout(summary);
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(px(8, zoom));
+    actions->setSpacing(lane_bonus_tab::px(8, zoom));
     actions->addStretch(1);
     auto* check = new QPushButton(localized(QStringLiteral("Check Cuts…")), content);
     check->setObjectName(QStringLiteral("checkCuts"));
@@ -338,7 +343,7 @@ LaneBonusTab::LaneBonusTab(DatabaseStore& store, const QUuid& meetID, double zoo
     setObjectName(QStringLiteral("laneBonusTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(lane_bonus_tab::px(12, zoom));
     m_lanes = new LaneConfigCard(store, meetID, zoom, this);
     m_bonus = new BonusRuleCard(store, meetID, zoom, this);
     column->addWidget(m_lanes);

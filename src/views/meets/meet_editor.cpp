@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace meet_editor {
 namespace {
 
 std::map<int, MeetEditorTabFactory>& tabFactories()
@@ -102,13 +103,14 @@ private:
 };
 
 } // namespace
+} // namespace meet_editor
 
 void setMeetEditorTabFactory(int tag, MeetEditorTabFactory factory)
 {
     if (factory)
-        tabFactories()[tag] = std::move(factory);
+        meet_editor::tabFactories()[tag] = std::move(factory);
     else
-        tabFactories().erase(tag);
+        meet_editor::tabFactories().erase(tag);
 }
 
 MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<ListHiddenBinding> listHidden,
@@ -123,15 +125,16 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     // ----- header -----
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(px(16, zoom), px(10, zoom), px(16, zoom), px(10, zoom));
-    headerRow->setSpacing(px(10, zoom));
+    headerRow->setContentsMargins(meet_editor::px(16, zoom), meet_editor::px(10, zoom), meet_editor::px(16, zoom),
+                                  meet_editor::px(10, zoom));
+    headerRow->setSpacing(meet_editor::px(10, zoom));
     if (m_listHidden) {
         m_hide = new QToolButton(header);
         m_hide->setObjectName(QStringLiteral("hideListButton"));
         m_hide->setAutoRaise(true);
         m_hide->setIcon(kit::symbol(QStringLiteral("sidebar.left"), palette().color(QPalette::WindowText),
-                                    px(16, zoom)));
-        m_hide->setIconSize(QSize(px(16, zoom), px(16, zoom)));
+                                    meet_editor::px(16, zoom)));
+        m_hide->setIconSize(QSize(meet_editor::px(16, zoom), meet_editor::px(16, zoom)));
         headerRow->addWidget(m_hide);
         connect(m_hide, &QToolButton::clicked, this, [this] {
             m_listHidden->set(!m_listHidden->get());
@@ -139,7 +142,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
         });
     }
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(px(2, zoom));
+    titles->setSpacing(meet_editor::px(2, zoom));
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("meetTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -162,7 +165,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     connect(m_entries, &QPushButton::clicked, this, [this] { m_model->openEntries(); });
     connect(m_results, &QPushButton::clicked, this, [this] { m_model->openResults(); });
     column->addWidget(header);
-    column->addWidget(divider(QFrame::HLine, this));
+    column->addWidget(meet_editor::divider(QFrame::HLine, this));
 
     // ----- body -----
     auto* body = new QHBoxLayout;
@@ -171,24 +174,26 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     tabArea->setObjectName(QStringLiteral("meetEditorTabs"));
     tabArea->setFrameShape(QFrame::NoFrame);
     tabArea->setWidgetResizable(true);
-    tabArea->setFixedWidth(px(190, zoom));
+    tabArea->setFixedWidth(meet_editor::px(190, zoom));
     tabArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* tabList = new QWidget(tabArea);
     auto* tabColumn = new QVBoxLayout(tabList);
-    tabColumn->setContentsMargins(px(8, zoom), px(8, zoom), px(8, zoom), px(8, zoom));
-    tabColumn->setSpacing(px(2, zoom));
+    tabColumn->setContentsMargins(meet_editor::px(8, zoom), meet_editor::px(8, zoom), meet_editor::px(8, zoom),
+                                  meet_editor::px(8, zoom));
+    tabColumn->setSpacing(meet_editor::px(2, zoom));
     for (const MeetEditorModel::Tab& tab : MeetEditorModel::tabs()) {
         TabRow row{};
-        row.button = new TabRowButton(tabList);
+        row.button = new meet_editor::TabRowButton(tabList);
         row.button->setObjectName(QStringLiteral("tab%1").arg(tab.tag));
         row.button->setFlat(true);
         row.button->setCheckable(false);
         row.button->setAccessibleName(localized(tab.title));
         auto* inner = new QHBoxLayout(row.button);
-        inner->setContentsMargins(px(10, zoom), px(7, zoom), px(10, zoom), px(7, zoom));
-        inner->setSpacing(px(8, zoom));
+        inner->setContentsMargins(meet_editor::px(10, zoom), meet_editor::px(7, zoom), meet_editor::px(10, zoom),
+                                  meet_editor::px(7, zoom));
+        inner->setSpacing(meet_editor::px(8, zoom));
         row.icon = new QLabel(row.button);
-        row.icon->setFixedWidth(px(20, zoom));
+        row.icon->setFixedWidth(meet_editor::px(20, zoom));
         row.icon->setAlignment(Qt::AlignCenter);
         row.title = new QLabel(localized(tab.title), row.button);
         row.title->setTextFormat(Qt::PlainText);
@@ -199,7 +204,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
         inner->addWidget(row.icon);
         inner->addWidget(row.title);
         inner->addStretch(1);
-        inner->addSpacing(px(4, zoom));
+        inner->addSpacing(meet_editor::px(4, zoom));
         inner->addWidget(row.badge);
         row.button->setMinimumHeight(inner->sizeHint().height());
         tabColumn->addWidget(row.button);
@@ -213,7 +218,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     tabColumn->addStretch(1);
     tabArea->setWidget(tabList);
     body->addWidget(tabArea);
-    body->addWidget(divider(QFrame::VLine, this));
+    body->addWidget(meet_editor::divider(QFrame::VLine, this));
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     body->addLayout(m_contentLayout, 1);
@@ -258,10 +263,10 @@ void MeetEditor::refresh()
         const bool selected = highlighted == tag;
         if (selected != (m_highlighted == tag) || row.icon->pixmap().isNull()) {
             const QColor ink = selected ? accent : pal.color(QPalette::WindowText);
-            row.icon->setPixmap(
-                kit::symbol(MeetEditorModel::tabs()[size_t(tag)].icon, ink, px(15, m_zoom)).pixmap(px(15, m_zoom)));
+            row.icon->setPixmap(kit::symbol(MeetEditorModel::tabs()[size_t(tag)].icon, ink, meet_editor::px(15, m_zoom))
+                                    .pixmap(meet_editor::px(15, m_zoom)));
             kit::setTextColor(row.title, ink);
-            static_cast<TabRowButton*>(row.button)->setSelected(selected, kit::zoomed(7, m_zoom));
+            static_cast<meet_editor::TabRowButton*>(row.button)->setSelected(selected, kit::zoomed(7, m_zoom));
             row.button->setProperty("selected", selected);
         }
     }
@@ -307,7 +312,8 @@ QWidget* MeetEditor::makeContent(int tag)
     }
     case 3: inner = new EligibilityFeesTab(*m_model, zoom, holder); break;
     default:
-        if (auto found = tabFactories().find(tag); found != tabFactories().end() && found->second)
+        if (auto found = meet_editor::tabFactories().find(tag);
+            found != meet_editor::tabFactories().end() && found->second)
             inner = found->second(*m_model, zoom, holder);
         break;
     }
@@ -316,7 +322,7 @@ QWidget* MeetEditor::makeContent(int tag)
         return holder;
     }
     // Events and Age Groups scroll on their own.
-    layout->addWidget(tag == 1 || tag == 4 ? inner : scrolled(inner, zoom, holder));
+    layout->addWidget(tag == 1 || tag == 4 ? inner : meet_editor::scrolled(inner, zoom, holder));
     return holder;
 }
 

@@ -9,6 +9,7 @@
 
 namespace qvl {
 
+namespace meet_editor_model {
 namespace {
 
 const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
@@ -24,6 +25,7 @@ const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
 }
 
 } // namespace
+} // namespace meet_editor_model
 
 const std::vector<MeetEditorModel::Tab>& MeetEditorModel::tabs()
 {
@@ -59,7 +61,7 @@ QDateTime MeetEditorModel::now() const
 
 Meet MeetEditorModel::meet() const
 {
-    if (const Meet* found = findMeet(m_store.db(), m_meetID))
+    if (const Meet* found = meet_editor_model::findMeet(m_store.db(), m_meetID))
         return *found;
     Meet blank;
     blank.startDate = blank.endDate = blank.createdAt = now();
@@ -68,12 +70,12 @@ Meet MeetEditorModel::meet() const
 
 bool MeetEditorModel::meetExists() const
 {
-    return findMeet(m_store.db(), m_meetID) != nullptr;
+    return meet_editor_model::findMeet(m_store.db(), m_meetID) != nullptr;
 }
 
 void MeetEditorModel::writeMeet(const Meet& meet)
 {
-    const Meet* stored = findMeet(m_store.db(), m_meetID);
+    const Meet* stored = meet_editor_model::findMeet(m_store.db(), m_meetID);
     if (!stored || *stored == meet)
         return;
     (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {

@@ -7,6 +7,7 @@
 #include "views/meets/event_cells.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_templates_menu.h"
+#include "views/meets/events_file_reading_row.h"
 #include "views/meets/meet_editor.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 namespace qvl {
 
+namespace meet_events_editor {
 namespace {
 
 int px(double points, double zoom)
@@ -87,6 +89,7 @@ QLabel* caption(QWidget* parent, double zoom)
 }
 
 } // namespace
+} // namespace meet_events_editor
 
 MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID, double zoom,
                                    QWidget* parent)
@@ -97,31 +100,31 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const int margin = px(8, zoom);
+    const int margin = meet_events_editor::px(8, zoom);
     const QColor ink = palette().color(QPalette::ButtonText);
 
     // ----- header: kind, count, template, face -----
     auto* header = new QHBoxLayout;
     header->setContentsMargins(margin, margin, margin, 0);
-    header->setSpacing(px(8, zoom));
+    header->setSpacing(meet_events_editor::px(8, zoom));
     std::vector<QPushButton*> kinds;
     QStringList kindTitles;
     for (const auto& choice : eventKindChoices())
         kindTitles.append(choice.label);
-    header->addWidget(segmented(this, kindTitles, kinds, 260, zoom), 0, Qt::AlignVCenter);
+    header->addWidget(meet_events_editor::segmented(this, kindTitles, kinds, 260, zoom), 0, Qt::AlignVCenter);
     m_entryKind = kinds[0];
     m_resultKind = kinds[1];
     m_entryKind->setObjectName(QStringLiteral("entryKindButton"));
     m_resultKind->setObjectName(QStringLiteral("resultKindButton"));
-    m_count = caption(this, zoom);
+    m_count = meet_events_editor::caption(this, zoom);
     m_count->setObjectName(QStringLiteral("eventsCount"));
     header->addWidget(m_count);
-    m_template = caption(this, zoom);
+    m_template = meet_events_editor::caption(this, zoom);
     m_template->setObjectName(QStringLiteral("eventsTemplate"));
     header->addWidget(m_template);
     header->addStretch(1);
     std::vector<QPushButton*> faces;
-    QWidget* facePicker = segmented(
+    QWidget* facePicker = meet_events_editor::segmented(
         this, {MeetEventsEditorModel::Texts::eventsFace(), MeetEventsEditorModel::Texts::timesAndFeesFace()}, faces,
         220, zoom);
     facePicker->setToolTip(localized(MeetEventsEditorModel::Texts::faceHelp()));
@@ -141,7 +144,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     using Texts = MeetEventsEditorModel::Texts;
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(margin, margin, margin, margin);
-    toolbar->setSpacing(px(6, zoom));
+    toolbar->setSpacing(meet_events_editor::px(6, zoom));
     m_add = new QPushButton(kit::symbol(QStringLiteral("plus"), ink), localized(Texts::add()), this);
     m_add->setObjectName(QStringLiteral("addEventButton"));
     toolbar->addWidget(m_add);
@@ -151,12 +154,16 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
                                      localized(Texts::fromFile()), this);
         m_fromFile->setObjectName(QStringLiteral("eventsFromFileButton"));
         m_fromFile->setToolTip(localized(Texts::fromFileHelp()));
+        m_fromFileReading = new EventsFileReadingRow(m_model->eventsFileReading(), m_fromFile, this);
         toolbar->addWidget(m_fromFile);
+        toolbar->addWidget(m_fromFileReading);
         connect(m_fromFile, &QPushButton::clicked, this, &MeetEventsEditor::runEventsFromFile);
+        connect(m_model.get(), &MeetEventsEditorModel::eventsRequestReady, this,
+                &MeetEventsEditor::presentEventsSheet);
     }
     m_toolbarSlot = new QHBoxLayout;
     m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
-    m_toolbarSlot->setSpacing(px(6, zoom));
+    m_toolbarSlot->setSpacing(meet_events_editor::px(6, zoom));
     toolbar->addLayout(m_toolbarSlot);
     toolbar->addStretch(1);
     m_duplicate = new QPushButton(kit::symbol(QStringLiteral("plus.square.on.square"), ink),
@@ -171,7 +178,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     toolbar->addWidget(m_delete);
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model->deleteEvents(m_model->selection()); });
     column->addLayout(toolbar);
-    column->addWidget(divider(this));
+    column->addWidget(meet_events_editor::divider(this));
 
     // ----- the table -----
     m_view = new QTableView(this);
@@ -192,12 +199,12 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(px(30, zoom));
+    m_view->verticalHeader()->setDefaultSectionSize(meet_events_editor::px(30, zoom));
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_view->horizontalHeader()->setStretchLastSection(false);
-    m_view->horizontalHeader()->setMinimumSectionSize(px(20, zoom));
+    m_view->horizontalHeader()->setMinimumSectionSize(meet_events_editor::px(20, zoom));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_view, 1);
     connect(m_view, &QTableView::customContextMenuRequested, this, &MeetEventsEditor::showRowMenu);
@@ -211,17 +218,17 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
         const auto& columns = m_table->columns();
         if (section < 0 || size_t(section) >= columns.size() || !columns[size_t(section)].minWidth)
             return;
-        const int least = px(*columns[size_t(section)].minWidth, m_zoom);
+        const int least = meet_events_editor::px(*columns[size_t(section)].minWidth, m_zoom);
         if (size < least)
             m_view->horizontalHeader()->resizeSection(section, least);
     });
     connect(m_delegate, &EventsCellDelegate::cellPressed, this, &MeetEventsEditor::cellPressed);
     ListKeyCommands::install(m_view, [this] { m_model->deleteEvents(m_model->selection()); });
 
-    column->addWidget(divider(this));
+    column->addWidget(meet_events_editor::divider(this));
     auto* noteRow = new QHBoxLayout;
     noteRow->setContentsMargins(margin, margin, margin, margin);
-    m_note = caption(this, zoom);
+    m_note = meet_events_editor::caption(this, zoom);
     m_note->setObjectName(QStringLiteral("eventsKindNote"));
     m_note->setWordWrap(true);
     noteRow->addWidget(m_note, 1);
@@ -281,11 +288,11 @@ void MeetEventsEditor::refresh()
     if (!m_view)
         return;
     const EventKind kind = m_model->kind();
-    showSegment(m_entryKind, kind == EventKind::entry);
-    showSegment(m_resultKind, kind == EventKind::result);
+    meet_events_editor::showSegment(m_entryKind, kind == EventKind::entry);
+    meet_events_editor::showSegment(m_resultKind, kind == EventKind::result);
     const bool timesAndFees = m_model->showsTimesAndFees();
-    showSegment(m_eventsFace, !timesAndFees);
-    showSegment(m_timesFace, timesAndFees);
+    meet_events_editor::showSegment(m_eventsFace, !timesAndFees);
+    meet_events_editor::showSegment(m_timesFace, timesAndFees);
     m_count->setText(m_model->countText());
     const std::optional<QString> templateLine = m_model->templateLine();
     m_template->setVisible(templateLine.has_value());
@@ -348,7 +355,7 @@ void MeetEventsEditor::applyColumnWidths()
     for (size_t i = 0; i < columns.size(); ++i) {
         const int section = int(i);
         header->setSectionResizeMode(section, columns[i].isFixed() ? QHeaderView::Fixed : QHeaderView::Interactive);
-        header->resizeSection(section, px(columns[i].width, m_zoom));
+        header->resizeSection(section, meet_events_editor::px(columns[i].width, m_zoom));
     }
 }
 
@@ -430,7 +437,13 @@ void MeetEventsEditor::showRowMenu(const QPoint& position)
 
 void MeetEventsEditor::runEventsFromFile()
 {
-    if (!m_model->importEventsFromFile() || !m_model->eventsRequest())
+    // The sheet opens once the file is read (`presentEventsSheet`).
+    m_model->importEventsFromFile();
+}
+
+void MeetEventsEditor::presentEventsSheet()
+{
+    if (!m_model->eventsRequest())
         return;
     QPointer<MeetEventsEditor> self(this);
     meetEventsImportHooks().presentSheet(

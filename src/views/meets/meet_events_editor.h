@@ -24,6 +24,7 @@ namespace qvl {
 
 class EventCell;
 class EventsCellDelegate;
+class EventsFileReadingRow;
 class UserDefaults;
 
 class MeetEventsEditor : public QWidget {
@@ -50,6 +51,8 @@ public:
     QPushButton* faceButton(bool timesAndFees) const;
     QPushButton* addButton() const { return m_add; }
     QPushButton* fromFileButton() const { return m_fromFile; }
+    // Shown while an events file is read; null with the button.
+    EventsFileReadingRow* fromFileReadingRow() const { return m_fromFileReading; }
     QPushButton* duplicateButton() const { return m_duplicate; }
     QPushButton* deleteButton() const { return m_delete; }
     QLabel* countLabel() const { return m_count; }
@@ -68,6 +71,7 @@ private:
     void cellPressed(const QUuid& id, Qt::KeyboardModifiers modifiers);
     void showRowMenu(const QPoint& position);
     void runEventsFromFile();
+    void presentEventsSheet();
 
     std::unique_ptr<MeetEventsEditorModel> m_model;
     std::unique_ptr<EventsTableModel> m_table;
@@ -82,6 +86,7 @@ private:
     QLabel* m_template = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_fromFile = nullptr;
+    EventsFileReadingRow* m_fromFileReading = nullptr;
     QHBoxLayout* m_toolbarSlot = nullptr;
     QPushButton* m_duplicate = nullptr;
     QPushButton* m_delete = nullptr;

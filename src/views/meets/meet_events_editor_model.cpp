@@ -38,10 +38,18 @@ QString MeetEventsEditorModel::Texts::deleteActionName(qsizetype events)
 MeetEventsEditorModel::MeetEventsEditorModel(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
                                              QObject* parent)
     : QObject(parent), m_store(store), m_defaults(defaults), m_meetID(meetID),
+      m_eventsReading(new MeetEventsFileReading(store, this)),
       m_confirm([](const QString& message, const QString& informativeText) {
           return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
       })
 {
+    connect(m_eventsReading, &MeetEventsFileReading::busyChanged, this, &MeetEventsEditorModel::changed);
+    connect(m_eventsReading, &MeetEventsFileReading::requestReady, this,
+            [this](const MeetEventsImportRequest& request) {
+                m_eventsRequest = request;
+                Q_EMIT changed();
+                Q_EMIT eventsRequestReady();
+            });
 }
 
 QString MeetEventsEditorModel::columnsKey()
@@ -233,11 +241,7 @@ bool MeetEventsEditorModel::importEventsFromFile()
                                                                             meetEventsFileExtensions(), {});
     if (!path)
         return false;
-    std::optional<MeetEventsImportRequest> request = hooks.makeRequest(*path, m_meetID);
-    if (!request)
-        return false;
-    m_eventsRequest = std::move(request);
-    Q_EMIT changed();
+    m_eventsReading->start(*path, m_meetID);
     return true;
 }
 

@@ -118,17 +118,23 @@ public:
 
     // ----- events from a file -----
     bool offersEventsFromFile() const;
-    // The open panel and the request for this meet; true when a request is
-    // now waiting for its sheet.
+    // The open panel, then the file read on a worker into a request for this
+    // meet; true when the reading started. The request waits for its sheet
+    // once `eventsRequestReady` is emitted.
     bool importEventsFromFile();
+    // The reading of the chosen file, to show and cancel while it runs.
+    MeetEventsFileReading& eventsFileReading() const { return *m_eventsReading; }
     const std::optional<MeetEventsImportRequest>& eventsRequest() const { return m_eventsRequest; }
     // The sheet applied the import: the entry events are shown.
     void eventsImportDone();
     void eventsSheetDismissed();
 
 Q_SIGNALS:
-    // The page state changed (kind, selection, face, request).
+    // The page state changed (kind, selection, face, the reading of an
+    // events file, request).
     void changed();
+    // An events file was read: `eventsRequest()` waits for its sheet.
+    void eventsRequestReady();
 
 private:
     DatabaseStore& m_store;
@@ -137,6 +143,7 @@ private:
     EventKind m_kind = EventKind::entry;
     QSet<QUuid> m_selection;
     std::optional<MeetEventsImportRequest> m_eventsRequest;
+    MeetEventsFileReading* m_eventsReading;
     Confirm m_confirm;
 };
 

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace meet_setup_tab {
 namespace {
 
 int px(double points, double zoom)
@@ -56,6 +57,7 @@ QLabel* caption(const QString& text, double zoom, QWidget* parent)
 }
 
 } // namespace
+} // namespace meet_setup_tab
 
 MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     : QWidget(parent), m_model(editor)
@@ -63,7 +65,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     setObjectName(QStringLiteral("meetSetupTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(meet_setup_tab::px(12, zoom));
 
     // ----- Meet -----
     auto* meetCard = new FormCard(QStringLiteral("Meet"), QString(), this);
@@ -72,12 +74,12 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     m_name = addText(meetCard, QStringLiteral("Meet name"), &Meet::name);
     meetColumn->addWidget(m_name);
 
-    QHBoxLayout* dates = addRow(meetColumn);
+    QHBoxLayout* dates = meet_setup_tab::addRow(meetColumn);
     dates->addWidget(new QLabel(localized(QStringLiteral("Start")), meetCard));
-    m_start = dateField(meetCard);
+    m_start = meet_setup_tab::dateField(meetCard);
     dates->addWidget(m_start);
     dates->addWidget(new QLabel(localized(QStringLiteral("End")), meetCard));
-    m_end = dateField(meetCard);
+    m_end = meet_setup_tab::dateField(meetCard);
     dates->addWidget(m_end);
     m_ageUp = new OptionalDatePicker(QStringLiteral("Age-up"), meetCard);
     dates->addWidget(m_ageUp);
@@ -91,13 +93,13 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     connect(m_deadline, &OptionalDatePicker::dateEdited, this,
             [this](const std::optional<QDateTime>& date) { m_model.setEntryDeadline(date); });
 
-    QHBoxLayout* options = addRow(meetColumn);
+    QHBoxLayout* options = meet_setup_tab::addRow(meetColumn);
     options->addWidget(new QLabel(localized(QStringLiteral("Course")), meetCard));
     m_course = new QComboBox(meetCard);
     m_course->setObjectName(QStringLiteral("courseBox"));
     for (const MeetSetupModel::Choice& choice : MeetSetupModel::courseChoices())
         m_course->addItem(choice.text, choice.code);
-    m_course->setMaximumWidth(px(330, zoom));
+    m_course->setMaximumWidth(meet_setup_tab::px(330, zoom));
     // Narrow windows shorten the shown label rather than push the card wide.
     m_course->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_course->setMinimumContentsLength(14);
@@ -109,7 +111,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     options->addWidget(new QLabel(localized(QStringLiteral("Meet type")), meetCard));
     m_meetType = new QComboBox(meetCard);
     m_meetType->setObjectName(QStringLiteral("meetTypeBox"));
-    m_meetType->setMaximumWidth(px(240, zoom));
+    m_meetType->setMaximumWidth(meet_setup_tab::px(240, zoom));
     m_meetType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_meetType->setMinimumContentsLength(8);
     options->addWidget(m_meetType, 1);
@@ -120,7 +122,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     m_lanes = new StepperControl(meetCard);
     options->addWidget(m_lanes);
     connect(m_lanes, &StepperControl::stepped, this, [this](bool up) { m_model.stepLanes(up); });
-    meetColumn->addWidget(caption(
+    meetColumn->addWidget(meet_setup_tab::caption(
         QStringLiteral("Single-letter courses convert every best time to that course. \"Only\" courses use only times "
                        "swum in that course. Three-letter modes check qualifying times course-by-course without "
                        "converting."),
@@ -133,27 +135,27 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     QVBoxLayout* placeColumn = placeCard->contentLayout();
     placeColumn->addWidget(addText(placeCard, QStringLiteral("Facility / pool"), &Meet::location));
     placeColumn->addWidget(addText(placeCard, QStringLiteral("Address"), &Meet::address));
-    QHBoxLayout* cityRow = addRow(placeColumn);
+    QHBoxLayout* cityRow = meet_setup_tab::addRow(placeColumn);
     cityRow->addWidget(addText(placeCard, QStringLiteral("City"), &Meet::city), 1);
     m_state = addText(placeCard, QString(), &Meet::state);
     m_state->setObjectName(QStringLiteral("stateField"));
-    m_state->setFixedWidth(px(70, zoom));
+    m_state->setFixedWidth(meet_setup_tab::px(70, zoom));
     cityRow->addWidget(m_state);
     QLineEdit* zip = addText(placeCard, QStringLiteral("Zip"), &Meet::zip);
-    zip->setFixedWidth(px(90, zoom));
+    zip->setFixedWidth(meet_setup_tab::px(90, zoom));
     cityRow->addWidget(zip);
     QLineEdit* country = addText(placeCard, QStringLiteral("Country"), &Meet::country);
-    country->setFixedWidth(px(90, zoom));
+    country->setFixedWidth(meet_setup_tab::px(90, zoom));
     cityRow->addWidget(country);
-    QHBoxLayout* poolRow = addRow(placeColumn);
+    QHBoxLayout* poolRow = meet_setup_tab::addRow(placeColumn);
     m_altitude = new StepperControl(placeCard);
     poolRow->addWidget(m_altitude);
     connect(m_altitude, &StepperControl::stepped, this, [this](bool up) { m_model.stepAltitude(up); });
-    poolRow->addSpacing(px(12, zoom));
+    poolRow->addSpacing(meet_setup_tab::px(12, zoom));
     poolRow->addWidget(new QLabel(localized(QStringLiteral("Non-conforming pool factor")), placeCard));
     m_factor = new SelectAllDoubleField(QStringLiteral("0 = off"), std::nullopt, placeCard);
     m_factor->setObjectName(QStringLiteral("poolFactorField"));
-    m_factor->setFixedWidth(px(70, zoom));
+    m_factor->setFixedWidth(meet_setup_tab::px(70, zoom));
     poolRow->addWidget(m_factor);
     poolRow->addStretch(1);
     connect(m_factor, &SelectAllDoubleField::valueEdited, this, [this](double value) { m_model.setPoolFactor(value); });
@@ -163,16 +165,16 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     auto* hostCard = new FormCard(QStringLiteral("Host & sanction"), QString(), this);
     hostCard->setZoom(zoom);
     QVBoxLayout* hostColumn = hostCard->contentLayout();
-    QHBoxLayout* hostRow = addRow(hostColumn);
+    QHBoxLayout* hostRow = meet_setup_tab::addRow(hostColumn);
     QLineEdit* hostTeam = addText(hostCard, QStringLiteral("Host team code"), &Meet::hostTeamCode);
-    hostTeam->setFixedWidth(px(130, zoom));
+    hostTeam->setFixedWidth(meet_setup_tab::px(130, zoom));
     hostRow->addWidget(hostTeam);
     hostRow->addWidget(new QLabel(localized(QStringLiteral("Host LSC")), hostCard));
     m_lsc = new QComboBox(hostCard);
     m_lsc->setObjectName(QStringLiteral("lscBox"));
     for (const MeetSetupModel::Choice& choice : MeetSetupModel::lscChoices())
         m_lsc->addItem(choice.text, choice.code);
-    m_lsc->setFixedWidth(px(120, zoom));
+    m_lsc->setFixedWidth(meet_setup_tab::px(120, zoom));
     hostRow->addWidget(m_lsc);
     connect(m_lsc, &QComboBox::activated, this,
             [this](int index) { m_model.setHostLSC(m_lsc->itemData(index).toString()); });
@@ -182,7 +184,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     connect(m_masters, &QCheckBox::toggled, this, [this](bool on) { m_model.setMasters(on); });
     m_remarks = new QPlainTextEdit(hostCard);
     m_remarks->setObjectName(QStringLiteral("remarksEditor"));
-    m_remarks->setFixedHeight(px(50, zoom));
+    m_remarks->setFixedHeight(meet_setup_tab::px(50, zoom));
     hostColumn->addWidget(m_remarks);
     connect(m_remarks, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setText(&Meet::remarks, m_remarks->toPlainText()); });

@@ -19,8 +19,16 @@ MeetsPageModel::MeetsPageModel(DatabaseStore& store, NavigationState& navigation
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),
       m_confirm([](const QString& message, const QString& informativeText) {
           return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
-      })
+      }),
+      m_eventsReading(new MeetEventsFileReading(store, this))
 {
+    connect(m_eventsReading, &MeetEventsFileReading::busyChanged, this, &MeetsPageModel::changed);
+    connect(m_eventsReading, &MeetEventsFileReading::requestReady, this,
+            [this](const MeetEventsImportRequest& request) {
+                m_eventsRequest = request;
+                Q_EMIT changed();
+                Q_EMIT eventsRequestReady();
+            });
 }
 
 QString MeetsPageModel::listHiddenKey()
@@ -373,11 +381,7 @@ bool MeetsPageModel::importEventsFromFile()
         = m_store.presenter()->chooseOpenFile(QStringLiteral("Events from File…"), meetEventsFileExtensions(), {});
     if (!path)
         return false;
-    std::optional<MeetEventsImportRequest> request = hooks.makeRequest(*path, target);
-    if (!request)
-        return false;
-    m_eventsRequest = std::move(request);
-    Q_EMIT changed();
+    m_eventsReading->start(*path, target);
     return true;
 }
 

@@ -102,9 +102,13 @@ public:
 
     // "Events from File…": offered only while the import hooks are there.
     bool offersEventsFromFile() const;
-    // Asks for a file and makes the request for it (into the single selected
-    // meet); true when a request is now waiting for its sheet.
+    // Asks for a file and starts reading it on a worker into a request for
+    // the single selected meet (several or none: a new meet); true when the
+    // reading started. The request waits for its sheet once
+    // `eventsRequestReady` is emitted.
     bool importEventsFromFile();
+    // The reading of the chosen file, to show and cancel while it runs.
+    MeetEventsFileReading& eventsFileReading() const { return *m_eventsReading; }
     // The sheet finished its import: the navigation's meet becomes the
     // selection.
     void eventsImportDone();
@@ -115,9 +119,11 @@ public:
     QList<Meet> meetsWithIDs(const QSet<QUuid>& ids) const;
 
 Q_SIGNALS:
-    // Selection, search, "Show earlier meets", the hidden list or the
-    // pending import changed.
+    // Selection, search, "Show earlier meets", the hidden list, the reading
+    // of an events file or the pending import changed.
     void changed();
+    // An events file was read: `eventsRequest()` waits for its sheet.
+    void eventsRequestReady();
 
 private:
     const QHash<QUuid, qint64>& resultCounts() const;
@@ -131,6 +137,7 @@ private:
     QString m_search;
     bool m_showEarlier = false;
     std::optional<MeetEventsImportRequest> m_eventsRequest;
+    MeetEventsFileReading* m_eventsReading;
 
     // The results counted per meet, kept while the database's results are
     // the same shared list (a field edit of a meet leaves them alone).

@@ -10,6 +10,7 @@
 #include "ui/search_field.h"
 #include "ui/zoom_environment.h"
 #include "views/common/list_inspector_page.h"
+#include "views/meets/events_file_reading_row.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_form_controls.h"
 
@@ -32,6 +33,7 @@ MeetsView::MeetsView(DatabaseStore& store, NavigationState& navigation, DataWind
 {
     m_model.appeared();
     connect(&m_model, &MeetsPageModel::changed, this, &MeetsView::refresh);
+    connect(&m_model, &MeetsPageModel::eventsRequestReady, this, &MeetsView::presentEventsSheet);
     connect(&store, &DatabaseStore::databaseChanged, this, &MeetsView::refresh);
     connect(&store, &DatabaseStore::databaseSwitched, this, &MeetsView::refresh);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, [this] {
@@ -98,6 +100,8 @@ void MeetsView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
             "Meet events from Zephane (.lxf / .lef) or a Hy-Tek events file (.ev3 / .hyv) — into a new meet or the "
             "selected one")));
         connect(m_eventsFromFile, &QPushButton::clicked, this, &MeetsView::runEventsFromFile);
+        m_eventsReadingRow = new EventsFileReadingRow(m_model.eventsFileReading(), m_eventsFromFile, bar);
+        row->addWidget(m_eventsReadingRow);
         row->addWidget(m_eventsFromFile);
     }
 }
@@ -161,7 +165,13 @@ void MeetsView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
 
 void MeetsView::runEventsFromFile()
 {
-    if (!m_model.importEventsFromFile() || !m_model.eventsRequest())
+    // The sheet opens once the file is read (`presentEventsSheet`).
+    m_model.importEventsFromFile();
+}
+
+void MeetsView::presentEventsSheet()
+{
+    if (!m_model.eventsRequest())
         return;
     QPointer<MeetsView> self(this);
     meetEventsImportHooks().presentSheet(

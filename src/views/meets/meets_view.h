@@ -18,6 +18,7 @@ class QToolButton;
 namespace qvl {
 
 class DataWindowShowingLine;
+class EventsFileReadingRow;
 class SearchField;
 
 class MeetsView : public ListInspectorPage {
@@ -37,6 +38,8 @@ public:
     QToolButton* deleteButton() const { return m_delete; }
     // Null while the import is not available.
     QPushButton* eventsFromFileButton() const { return m_eventsFromFile; }
+    // Shown while an events file is read; null with the button.
+    EventsFileReadingRow* eventsFileReadingRow() const { return m_eventsReadingRow; }
     // Null while the placeholder shows.
     MeetEditor* editor() const { return m_editor; }
 
@@ -53,6 +56,7 @@ protected:
 private:
     void refreshDetail();
     void runEventsFromFile();
+    void presentEventsSheet();
 
     MeetsPageModel m_model;
     SearchField* m_search = nullptr;
@@ -62,6 +66,7 @@ private:
     QToolButton* m_duplicate = nullptr;
     QToolButton* m_delete = nullptr;
     QPushButton* m_eventsFromFile = nullptr;
+    EventsFileReadingRow* m_eventsReadingRow = nullptr;
     QPointer<MeetEditor> m_editor;
 };
 

@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace scoring_tab {
 namespace {
 
 int px(double points, double zoom)
@@ -36,6 +37,7 @@ QLabel* small(const QString& text, double zoom, QWidget* parent, std::optional<Q
 }
 
 } // namespace
+} // namespace scoring_tab
 
 ScoringTab::ScoringTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_zoom(zoom)
@@ -58,7 +60,7 @@ void ScoringTab::refresh()
     QWidget* content = m_content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(12, zoom));
+    column->setSpacing(scoring_tab::px(12, zoom));
     m_column->addWidget(content);
     const bool scored = m_model.isScored();
     const MeetScoringSettings settings = m_model.settings();
@@ -83,7 +85,7 @@ void ScoringTab::refresh()
     formatRow->addWidget(new QLabel(localized(QStringLiteral("Format")), main));
     auto* format = new QComboBox(main);
     format->setObjectName(QStringLiteral("formatPicker"));
-    format->setMaximumWidth(px(380, zoom));
+    format->setMaximumWidth(scoring_tab::px(380, zoom));
     auto* items = new QStandardItemModel(format);
     for (const MeetScoringModel::FormatFamily& family : MeetScoringModel::formatFamilies()) {
         // A section header: shown, never chosen.
@@ -113,12 +115,12 @@ void ScoringTab::refresh()
     formatRow->addStretch(0);
     main->contentLayout()->addLayout(formatRow);
     auto* summary = new QVBoxLayout;
-    summary->setSpacing(px(2, zoom));
-    auto* line1 = small(m_model.summaryLine(), zoom, main);
+    summary->setSpacing(scoring_tab::px(2, zoom));
+    auto* line1 = scoring_tab::small(m_model.summaryLine(), zoom, main);
     line1->setObjectName(QStringLiteral("formatSummary"));
     summary->addWidget(line1);
     if (const QString caps = m_model.capsLine(); !caps.isEmpty())
-        summary->addWidget(small(caps, zoom * 0.95, main, QFont::Medium));
+        summary->addWidget(scoring_tab::small(caps, zoom * 0.95, main, QFont::Medium));
     main->contentLayout()->addLayout(summary);
 
     // ----- Custom tables -----
@@ -130,7 +132,7 @@ void ScoringTab::refresh()
                                   const QString& name) {
             auto* row = new QHBoxLayout;
             auto* label = new QLabel(localized(title), custom);
-            label->setFixedWidth(px(70, zoom));
+            label->setFixedWidth(scoring_tab::px(70, zoom));
             row->addWidget(label);
             auto* field = new QLineEdit(m_model.*text, custom);
             field->setObjectName(name);
@@ -152,7 +154,7 @@ void ScoringTab::refresh()
         relay->setState(m_model.relayCapLabel(), settings.customMaxRelayScorers, MeetScoringModel::relayCapRange);
         connect(relay, &StepperControl::stepped, this, [this](bool up) { m_model.stepRelayCap(up); });
         caps->addWidget(individual);
-        caps->addSpacing(px(16, zoom));
+        caps->addSpacing(scoring_tab::px(16, zoom));
         caps->addWidget(relay);
         caps->addStretch(1);
         custom->contentLayout()->addLayout(caps);
@@ -196,7 +198,7 @@ void ScoringTab::refresh()
     }
     if (m_model.showsBonusNote())
         options->contentLayout()->addWidget(
-            small(localized(QStringLiteral("The meet's bonus rule says bonus swims don't "
+            scoring_tab::small(localized(QStringLiteral("The meet's bonus rule says bonus swims don't "
                                            "score; they are placed but earn 0 points.")),
                 zoom, options));
     column->addWidget(options);
@@ -229,7 +231,7 @@ void ScoringTab::refresh()
     button->setObjectName(QStringLiteral("recalculate"));
     connect(button, &QPushButton::clicked, this, [this] { m_model.recalculate(); });
     recalc->addWidget(button);
-    auto* count = small(m_model.resultsCountText(), zoom, content);
+    auto* count = scoring_tab::small(m_model.resultsCountText(), zoom, content);
     count->setWordWrap(false);
     recalc->addWidget(count);
     recalc->addStretch(1);

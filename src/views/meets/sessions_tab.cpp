@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace sessions_tab {
 namespace {
 
 int px(double points, double zoom)
@@ -26,6 +27,7 @@ int px(double points, double zoom)
 }
 
 } // namespace
+} // namespace sessions_tab
 
 SessionsTab::SessionsTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     : QWidget(parent), m_model(editor), m_zoom(zoom)
@@ -33,9 +35,9 @@ SessionsTab::SessionsTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     setObjectName(QStringLiteral("sessionsTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(8, zoom));
+    column->setSpacing(sessions_tab::px(8, zoom));
     m_list = new QVBoxLayout;
-    m_list->setSpacing(px(8, zoom));
+    m_list->setSpacing(sessions_tab::px(8, zoom));
     column->addLayout(m_list);
     m_add = new QPushButton(localized(QStringLiteral("Add session")), this);
     m_add->setIcon(kit::symbol(QStringLiteral("calendar.badge.plus"), palette().color(QPalette::ButtonText)));
@@ -53,23 +55,23 @@ SessionsTab::Row SessionsTab::makeRow(const QUuid& id)
     row.box = new QWidget(this);
     auto* lines = new QVBoxLayout(row.box);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(px(4, zoom));
+    lines->setSpacing(sessions_tab::px(4, zoom));
     const QFont small = kit::font(kit::smallControlSize, zoom);
     row.box->setFont(small);
 
     auto* first = new QHBoxLayout;
-    first->setSpacing(px(8, zoom));
+    first->setSpacing(sessions_tab::px(8, zoom));
     row.number = new StepperControl(row.box);
-    row.number->setMinimumWidth(px(90, zoom));
+    row.number->setMinimumWidth(sessions_tab::px(90, zoom));
     first->addWidget(row.number);
     row.name = new QLineEdit(row.box);
     row.name->setPlaceholderText(localized(QStringLiteral("Name")));
     // Between 120 and 220 points; every row the same, so that the columns
     // line up whether or not a row shows its date.
-    row.name->setFixedWidth(px(180, zoom));
+    row.name->setFixedWidth(sessions_tab::px(180, zoom));
     first->addWidget(row.name);
     row.day = new StepperControl(row.box);
-    row.day->setMinimumWidth(px(100, zoom));
+    row.day->setMinimumWidth(sessions_tab::px(100, zoom));
     first->addWidget(row.day);
     row.date = new OptionalDatePicker(QString(), row.box);
     first->addWidget(row.date);
@@ -84,18 +86,18 @@ SessionsTab::Row SessionsTab::makeRow(const QUuid& id)
     lines->addLayout(first);
 
     auto* second = new QHBoxLayout;
-    second->setSpacing(px(8, zoom));
+    second->setSpacing(sessions_tab::px(8, zoom));
     row.warmup = new QLineEdit(row.box);
     row.warmup->setPlaceholderText(localized(QStringLiteral("Warm-up")));
-    row.warmup->setFixedWidth(px(80, zoom));
+    row.warmup->setFixedWidth(sessions_tab::px(80, zoom));
     second->addWidget(row.warmup);
     row.start = new QLineEdit(row.box);
     row.start->setPlaceholderText(localized(QStringLiteral("Start")));
-    row.start->setFixedWidth(px(80, zoom));
+    row.start->setFixedWidth(sessions_tab::px(80, zoom));
     second->addWidget(row.start);
     auto* limits = new QLabel(localized(QStringLiteral("Limits")), row.box);
     kit::setTextColor(limits, kit::secondaryText(limits->palette()));
-    second->addSpacing(px(8, zoom));
+    second->addSpacing(sessions_tab::px(8, zoom));
     second->addWidget(limits);
     row.individual = new StepperControl(row.box);
     second->addWidget(row.individual);

@@ -17,12 +17,14 @@
 
 namespace qvl {
 
+namespace result_editor_model {
 namespace {
 
 constexpr std::array<ResultStatus, 6> kStatuses{ResultStatus::ok,      ResultStatus::dq,  ResultStatus::ns,
                                                 ResultStatus::scratch, ResultStatus::dnf, ResultStatus::dfs};
 
 } // namespace
+} // namespace result_editor_model
 
 ResultEditorModel::ResultEditorModel(DatabaseStore& store, const QUuid& resultID, Confirm confirm,
                                      std::function<bool()> decimalComma)
@@ -99,13 +101,15 @@ void ResultEditorModel::act(qint64 column, const FlowAction& action)
         const ResultStatus current = m_swim.read().status;
         std::optional<ResultStatus> chosen;
         switch (action.kind) {
-        case FlowAction::Kind::step: chosen = flowChoiceStep(kStatuses, current, action.step); break;
+        case FlowAction::Kind::step:
+            chosen = flowChoiceStep(result_editor_model::kStatuses, current, action.step);
+            break;
         case FlowAction::Kind::type: {
             QStringList labels;
-            for (ResultStatus status : kStatuses)
+            for (ResultStatus status : result_editor_model::kStatuses)
                 labels.append(localized(resultStatusCode(status)));
             if (const std::optional<qsizetype> at = flowChoiceIndex(action.typed, labels))
-                chosen = kStatuses[size_t(*at)];
+                chosen = result_editor_model::kStatuses[size_t(*at)];
             break;
         }
         case FlowAction::Kind::clear: chosen = ResultStatus::ok; break;

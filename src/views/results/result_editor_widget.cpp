@@ -36,6 +36,7 @@
 
 namespace qvl {
 
+namespace result_editor_widget {
 namespace {
 
 namespace C = ResultEditorColumn;
@@ -67,6 +68,7 @@ int indexIn(const Array& values, const Value& value)
 }
 
 } // namespace
+} // namespace result_editor_widget
 
 ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& resultID, ResultEditorHandOff hooks,
                                        QWidget* parent, ResultEditorModel::Confirm confirm)
@@ -194,7 +196,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     diveRow->setContentsMargins(0, 0, 0, 0);
     diveRow->addWidget(new QLabel(localized(QStringLiteral("Points")), m_divePoints));
     m_diveTotal = new SelectAllDoubleField(QString(), std::nullopt, m_divePoints);
-    fixWidth(m_diveTotal, 80, zoom);
+    result_editor_widget::fixWidth(m_diveTotal, 80, zoom);
     connect(m_diveTotal, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.divePointsTotal = value; }); });
     diveRow->addWidget(m_diveTotal);
@@ -204,35 +206,35 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     m_course->setObjectName(QStringLiteral("coursePicker"));
     for (const char* text : {"SCY", "SCM", "LCM"})
         m_course->addItem(QString::fromLatin1(text));
-    fixWidth(m_course, 90, zoom);
+    result_editor_widget::fixWidth(m_course, 90, zoom);
     connect(m_course, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const Course course = kCourses[size_t(std::clamp(index, 0, 2))];
+        const Course course = result_editor_widget::kCourses[size_t(std::clamp(index, 0, 2))];
         edit([course](SwimResult& r) { r.course = course; });
     });
     row1->addWidget(m_course);
 
     m_status = new QComboBox(m_mainCard);
     m_status->setObjectName(QStringLiteral("statusPicker"));
-    for (ResultStatus status : kStatuses)
+    for (ResultStatus status : result_editor_widget::kStatuses)
         m_status->addItem(localized(resultStatusCode(status)));
-    fixWidth(m_status, 80, zoom);
+    result_editor_widget::fixWidth(m_status, 80, zoom);
     m_status->setFocusPolicy(Qt::ClickFocus);
-    m_ring->setCellWidget({id, C::status}, m_status);
+    m_ring->setCellWidget({id, ResultEditorColumn::status}, m_status);
     connect(m_status, qOverload<int>(&QComboBox::activated), this, [this, id](int index) {
         const ResultSwimBinding binding = m_model.binding();
         FlowBinding<ResultStatus> wrapped{[binding] { return binding.read().status; },
                                           [binding](const ResultStatus& status) {
                                               binding.edit([status](SwimResult& r) { r.status = status; });
                                           }};
-        flowFocusingStatusBinding(flowContext(), wrapped, {id, C::status})
-            .write(kStatuses[size_t(std::clamp(index, 0, 5))]);
+        flowFocusingStatusBinding(flowContext(), wrapped, {id, ResultEditorColumn::status})
+            .write(result_editor_widget::kStatuses[size_t(std::clamp(index, 0, 5))]);
     });
     row1->addWidget(m_status);
 
-    m_dqCode = textCell(new QLineEdit(m_mainCard), C::dqCode);
+    m_dqCode = textCell(new QLineEdit(m_mainCard), ResultEditorColumn::dqCode);
     m_dqCode->setObjectName(QStringLiteral("dqCodeField"));
     m_dqCode->setPlaceholderText(localized(QStringLiteral("DQ code")));
-    fixWidth(m_dqCode, 70, zoom);
+    result_editor_widget::fixWidth(m_dqCode, 70, zoom);
     connect(m_dqCode, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&text](SwimResult& r) { r.dqCode = text; }); });
     row1->addWidget(m_dqCode);
@@ -258,32 +260,32 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     auto intField = [&](const char* name, double width, qint64 cell, qint64 SwimResult::*member) {
         const QString text = localized(QString::fromLatin1(name));
         auto* field = new SelectAllIntField(text, m_mainCard);
-        fixWidth(field, width, zoom);
+        result_editor_widget::fixWidth(field, width, zoom);
         field->setFlow(FlowFieldFocus{context, {id, cell}});
         connect(field, &SelectAllIntField::valueEdited, this,
                 [this, member](qint64 value) { edit([member, value](SwimResult& r) { r.*member = value; }); });
         addNamed(text, field);
         return field;
     };
-    m_heat = intField("Heat", 46, C::heat, &SwimResult::heat);
-    m_lane = intField("Lane", 46, C::lane, &SwimResult::lane);
-    m_place = intField("Place", 50, C::place, &SwimResult::place);
+    m_heat = intField("Heat", 46, ResultEditorColumn::heat, &SwimResult::heat);
+    m_lane = intField("Lane", 46, ResultEditorColumn::lane, &SwimResult::lane);
+    m_place = intField("Place", 50, ResultEditorColumn::place, &SwimResult::place);
     m_points = new SelectAllDoubleField(localized(QStringLiteral("Points")), std::nullopt, m_mainCard);
-    fixWidth(m_points, 56, zoom);
-    m_points->setFlow(FlowFieldFocus{context, {id, C::points}});
+    result_editor_widget::fixWidth(m_points, 56, zoom);
+    m_points->setFlow(FlowFieldFocus{context, {id, ResultEditorColumn::points}});
     connect(m_points, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.points = value; }); });
     addNamed(localized(QStringLiteral("Points")), m_points);
     m_exhibition = new QCheckBox(localized(QStringLiteral("Exhibition")), m_mainCard);
     m_exhibition->setObjectName(QStringLiteral("exhibitionToggle"));
     m_exhibition->setFocusPolicy(Qt::ClickFocus);
-    m_ring->setCellWidget({id, C::exhibition}, m_exhibition);
+    m_ring->setCellWidget({id, ResultEditorColumn::exhibition}, m_exhibition);
     connect(m_exhibition, &QCheckBox::clicked, this, [this, id](bool checked) {
         const ResultSwimBinding binding = m_model.binding();
         FlowBinding<bool> wrapped{[binding] { return binding.read().isExhibition; }, [binding](const bool& value) {
                                       binding.edit([value](SwimResult& r) { r.isExhibition = value; });
                                   }};
-        flowFocusingBinding(flowContext(), wrapped, {id, C::exhibition}).write(checked);
+        flowFocusingBinding(flowContext(), wrapped, {id, ResultEditorColumn::exhibition}).write(checked);
     });
     row2->addWidget(m_exhibition, 1, fieldColumn);
     row2->setColumnStretch(fieldColumn + 1, 1);
@@ -296,8 +298,8 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     individual->setContentsMargins(0, 0, 0, 0);
     individual->addWidget(new QLabel(localized(QStringLiteral("Reaction")), m_individualRow));
     m_reaction = new SelectAllDoubleField(QString(), std::nullopt, m_individualRow);
-    fixWidth(m_reaction, 56, zoom);
-    m_reaction->setFlow(FlowFieldFocus{context, {id, C::reaction}});
+    result_editor_widget::fixWidth(m_reaction, 56, zoom);
+    m_reaction->setFlow(FlowFieldFocus{context, {id, ResultEditorColumn::reaction}});
     connect(m_reaction, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.reactionTime = value; }); });
     individual->addWidget(m_reaction);
@@ -308,16 +310,16 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
         m_legType->addItem(localized(QString::fromLatin1(text)));
     m_legType->setToolTip(
         localized(QStringLiteral("Lead-off splits count as official individual times; relay splits are unofficial")));
-    fixWidth(m_legType, 110, zoom);
+    result_editor_widget::fixWidth(m_legType, 110, zoom);
     connect(m_legType, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const LegType type = kLegTypes[size_t(std::clamp(index, 0, 2))];
+        const LegType type = result_editor_widget::kLegTypes[size_t(std::clamp(index, 0, 2))];
         edit([type](SwimResult& r) { r.legType = type; });
     });
     individual->addWidget(m_legType);
     individual->addWidget(new QLabel(localized(QStringLiteral("Age")), m_individualRow));
     m_age = new SelectAllIntField(QString(), m_individualRow);
-    fixWidth(m_age, 42, zoom);
-    m_age->setFlow(FlowFieldFocus{context, {id, C::age}});
+    result_editor_widget::fixWidth(m_age, 42, zoom);
+    m_age->setFlow(FlowFieldFocus{context, {id, ResultEditorColumn::age}});
     connect(m_age, &SelectAllIntField::valueEdited, this,
             [this](qint64 value) { edit([value](SwimResult& r) { r.ageAtMeet = value; }); });
     individual->addWidget(m_age);
@@ -336,7 +338,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     card->addLayout(dateRow);
 
     // Row 4: the judge's note of a DQ.
-    m_note = textCell(new QLineEdit(m_mainCard), C::note);
+    m_note = textCell(new QLineEdit(m_mainCard), ResultEditorColumn::note);
     m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setPlaceholderText(localized(QStringLiteral("Judge's decision / note")));
     connect(m_note, &QLineEdit::textEdited, this,
@@ -361,7 +363,7 @@ void ResultEditorWidget::buildLegsCard(QWidget* column)
         row.picker->setObjectName(QStringLiteral("legPicker%1").arg(leg + 1));
         row.picker->setFocusPolicy(Qt::ClickFocus);
         row.picker->setMinimumWidth(kit::zoomedPixels(200, zoom));
-        m_ring->setCellWidget({id, C::firstLeg + leg}, row.picker);
+        m_ring->setCellWidget({id, ResultEditorColumn::firstLeg + leg}, row.picker);
         connect(row.picker, qOverload<int>(&QComboBox::activated), this, [this, id, leg](int index) {
             const std::vector<RelayLegsModel::Option> options = m_model.legs().pickerOptions(leg);
             if (index < 0 || size_t(index) >= options.size())
@@ -370,7 +372,7 @@ void ResultEditorWidget::buildLegsCard(QWidget* column)
             FlowBinding<std::optional<QUuid>> wrapped{
                 [&legs, leg] { return legs.legAthlete(leg); },
                 [&legs, leg](const std::optional<QUuid>& athlete) { legs.setLegAthlete(leg, athlete); }};
-            flowFocusingChoiceBinding(flowContext(), wrapped, {id, C::firstLeg + leg})
+            flowFocusingChoiceBinding(flowContext(), wrapped, {id, ResultEditorColumn::firstLeg + leg})
                 .write(options[size_t(index)].athlete);
         });
         line->addWidget(row.picker);
@@ -441,9 +443,9 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
     };
     rowLabel("Subtractive", 0);
     rowLabel("Cumulative", 1);
-    m_laps = textCell(new QLineEdit(m_splitsCard), C::laps);
+    m_laps = textCell(new QLineEdit(m_splitsCard), ResultEditorColumn::laps);
     m_laps->setObjectName(QStringLiteral("lapsField"));
-    m_splits = textCell(new QLineEdit(m_splitsCard), C::splits);
+    m_splits = textCell(new QLineEdit(m_splitsCard), ResultEditorColumn::splits);
     m_splits->setObjectName(QStringLiteral("splitsField"));
     grid->addWidget(m_laps, 0, 1);
     grid->addWidget(m_splits, 1, 1);
@@ -493,7 +495,7 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
     notices->addStretch(1);
     card->addLayout(notices);
 
-    m_rates = textCell(new QLineEdit(m_splitsCard), C::rates);
+    m_rates = textCell(new QLineEdit(m_splitsCard), ResultEditorColumn::rates);
     m_rates->setObjectName(QStringLiteral("ratesField"));
     m_rates->setPlaceholderText(localized(QStringLiteral("Stroke rates (per split)")));
     connect(m_rates, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setRatesText(text); });
@@ -583,7 +585,7 @@ void ResultEditorWidget::refresh()
     // Cell 0 is the time or the dive total: only the field shown takes it,
     // or the hidden one would take the focus away.
     if (!m_timeFlowSet || diving != m_divingShown) {
-        const FlowFieldFocus cell{flowContext(), {resultID(), C::time}};
+        const FlowFieldFocus cell{flowContext(), {resultID(), ResultEditorColumn::time}};
         m_time->setFlow(diving ? std::nullopt : std::optional(cell));
         m_diveTotal->setFlow(diving ? std::optional(cell) : std::nullopt);
         m_timeFlowSet = true;
@@ -596,9 +598,9 @@ void ResultEditorWidget::refresh()
         m_diveTotal->setValue(swim.divePointsTotal);
     {
         const QSignalBlocker a(m_course), b(m_status), c(m_legType), d(m_exhibition), e(m_swimDate);
-        m_course->setCurrentIndex(indexIn(kCourses, swim.course));
-        m_status->setCurrentIndex(indexIn(kStatuses, swim.status));
-        m_legType->setCurrentIndex(indexIn(kLegTypes, swim.legType));
+        m_course->setCurrentIndex(result_editor_widget::indexIn(result_editor_widget::kCourses, swim.course));
+        m_status->setCurrentIndex(result_editor_widget::indexIn(result_editor_widget::kStatuses, swim.status));
+        m_legType->setCurrentIndex(result_editor_widget::indexIn(result_editor_widget::kLegTypes, swim.legType));
         m_exhibition->setChecked(swim.isExhibition);
         if (m_swimDate->date() != swim.swimDate)
             m_swimDate->setDate(swim.swimDate);
@@ -639,13 +641,14 @@ void ResultEditorWidget::refresh()
             const std::optional<Athlete> match = legs.linkSuggestion(leg);
             row.link->setVisible(match.has_value());
             if (match)
-                row.link->setText(buttonText(localized(QStringLiteral("Link to ")) + match->displayName()));
+                row.link->setText(
+                    result_editor_widget::buttonText(localized(QStringLiteral("Link to ")) + match->displayName()));
             row.nameRow->setVisible(!current.has_value());
             const QString name = legs.legName(leg);
             if (row.name->text() != name)
                 row.name->setText(name);
         }
-        m_leadOff->setText(buttonText(legs.leadOffButtonTitle()));
+        m_leadOff->setText(result_editor_widget::buttonText(legs.leadOffButtonTitle()));
         m_leadOff->setEnabled(legs.canSaveLeadOff());
     }
 

@@ -14,6 +14,7 @@
 
 namespace qvl {
 
+namespace athlete_best_times_model {
 namespace {
 
 constexpr Course kCourses[] = {Course::scy, Course::scm, Course::lcm};
@@ -30,6 +31,7 @@ QString cutName(const QString& name)
 }
 
 } // namespace
+} // namespace athlete_best_times_model
 
 AthleteBestTimesModel::AthleteBestTimesModel(DatabaseStore& store, DataWindowStore& dataWindow,
                                              const QUuid& athleteID)
@@ -116,8 +118,8 @@ std::vector<AthleteBestRow> AthleteBestTimesModel::rows() const
         if (bests.empty())
             continue;
         AthleteBestRow row{event, event.shortName(), {}};
-        for (size_t i = 0; i < std::size(kCourses); ++i) {
-            const auto found = bests.find(kCourses[i]);
+        for (size_t i = 0; i < std::size(athlete_best_times_model::kCourses); ++i) {
+            const auto found = bests.find(athlete_best_times_model::kCourses[i]);
             if (found == bests.end())
                 continue;
             const BestTime& best = found->second;
@@ -126,15 +128,15 @@ std::vector<AthleteBestRow> AthleteBestTimesModel::rows() const
             if (chosen) {
                 // Tagged by the stored age, as the roster shows it, not the
                 // age worked out from the birth date.
-                cell.tag = achievedDesignator(*chosen, best.time, kCourses[i], athlete->gender, event.stroke,
-                                              event.distance, false, athlete->age)
+                cell.tag = achievedDesignator(*chosen, best.time, athlete_best_times_model::kCourses[i],
+                                              athlete->gender, event.stroke, event.distance, false, athlete->age)
                                .value_or(QString());
             }
             if (best.legType == LegType::leadOff)
                 cell.legMark = QStringLiteral("L");
             else if (best.legType == LegType::nonLeadOff)
                 cell.legMark = QStringLiteral("N");
-            cell.meetLine = cutName(best.meetName) + QLatin1Char(' ')
+            cell.meetLine = athlete_best_times_model::cutName(best.meetName) + QLatin1Char(' ')
                 + (best.date ? sharedSlashDateFormatter().string(*best.date) : QString());
             row.cells[i] = cell;
         }

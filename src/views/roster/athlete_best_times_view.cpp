@@ -18,6 +18,7 @@
 
 namespace qvl {
 
+namespace athlete_best_times_view {
 namespace {
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -44,6 +45,7 @@ private:
 };
 
 } // namespace
+} // namespace athlete_best_times_view
 
 AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID,
                                            double zoom, QWidget* parent)
@@ -60,7 +62,7 @@ AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore
     column->setSpacing(kit::zoomedPixels(8, zoom));
 
     auto* pickerRow = new QHBoxLayout;
-    pickerRow->addWidget(plainLabel(localized(QStringLiteral("Standards tags")), m_body));
+    pickerRow->addWidget(athlete_best_times_view::plainLabel(localized(QStringLiteral("Standards tags")), m_body));
     m_standards = new QComboBox(m_body);
     m_standards->setObjectName(QStringLiteral("standardsTagsPicker"));
     m_standards->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -87,7 +89,7 @@ AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore
 
     // Three courses with their meet lines are wider than a narrow inspector:
     // the grid alone scrolls sideways, the editor's other cards keep their width.
-    m_gridArea = new GridScrollArea(m_body);
+    m_gridArea = new athlete_best_times_view::GridScrollArea(m_body);
     m_gridArea->setObjectName(QStringLiteral("bestTimesGridArea"));
     m_gridArea->setFrameShape(QFrame::NoFrame);
     m_gridArea->setWidgetResizable(true);
@@ -142,18 +144,19 @@ void AthleteBestTimesView::refresh()
     const QColor accent = kit::accent(palette);
     const char* const headings[] = {"Event", "SCY", "SCM", "LCM"};
     for (int c = 0; c < 4; ++c) {
-        QLabel* heading = plainLabel(localized(QString::fromLatin1(headings[c])), m_grid);
+        QLabel* heading = athlete_best_times_view::plainLabel(localized(QString::fromLatin1(headings[c])), m_grid);
         heading->setFont(kit::font(kit::captionSize, m_zoom));
         kit::setTextColor(heading, secondary);
         m_gridLayout->addWidget(heading, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     }
     int r = 1;
     for (const AthleteBestRow& row : m_model.rows()) {
-        m_gridLayout->addWidget(plainLabel(row.name, m_grid), r, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_gridLayout->addWidget(athlete_best_times_view::plainLabel(row.name, m_grid), r, 0,
+                                Qt::AlignLeft | Qt::AlignTop);
         for (int c = 0; c < 3; ++c) {
             const std::optional<AthleteBestCell>& cell = row.cells[size_t(c)];
             if (!cell) {
-                QLabel* none = plainLabel(QStringLiteral("\u2014"), m_grid);
+                QLabel* none = athlete_best_times_view::plainLabel(QStringLiteral("\u2014"), m_grid);
                 kit::setTextColor(none, kit::tertiaryText(palette));
                 m_gridLayout->addWidget(none, r, c + 1, Qt::AlignRight | Qt::AlignTop);
                 continue;
@@ -166,7 +169,7 @@ void AthleteBestTimesView::refresh()
             auto* first = new QHBoxLayout;
             first->setSpacing(kit::zoomedPixels(4, m_zoom));
             first->addStretch(1);
-            QLabel* time = plainLabel(cell->time, box);
+            QLabel* time = athlete_best_times_view::plainLabel(cell->time, box);
             time->setObjectName(QStringLiteral("bestTime"));
             QFont mono = kit::font(kit::bodySize, m_zoom);
             mono.setStyleHint(QFont::Monospace);
@@ -174,7 +177,7 @@ void AthleteBestTimesView::refresh()
             time->setFont(mono);
             first->addWidget(time);
             if (!cell->tag.isEmpty()) {
-                QLabel* tag = plainLabel(cell->tag, box);
+                QLabel* tag = athlete_best_times_view::plainLabel(cell->tag, box);
                 tag->setObjectName(QStringLiteral("standardTag"));
                 tag->setFont(kit::font(kit::captionSize, m_zoom, QFont::Medium));
                 QColor fill = kit::warning(palette);
@@ -184,14 +187,14 @@ void AthleteBestTimesView::refresh()
                 first->addWidget(tag);
             }
             if (!cell->legMark.isEmpty()) {
-                QLabel* mark = plainLabel(cell->legMark, box);
+                QLabel* mark = athlete_best_times_view::plainLabel(cell->legMark, box);
                 mark->setObjectName(QStringLiteral("legMark"));
                 mark->setFont(kit::font(kit::captionSize, m_zoom));
                 kit::setTextColor(mark, secondary);
                 first->addWidget(mark);
             }
             lines->addLayout(first);
-            QLabel* meet = plainLabel(cell->meetLine, box);
+            QLabel* meet = athlete_best_times_view::plainLabel(cell->meetLine, box);
             meet->setObjectName(QStringLiteral("bestMeet"));
             meet->setFont(kit::font(kit::captionSize, m_zoom, QFont::Medium));
             kit::setTextColor(meet, secondary);

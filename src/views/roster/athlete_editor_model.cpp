@@ -13,6 +13,7 @@
 
 namespace qvl {
 
+namespace athlete_editor_model {
 namespace {
 
 const QString kNone = QStringLiteral("\u2014");
@@ -36,12 +37,13 @@ QString yearText(qint64 year)
 }
 
 } // namespace
+} // namespace athlete_editor_model
 
 // ----- database edits ------------------------------------------------------------------------
 
 void storeEditedAthlete(TeamDatabase& db, const Athlete& athlete, const QUuid& athleteID, const QDateTime& now)
 {
-    Athlete* stored = findAthlete(db, athleteID);
+    Athlete* stored = athlete_editor_model::findAthlete(db, athleteID);
     if (!stored)
         return;
     Athlete edited = athlete;
@@ -53,7 +55,7 @@ void storeEditedAthlete(TeamDatabase& db, const Athlete& athlete, const QUuid& a
 
 void setAthleteInactive(TeamDatabase& db, bool inactive, const QUuid& athleteID, const QDateTime& now)
 {
-    if (Athlete* athlete = findAthlete(db, athleteID)) {
+    if (Athlete* athlete = athlete_editor_model::findAthlete(db, athleteID)) {
         athlete->isInactive = inactive;
         athlete->lastUpdated = now;
     }
@@ -61,13 +63,13 @@ void setAthleteInactive(TeamDatabase& db, bool inactive, const QUuid& athleteID,
 
 void addGoal(TeamDatabase& db, const QUuid& athleteID)
 {
-    if (Athlete* athlete = findAthlete(db, athleteID))
+    if (Athlete* athlete = athlete_editor_model::findAthlete(db, athleteID))
         athlete->goals.push_back(GoalTime{});
 }
 
 void removeGoal(TeamDatabase& db, const QUuid& goalID, const QUuid& athleteID)
 {
-    if (Athlete* athlete = findAthlete(db, athleteID))
+    if (Athlete* athlete = athlete_editor_model::findAthlete(db, athleteID))
         std::erase_if(athlete->goals, [&](const GoalTime& goal) { return goal.id == goalID; });
 }
 
@@ -169,7 +171,7 @@ void AthleteEditorModel::setGender(Gender gender)
 
 std::vector<AthleteChoice> AthleteEditorModel::teamChoices() const
 {
-    std::vector<AthleteChoice> out{{kNone, QString()}};
+    std::vector<AthleteChoice> out{{athlete_editor_model::kNone, QString()}};
     for (const Team& team : m_store.db().teams)
         out.push_back({team.code, team.id.toString(QUuid::WithoutBraces).toUpper()});
     return out;
@@ -196,7 +198,7 @@ void AthleteEditorModel::setTeam(int slot, const QString& value)
 
 std::vector<AthleteChoice> AthleteEditorModel::codeChoices(CodeType type, const QString& selection) const
 {
-    std::vector<AthleteChoice> out{{kNone, QString()}};
+    std::vector<AthleteChoice> out{{athlete_editor_model::kNone, QString()}};
     bool found = selection.isEmpty();
     for (const Code& code : m_store.codes(type)) {
         out.push_back({code.code, code.code});
@@ -211,7 +213,7 @@ std::vector<AthleteChoice> AthleteEditorModel::codeChoices(CodeType type, const 
 
 std::vector<AthleteChoice> AthleteEditorModel::trainingGroupChoices()
 {
-    std::vector<AthleteChoice> out{{kNone, QString()}};
+    std::vector<AthleteChoice> out{{athlete_editor_model::kNone, QString()}};
     for (const char* group : {"Distance", "Mid-Distance", "Sprint", "Stroke", "IM", "Mixed"})
         out.push_back({localized(QString::fromLatin1(group)), QString::fromLatin1(group)});
     return out;
@@ -260,7 +262,7 @@ void AthleteEditorModel::stepAge(bool up)
 
 QString AthleteEditorModel::gradYearLabel(qint64 year)
 {
-    return localized(QStringLiteral("Grad year ")) + yearText(year);
+    return localized(QStringLiteral("Grad year ")) + athlete_editor_model::yearText(year);
 }
 
 void AthleteEditorModel::setGradYear(qint64 year)
@@ -371,7 +373,7 @@ void AthleteEditorModel::setSeasonalUntil(const std::optional<QDateTime>& date)
 
 QString AthleteEditorModel::registrationYearLabel(qint64 year)
 {
-    return localized(QStringLiteral("Year ")) + yearText(year);
+    return localized(QStringLiteral("Year ")) + athlete_editor_model::yearText(year);
 }
 
 void AthleteEditorModel::stepRegistrationYear(bool up)

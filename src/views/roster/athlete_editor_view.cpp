@@ -30,6 +30,7 @@
 
 namespace qvl {
 
+namespace athlete_editor_view {
 namespace {
 
 // Where the inspector keeps the chosen tab between editors.
@@ -70,6 +71,7 @@ QString idText(const std::optional<QUuid>& id)
 }
 
 } // namespace
+} // namespace athlete_editor_view
 
 AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
                              QWidget* parent)
@@ -84,14 +86,15 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     // ----- header -----
     auto* header = new QWidget(this);
     auto* headerColumn = new QVBoxLayout(header);
-    const int margin = px(16, zoom);
-    headerColumn->setContentsMargins(margin, px(12, zoom), margin, px(8, zoom));
-    headerColumn->setSpacing(px(2, zoom));
-    m_name = plainLabel(QString(), header);
+    const int margin = athlete_editor_view::px(16, zoom);
+    headerColumn->setContentsMargins(margin, athlete_editor_view::px(12, zoom), margin,
+                                     athlete_editor_view::px(8, zoom));
+    headerColumn->setSpacing(athlete_editor_view::px(2, zoom));
+    m_name = athlete_editor_view::plainLabel(QString(), header);
     m_name->setObjectName(QStringLiteral("athleteEditorName"));
     m_name->setFont(kit::font(kit::title2Size, zoom, QFont::DemiBold));
     headerColumn->addWidget(m_name);
-    m_caption = plainLabel(QString(), header);
+    m_caption = athlete_editor_view::plainLabel(QString(), header);
     m_caption->setObjectName(QStringLiteral("athleteEditorCaption"));
     m_caption->setFont(kit::font(kit::calloutSize, zoom));
     kit::setTextColor(m_caption, kit::secondaryText(palette()));
@@ -102,7 +105,7 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("athleteEditorTabs"));
     auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(margin, 0, margin, px(8, zoom));
+    segmentRow->setContentsMargins(margin, 0, margin, athlete_editor_view::px(8, zoom));
     segmentRow->setSpacing(0);
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
@@ -147,8 +150,8 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     column->addStretch(1);
 
     int chosen = info;
-    if (parent && parent->property(kTabProperty).isValid())
-        chosen = parent->property(kTabProperty).toInt();
+    if (parent && parent->property(athlete_editor_view::kTabProperty).isValid())
+        chosen = parent->property(athlete_editor_view::kTabProperty).toInt();
     setTab(chosen);
 
     connect(&store, &DatabaseStore::databaseChanged, this, &AthleteEditor::refresh);
@@ -170,7 +173,7 @@ void AthleteEditor::setTab(int tab)
     for (size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(int(i) == m_tab);
     if (parentWidget())
-        parentWidget()->setProperty(kTabProperty, m_tab);
+        parentWidget()->setProperty(athlete_editor_view::kTabProperty, m_tab);
 }
 
 QAbstractButton* AthleteEditor::tabButton(int tab) const
@@ -195,7 +198,7 @@ QPlainTextEdit* AthleteEditor::addEditor(QWidget* parent, const QString& title, 
                                          TextSetter set)
 {
     auto* editor = new QPlainTextEdit(parent);
-    editor->setFixedHeight(px(height, m_zoom));
+    editor->setFixedHeight(athlete_editor_view::px(height, m_zoom));
     editor->setTabChangesFocus(true);
     connect(editor, &QPlainTextEdit::textChanged, this,
             [editor, set = std::move(set)] { set(editor->toPlainText()); });
@@ -243,11 +246,12 @@ FormCard* AthleteEditor::addCard(QVBoxLayout* column, QWidget* page, const QStri
 {
     auto* card = new FormCard(title, subtitle, page);
     card->setZoom(m_zoom);
-    card->contentLayout()->setSpacing(px(8, m_zoom));
+    card->contentLayout()->setSpacing(athlete_editor_view::px(8, m_zoom));
     column->addWidget(card);
     return card;
 }
 
+namespace athlete_editor_view {
 namespace {
 
 QWidget* newPage(QVBoxLayout*& column, double zoom)
@@ -265,13 +269,14 @@ QLabel* titled(const QString& title, QWidget* parent)
 }
 
 } // namespace
+} // namespace athlete_editor_view
 
 // ----- Info ------------------------------------------------------------------------------------
 
 QWidget* AthleteEditor::buildInfo()
 {
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(column, m_zoom);
+    QWidget* page = athlete_editor_view::newPage(column, m_zoom);
     AthleteEditorModel& m = m_model;
     const auto text = [&m](QString Athlete::*field) {
         return std::pair<TextGetter, TextSetter>{[field](const Athlete& a) { return a.*field; },
@@ -296,15 +301,15 @@ QWidget* AthleteEditor::buildInfo()
     const auto named = [&](const char* title, QWidget* field) {
         return kit::captionedField(localized(QString::fromUtf8(title)), field, m_zoom, name);
     };
-    QHBoxLayout* row1 = addRow(nameColumn, m_zoom);
+    QHBoxLayout* row1 = athlete_editor_view::addRow(nameColumn, m_zoom);
     row1->addWidget(named("Last", line(name, "Last", &Athlete::lastName)), 2);
     row1->addWidget(named("First", line(name, "First", &Athlete::firstName)), 2);
     QLineEdit* middle = line(name, "Middle", &Athlete::middleName);
-    middle->setFixedWidth(px(70, m_zoom));
+    middle->setFixedWidth(athlete_editor_view::px(70, m_zoom));
     row1->addWidget(named("Middle", middle), 0, Qt::AlignBottom);
-    QHBoxLayout* row2 = addRow(nameColumn, m_zoom);
+    QHBoxLayout* row2 = athlete_editor_view::addRow(nameColumn, m_zoom);
     row2->addWidget(named("Preferred name", line(name, "Preferred name", &Athlete::preferredName)), 1);
-    row2->addWidget(titled(QStringLiteral("Gender"), name));
+    row2->addWidget(athlete_editor_view::titled(QStringLiteral("Gender"), name));
     QComboBox* gender = addPicker(
         name, localized(QStringLiteral("Gender")), [&m](const Athlete&) { return m.genderChoices(); },
         [](const Athlete& a) { return rawValue(a.gender); },
@@ -313,7 +318,7 @@ QWidget* AthleteEditor::buildInfo()
                 m.setGender(*g);
         });
     row2->addWidget(gender);
-    QHBoxLayout* row3 = addRow(nameColumn, m_zoom);
+    QHBoxLayout* row3 = athlete_editor_view::addRow(nameColumn, m_zoom);
     row3->addWidget(addDate(
         name, localized(QStringLiteral("Birth date")), [](const Athlete& a) { return a.birthDate; },
         [&m](const std::optional<QDateTime>& d) { m.setBirthDate(d); }));
@@ -323,23 +328,23 @@ QWidget* AthleteEditor::buildInfo()
     connect(m_age, &StepperControl::stepped, this, [this](bool up) { m_model.stepAge(up); });
     row3->addWidget(m_age);
     row3->addWidget(line(name, "Registration / USA-S ID", &Athlete::registrationID), 1);
-    QHBoxLayout* row4 = addRow(nameColumn, m_zoom);
+    QHBoxLayout* row4 = athlete_editor_view::addRow(nameColumn, m_zoom);
     row4->addWidget(optionalLine(name, "Other federation ID (JASF, SAT, Guam …)", &Athlete::federationID), 1);
     row4->addWidget(optionalLine(name, "Name in second script (katakana, Thai …)", &Athlete::nameKana), 1);
 
     // ----- Team & groups -----
     FormCard* teams = addCard(column, page, QStringLiteral("Team & groups"));
     QVBoxLayout* teamColumn = teams->contentLayout();
-    QHBoxLayout* teamRow = addRow(teamColumn, m_zoom);
+    QHBoxLayout* teamRow = athlete_editor_view::addRow(teamColumn, m_zoom);
     const char* const teamTitles[] = {"Team", "Team 2", "Team 3"};
     std::optional<QUuid> Athlete::*const teamFields[] = {&Athlete::teamID, &Athlete::team2ID, &Athlete::team3ID};
     for (int slot = 0; slot < 3; ++slot) {
-        teamRow->addWidget(titled(QString::fromLatin1(teamTitles[slot]), teams));
+        teamRow->addWidget(athlete_editor_view::titled(QString::fromLatin1(teamTitles[slot]), teams));
         std::optional<QUuid> Athlete::*field = teamFields[slot];
         teamRow->addWidget(addPicker(
                                teams, localized(QString::fromLatin1(teamTitles[slot])),
                                [&m](const Athlete&) { return m.teamChoices(); },
-                               [field](const Athlete& a) { return idText(a.*field); },
+                               [field](const Athlete& a) { return athlete_editor_view::idText(a.*field); },
                                [&m, slot](const QString& value) { m.setTeam(slot, value); }),
                            1);
     }
@@ -359,12 +364,12 @@ QWidget* AthleteEditor::buildInfo()
     int groupCount = 0;
     for (const auto& [title, type, field] : groups) {
         if (groupCount++ % 2 == 0)
-            groupRow = addRow(teamColumn, m_zoom);
-        groupRow->addWidget(titled(QString::fromLatin1(title), teams));
+            groupRow = athlete_editor_view::addRow(teamColumn, m_zoom);
+        groupRow->addWidget(athlete_editor_view::titled(QString::fromLatin1(title), teams));
         groupRow->addWidget(codePicker(teams, localized(QString::fromLatin1(title)), type, field), 1);
     }
-    QHBoxLayout* yearRow = addRow(teamColumn, m_zoom);
-    yearRow->addWidget(titled(QStringLiteral("School year"), teams));
+    QHBoxLayout* yearRow = athlete_editor_view::addRow(teamColumn, m_zoom);
+    yearRow->addWidget(athlete_editor_view::titled(QStringLiteral("School year"), teams));
     yearRow->addWidget(
         codePicker(teams, localized(QStringLiteral("School year")), CodeType::schoolYear, &Athlete::schoolYear));
     m_gradYear = new StepperControl(teams);
@@ -377,11 +382,11 @@ QWidget* AthleteEditor::buildInfo()
     connect(m_derive, &QPushButton::clicked, this, [this] { m_model.deriveGradYear(); });
     yearRow->addWidget(m_derive);
     yearRow->addStretch(1);
-    QHBoxLayout* joinedRow = addRow(teamColumn, m_zoom);
+    QHBoxLayout* joinedRow = athlete_editor_view::addRow(teamColumn, m_zoom);
     joinedRow->addWidget(addDate(
         teams, localized(QStringLiteral("Joined")), [](const Athlete& a) { return a.joinedDate; },
         [&m](const std::optional<QDateTime>& d) { m.setJoinedDate(d); }));
-    joinedRow->addWidget(titled(QStringLiteral("Training group"), teams));
+    joinedRow->addWidget(athlete_editor_view::titled(QStringLiteral("Training group"), teams));
     QComboBox* training = addPicker(
         teams, localized(QStringLiteral("Training group")),
         [](const Athlete&) { return AthleteEditorModel::trainingGroupChoices(); },
@@ -389,7 +394,7 @@ QWidget* AthleteEditor::buildInfo()
         [&m](const QString& v) { m.setTrainingGroup(v); });
     training->setToolTip(localized(QStringLiteral("Lane / training group used by Davavavo Duzeved and the practice generator")));
     joinedRow->addWidget(training, 1);
-    QHBoxLayout* flagRow = addRow(teamColumn, m_zoom);
+    QHBoxLayout* flagRow = athlete_editor_view::addRow(teamColumn, m_zoom);
     QAbstractButton* active = addCheck(
         teams, localized(QStringLiteral("Active")), [](const Athlete& a) { return !a.isInactive; },
         [&m](bool on) { m.setActive(on); });
@@ -408,10 +413,10 @@ QWidget* AthleteEditor::buildInfo()
             [&m, flag](bool on) { m.setFlag(flag, on); }));
     }
     flagRow->addStretch(1);
-    QHBoxLayout* paraRow = addRow(teamColumn, m_zoom);
+    QHBoxLayout* paraRow = athlete_editor_view::addRow(teamColumn, m_zoom);
     paraRow->addWidget(line(teams, "Para classes (S9 SB8 SM9)", &Athlete::paraClasses), 1);
     QLineEdit* disability = line(teams, "SDIF disability code", &Athlete::disabilityCode);
-    disability->setFixedWidth(px(140, m_zoom));
+    disability->setFixedWidth(athlete_editor_view::px(140, m_zoom));
     paraRow->addWidget(disability);
 
     // ----- Notes -----
@@ -429,7 +434,7 @@ QWidget* AthleteEditor::buildInfo()
     bests->contentLayout()->addWidget(m_bestTimes);
     FormCard* results = addCard(column, page, QStringLiteral("Results"));
     m_results = new AthleteResultsView(m_model.store(), m_dataWindow, m_model.athleteID(), m_zoom, results);
-    m_results->setFixedHeight(px(380, m_zoom));
+    m_results->setFixedHeight(athlete_editor_view::px(380, m_zoom));
     results->contentLayout()->addWidget(m_results);
 
     // ----- Custom fields -----
@@ -461,26 +466,26 @@ void AthleteEditor::contactBlock(FormCard* card, ContactInfo Athlete::*block, co
     column->addWidget(field(localized(QStringLiteral("Mail to (parent / guardian)")), &ContactInfo::mailTo));
     column->addWidget(field(localized(QStringLiteral("Address")), &ContactInfo::address));
     column->addWidget(field(localized(QStringLiteral("Address 2")), &ContactInfo::address2));
-    QHBoxLayout* city = addRow(column, m_zoom);
+    QHBoxLayout* city = athlete_editor_view::addRow(column, m_zoom);
     city->addWidget(field(localized(QStringLiteral("City")), &ContactInfo::city), 1);
     // Titled by the database's own word for a state, set at each refresh.
     QLineEdit* state = field(QString(), &ContactInfo::state);
     m_texts.back().title = prefix + QStringLiteral("state");
-    state->setFixedWidth(px(60, m_zoom));
+    state->setFixedWidth(athlete_editor_view::px(60, m_zoom));
     m_stateFields.push_back(state);
     city->addWidget(state);
     QLineEdit* zip = field(localized(QStringLiteral("Zip")), &ContactInfo::zip);
-    zip->setFixedWidth(px(80, m_zoom));
+    zip->setFixedWidth(athlete_editor_view::px(80, m_zoom));
     city->addWidget(zip);
     QLineEdit* country = field(localized(QStringLiteral("Country")), &ContactInfo::country);
-    country->setFixedWidth(px(70, m_zoom));
+    country->setFixedWidth(athlete_editor_view::px(70, m_zoom));
     city->addWidget(country);
-    QHBoxLayout* phones = addRow(column, m_zoom);
+    QHBoxLayout* phones = athlete_editor_view::addRow(column, m_zoom);
     phones->addWidget(field(localized(QStringLiteral("Day phone")), &ContactInfo::dayPhone), 1);
     phones->addWidget(field(localized(QStringLiteral("Evening")), &ContactInfo::evePhone), 1);
     phones->addWidget(field(localized(QStringLiteral("Cell")), &ContactInfo::cell), 1);
     phones->addWidget(field(localized(QStringLiteral("Fax")), &ContactInfo::fax), 1);
-    QHBoxLayout* emails = addRow(column, m_zoom);
+    QHBoxLayout* emails = athlete_editor_view::addRow(column, m_zoom);
     emails->addWidget(field(localized(QStringLiteral("Email")), &ContactInfo::email), 1);
     emails->addWidget(field(localized(QStringLiteral("Email 2")), &ContactInfo::email2), 1);
     emails->addWidget(addCheck(
@@ -492,13 +497,13 @@ void AthleteEditor::contactBlock(FormCard* card, ContactInfo Athlete::*block, co
 QWidget* AthleteEditor::buildContacts()
 {
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(column, m_zoom);
+    QWidget* page = athlete_editor_view::newPage(column, m_zoom);
     AthleteEditorModel& m = m_model;
     contactBlock(addCard(column, page, QStringLiteral("Primary contact")), &Athlete::primary, QStringLiteral("Primary "));
     contactBlock(addCard(column, page, QStringLiteral("Secondary contact")), &Athlete::secondary,
                  QStringLiteral("Secondary "));
     FormCard* own = addCard(column, page, QStringLiteral("Athlete's own contact"));
-    QHBoxLayout* emailRow = addRow(own->contentLayout(), m_zoom);
+    QHBoxLayout* emailRow = athlete_editor_view::addRow(own->contentLayout(), m_zoom);
     emailRow->addWidget(addLine(
                             own, localized(QStringLiteral("Athlete email")), [](const Athlete& a) { return a.athleteEmail; },
                             [&m](const QString& t) { m.setText(&Athlete::athleteEmail, t); }),
@@ -517,7 +522,7 @@ QWidget* AthleteEditor::buildContacts()
 QWidget* AthleteEditor::buildMedical()
 {
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(column, m_zoom);
+    QWidget* page = athlete_editor_view::newPage(column, m_zoom);
     AthleteEditorModel& m = m_model;
     FormCard* card = addCard(column, page, QStringLiteral("Medical & emergency"));
     QVBoxLayout* content = card->contentLayout();
@@ -529,10 +534,10 @@ QWidget* AthleteEditor::buildMedical()
     content->addWidget(field("Medical condition", &MedicalInfo::condition));
     content->addWidget(field("Medication", &MedicalInfo::medication));
     content->addWidget(field("Allergies", &MedicalInfo::allergies));
-    QHBoxLayout* doctor = addRow(content, m_zoom);
+    QHBoxLayout* doctor = athlete_editor_view::addRow(content, m_zoom);
     doctor->addWidget(field("Doctor", &MedicalInfo::doctorName), 1);
     doctor->addWidget(field("Doctor phone", &MedicalInfo::doctorPhone), 1);
-    QHBoxLayout* emergency = addRow(content, m_zoom);
+    QHBoxLayout* emergency = athlete_editor_view::addRow(content, m_zoom);
     emergency->addWidget(field("Emergency contact", &MedicalInfo::emergencyContact), 1);
     emergency->addWidget(field("Emergency phone", &MedicalInfo::emergencyPhone), 1);
     content->addWidget(addEditor(
@@ -546,13 +551,13 @@ QWidget* AthleteEditor::buildMedical()
 QWidget* AthleteEditor::buildRegistration()
 {
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(column, m_zoom);
+    QWidget* page = athlete_editor_view::newPage(column, m_zoom);
     AthleteEditorModel& m = m_model;
     FormCard* card = addCard(column, page, QStringLiteral("Registration"));
     QVBoxLayout* content = card->contentLayout();
 
-    QHBoxLayout* statusRow = addRow(content, m_zoom);
-    statusRow->addWidget(titled(QStringLiteral("Status"), card));
+    QHBoxLayout* statusRow = athlete_editor_view::addRow(content, m_zoom);
+    statusRow->addWidget(athlete_editor_view::titled(QStringLiteral("Status"), card));
     statusRow->addWidget(addPicker(
         card, localized(QStringLiteral("Status")),
         [](const Athlete&) { return AthleteEditorModel::registrationStatusChoices(); },
@@ -567,7 +572,7 @@ QWidget* AthleteEditor::buildRegistration()
     statusRow->addWidget(m_registrationYear);
     statusRow->addStretch(1);
 
-    QHBoxLayout* seasonalRow = addRow(content, m_zoom);
+    QHBoxLayout* seasonalRow = athlete_editor_view::addRow(content, m_zoom);
     seasonalRow->addWidget(addCheck(
         card, localized(QStringLiteral("Seasonal")), [](const Athlete& a) { return a.registration.isSeasonal; },
         [&m](bool on) { m.setRegistrationFlag(&RegistrationInfo::isSeasonal, on); }));
@@ -579,8 +584,8 @@ QWidget* AthleteEditor::buildRegistration()
         [&m](bool on) { m.setRegistrationFlag(&RegistrationInfo::isMember, on); }));
     seasonalRow->addStretch(1);
 
-    QHBoxLayout* citizenshipRow = addRow(content, m_zoom);
-    citizenshipRow->addWidget(titled(QStringLiteral("Citizenship"), card));
+    QHBoxLayout* citizenshipRow = athlete_editor_view::addRow(content, m_zoom);
+    citizenshipRow->addWidget(athlete_editor_view::titled(QStringLiteral("Citizenship"), card));
     citizenshipRow->addWidget(
         addPicker(
             card, localized(QStringLiteral("Citizenship")), [&m](const Athlete&) { return m.citizenshipChoices(); },
@@ -590,10 +595,10 @@ QWidget* AthleteEditor::buildRegistration()
     QLineEdit* ethnicity = addLine(
         card, localized(QStringLiteral("Ethnicity code")), [](const Athlete& a) { return a.registration.ethnicity; },
         [&m](const QString& t) { m.setRegistrationText(&RegistrationInfo::ethnicity, t); });
-    ethnicity->setFixedWidth(px(120, m_zoom));
+    ethnicity->setFixedWidth(athlete_editor_view::px(120, m_zoom));
     citizenshipRow->addWidget(ethnicity);
 
-    QLabel* caption = titled(QStringLiteral("Participation (SDIF D3)"), card);
+    QLabel* caption = athlete_editor_view::titled(QStringLiteral("Participation (SDIF D3)"), card);
     caption->setFont(kit::font(kit::captionSize, m_zoom));
     kit::setTextColor(caption, kit::secondaryText(palette()));
     content->addWidget(caption);
@@ -602,7 +607,7 @@ QWidget* AthleteEditor::buildRegistration()
     const QStringList& keys = AthleteEditorModel::participationFlagKeys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i % 4 == 0)
-            flagRow = addRow(content, m_zoom);
+            flagRow = athlete_editor_view::addRow(content, m_zoom);
         const QString key = keys.at(i);
         QAbstractButton* box = addCheck(
             card, key,
@@ -624,12 +629,12 @@ QWidget* AthleteEditor::buildRegistration()
             recruiting, localized(QString::fromLatin1(title)), [member](const Athlete& a) { return a.recruiting.*member; },
             [&m, member](const QString& t) { m.setRecruitingText(member, t); });
     };
-    QHBoxLayout* scores = addRow(rc, m_zoom);
+    QHBoxLayout* scores = athlete_editor_view::addRow(rc, m_zoom);
     scores->addWidget(field("GPA", &RecruitingInfo::gpa), 1);
     scores->addWidget(field("Class rank", &RecruitingInfo::classRank), 1);
     scores->addWidget(field("SAT", &RecruitingInfo::sat), 1);
     scores->addWidget(field("ACT", &RecruitingInfo::act), 1);
-    QHBoxLayout* measures = addRow(rc, m_zoom);
+    QHBoxLayout* measures = athlete_editor_view::addRow(rc, m_zoom);
     measures->addWidget(field("Height", &RecruitingInfo::height), 1);
     measures->addWidget(field("Weight", &RecruitingInfo::weight), 1);
     measures->addWidget(field("Intended major", &RecruitingInfo::intendedMajor), 1);
@@ -678,7 +683,7 @@ void AthleteEditor::refresh()
         }
         // A value the choices lack selects nothing: the box shows no choice
         // and nothing is written until the user picks one.
-        showChoice(binding.box, indexOf(binding.shown, binding.value(athlete)));
+        showChoice(binding.box, athlete_editor_view::indexOf(binding.shown, binding.value(athlete)));
     }
     for (QLineEdit* state : m_stateFields) {
         if (state->placeholderText() != m_model.stateLabel()) {

@@ -22,6 +22,7 @@
 
 namespace qvl {
 
+namespace athlete_goal_rows {
 namespace {
 
 int px(double points, double zoom)
@@ -84,6 +85,7 @@ std::optional<int> positionOf(const T (&values)[N], T value)
 }
 
 } // namespace
+} // namespace athlete_goal_rows
 
 AthleteGoalsSection::AthleteGoalsSection(AthleteEditorModel& model, double zoom, QWidget* parent)
     : QWidget(parent), m_model(model), m_zoom(zoom)
@@ -91,9 +93,9 @@ AthleteGoalsSection::AthleteGoalsSection(AthleteEditorModel& model, double zoom,
     setObjectName(QStringLiteral("athleteGoals"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(6, zoom));
+    column->setSpacing(athlete_goal_rows::px(6, zoom));
     m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(px(6, zoom));
+    m_rowsLayout->setSpacing(athlete_goal_rows::px(6, zoom));
     column->addLayout(m_rowsLayout);
     auto* addRow = new QHBoxLayout;
     m_add = new QPushButton(localized(QStringLiteral("Add goal")), this);
@@ -118,17 +120,17 @@ void AthleteGoalsSection::rebuild(const std::vector<QUuid>& ids)
         row.widget = new QWidget(this);
         auto* line = new QHBoxLayout(row.widget);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(px(6, m_zoom));
+        line->setSpacing(athlete_goal_rows::px(6, m_zoom));
         row.course = new QComboBox(row.widget);
-        for (Course course : kCourses)
-            row.course->addItem(courseTitle(course), rawValue(course));
-        row.course->setFixedWidth(px(80, m_zoom));
+        for (Course course : athlete_goal_rows::kCourses)
+            row.course->addItem(athlete_goal_rows::courseTitle(course), rawValue(course));
+        row.course->setFixedWidth(athlete_goal_rows::px(80, m_zoom));
         row.stroke = new QComboBox(row.widget);
-        for (Stroke stroke : kStrokes)
-            row.stroke->addItem(localized(strokeTitle(stroke)), rawValue(stroke));
-        row.stroke->setFixedWidth(px(90, m_zoom));
+        for (Stroke stroke : athlete_goal_rows::kStrokes)
+            row.stroke->addItem(localized(athlete_goal_rows::strokeTitle(stroke)), rawValue(stroke));
+        row.stroke->setFixedWidth(athlete_goal_rows::px(90, m_zoom));
         row.distance = new SelectAllIntField(localized(QStringLiteral("Dist")), row.widget);
-        row.distance->setFixedWidth(px(60, m_zoom));
+        row.distance->setFixedWidth(athlete_goal_rows::px(60, m_zoom));
         row.time = new TimeField(QString(), 90, row.widget);
         row.time->setZoom(m_zoom);
         row.best = new QLabel(row.widget);
@@ -137,8 +139,8 @@ void AthleteGoalsSection::rebuild(const std::vector<QUuid>& ids)
         kit::setTextColor(row.best, kit::secondaryText(palette()));
         row.remove = new QToolButton(row.widget);
         row.remove->setAutoRaise(true);
-        row.remove->setIcon(minusCircle(ink, px(16, m_zoom)));
-        row.remove->setIconSize(QSize(px(16, m_zoom), px(16, m_zoom)));
+        row.remove->setIcon(athlete_goal_rows::minusCircle(ink, athlete_goal_rows::px(16, m_zoom)));
+        row.remove->setIconSize(QSize(athlete_goal_rows::px(16, m_zoom), athlete_goal_rows::px(16, m_zoom)));
         row.remove->setToolTip(localized(QStringLiteral("Remove Goal")));
         line->addWidget(row.course);
         line->addWidget(row.stroke);
@@ -185,8 +187,8 @@ void AthleteGoalsSection::refresh()
         const GoalTime& goal = goals[i];
         Row& row = m_rows[i];
         // A diving goal read from a file shows no stroke until one is picked.
-        showChoice(row.course, positionOf(kCourses, goal.course));
-        showChoice(row.stroke, positionOf(kStrokes, goal.stroke));
+        showChoice(row.course, athlete_goal_rows::positionOf(athlete_goal_rows::kCourses, goal.course));
+        showChoice(row.stroke, athlete_goal_rows::positionOf(athlete_goal_rows::kStrokes, goal.stroke));
         if (!row.distance->hasFocus() && row.distance->value() != goal.distance) {
             const QSignalBlocker block(row.distance);
             row.distance->setValue(goal.distance);

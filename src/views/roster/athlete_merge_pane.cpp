@@ -19,11 +19,13 @@
 
 namespace qvl {
 
+namespace athlete_merge_pane {
 namespace {
 
 constexpr double kColumnMinWidth = 150;
 
 } // namespace
+} // namespace athlete_merge_pane
 
 AthleteMergePane::AthleteMergePane(DatabaseStore& store, QList<QUuid> athleteIDs, std::function<void()> onCancel,
                                    std::function<void(const std::optional<QUuid>&)> onFinish, QWidget* parent)
@@ -175,7 +177,7 @@ QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* pa
     const int columns = grid.columns();
     m_headers = grid.addHeaderRow(
         athletes, m_model, localized(QStringLiteral("Keep this record")),
-        [](const Athlete& athlete) { return athlete.displayName(); }, kColumnMinWidth, this,
+        [](const Athlete& athlete) { return athlete.displayName(); }, athlete_merge_pane::kColumnMinWidth, this,
         [this](const Athlete& athlete) {
             m_model.keepAthlete(athlete);
             rebuild();
@@ -185,7 +187,7 @@ QWidget* AthleteMergePane::buildGrid(const QList<Athlete>& athletes, QWidget* pa
                                          ? QStringLiteral("This record (and its id) is kept; the others are folded "
                                                           "into it")
                                          : QStringLiteral("Keep this record instead")));
-    grid.addChoiceRows(allAthleteMergeFields(), athletes, m_model, kColumnMinWidth, m_cells, this,
+    grid.addChoiceRows(allAthleteMergeFields(), athletes, m_model, athlete_merge_pane::kColumnMinWidth, m_cells, this,
                        [this](AthleteMergeField field, const Athlete& athlete) {
                            m_model.chooseValue(field, athlete);
                            rebuild();

@@ -26,6 +26,7 @@
 
 namespace qvl {
 
+namespace athlete_results_view {
 namespace {
 
 const QColor kDestructive(0xd7, 0x3a, 0x3a);
@@ -67,6 +68,7 @@ protected:
 };
 
 } // namespace
+} // namespace athlete_results_view
 
 // ----- table model -----------------------------------------------------------------------------
 
@@ -154,9 +156,10 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("athleteResultsTable"));
     m_tableModel = new AthleteResultsTableModel(m_table);
-    m_tableModel->setStar(filledStar(kit::warning(palette()), kit::zoomedPixels(10, zoom)));
+    m_tableModel->setStar(athlete_results_view::filledStar(kit::warning(palette()), kit::zoomedPixels(10, zoom)));
     m_table->setModel(m_tableModel);
-    m_table->setItemDelegateForColumn(AthleteResultsTableModel::time, new TimeColumnDelegate(m_table));
+    m_table->setItemDelegateForColumn(AthleteResultsTableModel::time,
+                                      new athlete_results_view::TimeColumnDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -189,7 +192,7 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
     auto* bar = new QHBoxLayout;
     m_delete = new QPushButton(this);
     m_delete->setObjectName(QStringLiteral("deleteResultsButton"));
-    kit::setTextColor(m_delete, kDestructive);
+    kit::setTextColor(m_delete, athlete_results_view::kDestructive);
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.deleteSwims(m_model.selection()); });
     bar->addWidget(m_delete);
     bar->addStretch(1);
@@ -210,7 +213,8 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
 QMenu* AthleteResultsView::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* remove = menu->addAction(kit::symbol(QStringLiteral("trash"), kDestructive), localized(QStringLiteral("Delete…")));
+    QAction* remove = menu->addAction(kit::symbol(QStringLiteral("trash"), athlete_results_view::kDestructive),
+                                      localized(QStringLiteral("Delete…")));
     remove->setObjectName(QStringLiteral("deleteSwimsAction"));
     remove->setEnabled(!ids.isEmpty());
     connect(remove, &QAction::triggered, this, [this, ids] { m_model.deleteSwims(ids); });

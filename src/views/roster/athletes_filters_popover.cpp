@@ -20,6 +20,7 @@
 
 namespace qvl {
 
+namespace athletes_filters_popover {
 namespace {
 
 QString menuText(QString text)
@@ -43,6 +44,7 @@ void showChoice(QComboBox* box, const QList<std::pair<QString, T>>& choices, con
 }
 
 } // namespace
+} // namespace athletes_filters_popover
 
 AthleteFiltersPopover::AthleteFiltersPopover(DatabaseStore& store, const AthleteFilter& filter, Apply apply,
                                              double zoom, QWidget* parent)
@@ -149,7 +151,8 @@ AthleteFiltersPopover::AthleteFiltersPopover(DatabaseStore& store, const Athlete
         m_favorites->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(m_favorites);
         for (const FavoriteFilter& favorite : db.favoriteFilters) {
-            menu->addAction(menuText(favorite.name), this, [this, favorite] { useFavorite(favorite); });
+            menu->addAction(athletes_filters_popover::menuText(favorite.name), this,
+                            [this, favorite] { useFavorite(favorite); });
         }
         m_favorites->setMenu(menu);
         column->addWidget(m_favorites, 0, Qt::AlignLeft);
@@ -177,9 +180,10 @@ AthleteFiltersPopover::AthleteFiltersPopover(DatabaseStore& store, const Athlete
 void AthleteFiltersPopover::showDraft()
 {
     const TeamDatabase& db = m_store.db();
-    showChoice(m_team, AthleteFilterBarChoices::teams(db), m_draft.filter.teamID);
-    showChoice(m_gender, AthleteFilterBarChoices::genders(db.preferences.genderDesignation), m_draft.filter.gender);
-    showChoice(m_group, AthleteFilterBarChoices::groups(db), m_draft.filter.group);
+    athletes_filters_popover::showChoice(m_team, AthleteFilterBarChoices::teams(db), m_draft.filter.teamID);
+    athletes_filters_popover::showChoice(m_gender, AthleteFilterBarChoices::genders(db.preferences.genderDesignation),
+                                         m_draft.filter.gender);
+    athletes_filters_popover::showChoice(m_group, AthleteFilterBarChoices::groups(db), m_draft.filter.group);
     m_lowAge->setValue(m_draft.filter.lowAge);
     m_highAge->setValue(m_draft.filter.highAge);
     const auto statuses = athleteStatusChoices();

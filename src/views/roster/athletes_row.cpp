@@ -15,6 +15,7 @@
 
 namespace qvl {
 
+namespace athletes_row {
 namespace {
 
 // The two parts joined by the separator, an empty part left out. Every row
@@ -201,13 +202,20 @@ int compareCodePointViews(QStringView a, QStringView b)
 }
 
 } // namespace
+} // namespace athletes_row
 
 AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
-    : id(athlete.id), name(athlete.displayName()), gender(genderText(athlete.gender)), age(athlete.age),
-      birth(dateText(athlete.birthDate)), team(athlete.teamID ? index.teamCode(athlete.teamID) : QString()),
-      group(joinNonEmpty(athlete.groupCode, athlete.subgroupCode, QStringLiteral("/"))),
-      subgroup(athlete.subgroupCode), year(athlete.schoolYear), reg(athlete.registrationID),
-      status(athlete.isInactive ? QStringLiteral("Inactive") : QString())
+    : id(athlete.id)
+    , name(athlete.displayName())
+    , gender(athletes_row::genderText(athlete.gender))
+    , age(athlete.age)
+    , birth(athletes_row::dateText(athlete.birthDate))
+    , team(athlete.teamID ? index.teamCode(athlete.teamID) : QString())
+    , group(athletes_row::joinNonEmpty(athlete.groupCode, athlete.subgroupCode, QStringLiteral("/")))
+    , subgroup(athlete.subgroupCode)
+    , year(athlete.schoolYear)
+    , reg(athlete.registrationID)
+    , status(athlete.isInactive ? QStringLiteral("Inactive") : QString())
 {
     const auto results = index.resultsByAthlete.constFind(athlete.id);
     swims = results == index.resultsByAthlete.cend() ? 0 : results->size();
@@ -229,8 +237,8 @@ AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
     city = athlete.primary.city;
     state = athlete.primary.state;
     zip = athlete.primary.zip;
-    joined = dateText(athlete.joinedDate);
-    regStatus = registrationWord(athlete.registration.status);
+    joined = athletes_row::dateText(athlete.joinedDate);
+    regStatus = athletes_row::registrationWord(athlete.registration.status);
     citizenship = athlete.registration.citizenship;
     // A graduation year that was set wins, even when it was set to 0.
     const qint64 graduation = athlete.yearOfGraduation ? *athlete.yearOfGraduation : athlete.hsGradYear;
@@ -238,11 +246,12 @@ AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
     trainingGroup = athlete.trainingGroup.value_or(QString());
     diveCert = athlete.isDiveCertified ? QStringLiteral("\u2713") : QString();
     para = athlete.paraClasses;
-    allergies = joinNonEmpty(athlete.medical.allergies, athlete.medical.condition, QStringLiteral("; "));
-    emergency = joinNonEmpty(athlete.medical.emergencyContact, athlete.medical.emergencyPhone, QStringLiteral(" "));
+    allergies = athletes_row::joinNonEmpty(athlete.medical.allergies, athlete.medical.condition, QStringLiteral("; "));
+    emergency = athletes_row::joinNonEmpty(athlete.medical.emergencyContact, athlete.medical.emergencyPhone,
+                                           QStringLiteral(" "));
     QString* custom[] = {&c0, &c1, &c2, &c3, &c4, &c5, &c6, &c7};
     for (int i = 0; i < 8; ++i)
-        *custom[i] = customValue(athlete, i);
+        *custom[i] = athletes_row::customValue(athlete, i);
 }
 
 QString AthleteRow::text(const QString& key) const
@@ -251,7 +260,7 @@ QString AthleteRow::text(const QString& key) const
         return QString::number(age);
     if (key == QLatin1String("swims"))
         return QString::number(swims);
-    QString AthleteRow::*member = textMember(key);
+    QString AthleteRow::*member = athletes_row::textMember(key);
     return member ? this->*member : QString();
 }
 
@@ -264,9 +273,9 @@ QString customColumnTitle(int index, const QStringList& names)
 QList<AthleteColumnChoice> athleteColumnCatalog(const QStringList& customFieldNames)
 {
     QList<AthleteColumnChoice> choices;
-    for (const DefaultColumnSpec& column : kDefaultColumns)
+    for (const athletes_row::DefaultColumnSpec& column : athletes_row::kDefaultColumns)
         choices.append({QString::fromLatin1(column.spec.key), QString::fromUtf8(column.spec.picker), true});
-    for (const ColumnSpec& column : kExtraColumns)
+    for (const athletes_row::ColumnSpec& column : athletes_row::kExtraColumns)
         choices.append({QString::fromLatin1(column.key), QString::fromUtf8(column.header), false});
     for (int i = 0; i < 8; ++i)
         choices.append({QStringLiteral("c%1").arg(i), customColumnTitle(i, customFieldNames), false});
@@ -278,12 +287,12 @@ QList<AthleteColumn> athleteColumns(double zoom, const QStringList& customFieldN
     QList<AthleteColumn> columns;
     columns.append({kAthleteNameColumn, QStringLiteral("Athlete"), QStringLiteral("Athlete"), true,
                     AthleteColumnSort::text, 120 * zoom, 220 * zoom, false});
-    for (const DefaultColumnSpec& column : kDefaultColumns) {
+    for (const athletes_row::DefaultColumnSpec& column : athletes_row::kDefaultColumns) {
         columns.append({QString::fromLatin1(column.spec.key), QString::fromUtf8(column.spec.header),
                         QString::fromUtf8(column.spec.picker), true, column.sort, column.spec.minWidth,
                         column.spec.idealWidth * zoom, false});
     }
-    for (const ColumnSpec& column : kExtraColumns) {
+    for (const athletes_row::ColumnSpec& column : athletes_row::kExtraColumns) {
         const QString header = QString::fromUtf8(column.header);
         columns.append({QString::fromLatin1(column.key), header, header, false, AthleteColumnSort::none,
                         column.minWidth, column.idealWidth * zoom, false});
@@ -298,14 +307,14 @@ QList<AthleteColumn> athleteColumns(double zoom, const QStringList& customFieldN
 
 int compareCodePoints(const QString& a, const QString& b)
 {
-    return compareCodePointViews(a, b);
+    return athletes_row::compareCodePointViews(a, b);
 }
 
 void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order)
 {
-    QList<SortStep> steps;
+    QList<athletes_row::SortStep> steps;
     for (const AthleteSortKey& key : order) {
-        switch (sortOf(key.column)) {
+        switch (athletes_row::sortOf(key.column)) {
         case AthleteColumnSort::none:
             break;
         case AthleteColumnSort::number:
@@ -313,7 +322,7 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
                           key.ascending});
             break;
         case AthleteColumnSort::text:
-            steps.append({textMember(key.column), nullptr, key.ascending});
+            steps.append({athletes_row::textMember(key.column), nullptr, key.ascending});
             break;
         }
     }
@@ -332,7 +341,7 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
     };
     std::vector<StepKeys> keys(size_t(steps.size()));
     for (qsizetype s = 0; s < steps.size(); ++s) {
-        const SortStep& step = steps.at(s);
+        const athletes_row::SortStep& step = steps.at(s);
         StepKeys& k = keys[size_t(s)];
         k.ascending = step.ascending;
         k.isNumber = step.number != nullptr;
@@ -361,7 +370,7 @@ void sortAthleteRows(QList<AthleteRow>& rows, const QList<AthleteSortKey>& order
             } else {
                 const auto [xStart, xLength] = k.spans[size_t(x)];
                 const auto [yStart, yLength] = k.spans[size_t(y)];
-                c = compareCodePointViews(QStringView(k.text.data() + xStart, xLength),
+                c = athletes_row::compareCodePointViews(QStringView(k.text.data() + xStart, xLength),
                                           QStringView(k.text.data() + yStart, yLength));
             }
             if (c != 0)

@@ -36,6 +36,7 @@
 
 namespace qvl {
 
+namespace athletes_view {
 namespace {
 
 AthleteEditorFactory& editorFactory()
@@ -84,10 +85,11 @@ QWidget* editorStandIn(const Athlete& athlete, double zoom, QWidget* parent)
 }
 
 } // namespace
+} // namespace athletes_view
 
 void setAthleteEditorFactory(AthleteEditorFactory factory)
 {
-    editorFactory() = std::move(factory);
+    athletes_view::editorFactory() = std::move(factory);
 }
 
 AthletesView::AthletesView(const PageEnvironment& environment, UserDefaults& defaults, QWidget* parent)
@@ -191,8 +193,8 @@ void AthletesView::build()
     topRow->addWidget(m_columns);
     topRow->addWidget(m_inspectorToggle);
     topRow->addWidget(m_lockButton);
-    pane->addWidget(scrollingBar(top, m_tablePane));
-    pane->addWidget(divider(QFrame::HLine, m_tablePane));
+    pane->addWidget(athletes_view::scrollingBar(top, m_tablePane));
+    pane->addWidget(athletes_view::divider(QFrame::HLine, m_tablePane));
 
     // ----- table -----
     m_table = new AthletesTableView(m_tablePane);
@@ -258,7 +260,7 @@ void AthletesView::build()
     ListKeyCommands::install(
         m_table, [this] { m_model.confirmAndDelete(m_model.selection()); },
         [this] { m_model.editAthletes(m_model.selection()); });
-    pane->addWidget(divider(QFrame::HLine, m_tablePane));
+    pane->addWidget(athletes_view::divider(QFrame::HLine, m_tablePane));
 
     // ----- bottom bar -----
     auto* bottom = new QWidget;
@@ -298,13 +300,13 @@ void AthletesView::build()
     m_status->setToolTip(localized(QStringLiteral(
         "Inactive athletes keep their history but are left out of entry, relay, attendance and other pickers")));
     connect(m_status, &QPushButton::clicked, this, [this] { m_model.toggleSelectionInactive(); });
-    m_delete = new QPushButton(kit::symbol(QStringLiteral("trash"), kDestructive), localized(QStringLiteral("Delete")),
-                               bottom);
+    m_delete = new QPushButton(kit::symbol(QStringLiteral("trash"), athletes_view::kDestructive),
+                               localized(QStringLiteral("Delete")), bottom);
     m_delete->setObjectName(QStringLiteral("destructive"));
     {
         QPalette pal = m_delete->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::ButtonText, kDestructive);
+            pal.setColor(group, QPalette::ButtonText, athletes_view::kDestructive);
         m_delete->setPalette(pal);
     }
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.confirmAndDelete(m_model.selection()); });
@@ -312,7 +314,7 @@ void AthletesView::build()
     bottomRow->addWidget(m_status);
     bottomRow->addWidget(m_delete);
     bottomRow->addStretch(1);
-    pane->addWidget(scrollingBar(bottom, m_tablePane));
+    pane->addWidget(athletes_view::scrollingBar(bottom, m_tablePane));
 
     // ----- inspector -----
     m_inspectorHolder = new QWidget(this);
@@ -401,7 +403,7 @@ void AthletesView::fillColumnsMenu(QMenu* menu)
     static const QStringList breaks{QStringLiteral("status"), QStringLiteral("preferred"), QStringLiteral("zip"),
                                     QStringLiteral("emergency")};
     for (const AthleteColumnChoice& choice : catalog) {
-        QAction* action = menu->addAction(menuText(localized(choice.title)));
+        QAction* action = menu->addAction(athletes_view::menuText(localized(choice.title)));
         action->setCheckable(true);
         action->setChecked(m_model.isColumnShown(choice.key));
         const QString key = choice.key;
@@ -509,10 +511,10 @@ void AthletesView::refreshInspector()
     QWidget* content = nullptr;
     if (kind == AthletesInspectorKind::editor) {
         const QUuid id = *m_model.editedAthleteID();
-        if (editorFactory())
-            content = editorFactory()(m_environment, id, m_inspectorHolder);
+        if (athletes_view::editorFactory())
+            content = athletes_view::editorFactory()(m_environment, id, m_inspectorHolder);
         else if (const Athlete* athlete = m_environment.store.index().athlete(id))
-            content = editorStandIn(*athlete, m_zoom, m_inspectorHolder);
+            content = athletes_view::editorStandIn(*athlete, m_zoom, m_inspectorHolder);
     } else if (kind == AthletesInspectorKind::multipleSelection) {
         content = new QWidget(m_inspectorHolder);
         content->setObjectName(QStringLiteral("athletesMultiSelection"));
@@ -631,15 +633,15 @@ QMenu* AthletesView::makeContextMenu(const QSet<QUuid>& ids, QWidget* parent)
     QMenu* teams = menu->addMenu(localized(QStringLiteral("Move to Team")));
     for (const auto& [code, id] : m_model.teamChoices()) {
         const QUuid teamID = id;
-        teams->addAction(menuText(code), this, [this, ids, teamID] { m_model.moveToTeam(ids, teamID); });
+        teams->addAction(athletes_view::menuText(code), this, [this, ids, teamID] { m_model.moveToTeam(ids, teamID); });
     }
     QMenu* groups = menu->addMenu(localized(QStringLiteral("Set Group")));
     for (const auto& [title, code] : m_model.groupChoices()) {
         const QString group = code;
-        groups->addAction(menuText(title), this, [this, ids, group] { m_model.setGroup(ids, group); });
+        groups->addAction(athletes_view::menuText(title), this, [this, ids, group] { m_model.setGroup(ids, group); });
     }
     menu->addSeparator();
-    QAction* remove = menu->addAction(kit::symbol(QStringLiteral("trash"), kDestructive),
+    QAction* remove = menu->addAction(kit::symbol(QStringLiteral("trash"), athletes_view::kDestructive),
                                       localized(QStringLiteral("Delete…")), this,
                                       [this, ids] { m_model.confirmAndDelete(ids); });
     remove->setObjectName(QStringLiteral("destructive"));

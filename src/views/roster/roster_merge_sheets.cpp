@@ -7,6 +7,7 @@
 
 namespace qvl {
 
+namespace roster_merge_sheets {
 namespace {
 
 QDialog* present(QDialog* sheet)
@@ -17,24 +18,27 @@ QDialog* present(QDialog* sheet)
 }
 
 } // namespace
+} // namespace roster_merge_sheets
 
 QDialog* openAthleteMergeSheet(const PageEnvironment& environment, const QList<QUuid>& athleteIDs, QWidget* parent,
                                std::function<void(const QUuid&)> onMerged)
 {
-    return present(new AthleteMergeSheet(environment.store, athleteIDs, std::move(onMerged), &environment.scale, parent));
+    return roster_merge_sheets::present(
+        new AthleteMergeSheet(environment.store, athleteIDs, std::move(onMerged), &environment.scale, parent));
 }
 
 QDialog* openDuplicateAthletesSheet(const PageEnvironment& environment, const std::optional<QUuid>& scopeTeamID,
                                     QWidget* parent, std::function<void(const QUuid&)> onMerged)
 {
-    return present(
+    return roster_merge_sheets::present(
         new DuplicateAthletesSheet(environment.store, scopeTeamID, std::move(onMerged), &environment.scale, parent));
 }
 
 QDialog* openTeamMergeSheet(const PageEnvironment& environment, const QList<QUuid>& teamIDs, QWidget* parent,
                             std::function<void(const QUuid&)> onMerged)
 {
-    return present(new TeamMergeSheet(environment.store, teamIDs, std::move(onMerged), &environment.scale, parent));
+    return roster_merge_sheets::present(
+        new TeamMergeSheet(environment.store, teamIDs, std::move(onMerged), &environment.scale, parent));
 }
 
 } // namespace qvl

@@ -21,11 +21,13 @@
 
 namespace qvl {
 
+namespace team_merge_sheet {
 namespace {
 
 constexpr double kColumnMinWidth = 170;
 
 } // namespace
+} // namespace team_merge_sheet
 
 TeamMergeSheetPane::TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
                                        std::function<void(const std::optional<QUuid>&)> onFinish,
@@ -188,12 +190,13 @@ QWidget* TeamMergeSheetPane::buildGrid(const QList<Team>& teams, QWidget* parent
     const int columns = grid.columns();
     m_headers = grid.addHeaderRow(
         teams, m_model, localized(QStringLiteral("Keep this team")),
-        [](const Team& team) { return team.code + QStringLiteral(" \u2014 ") + team.name; }, kColumnMinWidth, this,
+        [](const Team& team) { return team.code + QStringLiteral(" \u2014 ") + team.name; },
+        team_merge_sheet::kColumnMinWidth, this,
         [this](const Team& team) {
             m_model.keepTeam(team);
             rebuild();
         });
-    grid.addChoiceRows(allTeamMergeFields(), teams, m_model, kColumnMinWidth, m_cells, this,
+    grid.addChoiceRows(allTeamMergeFields(), teams, m_model, team_merge_sheet::kColumnMinWidth, m_cells, this,
                        [this](TeamMergeField field, const Team& team) {
                            m_model.chooseValue(field, team);
                            rebuild();

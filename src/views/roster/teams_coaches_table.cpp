@@ -17,6 +17,7 @@
 
 namespace qvl {
 
+namespace teams_coaches_table {
 namespace {
 
 int px(double points, double zoom)
@@ -83,6 +84,7 @@ public:
 };
 
 } // namespace
+} // namespace teams_coaches_table
 
 // ----- rows -----------------------------------------------------------------------------------
 
@@ -133,7 +135,7 @@ QVariant CoachesTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (column == certifications)
         return m_coaches.certificationsText(id);
-    if (QString Coach::*field = textField(column))
+    if (QString Coach::*field = teams_coaches_table::textField(column))
         return m_coaches.text(id, field);
     return {};
 }
@@ -154,7 +156,7 @@ bool CoachesTableModel::setData(const QModelIndex& index, const QVariant& value,
         m_coaches.setCertificationsText(id, value.toString());
         return true;
     }
-    if (QString Coach::*field = textField(column)) {
+    if (QString Coach::*field = teams_coaches_table::textField(column)) {
         m_coaches.setText(id, field, value.toString());
         return true;
     }
@@ -189,13 +191,13 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     setObjectName(QStringLiteral("coachesSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(px(8, zoom));
+    column->setSpacing(teams_coaches_table::px(8, zoom));
 
     m_rows = new CoachesTableModel(m_model, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("coachesTable"));
     m_table->setModel(m_rows);
-    m_table->setItemDelegate(new CoachCellDelegate(m_table));
+    m_table->setItemDelegate(new teams_coaches_table::CoachCellDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -205,12 +207,12 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(px(26, zoom));
-    m_table->verticalHeader()->setMinimumSectionSize(px(20, zoom));
-    m_table->horizontalHeader()->setFixedHeight(px(28, zoom));
+    m_table->verticalHeader()->setDefaultSectionSize(teams_coaches_table::px(26, zoom));
+    m_table->verticalHeader()->setMinimumSectionSize(teams_coaches_table::px(20, zoom));
+    m_table->horizontalHeader()->setFixedHeight(teams_coaches_table::px(28, zoom));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(CoachesTableModel::head, QHeaderView::Fixed);
-    m_table->horizontalHeader()->resizeSection(CoachesTableModel::head, px(40, zoom));
+    m_table->horizontalHeader()->resizeSection(CoachesTableModel::head, teams_coaches_table::px(40, zoom));
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -232,7 +234,7 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     ListKeyCommands::install(m_table, [this] { m_model.confirmRemoveSelectedCoaches(); });
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(px(8, zoom));
+    buttons->setSpacing(teams_coaches_table::px(8, zoom));
     m_add = new QPushButton(localized(QStringLiteral("Add Coach")), this);
     m_add->setObjectName(QStringLiteral("addCoachButton"));
     m_remove = new QPushButton(localized(QStringLiteral("Remove Coach")), this);
@@ -251,7 +253,7 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
 void CoachesSection::refresh()
 {
     m_rows->refresh();
-    m_table->setFixedHeight(px(CoachesModel::tableHeight(m_rows->rowCount()), m_zoom));
+    m_table->setFixedHeight(teams_coaches_table::px(CoachesModel::tableHeight(m_rows->rowCount()), m_zoom));
     m_remove->setEnabled(m_model.canRemove());
 }
 

@@ -19,6 +19,7 @@
 
 namespace qvl {
 
+namespace teams_editor {
 namespace {
 
 int px(double points, double zoom)
@@ -53,6 +54,7 @@ void showStoredChoice(QComboBox* box, const std::vector<TeamEditorModel::Choice>
 }
 
 } // namespace
+} // namespace teams_editor
 
 TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, teamID), m_zoom(zoom)
@@ -68,20 +70,20 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     outer->addWidget(area);
     auto* inner = new QWidget(area);
     auto* column = new QVBoxLayout(inner);
-    const int margin = px(16, zoom);
+    const int margin = teams_editor::px(16, zoom);
     column->setContentsMargins(margin, margin, margin, margin);
-    column->setSpacing(px(14, zoom));
+    column->setSpacing(teams_editor::px(14, zoom));
     area->setWidget(inner);
 
     // ----- Team -----
     auto* teamCard = new FormCard(QStringLiteral("Team"), QString(), inner);
     teamCard->setZoom(zoom);
     QVBoxLayout* teamColumn = teamCard->contentLayout();
-    QHBoxLayout* identity = addRow(teamColumn, zoom);
+    QHBoxLayout* identity = teams_editor::addRow(teamColumn, zoom);
     m_code = new QLineEdit(teamCard);
     m_code->setObjectName(QStringLiteral("codeField"));
     m_code->setPlaceholderText(localized(QStringLiteral("Code (≤5)")));
-    m_code->setFixedWidth(px(90, zoom));
+    m_code->setFixedWidth(teams_editor::px(90, zoom));
     connect(m_code, &QLineEdit::textEdited, this, &TeamEditor::codeEdited);
     // Named above as well: once filled, the placeholders are gone.
     identity->addWidget(kit::captionedField(localized(QStringLiteral("Code")), m_code, zoom, teamCard));
@@ -90,33 +92,33 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
                                             teamCard),
                         1);
     QLineEdit* shortName = addText(teamCard, QStringLiteral("Short name (≤16)"), &Team::shortName);
-    shortName->setFixedWidth(px(180, zoom));
+    shortName->setFixedWidth(teams_editor::px(180, zoom));
     identity->addWidget(kit::captionedField(localized(QStringLiteral("Short name")), shortName, zoom, teamCard));
 
-    QHBoxLayout* classification = addRow(teamColumn, zoom);
-    classification->addWidget(title(QStringLiteral("LSC"), teamCard));
+    QHBoxLayout* classification = teams_editor::addRow(teamColumn, zoom);
+    classification->addWidget(teams_editor::title(QStringLiteral("LSC"), teamCard));
     m_lsc = addPicker(teamCard, TeamEditorModel::lscChoices());
     m_lsc->setObjectName(QStringLiteral("lscBox"));
-    m_lsc->setFixedWidth(px(110, zoom));
+    m_lsc->setFixedWidth(teams_editor::px(110, zoom));
     classification->addWidget(m_lsc);
     connect(m_lsc, &QComboBox::activated, this,
             [this](int index) { m_model.setLSC(m_lsc->itemData(index).toString()); });
-    classification->addWidget(title(QStringLiteral("Type"), teamCard));
+    classification->addWidget(teams_editor::title(QStringLiteral("Type"), teamCard));
     m_type = addPicker(teamCard, TeamEditorModel::teamTypeChoices());
     m_type->setObjectName(QStringLiteral("typeBox"));
     classification->addWidget(m_type, 1);
     connect(m_type, &QComboBox::activated, this,
             [this](int index) { m_model.setTeamType(m_type->itemData(index).toString()); });
-    classification->addWidget(title(QStringLiteral("Registration"), teamCard));
+    classification->addWidget(teams_editor::title(QStringLiteral("Registration"), teamCard));
     m_registration = addPicker(teamCard, TeamEditorModel::registrationChoices());
     m_registration->setObjectName(QStringLiteral("registrationBox"));
     classification->addWidget(m_registration, 1);
     connect(m_registration, &QComboBox::activated, this,
             [this](int index) { m_model.setRegistration(m_registration->itemData(index).toString()); });
-    classification->addWidget(title(QStringLiteral("Division"), teamCard));
+    classification->addWidget(teams_editor::title(QStringLiteral("Division"), teamCard));
     m_division = addPicker(teamCard, {});
     m_division->setObjectName(QStringLiteral("divisionBox"));
-    m_division->setFixedWidth(px(120, zoom));
+    m_division->setFixedWidth(teams_editor::px(120, zoom));
     classification->addWidget(m_division);
     connect(m_division, &QComboBox::activated, this,
             [this](int index) { m_model.setDivision(m_division->itemData(index).toString()); });
@@ -133,25 +135,25 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     QVBoxLayout* addressColumn = addressCard->contentLayout();
     addressColumn->addWidget(addText(addressCard, QStringLiteral("Mail to"), &Team::mailTo));
     addressColumn->addWidget(addText(addressCard, QStringLiteral("Address"), &Team::address));
-    QHBoxLayout* cityRow = addRow(addressColumn, zoom);
+    QHBoxLayout* cityRow = teams_editor::addRow(addressColumn, zoom);
     cityRow->addWidget(addText(addressCard, QStringLiteral("City"), &Team::city), 1);
     // Titled by the database's own word, shown as it stands.
     m_state = addText(addressCard, QString(), &Team::state);
     m_state->setObjectName(QStringLiteral("stateField"));
-    m_state->setFixedWidth(px(70, zoom));
+    m_state->setFixedWidth(teams_editor::px(70, zoom));
     cityRow->addWidget(m_state);
     QLineEdit* zip = addText(addressCard, QStringLiteral("Zip"), &Team::zip);
-    zip->setFixedWidth(px(90, zoom));
+    zip->setFixedWidth(teams_editor::px(90, zoom));
     cityRow->addWidget(zip);
     QLineEdit* country = addText(addressCard, QStringLiteral("Country"), &Team::country);
-    country->setFixedWidth(px(80, zoom));
+    country->setFixedWidth(teams_editor::px(80, zoom));
     cityRow->addWidget(country);
-    QHBoxLayout* phoneRow = addRow(addressColumn, zoom);
+    QHBoxLayout* phoneRow = teams_editor::addRow(addressColumn, zoom);
     phoneRow->addWidget(addText(addressCard, QStringLiteral("Day phone"), &Team::dayPhone), 1);
     phoneRow->addWidget(addText(addressCard, QStringLiteral("Evening phone"), &Team::evePhone), 1);
     phoneRow->addWidget(addText(addressCard, QStringLiteral("Fax"), &Team::fax), 1);
     addressColumn->addWidget(addText(addressCard, QStringLiteral("Email"), &Team::email));
-    QHBoxLayout* seasonRow = addRow(addressColumn, zoom);
+    QHBoxLayout* seasonRow = teams_editor::addRow(addressColumn, zoom);
     m_seasonStart = new OptionalDatePicker(QStringLiteral("Season start"), addressCard);
     m_seasonStart->setObjectName(QStringLiteral("seasonStartPicker"));
     seasonRow->addWidget(m_seasonStart);
@@ -169,7 +171,7 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     connect(m_minAge, &StepperControl::stepped, this, [this](bool up) { m_model.stepMinAge(up); });
     m_notes = new QPlainTextEdit(addressCard);
     m_notes->setObjectName(QStringLiteral("notesEditor"));
-    m_notes->setFixedHeight(px(50, zoom));
+    m_notes->setFixedHeight(teams_editor::px(50, zoom));
     addressColumn->addWidget(m_notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setText(&Team::notes, m_notes->toPlainText()); });
@@ -239,9 +241,9 @@ void TeamEditor::refresh()
     m_state->setPlaceholderText(m_model.stateLabel());
     m_state->setToolTip(m_model.stateLabel());
 
-    showStoredChoice(m_lsc, TeamEditorModel::lscChoices(), team.lsc);
-    showStoredChoice(m_type, TeamEditorModel::teamTypeChoices(), rawValue(team.teamType));
-    showStoredChoice(m_registration, TeamEditorModel::registrationChoices(), rawValue(team.registration));
+    teams_editor::showStoredChoice(m_lsc, TeamEditorModel::lscChoices(), team.lsc);
+    teams_editor::showStoredChoice(m_type, TeamEditorModel::teamTypeChoices(), rawValue(team.teamType));
+    teams_editor::showStoredChoice(m_registration, TeamEditorModel::registrationChoices(), rawValue(team.registration));
     std::vector<TeamEditorModel::Choice> divisions = m_model.divisionChoices();
     if (divisions != m_divisions) {
         const QSignalBlocker block(m_division);
@@ -251,7 +253,7 @@ void TeamEditor::refresh()
         m_divisions = std::move(divisions);
         m_division->setCurrentIndex(-1);
     }
-    showStoredChoice(m_division, m_divisions, team.divisionCode);
+    teams_editor::showStoredChoice(m_division, m_divisions, team.divisionCode);
 
     if (m_seasonStart->date() != team.seasonStart)
         m_seasonStart->setDate(team.seasonStart);

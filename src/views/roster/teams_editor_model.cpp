@@ -9,11 +9,13 @@
 
 namespace qvl {
 
+namespace teams_editor_model {
 namespace {
 
 const QString kNone = QStringLiteral("\u2014");
 
 } // namespace
+} // namespace teams_editor_model
 
 void storeEditedTeam(TeamDatabase& db, const Team& team, const QUuid& teamID)
 {
@@ -85,7 +87,7 @@ void TeamEditorModel::editTeam(const std::function<void(Team&)>& change)
 
 std::vector<TeamEditorModel::Choice> TeamEditorModel::lscChoices()
 {
-    std::vector<Choice> out{{kNone, QString()}};
+    std::vector<Choice> out{{teams_editor_model::kNone, QString()}};
     for (const ReferenceEntry& entry : lscReferenceList())
         out.push_back({entry.code, entry.code});
     return out;
@@ -93,7 +95,7 @@ std::vector<TeamEditorModel::Choice> TeamEditorModel::lscChoices()
 
 std::vector<TeamEditorModel::Choice> TeamEditorModel::divisionChoices() const
 {
-    std::vector<Choice> out{{kNone, QString()}};
+    std::vector<Choice> out{{teams_editor_model::kNone, QString()}};
     for (const Code& code : m_store.codes(CodeType::teamDivision))
         out.push_back({code.code, code.code});
     return out;

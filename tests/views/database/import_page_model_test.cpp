@@ -1,6 +1,7 @@
 #include "import_fixture.h"
 
 #include "formats/dsv/dsv_loading.h"
+#include "platform/error.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
 
@@ -279,19 +280,24 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
     EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QStringLiteral(", ")).toStdString();
 }
 
-TEST_F(ImportPageModelTest, MeetsPageHooksMakeRequestsThroughThisStore)
+TEST_F(ImportPageModelTest, MeetsPageHooksReadTheFileIntoARequest)
 {
     installMeetEventsImportHooks(store, navigation, dataWindow.get());
     const MeetEventsImportHooks& hooks = meetEventsImportHooks();
     ASSERT_TRUE(hooks.available());
     const QUuid target = QUuid::createUuid();
-    const auto request = hooks.makeRequest(
+    const MeetEventsImportRequest request = hooks.readRequest(
         write(QStringLiteral("p.ev3"), test::readFixture(QString::fromLatin1(test::kEV3Fixture))), target);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->targetMeetID, target);
-    EXPECT_FALSE(meetEventsFileOf(*request).events.empty());
-    EXPECT_FALSE(hooks.makeRequest(write(QStringLiteral("x.ev3"), {}), std::nullopt));
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("No meet events found")});
+    EXPECT_EQ(request.targetMeetID, target);
+    EXPECT_FALSE(meetEventsFileOf(request).events.empty());
+    // The reader runs on a worker: it throws what the page then shows.
+    try {
+        (void)hooks.readRequest(write(QStringLiteral("x.ev3"), {}), std::nullopt);
+        ADD_FAILURE() << "an empty events file gave a request";
+    } catch (const Error& refusal) {
+        EXPECT_EQ(refusal.title(), QStringLiteral("No meet events found"));
+    }
+    EXPECT_TRUE(presenter.warnings.isEmpty());
     setMeetEventsImportHooks({});
 }
 

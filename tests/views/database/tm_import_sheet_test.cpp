@@ -6,6 +6,7 @@
 #include "import_fixture.h"
 #include "common/gui_test_support.h"
 
+#include "platform/error.h"
 #include "support/jet_file_writer.h"
 #include "support/tm_fixture.h"
 #include "ui/appearance.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
+#include <stdexcept>
 
 namespace qvl {
 namespace {
@@ -270,15 +273,81 @@ TEST_F(TmImportSheetTest, RunOutOfMemoryOnTheWorkerIsReportedAndChangesNothing)
     EXPECT_EQ(done->athletesAdded, 0);
 }
 
-TEST_F(TmImportSheetTest, FileGoneBeforeTheRunIsReported)
+// A run that stops, whether on its own or when it runs again after an edit
+// made meanwhile, leaves the database and its undo steps as they were: an
+// undo step of its own would undo nothing, and making one would also throw
+// away what the user could redo.
+TEST_F(TmImportSheetTest, RunThatStopsLeavesNoUndoStep)
 {
-    std::optional<ImportReport> done;
-    auto sheet = sheetOf(test::TmFixture{}.bytes(), &done);
-    QFile::remove(sheet->preview().path);
-    sheet->runImportNow();
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->exceptions, QStringList{QStringLiteral("The database could not be reopened for import.")});
-    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import TM Database"));
+    using Importer = MdbOptionsSheetModel::Importer;
+    // The real import, except that its run number `failing` (counted from 1)
+    // first changes the copy it was handed and then meets `fail`, as a run
+    // that stops part-way does. Runs happen on the worker and then on the
+    // main thread, one after the other.
+    const auto failingRun = [](int failing, std::function<void(const QString& path)> fail) -> Importer {
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        return [=](const QString& path, const TMSchemaGuess& guess, const TMDatabaseImporter::Options& options,
+                   TeamDatabase& db) {
+            if (++*runs == failing) {
+                (void)importTeamManagerFile(path, guess, options, db);
+                fail(path);
+            }
+            return importTeamManagerFile(path, guess, options, db);
+        };
+    };
+    const QString stoppedOn = QStringLiteral("The import stopped: %1. Nothing was imported.");
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> fail;
+        QString note;
+    };
+    const std::vector<Case> cases{
+        {"file gone", [](const QString& path) { QFile::remove(path); },
+         QStringLiteral("The database could not be reopened for import.")},
+        {"out of memory", [](const QString&) { throw std::bad_alloc(); },
+         QStringLiteral("The import stopped: the file needs more memory than is available. Nothing was imported.")},
+        {"refused", [](const QString&) { throw Error(QStringLiteral("Refused"), QStringLiteral("bad table")); },
+         stoppedOn.arg(QStringLiteral("Refused: bad table"))},
+        {"reader fault", [](const QString&) { throw std::runtime_error("page 7 is cut short"); },
+         stoppedOn.arg(QStringLiteral("page 7 is cut short"))},
+    };
+    for (const bool editedMeanwhile : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (editedMeanwhile ? ", in the run after an edit" : ""));
+            TeamDatabase start;
+            start.name = QStringLiteral("Club");
+            load(start);
+            ASSERT_TRUE(
+                store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
+            store.undo();
+            ASSERT_EQ(store.redoStack().size(), 1);
+
+            std::optional<ImportReport> done;
+            auto sheet = sheetOf(test::TmFixture{}.bytes(), &done);
+            sheet->setImporter(failingRun(editedMeanwhile ? 2 : 1, c.fail));
+            int finished = 0;
+            QObject::connect(sheet.get(), &MdbOptionsSheetModel::finished, [&finished] { ++finished; });
+            qsizetype steps = store.undoStack().size();
+            if (editedMeanwhile) {
+                sheet->runImport();
+                ASSERT_TRUE(store.mutate(QStringLiteral("Rename"),
+                                         [](TeamDatabase& db) { db.name = QStringLiteral("Edited"); }));
+                steps = store.undoStack().size();
+                ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 20000));
+            } else {
+                sheet->runImportNow();
+            }
+            ASSERT_TRUE(done);
+            EXPECT_EQ(done->exceptions, QStringList{c.note});
+            EXPECT_EQ(done->athletesAdded, 0);
+            EXPECT_FALSE(sheet->busy());
+            EXPECT_EQ(store.undoStack().size(), steps);
+            EXPECT_EQ(store.redoStack().size(), editedMeanwhile ? 0 : 1);
+            EXPECT_TRUE(store.db().athletes.isEmpty());
+            EXPECT_TRUE(store.db().meets.isEmpty());
+            EXPECT_EQ(store.db().name, editedMeanwhile ? QStringLiteral("Edited") : QStringLiteral("Club"));
+        }
+    }
 }
 
 TEST_F(TmImportSheetTest, CancelDuringTheRunStillAppliesAndReports)

@@ -1,15 +1,22 @@
 #include "meets_fixture.h"
 
+#include "common/gui_test_support.h"
 #include "platform/user_defaults.h"
+#include "store/store_presenter.h"
 #include "ui/time_field_model.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_list_edits.h"
 #include "views/meets/events_table_model.h"
 #include "views/meets/meet_events_editor_model.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 namespace qvl {
 namespace {
@@ -388,6 +395,41 @@ TEST_F(MeetEventsEditorTest, ImportCompletionShowsEntryEvents)
     EXPECT_EQ(editor->kind(), EventKind::entry);
     EXPECT_FALSE(editor->offersEventsFromFile());
     EXPECT_FALSE(editor->importEventsFromFile()) << "nothing implements the import";
+}
+
+TEST_F(MeetEventsEditorTest, EventsFromFileIsReadOnAWorkerIntoARequestForThisMeet)
+{
+    start({});
+    struct Presenter : StorePresenter {
+        void showWarning(const QString&, const QString&) override {}
+        int ask(const QString&, const QString&, const QStringList&) override { return 0; }
+        std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> chooseOpenFile(const QString&, const QStringList&, const QString&) override
+        {
+            return QStringLiteral("/tmp/program.lxf");
+        }
+    } presenter;
+    store.setPresenter(&presenter);
+    auto readOnMainThread = std::make_shared<std::atomic<bool>>(true);
+    MeetEventsImportHooks hooks;
+    hooks.readRequest = [readOnMainThread](const QString& path, const std::optional<QUuid>& target) {
+        *readOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return MeetEventsImportRequest{path, target, {}};
+    };
+    hooks.presentSheet = [](QWidget*, const MeetEventsImportRequest&, std::function<void()>, std::function<void()>) {};
+    setMeetEventsImportHooks(hooks);
+    int ready = 0;
+    QObject::connect(editor.get(), &MeetEventsEditorModel::eventsRequestReady, [&ready] { ++ready; });
+    ASSERT_TRUE(editor->importEventsFromFile());
+    EXPECT_TRUE(editor->eventsFileReading().busy());
+    ASSERT_TRUE(test::waitUntil([&] { return ready == 1; }, 10000));
+    EXPECT_FALSE(*readOnMainThread);
+    ASSERT_TRUE(editor->eventsRequest());
+    EXPECT_EQ(editor->eventsRequest()->targetMeetID, meet.id);
+    editor->eventsSheetDismissed();
+    EXPECT_FALSE(editor->eventsRequest());
+    setMeetEventsImportHooks({});
+    store.setPresenter(nullptr);
 }
 
 // ----- removeEvents --------------------------------------------------------------------------

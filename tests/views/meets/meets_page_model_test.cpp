@@ -1,10 +1,21 @@
 #include "meets_fixture.h"
 
+#include "common/gui_test_support.h"
 #include "model/age_group_system.h"
+#include "platform/error.h"
 #include "store/store_presenter.h"
 #include "views/meets/meets_page_model.h"
 
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace qvl {
 namespace {
@@ -465,7 +476,7 @@ TEST_F(MeetsPageModelTest, OpenMeetAndSelectOnly)
 
 class ScriptedPresenter : public StorePresenter {
 public:
-    void showWarning(const QString&, const QString&) override {}
+    void showWarning(const QString& title, const QString&) override { warnings.append(title); }
     int ask(const QString&, const QString&, const QStringList& buttons) override { return int(buttons.size()) - 1; }
     std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
     {
@@ -479,9 +490,74 @@ public:
 
     std::optional<QString> chosen;
     QStringList offered;
+    QStringList warnings;
 };
 
-TEST_F(MeetsPageModelTest, EventsFromFileGoesThroughTheImportHooks)
+namespace meets_page_model_test {
+
+// A reader that runs on a worker and waits there until the test lets it
+// finish, so that the test can look at the page while the file is "read".
+struct HeldReader {
+    struct Shared {
+        QSemaphore started;
+        QSemaphore release;
+        std::atomic<bool> onMainThread = false;
+        std::mutex mutex;
+        QList<std::pair<QString, std::optional<QUuid>>> calls;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    // What the reader does once let go: give the request, or throw.
+    std::function<void(const QString& path)> outcome = [](const QString&) {};
+
+    // Runs the event loop (the reading is spawned on its next turn) until
+    // the reader runs on its worker.
+    bool waitStarted() const
+    {
+        if (!test::waitUntil([&] { return shared->started.available() > 0; }, 10000))
+            return false;
+        shared->started.acquire();
+        return true;
+    }
+
+    MeetEventsImportHooks hooks() const
+    {
+        MeetEventsImportHooks hooks;
+        hooks.readRequest = [shared = shared, outcome = outcome](const QString& path,
+                                                                 const std::optional<QUuid>& target) {
+            shared->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            {
+                const std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->calls.append({path, target});
+            }
+            shared->started.release();
+            shared->release.acquire();
+            outcome(path);
+            return MeetEventsImportRequest{path, target, {}};
+        };
+        hooks.presentSheet = [](QWidget*, const MeetEventsImportRequest&, std::function<void()>,
+                                std::function<void()>) {};
+        return hooks;
+    }
+};
+
+// Takes the hooks and the presenter away at the end of a test, also one
+// that stops early, so that the tests after it see neither.
+struct HooksInUse {
+    explicit HooksInUse(DatabaseStore& store, const MeetEventsImportHooks& hooks) : store(store)
+    {
+        setMeetEventsImportHooks(hooks);
+    }
+    ~HooksInUse()
+    {
+        setMeetEventsImportHooks({});
+        store.setPresenter(nullptr);
+    }
+    DatabaseStore& store;
+};
+
+} // namespace meets_page_model_test
+
+TEST_F(MeetsPageModelTest, EventsFromFileIsReadOnAWorkerBeforeItsSheetOpens)
 {
     EXPECT_FALSE(model->offersEventsFromFile());
     EXPECT_FALSE(model->importEventsFromFile());
@@ -491,31 +567,31 @@ TEST_F(MeetsPageModelTest, EventsFromFileGoesThroughTheImportHooks)
     load(db);
     ScriptedPresenter presenter;
     store.setPresenter(&presenter);
-    QList<std::pair<QString, std::optional<QUuid>>> requests;
-    bool readable = true;
-    MeetEventsImportHooks hooks;
-    hooks.makeRequest = [&](const QString& path, const std::optional<QUuid>& target)
-        -> std::optional<MeetEventsImportRequest> {
-        requests.append({path, target});
-        if (!readable)
-            return std::nullopt;
-        return MeetEventsImportRequest{path, target, {}};
-    };
-    hooks.presentSheet = [](QWidget*, const MeetEventsImportRequest&, std::function<void()>, std::function<void()>) {};
-    setMeetEventsImportHooks(hooks);
+    meets_page_model_test::HeldReader reader;
+    const meets_page_model_test::HooksInUse inUse(store, reader.hooks());
     EXPECT_TRUE(model->offersEventsFromFile());
+    int ready = 0;
+    QObject::connect(model.get(), &MeetsPageModel::eventsRequestReady, [&ready] { ++ready; });
 
-    // Cancelled panel: nothing.
+    // Cancelled panel: nothing read.
     model->setSelection({db.meets[0].id});
     EXPECT_FALSE(model->importEventsFromFile());
-    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_FALSE(model->eventsFileReading().busy());
     EXPECT_EQ(presenter.offered, meetEventsFileExtensions());
 
     presenter.chosen = QStringLiteral("/tmp/events.lxf");
     EXPECT_TRUE(model->importEventsFromFile());
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].second, db.meets[0].id);
+    ASSERT_TRUE(reader.waitStarted());
+    // The page stays live and says what it reads; no request yet.
+    EXPECT_TRUE(model->eventsFileReading().busy());
+    EXPECT_EQ(model->eventsFileReading().fileName(), QStringLiteral("events.lxf"));
+    EXPECT_FALSE(model->eventsRequest());
+    reader.shared->release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return ready == 1; }, 10000));
+    EXPECT_FALSE(reader.shared->onMainThread);
+    EXPECT_FALSE(model->eventsFileReading().busy());
     ASSERT_TRUE(model->eventsRequest());
+    EXPECT_EQ(model->eventsRequest()->path, QStringLiteral("/tmp/events.lxf"));
     EXPECT_EQ(model->eventsRequest()->targetMeetID, db.meets[0].id);
 
     // The sheet imported into the other meet and made it the navigation's.
@@ -525,15 +601,94 @@ TEST_F(MeetsPageModelTest, EventsFromFileGoesThroughTheImportHooks)
     model->eventsSheetDismissed();
     EXPECT_FALSE(model->eventsRequest());
 
-    // Several selected: a new meet; an unreadable file opens no sheet.
+    // Several selected: a new meet.
     model->setSelection({db.meets[0].id, db.meets[1].id});
-    readable = false;
-    EXPECT_FALSE(model->importEventsFromFile());
-    EXPECT_FALSE(requests.last().second);
-    EXPECT_FALSE(model->eventsRequest());
+    EXPECT_TRUE(model->importEventsFromFile());
+    reader.shared->release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return ready == 2; }, 10000));
+    ASSERT_TRUE(model->eventsRequest());
+    EXPECT_FALSE(model->eventsRequest()->targetMeetID);
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+}
 
-    setMeetEventsImportHooks({});
-    store.setPresenter(nullptr);
+// However a reading ends other than with a request, the page stores no
+// request, opens no sheet and does not stay busy; a failure says why, a
+// cancelled or replaced reading says nothing.
+TEST_F(MeetsPageModelTest, EventsFileThatGivesNoRequestLeavesNothingWaiting)
+{
+    TeamDatabase db;
+    db.databaseID = QUuid::createUuid();
+    db.meets = {meetOn(QStringLiteral("A"), -2, -2)};
+    ScriptedPresenter presenter;
+    presenter.chosen = QStringLiteral("/tmp/events.ev3");
+    store.setPresenter(&presenter);
+    const meets_page_model_test::HooksInUse inUse(store, {});
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> outcome;
+        // Done on the main thread while the file is read.
+        std::function<void(MeetsPageModel&)> meanwhile;
+        QStringList warnings;
+    };
+    const std::vector<Case> cases{
+        {"refused", [](const QString&) { throw Error(QStringLiteral("No meet events found"), QString()); }, {},
+         {QStringLiteral("No meet events found")}},
+        {"out of memory", [](const QString&) { throw std::bad_alloc(); }, {},
+         {QStringLiteral("Couldn't read the file")}},
+        {"reader fault", [](const QString&) { throw std::runtime_error("cut short"); }, {},
+         {QStringLiteral("Couldn't read the file")}},
+        {"cancelled", {}, [](MeetsPageModel& m) { m.eventsFileReading().cancel(); }, {}},
+        {"another database opened", {},
+         [this](MeetsPageModel&) {
+             TeamDatabase other;
+             other.databaseID = QUuid::createUuid();
+             load(other);
+         },
+         {QStringLiteral("Couldn't import the file")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(db);
+        presenter.warnings.clear();
+        meets_page_model_test::HeldReader reader;
+        if (c.outcome)
+            reader.outcome = c.outcome;
+        setMeetEventsImportHooks(reader.hooks());
+        MeetsPageModel page(store, nav, *dataWindow, *defaults);
+        int ready = 0;
+        QObject::connect(&page, &MeetsPageModel::eventsRequestReady, [&ready] { ++ready; });
+        page.setSelection({db.meets[0].id});
+        ASSERT_TRUE(page.importEventsFromFile());
+        ASSERT_TRUE(reader.waitStarted());
+        if (c.meanwhile)
+            c.meanwhile(page);
+        reader.shared->release.release();
+        ASSERT_TRUE(test::waitUntil([&] { return !page.eventsFileReading().busy(); }, 10000));
+        // A dropped reading ends on the worker after the page stopped waiting.
+        test::settle(100);
+        EXPECT_EQ(presenter.warnings, c.warnings);
+        EXPECT_EQ(ready, 0);
+        EXPECT_FALSE(page.eventsRequest());
+    }
+
+    // A second file chosen while the first is read replaces it: only the
+    // second one's request arrives.
+    load(db);
+    meets_page_model_test::HeldReader reader;
+    setMeetEventsImportHooks(reader.hooks());
+    MeetsPageModel page(store, nav, *dataWindow, *defaults);
+    int ready = 0;
+    QObject::connect(&page, &MeetsPageModel::eventsRequestReady, [&ready] { ++ready; });
+    ASSERT_TRUE(page.importEventsFromFile());
+    ASSERT_TRUE(reader.waitStarted());
+    presenter.chosen = QStringLiteral("/tmp/second.ev3");
+    ASSERT_TRUE(page.importEventsFromFile());
+    reader.shared->release.release(2);
+    ASSERT_TRUE(test::waitUntil([&] { return ready == 1 && !page.eventsFileReading().busy(); }, 10000));
+    test::settle(100);
+    EXPECT_EQ(ready, 1);
+    ASSERT_TRUE(page.eventsRequest());
+    EXPECT_EQ(page.eventsRequest()->path, QStringLiteral("/tmp/second.ev3"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/select_all_fields.h"
 #include "ui/zoom_environment.h"
 #include "views/meets/eligibility_fees_tab.h"
+#include "views/meets/events_file_reading_row.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_form_controls.h"
 #include "views/meets/meet_setup_tab.h"
@@ -271,8 +272,8 @@ TEST_F(MeetsViewTest, EventsFromFileButtonOpensTheSheet)
 {
     int sheets = 0;
     MeetEventsImportHooks hooks;
-    hooks.makeRequest = [](const QString& path, const std::optional<QUuid>& target) {
-        return std::optional<MeetEventsImportRequest>(MeetEventsImportRequest{path, target, {}});
+    hooks.readRequest = [](const QString& path, const std::optional<QUuid>& target) {
+        return MeetEventsImportRequest{path, target, {}};
     };
     hooks.presentSheet = [&](QWidget*, const MeetEventsImportRequest& request, std::function<void()> done,
                              std::function<void()> dismissed) {
@@ -294,8 +295,15 @@ TEST_F(MeetsViewTest, EventsFromFileButtonOpensTheSheet)
     store.setPresenter(&presenter);
     MeetsView& page = open(0);
     ASSERT_TRUE(page.eventsFromFileButton());
+    ASSERT_TRUE(page.eventsFileReadingRow());
+    EXPECT_TRUE(page.eventsFileReadingRow()->isHidden());
     page.eventsFromFileButton()->click();
-    EXPECT_EQ(sheets, 1);
+    // The file is read on a worker first; the row stands in for the button.
+    EXPECT_TRUE(page.eventsFromFileButton()->isHidden());
+    EXPECT_FALSE(page.eventsFileReadingRow()->isHidden());
+    ASSERT_TRUE(test::waitUntil([&] { return sheets == 1; }, 10000));
+    EXPECT_FALSE(page.eventsFromFileButton()->isHidden());
+    EXPECT_TRUE(page.eventsFileReadingRow()->isHidden());
     EXPECT_FALSE(page.model().eventsRequest());
     setMeetEventsImportHooks({});
     store.setPresenter(nullptr);
