@@ -5,6 +5,7 @@
 #include "formats/dsv/dsv_lookups.h"
 #include "formats/dsv/dsv_reader.h"
 #include "formats/dsv/dsv_writer.h"
+#include "model/localization.h"
 #include "model/saturating_arithmetic.h"
 
 #include <QSet>
@@ -177,13 +178,16 @@ QStringList lenexConversionNotes(const Document& document, bool includeTechnique
     }
     if (!skipped.isEmpty()) {
         const auto [count, labels] = firstSix(skipped);
-        notes.append(to_lenex::num(count) +
-                     QStringLiteral(" Wettkämpfe ohne ganze Lage (Beine, Arme, Start, Wende, Kicks …) nicht übernommen: ") +
-                     labels);
+        // The notes are shown to the coach, so they are written in the
+        // interface's language (English keys, translated by the tables).
+        notes.append(localized(QStringLiteral("%1 events without a whole stroke (kick, pull, start, turn, kicks …) not "
+                                              "taken: %2"))
+                         .arg(to_lenex::num(count), labels));
     }
     if (!techniques.isEmpty()) {
         const auto [count, labels] = firstSix(techniques);
-        notes.append(to_lenex::num(count) + QStringLiteral(" Übungs-Wettkämpfe als eigene Wettkämpfe übernommen: ") + labels);
+        notes.append(localized(QStringLiteral("%1 drill events taken as events of their own: %2"))
+                         .arg(to_lenex::num(count), labels));
     }
     std::set<qint64> reswims;
     for (const Event& e : document.events) {
@@ -194,13 +198,18 @@ QStringList lenexConversionNotes(const Document& document, bool includeTechnique
         QStringList numbers;
         for (qint64 n : reswims)
             numbers.append(to_lenex::num(n));
-        notes.append(QStringLiteral("Nachschwimmen in Wk ") + numbers.join(QStringLiteral(", ")) +
-                     QStringLiteral(" übernommen: die Zeit des Nachschwimmens ersetzt die erste (ohne Platz)"));
+        notes.append(localized(QStringLiteral("Swim-offs in events %1 taken: the swim-off time replaces the first "
+                                              "(without a place)"))
+                         .arg(numbers.join(QStringLiteral(", "))));
     }
     const qsizetype diverse = qsizetype(diverseGenderSwimmers(document).size());
     if (diverse > 0) {
-        notes.append(to_lenex::num(diverse) + QStringLiteral(" Schwimmer mit Geschlecht D (divers) mit dem Geschlecht ihrer "
-                                                   "Wettkämpfe übernommen; im DSV-Export wieder D"));
+        notes.append(diverse == 1
+                         ? localized(QStringLiteral("1 swimmer of gender D (diverse) taken with the gender of the "
+                                                    "events; written as D again in DSV exports"))
+                         : localized(QStringLiteral("%1 swimmers of gender D (diverse) taken with the gender of their "
+                                                    "events; written as D again in DSV exports"))
+                               .arg(to_lenex::num(diverse)));
     }
     notes.append(document.warnings);
     return notes;

@@ -265,11 +265,12 @@ TEST(DsvLenex, ConversionNotes)
     d.warnings = {QStringLiteral("1 × FOO not read")};
     const QStringList notes = lenexConversionNotes(d, false);
     ASSERT_EQ(notes.size(), 4);
-    EXPECT_EQ(notes[0], QStringLiteral("9 Wettkämpfe ohne ganze Lage (Beine, Arme, Start, Wende, Kicks …) nicht übernommen: "
+    // In the interface's language; the events keep the file's own names.
+    EXPECT_EQ(notes[0], QStringLiteral("9 events without a whole stroke (kick, pull, start, turn, kicks …) not taken: "
                                        "Wk 12 50 m Freistil (BE), Wk 22 50 m Freistil (BE), Wk 3 100 m Sonderform, "
                                        "Wk 32 50 m Freistil (BE), Wk 42 50 m Freistil (BE), Wk 52 50 m Freistil (BE)"));
-    EXPECT_EQ(notes[1], QStringLiteral("Nachschwimmen in Wk 3, 7 übernommen: die Zeit des Nachschwimmens ersetzt die erste (ohne Platz)"));
-    EXPECT_EQ(notes[2], QStringLiteral("1 Schwimmer mit Geschlecht D (divers) mit dem Geschlecht ihrer Wettkämpfe übernommen; im DSV-Export wieder D"));
+    EXPECT_EQ(notes[1], QStringLiteral("Swim-offs in events 3, 7 taken: the swim-off time replaces the first (without a place)"));
+    EXPECT_EQ(notes[2], QStringLiteral("1 swimmer of gender D (diverse) taken with the gender of the events; written as D again in DSV exports"));
     EXPECT_EQ(notes[3], QStringLiteral("1 × FOO not read"));
     EXPECT_TRUE(lenexConversionNotes(Document(), true).isEmpty());
 }
