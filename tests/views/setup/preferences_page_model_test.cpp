@@ -410,7 +410,10 @@ TEST_F(PreferencesPageModelTest, BackupSettingsKeepTheirValuesAndShowTheFolder)
         UserDefaults::standard().remove(QString::fromLatin1(key));
 
     QList<QUrl> opened;
-    const UrlOpener earlier = setUrlOpener([&](const QUrl& url) { opened << url; });
+    const UrlOpener earlier = setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
     model.showAutomaticBackups();
     setUrlOpener(earlier);
     ASSERT_EQ(opened.size(), 1);

@@ -10,6 +10,7 @@
 #include "model/team.h"
 #include "model/team_database.h"
 #include "model/training_level.h"
+#include "ui/picker_rows.h"
 
 #include <QString>
 
@@ -19,16 +20,8 @@
 
 namespace qvl {
 
-// One choice of a picker: the text it shows and the value it stands for.
-template <typename T>
-struct PickerRow {
-    QString text;
-    T tag;
-    bool operator==(const PickerRow&) const = default;
-};
-
-// A row that shows a text and stands for that same text.
-PickerRow<QString> stringPickerRow(const QString& text);
+// `PickerRow` and `stringPickerRow` (a row that shows a text and stands for
+// that same text) are the kit's, in ui/picker_rows.h.
 
 // One row per training level in declaration order, its raw value looked up
 // for the interface language.
