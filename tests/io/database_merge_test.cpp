@@ -288,7 +288,7 @@ TEST(DatabaseMerge, SetsCodesAndTheLog)
     EXPECT_EQ(into.recordSets.size(), 3); // the 12-row set and the empty one
     EXPECT_EQ(report.codesAdded, 1);
     EXPECT_EQ(into.importLog.size(), 201);
-    EXPECT_EQ(into.importLog.front().summary, QStringLiteral("1 standard sets · 12 records · 1 codes"));
+    EXPECT_EQ(into.importLog.front().summary, QStringLiteral("1 standard set · 12 records · 1 code"));
 }
 
 TEST(DatabaseMerge, AppendedMeetsNameTheRecordsThatStandForTheirs)

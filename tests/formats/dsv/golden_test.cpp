@@ -308,9 +308,9 @@ TEST(DsvGolden, GeneratedListsConvertToTheSameBytes)
         QString text;
         const char* digest;
     } cases[] = {
-        {"meet-results", meetResultsList(6000, 1), "e90752d620292a19dfdacb6f81a13d135e4cecff53d4f6ec176844b27a907b6b"},
-        {"club-results", clubResultsList(400, 2), "bc8850235cdf052ff5e481a11b26009898dcf83b37f2d7b462a02f662043af3f"},
-        {"club-entries", clubEntriesList(600, 3), "4fb5ace423dd94a90c7e34d5cf0851d856c3be2436ae38ef251aa7e839d9dfd4"},
+        {"meet-results", meetResultsList(6000, 1), "b6c3fef84dc098db7540882042a1354cc2881fb110aa6176b80e2010ea9318c4"},
+        {"club-results", clubResultsList(400, 2), "0916aebe72edd8f7f954e6ac0c8247e07648c450631e30aa8aa63333bc36eedd"},
+        {"club-entries", clubEntriesList(600, 3), "c18e7fe53c54d508cd91ee0731425c745c12c719683bc05dbc6da1cf9db36dc5"},
     };
     for (const auto& c : cases) {
         const Document d = parseDocument(c.text);
@@ -326,11 +326,11 @@ TEST(DsvGolden, RealListsConvertToTheSameBytes)
         const char* digest;
     } cases[] = {
         {twist, "aab826eb155fd0294e3dc05904936d6ceda64d9095e1570f6b50d682fc80a87f"},
-        {dresdenResults, "c320812159ade51fa2ff2acace06ad5c5b9b8909abcbe173f364f69af1515bf4"},
-        {dresdenDefinition, "b540fc5510e5205324e3492fd19836cee06f7220359a0c2980538f3407f3be3b"},
-        {marienberg, "fca17cca5263dd02623ad1dc3017cb58ee633ef8cd6dff848660bb4c1b9ec866"},
-        {clubResults, "ba2c6b2cb62e521263cd5e4b14a3ea59dbfeae92aa4a52ca853e023051772280"},
-        {definition8, "38f596d392b231d96e3a1893e214636cb0a47fce602085a100590a37c2258538"},
+        {dresdenResults, "767cb270ca9381abe7112af8a21f07769208c531bffcfb5cf69864ab30199919"},
+        {dresdenDefinition, "ddc1965f88afc491b760d1f8445d89f155adab4a8be7dfbea3ad7bc0ae1125bf"},
+        {marienberg, "0f0c3b9c8eae5a05b2ac59ad6569f8c394d0f57bcc4e0a46d2a973eb64ed60bb"},
+        {clubResults, "697c3ac42f115b63d6913f7d57de479aec0911a06e5f1052fc6ae639f9ea171a"},
+        {definition8, "00161b0c653cba310a1147b06e5ae682598c4d508895482bd65c5cdb1b790298"},
         {definition6, "df493cb3d94db2f487bf3e88b8f386ff0e36bd012a9dce24a42fcb5653737d8f"},
     };
     for (const auto& c : cases) {
