@@ -79,6 +79,15 @@ namespace async_detail {
 void resumeLater(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> handle, std::shared_ptr<bool> alive)
 {
     auto post = [state, handle, alive] {
+        // A task whose owner is gone ends here, without its scheduler: work
+        // finishing on a worker may arrive after the owner and the scheduler
+        // it ran under (a page closed with its window) are both destroyed.
+        if ((alive && !*alive) || state->finished || !state->root)
+            return;
+        if (state->cancelledByOwner()) {
+            destroyRoot(state);
+            return;
+        }
         state->scheduler->post([state, handle, alive] { resumeNow(state, handle, alive); });
     };
     if (onMainThread())
