@@ -36,6 +36,7 @@
 #include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
+#include "views/training/photo_import_sheet.h"
 #include "views/training/practice/practice_clear_range_sheet.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_generate_sheet.h"
@@ -98,6 +99,7 @@ void installViewPages()
     setPageFactory(SidebarItem::converterTool,
                    [](const PageEnvironment& env) { return new CourseConverterToolView(env); });
     PracticeEntryEditorSheet::install();
+    PhotoImportSheet::install();
     PracticeGenerateSheet::install();
     PracticeClearRangeSheet::install();
     PracticeMultiDaySheet::install();

@@ -1,6 +1,8 @@
 #include "views/training/photo_import_sheet.h"
 
 #include "model/localization.h"
+#include "store/database_store.h"
+#include "views/training/practice/practice_sheets.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoomed_font.h"
@@ -156,6 +158,25 @@ void PhotoImportSheet::refresh()
     m_note->setVisible(!m_model.note().isEmpty());
     m_yards->setText(m_model.yardsText());
     m_use->setEnabled(m_model.canUseText());
+}
+
+void PhotoImportSheet::install()
+{
+    setPracticeSheetMaker(PracticeSheet::photoImport, [](QWidget* parent, DatabaseStore& store,
+                                                          const PracticeSheetRequest& request,
+                                                          std::function<void()> closed) {
+        const auto* photo = std::get_if<PracticePhotoImportRequest>(&request);
+        StorePresenter* presenter = store.presenter();
+        if (!photo || !presenter) {
+            closed();
+            return;
+        }
+        auto* sheet = new PhotoImportSheet(
+            *presenter, [] { return std::make_unique<TesseractTextRecognizer>(); }, photo->useText, parent);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(sheet, &QDialog::finished, sheet, [closed] { closed(); });
+        sheet->open();
+    });
 }
 
 } // namespace qvl

@@ -25,6 +25,10 @@ public:
                      std::function<void(const QString& text)> onUse, QWidget* parent = nullptr);
 
     PhotoImportSheetModel& model() { return m_model; }
+
+    // Registers the sheet as the practice pages' photo import, reading with
+    // Tesseract; the store's presenter shows its panels and alerts.
+    static void install();
     QPushButton* useButton() const { return m_use; }
     QPlainTextEdit* editor() const { return m_editor; }
 

@@ -7,7 +7,9 @@
 #include "store/fake_presenter.h"
 #include "ui/appearance.h"
 #include "ui/zoom_environment.h"
+#include "store/database_store.h"
 #include "views/training/photo_import_sheet.h"
+#include "views/training/practice/practice_sheets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -298,6 +300,40 @@ TEST(PhotoImportSheetView, ReadingAtZoomOneAndAHalf)
     EXPECT_FALSE(spinner->isVisible());
     const QPalette palette = lightPalette();
     test::checkScreenshot(sheet, QStringLiteral("photoimport/read-zoom-1.5"), &palette);
+}
+
+// Registered for the practice pages, the sheet opens over the page's sheet
+// with the store's presenter and hands the accepted text back; without a
+// presenter the request only ends.
+TEST(PhotoImportSheetView, RegisteredForThePracticePages)
+{
+    const PracticeSheetMaker before = practiceSheetMaker(PracticeSheet::photoImport);
+    PhotoImportSheet::install();
+    const PracticeSheetMaker maker = practiceSheetMaker(PracticeSheet::photoImport);
+    ASSERT_TRUE(maker);
+
+    QWidget parent;
+    parent.show();
+    DatabaseStore store;
+    int closed = 0;
+    maker(&parent, store, PracticePhotoImportRequest{[](const QString&) {}}, [&closed] { ++closed; });
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(parent.findChild<PhotoImportSheet*>(), nullptr);
+
+    RecordingPresenter presenter;
+    store.setPresenter(&presenter);
+    QStringList used;
+    maker(&parent, store, PracticePhotoImportRequest{[&used](const QString& text) { used << text; }},
+          [&closed] { ++closed; });
+    auto* sheet = parent.findChild<PhotoImportSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->model().setText(QStringLiteral("8 x 50 kick"));
+    sheet->useButton()->click();
+    test::settle(50);
+    EXPECT_EQ(used, QStringList{QStringLiteral("8 x 50 kick")});
+    EXPECT_EQ(closed, 2);
+    store.setPresenter(nullptr);
+    setPracticeSheetMaker(PracticeSheet::photoImport, before);
 }
 
 } // namespace
