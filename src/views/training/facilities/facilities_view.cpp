@@ -246,12 +246,19 @@ void FacilityEditor::refreshUsedBy()
     if (m_usedBy && key == m_usedByKey)
         return;
     m_usedByKey = key;
-    delete m_usedBy;
-    auto* card = new FormCard(QStringLiteral("Used by"), QStringLiteral("Nothing references this facility yet."));
+    // "Unlink" rebuilds the card from its own click: the old card goes once
+    // that click has returned.
+    if (m_usedBy) {
+        m_usedBy->hide();
+        m_usedBy->deleteLater();
+    }
+    // The card leaves its subtitle out when it is empty.
+    const bool unused = !m_model.usedBySubtitle().isEmpty();
+    auto* card = new FormCard(QStringLiteral("Used by"),
+                              unused ? QStringLiteral("Nothing references this facility yet.") : QString());
     m_usedBy = card;
     card->setObjectName(QStringLiteral("facilityUsedByCard"));
     card->setZoom(m_zoom);
-    card->setRecordSubtitle(m_model.usedBySubtitle());
     QVBoxLayout* content = card->contentLayout();
     const QColor ink = palette().color(QPalette::WindowText);
     const int icon = kit::zoomedPixels(14, m_zoom);

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -78,6 +79,14 @@ QToolButton* barButton(const QString& symbol, const QString& title, const QStrin
     if (!help.isEmpty())
         button->setToolTip(localized(help));
     return button;
+}
+
+void discardLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
 }
 
 QString menuText(QString text)
@@ -234,8 +243,10 @@ int FacilitySetupLanesCard::rowCount() const
 
 void FacilitySetupLanesCard::rebuildRows(const std::vector<LaneAssignment>& lanes)
 {
+    // The row whose control is being used may be among them: it goes once
+    // its signal has returned.
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
+        discardLater(item->widget());
         delete item;
     }
     m_rowWidgets.clear();
@@ -342,7 +353,7 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
     m_plansAs = new QComboBox(this);
     m_plansAs->setObjectName(QStringLiteral("plansAsPicker"));
     fillGroups(m_plansAs);
-    m_plansAs->setFixedWidth(kit::zoomedPixels(200, zoom) - plansLabel->sizeHint().width());
+    m_plansAs->setMinimumWidth(kit::zoomedPixels(200, zoom) - plansLabel->sizeHint().width());
     connect(m_plansAs, &QComboBox::activated, this,
             [this] { m_model.setCanonicalGroup(TrainingGroup(m_plansAs->currentData().toInt())); });
     first->addWidget(plansLabel);
@@ -355,8 +366,8 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
         ValueBinding<std::optional<QUuid>>{[this] { return m_model.group().teamID; },
                                            [this](const std::optional<QUuid>& id) { m_model.setTeamID(id); }},
         localized(QStringLiteral("Any team")), this);
-    m_team->setFixedWidth(kit::zoomedPixels(320, zoom));
-    column->addWidget(m_team);
+    m_team->setMinimumWidth(kit::zoomedPixels(320, zoom));
+    column->addWidget(m_team, 0, Qt::AlignLeft);
 
     auto* days = new QHBoxLayout;
     days->addWidget(new QLabel(localized(QStringLiteral("Splits off on")), this));
@@ -470,7 +481,7 @@ void PracticeGroupEditor::refreshAthletes()
     m_shownAthletesKey = key;
     while (m_athleteRows->count() > 1) {
         QLayoutItem* item = m_athleteRows->takeAt(0);
-        delete item->widget();
+        discardLater(item->widget()); // a tick rebuilds the rows from its own signal
         delete item;
     }
     int at = 0;
@@ -522,6 +533,12 @@ PracticeGroupsPanel::PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPan
     connect(&store, &DatabaseStore::databaseChanged, this, &PracticeGroupsPanel::refresh);
     connect(&store, &DatabaseStore::databaseSwitched, this, &PracticeGroupsPanel::refresh);
     rebuild();
+}
+
+QSize PracticeGroupsPanel::minimumSizeHint() const
+{
+    const QSize laidOut = ListInspectorPage::minimumSizeHint();
+    return {std::max(laidOut.width(), kit::zoomedPixels(520, zoom())), laidOut.height()};
 }
 
 void PracticeGroupsPanel::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
@@ -641,8 +658,10 @@ void FacilityGroupSetupView::buildLeft()
     column->addWidget(m_lanes);
     column->addStretch(1);
     scroll->setWidget(content);
-    scroll->setMinimumWidth(kit::zoomedPixels(440, m_zoom));
-    m_groups->setMinimumWidth(kit::zoomedPixels(520, m_zoom));
+    // The column is at least 440 points, and wide enough that no card is cut.
+    const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumWidth(
+        std::max(kit::zoomedPixels(440, m_zoom), content->minimumSizeHint().width() + scrollBar));
     if (m_left) {
         m_split->replaceWidget(0, scroll);
         delete m_left;

@@ -142,6 +142,8 @@ public:
     QToolButton* printButton() const { return m_print; }
     PracticeGroupEditor* editor() const { return m_editor; }
     void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    // At least 520 points, and as wide as the list and the editor need.
+    QSize minimumSizeHint() const override;
 
 protected:
     void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
