@@ -74,6 +74,7 @@ FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, st
     : QWidget(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("facilityEditor"));
+    setFont(kit::font(kit::bodySize, zoom));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -297,6 +298,7 @@ FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(DatabaseStore& store, const Q
     : QDialog(parent), m_model(store, facilityID)
 {
     setObjectName(QStringLiteral("facilityApplySheet"));
+    setFont(kit::font(kit::bodySize, zoom));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(kit::zoomedPixels(500, zoom));
     auto* column = new QVBoxLayout(this);

@@ -111,6 +111,7 @@ FacilitySetupPoolCard::FacilitySetupPoolCard(DatabaseStore& store, double zoom, 
     : QWidget(parent), m_model(store)
 {
     setObjectName(QStringLiteral("practicePoolCard"));
+    setFont(kit::font(kit::bodySize, zoom));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new FormCard(QStringLiteral("Practice pool"),
@@ -197,6 +198,7 @@ FacilitySetupLanesCard::FacilitySetupLanesCard(DatabaseStore& store, double zoom
     : QWidget(parent), m_model(store), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("laneAssignmentsCard"));
+    setFont(kit::font(kit::bodySize, zoom));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new FormCard(QStringLiteral("Lane assignments"),
@@ -336,6 +338,7 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
     : QWidget(parent), m_model(store, groupID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("practiceGroupEditor"));
+    setFont(kit::font(kit::bodySize, zoom));
     auto* column = new QVBoxLayout(this);
     const int inset = kit::zoomedPixels(12, zoom);
     column->setContentsMargins(inset, inset, inset, inset);
