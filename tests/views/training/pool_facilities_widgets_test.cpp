@@ -203,6 +203,25 @@ TEST_F(PoolFacilitiesWidgetsTest, FacilitiesBarMenuAndEditorFields)
     EXPECT_FALSE(store.db().meets[0].facilityID.has_value());
 }
 
+TEST_F(PoolFacilitiesWidgetsTest, DeleteKeyAsksAboutTheSelectionThenDeletes)
+{
+    FacilitiesView page(store);
+    QStringList asked;
+    page.model().setConfirm([&](const QString& message, const QString& detail) {
+        asked << message << detail;
+        return true;
+    });
+    QTest::keyClick(page.list(), Qt::Key_Delete);
+    EXPECT_TRUE(asked.isEmpty()); // nothing selected
+    page.model().setSelection({main.id});
+    QTest::keyClick(page.list(), Qt::Key_Delete);
+    EXPECT_EQ(asked, (QStringList{"Delete facility?",
+                                  "\"Main Pool\" will be removed; 1 meet keep their location text but lose the link."}));
+    EXPECT_TRUE(store.db().facilities.isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Facility"));
+    EXPECT_EQ(page.list()->count(), 0);
+}
+
 TEST_F(PoolFacilitiesWidgetsTest, ApplySheetReturnAppliesAndEscapeCancels)
 {
     FacilitiesView page(store);
