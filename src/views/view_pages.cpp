@@ -36,6 +36,8 @@
 #include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
+#include "views/training/facilities/facilities_view.h"
+#include "views/training/pool/facility_group_setup_view.h"
 #include "views/training/practice/practice_clear_range_sheet.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_generate_sheet.h"
@@ -107,6 +109,12 @@ void installViewPages()
             openReportWindow(report, db.name, db.preferences);
         });
     });
+    setPageFactory(SidebarItem::practiceSetup, [](const PageEnvironment& env) {
+        return new FacilityGroupSetupView(env.store, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
+    setPageFactory(SidebarItem::facilities, [](const PageEnvironment& env) { return new FacilitiesView(env.store); });
     setPageFactory(SidebarItem::attendance, [](const PageEnvironment& env) { return new AttendanceHubView(env); });
     setAttendanceReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
         openReportWindow(report, db.name, db.preferences);
