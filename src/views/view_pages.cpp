@@ -41,6 +41,7 @@
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 #include "views/training/practice/practice_multi_day_sheet.h"
+#include "views/training/season/season_planner_view.h"
 #include "views/training/templates/set_templates_sheet.h"
 #include "views/setup/age_groups_hub_view.h"
 #include "views/setup/codes_view.h"
@@ -104,6 +105,11 @@ void installViewPages()
     SetTemplatesSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
+    setPageFactory(SidebarItem::seasonPlanner, [](const PageEnvironment& env) {
+        return new SeasonPlannerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
         });
     });
