@@ -101,8 +101,12 @@ void SeasonDayChip::paintEvent(QPaintEvent*)
 
 void SeasonDayChip::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    // The view redraws its chips later, never inside this handler.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
         Q_EMIT clicked(m_chip.dayID);
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -259,8 +263,12 @@ SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& plan
     m_split->setStretchFactor(1, 0);
     m_split->setSizes({kit::zoomedPixels(700, zoom), kit::zoomedPixels(380, zoom)});
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &SeasonPlanWeeksView::refresh);
     refresh();
+}
+
+void SeasonPlanWeeksView::scheduleRefresh()
+{
+    m_refreshLater.schedule();
 }
 
 QList<SeasonDayChip*> SeasonPlanWeeksView::chips() const
@@ -328,7 +336,7 @@ void SeasonPlanWeeksView::refresh()
             auto* chip = new SeasonDayChip(c, m_zoom, grid);
             connect(chip, &SeasonDayChip::clicked, this, [this](const QUuid& id) {
                 m_selectDay(id);
-                refresh();
+                m_refreshLater.schedule();
             });
             chips.append(chip);
         }

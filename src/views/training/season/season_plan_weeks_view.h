@@ -2,8 +2,10 @@
 
 // The Plan tab: the summary tiles and the weeks table with a chip per
 // planned day on the left, the selected day's detail on the right. It only
-// reads the plan; clicking a chip selects its day through the page.
+// reads the plan; clicking a chip selects its day through the page. Its
+// owner redraws it while it is shown.
 
+#include "ui/coalesced_call.h"
 #include "views/training/season/season_plan_weeks_model.h"
 
 #include <QWidget>
@@ -69,7 +71,10 @@ public:
     SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID, std::function<std::optional<QUuid>()> selectedDay,
                         DayBinding selectDay, double zoom, QWidget* parent = nullptr);
 
+    // Rebuilds the rows now, or on the next turn of the event loop (a click
+    // on a chip never deletes that chip under its own handler).
     void refresh();
+    void scheduleRefresh();
 
     QList<SeasonDayChip*> chips() const;
     QWidget* dayPane() const { return m_dayPane; }
@@ -89,6 +94,7 @@ private:
     QScrollArea* m_dayScroll = nullptr;
     QWidget* m_dayPane = nullptr;
     QSplitter* m_split = nullptr;
+    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
 };
 
 } // namespace qvl

@@ -173,7 +173,7 @@ void SeasonPlanDetail::refresh()
         m_content->setCurrentWidget(m_notBuilt);
     else {
         m_content->setCurrentWidget(m_weeks);
-        m_weeks->refresh();
+        m_weeks->scheduleRefresh();
     }
     if (m_model.showPush() && !m_pushOpen)
         showPushSheet();
@@ -218,6 +218,12 @@ SeasonPlannerView::SeasonPlannerView(DatabaseStore& store, SeasonPlanBuildRunner
     connect(&store, &DatabaseStore::databaseSwitched, this, &SeasonPlannerView::refresh);
     connect(&m_model, &SeasonPlannerModel::changed, this, &SeasonPlannerView::refresh);
     rebuild();
+}
+
+SeasonPlannerView::~SeasonPlannerView()
+{
+    // The detail's widgets call into the model: they go before it does.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 SeasonPlanDetail* SeasonPlannerView::planDetail() const

@@ -73,6 +73,7 @@ public:
     SeasonPlannerView(DatabaseStore& store, SeasonPlanBuildRunner& runner, SeasonPlannerModel::ReportOpener opener,
                       SeasonPlannerModel::Confirm confirm = {}, SeasonPlannerModel::Prompt prompt = {},
                       QWidget* parent = nullptr);
+    ~SeasonPlannerView() override;
 
     SeasonPlannerModel& model() { return m_model; }
     SeasonPlanDetail* planDetail() const;
