@@ -377,6 +377,7 @@ TEST_F(SeasonPlannerModelTest, TypingDuringABuildKeepsTheTypingAndTheWeeks)
     model->buildPlan(p.id);
     EXPECT_TRUE(model->building());
     EXPECT_FALSE(model->buildEnabled());
+    model->buildPlan(p.id); // one build at a time from a page
     SeasonPlanRecord withWeeks = p;
     withWeeks.weeks = {weekOf(1, 1)};
     EXPECT_FALSE(model->pushEnabled(withWeeks));
@@ -396,6 +397,8 @@ TEST_F(SeasonPlannerModelTest, TypingDuringABuildKeepsTheTypingAndTheWeeks)
     EXPECT_EQ(model->tab(), 1);
     EXPECT_FALSE(model->selectedDayID());
     EXPECT_TRUE(model->buildEnabled());
+    EXPECT_EQ(latch.calls, 1);
+    EXPECT_EQ(runner.running(), 0);
 }
 
 TEST_F(SeasonPlannerModelTest, ABuildLandsOnceWhenItsPlanOrItsPageIsGone)

@@ -4,11 +4,6 @@
 
 namespace qvl {
 
-PickerRow<QString> stringPickerRow(const QString& text)
-{
-    return {text, text};
-}
-
 std::vector<PickerRow<TrainingLevel>> trainingLevelPickerRows()
 {
     std::vector<PickerRow<TrainingLevel>> rows;

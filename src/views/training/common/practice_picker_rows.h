@@ -3,13 +3,15 @@
 // The choices of the small pickers and toggles that every practice sheet
 // shares, apart from their widgets: which teams, groups, sessions, pieces of
 // equipment and weekdays they offer, in which order and under which text.
-// Each is read afresh from the database whenever a picker is drawn.
+// Each is read afresh from the database whenever a picker is drawn. The row
+// type and the plain text row are the kit's.
 
 #include "model/day_of_week.h"
 #include "model/practice.h"
 #include "model/team.h"
 #include "model/team_database.h"
 #include "model/training_level.h"
+#include "ui/picker_rows.h"
 
 #include <QString>
 
@@ -18,17 +20,6 @@
 #include <vector>
 
 namespace qvl {
-
-// One choice of a picker: the text it shows and the value it stands for.
-template <typename T>
-struct PickerRow {
-    QString text;
-    T tag;
-    bool operator==(const PickerRow&) const = default;
-};
-
-// A row that shows a text and stands for that same text.
-PickerRow<QString> stringPickerRow(const QString& text);
 
 // One row per training level in declaration order, its raw value looked up
 // for the interface language.

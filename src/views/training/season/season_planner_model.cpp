@@ -247,6 +247,8 @@ void SeasonPlannerModel::deletePlans(const QSet<QUuid>& ids)
 
 void SeasonPlannerModel::buildPlan(const QUuid& id)
 {
+    if (m_building)
+        return;
     const auto& list = m_store.db().seasonPlans;
     const auto found = std::find_if(list.begin(), list.end(), [&](const SeasonPlanRecord& p) { return p.id == id; });
     if (found == list.end())
