@@ -175,6 +175,14 @@ void SeasonPlanDetail::refresh()
         m_content->setCurrentWidget(m_weeks);
         m_weeks->scheduleRefresh();
     }
+    // A hidden tab must not make the page as wide as the weeks need.
+    for (int i = 0; i < m_content->count(); ++i) {
+        QWidget* page = m_content->widget(i);
+        const bool shown = page == m_content->currentWidget();
+        page->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                            shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_content->updateGeometry();
     if (m_model.showPush() && !m_pushOpen)
         showPushSheet();
 }
