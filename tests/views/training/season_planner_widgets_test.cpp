@@ -299,6 +299,30 @@ TEST_F(SeasonPlannerWidgetsTest, ABuildWhosePageWasClosedLandsOnce)
     EXPECT_EQ(store.db().seasonPlans.front().weeks.size(), 2u);
 }
 
+TEST_F(SeasonPlannerWidgetsTest, PushButtonOpensOneSheetAndCancelChangesNothing)
+{
+    storeWeeks();
+    auto view = page();
+    view->model().setSelection({plan.id});
+    test::settle(50);
+    ASSERT_TRUE(view->planDetail()->pushButton()->isEnabled());
+    view->planDetail()->pushButton()->click();
+    test::settle(100);
+    auto* sheet = qobject_cast<SeasonPlanPushSheet*>(view->model().pushSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    // The page builds itself again under the open sheet: still one sheet.
+    view->rebuild();
+    test::settle(100);
+    EXPECT_EQ(view->model().pushSheet(), sheet);
+    const qsizetype steps = store.undoStack().size();
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    test::settle(100);
+    EXPECT_FALSE(view->model().showPush());
+    EXPECT_FALSE(view->model().pushSheet());
+    EXPECT_EQ(store.undoStack().size(), steps);
+}
+
 TEST_F(SeasonPlannerWidgetsTest, PushSheetPrefillsWarnsAndPushesOnReturn)
 {
     storeWeeks();

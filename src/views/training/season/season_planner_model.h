@@ -9,6 +9,7 @@
 #include "model/team_database.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -69,6 +70,10 @@ public:
     bool building() const { return m_building; }
     bool showPush() const { return m_showPush; }
     void setShowPush(bool shown);
+    // The push sheet on screen, if any: it outlives a detail pane that is
+    // built again while it is open, and is never shown twice.
+    QObject* pushSheet() const { return m_pushSheet; }
+    void setPushSheet(QObject* sheet) { m_pushSheet = sheet; }
     const std::optional<QUuid>& selectedDayID() const { return m_selectedDayID; }
     void setSelectedDayID(const std::optional<QUuid>& id);
 
@@ -112,6 +117,7 @@ private:
     bool m_building = false;
     bool m_showPush = false;
     std::optional<QUuid> m_selectedDayID;
+    QPointer<QObject> m_pushSheet;
 };
 
 } // namespace qvl

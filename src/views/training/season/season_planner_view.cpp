@@ -183,7 +183,7 @@ void SeasonPlanDetail::refresh()
                             shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     }
     m_content->updateGeometry();
-    if (m_model.showPush() && !m_pushOpen)
+    if (m_model.showPush() && !m_pushOpen && !m_model.pushSheet())
         showPushSheet();
 }
 
@@ -193,14 +193,17 @@ void SeasonPlanDetail::showPushSheet()
     // Shown on a fresh turn of the event loop, so the sheet never opens
     // inside the handler that asked for it.
     QPointer<SeasonPlanDetail> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
+    QPointer<SeasonPlannerModel> model(&m_model);
+    QTimer::singleShot(0, this, [self, model] {
+        if (!self || !model || model->pushSheet())
             return;
-        auto* sheet = new SeasonPlanPushSheet(self->m_model.store(), self->m_planID, self->m_zoom, self->window());
+        auto* sheet = new SeasonPlanPushSheet(model->store(), self->m_planID, self->m_zoom, self->window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sheet, &QDialog::finished, self, [self] {
-            self->m_pushOpen = false;
-            self->m_model.setShowPush(false);
+        model->setPushSheet(sheet);
+        connect(sheet, &QDialog::finished, model, [self, model] {
+            if (self)
+                self->m_pushOpen = false;
+            model->setShowPush(false);
         });
         sheet->open();
     });
