@@ -368,6 +368,22 @@ TEST_F(SeasonPlannerModelTest, ALongestSeasonOf156WeeksBuilds)
     EXPECT_FALSE(store.lastMessage());
 }
 
+TEST_F(SeasonPlannerModelTest, ExtremePeakYardsBuildWithTheRealBuilderWithoutAMessage)
+{
+    SeasonPlanBuildRunner real;
+    SeasonPlannerModel page(store, real, {});
+    for (const qint64 peak : {qint64(0), qint64(-5), qint64(1'000'000'000'000'000'000)}) {
+        SeasonPlanRecord p = planStarting("P", local(2026, 9, 7));
+        p.setup.endDate = p.setup.startDate.addDays(13);
+        p.setup.peakWeeklyYards = peak;
+        setPlans({p});
+        page.buildPlan(p.id);
+        ASSERT_TRUE(test::waitUntil([&] { return !page.building(); }, 30000)) << peak;
+        EXPECT_FALSE(store.lastMessage()) << peak;
+        EXPECT_EQ(find(p.id)->weeks.size(), 2u) << peak;
+    }
+}
+
 TEST_F(SeasonPlannerModelTest, TypingDuringABuildKeepsTheTypingAndTheWeeks)
 {
     const SeasonPlanRecord p = planStarting("P", local(2026, 9, 1));
