@@ -43,6 +43,7 @@
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 #include "views/training/practice/practice_multi_day_sheet.h"
+#include "views/training/season/season_planner_view.h"
 #include "views/training/templates/set_templates_sheet.h"
 #include "views/setup/age_groups_hub_view.h"
 #include "views/setup/codes_view.h"
@@ -115,6 +116,11 @@ void installViewPages()
         });
     });
     setPageFactory(SidebarItem::facilities, [](const PageEnvironment& env) { return new FacilitiesView(env.store); });
+    setPageFactory(SidebarItem::seasonPlanner, [](const PageEnvironment& env) {
+        return new SeasonPlannerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
     setPageFactory(SidebarItem::attendance, [](const PageEnvironment& env) { return new AttendanceHubView(env); });
     setAttendanceReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
         openReportWindow(report, db.name, db.preferences);
