@@ -13,6 +13,8 @@ packages=(
   qt6-image-formats-plugins
   # report pages: composing PDFs, and the fonts reports are laid out in
   libqpdf-dev fonts-liberation2
+  # the trophy of championship meets pushed onto the practice calendar
+  fonts-noto-color-emoji
   # libraries
   zlib1g-dev libssl-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
   # HEIC and HEIF photos of practice sheets

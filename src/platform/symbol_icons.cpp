@@ -88,6 +88,10 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.badge.plus", "person.badge.plus"},
     SymbolEntry{"calendar.badge.checkmark", "calendar.badge.checkmark"},
     SymbolEntry{"calendar.badge.plus", "calendar.badge.plus"},
+    // The season planner's placeholder, build button and day pane.
+    SymbolEntry{"chart.line.uptrend.xyaxis", "chart.bar"},
+    SymbolEntry{"hammer", "wand.and.stars"},
+    SymbolEntry{"hand.tap", "calendar.badge.checkmark"},
     SymbolEntry{"trash", "trash"},
     SymbolEntry{"percent", "percent"},
     SymbolEntry{"clock.badge.exclamationmark", "clock.badge.exclamationmark"},

@@ -36,12 +36,15 @@
 #include "views/tools/ncaa/ncaa_standards_view.h"
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
+#include "views/training/facilities/facilities_view.h"
+#include "views/training/pool/facility_group_setup_view.h"
 #include "views/training/photo_import_sheet.h"
 #include "views/training/practice/practice_clear_range_sheet.h"
 #include "views/training/practice/practice_entry_editor_sheet.h"
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/practice/practice_manager_view.h"
 #include "views/training/practice/practice_multi_day_sheet.h"
+#include "views/training/season/season_planner_view.h"
 #include "views/training/templates/set_templates_sheet.h"
 #include "views/setup/age_groups_hub_view.h"
 #include "views/setup/codes_view.h"
@@ -106,6 +109,17 @@ void installViewPages()
     SetTemplatesSheet::install();
     setPageFactory(SidebarItem::practice, [](const PageEnvironment& env) {
         return new PracticeManagerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
+    setPageFactory(SidebarItem::practiceSetup, [](const PageEnvironment& env) {
+        return new FacilityGroupSetupView(env.store, [](const HTMLReport& report, const TeamDatabase& db) {
+            openReportWindow(report, db.name, db.preferences);
+        });
+    });
+    setPageFactory(SidebarItem::facilities, [](const PageEnvironment& env) { return new FacilitiesView(env.store); });
+    setPageFactory(SidebarItem::seasonPlanner, [](const PageEnvironment& env) {
+        return new SeasonPlannerView(env, [](const HTMLReport& report, const TeamDatabase& db) {
             openReportWindow(report, db.name, db.preferences);
         });
     });

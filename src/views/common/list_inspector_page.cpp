@@ -24,11 +24,15 @@ constexpr int kDetailRole = Qt::UserRole + 2;
 constexpr int kTrailingRole = Qt::UserRole + 3;
 constexpr int kSymbolRole = Qt::UserRole + 4;
 constexpr int kTintRole = Qt::UserRole + 5;
+constexpr int kCaptionRole = Qt::UserRole + 6;
 
 // Two lines a row: the title in medium weight, and the caption line below.
 class TwoLineRowDelegate : public QStyledItemDelegate {
 public:
-    TwoLineRowDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) {}
+    TwoLineRowDelegate(double zoom, bool threeLines, QObject* parent)
+        : QStyledItemDelegate(parent), m_zoom(zoom), m_threeLines(threeLines)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -76,6 +80,13 @@ public:
         const QRect detailBox(box.left(), nameBox.bottom() + px(2), box.width(), detailMetrics.height());
         painter->drawText(detailBox, Qt::AlignLeft | Qt::AlignVCenter,
                           detailMetrics.elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, box.width()));
+        if (m_threeLines) {
+            painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::tertiaryText(pal));
+            const QRect captionBox(box.left(), detailBox.bottom() + px(1), box.width(), detailMetrics.height());
+            painter->drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter,
+                              detailMetrics.elidedText(index.data(kCaptionRole).toString(), Qt::ElideRight,
+                                                       box.width()));
+        }
         painter->restore();
     }
 
@@ -86,13 +97,15 @@ public:
         const QFontMetrics nameMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium));
         const QFontMetrics detailMetrics(kit::font(kit::captionSize, m_zoom));
         // Narrow enough for every list column: rows take the list's width.
-        return {px(120), nameMetrics.height() + detailMetrics.height() + px(12)};
+        const int captions = m_threeLines ? 2 * detailMetrics.height() + px(1) : detailMetrics.height();
+        return {px(120), nameMetrics.height() + captions + px(12)};
     }
 
 private:
     int px(double points) const { return kit::zoomedPixels(points, m_zoom); }
 
     double m_zoom;
+    bool m_threeLines;
 };
 
 } // namespace list_inspector_page
@@ -161,7 +174,7 @@ void ListInspectorPage::rebuild()
     m_list = new QListWidget(m_column);
     m_list->setObjectName(m_setup.list);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setItemDelegate(new list_inspector_page::TwoLineRowDelegate(m_zoom, m_list));
+    m_list->setItemDelegate(new list_inspector_page::TwoLineRowDelegate(m_zoom, m_setup.threeLineRows, m_list));
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -231,6 +244,7 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
             item->setData(list_inspector_page::kTrailingRole, rows.at(i).trailing);
             item->setData(list_inspector_page::kSymbolRole, rows.at(i).trailingSymbol);
             item->setData(list_inspector_page::kTintRole, rows.at(i).trailingTint);
+            item->setData(list_inspector_page::kCaptionRole, rows.at(i).caption);
             item->setToolTip(rows.at(i).title);
         }
         m_shownRows = rows;
@@ -279,12 +293,13 @@ QSet<QUuid> ListInspectorPage::idsAt(const QPoint& position) const
 void ListInspectorPage::showContextMenu(const QPoint& position)
 {
     const QSet<QUuid> ids = idsAt(position);
-    if (ids.isEmpty())
+    if (ids.isEmpty() && !m_setup.menuOverEmptySpace)
         return;
     QMenu menu(this);
     fillContextMenu(menu, ids);
     menu.addSeparator();
     QAction* remove = menu.addAction(localized(QStringLiteral("Delete…")), this, [this, ids] { deleteRows(ids); });
+    remove->setEnabled(!ids.isEmpty());
     remove->setIcon(kit::symbol(QStringLiteral("trash"), QColor(0xd7, 0x3a, 0x3a)));
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }

@@ -56,6 +56,11 @@ protected:
         double barSpacing = 6;
         // The list column's width, in points.
         double columnWidth = 300;
+        // Rows with a second caption line (`Row::caption`) below the first.
+        bool threeLineRows = false;
+        // A context menu over the list's empty space too, with no IDs, so
+        // its items show as disabled rather than not at all.
+        bool menuOverEmptySpace = false;
     };
     // One row of the list: the record, its title and its caption line, and
     // what the title line shows at its trailing edge: a text in the
@@ -67,6 +72,8 @@ protected:
         QString trailing = {};
         QString trailingSymbol = {};
         QColor trailingTint = {};
+        // The third line, in the tertiary colour (with `threeLineRows`).
+        QString caption = {};
         bool operator==(const Row&) const = default;
     };
 
@@ -87,7 +94,8 @@ protected:
     // A double-click on the row of `id`.
     virtual void openRow(const QUuid& id) = 0;
     virtual void deleteRows(const QSet<QUuid>& ids) = 0;
-    // The context menu's items for `ids` (never empty), before "Delete…".
+    // The context menu's items for `ids` (empty only over empty space with
+    // `menuOverEmptySpace`), before "Delete…".
     virtual void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) = 0;
 
     // Lists `rows` and selects those in `selected`. While the same records

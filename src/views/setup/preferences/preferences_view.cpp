@@ -5,6 +5,7 @@
 #include "model/ncaa_division.h"
 #include "model/team_type_names.h"
 #include "store/database_store.h"
+#include "ui/course_picker_option.h"
 #include "ui/data_window_settings_card.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -408,9 +409,10 @@ QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
     lengthRow->addStretch(1);
     practice->contentLayout()->addLayout(lengthRow);
     QComboBox* course = pickerRow(practice, QStringLiteral("Practice course"), QStringLiteral("practiceCoursePicker"));
-    course->addItem(localized(QStringLiteral("Yards")), int(Course::scy));
-    course->addItem(localized(QStringLiteral("SC Meters")), int(Course::scm));
-    course->addItem(localized(QStringLiteral("LC Meters")), int(Course::lcm));
+    for (const Course c : {Course::scy, Course::scm, Course::lcm}) {
+        const CoursePickerOption option = coursePickerOption(c);
+        course->addItem(option.label, int(option.course));
+    }
     cards->addWidget(practice);
     connect(level, &QComboBox::activated, this,
             [this, level] { m_model.setPracticeTrainingLevel(level->currentData().toString()); });

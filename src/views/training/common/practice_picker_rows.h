@@ -3,7 +3,8 @@
 // The choices of the small pickers and toggles that every practice sheet
 // shares, apart from their widgets: which teams, groups, sessions, pieces of
 // equipment and weekdays they offer, in which order and under which text.
-// Each is read afresh from the database whenever a picker is drawn.
+// Each is read afresh from the database whenever a picker is drawn. The row
+// type and the plain text row are the kit's.
 
 #include "model/day_of_week.h"
 #include "model/practice.h"

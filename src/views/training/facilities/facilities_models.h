@@ -1,0 +1,181 @@
+#pragma once
+
+// The Facilities page, the facility editor and the apply-to-meet sheet
+// without widgets. None keeps a copy of a record: every read takes the open
+// database, and every write finds its record again by ID, so a write that
+// arrives after an undo or a sync lands on its own record or nowhere. Page
+// commands are named, undoable edits; the editor's fields are written
+// without an undo step. Main thread only.
+
+#include "model/facility.h"
+#include "model/meet.h"
+#include "model/team.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+class DatabaseStore;
+
+// The most lanes a facility holds and a meet takes from one: the meet-day
+// sheets build their lane lists over 1 … lanes.
+inline constexpr qint64 maxFacilityLanes = 99;
+
+class FacilitiesPageModel : public QObject {
+    Q_OBJECT
+public:
+    using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
+    enum class Detail { editor, multiSelection, empty };
+
+    explicit FacilitiesPageModel(DatabaseStore& store, QObject* parent = nullptr);
+
+    DatabaseStore& store() const { return m_store; }
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+
+    // ----- state -----
+    const QSet<QUuid>& selection() const { return m_selection; }
+    void setSelection(const QSet<QUuid>& selection);
+    const QString& search() const { return m_search; }
+    void setSearch(const QString& search);
+    bool showApply() const { return m_showApply; }
+    void setShowApply(bool show);
+
+    // ----- derived -----
+    // Name, location or city containing the trimmed, lower-cased search;
+    // by name in the user's locale, case-insensitive, stable.
+    QList<Facility> filteredFacilities() const;
+    // The name, or "Unnamed facility".
+    static QString rowTitle(const Facility& facility);
+    // "Aquatic Center · 8 lanes · LCM"; empty when every part is.
+    static QString rowDetail(const Facility& facility);
+    Detail detail() const;
+    std::optional<QUuid> editedFacility() const;
+    static QString emptyTitle();
+    static QString emptyMessage();
+    QString multiSelectionTitle() const;
+    static QString multiSelectionMessage();
+    bool hasMeets() const;
+    // "Apply to Meet…" on `ids`: exactly one and at least one meet.
+    bool canApplyToMeet(const QSet<QUuid>& ids) const;
+
+    // ----- edits -----
+    void addFacility();
+    void duplicate(const QSet<QUuid>& ids);
+    void remove(const QSet<QUuid>& ids);
+    // The question's texts for the facilities found and the meets linked.
+    static QString deleteQuestion(qsizetype count);
+    static QString deleteDetail(const QList<Facility>& doomed, qint64 linkedMeets);
+    void edit(const QSet<QUuid>& ids);
+    void applyToMeet(const QSet<QUuid>& ids);
+    void performOnSelection(void (FacilitiesPageModel::*operation)(const QSet<QUuid>&));
+
+Q_SIGNALS:
+    void changed();
+    // The apply sheet is to be shown (or hidden).
+    void showApplyChanged(bool show);
+
+private:
+    QList<Facility> found(const QSet<QUuid>& ids) const;
+    std::optional<QUuid> firstFound(const QSet<QUuid>& ids) const;
+
+    DatabaseStore& m_store;
+    Confirm m_confirm;
+    QSet<QUuid> m_selection;
+    QString m_search;
+    bool m_showApply = false;
+};
+
+class FacilityEditorModel {
+public:
+    FacilityEditorModel(DatabaseStore& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
+
+    const QUuid& facilityID() const { return m_facilityID; }
+    // The facility as stored, or a blank one when it is gone.
+    Facility facility() const;
+    bool exists() const;
+
+    // Field edits, without an undo step, on the facility as stored now.
+    bool update(const std::function<void(Facility&)>& change);
+    bool setName(const QString& text);
+    bool setLocation(const QString& text);
+    bool setNotes(const QString& text);
+    // Empty text stores absent; anything else as typed.
+    bool setAddress(const QString& text);
+    bool setCity(const QString& text);
+    bool setState(const QString& text);
+    bool setZip(const QString& text);
+    // Below 1 stores absent; above 99 lanes is refused (false, nothing
+    // written).
+    bool setLanes(qint64 lanes);
+    // Below 1 stores absent.
+    bool setAltitude(qint64 altitude);
+    bool setCourse(const std::optional<Course>& course);
+    // What the whole-number fields show: the value, or 0 when absent.
+    static qint64 shownNumber(const std::optional<qint64>& value) { return value.value_or(0); }
+
+    // "—", then yards, short-course and long-course metres.
+    static QList<std::pair<QString, std::optional<Course>>> courseOptions();
+
+    // ----- what uses it -----
+    QList<Meet> linkedMeets() const;
+    QList<Team> homePoolTeams() const;
+    bool isPracticePool() const;
+    static QString teamLine(const Team& team);
+    static QString meetLine(const Meet& meet);
+    static QString practicePoolLine();
+    // "Nothing references this facility yet." when nothing does, else empty.
+    QString usedBySubtitle() const;
+
+    // ----- commands -----
+    bool canApplyToMeet() const;
+    bool canUseAsPracticePool() const { return exists() && !isPracticePool(); }
+    // "Unlink Facility": the meet loses its link and keeps its texts.
+    bool unlink(const QUuid& meetID);
+    // "Set Practice Pool"; nothing for a facility that is gone.
+    bool useAsPracticePool();
+
+private:
+    DatabaseStore& m_store;
+    QUuid m_facilityID;
+};
+
+class ApplyFacilityModel {
+public:
+    ApplyFacilityModel(DatabaseStore& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
+
+    std::optional<QUuid> meetID;
+
+    Facility facility() const;
+    bool facilityExists() const;
+    // "Apply "Main Pool" to a Meet".
+    QString title() const;
+    // Every meet, newest first.
+    QList<Meet> meetsOffered() const;
+    // "3/7/2026  Spring Open".
+    static QString meetOptionTitle(const Meet& meet);
+    std::optional<Meet> chosenMeet() const;
+    // "Now: Old Pool, Dayton · 8 lanes"; empty without a chosen meet.
+    QString nowLine() const;
+    static QString explanation();
+    // A chosen meet and the facility both exist.
+    bool canApply() const;
+    // "Apply Facility to Meet" and the toast; false (and nothing written)
+    // when the meet or the facility is gone.
+    bool apply();
+
+    // The facility's location details into the meet, and the link.
+    static void applyFacility(Meet& meet, const Facility& facility);
+
+private:
+    DatabaseStore& m_store;
+    QUuid m_facilityID;
+};
+
+} // namespace qvl

@@ -1,0 +1,193 @@
+#pragma once
+
+// The Pool & Groups page: on the left, in a scrolling column, the practice
+// pool card above the lane assignments card; on the right, the practice
+// groups panel with the editor of the selected group. Everything shown comes
+// from the models of pool_setup_models.h and practice_groups_models.h; the
+// widgets lay it out, bind it and redraw at every change of the database.
+// Main thread only.
+
+#include "views/common/list_inspector_page.h"
+#include "views/training/pool/pool_setup_models.h"
+#include "views/training/pool/practice_groups_models.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qvl {
+
+class DatabaseStore;
+class PracticeTeamPicker;
+class PracticeWeekdayToggles;
+class SearchField;
+
+class FacilitySetupPoolCard : public QWidget {
+    Q_OBJECT
+public:
+    FacilitySetupPoolCard(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    void refresh();
+
+    QComboBox* facilityPicker() const { return m_facility; }
+    QLineEdit* poolNameField() const { return m_name; }
+    QComboBox* coursePicker() const { return m_course; }
+    QSpinBox* lanesStepper() const { return m_lanes; }
+    QSpinBox* swimmersStepper() const { return m_swimmers; }
+    QLabel* summaryLabel() const { return m_summary; }
+
+private:
+    PoolCardModel m_model;
+    QComboBox* m_facility;
+    QLineEdit* m_name;
+    QComboBox* m_course;
+    QSpinBox* m_lanes;
+    QSpinBox* m_swimmers;
+    QLabel* m_summary;
+    QList<PoolCardModel::FacilityOption> m_options;
+};
+
+class FacilitySetupLanesCard : public QWidget {
+    Q_OBJECT
+public:
+    FacilitySetupLanesCard(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    void refresh();
+
+    QPushButton* assignButton() const { return m_assign; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* evenOutButton() const { return m_evenOut; }
+    QPushButton* singleGroupButton() const { return m_single; }
+    QLabel* singleGroupLabel() const { return m_singleLine; }
+    QLabel* groupsLabel() const { return m_groupsLine; }
+    int rowCount() const;
+
+private:
+    void rebuildRows(const std::vector<LaneAssignment>& lanes);
+
+    LanesCardModel m_model;
+    double m_zoom;
+    QLabel* m_singleLine;
+    QWidget* m_rowsHolder;
+    QVBoxLayout* m_rows;
+    QPushButton* m_assign;
+    QPushButton* m_add;
+    QPushButton* m_evenOut;
+    QPushButton* m_single;
+    QLabel* m_groupsLine;
+    std::vector<QUuid> m_shownIDs;
+    struct RowWidgets {
+        QSpinBox* lane;
+        QComboBox* group;
+        QSpinBox* swimmers;
+    };
+    std::vector<RowWidgets> m_rowWidgets;
+};
+
+class PracticeGroupEditor : public QWidget {
+    Q_OBJECT
+public:
+    PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent = nullptr);
+    void refresh();
+
+    PracticeGroupEditorModel& model() { return m_model; }
+    QLineEdit* nameField() const { return m_name; }
+    QComboBox* plansAsPicker() const { return m_plansAs; }
+    QLabel* athletesHeader() const { return m_header; }
+    QToolButton* rosterGroupMenuButton() const { return m_rosterMenu; }
+    QPushButton* clearButton() const { return m_clear; }
+    QCheckBox* membersOnlySwitch() const { return m_membersOnly; }
+    SearchField* searchField() const { return m_search; }
+    // The athlete rows' check boxes, in list order.
+    QList<QCheckBox*> athleteBoxes() const;
+
+private:
+    void refreshAthletes();
+
+    PracticeGroupEditorModel m_model;
+    double m_zoom;
+    QLineEdit* m_name;
+    QComboBox* m_plansAs;
+    PracticeTeamPicker* m_team;
+    PracticeWeekdayToggles* m_days;
+    QLabel* m_header;
+    QToolButton* m_rosterMenu;
+    QPushButton* m_clear;
+    SearchField* m_search;
+    QCheckBox* m_membersOnly;
+    QWidget* m_athletes;
+    QVBoxLayout* m_athleteRows;
+    QString m_shownAthletesKey;
+};
+
+class PracticeGroupsPanel : public ListInspectorPage {
+    Q_OBJECT
+public:
+    PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
+                        QWidget* parent = nullptr);
+
+    PracticeGroupsPanelModel& model() { return m_model; }
+    QToolButton* addButton() const { return m_add; }
+    QToolButton* duplicateButton() const { return m_duplicate; }
+    QToolButton* deleteButton() const { return m_delete; }
+    QToolButton* printButton() const { return m_print; }
+    PracticeGroupEditor* editor() const { return m_editor; }
+    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    // At least 520 points, and as wide as the list and the editor need.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
+    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
+    void refreshPage() override;
+    QSet<QUuid> selection() const override { return m_model.selection(); }
+    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
+    void openRow(const QUuid& id) override { m_model.edit({id}); }
+    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
+    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+
+private:
+    PracticeGroupsPanelModel m_model;
+    QToolButton* m_add = nullptr;
+    QToolButton* m_duplicate = nullptr;
+    QToolButton* m_delete = nullptr;
+    QToolButton* m_print = nullptr;
+    QPointer<PracticeGroupEditor> m_editor;
+};
+
+class FacilityGroupSetupView : public QWidget {
+    Q_OBJECT
+public:
+    FacilityGroupSetupView(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
+                           QWidget* parent = nullptr);
+
+    FacilitySetupPoolCard* poolCard() const { return m_pool; }
+    FacilitySetupLanesCard* lanesCard() const { return m_lanes; }
+    PracticeGroupsPanel* groupsPanel() const { return m_groups; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void buildLeft();
+    void refresh();
+
+    DatabaseStore& m_store;
+    double m_zoom = 1.0;
+    QSplitter* m_split;
+    QWidget* m_left = nullptr;
+    QPointer<FacilitySetupPoolCard> m_pool;
+    QPointer<FacilitySetupLanesCard> m_lanes;
+    PracticeGroupsPanel* m_groups;
+};
+
+} // namespace qvl

@@ -1,0 +1,332 @@
+#include "views/training/pool/practice_groups_models.h"
+
+#include "model/database_index.h"
+#include "model/localization.h"
+#include "model/pluralized_count.h"
+#include "model/team_database.h"
+#include "reports/builders/training_reports.h"
+#include "store/database_store.h"
+#include "store/training_edits.h"
+#include "ui/athlete_filter.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+// ----- the panel ---------------------------------------------------------------------------
+
+PracticeGroupsPanelModel::PracticeGroupsPanelModel(DatabaseStore& store, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+}
+
+void PracticeGroupsPanelModel::setSelection(const QSet<QUuid>& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    Q_EMIT changed();
+}
+
+const QList<PracticeGroup>& PracticeGroupsPanelModel::groups() const
+{
+    return m_store.db().practiceGroups;
+}
+
+QString PracticeGroupsPanelModel::rowDetail(const PracticeGroup& group) const
+{
+    QString detail = localized(rawValue(group.canonicalGroup)) + QStringLiteral(" · ")
+                     + QString::number(group.athleteIDs.size()) + localized(QStringLiteral(" athlete(s)"));
+    if (const Team* team = m_store.index().team(group.teamID))
+        detail += QStringLiteral(" · ") + team->code;
+    return detail;
+}
+
+std::optional<QUuid> PracticeGroupsPanelModel::editedGroup() const
+{
+    if (m_selection.size() != 1)
+        return std::nullopt;
+    const QUuid id = *m_selection.cbegin();
+    for (const PracticeGroup& group : groups()) {
+        if (group.id == id)
+            return id;
+    }
+    return std::nullopt;
+}
+
+PracticeGroupsPanelModel::Detail PracticeGroupsPanelModel::detail() const
+{
+    if (editedGroup())
+        return Detail::editor;
+    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+}
+
+QString PracticeGroupsPanelModel::emptyTitle()
+{
+    return localized(QStringLiteral("Practice groups"));
+}
+
+QString PracticeGroupsPanelModel::emptyMessage()
+{
+    return localized(QStringLiteral("Name your training groups (\"Senior 1\", \"AG Gold\"), map each to a planner "
+                                    "group, pick its athletes and the days it splits off from the main practice."));
+}
+
+QString PracticeGroupsPanelModel::multiSelectionTitle() const
+{
+    return QString::number(m_selection.size()) + localized(QStringLiteral(" groups selected"));
+}
+
+QString PracticeGroupsPanelModel::multiSelectionMessage()
+{
+    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
+}
+
+QList<PracticeGroup> PracticeGroupsPanelModel::found(const QSet<QUuid>& ids) const
+{
+    QList<PracticeGroup> result;
+    for (const PracticeGroup& group : groups()) {
+        if (ids.contains(group.id))
+            result.append(group);
+    }
+    return result;
+}
+
+void PracticeGroupsPanelModel::add()
+{
+    PracticeGroup group;
+    group.name = QStringLiteral("Group ") + QString::number(groups().size() + 1);
+    group.canonicalGroup = TrainingGroup::mixed;
+    if (!m_store.mutate(QStringLiteral("Add Practice Group"),
+                        [&](TeamDatabase& db) { db.practiceGroups.append(group); }))
+        return;
+    m_selection = {group.id};
+    Q_EMIT changed();
+}
+
+void PracticeGroupsPanelModel::duplicate(const QSet<QUuid>& ids)
+{
+    QList<PracticeGroup> copies = found(ids);
+    if (copies.isEmpty())
+        return;
+    QSet<QUuid> copyIDs;
+    for (PracticeGroup& copy : copies) {
+        copy.id = QUuid::createUuid();
+        copy.name += QStringLiteral(" (copy)");
+        copyIDs.insert(copy.id);
+    }
+    const QString name = copies.size() == 1 ? QStringLiteral("Duplicate Practice Group")
+                                            : QStringLiteral("Duplicate Practice Groups");
+    if (!m_store.mutate(name, [&](TeamDatabase& db) { db.practiceGroups.append(copies); }))
+        return;
+    m_selection = copyIDs;
+    Q_EMIT changed();
+}
+
+QString PracticeGroupsPanelModel::deleteQuestion(qsizetype count)
+{
+    return count == 1 ? localized(QStringLiteral("Delete practice group?"))
+                      : localized(QStringLiteral("Delete practice groups?"));
+}
+
+QString PracticeGroupsPanelModel::deleteDetail(const QList<PracticeGroup>& doomed)
+{
+    const bool one = doomed.size() == 1;
+    const QString subject = one ? QStringLiteral("\"") + doomed.first().name + QStringLiteral("\"")
+                                : pluralizedCount(doomed.size(), QStringLiteral("practice group"));
+    return subject + QStringLiteral(" will be removed. Calendar entries written for ")
+           + (one ? QStringLiteral("it") : QStringLiteral("them")) + QStringLiteral(" become whole-team entries.");
+}
+
+void PracticeGroupsPanelModel::remove(const QSet<QUuid>& ids)
+{
+    const QList<PracticeGroup> doomed = found(ids);
+    if (doomed.isEmpty())
+        return;
+    if (!m_confirm || !m_confirm(deleteQuestion(doomed.size()), deleteDetail(doomed)))
+        return;
+    const QString name = doomed.size() == 1 ? QStringLiteral("Delete Practice Group")
+                                            : QStringLiteral("Delete Practice Groups");
+    if (!m_store.mutate(name, [&](TeamDatabase& db) { removePracticeGroups(db, ids); }))
+        return;
+    m_selection.subtract(ids);
+    Q_EMIT changed();
+}
+
+void PracticeGroupsPanelModel::edit(const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    // A stored group first, so that a double-click on several rows picks the
+    // same one each time.
+    for (const PracticeGroup& group : groups()) {
+        if (ids.contains(group.id)) {
+            setSelection({group.id});
+            return;
+        }
+    }
+    setSelection({*ids.cbegin()});
+}
+
+void PracticeGroupsPanelModel::print()
+{
+    if (!m_openReport)
+        return;
+    const TeamDatabase& db = m_store.db();
+    m_openReport(practiceGroupsReport(db, m_store.index(), std::nullopt), db);
+}
+
+// ----- the editor --------------------------------------------------------------------------
+
+PracticeGroup PracticeGroupEditorModel::group() const
+{
+    for (const PracticeGroup& group : m_store.db().practiceGroups) {
+        if (group.id == m_groupID)
+            return group;
+    }
+    PracticeGroup standIn;
+    standIn.name = QStringLiteral("New Group");
+    return standIn;
+}
+
+bool PracticeGroupEditorModel::exists() const
+{
+    return std::any_of(m_store.db().practiceGroups.cbegin(), m_store.db().practiceGroups.cend(),
+                       [&](const PracticeGroup& g) { return g.id == m_groupID; });
+}
+
+bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>& change)
+{
+    if (!exists())
+        return false;
+    return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        for (PracticeGroup& group : db.practiceGroups) {
+            if (group.id == m_groupID) {
+                change(group);
+                return;
+            }
+        }
+    });
+}
+
+bool PracticeGroupEditorModel::setName(const QString& name)
+{
+    return update([&](PracticeGroup& g) { g.name = name; });
+}
+
+bool PracticeGroupEditorModel::setCanonicalGroup(TrainingGroup group)
+{
+    return update([&](PracticeGroup& g) { g.canonicalGroup = group; });
+}
+
+bool PracticeGroupEditorModel::setTeamID(const std::optional<QUuid>& teamID)
+{
+    return update([&](PracticeGroup& g) { g.teamID = teamID; });
+}
+
+bool PracticeGroupEditorModel::setSplitDays(const std::set<DayOfWeek>& days)
+{
+    return update([&](PracticeGroup& g) { g.splitDays = days; });
+}
+
+bool PracticeGroupEditorModel::setMember(const QUuid& athleteID, bool member)
+{
+    return update([&](PracticeGroup& g) {
+        std::erase(g.athleteIDs, athleteID);
+        if (member)
+            g.athleteIDs.push_back(athleteID);
+    });
+}
+
+bool PracticeGroupEditorModel::isMember(const QUuid& athleteID) const
+{
+    const PracticeGroup g = group();
+    return std::find(g.athleteIDs.cbegin(), g.athleteIDs.cend(), athleteID) != g.athleteIDs.cend();
+}
+
+QList<Athlete> PracticeGroupEditorModel::visibleAthletes() const
+{
+    const PracticeGroup g = group();
+    AthleteFilter filter;
+    filter.teamID = g.teamID;
+    filter.lowAge = 0;
+    filter.highAge = 109;
+    filter.status = AthleteStatusFilter::active;
+    filter.search = search;
+    filter.keeping = QSet<QUuid>(g.athleteIDs.cbegin(), g.athleteIDs.cend());
+    QList<Athlete> athletes = filter.apply(m_store.db().athletes, m_store.index());
+    if (membersOnly) {
+        athletes.removeIf([&](const Athlete& a) { return !filter.keeping.contains(a.id); });
+    }
+    return athletes;
+}
+
+QString PracticeGroupEditorModel::athleteDetail(const Athlete& athlete) const
+{
+    QString gender;
+    switch (athlete.gender) {
+    case Gender::male: gender = QStringLiteral("M"); break;
+    case Gender::female: gender = QStringLiteral("F"); break;
+    case Gender::mixed: gender = QStringLiteral("X"); break;
+    }
+    const Team* team = m_store.index().team(athlete.teamID);
+    return gender + QLatin1Char(' ') + QString::number(athlete.age) + QLatin1Char(' ')
+           + (team ? team->code : QString()) + QLatin1Char(' ') + athlete.groupCode;
+}
+
+QString PracticeGroupEditorModel::athletesHeader() const
+{
+    return localized(QStringLiteral("Athletes (")) + QString::number(group().athleteIDs.size()) + QStringLiteral(")");
+}
+
+QList<Code> PracticeGroupEditorModel::rosterGroupCodes() const
+{
+    return m_store.codes(CodeType::group);
+}
+
+QString PracticeGroupEditorModel::rosterGroupItemTitle(const QString& code)
+{
+    return localized(QStringLiteral("Add roster group ")) + code;
+}
+
+bool PracticeGroupEditorModel::addRosterGroup(const QString& code)
+{
+    if (!exists())
+        return false;
+    const PracticeGroup g = group();
+    QList<Athlete> roster;
+    for (const Athlete& athlete : m_store.db().athletes) {
+        if (!athlete.isInactive && isOnTeam(athlete, g.teamID))
+            roster.append(athlete);
+    }
+    sortAthletesByLastFirst(roster);
+    std::vector<QUuid> next = g.athleteIDs;
+    for (const Athlete& athlete : roster) {
+        if (athlete.groupCode == code && std::find(next.cbegin(), next.cend(), athlete.id) == next.cend())
+            next.push_back(athlete.id);
+    }
+    return m_store.mutate(QStringLiteral("Edit Group Athletes"), [&](TeamDatabase& db) {
+        for (PracticeGroup& stored : db.practiceGroups) {
+            if (stored.id == m_groupID) {
+                stored.athleteIDs = next;
+                return;
+            }
+        }
+    });
+}
+
+bool PracticeGroupEditorModel::clear()
+{
+    if (!exists())
+        return false;
+    return m_store.mutate(QStringLiteral("Edit Group Athletes"), [&](TeamDatabase& db) {
+        for (PracticeGroup& stored : db.practiceGroups) {
+            if (stored.id == m_groupID) {
+                stored.athleteIDs.clear();
+                return;
+            }
+        }
+    });
+}
+
+} // namespace qvl

@@ -1,0 +1,426 @@
+#include "views/training/season/season_plan_weeks_view.h"
+
+#include "model/localization.h"
+#include "store/database_store.h"
+#include "ui/empty_state.h"
+#include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/stat_tile.h"
+#include "views/training/season/season_plan_colors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace season_plan_weeks_view {
+namespace {
+
+constexpr int kChipColumn = 74; // the grid's column minimum, not zoomed
+constexpr int kSpacing = 4;
+
+QLabel* label(const QString& text, QWidget* parent, const QFont& font)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    return l;
+}
+
+// Digits of equal width line the yardage columns up.
+QFont monoDigits(double size, double zoom)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(std::max(1, kit::zoomedPixels(size, zoom)));
+    return f;
+}
+
+} // namespace
+} // namespace season_plan_weeks_view
+
+// ----- chips ---------------------------------------------------------------------------------
+
+SeasonDayChip::SeasonDayChip(const SeasonPlanWeeksModel::Chip& chip, double zoom, QWidget* parent)
+    : QWidget(parent), m_chip(chip), m_zoom(zoom)
+{
+    setToolTip(chip.tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(chip.weekday + u' ' + chip.kind);
+}
+
+QSize SeasonDayChip::sizeHint() const
+{
+    const QFontMetrics small(kit::font(kit::captionSize, m_zoom, QFont::DemiBold));
+    const QFontMetrics body(kit::font(kit::captionSize, m_zoom));
+    const int pad = kit::zoomedPixels(4, m_zoom);
+    return {kit::zoomedPixels(74, m_zoom), 2 * pad + small.height() + 2 * body.height()};
+}
+
+void SeasonDayChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = m_chip.color ? m_chip.color->resolved(this) : palette().color(QPalette::Mid);
+    QColor fill = color;
+    fill.setAlphaF(m_chip.selected ? 0.35 : 0.14);
+    QPainterPath face;
+    face.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    p.fillPath(face, fill);
+    if (m_chip.selected)
+        p.strokePath(face, QPen(color, 1.5));
+    const int pad = kit::zoomedPixels(4, m_zoom);
+    const QRect box = rect().adjusted(pad, pad, -pad, -pad);
+    const QFont head = kit::font(kit::captionSize, m_zoom, QFont::DemiBold);
+    const QFont body = kit::font(kit::captionSize, m_zoom);
+    const QFont digits = season_plan_weeks_view::monoDigits(kit::captionSize, m_zoom);
+    int y = box.top();
+    const auto line = [&](const QString& text, const QFont& font, const QColor& pen) {
+        QFontMetrics m(font);
+        p.setFont(font);
+        p.setPen(pen);
+        p.drawText(QRect(box.left(), y, box.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m.elidedText(text, Qt::ElideRight, box.width()));
+        y += m.height();
+    };
+    line(m_chip.weekday, head, palette().color(QPalette::Text));
+    line(m_chip.kind, body, palette().color(QPalette::Text));
+    line(m_chip.yards, digits, kit::secondaryText(palette()));
+}
+
+void SeasonDayChip::mousePressEvent(QMouseEvent* event)
+{
+    // The view redraws its chips later, never inside this handler.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        Q_EMIT clicked(m_chip.dayID);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+SeasonChipGrid::SeasonChipGrid(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SeasonChipGrid::setChips(const QList<SeasonDayChip*>& chips)
+{
+    m_chips = chips;
+    for (SeasonDayChip* chip : chips) {
+        chip->setParent(this);
+        chip->show();
+    }
+    place();
+    updateGeometry();
+}
+
+int SeasonChipGrid::columns(int width) const
+{
+    const int cell = m_chips.isEmpty() ? season_plan_weeks_view::kChipColumn
+                                       : std::max(season_plan_weeks_view::kChipColumn, m_chips.front()->sizeHint().width());
+    return std::max(1, (width + season_plan_weeks_view::kSpacing) / (cell + season_plan_weeks_view::kSpacing));
+}
+
+int SeasonChipGrid::heightForWidth(int width) const
+{
+    if (m_chips.isEmpty())
+        return 0;
+    const int cols = columns(width);
+    const int lines = int((m_chips.size() + cols - 1) / cols);
+    const int h = m_chips.front()->sizeHint().height();
+    return lines * h + (lines - 1) * season_plan_weeks_view::kSpacing;
+}
+
+QSize SeasonChipGrid::sizeHint() const
+{
+    const int w = m_chips.isEmpty() ? 0 : m_chips.front()->sizeHint().width();
+    const int width = int(m_chips.size()) * (w + season_plan_weeks_view::kSpacing);
+    return {width, heightForWidth(width)};
+}
+
+QSize SeasonChipGrid::minimumSizeHint() const
+{
+    const int w = m_chips.isEmpty() ? 0 : m_chips.front()->sizeHint().width();
+    return {w, heightForWidth(w)};
+}
+
+void SeasonChipGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void SeasonChipGrid::place()
+{
+    if (m_chips.isEmpty())
+        return;
+    const int cols = columns(width());
+    const QSize size = m_chips.front()->sizeHint();
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        const int c = int(i % cols);
+        const int r = int(i / cols);
+        m_chips[i]->setGeometry(c * (size.width() + season_plan_weeks_view::kSpacing),
+                                r * (size.height() + season_plan_weeks_view::kSpacing), size.width(), size.height());
+    }
+    const int wanted = heightForWidth(width());
+    if (height() != wanted)
+        updateGeometry();
+}
+
+// ----- the view ------------------------------------------------------------------------------
+
+SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID,
+                                         std::function<std::optional<QUuid>()> selectedDay, DayBinding selectDay,
+                                         double zoom, QWidget* parent)
+    : QWidget(parent), m_store(store), m_planID(planID), m_selectedDay(std::move(selectedDay)),
+      m_selectDay(std::move(selectDay)), m_zoom(zoom)
+{
+    setObjectName(QStringLiteral("seasonPlanWeeksView"));
+    using namespace season_plan_weeks_view;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setChildrenCollapsible(false);
+    outer->addWidget(m_split);
+
+    auto* weeksScroll = new QScrollArea(m_split);
+    weeksScroll->setWidgetResizable(true);
+    weeksScroll->setFrameShape(QFrame::NoFrame);
+    weeksScroll->setMinimumWidth(560);
+    auto* weeks = new QWidget(weeksScroll);
+    auto* column = new QVBoxLayout(weeks);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* tileRow = new QHBoxLayout();
+    const int ten = kit::zoomedPixels(10, zoom);
+    tileRow->setContentsMargins(ten, ten, ten, ten);
+    tileRow->setSpacing(10);
+    const struct {
+        const char* title;
+        const char* icon;
+    } tileInfo[] = {{"Weeks", "calendar"}, {"Planned yards", "figure.pool.swim"}, {"Practices", "list.bullet.rectangle"}};
+    for (const auto& t : tileInfo) {
+        auto* tile = new StatTile(QString::fromLatin1(t.title), QStringLiteral("0"), QString::fromLatin1(t.icon),
+                                  StatTone::brand, false, weeks);
+        tile->setZoom(zoom);
+        tileRow->addWidget(tile);
+        m_tiles.push_back(tile);
+    }
+    column->addLayout(tileRow);
+    column->addWidget(kit::divider(Qt::Horizontal, weeks));
+
+    auto* header = new QWidget(weeks);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(ten, kit::zoomedPixels(4, zoom), ten, kit::zoomedPixels(4, zoom));
+    headerRow->setSpacing(8);
+    const QFont headFont = kit::font(kit::captionSize, zoom, QFont::DemiBold);
+    const struct {
+        const char* title;
+        int width;
+        Qt::Alignment align;
+    } columns[] = {{"Wk", 28, Qt::AlignRight}, {"Starts", 70, Qt::AlignLeft}, {"Phase", 130, Qt::AlignLeft},
+                   {"Target", 60, Qt::AlignRight}, {"Actual", 60, Qt::AlignRight}, {"Days", 0, Qt::AlignLeft}};
+    for (const auto& c : columns) {
+        QLabel* l = label(localized(QString::fromLatin1(c.title)), header, headFont);
+        kit::setTextColor(l, kit::secondaryText(palette()));
+        l->setAlignment(c.align | Qt::AlignVCenter);
+        if (c.width > 0)
+            l->setFixedWidth(kit::zoomedPixels(c.width, zoom));
+        headerRow->addWidget(l, c.width > 0 ? 0 : 1);
+    }
+    column->addWidget(header);
+    column->addWidget(kit::divider(Qt::Horizontal, weeks));
+    m_rowsHolder = new QWidget(weeks);
+    m_rows = new QVBoxLayout(m_rowsHolder);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    column->addWidget(m_rowsHolder);
+    column->addStretch(1);
+    weeksScroll->setWidget(weeks);
+
+    m_dayScroll = new QScrollArea(m_split);
+    m_dayScroll->setWidgetResizable(true);
+    m_dayScroll->setFrameShape(QFrame::NoFrame);
+    m_dayScroll->setMinimumWidth(kit::zoomedPixels(300, zoom));
+    m_split->addWidget(weeksScroll);
+    m_split->addWidget(m_dayScroll);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_split->setSizes({kit::zoomedPixels(700, zoom), kit::zoomedPixels(380, zoom)});
+
+    refresh();
+}
+
+void SeasonPlanWeeksView::scheduleRefresh()
+{
+    m_refreshLater.schedule();
+}
+
+QList<SeasonDayChip*> SeasonPlanWeeksView::chips() const
+{
+    return m_rowsHolder->findChildren<SeasonDayChip*>();
+}
+
+void SeasonPlanWeeksView::refresh()
+{
+    using namespace season_plan_weeks_view;
+    const SeasonPlanRecord plan = seasonPlanOrDefault(m_store, m_planID);
+    const std::optional<QUuid> selected = m_selectedDay();
+    const SeasonPlanWeeksModel::Tiles tiles = SeasonPlanWeeksModel::tiles(plan);
+    m_tiles[0]->setValue(tiles.weeks);
+    m_tiles[1]->setValue(tiles.plannedYards);
+    m_tiles[2]->setValue(tiles.practices);
+
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QFont digits = monoDigits(kit::bodySize, m_zoom);
+    const QFont small = kit::font(kit::captionSize, m_zoom);
+    for (const SeasonPlanWeeksModel::WeekRow& week : SeasonPlanWeeksModel::rows(plan, selected)) {
+        auto* row = new QWidget(m_rowsHolder);
+        auto* line = new QHBoxLayout(row);
+        const int ten = kit::zoomedPixels(10, m_zoom);
+        line->setContentsMargins(ten, kit::zoomedPixels(5, m_zoom), ten, kit::zoomedPixels(5, m_zoom));
+        line->setSpacing(8);
+        const auto cell = [&](QWidget* w, int width) {
+            w->setFixedWidth(kit::zoomedPixels(width, m_zoom));
+            line->addWidget(w, 0, Qt::AlignTop);
+        };
+        QLabel* number = label(week.weekNumber, row, digits);
+        number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        cell(number, 28);
+        cell(label(week.starts, row, small), 70);
+        auto* phase = new QWidget(row);
+        auto* phaseLines = new QVBoxLayout(phase);
+        phaseLines->setContentsMargins(0, 0, 0, 0);
+        phaseLines->setSpacing(1);
+        QLabel* phaseText = label(week.phase, phase, kit::font(kit::bodySize, m_zoom));
+        kit::setTextColor(phaseText, week.phaseColor->resolved(this));
+        phaseLines->addWidget(phaseText);
+        if (week.adaptation) {
+            QLabel* adaptation = label(localized(QStringLiteral("adaptation")), phase,
+                                       kit::font(kit::captionSize, m_zoom, QFont::Medium));
+            kit::setTextColor(adaptation, kit::secondaryText(palette()));
+            phaseLines->addWidget(adaptation);
+        }
+        cell(phase, 130);
+        QLabel* target = label(week.target, row, digits);
+        target->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        cell(target, 60);
+        QLabel* actual = label(week.actual, row, digits);
+        actual->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        actual->setObjectName(week.offTarget ? QStringLiteral("offTargetActual") : QStringLiteral("actual"));
+        actual->setToolTip(localized(QStringLiteral("Planned yardage vs. the week's target")));
+        if (week.offTarget)
+            kit::setTextColor(actual, offTargetColor().resolved(this));
+        cell(actual, 60);
+        auto* grid = new SeasonChipGrid(row);
+        QList<SeasonDayChip*> chips;
+        for (const SeasonPlanWeeksModel::Chip& c : week.chips) {
+            auto* chip = new SeasonDayChip(c, m_zoom, grid);
+            connect(chip, &SeasonDayChip::clicked, this, [this](const QUuid& id) {
+                m_selectDay(id);
+                m_refreshLater.schedule();
+            });
+            chips.append(chip);
+        }
+        grid->setChips(chips);
+        line->addWidget(grid, 1);
+        m_rows->addWidget(row);
+        m_rows->addWidget(kit::divider(Qt::Horizontal, m_rowsHolder));
+    }
+    refreshDay(plan);
+}
+
+void SeasonPlanWeeksView::refreshDay(const SeasonPlanRecord& plan)
+{
+    const std::optional<SeasonPlanWeeksModel::DayDetail> day = SeasonPlanWeeksModel::dayDetail(plan, m_selectedDay());
+    QWidget* old = m_dayScroll->takeWidget();
+    if (old)
+        old->deleteLater();
+    auto* pane = new QWidget();
+    pane->setObjectName(QStringLiteral("seasonDayPane"));
+    m_dayPane = pane;
+    auto* column = new QVBoxLayout(pane);
+    if (!day) {
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* empty = new EmptyState(QStringLiteral("hand.tap"), QStringLiteral("Pick a day"),
+                                     QStringLiteral("Click a day in the weeks table to read its generated practice."),
+                                     pane);
+        empty->setZoom(m_zoom);
+        column->addWidget(empty);
+        m_dayScroll->setWidget(pane);
+        return;
+    }
+    using season_plan_weeks_view::label;
+    const int twelve = kit::zoomedPixels(12, m_zoom);
+    column->setContentsMargins(twelve, twelve, twelve, twelve);
+    column->setSpacing(8);
+    QLabel* title = label(day->title, pane, kit::font(kit::headlineSize, m_zoom, QFont::Bold));
+    title->setObjectName(QStringLiteral("dayTitle"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* zoneRow = new QHBoxLayout();
+    QLabel* zone = label(day->zone, pane, kit::font(kit::bodySize, m_zoom, QFont::DemiBold));
+    kit::setTextColor(zone, day->zoneColor->resolved(this));
+    QLabel* purpose = label(day->purpose, pane, kit::font(kit::bodySize, m_zoom));
+    kit::setTextColor(purpose, kit::secondaryText(palette()));
+    zoneRow->addWidget(zone);
+    zoneRow->addWidget(purpose);
+    zoneRow->addStretch(1);
+    column->addLayout(zoneRow);
+    const QFont small = kit::font(kit::captionSize, m_zoom);
+    const auto addLine = [&](const QString& text, const QFont& font, const QColor& color, const QString& name) {
+        if (text.isEmpty())
+            return;
+        QLabel* l = label(text, pane, font);
+        l->setObjectName(name);
+        l->setWordWrap(true);
+        kit::setTextColor(l, color);
+        column->addWidget(l);
+    };
+    const QColor secondary = kit::secondaryText(palette());
+    addLine(day->targetLine, small, secondary, QStringLiteral("dayTarget"));
+    addLine(day->meetLine, kit::font(kit::bodySize, m_zoom), meetInkColor().resolved(this), QStringLiteral("dayMeet"));
+    addLine(day->dayOffLine, kit::font(kit::bodySize, m_zoom), secondary, QStringLiteral("dayOff"));
+    addLine(day->description, small, secondary, QStringLiteral("dayDescription"));
+    for (const SeasonPlanWeeksModel::PracticeCard& info : day->cards) {
+        auto* card = new FormCard(info.title, info.subtitle, pane);
+        card->setZoom(m_zoom);
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(std::max(1, kit::zoomedPixels(kit::captionSize, m_zoom)));
+        QLabel* text = label(info.text, card, mono);
+        text->setObjectName(QStringLiteral("practiceText"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        card->contentLayout()->addWidget(text);
+        auto* copy = new QPushButton(localized(QStringLiteral("Copy text")), card);
+        copy->setObjectName(QStringLiteral("copyPracticeText"));
+        copy->setFont(small);
+        const QString copied = info.text;
+        connect(copy, &QPushButton::clicked, this, [copied] { QApplication::clipboard()->setText(copied); });
+        card->contentLayout()->addWidget(copy, 0, Qt::AlignLeft);
+        column->addWidget(card);
+    }
+    addLine(day->restText, kit::font(kit::bodySize, m_zoom), secondary, QStringLiteral("dayRest"));
+    column->addStretch(1);
+    m_dayScroll->setWidget(pane);
+}
+
+} // namespace qvl

@@ -1,0 +1,100 @@
+#pragma once
+
+// The Plan tab: the summary tiles and the weeks table with a chip per
+// planned day on the left, the selected day's detail on the right. It only
+// reads the plan; clicking a chip selects its day through the page. Its
+// owner redraws it while it is shown.
+
+#include "ui/coalesced_call.h"
+#include "views/training/season/season_plan_weeks_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QSplitter;
+class QVBoxLayout;
+
+namespace qvl {
+
+class DatabaseStore;
+class StatTile;
+
+// One day chip: three lines on a tinted rounded face.
+class SeasonDayChip : public QWidget {
+    Q_OBJECT
+public:
+    SeasonDayChip(const SeasonPlanWeeksModel::Chip& chip, double zoom, QWidget* parent = nullptr);
+    const SeasonPlanWeeksModel::Chip& chip() const { return m_chip; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void clicked(const QUuid& dayID);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    SeasonPlanWeeksModel::Chip m_chip;
+    double m_zoom;
+};
+
+// Chips in as many columns of at least 74 points as the width holds.
+class SeasonChipGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit SeasonChipGrid(QWidget* parent = nullptr);
+    void setChips(const QList<SeasonDayChip*>& chips);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int columns(int width) const;
+    void place();
+    QList<SeasonDayChip*> m_chips;
+};
+
+class SeasonPlanWeeksView : public QWidget {
+    Q_OBJECT
+public:
+    using DayBinding = std::function<void(const std::optional<QUuid>&)>;
+
+    SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID, std::function<std::optional<QUuid>()> selectedDay,
+                        DayBinding selectDay, double zoom, QWidget* parent = nullptr);
+
+    // Rebuilds the rows now, or on the next turn of the event loop (a click
+    // on a chip never deletes that chip under its own handler).
+    void refresh();
+    void scheduleRefresh();
+
+    QList<SeasonDayChip*> chips() const;
+    QWidget* dayPane() const { return m_dayPane; }
+    const std::vector<StatTile*>& tiles() const { return m_tiles; }
+
+private:
+    void refreshDay(const SeasonPlanRecord& plan);
+
+    DatabaseStore& m_store;
+    QUuid m_planID;
+    std::function<std::optional<QUuid>()> m_selectedDay;
+    DayBinding m_selectDay;
+    double m_zoom;
+    std::vector<StatTile*> m_tiles;
+    QWidget* m_rowsHolder = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    QScrollArea* m_dayScroll = nullptr;
+    QWidget* m_dayPane = nullptr;
+    QSplitter* m_split = nullptr;
+    CoalescedCall m_refreshLater{this, [this] { refresh(); }};
+};
+
+} // namespace qvl
