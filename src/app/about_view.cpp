@@ -7,6 +7,7 @@
 #include "app/sidebar_customize_sheet.h"
 #include "app/web_pages.h"
 #include "model/localization.h"
+#include "platform/build_info.h"
 #include "ui/brand_palette.h"
 #include "ui/content_zoom_context_root.h"
 #include "ui/form_card.h"
@@ -25,9 +26,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#ifndef QVL_BUILD_NUMBER
-#define QVL_BUILD_NUMBER ""
-#endif
 #ifndef QVL_MAKER_NAME
 #define QVL_MAKER_NAME "the Quorvel developers"
 #endif
@@ -88,9 +86,8 @@ QString appVersionText(const std::optional<QString>& shortVersion, const std::op
 QString appVersionText()
 {
     const QString version = QCoreApplication::applicationVersion();
-    const QString build = QStringLiteral(QVL_BUILD_NUMBER);
     return appVersionText(version.isEmpty() ? std::nullopt : std::optional<QString>(version),
-                          build.isEmpty() ? std::nullopt : std::optional<QString>(build));
+                          applicationBuildNumber());
 }
 
 AboutView::AboutView(DatabaseStore& store, NavigationState& navigation, UIScale& scale, QWidget* parent)

@@ -28,7 +28,7 @@ class UIScale;
 // and "1" for a missing build number.
 QString appVersionText(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber);
 // The same for this program: the application's version (none when empty)
-// and the build number set when it was built (QVL_BUILD_NUMBER).
+// and the build number it was built with (`applicationBuildNumber`).
 QString appVersionText();
 
 // The Settings & About page: one scrolling column of the header (mark,

@@ -1,6 +1,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace qvl {
@@ -85,6 +86,16 @@ private:
     std::deque<std::function<bool()>> m_waiters;
 };
 
+namespace zone_sync_engine {
+namespace {
+quint64 nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+} // namespace
+} // namespace zone_sync_engine
+
 Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, ZoneSyncRecordProvider provider)
 {
     ZoneSyncBatch batch;
@@ -108,7 +119,8 @@ Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, Zo
 
 ZoneSyncEngine::ZoneSyncEngine(CloudDatabase& database, std::optional<QByteArray> serialization,
                                ZoneSyncDelegate& delegate, TaskScheduler& scheduler, QObject* parent)
-    : QObject(parent), m_database(database), m_delegate(delegate), m_scheduler(scheduler),
+    : QObject(parent), m_serial(zone_sync_engine::nextSerial()), m_database(database), m_delegate(delegate),
+      m_scheduler(scheduler),
       m_gate(std::make_unique<Gate>()), m_sendTimer([this] {
           if (m_automatic)
               (void)spawn(this, sendChanges(), m_scheduler);

@@ -104,6 +104,10 @@ public:
     ~ZoneSyncEngine() override;
 
     CloudDatabase& database() const { return m_database; }
+    // Unique among the engines of this run, never 0: work that outlives one
+    // engine compares serials, since a new engine may take a freed one's
+    // address.
+    quint64 serial() const { return m_serial; }
 
     const QList<PendingRecordZoneChange>& pendingRecordZoneChanges() const { return m_state.pendingRecordZoneChanges; }
     // Adds changes in order; one that is already pending is not added again,
@@ -150,6 +154,7 @@ private:
         std::chrono::milliseconds dueAt{0};
     };
 
+    const quint64 m_serial;
     CloudDatabase& m_database;
     ZoneSyncDelegate& m_delegate;
     TaskScheduler& m_scheduler;
