@@ -1,0 +1,391 @@
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "platform/cloud/network_monitor.h"
+#include "platform/task_scheduler.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace mac_cloud_sync {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto fetchInterval = std::chrono::milliseconds(300'000);
+constexpr auto foregroundFetchGap = std::chrono::milliseconds(60'000);
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+std::optional<QDateTime> fileDate(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime modified = info.lastModified().toUTC();
+    if (!modified.isValid())
+        return std::nullopt;
+    return modified;
+}
+
+} // namespace
+} // namespace mac_cloud_sync
+
+MacCloudSync::MacCloudSync(Services services, QObject* parent)
+    : QObject(parent), m_defaults(services.defaults), m_scheduler(services.scheduler), m_network(services.network),
+      m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
+      m_files(syncFilesQueue(), services.stateRoot), m_conflictStore(m_files)
+{
+    using mac_cloud_sync::key;
+    m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
+    if (m_defaults.contains(key(databasePathKey))) {
+        const QVariant path = m_defaults.value(key(databasePathKey));
+        if (path.typeId() == QMetaType::QString)
+            m_syncedDatabasePath = path.toString();
+    }
+    m_status = m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off);
+    if (!m_isEnabled)
+        return;
+    // Entries that name no dataset, or whose value is no date, are left out
+    // without a word; the others load.
+    const QVariant touched = m_defaults.value(key(touchedAtKey));
+    if (touched.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = touched.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const auto dataset = enumFromRaw<SyncDataset>(it.key());
+            if (!dataset || it.value().typeId() != QMetaType::QDateTime)
+                continue;
+            const QDateTime date = it.value().toDateTime();
+            if (date.isValid())
+                m_touchedAt[*dataset] = date.toUTC();
+        }
+    }
+    const QVariant resets = m_defaults.value(key(deliberateResetsKey));
+    if (resets.typeId() == QMetaType::QStringList || resets.typeId() == QMetaType::QVariantList
+        || resets.typeId() == QMetaType::QString) {
+        for (const QString& name : resets.toStringList()) {
+            if (const auto dataset = enumFromRaw<SyncDataset>(name))
+                m_deliberateResets.insert(*dataset);
+        }
+    }
+}
+
+MacCloudSync::~MacCloudSync()
+{
+    // Tasks are freed first (with the task owner); a body freed inside the
+    // exclusive section then hands it to nobody.
+    m_destroying = true;
+    m_fetchTimer.reset();
+    m_taskOwner.reset();
+    m_engines.clear();
+    m_backends.clear();
+}
+
+void MacCloudSync::react(std::function<void()> reaction)
+{
+    m_scheduler.post([guard = QPointer<MacCloudSync>(this), reaction = std::move(reaction)] {
+        if (guard)
+            reaction();
+    });
+}
+
+void MacCloudSync::launch(Task<void> task)
+{
+    (void)spawn(m_taskOwner.get(), std::move(task), m_scheduler);
+}
+
+// ----- start-up -------------------------------------------------------------
+
+void MacCloudSync::start(DatabaseStore& store)
+{
+    if (m_startRequested || m_store)
+        return;
+    m_startRequested = true;
+    m_store = &store;
+    launch(startUp());
+}
+
+Task<void> MacCloudSync::startUp()
+{
+    std::optional<QString> problem = co_await entitlementProblem();
+    publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+    installObservers();
+    // Later changes of the open file only; the current one is evaluated below.
+    connect(m_store.data(), &DatabaseStore::currentPathChanged, this, [this] { react([this] { evaluateOpenDatabase(); }); });
+    connect(&m_network, &NetworkMonitor::reachableChanged, this,
+            [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
+    if (!m_network.isReachable())
+        networkChanged(false);
+    // The backend announcing changes stands in for remote notifications:
+    // the engine fetches on its own while it syncs automatically.
+    if (m_isEnabled && !m_setupProblem)
+        openSyncedDatabaseAtLaunch();
+    evaluateOpenDatabase();
+}
+
+void MacCloudSync::installObservers()
+{
+    DatabaseStore* store = m_store.data();
+    if (!store)
+        return;
+    connect(store, &DatabaseStore::localChange, this, [this] {
+        // The engine's own writes into the store (the safety backup's stamp)
+        // are no edits of the user.
+        if (m_writingDepth > 0)
+            return;
+        QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
+        react([this, from] {
+            if (from && from == m_store)
+                noteLocalChange(mac_cloud_sync::everyDataset());
+        });
+    });
+    connect(store, &DatabaseStore::databaseSwitched, this, [this] { react([this] { databaseDidSwitch(); }); });
+    scheduleFetchTick();
+}
+
+void MacCloudSync::scheduleFetchTick()
+{
+    m_fetchTimer = m_scheduler.schedule(mac_cloud_sync::fetchInterval, [this] {
+        scheduleFetchTick();
+        react([this] { periodicFetch(); });
+    });
+}
+
+void MacCloudSync::openSyncedDatabaseAtLaunch()
+{
+    DatabaseStore* store = m_store.data();
+    if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
+        return;
+    if (const auto path = resolveBoundFile()) {
+        // Opening asks about unsaved changes and reads the file while the
+        // main thread serves events.
+        ResumeHold hold;
+        store->open(*path);
+    }
+}
+
+void MacCloudSync::databaseDidSwitch()
+{
+    const bool wasActive = m_engine && m_isActiveForOpenDatabase;
+    std::optional<QDateTime> date;
+    if (m_store)
+        date = mac_cloud_sync::fileDate(m_store->currentPath());
+    evaluateOpenDatabase();
+    if (wasActive && m_isActiveForOpenDatabase && m_engine) {
+        checkFileOlderThanICloud(date);
+        noteSyncedDatabaseReopened();
+    }
+}
+
+void MacCloudSync::appDidBecomeActive()
+{
+    refreshUnreadableDatasets();
+    if (!m_isEnabled)
+        return;
+    if (!m_engine) {
+        evaluateOpenDatabase();
+        return;
+    }
+    if (!m_meta.firstMergeDone) {
+        launch(join(engineSerial()));
+        return;
+    }
+    launch(checkAccount());
+    const auto now = m_scheduler.elapsed();
+    if (!m_lastForegroundFetch || now - *m_lastForegroundFetch > mac_cloud_sync::foregroundFetchGap) {
+        m_lastForegroundFetch = now;
+        startBackgroundFetch();
+    }
+    if (m_problems.contains(ProblemSource::send)) {
+        m_dirty = mac_cloud_sync::everyDataset();
+        scheduleDiff(1.5);
+    }
+}
+
+void MacCloudSync::appWillTerminate()
+{
+    saveStateAndWait();
+}
+
+void MacCloudSync::periodicFetch()
+{
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || m_isOffline)
+        return;
+    m_lastForegroundFetch = m_scheduler.elapsed();
+    startBackgroundFetch();
+}
+
+void MacCloudSync::startBackgroundFetch()
+{
+    launch(backgroundFetch(engineSerial()));
+}
+
+Task<void> MacCloudSync::backgroundFetch(quint64 serial)
+{
+    (void)co_await engineCall(serial, false);
+}
+
+void MacCloudSync::networkChanged(bool reachable)
+{
+    const bool wasOffline = m_isOffline;
+    m_networkReachable = reachable;
+    if (reachable)
+        m_cloudUnreachable = false;
+    publish(m_isOffline, !reachable, &MacCloudSync::isOfflineChanged);
+    if (wasOffline && !m_isOffline && m_engine) {
+        if (!m_meta.firstMergeDone) {
+            if (!m_inFirstMerge)
+                launch(join(engineSerial()));
+        } else {
+            startBackgroundFetch();
+            m_dirty = mac_cloud_sync::everyDataset();
+            scheduleDiff(1.0);
+        }
+    }
+    updateStatus();
+}
+
+void MacCloudSync::refreshOffline()
+{
+    publish(m_isOffline, !m_networkReachable || m_cloudUnreachable, &MacCloudSync::isOfflineChanged);
+}
+
+// ----- deciding whether sync runs -----------------------------------------------
+
+void MacCloudSync::evaluateOpenDatabase()
+{
+    DatabaseStore* store = m_store.data();
+    if (!store)
+        return;
+    const std::optional<QUuid> id = store->db().databaseID;
+    const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
+    const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
+    if (runs) {
+        if (!m_engine && !m_isStarting) {
+            m_fileDateAtOpen = mac_cloud_sync::fileDate(store->currentPath());
+            setBoundFolder(folder);
+            if (!store->currentPath().isEmpty() && id)
+                bind(store->currentPath(), *id);
+            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
+            attach();
+        } else {
+            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
+        }
+    } else {
+        if (m_engine || m_isStarting)
+            detach();
+        publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
+        setBoundFolder(folder);
+    }
+    publish(m_openDatabaseHasSyncState, folder.has_value() && QFileInfo::exists(*folder),
+            &MacCloudSync::openDatabaseHasSyncStateChanged);
+    refreshUnreadableDatasets();
+    updateStatus();
+}
+
+// ----- the deferred diff -------------------------------------------------------------
+
+void MacCloudSync::scheduleDiff(double seconds)
+{
+    if (!m_engine || !m_meta.firstMergeDone)
+        return;
+    m_diffTask.cancel();
+    m_diffScheduled = true;
+    m_diffTask = spawn(m_taskOwner.get(), deferredDiff(delayFromSeconds(seconds)), m_scheduler);
+}
+
+Task<void> MacCloudSync::deferredDiff(std::chrono::milliseconds delay)
+{
+    TaskHandle self = co_await currentTask();
+    if (delay.count() > 0)
+        (void)co_await sleep(delay);
+    if (self.isCancelled())
+        co_return;
+    m_diffScheduled = false;
+    co_await runLocalDiff();
+}
+
+// ----- state files and settings ------------------------------------------------------
+
+void MacCloudSync::saveState()
+{
+    m_saveTask.cancel();
+    m_saveTask = TaskHandle();
+    if (!m_isEnabled) {
+        m_unsavedLedgers.clear();
+        m_metaUnsaved = false;
+        m_engineStateUnsaved = false;
+        return;
+    }
+    for (SyncDataset dataset : m_unsavedLedgers) {
+        const auto it = m_ledgers.find(dataset);
+        m_files.saveLedger(it == m_ledgers.end() ? SyncLedger() : it->second, dataset);
+    }
+    m_unsavedLedgers.clear();
+    if (m_metaUnsaved) {
+        m_files.saveMeta(m_meta);
+        m_metaUnsaved = false;
+    }
+    if (m_engineStateUnsaved && m_engineState) {
+        m_files.saveEngineState(*m_engineState);
+        m_engineStateUnsaved = false;
+    }
+}
+
+void MacCloudSync::saveStateAndWait()
+{
+    if (!m_isEnabled)
+        return;
+    saveState();
+    m_files.filesQueue().waitUntilIdle();
+}
+
+void MacCloudSync::setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce)
+{
+    if (holdOnce == m_meta.holdOnce)
+        return;
+    m_meta.holdOnce = holdOnce;
+    if (m_engine) {
+        m_metaUnsaved = true;
+        saveState();
+    }
+}
+
+void MacCloudSync::persistTouchedAt()
+{
+    QVariantMap map;
+    for (const auto& [dataset, date] : m_touchedAt)
+        map.insert(rawValue(dataset), date);
+    m_defaults.setValue(mac_cloud_sync::key(touchedAtKey), map);
+}
+
+void MacCloudSync::persistDeliberateResets()
+{
+    QStringList names;
+    for (SyncDataset dataset : m_deliberateResets)
+        names << rawValue(dataset);
+    std::stable_sort(names.begin(), names.end());
+    m_defaults.setValue(mac_cloud_sync::key(deliberateResetsKey), names);
+}
+
+} // namespace qvl

@@ -1,0 +1,491 @@
+#pragma once
+
+// The sync engine: keeps the ten synced datasets of one bound database file
+// in step with the cloud through a record-zone engine. It starts with the
+// store, follows its edits, the files it opens, the network and a 300 s
+// timer, decides whether sync runs for the open database, binds to one file,
+// attaches (state loaded, file-older check, safety backup, record-zone
+// engine, account, first fetch and join), publishes its status and notices,
+// and drains at quit.
+//
+// Main thread only. Every reaction to the store, the network, the timer and
+// the shell runs as a step after the current work (posted on the scheduler),
+// never inside the signal that caused it. Work that suspends remembers the
+// serial of the record-zone engine it started with (or the attach generation)
+// and ends without effect once another engine (or none) is current.
+//
+// The per-dataset diff, the local-diff run, applying arrivals, the parked
+// retry, the local-change bookkeeping, the account line, the first-sync
+// summary and the record-zone engine's delegate calls are the steps built on
+// top of this class; here they are the abstract members below.
+
+#include "platform/async/task.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
+#include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/adapter/sync_engine_sink.h"
+#include "sync/engine/sync_engine_types.h"
+#include "sync/state/conflict_copy_store.h"
+#include "sync/state/sync_ledger.h"
+#include "sync/state/sync_meta.h"
+#include "sync/state/sync_state_files.h"
+#include "store/database_store.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+namespace qvl {
+
+class NetworkMonitor;
+class TaskScheduler;
+class UserDefaults;
+
+// The settings the cloud backend is made from.
+struct CloudBackendSettings {
+    QString backend;             // "cloudSync.backend": "folder" (the default)
+    QString folderPath;          // "cloudSync.folderPath"
+    QString containerIdentifier; // "cloudSync.containerIdentifier"
+    bool operator==(const CloudBackendSettings&) const = default;
+};
+
+using SyncDatasetCounts = std::map<SyncDataset, qint64>;
+using SyncDatasetDates = std::map<SyncDataset, QDateTime>;
+using SyncDatasetList = QList<SyncDataset>;
+using SyncNoticeList = QList<SyncNotice>;
+using ConflictCopyList = QList<ConflictCopy>;
+using OptionalSyncNotice = std::optional<SyncNotice>;
+using OptionalHeldDeletion = std::optional<HeldDeletion>;
+using OptionalDate = std::optional<QDateTime>;
+using OptionalText = std::optional<QString>;
+
+class MacCloudSync : public QObject, public SyncEngineSink, public ZoneSyncDelegate {
+    Q_OBJECT
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(qvl::SyncStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(qvl::OptionalDate lastSyncedAt READ lastSyncedAt NOTIFY lastSyncedAtChanged)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
+    Q_PROPERTY(qvl::OptionalHeldDeletion heldDeletion READ heldDeletion NOTIFY heldDeletionChanged)
+    Q_PROPERTY(qvl::OptionalSyncNotice notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(qvl::SyncNoticeList recentNotices READ recentNotices NOTIFY recentNoticesChanged)
+    Q_PROPERTY(qvl::ConflictCopyList conflictCopies READ conflictCopies NOTIFY conflictCopiesChanged)
+    Q_PROPERTY(qint64 parkedCount READ parkedCount NOTIFY parkedCountChanged)
+    Q_PROPERTY(qvl::SyncDatasetList unreadableDatasets READ unreadableDatasets NOTIFY unreadableDatasetsChanged)
+    Q_PROPERTY(qvl::SyncDatasetList unlinkedDatasets READ unlinkedDatasets NOTIFY unlinkedDatasetsChanged)
+    Q_PROPERTY(qvl::OptionalText preSyncBackupName READ preSyncBackupName NOTIFY preSyncBackupNameChanged)
+    Q_PROPERTY(QString accountDescription READ accountDescription NOTIFY accountDescriptionChanged)
+    Q_PROPERTY(qvl::SyncDatasetCounts pendingByDataset READ pendingByDataset NOTIFY pendingByDatasetChanged)
+    Q_PROPERTY(qvl::SyncDatasetDates datasetChangedAt READ datasetChangedAt NOTIFY datasetChangedAtChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(qvl::OptionalText setupProblem READ setupProblem NOTIFY setupProblemChanged)
+    Q_PROPERTY(qvl::OptionalText syncedDatabasePath READ syncedDatabasePath NOTIFY syncedDatabasePathChanged)
+    Q_PROPERTY(bool isActiveForOpenDatabase READ isActiveForOpenDatabase NOTIFY isActiveForOpenDatabaseChanged)
+    Q_PROPERTY(bool openDatabaseHasSyncState READ openDatabaseHasSyncState NOTIFY openDatabaseHasSyncStateChanged)
+
+public:
+    using Status = SyncStatus;
+    using PauseReason = SyncPauseReason;
+    using ProblemSource = SyncProblemSource;
+    using Adapters = std::vector<std::unique_ptr<CloudSyncAdapter>>;
+    // Makes the cloud backend from the settings; none when the settings name
+    // no backend this build has.
+    using BackendFactory = std::function<std::unique_ptr<CloudDatabase>(const CloudBackendSettings&)>;
+    // One adapter per dataset for the store and the bound state folder,
+    // reporting to the sink.
+    using AdapterFactory = std::function<Adapters(DatabaseStore&, const QString& folder, SyncEngineSink&)>;
+
+    struct Services {
+        UserDefaults& defaults;
+        // The root of the state folders ("CloudSync" in the data folder).
+        QString stateRoot;
+        BackendFactory backends;
+        // Timers, sleeps and the clocks: the monotonic one for deadlines,
+        // debounces and the 60 s test, the wall clock for stored dates.
+        TaskScheduler& scheduler;
+        NetworkMonitor& network;
+        AdapterFactory adapters;
+    };
+
+    // The settings read here.
+    static constexpr char enabledKey[] = "cloudSync.enabled";
+    static constexpr char databasePathKey[] = "cloudSync.databasePath";
+    static constexpr char databaseIDKey[] = "cloudSync.databaseID";
+    static constexpr char databaseBookmarkKey[] = "cloudSync.databaseBookmark";
+    static constexpr char touchedAtKey[] = "cloudSync.touchedAt";
+    static constexpr char deliberateResetsKey[] = "cloudSync.deliberateResets";
+    static constexpr char backendKey[] = "cloudSync.backend";
+    static constexpr char folderPathKey[] = "cloudSync.folderPath";
+    static constexpr char containerIdentifierKey[] = "cloudSync.containerIdentifier";
+    // The zone all records live in.
+    static constexpr char zoneName[] = "CoachData";
+
+    // Reads "cloudSync.enabled", "cloudSync.databasePath" and, only while
+    // sync is on, the touch times and deliberate resets. No state file is
+    // read here.
+    explicit MacCloudSync(Services services, QObject* parent = nullptr);
+    ~MacCloudSync() override;
+
+    // ----- published values ---------------------------------------------------
+    bool isEnabled() const { return m_isEnabled; }
+    const Status& status() const { return m_status; }
+    const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
+    bool isWorking() const { return m_isWorking; }
+    const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletion; }
+    const OptionalSyncNotice& notice() const { return m_notice; }
+    const SyncNoticeList& recentNotices() const { return m_recentNotices; }
+    const ConflictCopyList& conflictCopies() const { return m_conflictCopies; }
+    qint64 parkedCount() const { return m_parkedCount; }
+    const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
+    const SyncDatasetList& unlinkedDatasets() const { return m_unlinkedDatasets; }
+    const OptionalText& preSyncBackupName() const { return m_preSyncBackupName; }
+    const QString& accountDescription() const { return m_accountDescription; }
+    const SyncDatasetCounts& pendingByDataset() const { return m_pendingByDataset; }
+    const SyncDatasetDates& datasetChangedAt() const { return m_datasetChangedAt; }
+    bool isOffline() const { return m_isOffline; }
+    const OptionalText& setupProblem() const { return m_setupProblem; }
+    const OptionalText& syncedDatabasePath() const { return m_syncedDatabasePath; }
+    bool isActiveForOpenDatabase() const { return m_isActiveForOpenDatabase; }
+    bool openDatabaseHasSyncState() const { return m_openDatabaseHasSyncState; }
+
+    // Shows a notice (none clears it) and records a new one in the history.
+    void setNotice(const OptionalSyncNotice& notice);
+
+    // ----- start-up and reactions ---------------------------------------------
+    // Links the engine to the application's store (a second call does
+    // nothing), checks the setup, follows the store, the network and the
+    // timer, reopens the bound file at launch when that fits, and decides
+    // whether sync runs. The setup check asks the backend, so the rest
+    // follows a turn later.
+    void start(DatabaseStore& store);
+    void evaluateOpenDatabase();
+    void databaseDidSwitch();
+    void appDidBecomeActive();
+    // The shell's "will terminate": the state files are written and waited for.
+    void appWillTerminate();
+    void periodicFetch();
+    void networkChanged(bool reachable);
+    void refreshOffline();
+    // Starts the deferred local diff `seconds` from now (nothing before the
+    // first merge).
+    void scheduleDiff(double seconds);
+    // Writes what is unsaved of the state files (queued, never waited for).
+    void saveState();
+    // The same, then waits until every queued state write is on disk.
+    void saveStateAndWait();
+    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);
+    void persistTouchedAt();
+    void persistDeliberateResets();
+    void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
+
+    // ----- status and notices -----------------------------------------------
+    void updateStatus();
+    void noticeDidChange(const OptionalSyncNotice& previous);
+    void recordNotice(const SyncNotice& notice) override;
+    void reportUnreadableIDMap(SyncDataset dataset) override;
+    void markSuspect(SyncDataset dataset) override;
+    void refreshUnreadableDatasets();
+
+    // ----- attaching -------------------------------------------------------------
+    void attach();
+    void buildAdapters();
+    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate);
+    void makeEngine();
+    Task<void> checkAccount();
+    Task<void> join(quint64 engineSerial);
+
+    // ----- binding -----------------------------------------------------------
+    void bind(const QString& path, const QUuid& databaseID);
+    void clearBinding();
+    std::optional<QString> resolveBoundFile() const;
+    std::optional<QUuid> boundDatabaseID() const;
+    bool isBoundFile(const QString& path) const;
+    bool openDatabaseIsBound() const;
+    PauseReason pauseReasonForOpenDatabase() const;
+    void openSyncedDatabase();
+    void setBoundFolder(const std::optional<QString>& folder);
+    void detach();
+    void resetSyncState(const std::optional<QString>& removingFilesIn);
+    void removeThisMacsSyncState();
+    void noteSyncedDatabaseReopened();
+
+    // ----- ledgers, stamps and the server-setup pause ------------------------
+    // A copy of the dataset's ledger (an empty one when there is none; never
+    // adds an entry).
+    SyncLedger ledger(SyncDataset dataset) const;
+    // Stores the ledger only while `engineSerial` is the current engine's.
+    bool commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 engineSerial);
+    QDateTime touchDate(SyncDataset dataset) const;
+    void noteDatasetChanged(SyncDataset dataset);
+    void forgetServerCopy(SyncDataset dataset, const QString& key);
+    void pauseSendsForServerSetup(bool pause);
+    Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
+
+    // ----- errors ----------------------------------------------------------------
+    void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
+
+    // ----- held deletions and the environment ----------------------------------
+    void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
+                             HeldDeletionReason reason);
+    // The version written into records: "<version> (<build>) Mac", "?" for
+    // either when unknown. "Mac" names this program's kind to the phone app.
+    static QString appVersionText();
+    // Why this copy cannot use the backend as set up, none when it can.
+    Task<std::optional<QString>> entitlementProblem();
+    // The backend settings as they are now.
+    CloudBackendSettings backendSettings() const;
+    // The safety backup's path, only for a bare name that exists in the
+    // store's backups folder.
+    std::optional<QString> safetyBackupPath(const std::optional<QString>& fileName) const;
+
+    // ----- the exclusive section, the join buffer and the quit drain ----------
+    // Runs `body` (a callable answering a Task) when no other body runs;
+    // bodies run one at a time in the order they asked. A body must not
+    // enter the section again.
+    template <typename Body>
+    auto exclusively(Body body) -> std::invoke_result_t<Body&>;
+    Task<void> flushJoinBuffer(quint64 engineSerial);
+    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
+    bool hasUnsentLocalChanges() const;
+    Task<void> drainBeforeQuit(double timeoutSeconds);
+    // Runs a fetch (or a send) of all zones with the engine; true when it
+    // failed or the engine is gone.
+    Task<bool> engineCall(quint64 engineSerial, bool send);
+
+    // ----- for the steps built on this class, and for tests ---------------------
+    ZoneSyncEngine* engine() const { return m_engine; }
+    quint64 engineSerial() const { return m_engine ? m_engine->serial() : 0; }
+    const SyncMeta& meta() const { return m_meta; }
+    const std::optional<QByteArray>& engineState() const { return m_engineState; }
+    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
+    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
+    const std::map<SyncDataset, qint64>& generations() const { return m_generations; }
+    const std::set<SyncDataset>& dirty() const { return m_dirty; }
+    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
+    const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
+    const std::map<ProblemSource, QString>& problems() const { return m_problems; }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer; }
+    std::optional<QString> boundFolder() const { return m_boundFolder; }
+    bool isStarting() const { return m_isStarting; }
+    qint64 startCount() const { return m_startCount; }
+    bool inFirstMerge() const { return m_inFirstMerge; }
+    bool diffScheduled() const { return m_diffScheduled; }
+    bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
+    bool accountMissing() const { return m_accountMissing; }
+    bool cloudUnreachable() const { return m_cloudUnreachable; }
+    bool metaUnsaved() const { return m_metaUnsaved; }
+    int writingDepth() const { return m_writingDepth; }
+    const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
+    const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_adapters; }
+    SyncStateFiles& stateFiles() { return m_files; }
+    DatabaseStore* store() const { return m_store.data(); }
+    CloudDatabase* backend() const { return m_backend; }
+
+Q_SIGNALS:
+    void isEnabledChanged();
+    void statusChanged();
+    void lastSyncedAtChanged();
+    void isWorkingChanged();
+    void heldDeletionChanged();
+    void noticeChanged();
+    void recentNoticesChanged();
+    void conflictCopiesChanged();
+    void parkedCountChanged();
+    void unreadableDatasetsChanged();
+    void unlinkedDatasetsChanged();
+    void preSyncBackupNameChanged();
+    void accountDescriptionChanged();
+    void pendingByDatasetChanged();
+    void datasetChangedAtChanged();
+    void isOfflineChanged();
+    void setupProblemChanged();
+    void syncedDatabasePathChanged();
+    void isActiveForOpenDatabaseChanged();
+    void openDatabaseHasSyncStateChanged();
+
+protected:
+    // ----- the steps built on top of this class --------------------------------
+    // An edit of the open database touched these datasets.
+    virtual void noteLocalChange(const std::set<SyncDataset>& datasets) = 0;
+    // Diffs the dirty datasets in dataset order.
+    virtual Task<void> runLocalDiff() = 0;
+    // One dataset's diff; the number of record saves it queued.
+    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) = 0;
+    // Applies one dataset's arrived records, deletions and parked records.
+    virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
+    virtual Task<void> retryParkedRecords() = 0;
+    virtual void refreshParkedCount() = 0;
+    virtual void refreshSyncedFileDate() = 0;
+    virtual void recordSyncTime() = 0;
+    virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing) = 0;
+    virtual void setAccountDescription(CloudAccountStatus status) = 0;
+    // A state save about a second from now.
+    virtual void scheduleStateSave() = 0;
+
+    // Assigns a published value, signalling only a change.
+    template <typename T, typename Signal>
+    void publish(T& field, const T& value, Signal changed)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
+
+    // Keeps a fetched batch for the join: merged into the dataset's
+    // buffered batch, the newest word about a key winning.
+    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch);
+
+    // Runs `reaction` as a step after the current work, while this object lives.
+    void react(std::function<void()> reaction);
+    // Starts `task` bound to this object's life.
+    void launch(Task<void> task);
+
+    // Published values.
+    bool m_isEnabled = false;
+    Status m_status = Status::of(Status::Kind::off);
+    OptionalDate m_lastSyncedAt;
+    bool m_isWorking = false;
+    OptionalHeldDeletion m_heldDeletion;
+    OptionalSyncNotice m_notice;
+    SyncNoticeList m_recentNotices;
+    ConflictCopyList m_conflictCopies;
+    qint64 m_parkedCount = 0;
+    SyncDatasetList m_unreadableDatasets;
+    SyncDatasetList m_unlinkedDatasets;
+    OptionalText m_preSyncBackupName;
+    QString m_accountDescription = QStringLiteral("Not checked yet");
+    SyncDatasetCounts m_pendingByDataset;
+    SyncDatasetDates m_datasetChangedAt;
+    bool m_isOffline = false;
+    OptionalText m_setupProblem;
+    OptionalText m_syncedDatabasePath;
+    bool m_isActiveForOpenDatabase = false;
+    bool m_openDatabaseHasSyncState = false;
+
+    // Plain state.
+    bool m_sendsPausedForServerSetup = false;
+    QPointer<DatabaseStore> m_store;
+    std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>> m_adapters;
+    ZoneSyncEngine* m_engine = nullptr;
+    bool m_isStarting = false;
+    qint64 m_startCount = 0;
+    std::map<SyncDataset, SyncLedger> m_ledgers;
+    SyncMeta m_meta;
+    std::optional<QByteArray> m_engineState;
+    std::map<SyncDataset, qint64> m_generations;
+    std::set<SyncDataset> m_dirty;
+    std::map<SyncDataset, QDateTime> m_touchedAt;
+    std::set<SyncDataset> m_deliberateResets;
+    int m_writingDepth = 0;
+    TaskHandle m_diffTask;
+    bool m_diffScheduled = false;
+    bool m_diffRunning = false;
+    bool m_inFirstMerge = false;
+    qint64 m_firstMergeAdded = 0;
+    qint64 m_firstMergeReplaced = 0;
+    qint64 m_joinFetched = 0;
+    std::map<QString, SentPayload> m_sentPayloads;
+    qint64 m_fetching = 0;
+    qint64 m_sending = 0;
+    std::map<ProblemSource, QString> m_problems;
+    bool m_accountMissing = false;
+    bool m_networkReachable = true;
+    bool m_cloudUnreachable = false;
+    std::set<SyncDataset> m_unsavedLedgers;
+    bool m_metaUnsaved = false;
+    bool m_engineStateUnsaved = false;
+    TaskHandle m_saveTask;
+    // Monotonic; none is the distant past.
+    std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
+    std::optional<QString> m_boundFolder;
+    std::map<SyncDataset, ArrivingBatch> m_joinBuffer;
+    bool m_quittingWithoutSaving = false;
+    std::optional<QDateTime> m_fileDateAtOpen;
+
+private:
+    Task<void> startUp();
+    void installObservers();
+    void scheduleFetchTick();
+    void openSyncedDatabaseAtLaunch();
+    void startBackgroundFetch();
+    Task<void> backgroundFetch(quint64 engineSerial);
+    Task<void> loadStateAndStart(qint64 generation);
+    Task<void> beginSession(LoadedSyncState loaded, qint64 generation);
+    Task<void> firstFetch(quint64 engineSerial);
+    Task<void> deferredDiff(std::chrono::milliseconds delay);
+    Task<void> loadConflictsFor(QString folder);
+    Task<void> applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 engineSerial);
+    Task<void> drainSend(quint64 engineSerial);
+    void setSafetyBackupProblem();
+    static QString safetyBackupProblemText();
+    void dropEngine();
+    void clearEngineState(bool reset);
+    CloudDatabase* currentBackend();
+    // The exclusive section's entry (suspends while another body runs) and exit.
+    Task<void> enterExclusive();
+    void leaveExclusive();
+    // Releases the section when the body ends, however it ends.
+    class ExclusiveRelease {
+    public:
+        explicit ExclusiveRelease(MacCloudSync& sync) : m_sync(sync) {}
+        ~ExclusiveRelease() { m_sync.leaveExclusive(); }
+        ExclusiveRelease(const ExclusiveRelease&) = delete;
+        ExclusiveRelease& operator=(const ExclusiveRelease&) = delete;
+
+    private:
+        MacCloudSync& m_sync;
+    };
+
+    UserDefaults& m_defaults;
+    TaskScheduler& m_scheduler;
+    NetworkMonitor& m_network;
+    BackendFactory m_backendFactory;
+    AdapterFactory m_adapterFactory;
+    SyncStateFiles m_files;
+    ConflictCopyStore m_conflictStore;
+    bool m_startRequested = false;
+    bool m_destroying = false;
+    bool m_busy = false;
+    std::deque<std::function<bool()>> m_waiters;
+    std::unique_ptr<ScheduledTask> m_fetchTimer;
+    // Backends and engines live as long as this object: a call that one of
+    // them is still in when it is replaced finds it intact.
+    CloudDatabase* m_backend = nullptr;
+    std::optional<CloudBackendSettings> m_backendSettings;
+    std::vector<std::unique_ptr<CloudDatabase>> m_backends;
+    std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
+    // The owner of every task of this object; destroyed first, so that no
+    // task outlives the members it uses.
+    std::unique_ptr<QObject> m_taskOwner = std::make_unique<QObject>();
+};
+
+template <typename Body>
+auto MacCloudSync::exclusively(Body body) -> std::invoke_result_t<Body&>
+{
+    co_await enterExclusive();
+    ExclusiveRelease release(*this);
+    if constexpr (std::is_same_v<std::invoke_result_t<Body&>, Task<void>>) {
+        co_await body();
+    } else {
+        co_return co_await body();
+    }
+}
+
+} // namespace qvl

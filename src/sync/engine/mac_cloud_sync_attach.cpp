@@ -1,0 +1,345 @@
+// Attaching a bound database: its state files loaded and reconciled, the
+// file-older check, the safety backup before the first join, the
+// record-zone engine, the account check, the first fetch and the join.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "store/database_store.h"
+#include "sync/engine/safety_backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qvl {
+
+// Named (not file-local): a coroutine frame may hold only types with
+// linkage.
+namespace mac_cloud_sync_attach {
+
+// Raises the engine's writing depth while it writes into the store itself,
+// so that the store's change signals of that write are not taken for edits.
+class WritingScope {
+public:
+    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~WritingScope() { --m_depth; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+namespace {
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+} // namespace
+} // namespace mac_cloud_sync_attach
+
+QString MacCloudSync::safetyBackupProblemText()
+{
+    return QStringLiteral("Before this computer joins your iCloud data, it makes a backup of this database \u2014 and "
+                          "that backup couldn't be made (")
+        + SafetyBackupError::descriptionText()
+        + QStringLiteral("). Nothing was changed. Check the backups folder under Database, then choose Sync Now to "
+                         "try again.");
+}
+
+void MacCloudSync::setSafetyBackupProblem()
+{
+    m_problems[ProblemSource::other] = safetyBackupProblemText();
+}
+
+void MacCloudSync::attach()
+{
+    if (!m_isEnabled || m_engine || m_isStarting || !m_store || m_setupProblem) {
+        updateStatus();
+        return;
+    }
+    if (!openDatabaseIsBound()) {
+        updateStatus();
+        return;
+    }
+    m_isStarting = true;
+    const qint64 generation = ++m_startCount;
+    buildAdapters();
+    updateStatus();
+    launch(loadStateAndStart(generation));
+}
+
+void MacCloudSync::buildAdapters()
+{
+    if (!m_adapters.empty() || !m_store || !m_boundFolder || !m_adapterFactory)
+        return;
+    // A folder that cannot be made is no reason to go without adapters.
+    (void)QDir().mkpath(*m_boundFolder);
+    Adapters made = m_adapterFactory(*m_store, *m_boundFolder, *this);
+    for (auto& adapter : made) {
+        if (!adapter)
+            continue;
+        const SyncDataset dataset = adapter->dataset();
+        m_adapters[dataset] = std::shared_ptr<CloudSyncAdapter>(std::move(adapter));
+    }
+}
+
+Task<void> MacCloudSync::loadStateAndStart(qint64 generation)
+{
+    const QString folder = m_files.currentFolder();
+    auto loaded = std::make_shared<std::optional<LoadedSyncState>>();
+    m_files.load(folder, [loaded](LoadedSyncState state) { *loaded = std::move(state); });
+    // Resumes after the load, which was queued before.
+    co_await idle(m_files.filesQueue());
+    if (!*loaded)
+        co_return;
+    co_await beginSession(std::move(**loaded), generation);
+}
+
+Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
+{
+    if (m_startCount != generation)
+        co_return;
+    if (!m_isEnabled || m_engine) {
+        m_isStarting = false;
+        co_return;
+    }
+    // Marks made while the files loaded belong to this database too.
+    const std::set<SyncDataset> keptSuspect = m_meta.suspect;
+    const std::map<SyncDataset, HeldDeletionReason> keptHoldOnce = m_meta.holdOnce;
+    m_ledgers = std::move(loaded.ledgers);
+    m_meta = std::move(loaded.meta);
+    if (!std::includes(m_meta.suspect.begin(), m_meta.suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
+        m_meta.suspect.insert(keptSuspect.begin(), keptSuspect.end());
+        m_metaUnsaved = true;
+    }
+    if (!keptHoldOnce.empty()) {
+        for (const auto& [dataset, reason] : keptHoldOnce)
+            m_meta.holdOnce[dataset] = reason;
+        m_metaUnsaved = true;
+    }
+    // Before the first join has finished the engine always starts empty.
+    m_engineState = m_meta.firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
+    checkFileOlderThanICloud(m_fileDateAtOpen);
+    publish(m_lastSyncedAt, m_meta.lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
+    publish(m_preSyncBackupName, m_meta.preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
+    publish(m_datasetChangedAt, SyncDatasetDates(m_meta.datasetChangedAt), &MacCloudSync::datasetChangedAtChanged);
+
+    const QString version = appVersionText();
+    if (!m_meta.lastAppVersion) {
+        m_meta.lastAppVersion = version;
+        m_metaUnsaved = true;
+    } else if (*m_meta.lastAppVersion != version) {
+        // Another version's engine state is not trusted.
+        m_engineState.reset();
+        m_meta.lastAppVersion = version;
+        m_metaUnsaved = true;
+    }
+
+    if (!m_meta.firstMergeDone && !m_meta.preSyncBackupName) {
+        std::optional<QString> backup;
+        if (m_store) {
+            mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
+            backup = co_await makeSafetyBackup(*m_store);
+        }
+        if (!backup) {
+            if (m_startCount == generation) {
+                m_isStarting = false;
+                setSafetyBackupProblem();
+                updateStatus();
+            }
+            co_return;
+        }
+        if (m_startCount != generation)
+            co_return;
+        const QString name = QFileInfo(*backup).fileName();
+        m_meta.preSyncBackupName = name;
+        publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
+        m_metaUnsaved = true;
+        m_problems.erase(ProblemSource::other);
+        saveState();
+        if (!m_isEnabled || m_engine) {
+            m_isStarting = false;
+            co_return;
+        }
+    }
+
+    m_isStarting = false;
+    refreshParkedCount();
+    refreshUnreadableDatasets();
+    // Asset files of earlier sends are not needed any more; gone before the
+    // engine can write new ones.
+    const QString outgoing = QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing"));
+    m_files.filesQueue().sync([outgoing] { SyncStateFiles::removeItemIgnoringErrors(outgoing); });
+    makeEngine();
+}
+
+void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
+{
+    if (!m_meta.firstMergeDone || !fileDate || !m_meta.syncedFileDate)
+        return;
+    const QDateTime previous = *m_meta.syncedFileDate;
+    // A file up to a second older than recorded is the same file.
+    if (*fileDate >= previous.addMSecs(-1000))
+        return;
+    for (SyncDataset dataset : allCases<SyncDataset>())
+        m_meta.iCloudWins.insert(dataset);
+    m_meta.syncedFileDate = *fileDate;
+    m_metaUnsaved = true;
+    saveState();
+    const QDateTime now = m_scheduler.currentDateTime();
+    SyncNotice notice;
+    notice.title = QStringLiteral("This Database's File Is Older Than iCloud");
+    notice.message = QStringLiteral("The file was replaced by an older copy since this computer last synced (")
+        + syncTimestampText(*fileDate, now) + QStringLiteral(" instead of ") + syncTimestampText(previous, now)
+        + QStringLiteral("). So nothing older goes up over newer data: where this file and iCloud differ, iCloud's "
+                         "copy is kept, and this file's version is saved under Replaced Edits in iCloud Sync, where "
+                         "you can put it back. Anything only this file has still goes up.");
+    notice.date = now;
+    setNotice(notice);
+}
+
+void MacCloudSync::makeEngine()
+{
+    if (m_setupProblem) {
+        updateStatus();
+        return;
+    }
+    CloudDatabase* backend = currentBackend();
+    if (!backend) {
+        updateStatus();
+        return;
+    }
+    auto made = std::make_unique<ZoneSyncEngine>(*backend, m_engineState, *this, m_scheduler);
+    made->setAutomaticallySync(true);
+    m_engine = made.get();
+    m_engines.push_back(std::move(made));
+    if (!m_meta.zoneReady)
+        m_engine->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(zoneName)}});
+    updateStatus();
+    launch(firstFetch(m_engine->serial()));
+}
+
+Task<void> MacCloudSync::firstFetch(quint64 serial)
+{
+    co_await checkAccount();
+    if (engineSerial() != serial)
+        co_return;
+    co_await retryParkedRecords();
+    if (engineSerial() != serial)
+        co_return;
+    if (!m_meta.firstMergeDone) {
+        co_await join(serial);
+    } else {
+        m_dirty = mac_cloud_sync_attach::everyDataset();
+        co_await runLocalDiff();
+    }
+}
+
+Task<void> MacCloudSync::join(quint64 serial)
+{
+    if (!m_engine || engineSerial() != serial || m_meta.firstMergeDone || m_inFirstMerge)
+        co_return;
+    ZoneSyncEngine* engine = m_engine;
+    m_inFirstMerge = true;
+    updateStatus();
+    if (!m_meta.preSyncBackupName && m_store) {
+        std::optional<QString> backup;
+        {
+            mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
+            backup = co_await makeSafetyBackup(*m_store);
+        }
+        if (!backup) {
+            m_inFirstMerge = false;
+            if (engineSerial() == serial) {
+                setSafetyBackupProblem();
+                updateStatus();
+            }
+            co_return;
+        }
+        const QString name = QFileInfo(*backup).fileName();
+        m_meta.preSyncBackupName = name;
+        publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
+        m_metaUnsaved = true;
+    }
+    if (engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    try {
+        co_await engine->fetchChanges();
+    } catch (const std::exception& e) {
+        m_inFirstMerge = false;
+        if (engineSerial() == serial)
+            handleSyncError(e, QStringLiteral("getting your data from iCloud"), ProblemSource::fetch);
+        co_return;
+    }
+    co_await flushJoinBuffer(serial);
+    if (engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    qint64 outgoing = 0;
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        outgoing += co_await diffExclusively(dataset, true);
+        if (engineSerial() != serial) {
+            m_inFirstMerge = false;
+            co_return;
+        }
+    }
+    co_await flushJoinBuffer(serial);
+    if (engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    m_meta.firstMergeDone = true;
+    m_metaUnsaved = true;
+    m_engineStateUnsaved = m_engineState.has_value();
+    refreshSyncedFileDate();
+    saveState();
+    m_inFirstMerge = false;
+    recordSyncTime();
+    SyncNotice notice;
+    notice.title = QStringLiteral("iCloud Sync Is On");
+    notice.message = firstSyncSummary(m_firstMergeAdded, m_firstMergeReplaced, outgoing);
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+    co_await runLocalDiff();
+    updateStatus();
+}
+
+Task<void> MacCloudSync::checkAccount()
+{
+    if (m_setupProblem)
+        co_return;
+    CloudDatabase* backend = currentBackend();
+    if (!backend)
+        co_return;
+    CloudAccount account;
+    try {
+        account = co_await backend->accountStatus();
+    } catch (...) {
+        // An account question that fails changes nothing.
+        co_return;
+    }
+    setAccountDescription(account.status);
+    m_accountMissing = account.status == CloudAccountStatus::noAccount;
+    if (account.status == CloudAccountStatus::temporarilyUnavailable) {
+        m_problems[ProblemSource::account] = QStringLiteral(
+            "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
+            "resumes by itself.");
+    } else if (account.status == CloudAccountStatus::restricted) {
+        m_problems[ProblemSource::account] = QStringLiteral(
+            "iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account to allow "
+            "iCloud.");
+    } else {
+        m_problems.erase(ProblemSource::account);
+    }
+    updateStatus();
+}
+
+} // namespace qvl

@@ -1,0 +1,331 @@
+// The one database file sync is bound to: the binding's settings, knowing
+// the bound file (and its copies) among the files opened, the state folder
+// that follows the open database, detaching, resetting and removing state.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <sys/stat.h>
+
+namespace qvl {
+
+namespace mac_cloud_sync_binding {
+namespace {
+
+// The file a bookmark stands for: its path when made, and the file's
+// identity on its file system, which a rename keeps.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+QString standardizedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+} // namespace
+} // namespace mac_cloud_sync_binding
+
+// ----- the binding's settings ------------------------------------------------------
+
+void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
+{
+    using namespace mac_cloud_sync_binding;
+    m_defaults.setValue(QString::fromLatin1(databaseIDKey), databaseID.toString(QUuid::WithoutBraces).toUpper());
+    const QString standardized = standardizedPath(path);
+    m_defaults.setValue(QString::fromLatin1(databasePathKey), standardized);
+    // The stand-in for a bookmark: the file's identity, by which a rename in
+    // its folder is followed. Without one, the path alone finds the file.
+    if (const auto identity = identityOf(standardized)) {
+        QVariantMap bookmark;
+        bookmark.insert(QStringLiteral("path"), standardized);
+        bookmark.insert(QStringLiteral("device"), QString::number(identity->device));
+        bookmark.insert(QStringLiteral("inode"), QString::number(identity->inode));
+        m_defaults.setValue(QString::fromLatin1(databaseBookmarkKey), bookmark);
+    }
+    publish(m_syncedDatabasePath, OptionalText(standardized), &MacCloudSync::syncedDatabasePathChanged);
+}
+
+void MacCloudSync::clearBinding()
+{
+    m_defaults.remove(QString::fromLatin1(databaseIDKey));
+    m_defaults.remove(QString::fromLatin1(databasePathKey));
+    m_defaults.remove(QString::fromLatin1(databaseBookmarkKey));
+    publish(m_syncedDatabasePath, OptionalText(), &MacCloudSync::syncedDatabasePathChanged);
+}
+
+std::optional<QUuid> MacCloudSync::boundDatabaseID() const
+{
+    const QVariant value = m_defaults.value(QString::fromLatin1(databaseIDKey));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QUuid id = QUuid::fromString(value.toString());
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QString> MacCloudSync::resolveBoundFile() const
+{
+    using namespace mac_cloud_sync_binding;
+    const QVariant bookmarkValue = m_defaults.value(QString::fromLatin1(databaseBookmarkKey));
+    if (bookmarkValue.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap bookmark = bookmarkValue.toMap();
+        const QString path = bookmark.value(QStringLiteral("path")).toString();
+        bool deviceOK = false;
+        bool inodeOK = false;
+        const FileIdentity wanted{bookmark.value(QStringLiteral("device")).toString().toULongLong(&deviceOK),
+                                  bookmark.value(QStringLiteral("inode")).toString().toULongLong(&inodeOK)};
+        if (!path.isEmpty() && deviceOK && inodeOK) {
+            if (identityOf(path) == wanted)
+                return path;
+            // Renamed in its folder: the file with the same identity there.
+            QDirIterator entries(QFileInfo(path).absolutePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            while (entries.hasNext()) {
+                const QString candidate = entries.next();
+                if (identityOf(candidate) == wanted)
+                    return standardizedPath(candidate);
+            }
+        }
+    }
+    const QVariant pathValue = m_defaults.value(QString::fromLatin1(databasePathKey));
+    if (pathValue.typeId() == QMetaType::QString) {
+        const QString path = pathValue.toString();
+        if (!path.isEmpty() && isFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool MacCloudSync::isBoundFile(const QString& path) const
+{
+    using namespace mac_cloud_sync_binding;
+    const QString given = standardizedPath(path);
+    if (given.isEmpty())
+        return false;
+    const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));
+    if (stored.typeId() == QMetaType::QString && standardizedPath(stored.toString()) == given)
+        return true;
+    const auto resolved = resolveBoundFile();
+    return resolved && standardizedPath(*resolved) == given;
+}
+
+bool MacCloudSync::openDatabaseIsBound() const
+{
+    if (!m_store || !m_store->db().databaseID || m_store->currentPath().isEmpty())
+        return false;
+    const auto bound = boundDatabaseID();
+    return bound && *bound == *m_store->db().databaseID && isBoundFile(m_store->currentPath());
+}
+
+MacCloudSync::PauseReason MacCloudSync::pauseReasonForOpenDatabase() const
+{
+    if (!m_store || m_store->currentPath().isEmpty())
+        return PauseReason::notSaved;
+    if (!m_store->db().databaseID)
+        return PauseReason::otherDatabase;
+    const auto bound = boundDatabaseID();
+    if (bound && *bound == *m_store->db().databaseID)
+        return PauseReason::copyOfSyncedDatabase;
+    return PauseReason::otherDatabase;
+}
+
+void MacCloudSync::openSyncedDatabase()
+{
+    DatabaseStore* store = m_store.data();
+    if (!store)
+        return;
+    if (const auto path = resolveBoundFile()) {
+        // Opening asks about unsaved changes and reads the file while the
+        // main thread serves events.
+        ResumeHold hold;
+        store->open(*path);
+        return;
+    }
+    SyncNotice notice;
+    notice.title = QStringLiteral("Synced Database Not Found");
+    notice.message = QStringLiteral("The database that syncs with iCloud (")
+        + m_syncedDatabasePath.value_or(QStringLiteral("unknown"))
+        + QStringLiteral(") couldn't be found. If you moved or renamed it, open it with File \u25b8 Open, then choose "
+                         "Sync This Database in iCloud Sync.");
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+}
+
+// ----- the state folder --------------------------------------------------------------
+
+void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
+{
+    if (folder == m_boundFolder)
+        return;
+    m_boundFolder = folder;
+    m_adapters.clear();
+    m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
+    publish(m_conflictCopies, ConflictCopyList(), &MacCloudSync::conflictCopiesChanged);
+    if (folder)
+        launch(loadConflictsFor(*folder));
+}
+
+Task<void> MacCloudSync::loadConflictsFor(QString folder)
+{
+    auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
+    m_conflictStore.loadConflicts([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
+    co_await idle(m_files.filesQueue());
+    // A load that returns after the folder changed again belongs to no
+    // folder shown any more.
+    if (!*loaded || m_boundFolder != folder)
+        co_return;
+    publish(m_conflictCopies, ConflictCopyList(**loaded), &MacCloudSync::conflictCopiesChanged);
+}
+
+// ----- detaching and resetting --------------------------------------------------------
+
+void MacCloudSync::clearEngineState(bool reset)
+{
+    ++m_startCount;
+    m_isStarting = false;
+    m_diffTask.cancel();
+    m_diffTask = TaskHandle();
+    m_diffScheduled = false;
+    m_saveTask.cancel();
+    m_saveTask = TaskHandle();
+    for (SyncDataset dataset : allCases<SyncDataset>())
+        ++m_generations[dataset];
+    m_ledgers.clear();
+    m_meta = SyncMeta();
+    m_engineState.reset();
+    m_sentPayloads.clear();
+    m_dirty.clear();
+    if (reset) {
+        m_touchedAt.clear();
+        persistTouchedAt();
+        m_deliberateResets.clear();
+        persistDeliberateResets();
+    }
+    publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    m_fetching = 0;
+    m_sending = 0;
+    m_problems.clear();
+    m_sendsPausedForServerSetup = false;
+    m_accountMissing = false;
+    m_inFirstMerge = false;
+    m_firstMergeAdded = 0;
+    m_firstMergeReplaced = 0;
+    m_joinFetched = 0;
+    m_unsavedLedgers.clear();
+    m_metaUnsaved = false;
+    m_engineStateUnsaved = false;
+    if (reset) {
+        publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
+        publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
+        publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
+    }
+    publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
+    publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
+    if (!reset)
+        m_adapters.clear();
+    m_joinBuffer.clear();
+    publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
+}
+
+void MacCloudSync::dropEngine()
+{
+    ZoneSyncEngine* engine = std::exchange(m_engine, nullptr);
+    if (!engine)
+        return;
+    // The engine object stays alive until this one ends (work may still be
+    // inside it), but it stops working: nothing it does is taken any more.
+    engine->setAutomaticallySync(false);
+    engine->cancelOperations();
+}
+
+void MacCloudSync::detach()
+{
+    saveState();
+    dropEngine();
+    clearEngineState(false);
+}
+
+void MacCloudSync::resetSyncState(const std::optional<QString>& removingFilesIn)
+{
+    clearEngineState(true);
+    if (!removingFilesIn)
+        return;
+    // The removal takes the folder when it is queued; state saved later
+    // goes after it on the same queue and is never removed by it.
+    const QString previous = m_files.currentFolder();
+    m_files.setCurrentFolder(*removingFilesIn);
+    m_files.removeAll();
+    m_files.setCurrentFolder(previous);
+}
+
+void MacCloudSync::removeThisMacsSyncState()
+{
+    if (!m_store || !m_store->db().databaseID)
+        return;
+    // The state of the database that is syncing is never removed this way.
+    if (m_isEnabled && m_isActiveForOpenDatabase)
+        return;
+    const QUuid id = *m_store->db().databaseID;
+    const QString folder = m_files.folder(id);
+    if (m_boundFolder && *m_boundFolder == folder) {
+        m_adapters.clear();
+        publish(m_conflictCopies, ConflictCopyList(), &MacCloudSync::conflictCopiesChanged);
+    }
+    m_files.removeFolder(id);
+    publish(m_openDatabaseHasSyncState, false, &MacCloudSync::openDatabaseHasSyncStateChanged);
+}
+
+void MacCloudSync::noteSyncedDatabaseReopened()
+{
+    refreshUnreadableDatasets();
+    if (!m_isEnabled || !m_isActiveForOpenDatabase)
+        return;
+    const QDateTime now = m_scheduler.currentDateTime();
+    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        m_touchedAt[dataset] = now;
+        holdOnce[dataset] = HeldDeletionReason::restore;
+        ++m_generations[dataset];
+    }
+    setHoldOnce(holdOnce);
+    persistTouchedAt();
+    m_dirty = mac_cloud_sync_binding::everyDataset();
+    scheduleDiff(1.5);
+}
+
+} // namespace qvl

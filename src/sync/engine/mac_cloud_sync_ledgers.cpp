@@ -1,0 +1,249 @@
+// The engine's ledgers and the small operations around them, the server-
+// setup pause, the calls into the record-zone engine, the exclusive section,
+// the join buffer and the drain at quit.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "model/localization.h"
+#include "platform/async/files_queue.h"
+#include "sync/engine/sync_error_texts.h"
+
+#include <functional>
+
+namespace qvl {
+
+// Named (not file-local): a coroutine frame may hold only types with
+// linkage.
+namespace mac_cloud_sync_ledgers {
+
+// Suspends the task until the exclusive section hands it the turn.
+class WaitTurn {
+public:
+    explicit WaitTurn(std::deque<std::function<bool()>>& waiters) : m_waiters(waiters) {}
+    ~WaitTurn() { *m_alive = false; }
+    WaitTurn(const WaitTurn&) = delete;
+    WaitTurn& operator=(const WaitTurn&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        auto state = async_detail::stateOf(h);
+        m_waiters.push_back([state, h, alive = m_alive] {
+            if (!*alive)
+                return false;
+            async_detail::resumeLater(state, h, alive);
+            return true;
+        });
+    }
+    void await_resume() const noexcept {}
+
+private:
+    std::deque<std::function<bool()>>& m_waiters;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace mac_cloud_sync_ledgers
+
+// ----- ledgers ------------------------------------------------------------------------
+
+SyncLedger MacCloudSync::ledger(SyncDataset dataset) const
+{
+    const auto it = m_ledgers.find(dataset);
+    return it == m_ledgers.end() ? SyncLedger() : it->second;
+}
+
+bool MacCloudSync::commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 serial)
+{
+    if (!m_engine || m_engine->serial() != serial)
+        return false;
+    m_ledgers[dataset] = ledger;
+    m_unsavedLedgers.insert(dataset);
+    scheduleStateSave();
+    ++m_generations[dataset];
+    return true;
+}
+
+QDateTime MacCloudSync::touchDate(SyncDataset dataset) const
+{
+    const auto it = m_touchedAt.find(dataset);
+    return it == m_touchedAt.end() ? syncEpoch() : it->second;
+}
+
+void MacCloudSync::noteDatasetChanged(SyncDataset dataset)
+{
+    const QDateTime now = m_scheduler.currentDateTime();
+    m_meta.datasetChangedAt[dataset] = now;
+    SyncDatasetDates published = m_datasetChangedAt;
+    published[dataset] = now;
+    publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
+    m_metaUnsaved = true;
+    scheduleStateSave();
+}
+
+void MacCloudSync::forgetServerCopy(SyncDataset dataset, const QString& key)
+{
+    SyncLedger copy = ledger(dataset);
+    const auto it = copy.entries.find(key);
+    if (it == copy.entries.end())
+        return;
+    it->second.systemFields.reset();
+    it->second.serverModifiedAt.reset();
+    m_ledgers[dataset] = std::move(copy);
+    m_unsavedLedgers.insert(dataset);
+    scheduleStateSave();
+}
+
+void MacCloudSync::pauseSendsForServerSetup(bool pause)
+{
+    m_problems[ProblemSource::send] = serverSetupText();
+    if (pause && !m_sendsPausedForServerSetup) {
+        m_sendsPausedForServerSetup = true;
+        if (!m_notice) {
+            SyncNotice notice;
+            notice.title = localized(QStringLiteral("iCloud Isn't Set Up Yet"));
+            notice.message = serverSetupText();
+            notice.date = m_scheduler.currentDateTime();
+            setNotice(notice);
+        }
+    }
+    updateStatus();
+}
+
+Task<void> MacCloudSync::fetchThenRediff(quint64 serial, std::set<SyncDataset> datasets)
+{
+    // A failed fetch is not reported here; the datasets are diffed again all
+    // the same.
+    (void)co_await engineCall(serial, false);
+    if (engineSerial() != serial)
+        co_return;
+    m_dirty.insert(datasets.begin(), datasets.end());
+    scheduleDiff(0.5);
+}
+
+Task<bool> MacCloudSync::engineCall(quint64 serial, bool send)
+{
+    ZoneSyncEngine* engine = nullptr;
+    for (const auto& candidate : m_engines) {
+        if (candidate->serial() == serial)
+            engine = candidate.get();
+    }
+    if (!engine)
+        co_return true;
+    try {
+        if (send)
+            co_await engine->sendChanges();
+        else
+            co_await engine->fetchChanges();
+    } catch (...) {
+        co_return true;
+    }
+    co_return false;
+}
+
+// ----- the exclusive section and the join buffer ------------------------------------
+
+Task<void> MacCloudSync::enterExclusive()
+{
+    // A woken waiter looks again: someone may have taken the section
+    // between the wake-up and its turn.
+    while (m_busy)
+        co_await mac_cloud_sync_ledgers::WaitTurn(m_waiters);
+    m_busy = true;
+}
+
+void MacCloudSync::leaveExclusive()
+{
+    if (m_destroying)
+        return;
+    m_busy = false;
+    while (!m_waiters.empty()) {
+        auto next = std::move(m_waiters.front());
+        m_waiters.pop_front();
+        if (next())
+            return;
+    }
+}
+
+Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
+{
+    while (!m_joinBuffer.empty() && engineSerial() == serial) {
+        std::map<SyncDataset, ArrivingBatch> taken = std::exchange(m_joinBuffer, {});
+        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::move(taken), serial));
+    }
+}
+
+Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 serial)
+{
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        if (engineSerial() != serial)
+            co_return;
+        const auto it = taken.find(dataset);
+        if (it == taken.end())
+            continue;
+        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+    }
+}
+
+void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+{
+    m_joinBuffer[dataset].merge(batch.records, batch.deletions, batch.parked);
+}
+
+Task<qint64> MacCloudSync::diffExclusively(SyncDataset dataset, bool firstMerge)
+{
+    co_return co_await exclusively(std::bind_front(&MacCloudSync::diffDataset, this, dataset, firstMerge));
+}
+
+// ----- quitting -------------------------------------------------------------------------
+
+bool MacCloudSync::hasUnsentLocalChanges() const
+{
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+        return false;
+    return m_diffScheduled || m_diffRunning || !m_dirty.empty() || m_sending >= 1
+        || !m_engine->pendingRecordZoneChanges().isEmpty();
+}
+
+Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
+{
+    using namespace std::chrono_literals;
+    if (!m_isEnabled || !m_engine) {
+        saveState();
+        co_await idle(m_files.filesQueue());
+        co_return;
+    }
+    const quint64 serial = engineSerial();
+    const auto deadline = m_scheduler.elapsed() + delayFromSeconds(timeoutSeconds);
+    m_diffTask.cancel();
+    m_diffTask = TaskHandle();
+    m_diffScheduled = false;
+    while (m_diffRunning && m_scheduler.elapsed() < deadline)
+        (void)co_await sleep(50ms);
+    if (m_meta.firstMergeDone && engineSerial() == serial)
+        co_await runLocalDiff();
+    if (m_isOffline || m_sendsPausedForServerSetup) {
+        saveState();
+        co_await idle(m_files.filesQueue());
+        co_return;
+    }
+    if (engineSerial() == serial && !m_engine->pendingRecordZoneChanges().isEmpty()) {
+        launch(drainSend(serial));
+        while (m_scheduler.elapsed() < deadline && engineSerial() == serial) {
+            if (m_engine->pendingRecordZoneChanges().isEmpty() && m_sending < 1)
+                break;
+            (void)co_await sleep(100ms);
+        }
+    }
+    // Saving comes after the deadline and is not bounded by it.
+    saveState();
+    co_await idle(m_files.filesQueue());
+}
+
+Task<void> MacCloudSync::drainSend(quint64 serial)
+{
+    (void)co_await engineCall(serial, true);
+}
+
+} // namespace qvl

@@ -1,0 +1,296 @@
+// The status and notices of the engine, its error handling, held
+// deletions, and what it tells about itself and its backend.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/build_info.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/lzfse.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/sync_error_texts.h"
+
+#include <QCoreApplication>
+
+namespace qvl {
+
+namespace mac_cloud_sync_status {
+namespace {
+
+constexpr qsizetype maxRecentNotices = 12;
+
+} // namespace
+} // namespace mac_cloud_sync_status
+
+void ArrivingBatch::merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
+                          const std::map<QString, ParkedRecord>& newParked)
+{
+    std::set<QString> touched;
+    for (const auto& record : newRecords)
+        touched.insert(record.key);
+    touched.insert(newDeletions.begin(), newDeletions.end());
+    for (const auto& [key, parkedRecord] : newParked)
+        touched.insert(key);
+    std::erase_if(records, [&touched](const IncomingRecord& r) { return touched.contains(r.key); });
+    std::erase_if(deletions, [&touched](const QString& k) { return touched.contains(k); });
+    std::erase_if(parked, [&touched](const auto& entry) { return touched.contains(entry.first); });
+    records.insert(records.end(), newRecords.begin(), newRecords.end());
+    deletions.insert(deletions.end(), newDeletions.begin(), newDeletions.end());
+    for (const auto& [key, parkedRecord] : newParked)
+        parked[key] = parkedRecord;
+}
+
+SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
+
+QString SafetyBackupError::descriptionText()
+{
+    return QStringLiteral("The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).");
+}
+
+// ----- status -------------------------------------------------------------------
+
+void MacCloudSync::updateStatus()
+{
+    qint64 total = 0;
+    SyncDatasetCounts counts;
+    if (m_engine) {
+        for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges()) {
+            ++total;
+            if (const auto name = parseSyncRecordName(change.id.recordName))
+                ++counts[name->dataset];
+        }
+    }
+    publish(m_pendingByDataset, counts, &MacCloudSync::pendingByDatasetChanged);
+
+    using Kind = Status::Kind;
+    Status next = Status::of(Kind::upToDate);
+    if (!m_isEnabled && m_isWorking)
+        next = Status::of(Kind::turningOn);
+    else if (!m_isEnabled)
+        next = Status::of(Kind::off);
+    else if (m_setupProblem)
+        next = Status::withText(Kind::notSetUp, *m_setupProblem);
+    else if (!m_isActiveForOpenDatabase)
+        next = Status::paused(pauseReasonForOpenDatabase());
+    else if (m_accountMissing)
+        next = Status::of(Kind::noAccount);
+    else if (m_isOffline)
+        next = Status::of(Kind::offline);
+    else if (m_problems.contains(ProblemSource::account) || m_problems.contains(ProblemSource::send)
+             || m_problems.contains(ProblemSource::fetch) || m_problems.contains(ProblemSource::other)) {
+        for (ProblemSource source : {ProblemSource::account, ProblemSource::send, ProblemSource::fetch, ProblemSource::other}) {
+            if (const auto it = m_problems.find(source); it != m_problems.end()) {
+                next = Status::withText(Kind::problem, it->second);
+                break;
+            }
+        }
+    } else if (!m_engine || !m_meta.firstMergeDone)
+        next = Status::of(Kind::starting);
+    else if (m_fetching > 0)
+        next = Status::of(Kind::receiving);
+    else if (m_sending > 0)
+        next = Status::withCount(Kind::sending, total);
+    else if (total > 0)
+        next = Status::withCount(Kind::pending, total);
+    publish(m_status, next, &MacCloudSync::statusChanged);
+}
+
+// ----- notices -------------------------------------------------------------------
+
+void MacCloudSync::setNotice(const OptionalSyncNotice& notice)
+{
+    if (m_notice == notice)
+        return;
+    const OptionalSyncNotice previous = m_notice;
+    m_notice = notice;
+    Q_EMIT noticeChanged();
+    noticeDidChange(previous);
+}
+
+void MacCloudSync::noticeDidChange(const OptionalSyncNotice& previous)
+{
+    if (!m_notice)
+        return;
+    if (previous && previous->id == m_notice->id)
+        return;
+    recordNotice(*m_notice);
+}
+
+void MacCloudSync::recordNotice(const SyncNotice& notice)
+{
+    m_recentNotices.prepend(notice);
+    while (m_recentNotices.size() > mac_cloud_sync_status::maxRecentNotices)
+        m_recentNotices.removeLast();
+    Q_EMIT recentNoticesChanged();
+}
+
+void MacCloudSync::refreshUnreadableDatasets()
+{
+    SyncDatasetList list;
+    if (m_isEnabled && m_isActiveForOpenDatabase) {
+        for (SyncDataset dataset : allCases<SyncDataset>()) {
+            if (m_meta.suspect.contains(dataset))
+                list << dataset;
+        }
+    }
+    publish(m_unreadableDatasets, list, &MacCloudSync::unreadableDatasetsChanged);
+}
+
+void MacCloudSync::markSuspect(SyncDataset dataset)
+{
+    if (!m_isEnabled || m_meta.suspect.contains(dataset))
+        return;
+    m_meta.suspect.insert(dataset);
+    if (m_engine) {
+        m_metaUnsaved = true;
+        saveState();
+    }
+    refreshUnreadableDatasets();
+}
+
+void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
+{
+    if (!m_isEnabled)
+        return;
+    markSuspect(dataset);
+    if (m_unlinkedDatasets.contains(dataset))
+        return;
+    const bool first = m_unlinkedDatasets.isEmpty();
+    m_unlinkedDatasets << dataset;
+    Q_EMIT unlinkedDatasetsChanged();
+    if (!first)
+        return;
+    SyncNotice notice;
+    notice.title = QStringLiteral("Sync Is Holding Back Some Data");
+    notice.message = QStringLiteral("This computer's record of which of its items are which of iCloud's couldn't be "
+                                    "read, so ")
+        + pluralNoun(dataset)
+        + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in "
+                         "iCloud Sync. Nothing has been removed.");
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+}
+
+// ----- errors ----------------------------------------------------------------------
+
+void MacCloudSync::handleSyncError(const std::exception& error, const QString& operation, ProblemSource source)
+{
+    if (isProductionSchemaError(error)) {
+        pauseSendsForServerSetup(true);
+        return;
+    }
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error); cloud && cloud->codeNumber() <= 24) {
+        const int code = cloud->codeNumber();
+        if (code == 5 || code == 8 || code == 24) {
+            publish(m_setupProblem, OptionalText(notSignedForICloudText(code, backendSettings().containerIdentifier)),
+                    &MacCloudSync::setupProblemChanged);
+        } else if (code == 3 || code == 4) {
+            m_cloudUnreachable = true;
+            publish(m_isOffline, true, &MacCloudSync::isOfflineChanged);
+        } else if (code == 9) {
+            m_accountMissing = true;
+        }
+    }
+    if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier))
+        m_problems[source] = *text;
+    updateStatus();
+}
+
+// ----- held deletions -------------------------------------------------------------
+
+void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
+                                       const SyncLedgerEntries& entries, HeldDeletionReason reason)
+{
+    if (m_heldDeletion) {
+        if (m_heldDeletion->dataset != dataset)
+            return;
+        if (m_heldDeletion->keys == keys && m_heldDeletion->reason == reason)
+            return;
+    }
+    std::shared_ptr<CloudSyncAdapter> adapter;
+    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+        adapter = it->second;
+    QStringList titles;
+    for (const QString& key : keys) {
+        const auto entry = entries.find(key);
+        if (entry == entries.end() || !adapter)
+            continue;
+        std::optional<QString> title;
+        try {
+            title = adapter->title(lzfseDecompress(entry->second.compressedPayload));
+        } catch (...) {
+            // A payload that does not decompress, or that the adapter cannot
+            // read, gives no title; the key stays held.
+        }
+        if (title)
+            titles << *title;
+    }
+    sortByCodePoint(titles);
+    HeldDeletion held;
+    held.id = QUuid::createUuid();
+    held.dataset = dataset;
+    held.keys = keys;
+    held.titles = titles;
+    held.reason = reason;
+    publish(m_heldDeletion, OptionalHeldDeletion(held), &MacCloudSync::heldDeletionChanged);
+}
+
+// ----- about this copy and its backend ---------------------------------------
+
+QString MacCloudSync::appVersionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    const std::optional<QString> build = applicationBuildNumber();
+    return (version.isEmpty() ? QStringLiteral("?") : version) + QStringLiteral(" (") + build.value_or(QStringLiteral("?"))
+        + QStringLiteral(") Mac");
+}
+
+CloudBackendSettings MacCloudSync::backendSettings() const
+{
+    CloudBackendSettings settings;
+    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), QStringLiteral("folder"));
+    if (settings.backend.isEmpty())
+        settings.backend = QStringLiteral("folder");
+    settings.folderPath = m_defaults.stringValue(QString::fromLatin1(folderPathKey));
+    settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(containerIdentifierKey));
+    return settings;
+}
+
+CloudDatabase* MacCloudSync::currentBackend()
+{
+    const CloudBackendSettings settings = backendSettings();
+    if (m_backend && m_backendSettings == settings)
+        return m_backend;
+    m_backendSettings = settings;
+    m_backend = nullptr;
+    if (m_backendFactory) {
+        if (std::unique_ptr<CloudDatabase> made = m_backendFactory(settings)) {
+            m_backend = made.get();
+            m_backends.push_back(std::move(made));
+        }
+    }
+    return m_backend;
+}
+
+Task<std::optional<QString>> MacCloudSync::entitlementProblem()
+{
+    CloudDatabase* backend = currentBackend();
+    if (!backend)
+        co_return notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier);
+    try {
+        co_return co_await backend->configurationProblem();
+    } catch (const std::exception& e) {
+        co_return errorDescription(e);
+    }
+}
+
+std::optional<QString> MacCloudSync::safetyBackupPath(const std::optional<QString>& fileName) const
+{
+    if (!m_store)
+        return std::nullopt;
+    return qvl::safetyBackupPath(m_store->backupsFolder(), fileName);
+}
+
+} // namespace qvl

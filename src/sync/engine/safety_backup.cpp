@@ -1,0 +1,130 @@
+#include "sync/engine/safety_backup.h"
+
+#include "store/database_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace qvl {
+
+// Named (not file-local): a coroutine frame may hold only types with
+// linkage.
+namespace safety_backup {
+
+// Resumes the awaiting task once the store's document work changes (or the
+// store goes away).
+class DocumentWorkChange {
+public:
+    explicit DocumentWorkChange(DatabaseStore& store) : m_store(&store) {}
+    ~DocumentWorkChange()
+    {
+        *m_alive = false;
+        QObject::disconnect(m_changed);
+        QObject::disconnect(m_destroyed);
+    }
+    DocumentWorkChange(const DocumentWorkChange&) = delete;
+    DocumentWorkChange& operator=(const DocumentWorkChange&) = delete;
+
+    bool await_ready() const noexcept { return m_store.isNull(); }
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        auto state = async_detail::stateOf(h);
+        auto fired = std::make_shared<bool>(false);
+        auto resume = [state, h, alive = m_alive, fired] {
+            if (*fired || !*alive)
+                return;
+            *fired = true;
+            async_detail::resumeLater(state, h, alive);
+        };
+        m_changed = QObject::connect(m_store.data(), &DatabaseStore::documentWorkChanged, m_store.data(), resume);
+        m_destroyed = QObject::connect(m_store.data(), &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<DatabaseStore> m_store;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QMetaObject::Connection m_changed;
+    QMetaObject::Connection m_destroyed;
+};
+
+} // namespace safety_backup
+
+QString safetyBackupPathFor(const QString& folder, const QString& backupName)
+{
+    const QFileInfo info(backupName);
+    const QString base = QString::fromLatin1(safetyBackupPrefix) + info.completeBaseName();
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QDir dir(folder);
+    QString candidate = dir.filePath(base + extension);
+    for (qint64 n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(base + QLatin1Char('-') + QString::number(n) + extension);
+    return candidate;
+}
+
+Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef)
+{
+    QPointer<DatabaseStore> store(&storeRef);
+    while (store && store->isDocumentWorkInFlight())
+        co_await safety_backup::DocumentWorkChange(*store);
+    if (!store)
+        co_return std::nullopt;
+    std::optional<QString> written;
+    {
+        // The store serves events while it writes; no task step may run
+        // inside this one meanwhile.
+        ResumeHold hold;
+        written = store->backUpNow();
+    }
+    if (!written)
+        co_return std::nullopt;
+    const QFileInfo info(*written);
+    const QString target = safetyBackupPathFor(info.absolutePath(), info.fileName());
+    if (QFile::rename(*written, target))
+        co_return target;
+    co_return written;
+}
+
+std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std::optional<QString>& fileName)
+{
+    if (!fileName || fileName->isEmpty() || backupsFolder.isEmpty())
+        return std::nullopt;
+    const QString& name = *fileName;
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return std::nullopt;
+    const QString path = QDir(backupsFolder).filePath(name);
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+    return path;
+}
+
+QString syncTimestampText(const QDateTime& date, const QDateTime& now)
+{
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    if (local.date() == now.toLocalTime().date())
+        return time;
+    // The locale's long date without the weekday, months abbreviated.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    for (const char* weekday : {"dddd, ", "dddd ", ", dddd", " dddd", "dddd"})
+        format.remove(QString::fromLatin1(weekday));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(local.date(), format.trimmed()) + QLatin1Char(' ') + time;
+}
+
+void sortByCodePoint(QStringList& texts)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
+}
+
+} // namespace qvl

@@ -1,0 +1,138 @@
+#include "sync/engine/sync_error_texts.h"
+
+#include "model/localization.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/folder_cloud_store.h"
+#include "platform/error.h"
+
+#include <QFile>
+
+#include <variant>
+
+namespace qvl {
+
+namespace sync_error_texts {
+namespace {
+
+const CloudError* cloudError(const std::exception& error)
+{
+    return dynamic_cast<const CloudError*>(&error);
+}
+
+} // namespace
+} // namespace sync_error_texts
+
+QString errorDescription(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const Error*>(&error))
+        return e->detail();
+    return QString::fromUtf8(error.what());
+}
+
+bool isProductionSchemaError(const std::exception& error)
+{
+    const CloudError* cloud = sync_error_texts::cloudError(error);
+    if (!cloud)
+        return false;
+    const int code = cloud->codeNumber();
+    if (code != 12 && code != 15 && code != 19)
+        return false;
+    const QString text = cloud->description() + QLatin1Char(' ') + QString::fromUtf8(cloud->what());
+    return text.toLower().contains(QStringLiteral("production schema"));
+}
+
+QString serverSetupText()
+{
+    return localized(QStringLiteral(
+        "iCloud isn't set up for Quorvel on Apple's servers yet, so changes can't upload. That's a setup step on our "
+        "side, not anything on this computer. Nothing is lost: your changes wait here. Once it's fixed, click Sync "
+        "Now (or relaunch the app) and they go up."));
+}
+
+QString notSignedForICloudText(std::optional<int> errorCode, const QString& containerIdentifier)
+{
+    QString text = QStringLiteral("This copy of Quorvel isn't set up for iCloud");
+    if (errorCode)
+        text += QStringLiteral(" (CloudKit error ") + QString::number(*errorCode) + QLatin1Char(')');
+    text += QStringLiteral(". Under Cloud Service in iCloud Sync, choose a sync folder, or enter the CloudKit container ");
+    text += containerIdentifier.isEmpty() ? QStringLiteral("that Harnel uses") : containerIdentifier;
+    text += QStringLiteral(" and its API token. Your data on this computer is unaffected.");
+    return text;
+}
+
+std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
+                                     const QString& containerIdentifier)
+{
+    if (isProductionSchemaError(error))
+        return serverSetupText();
+    if (const CloudError* cloud = sync_error_texts::cloudError(error)) {
+        const int code = cloud->codeNumber();
+        switch (code) {
+        case 3: case 4: case 6: case 7: case 9: case 20: case 23: case 34:
+            return std::nullopt;
+        case 5: case 8: case 24:
+            return notSignedForICloudText(code, containerIdentifier);
+        case 10: case 32:
+            return QStringLiteral("iCloud sync isn't allowed for this app with this account.");
+        case 18:
+            return QStringLiteral("Update Quorvel to keep syncing.");
+        case 25:
+            return QStringLiteral(
+                "Your iCloud storage is full, so changes can't upload. Free up space in your iCloud storage (on your "
+                "iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; syncing picks up where it left "
+                "off, and nothing on this computer is lost meanwhile.");
+        case 27:
+            return QStringLiteral("iCloud refused an item that is too large while ") + operation + QLatin1Char('.');
+        case 36:
+            return QStringLiteral(
+                "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
+                "resumes by itself.");
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("Something went wrong ") + operation + QStringLiteral(": ") + errorDescription(error);
+}
+
+QString accountErrorText(const std::exception& error, const QString& containerIdentifier)
+{
+    if (const CloudError* cloud = sync_error_texts::cloudError(error)) {
+        const int code = cloud->codeNumber();
+        switch (code) {
+        case 5: case 8: case 24:
+            return notSignedForICloudText(code, containerIdentifier);
+        case 3: case 4:
+            return QStringLiteral("This computer isn't connected to the internet. Connect, then try again.");
+        case 9:
+            return QStringLiteral(
+                "This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud Service in iCloud Sync.");
+        default:
+            break;
+        }
+    }
+    return errorDescription(error);
+}
+
+std::optional<QByteArray> serverPayload(const CloudRecord& record)
+{
+    if (const CloudValue* value = record.field(QStringLiteral("payload"))) {
+        if (const auto* bytes = std::get_if<QByteArray>(value))
+            return *bytes;
+    }
+    if (const CloudValue* value = record.field(QStringLiteral("payloadAsset"))) {
+        if (const auto* asset = std::get_if<CloudAsset>(value); asset && !asset->filePath.isEmpty()) {
+            QFile file(asset->filePath);
+            // An asset's size is the server's (or another device's) word:
+            // nothing larger than an asset may be is read.
+            if (!file.open(QIODevice::ReadOnly) || file.size() > folderAssetMaxBytes)
+                return std::nullopt;
+            QByteArray bytes = file.read(folderAssetMaxBytes + 1);
+            if (bytes.size() > folderAssetMaxBytes || file.error() != QFileDevice::NoError)
+                return std::nullopt;
+            return bytes;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace qvl

@@ -1,0 +1,47 @@
+#pragma once
+
+// The texts the sync engine shows for cloud failures, and the reader of a
+// record's payload bytes. Errors are cloud errors (`CloudError`, numbered as
+// the cloud service numbers them) or anything else that was thrown.
+
+#include "platform/cloud/cloud_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace qvl {
+
+// A record refused because the server's schema is not deployed: a cloud
+// error 12, 15 or 19 whose description and own text, lower-cased, contain
+// "production schema".
+bool isProductionSchemaError(const std::exception& error);
+
+// Why uploads wait for the server to be set up (localised).
+QString serverSetupText();
+
+// The problem text of a failure while doing `operation` ("uploading a
+// change"); none for failures the status shows by itself (network, busy,
+// cancelled, not signed in).
+std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
+                                     const QString& containerIdentifier);
+
+// This copy cannot use the cloud service as set up, with the cloud error
+// number when there is one. `containerIdentifier` empty: the container is
+// named as the one the phone app uses.
+QString notSignedForICloudText(std::optional<int> errorCode, const QString& containerIdentifier);
+
+// The account line's text for a failed account question.
+QString accountErrorText(const std::exception& error, const QString& containerIdentifier);
+
+// The description of any error: a program error's detail, else its what().
+QString errorDescription(const std::exception& error);
+
+// A record's payload as stored: the "payload" bytes, else the contents of
+// the "payloadAsset" file (at most as large as an asset may be); none when
+// neither is there or the file cannot be read.
+std::optional<QByteArray> serverPayload(const CloudRecord& record);
+
+} // namespace qvl

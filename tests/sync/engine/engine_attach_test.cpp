@@ -1,0 +1,328 @@
+// Attaching a bound database: loading the state files, the file-older check,
+// the application version, the safety backup, the record-zone engine, the
+// join and the account check.
+
+#include "sync/engine/engine_test_support.h"
+
+#include "common/store_busy.h"
+#include "sync/engine/safety_backup.h"
+
+namespace engine_attach_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+using Kind = SyncStatus::Kind;
+
+class EngineAttachTest : public EngineTest {
+protected:
+    // Opens a bound database whose state folder holds `meta` (and an engine
+    // state), before any engine starts.
+    QUuid boundWithState(const SyncMeta& meta, const std::optional<QByteArray>& engineState = std::nullopt)
+    {
+        const QUuid id = openSavedDatabase(QStringLiteral("Lions.rurozu"));
+        enableAndBindOpenDatabase();
+        SyncStateFiles files(syncFilesQueue(), stateRoot);
+        files.setCurrentFolder(files.folder(id));
+        files.saveMeta(meta);
+        if (engineState)
+            files.saveEngineState(*engineState);
+        syncFilesQueue().waitUntilIdle();
+        return id;
+    }
+
+    static SyncMeta joinedMeta()
+    {
+        SyncMeta meta;
+        meta.firstMergeDone = true;
+        meta.lastAppVersion = MacCloudSync::appVersionText();
+        return meta;
+    }
+
+    QStringList backups() const
+    {
+        return QDir(defaultBackupsFolder()).entryList(QDir::Files, QDir::Name);
+    }
+
+    bool hasNoticeTitled(const ScriptedSync& s, const QString& title) const
+    {
+        for (const SyncNotice& n : s.recentNotices())
+            if (n.title == title)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
+{
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    enableAndBindOpenDatabase();
+    ScriptedSync& s = makeSync();
+    s.savesPerDiff = 2;
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone && s.localDiffRuns > 0; }));
+
+    ASSERT_TRUE(s.preSyncBackupName().has_value());
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - Lions-")));
+    EXPECT_TRUE(s.preSyncBackupName()->endsWith(QStringLiteral(".qvlbak")));
+    EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
+    // The backup's stamp in the database is the engine's own write, no edit.
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(s.localChanges.empty());
+
+    ASSERT_EQ(s.diffs.size(), 10u);
+    EXPECT_EQ(s.diffs.front(), std::make_pair(SyncDataset::teams, true));
+    EXPECT_EQ(s.diffs.back(), std::make_pair(SyncDataset::attendanceCodes, true));
+    EXPECT_EQ(s.parkedRetries, 1);
+    EXPECT_EQ(s.syncedFileDateRefreshes, 1);
+    EXPECT_EQ(s.syncTimeRecords, 1);
+    ASSERT_TRUE(s.notice().has_value());
+    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    EXPECT_EQ(s.notice()->message, QStringLiteral("summary 0 0 20"));
+    // The zone is saved by the engine's first send.
+    EXPECT_EQ(s.engine()->pendingZoneSaves(), QList<CloudZoneID>{CloudZoneID{QStringLiteral("CoachData")}});
+    EXPECT_EQ(s.status().kind, Kind::upToDate);
+    EXPECT_EQ(s.meta().lastAppVersion, MacCloudSync::appVersionText());
+
+    // On disk once the join finished.
+    syncFilesQueue().waitUntilIdle();
+    const LoadedSyncState onDisk = SyncStateFiles::readFolder(*s.boundFolder());
+    EXPECT_TRUE(onDisk.meta.firstMergeDone);
+    EXPECT_EQ(onDisk.meta.preSyncBackupName, s.preSyncBackupName());
+}
+
+TEST_F(EngineAttachTest, ARejoinMakesNoBackupAndNoAnnouncementAndQueuesNoZoneWhenReady)
+{
+    SyncMeta meta = joinedMeta();
+    meta.zoneReady = true;
+    boundWithState(meta);
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_FALSE(s.preSyncBackupName().has_value());
+    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+    EXPECT_TRUE(s.diffs.empty());
+    EXPECT_EQ(s.dirty(), everyDataset());
+    EXPECT_TRUE(s.engine()->pendingZoneSaves().isEmpty());
+}
+
+TEST_F(EngineAttachTest, AnotherVersionsEngineStateIsDropped)
+{
+    const QByteArray saved = ZoneSyncState().encode();
+    {
+        SyncMeta meta = joinedMeta();
+        boundWithState(meta, saved);
+        ScriptedSync& s = makeSync();
+        s.start(store);
+        ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+        EXPECT_EQ(s.engineState(), std::optional<QByteArray>(saved));
+    }
+    sync.reset();
+    SyncMeta older = joinedMeta();
+    older.lastAppVersion = QStringLiteral("0.1 (1) Mac");
+    boundWithState(older, saved);
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    EXPECT_FALSE(s.engineState().has_value());
+    EXPECT_EQ(s.meta().lastAppVersion, MacCloudSync::appVersionText());
+    EXPECT_TRUE(s.metaUnsaved());
+}
+
+TEST_F(EngineAttachTest, ADetachDuringTheLoadLeavesNothingBehind)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.isStarting(); }));
+    s.detach();
+    pump(300);
+    EXPECT_EQ(s.engine(), nullptr);
+    EXPECT_FALSE(s.isStarting());
+    EXPECT_FALSE(s.meta().firstMergeDone);
+    EXPECT_EQ(backendsMade, 1); // the setup check's; no engine was made
+}
+
+TEST_F(EngineAttachTest, SuspectMarksMadeDuringTheLoadSurviveIt)
+{
+    SyncMeta meta = joinedMeta();
+    meta.suspect = {SyncDataset::facilities};
+    meta.holdOnce = {{SyncDataset::teams, HeldDeletionReason::many}};
+    boundWithState(meta);
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.isStarting(); }));
+    s.markSuspect(SyncDataset::teams);
+    s.markSuspect(SyncDataset::meets);
+    std::map<SyncDataset, HeldDeletionReason> hold{{SyncDataset::teams, HeldDeletionReason::unreadable}};
+    s.setHoldOnce(hold);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    EXPECT_EQ(s.meta().suspect,
+              (std::set<SyncDataset>{SyncDataset::teams, SyncDataset::meets, SyncDataset::facilities}));
+    EXPECT_EQ(s.meta().holdOnce.at(SyncDataset::teams), HeldDeletionReason::unreadable);
+    EXPECT_EQ(s.unreadableDatasets(),
+              (SyncDatasetList{SyncDataset::teams, SyncDataset::meets, SyncDataset::facilities}));
+}
+
+TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    s.setNotice(std::nullopt);
+    const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
+    s.setSyncedFileDate(synced);
+
+    s.checkFileOlderThanICloud(synced.addMSecs(-500));
+    EXPECT_TRUE(s.meta().iCloudWins.empty());
+    EXPECT_FALSE(s.notice().has_value());
+
+    const QDateTime older = synced.addSecs(-2);
+    s.checkFileOlderThanICloud(older);
+    EXPECT_EQ(s.meta().iCloudWins, everyDataset());
+    EXPECT_EQ(s.meta().syncedFileDate, older);
+    ASSERT_TRUE(s.notice().has_value());
+    EXPECT_EQ(s.notice()->title, QStringLiteral("This Database's File Is Older Than iCloud"));
+    const QDateTime now = scheduler.currentDateTime();
+    EXPECT_EQ(s.notice()->message,
+              QStringLiteral("The file was replaced by an older copy since this computer last synced (")
+                  + syncTimestampText(older, now) + QStringLiteral(" instead of ") + syncTimestampText(synced, now)
+                  + QStringLiteral("). So nothing older goes up over newer data: where this file and iCloud differ, "
+                                   "iCloud's copy is kept, and this file's version is saved under Replaced Edits in "
+                                   "iCloud Sync, where you can put it back. Anything only this file has still goes up."));
+    // Written at once.
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_EQ(SyncStateFiles::readFolder(*s.boundFolder()).meta.iCloudWins, everyDataset());
+}
+
+TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak")),
+              dir.filePath(QStringLiteral("Before iCloud sync - X.qvlbak")));
+    for (const char* taken : {"Before iCloud sync - X.qvlbak", "Before iCloud sync - X-2.qvlbak"}) {
+        QFile file(dir.filePath(QString::fromLatin1(taken)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (QString::fromLatin1(taken).endsWith(QStringLiteral("- X.qvlbak"))) {
+            EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak")),
+                      dir.filePath(QStringLiteral("Before iCloud sync - X-2.qvlbak")));
+        }
+    }
+    EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak")),
+              dir.filePath(QStringLiteral("Before iCloud sync - X-3.qvlbak")));
+}
+
+TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
+{
+    // A file where the backups folder belongs: no backup can be written.
+    writeFile(defaultBackupsFolder(), "in the way");
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    enableAndBindOpenDatabase();
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.problems().contains(SyncProblemSource::other); }));
+    pump(50);
+    EXPECT_EQ(s.engine(), nullptr);
+    EXPECT_FALSE(s.isStarting());
+    const QString text = QStringLiteral(
+        "Before this computer joins your iCloud data, it makes a backup of this database \u2014 and that backup "
+        "couldn't be made (The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).). "
+        "Nothing was changed. Check the backups folder under Database, then choose Sync Now to try again.");
+    EXPECT_EQ(s.status(), SyncStatus::withText(Kind::problem, text));
+
+    // Fixed: the next attach backs up and goes on.
+    QFile::remove(defaultBackupsFolder());
+    s.attach();
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    EXPECT_FALSE(s.problems().contains(SyncProblemSource::other));
+    EXPECT_TRUE(s.preSyncBackupName().has_value());
+}
+
+TEST_F(EngineAttachTest, TheBackupWaitsForAFileBeingOpened)
+{
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    auto result = std::make_shared<std::optional<std::optional<QString>>>();
+    const ActionWhileOpening seen = runWhileOpeningAnotherDatabase(store, [&] {
+        (void)spawn(nullptr, [](DatabaseStore* st, std::shared_ptr<std::optional<std::optional<QString>>> out) -> Task<void> {
+            *out = co_await makeSafetyBackup(*st);
+        }(&store, result), scheduler);
+        scheduler.runUntilIdle();
+        // Still waiting for the open to end.
+        EXPECT_FALSE(result->has_value());
+    });
+    ASSERT_TRUE(seen.ranWhileOpening);
+    ASSERT_TRUE(pumpUntil([&result] { return result->has_value(); }));
+    ASSERT_TRUE(result->value().has_value());
+    EXPECT_TRUE(QFileInfo::exists(*result->value()));
+    EXPECT_TRUE(QFileInfo(*result->value()).fileName().startsWith(QStringLiteral("Before iCloud sync - ")));
+}
+
+TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
+    struct Case {
+        CloudAccountStatus status;
+        bool missing;
+        std::optional<QString> problem;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {CloudAccountStatus::available, false, std::nullopt, Kind::upToDate},
+        {CloudAccountStatus::noAccount, true, std::nullopt, Kind::noAccount},
+        {CloudAccountStatus::temporarilyUnavailable, false,
+         QStringLiteral("iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; "
+                        "syncing resumes by itself."),
+         Kind::problem},
+        {CloudAccountStatus::restricted, false,
+         QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account "
+                        "to allow iCloud."),
+         Kind::problem},
+        {CloudAccountStatus::couldNotDetermine, false, std::nullopt, Kind::upToDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        backend->setAccount(CloudAccount{c.status, c.status == CloudAccountStatus::available ? QStringLiteral("u") : QString()});
+        runTask(scheduler, s.checkAccount());
+        EXPECT_EQ(s.accountDescriptions.back(), c.status);
+        EXPECT_EQ(s.accountMissing(), c.missing);
+        if (c.problem)
+            EXPECT_EQ(s.problems().at(SyncProblemSource::account), *c.problem);
+        else
+            EXPECT_FALSE(s.problems().contains(SyncProblemSource::account));
+        EXPECT_EQ(s.status().kind, c.kind);
+    }
+    // A failed question changes nothing.
+    const auto descriptions = s.accountDescriptions.size();
+    backend->failNext(FaultyCloudDatabase::Operation::accountStatus,
+                      CloudError(CloudErrorCode::networkFailure, QStringLiteral("net")));
+    runTask(scheduler, s.checkAccount());
+    EXPECT_EQ(s.accountDescriptions.size(), descriptions);
+}
+
+TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActive)
+{
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    enableAndBindOpenDatabase();
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    backend->failNext(FaultyCloudDatabase::Operation::fetchDatabaseChanges,
+                      CloudError(CloudErrorCode::internalError, QStringLiteral("boom")));
+    ASSERT_TRUE(pumpUntil([&s] { return s.problems().contains(SyncProblemSource::fetch); }));
+    EXPECT_FALSE(s.meta().firstMergeDone);
+    EXPECT_FALSE(s.inFirstMerge());
+    EXPECT_EQ(s.problems().at(SyncProblemSource::fetch),
+              QStringLiteral("Something went wrong getting your data from iCloud: boom"));
+    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+
+    s.appDidBecomeActive();
+    ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
+    EXPECT_TRUE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+}
+
+} // namespace engine_attach_test
