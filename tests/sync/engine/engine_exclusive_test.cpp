@@ -3,6 +3,9 @@
 
 #include "sync/engine/engine_test_support.h"
 
+#include "sync/engine/adapter_calls.h"
+#include "sync/state/sync_diagnostics.h"
+
 #include <functional>
 
 namespace engine_exclusive_test {
@@ -202,6 +205,76 @@ TEST_F(EngineExclusiveTest, DrainWithoutAnAnswerReturnsAtTheDeadline)
     scheduler.advance(100ms);
     ASSERT_TRUE(pumpUntil([&done] { return *done; }));
     EXPECT_LE(scheduler.elapsed() - start, 4100ms);
+}
+
+TEST_F(EngineExclusiveTest, TheFinalSaveOfTheDrainComesAfterTheDeadline)
+{
+    ScriptedSync& s = joinedSync();
+    s.engine()->addPendingRecordZoneChanges({save(QStringLiteral("teams_A"))});
+    s.noteDatasetChanged(SyncDataset::meets);
+    ASSERT_TRUE(s.metaUnsaved());
+    auto done = std::make_shared<bool>(false);
+    (void)spawn(nullptr, [](ScriptedSync* x, std::shared_ptr<bool> d) -> Task<void> {
+        co_await x->drainBeforeQuit(0.2);
+        *d = true;
+    }(&s, done), scheduler);
+    pump(20);
+    advance(1s);
+    ASSERT_TRUE(pumpUntil([&done] { return *done; }));
+    EXPECT_FALSE(s.metaUnsaved());
+    EXPECT_TRUE(SyncStateFiles::readFolder(*s.boundFolder()).meta.datasetChangedAt.contains(SyncDataset::meets));
+}
+
+// An adapter whose every call fails.
+class ThrowingAdapter : public FakeAdapter {
+public:
+    ThrowingAdapter() : FakeAdapter(SyncDataset::meets) {}
+    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries) override
+    {
+        throw Error(QStringLiteral("t"), QStringLiteral("Ann Smith's meet broke"));
+        co_return std::nullopt;
+    }
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord>, std::vector<QString>, SyncLedger, SyncApplyOptions) override
+    {
+        co_await yieldTurn();
+        throw std::runtime_error("apply failed");
+    }
+    qint64 reapplyLedger(const std::set<QString>&, const SyncLedger&, bool) override
+    {
+        throw std::runtime_error("reapply failed");
+    }
+};
+
+TEST(AdapterCalls, AnAdapterThatThrowsGivesAnAnswer)
+{
+    ManualScheduler scheduler;
+    QStringList lines;
+    CloudSyncDiagnosticCapture capture([&lines](const QString& line) { lines << line; });
+    auto adapter = std::make_shared<ThrowingAdapter>();
+    EXPECT_FALSE(runTask(scheduler, localDiffOrNone(adapter, {})).has_value());
+
+    SyncLedger ledger;
+    ledger.deleting[QStringLiteral("old")] = syncEpoch();
+    const ApplyOutcome outcome = runTask(
+        scheduler, applyOrUnapplied(adapter, {incoming(QStringLiteral("a")), incoming(QStringLiteral("b"))},
+                                    {QStringLiteral("c")}, ledger, SyncApplyOptions()));
+    EXPECT_EQ(outcome.ledger, ledger);
+    EXPECT_EQ(outcome.unapplied, (std::set<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(outcome.added + outcome.replaced + outcome.removed, 0);
+
+    EXPECT_EQ(reapplyOrZero(*adapter, {QStringLiteral("a")}, ledger, false), 0);
+    ASSERT_EQ(lines.size(), 3);
+    // The lines name the step and the dataset, never what the error quoted.
+    EXPECT_EQ(lines[0], QStringLiteral("CloudSync: the diff of meets failed in its adapter"));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("Ann Smith")));
+
+    // A working adapter's answers pass through.
+    auto working = std::make_shared<FakeAdapter>(SyncDataset::teams);
+    EXPECT_EQ(runTask(scheduler, applyOrUnapplied(working, {incoming(QStringLiteral("a"))}, {}, ledger,
+                                                  SyncApplyOptions()))
+                  .unapplied,
+              std::set<QString>());
 }
 
 } // namespace engine_exclusive_test

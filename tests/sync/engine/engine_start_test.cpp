@@ -215,6 +215,29 @@ TEST_F(EngineStartTest, TheTimerFetchesOnlyWhenOnAttachedMergedAndOnline)
     EXPECT_EQ(s.lastForegroundFetch(), last);
 }
 
+TEST_F(EngineStartTest, TheSyncedFileOpenedAgainHoldsItsDeletionsAndIsDiffedEverywhere)
+{
+    ScriptedSync& s = joinedSync();
+    ASSERT_TRUE(s.engine());
+    const auto generations = s.generations();
+    const QString path = store.currentPath();
+    store.openDatabase(path);
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(s.engine());
+    EXPECT_TRUE(s.isActiveForOpenDatabase());
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        EXPECT_EQ(s.meta().holdOnce.at(dataset), HeldDeletionReason::restore);
+        EXPECT_EQ(s.touchedAt().at(dataset), scheduler.currentDateTime());
+        EXPECT_EQ(s.generations().at(dataset), generations.count(dataset) ? generations.at(dataset) + 1 : 1);
+    }
+    EXPECT_EQ(s.dirty(), everyDataset());
+    EXPECT_TRUE(s.diffScheduled());
+    // Written at once, the touch times to the settings.
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_EQ(SyncStateFiles::readFolder(*s.boundFolder()).meta.holdOnce.size(), 10u);
+    EXPECT_EQ(defaults->value(QString::fromLatin1(MacCloudSync::touchedAtKey)).toMap().size(), 10);
+}
+
 // ----- whether sync runs for the open database -------------------------------------
 
 TEST_F(EngineStartTest, TheDecisionTable)
