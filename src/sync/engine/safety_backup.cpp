@@ -97,7 +97,7 @@ std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std:
         return std::nullopt;
     const QString& name = *fileName;
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        || name.contains(QChar(0)))
         return std::nullopt;
     const QString path = QDir(backupsFolder).filePath(name);
     const QFileInfo info(path);
