@@ -129,6 +129,7 @@ Task<void> MacCloudSync::startUp()
 {
     std::optional<QString> problem = co_await entitlementProblem();
     publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+    m_setupChecked = true;
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
     connect(m_store.data(), &DatabaseStore::currentPathChanged, this, [this] { react([this] { evaluateOpenDatabase(); }); });
@@ -275,7 +276,7 @@ void MacCloudSync::refreshOffline()
 void MacCloudSync::evaluateOpenDatabase()
 {
     DatabaseStore* store = m_store.data();
-    if (!store)
+    if (!store || !m_setupChecked)
         return;
     const std::optional<QUuid> id = store->db().databaseID;
     const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;

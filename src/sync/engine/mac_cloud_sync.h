@@ -461,6 +461,9 @@ private:
     SyncStateFiles m_files;
     ConflictCopyStore m_conflictStore;
     bool m_startRequested = false;
+    // The setup check of the start-up has answered; before that nothing is
+    // decided about the open database.
+    bool m_setupChecked = false;
     bool m_destroying = false;
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;

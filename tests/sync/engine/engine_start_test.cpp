@@ -114,6 +114,25 @@ TEST_F(EngineStartTest, AtLaunchTheBoundFileOpensOnlyOverTheNewUneditedDatabase)
     sync.reset();
 }
 
+TEST_F(EngineStartTest, NothingIsDecidedBeforeTheSetupCheckAnswers)
+{
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    enableAndBindOpenDatabase();
+    // No folder: the check will find a problem, so sync must never attach.
+    defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), QString());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    s.appDidBecomeActive();
+    s.evaluateOpenDatabase();
+    EXPECT_FALSE(s.isStarting());
+    EXPECT_FALSE(s.isActiveForOpenDatabase());
+    pump(100);
+    EXPECT_TRUE(s.setupProblem().has_value());
+    EXPECT_FALSE(s.isStarting());
+    EXPECT_EQ(s.engine(), nullptr);
+    EXPECT_EQ(s.status().kind, Kind::notSetUp);
+}
+
 TEST_F(EngineStartTest, EditsOfTheHeldStoreReachTheEngineAfterTheCurrentWork)
 {
     ScriptedSync& s = makeSync();
