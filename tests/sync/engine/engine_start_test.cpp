@@ -501,6 +501,75 @@ TEST_F(EngineStartTest, DetachAndResetClearDifferentThings)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/adapters")));
 }
 
+TEST_F(EngineStartTest, DetachAndResetTable)
+{
+    struct Expect {
+        bool engineKept;
+        bool adaptersKept;
+        bool touchedKept;
+        bool resetsKept;
+        bool lastSyncedKept;
+        bool changedAtKept;
+        bool backupNameKept;
+    };
+    struct Case {
+        const char* name;
+        bool reset;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"detach", false, {false, false, true, true, true, true, true}},
+        {"reset", true, {true, true, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sync.reset();
+        ScriptedSync& s = joinedSync();
+        ASSERT_TRUE(s.engine());
+        s.fillEngineState();
+        const auto generations = s.generations();
+        const qint64 starts = s.startCount();
+        const OptionalText backupName = s.preSyncBackupName();
+        ASSERT_TRUE(backupName.has_value());
+        if (c.reset)
+            s.resetSyncState(std::nullopt);
+        else
+            s.detach();
+
+        EXPECT_EQ(s.engine() != nullptr, c.expect.engineKept);
+        EXPECT_EQ(!s.adapters().empty(), c.expect.adaptersKept);
+        EXPECT_EQ(!s.touchedAt().empty(), c.expect.touchedKept);
+        EXPECT_EQ(!s.deliberateResets().empty(), c.expect.resetsKept);
+        EXPECT_EQ(defaults->value(QString::fromLatin1(MacCloudSync::touchedAtKey)).toMap().isEmpty(), !c.expect.touchedKept);
+        EXPECT_EQ(defaults->value(QString::fromLatin1(MacCloudSync::deliberateResetsKey)).toStringList().isEmpty(),
+                  !c.expect.resetsKept);
+        EXPECT_EQ(s.lastSyncedAt().has_value(), c.expect.lastSyncedKept);
+        EXPECT_EQ(!s.datasetChangedAt().empty(), c.expect.changedAtKept);
+        EXPECT_EQ(s.preSyncBackupName() == backupName, c.expect.backupNameKept);
+        // Cleared by both.
+        EXPECT_EQ(s.startCount(), starts + 1);
+        EXPECT_FALSE(s.isStarting());
+        for (SyncDataset dataset : allCases<SyncDataset>())
+            EXPECT_EQ(s.generations().at(dataset), generations.count(dataset) ? generations.at(dataset) + 1 : 1);
+        EXPECT_TRUE(s.ledgers().empty());
+        EXPECT_EQ(s.meta(), SyncMeta());
+        EXPECT_FALSE(s.engineState().has_value());
+        EXPECT_TRUE(s.dirty().empty());
+        EXPECT_FALSE(s.heldDeletion().has_value());
+        EXPECT_TRUE(s.problems().empty());
+        EXPECT_FALSE(s.sendsPausedForServerSetup());
+        EXPECT_FALSE(s.accountMissing());
+        EXPECT_TRUE(s.unsavedLedgers().empty());
+        EXPECT_FALSE(s.metaUnsaved());
+        EXPECT_EQ(s.parkedCount(), 0);
+        EXPECT_TRUE(s.pendingByDataset().empty());
+        EXPECT_TRUE(s.joinBuffer().empty());
+        EXPECT_TRUE(s.unlinkedDatasets().isEmpty());
+        EXPECT_FALSE(s.diffScheduled());
+    }
+    sync.reset();
+}
+
 TEST_F(EngineStartTest, RemovingThisComputersStateIsRefusedWhileSyncing)
 {
     ScriptedSync& s = joinedSync();

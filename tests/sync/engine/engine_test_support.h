@@ -103,6 +103,26 @@ public:
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
     void forgetGeneration(SyncDataset dataset) { m_generations.erase(dataset); }
     void setMetaForTest(const SyncMeta& meta) { m_meta = meta; }
+    // Fills what detaching and resetting clear.
+    void fillEngineState()
+    {
+        m_touchedAt[SyncDataset::teams] = syncEpoch().addDays(1);
+        m_deliberateResets.insert(SyncDataset::attendanceCodes);
+        persistTouchedAt();
+        persistDeliberateResets();
+        m_lastSyncedAt = syncEpoch().addDays(2);
+        m_datasetChangedAt[SyncDataset::meets] = syncEpoch().addDays(3);
+        m_heldDeletion = HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many};
+        m_problems[ProblemSource::send] = QStringLiteral("s");
+        m_sendsPausedForServerSetup = true;
+        m_accountMissing = true;
+        m_parkedCount = 4;
+        m_dirty.insert(SyncDataset::teams);
+        m_unlinkedDatasets << SyncDataset::teams;
+        m_joinBuffer[SyncDataset::teams].deletions.push_back(QStringLiteral("k"));
+        m_ledgers[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
+        m_meta.suspect.insert(SyncDataset::teams);
+    }
     void setActive(bool active) { m_isActiveForOpenDatabase = active; }
     void setEnabledFlag(bool enabled) { m_isEnabled = enabled; }
     void setWorking(bool working) { m_isWorking = working; }
