@@ -4,6 +4,7 @@
 #include "store/database_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
 #include "views/training/common/practice_picker_rows.h"
 #include "views/training/common/practice_pickers.h"
 #include "views/training/season/season_setup_sections.h"
@@ -29,6 +30,7 @@ SeasonSetupForm::SeasonSetupForm(DatabaseStore& store, const QUuid& planID, doub
     : QWidget(parent), m_model(store, planID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("seasonSetupForm"));
+    installKitSymbols();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

@@ -143,10 +143,8 @@ SeasonMeetsSection::SeasonMeetsSection(SeasonSetupFormModel& model, double zoom,
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add meet")), this);
     m_add->setObjectName(QStringLiteral("addMeetButton"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addBlankMeet(); });
-    m_fromMeets = new QToolButton(this);
+    m_fromMeets = new QPushButton(localized(QStringLiteral("Add from meets")), this);
     m_fromMeets->setObjectName(QStringLiteral("addFromMeetsButton"));
-    m_fromMeets->setText(localized(QStringLiteral("Add from meets")));
-    m_fromMeets->setPopupMode(QToolButton::InstantPopup);
     m_menu = new QMenu(m_fromMeets);
     m_fromMeets->setMenu(m_menu);
     // The offer follows the season's dates and the database as they are
@@ -389,12 +387,8 @@ DaysOffSection::DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget
     m_rowsLayout = new QVBoxLayout;
     column->addLayout(m_rowsLayout);
     auto* addRow = new QHBoxLayout;
-    m_add = new QToolButton(this);
+    m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add days off")), this);
     m_add->setObjectName(QStringLiteral("addDaysOffButton"));
-    m_add->setIcon(plusIcon(this));
-    m_add->setText(localized(QStringLiteral("Add days off")));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setMinimumWidth(kit::zoomedPixels(150, zoom));
     auto* menu = new QMenu(m_add);
     for (const auto& [text, preset] : m_model.daysOffPresetRows()) {

@@ -49,7 +49,7 @@ public:
     };
     const std::vector<Row>& rows() const { return m_rows; }
     QPushButton* addButton() const { return m_add; }
-    QToolButton* fromMeetsButton() const { return m_fromMeets; }
+    QPushButton* fromMeetsButton() const { return m_fromMeets; }
     QMenu* fromMeetsMenu() const { return m_menu; }
 
 private:
@@ -61,7 +61,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<QWidget*> m_rowWidgets;
     QPushButton* m_add;
-    QToolButton* m_fromMeets;
+    QPushButton* m_fromMeets;
     QMenu* m_menu;
 };
 
@@ -115,7 +115,7 @@ public:
     };
     const std::vector<Row>& rows() const { return m_rows; }
     QComboBox* restSpacingPicker() const { return m_spacing; }
-    QToolButton* addButton() const { return m_add; }
+    QPushButton* addButton() const { return m_add; }
 
 private:
     SeasonSetupFormModel& m_model;
@@ -124,7 +124,7 @@ private:
     QVBoxLayout* m_rowsLayout;
     std::vector<Row> m_rows;
     std::vector<QWidget*> m_rowWidgets;
-    QToolButton* m_add;
+    QPushButton* m_add;
 };
 
 // One entry per equipment blackout and "Add equipment blackout".
