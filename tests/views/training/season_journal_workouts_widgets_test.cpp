@@ -68,7 +68,8 @@ protected:
     {
         for (bool dark : {false, true}) {
             QApplication::setPalette(dark ? darkPalette() : lightPalette());
-            test::settle(150);
+            // A change of colours builds a list page again, later.
+            test::settle(400);
             test::saveScreenshot(w, QStringLiteral("training/") + name + (dark ? "-dark" : "-light"));
         }
         QApplication::setPalette(lightPalette());
