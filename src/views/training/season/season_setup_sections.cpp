@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -314,7 +315,29 @@ TwoADaySection::TwoADaySection(SeasonSetupFormModel& model, double zoom, QWidget
 
     for (QWidget* editor : m_editors)
         column->addWidget(editor);
+    styleSegments();
     refresh();
+}
+
+void TwoADaySection::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleSegments();
+}
+
+void TwoADaySection::styleSegments()
+{
+    // The chosen kind in the accent colour: a checked tool button alone
+    // looks the same as the others in the dark scheme.
+    const QColor accent = kit::accent(palette());
+    const QString sheet = QStringLiteral("QToolButton:checked { background-color: %1; color: white; border: 1px solid %1; "
+                                         "border-radius: 3px; }")
+                              .arg(accent.name());
+    for (QAbstractButton* segment : m_kinds->buttons()) {
+        if (segment->styleSheet() != sheet)
+            segment->setStyleSheet(sheet);
+    }
 }
 
 QToolButton* TwoADaySection::kindSegment(TwoADayKind kind) const

@@ -83,7 +83,12 @@ public:
     PracticeWeekdayToggles* rangeToggles() const { return m_rangeDays; }
     QWidget* editor(TwoADayKind kind) const { return m_editors[size_t(kind)]; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void styleSegments();
+
     SeasonSetupFormModel& m_model;
     double m_zoom;
     QButtonGroup* m_kinds;
