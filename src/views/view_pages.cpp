@@ -37,6 +37,7 @@
 #include "views/tools/race_pace/race_pace_view.h"
 #include "views/tools/stopwatch/stopwatch_view.h"
 #include "views/training/facilities/facilities_view.h"
+#include "views/training/journal/journal_view.h"
 #include "views/training/pool/facility_group_setup_view.h"
 #include "views/training/photo_import_sheet.h"
 #include "views/training/practice/practice_clear_range_sheet.h"
@@ -46,6 +47,7 @@
 #include "views/training/practice/practice_multi_day_sheet.h"
 #include "views/training/season/season_planner_view.h"
 #include "views/training/templates/set_templates_sheet.h"
+#include "views/training/workouts/workouts_view.h"
 #include "views/setup/age_groups_hub_view.h"
 #include "views/setup/codes_view.h"
 #include "views/setup/favorite_filters_view.h"
@@ -123,6 +125,8 @@ void installViewPages()
             openReportWindow(report, db.name, db.preferences);
         });
     });
+    setPageFactory(SidebarItem::journal, [](const PageEnvironment& env) { return new JournalView(env); });
+    setPageFactory(SidebarItem::workouts, [](const PageEnvironment& env) { return new WorkoutsView(env); });
     setPageFactory(SidebarItem::attendance, [](const PageEnvironment& env) { return new AttendanceHubView(env); });
     setAttendanceReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
         openReportWindow(report, db.name, db.preferences);

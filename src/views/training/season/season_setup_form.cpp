@@ -4,8 +4,10 @@
 #include "store/database_store.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
 #include "views/training/common/practice_picker_rows.h"
 #include "views/training/common/practice_pickers.h"
+#include "views/training/season/season_setup_sections.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,6 +30,7 @@ SeasonSetupForm::SeasonSetupForm(DatabaseStore& store, const QUuid& planID, doub
     : QWidget(parent), m_model(store, planID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("seasonSetupForm"));
+    installKitSymbols();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -48,6 +51,18 @@ SeasonSetupForm::SeasonSetupForm(DatabaseStore& store, const QUuid& planID, doub
     scroll->setWidget(column);
     outer->addWidget(scroll);
     buildSeasonCard(m_cards.front());
+    m_meets = new SeasonMeetsSection(m_model, zoom, m_cards[1]);
+    m_twoADays = new TwoADaySection(m_model, zoom, m_cards[2]);
+    m_daysOff = new DaysOffSection(m_model, zoom, m_cards[3]);
+    m_equipment = new EquipmentBlackoutsSection(m_model, zoom, m_cards[4]);
+    m_phaseBounds = new PhaseBoundsSection(m_model, zoom, m_cards[5]);
+    m_pool = new PoolGroupsSection(m_model, zoom, m_cards[6]);
+    m_cards[1]->contentLayout()->addWidget(m_meets);
+    m_cards[2]->contentLayout()->addWidget(m_twoADays);
+    m_cards[3]->contentLayout()->addWidget(m_daysOff);
+    m_cards[4]->contentLayout()->addWidget(m_equipment);
+    m_cards[5]->contentLayout()->addWidget(m_phaseBounds);
+    m_cards[6]->contentLayout()->addWidget(m_pool);
     setFont(kit::font(kit::smallControlSize, zoom));
     connect(&store, &DatabaseStore::databaseChanged, this, &SeasonSetupForm::refresh);
     refresh();
@@ -181,8 +196,8 @@ void SeasonSetupForm::refresh()
     {
         const QSignalBlocker a(m_start);
         const QSignalBlocker b(m_end);
-        m_start->setDate(setup.startDate.date());
-        m_end->setDate(setup.endDate.date());
+        m_start->setDate(SeasonSetupFormModel::shownDay(setup.startDate));
+        m_end->setDate(SeasonSetupFormModel::shownDay(setup.endDate));
     }
     {
         const QSignalBlocker block(m_level);
@@ -207,6 +222,12 @@ void SeasonSetupForm::refresh()
     }
     m_practiceTitle->setText(SeasonSetupFormModel::practiceStepperTitle(setup.defaultPracticeMinutes));
     m_instructionTitle->setText(SeasonSetupFormModel::instructionStepperTitle(setup.defaultInstructionalTimeMinutes));
+    m_meets->refresh();
+    m_twoADays->refresh();
+    m_daysOff->refresh();
+    m_equipment->refresh();
+    m_phaseBounds->refresh();
+    m_pool->refresh();
 }
 
 } // namespace qvl

@@ -1,9 +1,8 @@
 #pragma once
 
 // The Setup tab: seven cards in one scrolling column. The Season card's
-// controls write through `SeasonSetupFormModel`; the other cards show their
-// titles and subtitles and take their controls from the cards built on top
-// of the same model.
+// controls write through `SeasonSetupFormModel`; the other six cards hold
+// the sections of season_setup_sections.h, bound to the same model.
 
 #include "views/training/season/season_setup_form_model.h"
 
@@ -20,8 +19,14 @@ class QLabel;
 
 namespace qvl {
 
+class DaysOffSection;
+class EquipmentBlackoutsSection;
 class FormCard;
+class PhaseBoundsSection;
+class PoolGroupsSection;
 class PracticeTeamPicker;
+class SeasonMeetsSection;
+class TwoADaySection;
 class PracticeWeekdayToggles;
 
 class SeasonSetupForm : public QWidget {
@@ -45,6 +50,12 @@ public:
     PracticeWeekdayToggles* dayToggles() const { return m_days; }
     QSpinBox* practiceStepper() const { return m_practice; }
     QSpinBox* instructionStepper() const { return m_instruction; }
+    SeasonMeetsSection* meetsSection() const { return m_meets; }
+    TwoADaySection* twoADaySection() const { return m_twoADays; }
+    DaysOffSection* daysOffSection() const { return m_daysOff; }
+    EquipmentBlackoutsSection* equipmentSection() const { return m_equipment; }
+    PhaseBoundsSection* phaseBoundsSection() const { return m_phaseBounds; }
+    PoolGroupsSection* poolSection() const { return m_pool; }
 
 private:
     void buildSeasonCard(FormCard* card);
@@ -65,6 +76,12 @@ private:
     QSpinBox* m_instruction = nullptr;
     QLabel* m_practiceTitle = nullptr;
     QLabel* m_instructionTitle = nullptr;
+    SeasonMeetsSection* m_meets = nullptr;
+    TwoADaySection* m_twoADays = nullptr;
+    DaysOffSection* m_daysOff = nullptr;
+    EquipmentBlackoutsSection* m_equipment = nullptr;
+    PhaseBoundsSection* m_phaseBounds = nullptr;
+    PoolGroupsSection* m_pool = nullptr;
 };
 
 } // namespace qvl

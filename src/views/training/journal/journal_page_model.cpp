@@ -1,0 +1,227 @@
+#include "views/training/journal/journal_page_model.h"
+
+#include "model/dates.h"
+#include "model/localization.h"
+#include "model/team_database.h"
+#include "store/database_operations.h"
+#include "store/database_store.h"
+#include "ui/list_commands.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace journal_page_model {
+namespace {
+
+// The picked day at the entry's own local time of day.
+QDateTime onDay(const QDateTime& stored, const QDate& day)
+{
+    QDateTime moved = stored.toLocalTime();
+    moved.setDate(day);
+    if (!moved.isValid())
+        return stored;
+    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
+}
+
+} // namespace
+} // namespace journal_page_model
+
+// ----- the page ----------------------------------------------------------------------------
+
+JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) { }
+
+void JournalPageModel::setSelection(const QSet<QUuid>& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    Q_EMIT changed();
+}
+
+void JournalPageModel::setSearch(const QString& search)
+{
+    if (search == m_search)
+        return;
+    m_search = search;
+    Q_EMIT changed();
+}
+
+QList<JournalEntry> JournalPageModel::shownEntries() const
+{
+    const QString query = m_search.toLower();
+    QList<JournalEntry> shown;
+    for (const JournalEntry& entry : m_store.db().journal) {
+        if (query.isEmpty() || entry.title.toLower().contains(query) || entry.text.toLower().contains(query)
+            || entry.category.toLower().contains(query))
+            shown.append(entry);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const JournalEntry& a, const JournalEntry& b) { return a.date > b.date; });
+    return shown;
+}
+
+QString JournalPageModel::rowTitle(const JournalEntry& entry)
+{
+    return entry.title.isEmpty() ? localized(QStringLiteral("Untitled")) : entry.title;
+}
+
+QString JournalPageModel::rowDetail(const JournalEntry& entry)
+{
+    QString detail = mediumDateText(entry.date);
+    if (!entry.category.isEmpty())
+        detail += QStringLiteral(" \u00b7 ") + entry.category;
+    return detail;
+}
+
+std::optional<QUuid> JournalPageModel::editedEntry() const
+{
+    if (m_selection.size() != 1)
+        return std::nullopt;
+    const QUuid id = *m_selection.cbegin();
+    const QList<JournalEntry>& all = m_store.db().journal;
+    if (std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == id; }))
+        return id;
+    return std::nullopt;
+}
+
+JournalPageModel::Detail JournalPageModel::detail() const
+{
+    if (editedEntry())
+        return Detail::editor;
+    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+}
+
+QString JournalPageModel::emptyTitle()
+{
+    return localized(QStringLiteral("Journal"));
+}
+
+QString JournalPageModel::emptyMessage()
+{
+    return localized(QStringLiteral("The coach's diary from TEAM MANAGER: practice notes, meet recaps, taper plans "
+                                    "\u2014 anything worth writing down, searchable later."));
+}
+
+QString JournalPageModel::multiSelectionTitle() const
+{
+    return QString::number(m_selection.size()) + localized(QStringLiteral(" entries selected"));
+}
+
+QString JournalPageModel::multiSelectionMessage()
+{
+    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
+}
+
+void JournalPageModel::add()
+{
+    const JournalEntry entry;
+    if (!m_store.mutate(QStringLiteral("Add Journal Entry"), [&](TeamDatabase& db) { db.journal.append(entry); }))
+        return;
+    m_selection = {entry.id};
+    Q_EMIT changed();
+}
+
+void JournalPageModel::duplicate(const QSet<QUuid>& ids)
+{
+    QList<JournalEntry> copies;
+    for (const JournalEntry& entry : m_store.db().journal) {
+        if (ids.contains(entry.id))
+            copies.append(entry);
+    }
+    if (copies.isEmpty())
+        return;
+    QSet<QUuid> copyIDs;
+    for (JournalEntry& copy : copies) {
+        copy.id = QUuid::createUuid();
+        copy.date = nowWholeSeconds();
+        copy.title = copy.title.isEmpty() ? QStringLiteral("Copy") : copy.title + QStringLiteral(" (copy)");
+        copyIDs.insert(copy.id);
+    }
+    const QString name = copies.size() == 1 ? QStringLiteral("Duplicate Journal Entry")
+                                            : QStringLiteral("Duplicate Journal Entries");
+    if (!m_store.mutate(name, [&](TeamDatabase& db) { db.journal.append(copies); }))
+        return;
+    m_selection = copyIDs;
+    Q_EMIT changed();
+}
+
+void JournalPageModel::remove(const QSet<QUuid>& ids)
+{
+    const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("journal entry"),
+                                               QStringLiteral("journal entries"), QString());
+    if (!texts || !m_confirm || !m_confirm(texts->first, texts->second))
+        return;
+    if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Journal Entry"), ids.size()),
+                        [&](TeamDatabase& db) { removeJournalEntries(db, ids); }))
+        return;
+    m_selection.subtract(ids);
+    Q_EMIT changed();
+}
+
+void JournalPageModel::edit(const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    for (const JournalEntry& entry : m_store.db().journal) {
+        if (ids.contains(entry.id)) {
+            setSelection({entry.id});
+            return;
+        }
+    }
+    setSelection({*ids.cbegin()});
+}
+
+// ----- the editor --------------------------------------------------------------------------
+
+JournalEntry JournalEntryEditorModel::entry() const
+{
+    for (const JournalEntry& entry : m_store.db().journal) {
+        if (entry.id == m_entryID)
+            return entry;
+    }
+    return JournalEntry();
+}
+
+bool JournalEntryEditorModel::exists() const
+{
+    const QList<JournalEntry>& all = m_store.db().journal;
+    return std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == m_entryID; });
+}
+
+void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& change) const
+{
+    // A vanished entry takes no write, so nothing is stamped as changed.
+    if (!exists())
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        for (JournalEntry& entry : db.journal) {
+            if (entry.id == m_entryID) {
+                change(entry);
+                return;
+            }
+        }
+    });
+}
+
+void JournalEntryEditorModel::setDay(const QDate& day) const
+{
+    update([&](JournalEntry& e) { e.date = journal_page_model::onDay(e.date, day); });
+}
+
+void JournalEntryEditorModel::setTitle(const QString& title) const
+{
+    update([&](JournalEntry& e) { e.title = title; });
+}
+
+void JournalEntryEditorModel::setCategory(const QString& category) const
+{
+    update([&](JournalEntry& e) { e.category = category; });
+}
+
+void JournalEntryEditorModel::setText(const QString& text) const
+{
+    update([&](JournalEntry& e) { e.text = text; });
+}
+
+} // namespace qvl

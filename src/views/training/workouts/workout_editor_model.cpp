@@ -1,0 +1,242 @@
+#include "views/training/workouts/workout_editor_model.h"
+
+#include "analysis/attendance/attendance_sessions.h"
+#include "model/dates.h"
+#include "model/localization.h"
+#include "store/database_store.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace workout_editor_model {
+namespace {
+
+// The picked day at the workout's own local time of day.
+QDateTime onDay(const QDateTime& stored, const QDate& day)
+{
+    QDateTime moved = stored.toLocalTime();
+    moved.setDate(day);
+    if (!moved.isValid())
+        return stored;
+    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
+}
+
+Workout* findWorkout(TeamDatabase& db, const QUuid& id)
+{
+    for (Workout& workout : db.workouts) {
+        if (workout.id == id)
+            return &workout;
+    }
+    return nullptr;
+}
+
+} // namespace
+} // namespace workout_editor_model
+
+Workout WorkoutEditorModel::workout() const
+{
+    for (const Workout& workout : m_store.db().workouts) {
+        if (workout.id == m_workoutID)
+            return workout;
+    }
+    return Workout();
+}
+
+bool WorkoutEditorModel::exists() const
+{
+    const QList<Workout>& all = m_store.db().workouts;
+    return std::any_of(all.cbegin(), all.cend(), [&](const Workout& w) { return w.id == m_workoutID; });
+}
+
+void WorkoutEditorModel::update(const std::function<void(Workout&)>& change) const
+{
+    // A vanished workout takes no write, so nothing is stamped as changed.
+    if (!exists())
+        return;
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+        if (Workout* workout = workout_editor_model::findWorkout(db, m_workoutID))
+            change(*workout);
+    });
+}
+
+void WorkoutEditorModel::editNamed(const QString& name, const std::function<void(Workout&)>& change) const
+{
+    // The step is recorded under its name even when the workout is gone.
+    (void)m_store.mutate(name, [&](TeamDatabase& db) {
+        if (Workout* workout = workout_editor_model::findWorkout(db, m_workoutID))
+            change(*workout);
+    });
+}
+
+void WorkoutEditorModel::updateSet(const QUuid& setID, const std::function<void(WorkoutSet&)>& change) const
+{
+    update([&](Workout& w) {
+        const auto found = std::find_if(w.sets.begin(), w.sets.end(), [&](const WorkoutSet& s) { return s.id == setID; });
+        if (found != w.sets.end())
+            change(*found);
+    });
+}
+
+void WorkoutEditorModel::setTitle(const QString& title) const
+{
+    update([&](Workout& w) { w.title = title; });
+}
+
+void WorkoutEditorModel::setDay(const QDate& day) const
+{
+    update([&](Workout& w) { w.date = workout_editor_model::onDay(w.date, day); });
+}
+
+void WorkoutEditorModel::setCourse(Course course) const
+{
+    update([&](Workout& w) { w.course = course; });
+}
+
+void WorkoutEditorModel::setGroup(const QString& group) const
+{
+    update([&](Workout& w) { w.group = group; });
+}
+
+void WorkoutEditorModel::setCoach(const QString& coach) const
+{
+    update([&](Workout& w) { w.coach = coach; });
+}
+
+void WorkoutEditorModel::setNotes(const QString& notes) const
+{
+    update([&](Workout& w) { w.notes = notes; });
+}
+
+WorkoutSet WorkoutEditorModel::set(const QUuid& setID) const
+{
+    const Workout w = workout();
+    const auto found = std::find_if(w.sets.cbegin(), w.sets.cend(), [&](const WorkoutSet& s) { return s.id == setID; });
+    return found == w.sets.cend() ? WorkoutSet() : *found;
+}
+
+void WorkoutEditorModel::setReps(const QUuid& setID, qint64 reps) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.reps = reps; });
+}
+
+void WorkoutEditorModel::setDistance(const QUuid& setID, qint64 distance) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.distance = distance; });
+}
+
+void WorkoutEditorModel::setStroke(const QUuid& setID, const QString& stroke) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.stroke = stroke; });
+}
+
+void WorkoutEditorModel::setWorkType(const QUuid& setID, const QString& workType) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.workType = workType; });
+}
+
+void WorkoutEditorModel::setInterval(const QUuid& setID, const QString& interval) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.interval = interval; });
+}
+
+void WorkoutEditorModel::setDescription(const QUuid& setID, const QString& description) const
+{
+    updateSet(setID, [&](WorkoutSet& s) { s.description = description; });
+}
+
+void WorkoutEditorModel::addSet() const
+{
+    const WorkoutSet set;
+    editNamed(QStringLiteral("Add Set"), [&](Workout& w) { w.sets.push_back(set); });
+}
+
+void WorkoutEditorModel::removeSet(const QUuid& setID) const
+{
+    editNamed(QStringLiteral("Remove Set"), [&](Workout& w) {
+        w.sets.erase(std::remove_if(w.sets.begin(), w.sets.end(), [&](const WorkoutSet& s) { return s.id == setID; }),
+                     w.sets.end());
+    });
+}
+
+QList<std::pair<QString, Course>> WorkoutEditorModel::courseChoices()
+{
+    return {{QStringLiteral("SCY"), Course::scy}, {QStringLiteral("SCM"), Course::scm},
+            {QStringLiteral("LCM"), Course::lcm}};
+}
+
+QStringList WorkoutEditorModel::strokeChoices()
+{
+    return {QStringLiteral("Free"),   QStringLiteral("Back"),   QStringLiteral("Breast"), QStringLiteral("Fly"),
+            QStringLiteral("IM"),     QStringLiteral("Choice"), QStringLiteral("Stroke")};
+}
+
+QList<std::pair<QString, QString>> WorkoutEditorModel::workTypeChoices()
+{
+    QList<std::pair<QString, QString>> rows{{QStringLiteral("\u2014"), QString()}};
+    for (const char* type : {"Swim", "Kick", "Pull", "Drill", "Warmup", "Warmdown", "Sprint"})
+        rows.append({QString::fromLatin1(type), QString::fromLatin1(type)});
+    return rows;
+}
+
+QList<std::pair<QString, QString>> WorkoutEditorModel::groupChoices() const
+{
+    QList<std::pair<QString, QString>> rows{{QStringLiteral("\u2014"), QString()}};
+    for (CodeType type : {CodeType::wmGroup, CodeType::group}) {
+        for (const Code& code : m_store.codes(type))
+            rows.append({code.code, code.code});
+    }
+    return rows;
+}
+
+QString WorkoutEditorModel::totalLine(const Workout& workout)
+{
+    return localized(QStringLiteral("Total: ")) + QString::number(workout.totalDistance()) + u' '
+           + (workout.course == Course::scy ? localized(QStringLiteral("yards")) : localized(QStringLiteral("meters")));
+}
+
+QString WorkoutEditorModel::applyTitle(const Workout& workout)
+{
+    return localized(QStringLiteral("Apply ")) + QString::number(workout.totalDistance())
+           + localized(QStringLiteral(" to attendance on ")) + sharedSlashDateFormatter().string(workout.date);
+}
+
+QString WorkoutEditorModel::appliedDetail(const QDateTime& day, qint64 total)
+{
+    return QStringLiteral("All present athletes in the ") + sharedSlashDateFormatter().string(day)
+           + QStringLiteral(" attendance sessions set to ") + QString::number(total);
+}
+
+void WorkoutEditorModel::setAttendanceYardage(TeamDatabase& db, const QDateTime& day, qint64 total)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    for (AttendanceRecord& row : db.attendance) {
+        if (row.present && calendar.isDateInSameDay(row.date, day))
+            row.yardage = total;
+    }
+    QList<QUuid> sessions;
+    for (const AttendanceSessionEntry& session : db.attendanceSessions) {
+        if (calendar.isDateInSameDay(session.date, day))
+            sessions.append(session.id);
+    }
+    for (const QUuid& id : sessions)
+        AttendanceEngine::applyYardage(id, total, db);
+}
+
+bool WorkoutEditorModel::applyYardageToAttendance() const
+{
+    if (!exists())
+        return false;
+    const Workout shown = workout();
+    const qint64 total = shown.totalDistance();
+    const QDateTime day = shown.date;
+    if (!m_store.mutate(QStringLiteral("Apply Yardage"),
+                        [&](TeamDatabase& db) { setAttendanceYardage(db, day, total); }))
+        return false;
+    // The toast does not say how much matched: a day without sessions is
+    // reported the same way.
+    m_store.postMessage(QStringLiteral("Yardage applied"), appliedDetail(day, total));
+    return true;
+}
+
+} // namespace qvl
