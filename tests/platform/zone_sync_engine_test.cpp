@@ -172,6 +172,15 @@ TEST_F(ZoneSyncEngineTest, IdenticalChangesAreKeptOnceInOrder)
                                               deleteOf(QStringLiteral("x"))}));
     engine.removePendingRecordZoneChanges({saveOf(QStringLiteral("y"))});
     EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 2);
+    // The engine's own lists given back to it: everything goes, and nothing
+    // is read after it was freed.
+    engine.addPendingRecordZoneChanges(engine.pendingRecordZoneChanges());
+    EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 2);
+    engine.removePendingRecordZoneChanges(engine.pendingRecordZoneChanges());
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+    engine.addPendingZoneSaves({CloudZoneID{QStringLiteral("one")}, CloudZoneID{QStringLiteral("two")}});
+    engine.removePendingZoneSaves(engine.pendingZoneSaves());
+    EXPECT_TRUE(engine.pendingZoneSaves().isEmpty());
 }
 
 TEST_F(ZoneSyncEngineTest, SerializationRoundTripsAndGarbageStartsEmpty)

@@ -144,8 +144,10 @@ ZoneSyncEngine::~ZoneSyncEngine() = default;
 
 void ZoneSyncEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
+    // A copy first, as in the removal: the list given may be our own.
+    const QList<PendingRecordZoneChange> adding = changes;
     bool added = false;
-    for (const auto& change : changes) {
+    for (const auto& change : adding) {
         if (m_state.pendingRecordZoneChanges.contains(change))
             continue;
         m_state.pendingRecordZoneChanges.removeIf([&change](const PendingRecordZoneChange& c) { return c.id == change.id; });
@@ -158,7 +160,11 @@ void ZoneSyncEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneCh
 
 void ZoneSyncEngine::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
-    for (const auto& change : changes) {
+    // A copy first: `changes` may be the pending list itself (a caller
+    // clearing everything passes pendingRecordZoneChanges()), which the loop
+    // changes under it.
+    const QList<PendingRecordZoneChange> removing = changes;
+    for (const auto& change : removing) {
         m_state.pendingRecordZoneChanges.removeAll(change);
         m_retries.erase(retryKey(change));
     }
@@ -166,8 +172,9 @@ void ZoneSyncEngine::removePendingRecordZoneChanges(const QList<PendingRecordZon
 
 void ZoneSyncEngine::addPendingZoneSaves(const QList<CloudZoneID>& zones)
 {
+    const QList<CloudZoneID> adding = zones;
     bool added = false;
-    for (const auto& zone : zones) {
+    for (const auto& zone : adding) {
         if (!m_state.pendingZoneSaves.contains(zone)) {
             m_state.pendingZoneSaves.push_back(zone);
             added = true;
@@ -179,7 +186,8 @@ void ZoneSyncEngine::addPendingZoneSaves(const QList<CloudZoneID>& zones)
 
 void ZoneSyncEngine::removePendingZoneSaves(const QList<CloudZoneID>& zones)
 {
-    for (const auto& zone : zones)
+    const QList<CloudZoneID> removing = zones;
+    for (const auto& zone : removing)
         m_state.pendingZoneSaves.removeAll(zone);
 }
 
