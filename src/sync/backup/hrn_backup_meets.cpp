@@ -541,6 +541,15 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
 {
     using namespace hrn_backup_meets;
     const SyncIDMap& map = context.ids.map;
+    // The map's result-event slots by the local event they hold, made once:
+    // asking the map for each event walks every slot. The first slot of a
+    // local event (in key order) that is a UUID wins, as the map's own
+    // lookup decides.
+    QHash<QString, QUuid> resultEventSlots;
+    for (const auto& [key, value] : map.resultEvents)
+        if (!resultEventSlots.contains(value))
+            if (const std::optional<QUuid> slot = parseUuidText(key))
+                resultEventSlots.insert(value, *slot);
     QJsonArray items;
     for (const Meet& meet : context.db.meets) {
         const QString meetText = idText(meet.id);
@@ -565,7 +574,7 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
         for (const OutEvent& outEvent : events) {
             QUuid id = outEvent.event.id;
             if (outEvent.event.kind == EventKind::result)
-                id = map.resultEventID(outEvent.event.id).value_or(outEvent.event.id);
+                id = resultEventSlots.value(idText(outEvent.event.id), outEvent.event.id);
             else
                 id = map.events.remoteID(outEvent.event.id);
             exportedEvent.insert(outEvent.event.id, id);

@@ -70,16 +70,51 @@ QString failureText(const Error& failure)
     return field.isEmpty() ? write->reason() : QStringLiteral("its %1: %2").arg(field, write->reason());
 }
 
-// The first field of the result that cannot be written; none when it can.
+// The first field of the result that its own JSON form refuses (a number
+// that is not finite, a date that is not valid); none when it writes. Checked
+// field by field: writing every result's JSON only to look costs a second
+// on a large database.
+std::optional<QString> unwritableField(const SwimResult& result)
+{
+    const auto finite = [](double value) { return std::isfinite(value); };
+    const auto allFinite = [&finite](const std::vector<double>& values) {
+        return std::all_of(values.begin(), values.end(), finite);
+    };
+    const std::pair<const char*, bool> checks[] = {
+        {"time", finite(result.time)},
+        {"points", finite(result.points)},
+        {"reactionTime", finite(result.reactionTime)},
+        {"divePointsTotal", finite(result.divePointsTotal)},
+        {"seedTime", !result.seedTime || finite(*result.seedTime)},
+        {"reactionTimes", allFinite(result.reactionTimes)},
+        {"splits", allFinite(result.splits)},
+        {"strokeRates", allFinite(result.strokeRates)},
+        {"relayLegSplits", !result.relayLegSplits || allFinite(*result.relayLegSplits)},
+    };
+    for (const auto& [field, ok] : checks)
+        if (!ok)
+            return QString::fromLatin1(field);
+    if (result.diveSheet)
+        for (const DiveScore& score : *result.diveSheet) {
+            if (!finite(score.dd))
+                return QStringLiteral("dd");
+            if (!allFinite(score.awards))
+                return QStringLiteral("awards");
+        }
+    if (result.swimDate && !result.swimDate->isValid())
+        return QStringLiteral("swimDate");
+    return std::nullopt;
+}
+
 std::optional<QString> unwritableResultLine(const SwimResult& result, const ExportContext& context)
 {
-    try {
-        if (holdsNonFiniteNumber(result.toJson()))
-            return swimDescription(result, context) + QStringLiteral(": a number in it is not a number.");
+    const std::optional<QString> field = unwritableField(result);
+    if (!field)
         return std::nullopt;
-    } catch (const Error& failure) {
-        return leftOutLine(swimDescription(result, context), failure);
-    }
+    const JsonWriteError failure(*field == QStringLiteral("swimDate") ? QStringLiteral("the date is not valid")
+                                                                       : QStringLiteral("the number is not finite"),
+                                 QStringLiteral("SwimResult.") + *field);
+    return leftOutLine(swimDescription(result, context), failure);
 }
 
 QByteArray indented(const QJsonObject& object)
@@ -235,7 +270,7 @@ QString swimDescription(const SwimResult& result, const ExportContext& context)
                  + (result.isDiving() ? QStringLiteral("Diving")
                                       : EventKey{result.stroke, result.distance, result.isRelay}.displayName());
     std::optional<QDateTime> day = result.swimDate;
-    if (!day)
+    if (!day || !day->isValid())
         if (const Meet* meet = context.index.meet(result.meetID))
             day = meet->startDate;
     if (day && day->isValid())
@@ -263,24 +298,43 @@ HRNBackupExport exportBackup(const TeamDatabase& db, const DatabaseIndex& index,
             if (std::optional<QString> line = unwritableResultLine(result, context))
                 context.unwritableResults.insert(result.id, *line);
 
+        // Each file's items become bytes as soon as they are built, so that
+        // the large item lists are not all held at once.
         std::vector<std::pair<QString, QByteArray>> files;
-        const TeamItems teams = teamItems(context, teamIDs);
-        const QJsonArray records = recordItems(context, teamIDs, teams.teamsByCode);
-        const QJsonArray standards = standardItems(context);
-        const QJsonArray facilities = facilityItems(context);
+        qsizetype teamCount = 0;
+        qsizetype meetCount = 0;
+        qsizetype resultCount = 0;
+        QByteArray records;
+        QByteArray standards;
+        QByteArray facilities;
+        {
+            const TeamItems teams = teamItems(context, teamIDs);
+            teamCount = teams.items.size();
+            files.emplace_back(QStringLiteral("Tidewell/teams.json"), storeEnvelope(teams.items));
+            if (const QJsonArray items = recordItems(context, teamIDs, teams.teamsByCode); !items.isEmpty())
+                records = storeEnvelope(items);
+        }
+        if (const QJsonArray items = standardItems(context); !items.isEmpty())
+            standards = storeEnvelope(items);
+        if (const QJsonArray items = facilityItems(context); !items.isEmpty())
+            facilities = storeEnvelope(items);
         ExportLinks links;
-        const QJsonArray meets = meetItems(context, links);
-        const QJsonArray swims = swimItems(context, teamSet, links);
-
-        files.emplace_back(QStringLiteral("Tidewell/teams.json"), storeEnvelope(teams.items));
-        files.emplace_back(QStringLiteral("Tidewell/meets.json"), storeEnvelope(meets));
-        files.emplace_back(QStringLiteral("Tidewell/results.json"), storeEnvelope(swims));
+        {
+            const QJsonArray meets = meetItems(context, links);
+            meetCount = meets.size();
+            files.emplace_back(QStringLiteral("Tidewell/meets.json"), storeEnvelope(meets));
+        }
+        {
+            const QJsonArray swims = swimItems(context, teamSet, links);
+            resultCount = swims.size();
+            files.emplace_back(QStringLiteral("Tidewell/results.json"), storeEnvelope(swims));
+        }
         if (!records.isEmpty())
-            files.emplace_back(QStringLiteral("Tidewell/records.json"), storeEnvelope(records));
+            files.emplace_back(QStringLiteral("Tidewell/records.json"), records);
         if (!standards.isEmpty())
-            files.emplace_back(QStringLiteral("Tidewell/standards.json"), storeEnvelope(standards));
+            files.emplace_back(QStringLiteral("Tidewell/standards.json"), standards);
         if (!facilities.isEmpty())
-            files.emplace_back(QStringLiteral("Tidewell/facilities.json"), storeEnvelope(facilities));
+            files.emplace_back(QStringLiteral("Tidewell/facilities.json"), facilities);
 
         const PracticeFiles practice = practiceFiles(context, teamSet);
         if (practice.sessions)
@@ -304,9 +358,9 @@ HRNBackupExport exportBackup(const TeamDatabase& db, const DatabaseIndex& index,
         manifest.insert(QStringLiteral("createdBy"), QStringLiteral("Quorvel"));
         manifest.insert(QStringLiteral("version"), 2);
         manifest.insert(QStringLiteral("createdAt"), formatIsoDate(createdAt));
-        manifest.insert(QStringLiteral("teamCount"), teams.items.size());
-        manifest.insert(QStringLiteral("meetCount"), meets.size());
-        manifest.insert(QStringLiteral("resultCount"), swims.size());
+        manifest.insert(QStringLiteral("teamCount"), teamCount);
+        manifest.insert(QStringLiteral("meetCount"), meetCount);
+        manifest.insert(QStringLiteral("resultCount"), resultCount);
         manifest.insert(QStringLiteral("entries"), sorted);
         manifest.insert(QStringLiteral("files"), sorted);
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qvl {
@@ -316,6 +317,47 @@ TEST(HRNBackupWriter, ABadNumberLeavesOutItsRecordAloneAndIsNamed)
     }
 }
 
+TEST(HRNBackupWriter, EveryFieldTheSwimsJSONRefusesLeavesItOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(SwimResult&)> spoil;
+        QString says;
+    };
+    const std::vector<Case> cases{
+        {"splits", [nan](SwimResult& r) { r.splits = {30.0, nan}; }, QStringLiteral("one of its splits is not a number")},
+        {"points", [inf](SwimResult& r) { r.points = inf; }, QStringLiteral("its points are not a number")},
+        {"seed time", [inf](SwimResult& r) { r.seedTime = -inf; }, QStringLiteral("its seedTime is not a number")},
+        {"reaction times", [nan](SwimResult& r) { r.reactionTimes = {nan}; },
+         QStringLiteral("one of its reactionTimes is not a number")},
+        {"relay leg splits", [nan](SwimResult& r) { r.relayLegSplits = std::vector<double>{nan}; },
+         QStringLiteral("one of its relayLegSplits is not a number")},
+        {"dive awards", [nan](SwimResult& r) {
+             DiveScore score;
+             score.awards = {6.0, nan};
+             r.diveSheet = std::vector<DiveScore>{score};
+         },
+         QStringLiteral("one of its awards is not a number")},
+        {"swim date", [](SwimResult& r) { r.swimDate = QDateTime(); }, QStringLiteral("its swimDate: the date is not valid")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db = sample();
+        SwimResult bad = db.results.at(1);
+        c.spoil(bad);
+        db.results[1] = bad;
+        // The field by field check agrees with the record's own JSON form.
+        EXPECT_THROW((void)bad.toJson(), JsonWriteError);
+        Rig rig;
+        const HRNBackupExport out = rig.run(db, {TEAM});
+        ASSERT_EQ(out.leftOut.size(), 1);
+        EXPECT_EQ(out.leftOut.at(0), QStringLiteral("Swim of Ann Lee, 50 Backstroke, 3/1/2025: ") + c.says + QLatin1Char('.'));
+        EXPECT_EQ(items(out.archive, QStringLiteral("Tidewell/results.json")).size(), 1);
+    }
+}
+
 TEST(HRNBackupWriter, AClockBefore1980FailsWithNoBytes)
 {
     Rig rig;
@@ -427,6 +469,48 @@ TEST(HRNBackupWriter, TheFixtureDatabaseReadsBackAsWritten)
     }
     EXPECT_EQ(qsizetype(swimIDs.size()),
               manifestOf(out.archive).value(QStringLiteral("resultCount")).toInteger());
+}
+
+TEST(HRNBackupWriter, SwimsEntriesAndLinksReadBackAsWritten)
+{
+    Rig rig;
+    const TeamDatabase db = sample();
+    const std::optional<HRNBackup> back = HRNBackup::read(rig.run(db, {TEAM, OTHER}).archive, QStringLiteral("x.zivuravero"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->results.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const SwimResult& stored = db.results.at(qsizetype(i));
+        const HRNSwimRecord& swim = back->results[i];
+        EXPECT_EQ(swim.id, stored.id);
+        EXPECT_EQ(swim.athleteID, stored.athleteID);
+        EXPECT_EQ(swim.teamID, stored.teamID);
+        EXPECT_EQ(swim.time, stored.time);
+        EXPECT_EQ(swim.stroke, stored.stroke);
+        EXPECT_EQ(swim.distance, stored.distance);
+        EXPECT_EQ(swim.meetID, MEET);
+        EXPECT_EQ(swim.eventID, stored.eventID);
+        EXPECT_EQ(swim.meetName, QStringLiteral("Winter Open"));
+        EXPECT_EQ(swim.swimDate, utc(2025, 3, 1));
+        EXPECT_EQ(swim.source, QStringLiteral("Mac"));
+    }
+    EXPECT_EQ(back->results[0].meetEntryID, uuid(30));
+    ASSERT_EQ(back->meets.size(), 1u);
+    const std::vector<HRNEvent> events = back->meets[0].events.value_or(std::vector<HRNEvent>());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, QStringLiteral("100 Freestyle"));
+    const std::vector<HRNEntry> entries = events[0].entries.value_or(std::vector<HRNEntry>());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, uuid(30));
+    EXPECT_EQ(entries[0].athleteID, ANN);
+    EXPECT_EQ(entries[0].finalTime, QStringLiteral("1:01.23"));
+    EXPECT_EQ(entries[0].resultType, QStringLiteral("F"));
+    EXPECT_EQ(entries[1].id, back->results[2].meetEntryID);
+    EXPECT_EQ(entries[1].athleteID, uuid(11));
+    ASSERT_EQ(back->records.size(), 1u);
+    EXPECT_EQ(back->records[0].setLabel, QStringLiteral("Team"));
+    EXPECT_EQ(back->records[0].assignedTeamID, TEAM);
+    EXPECT_EQ(back->practiceEntries, std::vector<PracticeCalendarEntry>(db.practiceEntries.begin(), db.practiceEntries.end()));
 }
 
 TEST(HRNBackupWriter, TwoExportsWithAFixedClockAreEqual)
