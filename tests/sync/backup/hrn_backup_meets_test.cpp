@@ -574,8 +574,9 @@ TEST(HRNBackupMeets, MeetObjectSettingsAndLimits)
         db.meets = {meet};
         const QJsonObject m = write(db).meets.at(0).toObject();
         EXPECT_EQ(m.contains(QStringLiteral("scoringFormat")), c.written);
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(m.value(QStringLiteral("scoringFormat")).toString(), rawValue(c.format));
+        }
     }
 
     TeamDatabase db = base({});

@@ -68,11 +68,13 @@ TEST(HRNBackupTeams, AthleteFieldsFollowBirthDateAgeAndGraduation)
         EXPECT_EQ(item.value(QStringLiteral("dateOfBirth")).toString(), c.dateOfBirth);
         EXPECT_EQ(item.value(QStringLiteral("birthDateKnown")).toBool(), c.known);
         EXPECT_EQ(item.contains(QStringLiteral("manualAge")), c.manualAgeOut.has_value());
-        if (c.manualAgeOut)
+        if (c.manualAgeOut) {
             EXPECT_EQ(item.value(QStringLiteral("manualAge")).toInteger(), *c.manualAgeOut);
+        }
         EXPECT_EQ(item.contains(QStringLiteral("yearOfGraduation")), c.gradOut.has_value());
-        if (c.gradOut)
+        if (c.gradOut) {
             EXPECT_EQ(item.value(QStringLiteral("yearOfGraduation")).toInteger(), *c.gradOut);
+        }
         EXPECT_EQ(item.value(QStringLiteral("classYear")).toString(), c.classYear);
         EXPECT_EQ(item.value(QStringLiteral("federationID")).toString(), QString());
         EXPECT_EQ(item.value(QStringLiteral("nameKana")).toString(), QString());

@@ -431,8 +431,9 @@ TEST(HRNBackupWriter, TheFixtureDatabaseReadsBackAsWritten)
             EXPECT_EQ(a.firstName, stored->firstName);
             EXPECT_EQ(a.lastName, stored->lastName);
             EXPECT_EQ(a.birthDateKnown, stored->birthDate.has_value());
-            if (stored->birthDate)
+            if (stored->birthDate) {
                 EXPECT_EQ(a.dateOfBirth, stored->birthDate);
+            }
             EXPECT_EQ(a.ussid, stored->registrationID);
         }
     }
