@@ -274,6 +274,46 @@ TEST(HRNBackupWriter, EveryKindOfLinkInTheMapIsUsed)
     EXPECT_FALSE(memberNames(out.archive).contains(QStringLiteral("id-map.json")));
 }
 
+TEST(HRNBackupWriter, TheMapIsReadOnlyFromTheDatabasesStateFolder)
+{
+    Rig rig;
+    {
+        SCOPED_TRACE("no database ID");
+        const ImportIDMapReading reading = loadImportIDMap(std::nullopt, rig.files);
+        EXPECT_FALSE(reading.map);
+        EXPECT_FALSE(reading.unreadable);
+    }
+    {
+        SCOPED_TRACE("no file");
+        const ImportIDMapReading reading = loadImportIDMap(DBID, rig.files);
+        EXPECT_FALSE(reading.map);
+        EXPECT_FALSE(reading.unreadable);
+    }
+    SyncIDMap map;
+    map.teams.link(uuid(501), TEAM);
+    {
+        SCOPED_TRACE("a map");
+        rig.storeMap(DBID, map.toJSON());
+        const ImportIDMapReading reading = loadImportIDMap(DBID, rig.files);
+        EXPECT_EQ(reading.map, map);
+        EXPECT_FALSE(reading.unreadable);
+    }
+    {
+        SCOPED_TRACE("a symbolic link in the map's place is not followed");
+        const QString elsewhere = rig.dir.path() + QStringLiteral("/elsewhere.json");
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(map.toJSON());
+        file.close();
+        const QString path = rig.adaptersFolder(DBID) + QStringLiteral("/id-map.json");
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(elsewhere, path));
+        const ImportIDMapReading reading = loadImportIDMap(DBID, rig.files);
+        EXPECT_FALSE(reading.map);
+        EXPECT_TRUE(reading.unreadable);
+    }
+}
+
 TEST(HRNBackupWriter, AGarbledMapGivesLocalIDsAndAWarning)
 {
     Rig rig;
