@@ -12,6 +12,8 @@
 //                                       meet document (from a database or a
 //                                       meet document imported first)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
+//   qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE
+//                                       the phone-app backup of a database
 //   qvlfmt lzfse-pack IN OUT           IN packed as an LZFSE stream
 //   qvlfmt lzfse-unpack IN OUT         an LZFSE stream unpacked
 //   qvlfmt update-sign APP KEY.pem KEY-ID IDENTIFIER   signs an update
@@ -85,6 +87,7 @@ int usage()
                   "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
+                  "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"
                   "       qvlfmt cloud-folder-dump FOLDER [--environment E]\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
                   "       qvlfmt sync-uuid PARTS...\n       qvlfmt sync-payload --dataset D --key K DB\n"
@@ -237,6 +240,14 @@ int main(int argc, char** argv)
         write(stdout, out);
         write(stderr, err);
         return status;
+    }
+    if (command == QLatin1String("hrn-export")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::hrnExport(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
     }
     if (command == QLatin1String("lzfse-pack") || command == QLatin1String("lzfse-unpack")) {
         QByteArray out;

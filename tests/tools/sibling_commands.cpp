@@ -5,7 +5,14 @@
 #include "io/import/import_file_reading.h"
 #include "io/import/zephane_import.h"
 #include "model/database_index.h"
+#include "platform/serial_queue.h"
 #include "store/database_store.h"
+#include "sync/backup/hrn_backup_writer.h"
+#include "sync/state/state_file_reading.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <QFileInfo>
 
@@ -164,6 +171,92 @@ int hrnDump(const QString& path, QByteArray& out, QByteArray& err)
         out += line(QStringLiteral("swim ") + (s.stroke ? rawValue(*s.stroke) : QStringLiteral("-")) + QLatin1Char(' ')
                     + orDash(s.distance) + QStringLiteral(" | time ")
                     + (s.time ? QString::number(*s.time) : QStringLiteral("-")));
+    return 0;
+}
+
+int hrnExport(const QStringList& arguments, QByteArray& out, QByteArray& err)
+{
+    QString dbPath;
+    QString mapPath;
+    QString outPath;
+    QStringList codes;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (i + 1 >= arguments.size())
+            return 2;
+        if (a == QLatin1String("--db"))
+            dbPath = arguments.at(++i);
+        else if (a == QLatin1String("--team"))
+            codes.append(arguments.at(++i));
+        else if (a == QLatin1String("--id-map"))
+            mapPath = arguments.at(++i);
+        else if (a == QLatin1String("--out"))
+            outPath = arguments.at(++i);
+        else
+            return 2;
+    }
+    if (dbPath.isEmpty() || outPath.isEmpty())
+        return 2;
+    const std::optional<QByteArray> bytes = readWholeImportFile(dbPath);
+    if (!bytes) {
+        err += "cannot read " + dbPath.toUtf8() + '\n';
+        return 2;
+    }
+    TeamDatabase db;
+    try {
+        db = DatabaseStore::decodeDatabase(*bytes);
+    } catch (const std::exception& e) {
+        err += "not a database: " + QByteArray(e.what()) + '\n';
+        return 1;
+    }
+    std::vector<QUuid> teams;
+    for (const Team& t : db.teams)
+        if (codes.isEmpty() || codes.contains(t.code, Qt::CaseInsensitive))
+            teams.push_back(t.id);
+    // The map goes where the database's own state folder would be, in a
+    // folder of this run only.
+    QTemporaryDir state;
+    if (!state.isValid()) {
+        err += "no temporary folder\n";
+        return 2;
+    }
+    SerialQueue queue(QStringLiteral("qvlfmt.hrn-export"));
+    const SyncStateFiles files(queue, state.path());
+    if (!mapPath.isEmpty()) {
+        if (!db.databaseID) {
+            err += "the database has no ID: an ID map cannot belong to it\n";
+            return 1;
+        }
+        const std::optional<QByteArray> map = readWholeImportFile(mapPath);
+        if (!map) {
+            err += "cannot read " + mapPath.toUtf8() + '\n';
+            return 2;
+        }
+        const QString adapters = files.folder(*db.databaseID) + QStringLiteral("/adapters");
+        try {
+            QDir().mkpath(adapters);
+            writeSyncStateFile(adapters + QStringLiteral("/id-map.json"), *map);
+        } catch (const Error& e) {
+            err += e.detail().toUtf8() + '\n';
+            return 2;
+        }
+    }
+    HRNBackupExport written;
+    try {
+        written = HRNInterop::exportBackup(db, DatabaseIndex(db), teams, files,
+                                           [] { return QDateTime::currentDateTimeUtc(); });
+    } catch (const Error& e) {
+        err += e.title().toUtf8() + ": " + e.detail().toUtf8() + '\n';
+        return 1;
+    }
+    for (const QString& line : written.leftOut)
+        err += line.toUtf8() + '\n';
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.archive) != written.archive.size() || !file.commit()) {
+        err += "cannot write " + outPath.toUtf8() + '\n';
+        return 2;
+    }
+    out += QByteArray::number(written.archive.size()) + " bytes, " + QByteArray::number(teams.size()) + " teams\n";
     return 0;
 }
 

@@ -17,5 +17,10 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err);
 // What a phone-app backup (or one store file) holds: the members looked at,
 // counts per kind, then one line per team, meet and swim.
 int hrnDump(const QString& path, QByteArray& out, QByteArray& err);
+// The phone-app backup archive of a database: every team, or those of the
+// given codes (in database order), the sync ID map read from FILE when given
+// (else no map). The lines naming what was left out go to `err`. Arguments:
+// --db DB [--team CODE]... [--id-map FILE] --out FILE.
+int hrnExport(const QStringList& arguments, QByteArray& out, QByteArray& err);
 
 } // namespace qvl::tools

@@ -1,0 +1,14 @@
+# Writes the phone-app backup of the database INPUT with QVLFMT to OUTPUT,
+# then has CHECK (python3) read it with zipfile.
+execute_process(COMMAND ${QVLFMT} hrn-export --db ${INPUT} --out ${OUTPUT} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "hrn-export: exit status ${status} (${err})")
+endif()
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "hrn-export left something out:\n${err}")
+endif()
+execute_process(COMMAND ${PYTHON} ${CHECK} ${OUTPUT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE ${OUTPUT})
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "check of the archive failed (${status}):\n${out}${err}")
+endif()
