@@ -9,7 +9,10 @@
 
 QVL_FUZZ_TARGET(nisca_csv)
 {
-    const QString text = QString::fromUtf8(qvl::fuzz::bytesOf(data, size));
+    // Through the decoding a table file gets: UTF-8, else Latin-1.
+    const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    const QString text = qvl::decodeNISCATableText(bytes);
+    QVL_FUZZ_CHECK(text.size() <= bytes.size());
     const qvl::NISCATable::ParseResult parsed = qvl::parseNISCACSV(text);
     for (const qvl::NISCATable::Row& row : parsed.rows) {
         QVL_FUZZ_CHECK(row.time > 0 && std::isfinite(row.time));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -318,6 +319,17 @@ void NISCATable::setImportedTableFolder(const QString& folder)
 {
     const std::lock_guard guard(folderLock);
     folderOverride = folder;
+}
+
+QString decodeNISCATableText(const QByteArray& bytes)
+{
+    // Stateless: a sequence cut off at the end of the file is an error too,
+    // not something kept for a next chunk that never comes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
 }
 
 } // namespace qvl

@@ -92,6 +92,9 @@ QString niscaEventKeyText(Gender gender, const EventKey& key);
 // Reads a NISCA table file: one cut a line as gender, event, points, time,
 // separated by tabs, semicolons or commas.
 NISCATable::ParseResult parseNISCACSV(const QString& text);
+// The text of a table file's bytes: strict UTF-8 (a sequence cut off at the
+// end is an error too), else Latin-1, which reads any bytes.
+QString decodeNISCATableText(const QByteArray& bytes);
 
 // The fields of a line; none when unreadable.
 std::optional<Gender> parseNISCAGender(const QString& field);

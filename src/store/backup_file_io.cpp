@@ -143,6 +143,27 @@ FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
                      qHashBits(bytes.constData(), size_t(bytes.size()))};
 }
 
+std::optional<FileStamp> SharedFileStamp::get(const QString& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_stamp && m_stamp->path == path)
+        return m_stamp;
+    return std::nullopt;
+}
+
+void SharedFileStamp::set(std::optional<FileStamp> stamp)
+{
+    const std::lock_guard lock(m_mutex);
+    m_stamp = std::move(stamp);
+}
+
+void SharedFileStamp::setWritten(const FileStamp& stamp)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_stamp || m_stamp->path == stamp.path)
+        m_stamp = stamp;
+}
+
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
 {
     const QFileInfo info(stamp.path);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 
 namespace qvl {
@@ -46,6 +47,25 @@ struct FileStamp {
     std::size_t hash = 0; // of the bytes read or written
 
     bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a store has open, shared between the main thread and
+// the serial queue that writes the file. Each write reads it when it runs, not
+// when it is queued, so a save queued behind this copy's own autosave checks
+// the file against what that autosave wrote rather than taking it for someone
+// else's change.
+class SharedFileStamp {
+public:
+    // The stamp, when it is of `path`.
+    std::optional<FileStamp> get(const QString& path) const;
+    void set(std::optional<FileStamp> stamp);
+    // Takes a stamp written to `stamp.path` unless the store has since moved
+    // on to another file (a write of the old file finishing late).
+    void setWritten(const FileStamp& stamp);
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<FileStamp> m_stamp;
 };
 
 // The stamp of the file at `path` whose content is `bytes` (just read from it

@@ -611,14 +611,13 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
     m_backgroundWriteInFlight = true;
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
-    const std::optional<FileStamp> known =
-        !isRecovery && m_diskStamp && m_diskStamp->path == path ? m_diskStamp : std::nullopt;
     QPointer<DatabaseStore> self(this);
-    writesQueue().async([self, snapshot, path, isRecovery, revision, known] {
+    writesQueue().async([self, snapshot, path, isRecovery, revision, stamps = m_diskStamp] {
         std::optional<QString> error;
         std::optional<FileStamp> written;
         bool conflict = false;
         try {
+            const std::optional<FileStamp> known = isRecovery ? std::nullopt : stamps->get(path);
             if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
                 conflict = true;
             } else {
@@ -628,6 +627,7 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
                 } else {
                     writeFileAtomically(path, bytes);
                     written = stampOfFile(path, bytes);
+                    stamps->setWritten(*written);
                 }
             }
         } catch (const Error& e) {
@@ -637,11 +637,9 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, error, isRecovery, path, revision, written, conflict] {
+            [self, error, isRecovery, path, revision, conflict] {
                 if (!self)
                     return;
-                if (written && self->m_currentPath == path)
-                    self->m_diskStamp = written;
                 self->backgroundWriteFinished(error, isRecovery, path, revision, conflict);
             },
             Qt::QueuedConnection);
@@ -696,20 +694,21 @@ bool DatabaseStore::save(const QString& path, bool quietly)
     // it is written stays, unsaved, for the next save.
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
-    const std::optional<FileStamp> known = m_diskStamp && m_diskStamp->path == path ? m_diskStamp : std::nullopt;
     std::optional<QString> error;
-    std::optional<FileStamp> written;
     bool conflict = false;
     runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
-                    [&snapshot, &error, &written, &conflict, known, path] {
+                    [&snapshot, &error, &conflict, stamps = m_diskStamp, path] {
                         try {
+                            // Read when the write runs: an autosave of this
+                            // copy queued before it has written by then.
+                            const std::optional<FileStamp> known = stamps->get(path);
                             if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
                                 conflict = true;
                                 return;
                             }
                             const QByteArray bytes = encodeDatabase(snapshot);
                             writeFileAtomically(path, bytes);
-                            written = stampOfFile(path, bytes);
+                            stamps->set(stampOfFile(path, bytes));
                         } catch (const Error& e) {
                             error = describe(e);
                         } catch (const std::bad_alloc&) {
@@ -722,7 +721,6 @@ bool DatabaseStore::save(const QString& path, bool quietly)
         showError(QStringLiteral("Could not save"), *error);
         return false;
     }
-    m_diskStamp = written;
     m_diskConflict = false;
     if (revision == m_revision)
         setDirty(false);
@@ -758,7 +756,7 @@ bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
         // the open database.
         return saveAs();
     case 1:
-        m_diskStamp.reset();
+        m_diskStamp->set(std::nullopt);
         return save(path, quietly);
     case 2:
         // Theirs replaces what is open; these changes are given up, as the

@@ -579,7 +579,7 @@ private:
     // The file of the open database as this store last read or wrote it.
     // Before writing over it the store checks that nobody else has; until
     // the user answers, autosave leaves such a file alone.
-    std::optional<FileStamp> m_diskStamp;
+    std::shared_ptr<SharedFileStamp> m_diskStamp = std::make_shared<SharedFileStamp>();
     bool m_diskConflict = false;
 
     // Background writing.

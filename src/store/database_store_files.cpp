@@ -207,7 +207,7 @@ void DatabaseStore::openDatabase(const QString& path)
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false, std::move(opened.index));
-    m_diskStamp = opened.stamp;
+    m_diskStamp->set(opened.stamp);
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
@@ -255,7 +255,7 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
         m_autosaveHeldPath.clear();
     // What is known of a file on disk belongs to the database read from it;
     // an open sets it again after installing.
-    m_diskStamp.reset();
+    m_diskStamp->set(std::nullopt);
     m_diskConflict = false;
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of

@@ -9,10 +9,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 
 namespace qvl::test {
 namespace store_disk_conflict_test {
@@ -94,6 +96,27 @@ TEST_F(StoreDiskConflictTest, ReplaceTheirChangesWritesOver)
     addOurs();
     EXPECT_TRUE(ours.save(path, false));
     EXPECT_EQ(presenter.questions.size(), 1u);
+}
+
+TEST_F(StoreDiskConflictTest, SavingRightAfterThisCopysOwnAutosaveAsksNothing)
+{
+    addOurs();
+    presenter.answers = {1};
+    ASSERT_TRUE(ours.save(path, false));
+    addOurs();
+    // The autosave's write waits in the queue behind a held job and the save
+    // is queued behind it; the held job is let go once the save waits, so the
+    // autosave writes the file before the save looks at it.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    DatabaseStore::writesQueue().async([released] { released.wait(); });
+    ours.autosave();
+    QTimer::singleShot(0, [&release] { release.set_value(); });
+    EXPECT_TRUE(ours.save(path, false));
+    settle();
+    EXPECT_EQ(presenter.questions.size(), 1u);
+    EXPECT_FALSE(ours.hasDiskConflict());
+    EXPECT_TRUE(hasAthlete(onDisk(path), QStringLiteral("Ours")));
 }
 
 TEST_F(StoreDiskConflictTest, OpenTheirsShowsTheOtherCopysAthlete)

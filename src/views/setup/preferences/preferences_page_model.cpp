@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -192,13 +191,7 @@ std::optional<QString> PreferencesPageModel::readTableFile(const QString& path)
     const QByteArray bytes = file.read(NISCATable::maxFileBytes + 1);
     if (bytes.size() > NISCATable::maxFileBytes)
         return std::nullopt;
-    // Stateless: a sequence cut off at the end of the file is an error too,
-    // not something kept for a next chunk that never comes.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    return decodeNISCATableText(bytes);
 }
 
 void PreferencesPageModel::importNISCATable()
