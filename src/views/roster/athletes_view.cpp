@@ -471,7 +471,9 @@ void AthletesView::refreshRows()
 void AthletesView::refreshBars()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    m_filters->setText(m_model.filtersButtonTitle());
+    // "&" in the summary ("13 & Over", a group or team code) is shown as
+    // written, not taken for a keyboard mnemonic.
+    m_filters->setText(QString(m_model.filtersButtonTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_filters->setIcon(kit::symbol(m_model.filtersButtonSymbol(), ink));
     if (m_search->text() != m_model.filter().search) {
         const QSignalBlocker block(m_search);
