@@ -345,9 +345,12 @@ void AthletesView::layoutBody()
         geometry.key = QStringLiteral("athletes.table");
         geometry.defaultWidth = 760;
         geometry.defaultFraction = 0.6;
-        geometry.minWidth = 360;
+        // The table scrolls sideways on its own; the editor beside it keeps
+        // the width its cards need, so that it never scrolls sideways.
+        geometry.minWidth = 280;
         geometry.maxWidth = 2400;
         geometry.trailingMin = 320;
+        geometry.trailingKeepsContentWidth = true;
         auto* split = new ResizableSplit(geometry, m_tablePane, m_inspectorHolder, this);
         split->setZoom(m_zoom);
         m_body = split;
