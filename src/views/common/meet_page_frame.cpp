@@ -79,10 +79,22 @@ void MeetPageFrame::addColumnLock()
     m_headerRow->addWidget(m_lock);
 }
 
-void MeetPageFrame::addCounts(int stretch)
+void MeetPageFrame::addCounts(int stretch, QWidget* above)
 {
     m_counts = captionLabel(m_header);
     m_counts->setObjectName(m_name + QStringLiteral("Counts"));
+    if (above) {
+        auto* lines = new QWidget(m_header);
+        auto* column = new QVBoxLayout(lines);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        above->setParent(lines);
+        column->addWidget(above, 0, Qt::AlignLeft);
+        column->addWidget(m_counts, 0, Qt::AlignLeft);
+        m_headerRow->addWidget(lines);
+        m_headerRow->addStretch(stretch);
+        return;
+    }
     m_headerRow->addStretch(stretch);
     m_headerRow->addWidget(m_counts);
 }
