@@ -179,6 +179,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     FlowContext* context = flowContext();
     m_mainCard = new FormCard(QStringLiteral("Swim"), QStringLiteral("Event"), column);
     m_mainCard->setObjectName(QStringLiteral("swimCard"));
+    m_mainCard->setZoom(zoom);
     column->layout()->addWidget(m_mainCard);
     QVBoxLayout* card = m_mainCard->contentLayout();
 
@@ -366,6 +367,7 @@ void ResultEditorWidget::buildLegsCard(QWidget* column)
     const QUuid id = resultID();
     m_legsCard = new FormCard(QStringLiteral("Relay legs"), QString(), column);
     m_legsCard->setObjectName(QStringLiteral("relayLegsCard"));
+    m_legsCard->setZoom(zoom);
     column->layout()->addWidget(m_legsCard);
     QVBoxLayout* card = m_legsCard->contentLayout();
     for (int leg = 0; leg < 4; ++leg) {
@@ -443,6 +445,7 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
                                                      "spaces or commas."),
                                 column);
     m_splitsCard->setObjectName(QStringLiteral("splitsCard"));
+    m_splitsCard->setZoom(zoom);
     column->layout()->addWidget(m_splitsCard);
     QVBoxLayout* card = m_splitsCard->contentLayout();
 

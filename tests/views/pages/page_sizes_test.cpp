@@ -19,6 +19,7 @@
 #include "store/database_store.h"
 #include "store/text_decoding.h"
 #include "ui/appearance.h"
+#include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -267,6 +269,20 @@ TEST_F(PageSizesTest, ResultEditorColumnCanBeReachedWhole)
         test::settle(200);
         auto* exhibition = pane->findChild<QCheckBox*>(QStringLiteral("exhibitionToggle"));
         ASSERT_TRUE(exhibition);
+        // The editor's cards take the zoom for their titles too.
+        auto* card = pane->findChild<QWidget*>(QStringLiteral("swimCard"));
+        ASSERT_TRUE(card);
+        bool titled = false;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("Swim") || label->text().startsWith(QStringLiteral("Greenfield"))
+                || label->font().bold()) {
+                titled = true;
+                EXPECT_EQ(label->font().pixelSize(), kit::font(kit::headlineSize, size.zoom).pixelSize())
+                    << label->text().toStdString();
+                break;
+            }
+        }
+        EXPECT_TRUE(titled);
         auto* dqCode = pane->findChild<QLineEdit*>(QStringLiteral("dqCodeField"));
         ASSERT_TRUE(dqCode);
         EXPECT_TRUE(dqCode->isVisible());
