@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -166,16 +167,21 @@ void MeetPageFrame::styleModeButtons()
     // The chosen segment in the selection colours, so that it stands out in
     // both schemes (Fusion's checked button barely differs in the dark one).
     const QPalette& pal = palette();
-    const QString sheet = QStringLiteral("QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
+    // A style sheet fixes its widgets' font when it is applied: the sheet
+    // names the page's text size, so the segments follow the zoom.
+    const int textPixels = QFontInfo(font()).pixelSize();
+    const QString sheet = QStringLiteral("QPushButton { font-size: %3px; } "
+                                         "QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
                                          "border-radius: 3px; padding: 3px 6px; }")
-                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name());
+                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name())
+                              .arg(textPixels);
     m_modeBox->setStyleSheet(sheet);
 }
 
 void MeetPageFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         styleModeButtons();
 }
 

@@ -260,6 +260,10 @@ TEST_F(PageSizesTest, ResultEditorColumnCanBeReachedWhole)
         ASSERT_TRUE(page);
         ResultsKeyByEvent* keying = page->keyByEvent();
         ASSERT_TRUE(keying);
+        // The mode switch's words are as large as the page's.
+        ASSERT_TRUE(page->modeButton(ResultsMode::browse));
+        EXPECT_EQ(QFontInfo(page->modeButton(ResultsMode::browse)->font()).pixelSize(),
+                  QFontInfo(page->font()).pixelSize());
         keying->chooseEvent(eventID);
         test::settle(100);
         EventResultsPane* pane = keying->pane();
