@@ -11,6 +11,7 @@
 #include "ui/ui_scale.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -333,6 +334,13 @@ void TopTimesView::applyZoom()
     header->layout()->setContentsMargins(margin, margin, margin, margin);
     m_headerScroll->setFixedHeight(header->sizeHint().height() + m_headerScroll->horizontalScrollBar()->sizeHint().height());
     QHeaderView* columns = m_table->horizontalHeader();
+    // The column titles grow with the rows' text.
+    QFont titles = QApplication::font(columns);
+    if (titles.pixelSize() > 0)
+        titles.setPixelSize(int(std::lround(titles.pixelSize() * zoom)));
+    else
+        titles.setPointSizeF(titles.pointSizeF() * zoom);
+    columns->setFont(titles);
     columns->setMinimumSectionSize(1);
     for (size_t c = 0; c < TopTimesPageModel::columns().size(); ++c)
         columns->resizeSection(int(c), int(std::lround(TopTimesPageModel::columns()[c].idealWidth * zoom)));

@@ -37,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -350,6 +351,11 @@ TEST_F(PageSizesTest, TopTimesChoicesAreNeverCutOff)
         const double grown = fixed.pixelSize() > 0 ? double(time.pixelSize()) / fixed.pixelSize()
                                                    : time.pointSizeF() / fixed.pointSizeF();
         EXPECT_NEAR(grown, size.zoom, 0.1);
+        const QFont titles = QApplication::font(table->horizontalHeader());
+        const double titlesGrown = titles.pixelSize() > 0
+            ? double(table->horizontalHeader()->font().pixelSize()) / titles.pixelSize()
+            : table->horizontalHeader()->font().pointSizeF() / titles.pointSizeF();
+        EXPECT_NEAR(titlesGrown, size.zoom, 0.1);
         const QStringList problems = unreachableIn(page);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         shoot(QStringLiteral("top-times"), size, dark);
