@@ -2,8 +2,9 @@
 // its smallest size (1080 × 700) and at content zoom 1.5 on a full-HD
 // screen, in the light and the dark scheme, with a real meet imported: every
 // control of the result editor, the athlete inspector, the Top Times choices
-// and the team editor is on screen or can be scrolled to, and the inspector
-// never scrolls sideways. Pictures are written under $QVL_SHOTS_DIR/pages/
+// and the team editor is on screen or can be scrolled to, no page is wider
+// than the window's page column, and the inspector and the editors never
+// scroll sideways. Pictures are written under $QVL_SHOTS_DIR/pages/
 // when that is set.
 
 #include "app/main_window.h"
@@ -356,6 +357,7 @@ TEST_F(PageSizesTest, TopTimesChoicesAreNeverCutOff)
             ? double(table->horizontalHeader()->font().pixelSize()) / titles.pixelSize()
             : table->horizontalHeader()->font().pointSizeF() / titles.pointSizeF();
         EXPECT_NEAR(titlesGrown, size.zoom, 0.1);
+        EXPECT_LE(page->width(), page->parentWidget()->width());
         const QStringList problems = unreachableIn(page);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         shoot(QStringLiteral("top-times"), size, dark);
