@@ -133,6 +133,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"arrow.down", "arrow.down"},
     SymbolEntry{"doc.plaintext", "doc.plaintext"},
     SymbolEntry{"exclamationmark.triangle", "exclamationmark.triangle"},
+    // The Database page's New Database and Back Up To… buttons, and the
+    // Zephane import card: the plain document and drive pictures.
+    SymbolEntry{"doc.badge.plus", "doc"},
+    SymbolEntry{"externaldrive.badge.plus", "externaldrive"},
+    SymbolEntry{"doc.badge.gearshape", "doc"},
 };
 
 QString fromView(std::string_view s)

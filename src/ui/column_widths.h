@@ -71,6 +71,11 @@ struct SplitGeometry {
     double minWidth = 200;
     double maxWidth = 600;
     double trailingMin = 300;
+    // Whether the trailing pane also keeps the width its content needs (its
+    // minimum size hint), so that an editor beside a list is never cut off
+    // or scrolled sideways while the leading pane can still give way (down
+    // to its own minimum).
+    bool trailingKeepsContentWidth = false;
 
     // The width of the divider between the panes, in points.
     static constexpr double dividerWidth = 7;

@@ -4,12 +4,14 @@
 #include "ui/kit_style.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -88,7 +90,29 @@ ResizableSplit::ResizableSplit(const SplitGeometry& geometry, QWidget* leading, 
 {
     m_leading->setParent(this);
     m_trailing->setParent(this);
+    if (m_geometry.trailingKeepsContentWidth)
+        m_trailing->installEventFilter(this);
     connect(m_widths, &ColumnWidths::changed, this, &ResizableSplit::relayout);
+}
+
+SplitGeometry ResizableSplit::effectiveGeometry() const
+{
+    SplitGeometry geometry = m_geometry;
+    if (geometry.trailingKeepsContentWidth) {
+        const int needed = m_trailing->minimumSizeHint().width();
+        if (needed > 0)
+            geometry.trailingMin = std::max(geometry.trailingMin, needed / std::max(m_zoom, 0.01));
+    }
+    return geometry;
+}
+
+bool ResizableSplit::eventFilter(QObject* watched, QEvent* event)
+{
+    // New content in the trailing pane (another athlete, another tab) may
+    // need another width.
+    if (watched == m_trailing && event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResizableSplit::setZoom(double zoom)
@@ -101,7 +125,7 @@ double ResizableSplit::shownLeadingWidth() const
 {
     const double available = width();
     const double fallback = m_geometry.defaultWidthFor(available, m_zoom);
-    return m_geometry.shownLeadingWidth(m_widths->width(m_geometry.key, fallback), available, m_zoom);
+    return effectiveGeometry().shownLeadingWidth(m_widths->width(m_geometry.key, fallback), available, m_zoom);
 }
 
 void ResizableSplit::resizeEvent(QResizeEvent* event)

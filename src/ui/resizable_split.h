@@ -31,8 +31,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The geometry in force: the trailing minimum raised to what the
+    // trailing pane's content needs when the geometry asks for that.
+    SplitGeometry effectiveGeometry() const;
     friend class SplitDivider;
     void relayout();
     void dragged(double translation);

@@ -76,7 +76,7 @@ TEST(MeetAgeGroupsReport, DefaultsBandsAndOrder)
     EXPECT_TRUE(html.contains(QStringLiteral("<td>") + mediumDateText(fixtureDay(2026, 3, 6)) + "</td>"));
     ASSERT_EQ(report.csvSections.size(), 2u);
     EXPECT_EQ(report.csvSections[0].rows,
-              (std::vector<QStringList>{{"1A", "100 Freestyle", "Girls", "15 & Over", "15\u2013109", "F"},
+              (std::vector<QStringList>{{"1A", "100 Freestyle", "Girls", "15 & Over", "15 & Over", "F"},
                                         {"1B", "100 Freestyle", "Girls", "10 & Under", "0\u201310", "F"},
                                         {"2", "100 Freestyle", "Girls", "Open", "", "F"},
                                         {"3", "100 Freestyle", "Girls", "11-12", "11\u201312", "F"}}));

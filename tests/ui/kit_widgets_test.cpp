@@ -270,5 +270,49 @@ TEST(KitWidgets, ResizableSplitStoresDraggedWidthsAndResetsOnDoubleClick)
     EXPECT_EQ(lock.button()->text(), QStringLiteral("Columns Locked"));
 }
 
+// A trailing pane that keeps its content's width takes it from the leading
+// pane, also when its content grows later, but never below the leading
+// pane's own minimum.
+TEST(KitWidgets, ResizableSplitGivesTheTrailingPaneTheWidthItsContentNeeds)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("d.ini")));
+    ColumnWidths widths(defaults);
+    SplitGeometry geometry{QStringLiteral("athletes.table"), 600, std::nullopt, 200, 900, 300};
+    geometry.trailingKeepsContentWidth = true;
+    auto* trailing = new QWidget;
+    auto* column = new QVBoxLayout(trailing);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(trailing);
+    content->setMinimumWidth(450);
+    column->addWidget(content);
+    ResizableSplit split(geometry, new QLabel(QStringLiteral("table")), trailing, nullptr, &widths);
+    split.resize(1000, 300);
+    split.show();
+    test::processFor(5);
+    EXPECT_DOUBLE_EQ(split.shownLeadingWidth(), 1000 - 450 - SplitGeometry::dividerWidth);
+    EXPECT_GE(trailing->width(), 450);
+
+    content->setMinimumWidth(700);
+    test::processFor(5);
+    EXPECT_DOUBLE_EQ(split.shownLeadingWidth(), 1000 - 700 - SplitGeometry::dividerWidth);
+    EXPECT_GE(trailing->width(), 700);
+
+    content->setMinimumWidth(900);
+    test::processFor(5);
+    EXPECT_DOUBLE_EQ(split.shownLeadingWidth(), 200);
+
+    // Without the setting the content's width counts for nothing.
+    SplitGeometry plain = geometry;
+    plain.trailingKeepsContentWidth = false;
+    auto* wide = new QWidget;
+    wide->setMinimumWidth(700);
+    ResizableSplit other(plain, new QLabel(QStringLiteral("table")), wide, nullptr, &widths);
+    other.resize(1000, 300);
+    other.show();
+    test::processFor(5);
+    EXPECT_DOUBLE_EQ(other.shownLeadingWidth(), 600);
+}
+
 } // namespace
 } // namespace qvl

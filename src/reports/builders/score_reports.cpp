@@ -170,9 +170,12 @@ void addEventsTable(HTMLReport& report, std::vector<MeetEvent> events, const QSt
     for (const MeetEvent& event : events) {
         const AgeRange range = AgeRange::forEvent(event.lowAge, event.highAge);
         const bool open = !range.min && !range.max;
-        const QString ages = open ? QString()
-                                  : QString::number(range.min.value_or(0)) + QStringLiteral("\u2013")
-                + QString::number(range.max.value_or(109));
+        // An open upper end reads "15 & Over", never a stored 109.
+        QString ages;
+        if (!open && !range.max)
+            ages = ageRangeLabel(*range.min, 109);
+        else if (!open)
+            ages = QString::number(range.min.value_or(0)) + QStringLiteral("\u2013") + QString::number(*range.max);
         rows.push_back({QString::number(event.number) + event.letter,
                         event.isDiving() ? event.divingLabel() : eventDisplayName(event.stroke, event.distance, event.isRelay),
                         genderWord(event.gender, designation), bandLabel(range), ages, event.rounds});

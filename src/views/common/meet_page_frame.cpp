@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,10 +80,22 @@ void MeetPageFrame::addColumnLock()
     m_headerRow->addWidget(m_lock);
 }
 
-void MeetPageFrame::addCounts(int stretch)
+void MeetPageFrame::addCounts(int stretch, QWidget* above)
 {
     m_counts = captionLabel(m_header);
     m_counts->setObjectName(m_name + QStringLiteral("Counts"));
+    if (above) {
+        auto* lines = new QWidget(m_header);
+        auto* column = new QVBoxLayout(lines);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        above->setParent(lines);
+        column->addWidget(above, 0, Qt::AlignLeft);
+        column->addWidget(m_counts, 0, Qt::AlignLeft);
+        m_headerRow->addWidget(lines);
+        m_headerRow->addStretch(stretch);
+        return;
+    }
     m_headerRow->addStretch(stretch);
     m_headerRow->addWidget(m_counts);
 }
@@ -154,16 +167,21 @@ void MeetPageFrame::styleModeButtons()
     // The chosen segment in the selection colours, so that it stands out in
     // both schemes (Fusion's checked button barely differs in the dark one).
     const QPalette& pal = palette();
-    const QString sheet = QStringLiteral("QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
+    // A style sheet fixes its widgets' font when it is applied: the sheet
+    // names the page's text size, so the segments follow the zoom.
+    const int textPixels = QFontInfo(font()).pixelSize();
+    const QString sheet = QStringLiteral("QPushButton { font-size: %3px; } "
+                                         "QPushButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
                                          "border-radius: 3px; padding: 3px 6px; }")
-                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name());
+                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::HighlightedText).name())
+                              .arg(textPixels);
     m_modeBox->setStyleSheet(sheet);
 }
 
 void MeetPageFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         styleModeButtons();
 }
 

@@ -64,8 +64,10 @@ protected:
     // the mode's index.
     void addModeSwitch(const QStringList& titles, double width, std::function<void(int)> chosen);
     void addColumnLock();
-    // A stretch of `stretch`, then the counts line.
-    void addCounts(int stretch);
+    // A stretch of `stretch`, then the counts line; with `above`, the two
+    // lines of `above` over the counts instead, which leaves the header row
+    // narrow enough for the smallest window.
+    void addCounts(int stretch, QWidget* above = nullptr);
     // Ends the header, adds the divider and the content area, and follows
     // the navigation state, the database and the data window.
     void finishHeader();

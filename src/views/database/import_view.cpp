@@ -65,7 +65,6 @@ QString standInSymbol(const QString& name)
     static const std::pair<const char*, const char*> nearest[] = {
         {"chart.line.uptrend.xyaxis", "chart.bar"},
         {"globe", "doc.text"},
-        {"doc.badge.gearshape", "doc"},
         {"iphone", "square.and.arrow.down.on.square"},
     };
     for (const auto& [wanted, shipped] : nearest) {

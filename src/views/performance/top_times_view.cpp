@@ -11,6 +11,7 @@
 #include "ui/ui_scale.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -43,6 +44,21 @@ public:
         endResetModel();
     }
     const QList<TopTimesRow>& rows() const { return m_rows; }
+    // The times' fixed-width font grows with the page's zoom, as the other
+    // columns' text does.
+    void setZoom(double zoom)
+    {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(int(std::lround(font.pixelSize() * zoom)));
+        else
+            font.setPointSizeF(font.pointSizeF() * zoom);
+        if (font == m_timeFont)
+            return;
+        m_timeFont = font;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 4), index(int(m_rows.size()) - 1, 4), {Qt::FontRole});
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override
@@ -55,7 +71,7 @@ public:
             return {};
         const TopTimesRow& row = m_rows.at(index.row());
         if (role == Qt::FontRole && index.column() == 4)
-            return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            return m_timeFont;
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
@@ -80,6 +96,7 @@ public:
 
 private:
     QList<TopTimesRow> m_rows;
+    QFont m_timeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 };
 
 namespace top_times_view {
@@ -112,7 +129,12 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     options.showAges = true;
     options.showTeam = true;
     m_filterBar = new AthleteFilterBar(&store, options, header);
-    headerLayout->addWidget(m_filterBar);
+    // The date and the data window share the filter bar's line: on one line
+    // with the course and event choices they would not fit even a wide
+    // window.
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filterBar);
+    headerLayout->addLayout(filters);
 
     auto* controls = new QHBoxLayout;
     m_course = new QComboBox(header);
@@ -139,9 +161,10 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     controls->addWidget(m_convert);
     labelled(localized(QStringLiteral("Top")), m_top);
     labelled(localized(QStringLiteral("Standards")), m_standards);
-    controls->addWidget(m_since);
-    controls->addWidget(m_windowLine);
     controls->addStretch(1);
+    filters->addWidget(m_since);
+    filters->addWidget(m_windowLine);
+    filters->addStretch(1);
     headerLayout->addLayout(controls);
     // The choices make a long row: in a narrow window it scrolls sideways on
     // its own instead of widening the whole page.
@@ -304,12 +327,20 @@ void TopTimesView::applyZoom()
     m_standards->setFixedWidth(int(std::lround(190 * zoom)));
     m_filterBar->setZoom(zoom);
     m_windowLine->setZoom(zoom);
+    m_rows->setZoom(zoom);
     m_empty->setZoom(zoom);
     const int margin = int(std::lround(8 * zoom));
     QWidget* header = m_headerScroll->widget();
     header->layout()->setContentsMargins(margin, margin, margin, margin);
     m_headerScroll->setFixedHeight(header->sizeHint().height() + m_headerScroll->horizontalScrollBar()->sizeHint().height());
     QHeaderView* columns = m_table->horizontalHeader();
+    // The column titles grow with the rows' text.
+    QFont titles = QApplication::font(columns);
+    if (titles.pixelSize() > 0)
+        titles.setPixelSize(int(std::lround(titles.pixelSize() * zoom)));
+    else
+        titles.setPointSizeF(titles.pointSizeF() * zoom);
+    columns->setFont(titles);
     columns->setMinimumSectionSize(1);
     for (size_t c = 0; c < TopTimesPageModel::columns().size(); ++c)
         columns->resizeSection(int(c), int(std::lround(TopTimesPageModel::columns()[c].idealWidth * zoom)));

@@ -237,9 +237,10 @@ EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, co
     });
 
     // The list is 440 points wide at first, 200 to 900, and leaves the
-    // editor at least 380.
-    const SelectionHost column = placeListBeside(layout, QStringLiteral("editorColumn"),
-                                                 {QStringLiteral("results.swims"), 440, std::nullopt, 200, 900, 380});
+    // editor at least 380, and at least what its cards need.
+    const SelectionHost column = placeListBeside(
+        layout, QStringLiteral("editorColumn"),
+        {QStringLiteral("results.swims"), 440, std::nullopt, 200, 900, 380, true});
     m_columnHost = column.widget;
     m_columnLayout = column.layout;
 

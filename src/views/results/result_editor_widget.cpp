@@ -10,6 +10,7 @@
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/page_scroll_area.h"
 #include "ui/select_all_fields.h"
 #include "ui/symbol_icon.h"
 #include "ui/time_field.h"
@@ -81,11 +82,11 @@ ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& result
     outer->addWidget(m_scope);
     auto* scopeLayout = new QVBoxLayout(m_scope);
     scopeLayout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_scope);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    // The scroll view tells the pane how wide the cards need to be, and the
+    // pane gives the column that width while the swims list can give way.
+    m_scroll = new PageScrollArea(m_scope);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scopeLayout->addWidget(m_scroll);
 
     const double zoom = ZoomEnvironment::zoom(parent ? parent : this);
@@ -111,7 +112,7 @@ ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& result
     deleteRow->addStretch(1);
     columnLayout->addLayout(deleteRow);
     columnLayout->addStretch(1);
-    m_scroll->setWidget(column);
+    m_scroll->setContent(column);
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.deleteSwim(); });
 
     m_monitor = new KeyboardFlowMonitor(this);
@@ -178,6 +179,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     FlowContext* context = flowContext();
     m_mainCard = new FormCard(QStringLiteral("Swim"), QStringLiteral("Event"), column);
     m_mainCard->setObjectName(QStringLiteral("swimCard"));
+    m_mainCard->setZoom(zoom);
     column->layout()->addWidget(m_mainCard);
     QVBoxLayout* card = m_mainCard->contentLayout();
 
@@ -237,7 +239,9 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     result_editor_widget::fixWidth(m_dqCode, 70, zoom);
     connect(m_dqCode, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&text](SwimResult& r) { r.dqCode = text; }); });
-    row1->addWidget(m_dqCode);
+    // The DQ code goes on the line of the judge's note (below): beside the
+    // status it would make the column wider than the smallest window has
+    // room for.
     row1->addStretch(1);
     card->addLayout(row1);
 
@@ -294,8 +298,14 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     // Row 3: reaction, leg type and age (individual swims), swim date.
     auto* row3 = new QHBoxLayout;
     m_individualRow = new QWidget(m_mainCard);
-    auto* individual = new QHBoxLayout(m_individualRow);
-    individual->setContentsMargins(0, 0, 0, 0);
+    auto* individual = new QHBoxLayout;
+    // Two lines (reaction and age, then the leg type), so that the column
+    // keeps to the width of the rows above.
+    auto* individualLines = new QVBoxLayout(m_individualRow);
+    individualLines->setContentsMargins(0, 0, 0, 0);
+    individualLines->addLayout(individual);
+    auto* legTypeLine = new QHBoxLayout;
+    individualLines->addLayout(legTypeLine);
     individual->addWidget(new QLabel(localized(QStringLiteral("Reaction")), m_individualRow));
     m_reaction = new SelectAllDoubleField(QString(), std::nullopt, m_individualRow);
     result_editor_widget::fixWidth(m_reaction, 56, zoom);
@@ -303,7 +313,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     connect(m_reaction, &SelectAllDoubleField::valueEdited, this,
             [this](double value) { edit([value](SwimResult& r) { r.reactionTime = value; }); });
     individual->addWidget(m_reaction);
-    individual->addWidget(new QLabel(localized(QStringLiteral("Leg type")), m_individualRow));
+    legTypeLine->addWidget(new QLabel(localized(QStringLiteral("Leg type")), m_individualRow));
     m_legType = new QComboBox(m_individualRow);
     m_legType->setObjectName(QStringLiteral("legTypePicker"));
     for (const char* text : {"Actual", "Lead-Off", "Relay Split"})
@@ -315,7 +325,8 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
         const LegType type = result_editor_widget::kLegTypes[size_t(std::clamp(index, 0, 2))];
         edit([type](SwimResult& r) { r.legType = type; });
     });
-    individual->addWidget(m_legType);
+    legTypeLine->addWidget(m_legType);
+    legTypeLine->addStretch(1);
     individual->addWidget(new QLabel(localized(QStringLiteral("Age")), m_individualRow));
     m_age = new SelectAllIntField(QString(), m_individualRow);
     result_editor_widget::fixWidth(m_age, 42, zoom);
@@ -323,6 +334,7 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     connect(m_age, &SelectAllIntField::valueEdited, this,
             [this](qint64 value) { edit([value](SwimResult& r) { r.ageAtMeet = value; }); });
     individual->addWidget(m_age);
+    individual->addStretch(1);
     row3->addWidget(m_individualRow);
     row3->addStretch(1);
     card->addLayout(row3);
@@ -337,13 +349,16 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     dateRow->addStretch(1);
     card->addLayout(dateRow);
 
-    // Row 4: the judge's note of a DQ.
+    // Row 4: the DQ code and the judge's note of a DQ.
+    auto* dqRow = new QHBoxLayout;
+    dqRow->addWidget(m_dqCode);
     m_note = textCell(new QLineEdit(m_mainCard), ResultEditorColumn::note);
     m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setPlaceholderText(localized(QStringLiteral("Judge's decision / note")));
     connect(m_note, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&text](SwimResult& r) { r.judgesDecision = text; }); });
-    card->addWidget(m_note);
+    dqRow->addWidget(m_note, 1);
+    card->addLayout(dqRow);
 }
 
 void ResultEditorWidget::buildLegsCard(QWidget* column)
@@ -352,6 +367,7 @@ void ResultEditorWidget::buildLegsCard(QWidget* column)
     const QUuid id = resultID();
     m_legsCard = new FormCard(QStringLiteral("Relay legs"), QString(), column);
     m_legsCard->setObjectName(QStringLiteral("relayLegsCard"));
+    m_legsCard->setZoom(zoom);
     column->layout()->addWidget(m_legsCard);
     QVBoxLayout* card = m_legsCard->contentLayout();
     for (int leg = 0; leg < 4; ++leg) {
@@ -429,6 +445,7 @@ void ResultEditorWidget::buildSplitsCard(QWidget* column)
                                                      "spaces or commas."),
                                 column);
     m_splitsCard->setObjectName(QStringLiteral("splitsCard"));
+    m_splitsCard->setZoom(zoom);
     column->layout()->addWidget(m_splitsCard);
     QVBoxLayout* card = m_splitsCard->contentLayout();
 

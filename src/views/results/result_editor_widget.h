@@ -22,7 +22,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 
 namespace qvl {
 
@@ -30,6 +29,7 @@ class FlowCursorRing;
 class FlowScope;
 class FormCard;
 class KeyboardFlowMonitor;
+class PageScrollArea;
 class OptionalDatePicker;
 class SelectAllDoubleField;
 class SelectAllIntField;
@@ -107,7 +107,7 @@ private:
     std::optional<FlowFocus> m_lastField;
 
     FlowScope* m_scope;
-    QScrollArea* m_scroll;
+    PageScrollArea* m_scroll;
     KeyboardFlowMonitor* m_monitor;
     FlowCursorRing* m_ring = nullptr;
     FormCard* m_mainCard = nullptr;

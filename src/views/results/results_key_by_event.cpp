@@ -117,7 +117,9 @@ ResultsKeyByEvent::ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, 
     geometry.defaultWidth = 330;
     geometry.minWidth = 200;
     geometry.maxWidth = 520;
-    geometry.trailingMin = 560;
+    // Room for the swims list beside the result editor: in the smallest
+    // window the events list gives way first, down to its minimum.
+    geometry.trailingMin = 630;
     m_split = new ResizableSplit(geometry, m_list, m_right, this);
     layout->addWidget(m_split);
 

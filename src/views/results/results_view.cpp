@@ -41,8 +41,7 @@ ResultsView::ResultsView(DatabaseStore& store, NavigationState& navigation, Data
                   [this](int id) { setMode(ResultsMode(id)); });
     addColumnLock();
     m_line = new DataWindowShowingLine(&dataWindow, QString(), nullptr, header());
-    headerRow()->addWidget(m_line);
-    addCounts(1);
+    addCounts(1, m_line);
 
     m_tools = new QToolButton(header());
     m_tools->setObjectName(QStringLiteral("resultsTools"));

@@ -8,6 +8,7 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/page_scroll_area.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
 #include "views/meets/meet_form_controls.h"
@@ -128,18 +129,17 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
     outer->addWidget(line);
 
     // ----- the chosen tab -----
-    auto* area = new QScrollArea(this);
+    // The scroll view tells the page how wide its cards need to be, so the
+    // inspector is given that width; narrower still (a page squeezed below
+    // its own minimum), it scrolls sideways rather than cut them off.
+    auto* area = new PageScrollArea(this);
     area->setObjectName(QStringLiteral("athleteEditorScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    // Narrower than its cards allow, the inspector scrolls sideways rather
-    // than cut them off.
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(area);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(0);
-    area->setWidget(inner);
+    area->setContent(inner);
     outer->addWidget(area, 1);
 
     m_pages = {buildInfo(), buildContacts(), buildMedical(), buildRegistration()};

@@ -3,6 +3,7 @@
 #include "analysis/eligibility_engine.h"
 #include "app/navigation_state.h"
 #include "model/database_index.h"
+#include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -217,8 +218,14 @@ QString AthletesBrowserModel::filterSummary() const
         parts.append(localized(genderWord(*m_filter.gender, m_store.db().preferences.genderDesignation)));
     if (!m_filter.group.isEmpty())
         parts.append(m_filter.group);
-    if (!(m_filter.lowAge < 1 && m_filter.highAge > 108))
+    // A high age above 108 leaves the range open above: it reads "12 & Over",
+    // as age groups do everywhere, never "12–109".
+    if (m_filter.highAge > 108) {
+        if (m_filter.lowAge >= 1)
+            parts.append(localized(ageRangeLabel(m_filter.lowAge, m_filter.highAge)));
+    } else {
         parts.append(QString::number(m_filter.lowAge) + QStringLiteral("\u2013") + QString::number(m_filter.highAge));
+    }
     if (m_filter.status == AthleteStatusFilter::inactive)
         parts.append(localized(QStringLiteral("Inactive")));
     else if (m_filter.status == AthleteStatusFilter::all)

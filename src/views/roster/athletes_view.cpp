@@ -345,9 +345,12 @@ void AthletesView::layoutBody()
         geometry.key = QStringLiteral("athletes.table");
         geometry.defaultWidth = 760;
         geometry.defaultFraction = 0.6;
-        geometry.minWidth = 360;
+        // The table scrolls sideways on its own; the editor beside it keeps
+        // the width its cards need, so that it never scrolls sideways.
+        geometry.minWidth = 280;
         geometry.maxWidth = 2400;
         geometry.trailingMin = 320;
+        geometry.trailingKeepsContentWidth = true;
         auto* split = new ResizableSplit(geometry, m_tablePane, m_inspectorHolder, this);
         split->setZoom(m_zoom);
         m_body = split;
@@ -471,7 +474,9 @@ void AthletesView::refreshRows()
 void AthletesView::refreshBars()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    m_filters->setText(m_model.filtersButtonTitle());
+    // "&" in the summary ("13 & Over", a group or team code) is shown as
+    // written, not taken for a keyboard mnemonic.
+    m_filters->setText(QString(m_model.filtersButtonTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_filters->setIcon(kit::symbol(m_model.filtersButtonSymbol(), ink));
     if (m_search->text() != m_model.filter().search) {
         const QSignalBlocker block(m_search);

@@ -66,7 +66,9 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Cards wider than the pane (a very large zoom) scroll sideways rather
+    // than lose their right edge.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(area);
     auto* inner = new QWidget(area);
     auto* column = new QVBoxLayout(inner);
@@ -109,6 +111,10 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     classification->addWidget(m_type, 1);
     connect(m_type, &QComboBox::activated, this,
             [this](int index) { m_model.setTeamType(m_type->itemData(index).toString()); });
+    // Registration and division go on a line of their own: beside the LSC
+    // and type they would make the card wider than the smallest window's
+    // editor.
+    classification = teams_editor::addRow(teamColumn, zoom);
     classification->addWidget(teams_editor::title(QStringLiteral("Registration"), teamCard));
     m_registration = addPicker(teamCard, TeamEditorModel::registrationChoices());
     m_registration->setObjectName(QStringLiteral("registrationBox"));

@@ -2,6 +2,8 @@
 
 #include "common/gui_test_support.h"
 #include "ui/appearance.h"
+#include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
 #include "views/database/database_view.h"
 #include "views/database/export_view.h"
 
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 
 namespace qvl {
@@ -91,6 +94,31 @@ TEST_F(DatabaseViewsTest, DatabasePageShowsTheLogAndClearsIt)
     for (QLabel* label : page.findChildren<QLabel*>())
         emptyShown |= label->text() == QStringLiteral("Nothing imported yet.");
     EXPECT_TRUE(emptyShown);
+}
+
+// Every symbol the page asks for is drawn from a shipped picture: a name the
+// symbol table does not know would show as a hollow circle.
+TEST_F(DatabaseViewsTest, EverySymbolOfTheDatabasePageHasAPicture)
+{
+    QStringList asked;
+    QStringList missing;
+    kit::setSymbolPainter([&](QPainter& painter, const QString& name, const QColor& color, int size) {
+        asked << name;
+        const QPixmap pixmap = symbolPixmap(name, QSize(size, size), color);
+        if (pixmap.isNull()) {
+            missing << name;
+            return false;
+        }
+        painter.drawPixmap(0, 0, pixmap);
+        return true;
+    });
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 7; }));
+    openDatabase();
+    installKitSymbols();
+    EXPECT_TRUE(asked.contains(QStringLiteral("doc.badge.plus")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("externaldrive.badge.plus")));
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 class DatabaseShotsTest : public DatabaseViewsTest {

@@ -256,6 +256,9 @@ TEST_F(AthletesFixture, FilterSummary)
     quiet.search = QStringLiteral("lee");
     AthleteFilter lowOnly;
     lowOnly.lowAge = 1;
+    AthleteFilter olderOpen;
+    olderOpen.lowAge = 13;
+    olderOpen.highAge = 120;
     AthleteFilter inactive;
     inactive.status = AthleteStatusFilter::inactive;
     inactive.highAge = 108;
@@ -266,7 +269,8 @@ TEST_F(AthletesFixture, FilterSummary)
         {"full", full, QStringLiteral("SHK \u00B7 Girls \u00B7 A \u00B7 8\u201312 \u00B7 All")},
         {"default", AthleteFilter{}, QString()},
         {"quiet", quiet, QString()},
-        {"low age 1", lowOnly, QStringLiteral("1\u2013109")},
+        {"low age 1", lowOnly, QStringLiteral("1 & Over")},
+        {"open above", olderOpen, QStringLiteral("13 & Over")},
         {"inactive", inactive, QStringLiteral("0\u2013108 \u00B7 Inactive")},
         {"deleted team", goneTeam, QStringLiteral(" \u00B7 Boys")},
     };

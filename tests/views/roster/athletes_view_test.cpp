@@ -208,7 +208,9 @@ TEST_F(AthletesViewTest, FiltersPopoverOffersTheDatabaseWordsAndAppliesOnReturn)
     EXPECT_EQ(view->model().filter().lowAge, 10);
     EXPECT_EQ(defaults->integerValue(AthletesBrowserModel::lowAgeKey()), 10);
     EXPECT_EQ(view->tableModel()->rows().size(), 1);
-    EXPECT_EQ(view->filtersButton()->text(), QStringLiteral("Filters: 10\u2013109"));
+    // Open above: the age group's words, the "&" kept from becoming a
+    // mnemonic.
+    EXPECT_EQ(view->filtersButton()->text(), QStringLiteral("Filters: 10 && Over"));
 }
 
 TEST_F(AthletesViewTest, FavoritesMenuListsTheDatabasesFavourites)

@@ -1,0 +1,406 @@
+// The Results, Top Times, Athletes and Teams pages inside the main window at
+// its smallest size (1080 × 700) and at content zoom 1.5 on a full-HD
+// screen, in the light and the dark scheme, with a real meet imported: every
+// control of the result editor, the athlete inspector, the Top Times choices
+// and the team editor is on screen or can be scrolled to, no page is wider
+// than the window's page column, and the inspector and the editors never
+// scroll sideways. Pictures are written under $QVL_SHOTS_DIR/pages/
+// when that is set.
+
+#include "app/main_window.h"
+#include "app/navigation_state.h"
+#include "app/pinch_zoom_controller.h"
+#include "common/gui_test_support.h"
+#include "common/manual_scheduler.h"
+#include "common/test_support.h"
+#include "formats/hytek/hy3_file.h"
+#include "io/hy3_import.h"
+#include "model/event_key.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "store/text_decoding.h"
+#include "ui/appearance.h"
+#include "ui/kit_style.h"
+#include "ui/symbol_icon.h"
+#include "ui/ui_scale.h"
+#include "ui/zoom_hud_model.h"
+#include "ui/zoom_live_model.h"
+#include "views/performance/top_times_view.h"
+#include "views/results/event_results_pane.h"
+#include "views/results/results_key_by_event.h"
+#include "views/results/results_view.h"
+#include "views/roster/athletes_view.h"
+#include "views/roster/teams_view.h"
+#include "views/view_pages.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qvl {
+namespace page_sizes_test {
+namespace {
+
+QString nameOf(const QWidget* w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QLatin1Char('#') + w->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
+        text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    return text;
+}
+
+// Why `w` cannot be brought whole on screen, or "" when it can. On the way up
+// to its window each widget must lie inside the one it sits in; inside a
+// scroll area it is enough that the area scrolls the way its content
+// overflows. With `scrolling` false nothing may need scrolling.
+QString whyUnreachable(const QWidget* w, bool scrolling = true)
+{
+    QRect r(QPoint(0, 0), w->size());
+    const QWidget* child = w;
+    while (!child->isWindow()) {
+        const QWidget* parent = child->parentWidget();
+        r.translate(child->pos());
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (scrolling && area && area->viewport() == parent) {
+            // `child` is the area's content; where it sits is how far it is
+            // scrolled.
+            const QRect inContent = r.translated(-child->pos());
+            const QSize view = parent->size();
+            const auto reach = [](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
+                return policy == Qt::ScrollBarAlwaysOff ? 0 : bar->maximum();
+            };
+            const int across = reach(area->horizontalScrollBar(), area->horizontalScrollBarPolicy());
+            const int down = reach(area->verticalScrollBar(), area->verticalScrollBarPolicy());
+            if (inContent.left() < 0 || inContent.right() >= view.width() + across)
+                return nameOf(w) + QStringLiteral(" lies beyond the side of ") + nameOf(area);
+            if (inContent.top() < 0 || inContent.bottom() >= view.height() + down)
+                return nameOf(w) + QStringLiteral(" lies below the end of ") + nameOf(area);
+            // Scrolled to, it takes the viewport's top left corner.
+            r = QRect(QPoint(0, 0), r.size().boundedTo(view));
+        } else if (!QRect(QPoint(0, 0), parent->size()).contains(r)) {
+            return nameOf(w) + QStringLiteral(" is cut off by ") + nameOf(parent);
+        }
+        child = parent;
+    }
+    return {};
+}
+
+// The controls a person works with under `root`, as shown.
+QList<QWidget*> controlsIn(QWidget* root)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || w->width() <= 0)
+            continue;
+        // A scroll area's own bars are how things are reached, not things to
+        // reach; their buttons are parts of other controls.
+        if (qobject_cast<QScrollBar*>(w) || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QAbstractSpinBox*>(w))
+            controls << w;
+    }
+    return controls;
+}
+
+QStringList unreachableIn(QWidget* root, bool scrolling = true)
+{
+    QStringList problems;
+    for (QWidget* w : controlsIn(root)) {
+        // A line edit inside a spin box or combo box is part of it.
+        if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+                                             || qobject_cast<QComboBox*>(w->parentWidget())))
+            continue;
+        const QString why = whyUnreachable(w, scrolling);
+        if (!why.isEmpty())
+            problems << why;
+    }
+    return problems;
+}
+
+struct Size {
+    const char* name;
+    QSize window;
+    double zoom;
+};
+
+// The smallest window, and a window filling a 1920 × 1080 screen under a
+// panel and a title bar at content zoom 1.5.
+const Size kSizes[] = {{"1080x700", QSize(1080, 700), 1.0}, {"zoom150", QSize(1920, 1010), 1.5}};
+
+class PageSizesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { installViewPages(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        installKitSymbols();
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
+        scale = std::make_unique<UIScale>(*defaults, &hud);
+        pinch = std::make_unique<PinchZoomController>(scheduler, hud, live);
+
+        const QString name
+            = QStringLiteral("Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3");
+        const HY3File file
+            = HY3File::parse(decodeTextFile(test::readFixture(QStringLiteral("hytek/") + name)));
+        TeamDatabase db = DatabaseStore::newDatabase();
+        db.name = QStringLiteral("Souderton Dolphins");
+        (void)importHY3File(file, name, db, ImportOptions{});
+        ASSERT_FALSE(db.meets.isEmpty());
+        ASSERT_FALSE(db.teams.isEmpty());
+        ASSERT_FALSE(db.athletes.isEmpty());
+        // A team whose names fill their fields, and its coaches.
+        Team& team = db.teams.front();
+        team.name = QStringLiteral("Souderton Area Dolphins Swim Club & Aquatics");
+        team.shortName = QStringLiteral("Souderton Dolphins");
+        teamID = team.id;
+        meetID = db.meets.front().id;
+        // The edited swim is a DQ, so its code and the judge's note show too.
+        for (SwimResult& swim : db.results) {
+            if (!swim.isRelay && swim.meetID == meetID && swim.eventID && swim.athleteID) {
+                swimID = swim.id;
+                eventID = *swim.eventID;
+                athleteID = *swim.athleteID;
+                swim.status = ResultStatus::dq;
+                swim.dqCode = QStringLiteral("4L");
+                swim.judgesDecision = QStringLiteral("Alternating kick on the last 25");
+                break;
+            }
+        }
+        ASSERT_FALSE(swimID.isNull());
+        ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& stored) { stored = db; }));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        applyAppearanceScheme(QStringLiteral("light"));
+        QApplication::setPalette(lightPalette());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void open(const Size& size, bool dark, SidebarItem page)
+    {
+        window.reset();
+        applyAppearanceScheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        scheme = dark ? darkPalette() : lightPalette();
+        QApplication::setPalette(scheme);
+        scale->setContentFactor(size.zoom);
+        nav.setMeetID(meetID);
+        nav.setTeamID(teamID);
+        nav.setSelection(page);
+        MainWindowServices services;
+        services.defaults = defaults.get();
+        services.hud = &hud;
+        services.live = &live;
+        services.pinch = pinch.get();
+        services.scheduler = &scheduler;
+        window = std::make_unique<MainWindow>(store, nav, *scale, services);
+        window->setPalette(scheme);
+        window->resize(size.window);
+        window->show();
+        test::settle(200);
+        ASSERT_EQ(window->size(), size.window);
+        ASSERT_TRUE(window->currentPage());
+    }
+
+    void shoot(const QString& name, const Size& size, bool dark)
+    {
+        test::settle(200);
+        test::saveScreenshot(*window, QStringLiteral("pages/%1-%2-%3")
+                                          .arg(name, QString::fromLatin1(size.name),
+                                               dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+
+    template <typename Check>
+    void everySize(Check check)
+    {
+        for (const Size& size : kSizes) {
+            for (const bool dark : {false, true}) {
+                SCOPED_TRACE(std::string(size.name) + (dark ? " dark" : " light"));
+                check(size, dark);
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    test::ManualScheduler scheduler;
+    ZoomHUDModel hud{scheduler};
+    ZoomLiveModel live;
+    std::unique_ptr<UIScale> scale;
+    std::unique_ptr<PinchZoomController> pinch;
+    DatabaseStore store;
+    NavigationState nav;
+    std::unique_ptr<MainWindow> window;
+    QPalette scheme;
+    QUuid meetID, teamID, swimID, eventID, athleteID;
+};
+
+TEST_F(PageSizesTest, ResultEditorColumnCanBeReachedWhole)
+{
+    everySize([&](const Size& size, bool dark) {
+        open(size, dark, SidebarItem::results);
+        auto* page = qobject_cast<ResultsView*>(window->currentPage());
+        ASSERT_TRUE(page);
+        ResultsKeyByEvent* keying = page->keyByEvent();
+        ASSERT_TRUE(keying);
+        // The mode switch's words are as large as the page's.
+        ASSERT_TRUE(page->modeButton(ResultsMode::browse));
+        EXPECT_EQ(QFontInfo(page->modeButton(ResultsMode::browse)->font()).pixelSize(),
+                  QFontInfo(page->font()).pixelSize());
+        keying->chooseEvent(eventID);
+        test::settle(100);
+        EventResultsPane* pane = keying->pane();
+        ASSERT_TRUE(pane);
+        keying->model().state().selection = {swimID};
+        pane->refresh();
+        test::settle(200);
+        auto* exhibition = pane->findChild<QCheckBox*>(QStringLiteral("exhibitionToggle"));
+        ASSERT_TRUE(exhibition);
+        // The editor's cards take the zoom for their titles too.
+        auto* card = pane->findChild<QWidget*>(QStringLiteral("swimCard"));
+        ASSERT_TRUE(card);
+        bool titled = false;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("Swim") || label->text().startsWith(QStringLiteral("Greenfield"))
+                || label->font().bold()) {
+                titled = true;
+                EXPECT_EQ(label->font().pixelSize(), kit::font(kit::headlineSize, size.zoom).pixelSize())
+                    << label->text().toStdString();
+                break;
+            }
+        }
+        EXPECT_TRUE(titled);
+        auto* dqCode = pane->findChild<QLineEdit*>(QStringLiteral("dqCodeField"));
+        ASSERT_TRUE(dqCode);
+        EXPECT_TRUE(dqCode->isVisible());
+        EXPECT_EQ(whyUnreachable(dqCode), QString());
+        // The editor needs no sideways scrolling, and the page fits its
+        // column: nothing hides beyond the window's right edge.
+        for (QScrollArea* area : pane->findChildren<QScrollArea*>()) {
+            if (area->isVisible()) {
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << nameOf(area).toStdString();
+            }
+        }
+        EXPECT_LE(page->width(), page->parentWidget()->width());
+        ASSERT_TRUE(pane->placeAndScoreButton());
+        EXPECT_EQ(whyUnreachable(exhibition), QString());
+        EXPECT_EQ(whyUnreachable(pane->placeAndScoreButton()), QString());
+        const QStringList problems = unreachableIn(pane);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        shoot(QStringLiteral("results"), size, dark);
+    });
+}
+
+TEST_F(PageSizesTest, AthleteInspectorNeverScrollsSideways)
+{
+    everySize([&](const Size& size, bool dark) {
+        open(size, dark, SidebarItem::athletes);
+        auto* page = qobject_cast<AthletesView*>(window->currentPage());
+        ASSERT_TRUE(page);
+        page->model().setInspectorShown(true);
+        page->model().setSelection({athleteID});
+        test::settle(300);
+        auto* inspector = page->findChild<QWidget*>(QStringLiteral("athletesInspector"));
+        ASSERT_TRUE(inspector);
+        ASSERT_TRUE(inspector->isVisible());
+        const QList<QScrollArea*> areas = inspector->findChildren<QScrollArea*>();
+        ASSERT_FALSE(areas.isEmpty());
+        for (QScrollArea* area : areas) {
+            if (area->isVisible())
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << nameOf(area).toStdString();
+        }
+        EXPECT_LE(page->width(), page->parentWidget()->width());
+        const QStringList problems = unreachableIn(inspector);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        shoot(QStringLiteral("athletes"), size, dark);
+    });
+}
+
+TEST_F(PageSizesTest, TopTimesChoicesAreNeverCutOff)
+{
+    everySize([&](const Size& size, bool dark) {
+        open(size, dark, SidebarItem::topTimes);
+        auto* page = qobject_cast<TopTimesView*>(window->currentPage());
+        ASSERT_TRUE(page);
+        page->model().setEventKey(EventKey{Stroke::free, 50, false});
+        test::settle(200);
+        // The times grow with the zoom as the names beside them do.
+        auto* table = page->findChild<QTableView*>();
+        ASSERT_TRUE(table);
+        ASSERT_GT(table->model()->rowCount(), 0);
+        const QFont time = table->model()->index(0, 4).data(Qt::FontRole).value<QFont>();
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        const double grown = fixed.pixelSize() > 0 ? double(time.pixelSize()) / fixed.pixelSize()
+                                                   : time.pointSizeF() / fixed.pointSizeF();
+        EXPECT_NEAR(grown, size.zoom, 0.1);
+        const QFont titles = QApplication::font(table->horizontalHeader());
+        const double titlesGrown = titles.pixelSize() > 0
+            ? double(table->horizontalHeader()->font().pixelSize()) / titles.pixelSize()
+            : table->horizontalHeader()->font().pointSizeF() / titles.pointSizeF();
+        EXPECT_NEAR(titlesGrown, size.zoom, 0.1);
+        EXPECT_LE(page->width(), page->parentWidget()->width());
+        const QStringList problems = unreachableIn(page);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        shoot(QStringLiteral("top-times"), size, dark);
+    });
+    // A window 1600 wide shows every choice and the data window's line
+    // without scrolling.
+    open({"1600", QSize(1600, 900), 1.0}, false, SidebarItem::topTimes);
+    auto* page = qobject_cast<TopTimesView*>(window->currentPage());
+    ASSERT_TRUE(page);
+    page->model().setEventKey(EventKey{Stroke::free, 50, false});
+    test::settle(200);
+    const QStringList problems = unreachableIn(page, false);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    const QList<QScrollArea*> areas = page->findChildren<QScrollArea*>();
+    ASSERT_FALSE(areas.isEmpty());
+    for (QScrollArea* area : areas) {
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << nameOf(area).toStdString();
+        EXPECT_GE(area->viewport()->height(), area->widget()->minimumSizeHint().height()) << nameOf(area).toStdString();
+    }
+    shoot(QStringLiteral("top-times"), {"1600", QSize(1600, 900), 1.0}, false);
+}
+
+TEST_F(PageSizesTest, TeamEditorCanBeReachedWhole)
+{
+    everySize([&](const Size& size, bool dark) {
+        open(size, dark, SidebarItem::teams);
+        auto* page = qobject_cast<TeamsView*>(window->currentPage());
+        ASSERT_TRUE(page);
+        page->model().setSelection({teamID});
+        test::settle(300);
+        ASSERT_TRUE(page->editor());
+        for (QScrollArea* area : page->editor()->findChildren<QScrollArea*>()) {
+            if (area->isVisible()) {
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << nameOf(area).toStdString();
+            }
+        }
+        EXPECT_LE(page->width(), page->parentWidget()->width());
+        const QStringList problems = unreachableIn(page->editor());
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        shoot(QStringLiteral("team-editor"), size, dark);
+    });
+}
+
+} // namespace
+} // namespace page_sizes_test
+} // namespace qvl
