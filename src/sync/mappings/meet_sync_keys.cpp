@@ -22,4 +22,14 @@ QStringList MeetsSyncMapping::localKeys(SyncContext& context)
     return keys;
 }
 
+QSet<QString> MeetsSyncMapping::preservedArrayKeys() const
+{
+    return {QStringLiteral("relayLegs"), QStringLiteral("prelimRelayLegs")};
+}
+
+WireKeySchema MeetsSyncMapping::keySchema() const
+{
+    return WireKeySchema::meet();
+}
+
 } // namespace qvl
