@@ -4,6 +4,7 @@
 #include "model/relay_leg_names.h"
 #include "model/swim_time.h"
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
@@ -131,6 +132,10 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
         item.meet.lanes = context.db.preferences.defaultLanes;
     }
     applyMeetFields(*decoded, payload, item.meet, !existing);
+    // The phone names a standard set by its own reference; this computer
+    // keeps its own form of it.
+    if (const WireJSON* rule = payload.valueForKey(u"bonusRule"); rule && !rule->isNull() && decoded->bonusRule)
+        item.meet.bonusRule = HRNInterop::importStandardReference(*decoded->bonusRule, context.db, context.ids);
 
     // The existing phone events by ID; the first of a repeated ID counts.
     QHash<QUuid, const MeetSyncSlot*> existingSlots;

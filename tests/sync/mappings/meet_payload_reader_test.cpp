@@ -183,6 +183,33 @@ TEST(MeetPayloadReaderTest, CourseLimitsAndRecords)
     EXPECT_EQ(item->meet.laneConfig, (LaneConfig{LaneAssignmentMode::odds, 10, 2}));
 }
 
+TEST(MeetPayloadReaderTest, BonusRuleNamesTheLocalColumn)
+{
+    TeamDatabase db;
+    TimeStandardSet set;
+    set.id = id("51");
+    set.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QString()},
+                       Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
+    db.standards.append(set);
+    BonusEntryRule rule;
+    rule.isOn = true;
+    rule.cutStandardID = key("51") + QStringLiteral("#B");
+    const auto ruleJSON = WireJSON::fromRecord(rule);
+    ASSERT_TRUE(ruleJSON);
+    auto item = decode(meetPayload(QStringLiteral(R"("bonusRule":)") + QString::fromUtf8(ruleJSON->write())),
+                       std::nullopt, db);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->meet.bonusRule);
+    EXPECT_EQ(item->meet.bonusRule->cutStandardID, key("51") + QStringLiteral("#1"));
+    EXPECT_TRUE(item->meet.bonusRule->isOn);
+
+    Meet meet;
+    meet.bonusRule = rule;
+    item = decode(meetPayload(QStringLiteral(R"("bonusRule":null)")), existingItem(meet), db);
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->meet.bonusRule);
+}
+
 TEST(MeetPayloadReaderTest, ScoringFormats)
 {
     const auto scoringIn = [](ScoringFormat format) {
