@@ -90,6 +90,9 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     // The payload read over the existing item (see MeetPayloadReader).
     std::optional<MeetSyncItem> decodeItem(const WireJSON& payload, const QString& key,
                                            const std::optional<MeetSyncItem>& existing, SyncContext& context) const;
+    // The phone app's meet record of an item (see encodeMeetPayload).
+    WireJSON encode(const MeetSyncItem& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const;
     // Incoming meets written into the database (see MeetApply).
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
