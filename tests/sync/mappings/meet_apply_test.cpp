@@ -188,6 +188,27 @@ TEST(MeetApplyTest, NewMeetWhosePhoneIDIsTaken)
     EXPECT_TRUE(ids.cloudMeets.contains(uuidText(made)));
 }
 
+TEST(MeetApplyTest, APairedMeetThatTakesNoPartKeepsItsOwnID)
+{
+    // Named like a holder and made here: no local item, so the payload is
+    // read as a new meet; the record written keeps the local ID that its
+    // swims name.
+    TeamDatabase db;
+    db.meets.append(meetOf("11", QStringLiteral("Imported Best Times"), "2026-03-03"));
+    SwimResult swim;
+    swim.meetID = id("11");
+    db.results.append(swim);
+    SyncIDMap ids;
+    ids.meets.link(id("B1"), id("11"));
+    upsert(key("B1"), meetJSON(QStringLiteral("Invite"), QStringLiteral("03/03/2026")), db, ids, {key("B1")});
+    ASSERT_EQ(db.meets.size(), 1);
+    EXPECT_EQ(db.meets.at(0).id, id("11"));
+    EXPECT_EQ(db.meets.at(0).name, QStringLiteral("Invite"));
+    EXPECT_EQ(db.results.at(0).meetID, id("11"));
+    EXPECT_EQ(ids.meets.localID(id("B1")), id("11"));
+    EXPECT_TRUE(ids.cloudMeets.contains(key("11")));
+}
+
 TEST(MeetApplyTest, ContentMatchOfAMeetMadeOnBothSides)
 {
     struct Case {
