@@ -146,6 +146,23 @@ struct Synthetic {
 
     Synthetic() : db(bench::syntheticDatabase(bench::sizesForMegabytes(100)))
     {
+        // The generator files individual entries under relay events too; the
+        // phone reads every entry of a relay event as a relay entry, so such
+        // a meet never settles. Those entries leave their events here, so
+        // that the cached diff measures settled meets.
+        QHash<QUuid, bool> relayEvents;
+        for (const Meet& meet : db.meets) {
+            for (const MeetEvent& event : meet.events)
+                relayEvents.insert(event.id, event.isRelay);
+        }
+        for (qsizetype i = 0; i < db.entries.size(); ++i) {
+            const MeetEntry& entry = std::as_const(db.entries).at(i);
+            if (entry.eventID && relayEvents.value(*entry.eventID, entry.isRelay) != entry.isRelay) {
+                MeetEntry moved = entry;
+                moved.eventID.reset();
+                db.entries.replace(i, std::move(moved));
+            }
+        }
         SyncContext context(db, {}, {}, noSwimShadows());
         const MeetsSyncMapping mapping;
         for (const QString& key : mapping.localKeys(context)) {
