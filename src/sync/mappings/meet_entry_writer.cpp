@@ -150,7 +150,8 @@ void putRound(WireJSON::Object& o, const std::optional<SyncRoundResult>& round, 
 {
     o.insert_or_assign(QString::fromLatin1(timeKey), WireJSON(round ? round->time : QString()));
     o.insert_or_assign(QString::fromLatin1(codeKey), WireJSON(round ? round->code : QString()));
-    o.insert_or_assign(QString::fromLatin1(splitsKey), WireJSON::numberArray(round ? round->splits : std::vector<double>()));
+    o.insert_or_assign(QString::fromLatin1(splitsKey),
+                       WireJSON::numberArray(round ? round->splits : std::vector<double>()));
     const auto putOrErase = [&o](const char* key, bool present, WireJSON value) {
         if (present)
             o.insert_or_assign(QString::fromLatin1(key), std::move(value));

@@ -203,8 +203,9 @@ MeetEntry resultOnlyEntry(const std::vector<SwimResult>& results, const QUuid& i
         }
         if (r.relayLegSplits
             && std::any_of(r.relayLegSplits->begin(), r.relayLegSplits->end(), [](double v) { return v > 0; })) {
-            entry.relayLegSplits = std::vector<double>(
-                r.relayLegSplits->begin(), r.relayLegSplits->begin() + std::ptrdiff_t(std::min<size_t>(4, r.relayLegSplits->size())));
+            const size_t kept = std::min<size_t>(4, r.relayLegSplits->size());
+            entry.relayLegSplits =
+                std::vector<double>(r.relayLegSplits->begin(), r.relayLegSplits->begin() + std::ptrdiff_t(kept));
         }
         if (r.round == Round::final) {
             const SwimResult* prelim = nullptr;
@@ -244,8 +245,9 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     WireJSON::Object o;
     o.emplace(QStringLiteral("id"), WireJSON(uuidText(slot.remoteID)));
     o.emplace(QStringLiteral("number"), WireJSON(event.number));
-    o.emplace(QStringLiteral("name"),
-              WireJSON(diving ? QStringLiteral("Diving") : eventDisplayName(event.stroke, event.distance, event.isRelay)));
+    const QString name =
+        diving ? QStringLiteral("Diving") : eventDisplayName(event.stroke, event.distance, event.isRelay);
+    o.emplace(QStringLiteral("name"), WireJSON(name));
     o.emplace(QStringLiteral("gender"), WireJSON(genderWord(event.gender)));
     o.emplace(QStringLiteral("stroke"), WireJSON(diving ? QStringLiteral("Diving") : HRNInterop::strokeName(event)));
     o.emplace(QStringLiteral("eventType"),
@@ -305,7 +307,8 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
         std::vector<SwimResult> results;
         for (const SwimResult* swim : swims)
             results.push_back(*swim);
-        const auto same = std::find_if(filed.begin(), filed.end(), [&id](const FiledEntry& f) { return f.entry.id == id; });
+        const auto same =
+            std::find_if(filed.begin(), filed.end(), [&id](const FiledEntry& f) { return f.entry.id == id; });
         if (same != filed.end()) {
             same->results.insert(same->results.end(), results.begin(), results.end());
             continue;

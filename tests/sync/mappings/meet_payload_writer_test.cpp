@@ -532,6 +532,13 @@ TEST(MeetPayloadWriterTest, GoldenMeet)
     const WireJSON expected = WireJSON::read(test::readFixture(QStringLiteral("sync/meet_payload.json")));
     EXPECT_EQ(payload, expected) << payload.write().toStdString();
     EXPECT_EQ(encodeMeetPayload(*item, key, nullptr, false, context).write(), payload.write());
+
+    // The results written are read back from the payload unchanged: as the
+    // phone's own (nobody led here), and in the read-back of a peer payload.
+    MeetSyncItem unled = *item;
+    unled.ledResults = std::set<QString>();
+    EXPECT_EQ(encodeMeetPayload(unled, key, &payload, false, context).write(), payload.write());
+    EXPECT_EQ(encodeMeetPayload(*item, key, &payload, true, context).write(), payload.write());
 }
 
 } // namespace meet_payload_writer_test
