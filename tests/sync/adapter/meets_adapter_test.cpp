@@ -77,14 +77,22 @@ std::vector<std::optional<QUuid>> athletesEntered(const TeamDatabase& db)
 TEST(MeetsAdapterTest, AMeetMadeOnBothSidesIsSettledAsAConflict)
 {
     const QDateTime phoneEdit = QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
-    for (const bool phoneNewer : {true, false}) {
-        SCOPED_TRACE(phoneNewer ? "the phone's version is newer" : "this computer's version is newer");
+    struct Case {
+        const char* title;
+        bool phoneNewer;
+        bool firstMerge;
+    };
+    for (const Case& c : {Case{"the phone's version is newer", true, false},
+                          Case{"this computer's version is newer", false, false},
+                          Case{"the first merge: the phone's version wins all the same", false, true}}) {
+        SCOPED_TRACE(c.title);
+        const bool phoneNewer = c.phoneNewer || c.firstMerge;
         ManualScheduler scheduler;
         SyncSide side(localMeet(id("A1")));
         auto adapter = side.adapter(SyncDataset::meets, MeetsSyncMapping());
         SyncApplyOptions options;
-        options.firstMerge = false;
-        options.localEditTime = [&] { return phoneNewer ? phoneEdit.addDays(-1) : phoneEdit.addDays(1); };
+        options.firstMerge = c.firstMerge;
+        options.localEditTime = [&] { return c.phoneNewer ? phoneEdit.addDays(-1) : phoneEdit.addDays(1); };
         const ApplyOutcome outcome = runTask(
             scheduler, adapter->apply({incomingRecord(key("B1"), phoneMeet(id("A2")), phoneEdit)}, {}, SyncLedger(),
                                       options));
