@@ -79,8 +79,10 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
+        // The reopened program makes the file and then writes its word: an
+        // empty file is one still being written.
         QFile file(marks + QStringLiteral("/ran"));
-        while (!file.exists() && clock.elapsed() < 5000)
+        while ((!file.exists() || file.size() == 0) && clock.elapsed() < 5000)
             QThread::msleep(20);
         if (!file.open(QIODevice::ReadOnly))
             return QString();
