@@ -249,6 +249,9 @@ TEST_F(SeasonPlannerWidgetsTest, BuildingThenThePlanWithASelectedDay)
     shoot(*view, "building");
     gate.release();
     ASSERT_TRUE(test::waitUntil([&] { return !view->model().building(); }));
+    // The weeks tab is shown once the finished build has been taken in,
+    // which a busy machine may take longer than a fixed pause to do.
+    ASSERT_TRUE(test::waitUntil([&] { return detail()->weeksView()->isVisible(); }));
     test::settle(100);
     EXPECT_FALSE(detail()->buildingLabel()->isVisible());
     EXPECT_EQ(view->model().tab(), 1);
