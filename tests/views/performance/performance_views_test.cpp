@@ -258,6 +258,9 @@ TEST_P(PerformanceShots, PagesEditorsAndTheMatchSheet)
 
     records.model().setShowMatch(true);
     ASSERT_NE(records.matchSheet(), nullptr);
+    // The picture is of the matches found: on a busy machine the search may
+    // still be running after a fixed pause.
+    EXPECT_TRUE(test::waitUntil([&] { return records.matchSheet()->searchingLine()->isHidden(); }));
     test::settle(150);
     test::checkScreenshot(*records.matchSheet(), QStringLiteral("standards/record-match") + suffix, &scheme);
     records.matchSheet()->reject();
