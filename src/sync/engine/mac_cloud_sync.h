@@ -305,6 +305,8 @@ public:
     void recheckSetup();
     Task<void> checkAccountStatus();
     bool diffRunning() const { return m_diffRunning; }
+
+private:
     // The steps of turning on between setting `isWorking` and clearing it.
     Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
     Task<void> allowedDeletions(HeldDeletion held);
@@ -313,6 +315,8 @@ public:
     Task<void> syncNowSteps(quint64 engineSerial);
     // The body of the debounced state save.
     Task<void> debouncedStateSave(quint64 engineSerial);
+
+public:
 
     // ----- for the steps built on this class, and for tests ---------------------
     ZoneSyncEngine* engine() const { return m_engine; }

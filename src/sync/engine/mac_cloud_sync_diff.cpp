@@ -177,7 +177,8 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const QDateTime touch = taken.value_or(syncEpoch());
     const quint64 serial = engineSerial();
 
-    const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, ledger(dataset).entries);
+    const SyncLedgerEntries entries = ledger(dataset).entries;
+    const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, entries);
     if (!diff) {
         restoreTouch(taken, dataset);
         co_return 0;

@@ -63,8 +63,9 @@ void MacCloudSync::allowHeldDeletion()
 
 Task<void> MacCloudSync::allowedDeletions(HeldDeletion held)
 {
-    co_await exclusively(std::bind_front(static_cast<Task<void> (MacCloudSync::*)(HeldDeletion)>(&MacCloudSync::queueDeletions),
-                                         this, std::move(held)));
+    auto body = std::bind_front(static_cast<Task<void> (MacCloudSync::*)(HeldDeletion)>(&MacCloudSync::queueDeletions),
+                                this, std::move(held));
+    co_await exclusively(std::move(body));
     m_dirty = mac_cloud_sync_held_deletions::everyDataset();
     scheduleDiff(0.5);
 }
@@ -107,9 +108,10 @@ void MacCloudSync::keepHeldDeletion()
 
 Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
 {
-    co_await exclusively(std::bind_front(
+    auto body = std::bind_front(
         static_cast<Task<void> (MacCloudSync::*)(std::set<QString>, SyncDataset)>(&MacCloudSync::queueDeletions), this,
-        std::move(keys), dataset));
+        std::move(keys), dataset);
+    co_await exclusively(std::move(body));
     m_dirty.insert(dataset);
     scheduleDiff(0.5);
 }

@@ -94,8 +94,11 @@ TEST_F(EngineLocalChangesTest, ADirectSaveWakesTheWaitingSaveWhichSavesAgainAtOn
     ASSERT_TRUE(s.saveTaskWaiting());
     s.saveState();
     EXPECT_FALSE(s.saveTaskWaiting());
-    // The next request after a save waits its own second.
+    // Woken, the waiting save saves once more at once.
+    s.markMetaUnsaved();
     pump(20);
+    EXPECT_FALSE(s.metaUnsaved());
+    // The next request after a save waits its own second.
     s.recordSyncTime();
     EXPECT_TRUE(s.saveTaskWaiting());
     EXPECT_TRUE(s.metaUnsaved());

@@ -131,6 +131,7 @@ public:
         for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
             m_problems[source] = QStringLiteral("x");
     }
+    void markMetaUnsaved() { m_metaUnsaved = true; }
     bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
