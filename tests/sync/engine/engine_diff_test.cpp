@@ -364,4 +364,22 @@ TEST_F(EngineDiffTest, TheRunDiffsDirtyDatasetsInOrderIncludingOnesMadeDirtyMean
     EXPECT_TRUE(s.dirty().empty());
 }
 
+TEST_F(EngineDiffTest, ARunWhoseFileCannotBeSavedDiffsNothingAndKeepsTheDirtyMarks)
+{
+    LocalSync& s = joinedLocal();
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.teams.append(Team()); }));
+    const QString path = store.currentPath();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    pump(20);
+    s.setDirty({SyncDataset::teams, SyncDataset::meets});
+    const size_t asked = adapter(SyncDataset::teams).diffsAsked.size();
+    runTask(scheduler, s.runLocalDiff());
+    EXPECT_EQ(s.dirty(), (std::set<SyncDataset>{SyncDataset::teams, SyncDataset::meets}));
+    EXPECT_EQ(adapter(SyncDataset::teams).diffsAsked.size(), asked);
+    EXPECT_FALSE(s.diffRunning());
+    EXPECT_EQ(s.status().kind, SyncStatus::Kind::problem);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+}
+
 } // namespace engine_diff_test

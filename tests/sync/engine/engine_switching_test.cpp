@@ -193,6 +193,10 @@ TEST_F(EngineSwitchingTest, ADatabaseOpenedWhileTheAccountIsCheckedIsNotBound)
     (void)spawn(nullptr, s.turnOn(), scheduler);
     pump(50); // the account question waits
     ASSERT_TRUE(s.isWorking());
+    // A second request while turning on does nothing.
+    runTask(scheduler, s.turnOn());
+    EXPECT_FALSE(s.notice().has_value());
+    EXPECT_TRUE(s.isWorking());
     openSavedDatabase(QStringLiteral("Other.rurozu"));
     const std::optional<QUuid> other = store.db().databaseID;
     advance(1000ms);
