@@ -1,0 +1,183 @@
+// What the pane shows of the status: its line, explanation, symbol, the
+// last-synced line and whether the user should look; and re-checking the
+// setup.
+
+#include "sync/engine/local_changes_support.h"
+
+#include "platform/cloud/cloud_error.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/sync_error_texts.h"
+
+namespace engine_status_texts_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+using Kind = SyncStatus::Kind;
+
+class EngineStatusTextsTest : public LocalChangesTest {};
+
+TEST_F(EngineStatusTextsTest, EveryStatusHasItsTextDetailAndSymbol)
+{
+    struct Case {
+        SyncStatus status;
+        QString text;
+        std::optional<QString> detail;
+        QString symbol;
+    };
+    const QString name = QStringLiteral("/data/Lions.rurozu");
+    const Case cases[] = {
+        {SyncStatus::withCount(Kind::sending, 0), QStringLiteral("Sending\u2026"), std::nullopt,
+         QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::withCount(Kind::sending, 1), QStringLiteral("Sending 1 change\u2026"), std::nullopt,
+         QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::withCount(Kind::sending, 2), QStringLiteral("Sending 2 changes\u2026"), std::nullopt,
+         QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::withCount(Kind::pending, 0), QStringLiteral("0 changes waiting to upload"),
+         QStringLiteral("They go up as soon as iCloud can be reached."), QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::withCount(Kind::pending, 1), QStringLiteral("1 change waiting to upload"),
+         QStringLiteral("They go up as soon as iCloud can be reached."), QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::withCount(Kind::pending, 7), QStringLiteral("7 changes waiting to upload"),
+         QStringLiteral("They go up as soon as iCloud can be reached."), QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::paused(SyncPauseReason::notSaved), QStringLiteral("Paused"),
+         QStringLiteral("The open database isn't saved to a file. Sync runs only while the database that syncs "
+                        "(/data/Lions.rurozu) is open."),
+         QStringLiteral("pause.circle")},
+        {SyncStatus::paused(SyncPauseReason::otherDatabase), QStringLiteral("Paused"),
+         QStringLiteral("Another database is open. Sync runs only while the database that syncs (/data/Lions.rurozu) "
+                        "is open; its changes wait in iCloud meanwhile."),
+         QStringLiteral("pause.circle")},
+        {SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase), QStringLiteral("Paused"),
+         QStringLiteral("This is a copy of the database that syncs (/data/Lions.rurozu), not the file itself. Open "
+                        "that file to sync, or choose Sync This Database to make this copy the one that syncs."),
+         QStringLiteral("pause.circle")},
+        {SyncStatus::withText(Kind::notSetUp, QStringLiteral("why")), QStringLiteral("Not set up for iCloud"),
+         QStringLiteral("why"), QStringLiteral("exclamationmark.icloud")},
+        {SyncStatus::withText(Kind::problem, QStringLiteral("what")), QStringLiteral("Needs attention"),
+         QStringLiteral("what"), QStringLiteral("exclamationmark.icloud")},
+        {SyncStatus::of(Kind::off), QStringLiteral("Off"), QStringLiteral("Your data stays on this computer only."),
+         QStringLiteral("icloud.slash")},
+        {SyncStatus::of(Kind::turningOn), QStringLiteral("Turning on\u2026"),
+         QStringLiteral("Making a backup, then joining iCloud."), QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus::of(Kind::starting), QStringLiteral("Joining iCloud\u2026"),
+         QStringLiteral("Getting what's already in iCloud."), QStringLiteral("icloud.and.arrow.down")},
+        {SyncStatus::of(Kind::receiving), QStringLiteral("Receiving\u2026"), std::nullopt,
+         QStringLiteral("icloud.and.arrow.down")},
+        {SyncStatus::of(Kind::upToDate), QStringLiteral("Up to date"), std::nullopt, QStringLiteral("checkmark.icloud")},
+        {SyncStatus::of(Kind::offline), QStringLiteral("Offline"),
+         QStringLiteral("This computer can't reach iCloud right now (no internet connection). Changes made here wait "
+                        "on this computer and go up as soon as it's back online."),
+         QStringLiteral("icloud.slash")},
+        {SyncStatus::of(Kind::noAccount), QStringLiteral("Not signed in to iCloud"),
+         QStringLiteral("Choose Sign In\u2026 under Cloud Service below and sign in with the same Apple Account as "
+                        "your iPhone. Nothing on this computer changes meanwhile."),
+         QStringLiteral("person.crop.circle.badge.exclamationmark")},
+    };
+    LocalSync& s = makeLocal();
+    s.setSyncedPathForTest(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        s.setStatusForTest(c.status);
+        EXPECT_EQ(s.statusText(), c.text);
+        EXPECT_EQ(s.statusDetail(), c.detail);
+        EXPECT_EQ(s.statusSymbolName(), c.symbol);
+    }
+}
+
+TEST_F(EngineStatusTextsTest, TheLastSyncTimeJoinsTheLineAndTheDetail)
+{
+    LocalSync& s = makeLocal();
+    const QDateTime synced = scheduler.currentDateTime().addSecs(-60);
+    const QString when = syncTimestampText(synced, scheduler.currentDateTime());
+    s.setLastSyncedForTest(synced);
+    EXPECT_EQ(s.lastSyncedText(), std::optional<QString>(QStringLiteral("Last synced ") + when));
+    s.setStatusForTest(SyncStatus::of(Kind::upToDate));
+    EXPECT_EQ(s.statusText(), QStringLiteral("Up to date \u2014 last synced ") + when);
+    EXPECT_EQ(s.statusDetail(), s.lastSyncedText());
+    s.setStatusForTest(SyncStatus::withCount(Kind::sending, 3));
+    EXPECT_EQ(s.statusDetail(), s.lastSyncedText());
+    s.setLastSyncedForTest(std::nullopt);
+    EXPECT_EQ(s.lastSyncedText(), std::nullopt);
+}
+
+TEST_F(EngineStatusTextsTest, APausedDetailWithNothingBoundNamesTheSyncedDatabase)
+{
+    LocalSync& s = makeLocal();
+    s.setSyncedPathForTest(std::nullopt);
+    s.setStatusForTest(SyncStatus::paused(SyncPauseReason::otherDatabase));
+    EXPECT_EQ(s.statusDetail(),
+              std::optional<QString>(QStringLiteral("Another database is open. Sync runs only while the database that "
+                                                    "syncs (the synced database) is open; its changes wait in iCloud "
+                                                    "meanwhile.")));
+}
+
+TEST_F(EngineStatusTextsTest, AttentionIsForProblemsHeldDeletionsAndUnlinkedDataOnly)
+{
+    LocalSync& s = makeLocal();
+    const HeldDeletion held{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many};
+    struct Case {
+        SyncStatus status;
+        bool held;
+        bool unlinked;
+        bool attention;
+    };
+    const Case cases[] = {
+        {SyncStatus::paused(SyncPauseReason::notSaved), false, false, true},
+        {SyncStatus::withText(Kind::notSetUp, QStringLiteral("x")), false, false, true},
+        {SyncStatus::withText(Kind::problem, QStringLiteral("x")), false, false, true},
+        {SyncStatus::of(Kind::offline), false, false, true},
+        {SyncStatus::of(Kind::noAccount), false, false, true},
+        {SyncStatus::of(Kind::upToDate), false, false, false},
+        {SyncStatus::of(Kind::upToDate), true, false, true},
+        {SyncStatus::of(Kind::upToDate), false, true, true},
+        {SyncStatus::withCount(Kind::pending, 2), false, false, false},
+        {SyncStatus::of(Kind::off), false, false, false},
+    };
+    // A notice waiting does not by itself ask for attention.
+    s.setNoticeForTest(SyncNotice{});
+    for (const Case& c : cases) {
+        s.setStatusForTest(c.status);
+        s.setHeldDeletionForTest(c.held ? OptionalHeldDeletion(held) : std::nullopt);
+        s.setUnlinked(c.unlinked ? SyncDatasetList{SyncDataset::teams} : SyncDatasetList{});
+        EXPECT_EQ(s.needsAttention(), c.attention) << int(c.status.kind) << c.held << c.unlinked;
+    }
+}
+
+TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
+{
+    defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), QString());
+    LocalSync& s = makeLocal();
+    s.recheckSetup();
+    pump(50);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(s.setupProblem(),
+              std::optional<QString>(QStringLiteral("No folder is chosen for syncing. Choose one in the sync settings.")));
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("This copy of the app isn't set up for iCloud"));
+    EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 0);
+
+    // Set up again: the account line follows the account.
+    defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
+    s.recheckSetup();
+    pump(50);
+    EXPECT_EQ(s.setupProblem(), std::nullopt);
+    EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 1);
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("Signed in"));
+}
+
+TEST_F(EngineStatusTextsTest, AnAccountQuestionThatFailsOnlyChangesTheAccountLine)
+{
+    LocalSync& s = makeLocal();
+    s.recheckSetup();
+    pump(50);
+    ASSERT_NE(backend, nullptr);
+    const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("Down."));
+    backend->failNext(FaultyCloudDatabase::Operation::accountStatus, error);
+    const SyncStatus status = s.status();
+    s.recheckSetup();
+    pump(50);
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("Couldn't check (") + accountErrorText(error, QString()) + ")");
+    EXPECT_EQ(s.status(), status);
+    EXPECT_FALSE(s.notice().has_value());
+}
+
+} // namespace engine_status_texts_test
