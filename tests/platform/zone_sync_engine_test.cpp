@@ -172,10 +172,18 @@ TEST_F(ZoneSyncEngineTest, IdenticalChangesAreKeptOnceInOrder)
                                               deleteOf(QStringLiteral("x"))}));
     engine.removePendingRecordZoneChanges({saveOf(QStringLiteral("y"))});
     EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 2);
+    // Within one call each change counts in turn: a save then a deletion of
+    // one record leaves the deletion, at the end.
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("w")), deleteOf(QStringLiteral("w")),
+                                        saveOf(QStringLiteral("z")), deleteOf(QStringLiteral("q")),
+                                        saveOf(QStringLiteral("q"))});
+    EXPECT_EQ(engine.pendingRecordZoneChanges(),
+              (QList<PendingRecordZoneChange>{deleteOf(QStringLiteral("x")), deleteOf(QStringLiteral("w")),
+                                              saveOf(QStringLiteral("z")), saveOf(QStringLiteral("q"))}));
     // The engine's own lists given back to it: everything goes, and nothing
     // is read after it was freed.
     engine.addPendingRecordZoneChanges(engine.pendingRecordZoneChanges());
-    EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 2);
+    EXPECT_EQ(engine.pendingRecordZoneChanges().size(), 4);
     engine.removePendingRecordZoneChanges(engine.pendingRecordZoneChanges());
     EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
     engine.addPendingZoneSaves({CloudZoneID{QStringLiteral("one")}, CloudZoneID{QStringLiteral("two")}});

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -144,18 +147,43 @@ ZoneSyncEngine::~ZoneSyncEngine() = default;
 
 void ZoneSyncEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
-    // A copy first, as in the removal: the list given may be our own.
+    // As if each change were added in turn (skipped when the same change is
+    // pending; else any pending change of that record goes and it is
+    // appended), but with one pass over the pending list rather than one per
+    // change: a first join queues tens of thousands at once. A copy first:
+    // the list given may be our own.
+    using Kind = PendingRecordZoneChange::Kind;
     const QList<PendingRecordZoneChange> adding = changes;
-    bool added = false;
+    QList<PendingRecordZoneChange>& pending = m_state.pendingRecordZoneChanges;
+    std::set<std::pair<CloudRecordID, Kind>> present;
+    for (const auto& change : pending)
+        present.insert({change.id, change.kind});
+    std::set<CloudRecordID> removedFromPending;
+    std::vector<PendingRecordZoneChange> appended;
+    std::vector<bool> kept;
+    std::map<CloudRecordID, std::size_t> appendedAt;
     for (const auto& change : adding) {
-        if (m_state.pendingRecordZoneChanges.contains(change))
+        if (present.count({change.id, change.kind}))
             continue;
-        m_state.pendingRecordZoneChanges.removeIf([&change](const PendingRecordZoneChange& c) { return c.id == change.id; });
-        m_state.pendingRecordZoneChanges.push_back(change);
-        added = true;
+        present.erase({change.id, Kind::save});
+        present.erase({change.id, Kind::deleteRecord});
+        removedFromPending.insert(change.id);
+        if (const auto at = appendedAt.find(change.id); at != appendedAt.end())
+            kept[at->second] = false;
+        appendedAt[change.id] = appended.size();
+        appended.push_back(change);
+        kept.push_back(true);
+        present.insert({change.id, change.kind});
     }
-    if (added)
-        scheduleSend(1000ms);
+    if (appended.empty())
+        return;
+    if (!removedFromPending.empty())
+        pending.removeIf([&removedFromPending](const PendingRecordZoneChange& c) { return removedFromPending.count(c.id) > 0; });
+    for (std::size_t i = 0; i < appended.size(); ++i) {
+        if (kept[i])
+            pending.push_back(appended[i]);
+    }
+    scheduleSend(1000ms);
 }
 
 void ZoneSyncEngine::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
