@@ -189,7 +189,11 @@ TEST(HRNBackupDamage, DamagedBackupImportsAddOnly)
     entry.eventName = QStringLiteral("50 Free");
     entry.standardTime = QStringLiteral("30.00");
     set.entries = std::vector<HRNStandardEntry>{entry};
-    backup->standards = {set};
+    HRNStandardSet levelled = set;
+    HRNStandardLevel level;
+    level.code = QStringLiteral("A");
+    levelled.levels = std::vector<HRNStandardLevel>{level};
+    backup->standards = {set, levelled};
     ASSERT_FALSE(backup->teams.empty());
     ASSERT_TRUE(backup->teams[0].athletes && !backup->teams[0].athletes->empty());
     (*backup->teams[0].athletes)[0].yearOfGraduation = 2030;
@@ -206,7 +210,7 @@ TEST(HRNBackupDamage, DamagedBackupImportsAddOnly)
     EXPECT_EQ(report.standardsAdded, 0);
     EXPECT_EQ(report.exceptions,
               (QStringList{QStringLiteral("Damaged backup: Tidewell/results.json couldn't be read."),
-                           QStringLiteral("Damaged backup: 1 standard set kept as it was."),
+                           QStringLiteral("Damaged backup: 2 standard sets kept as they were."),
                            QStringLiteral("Damaged backup: 1 athlete kept as it was.")}));
 
     // The same backup sound replaces both.

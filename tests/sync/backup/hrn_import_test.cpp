@@ -902,6 +902,17 @@ TEST(HRNImportMeetSettings, OptionsFillOnlyWhatTheMeetLacks)
     EXPECT_EQ(quiet.meets.at(0).remarks, QStringLiteral("Note"));
     EXPECT_EQ(quiet.meets.at(0).facilityID, dome.id);
     EXPECT_EQ(counted.meetSettingsApplied, 0);
+
+    // A bonus rule alone is taken, through the standard-set reference, and
+    // counts.
+    BonusEntryRule rule;
+    rule.isOn = true;
+    HRNMeet bonus;
+    bonus.bonusRule = rule;
+    applyHRNMeetSettings(bonus, bare.id, quiet, counted);
+    ASSERT_TRUE(quiet.meets.at(0).bonusRule.has_value());
+    EXPECT_TRUE(quiet.meets.at(0).bonusRule->isOn);
+    EXPECT_EQ(counted.meetSettingsApplied, 1);
 }
 
 } // namespace hrn_import_test
