@@ -28,6 +28,14 @@ void check(const QByteArray& bytes, const QString& fileName)
     if (!backup)
         return;
     QVL_FUZZ_CHECK(!backup->isEmpty());
+    // Every damage line names a member: one read, the manifest, or one the
+    // manifest lists that could not be read.
+    for (const QString& line : backup->damage) {
+        bool named = line.startsWith(QLatin1String("manifest.json ")) || line.endsWith(QLatin1String(" couldn't be read."));
+        for (const QString& member : backup->fileNames)
+            named = named || line.startsWith(member + QLatin1Char(' ')) || line.startsWith(member + QLatin1Char(':'));
+        QVL_FUZZ_CHECK(named);
+    }
     checkRoundTrip(backup->teams);
     checkRoundTrip(backup->meets);
     checkRoundTrip(backup->records);

@@ -140,4 +140,19 @@ void sortStandardRowsByEvent(std::vector<StandardRow>& rows)
     });
 }
 
+void TimeStandardSet::removeEmptyRows()
+{
+    const std::size_t columns = designators.empty() ? 1 : designators.size();
+    auto holdsTime = [columns](const std::vector<std::vector<double>>& grid) {
+        for (std::size_t course = 0; course < 3 && course < grid.size(); ++course)
+            for (std::size_t column = 0; column < columns && column < grid[course].size(); ++column)
+                if (grid[course][column] != 0)
+                    return true;
+        return false;
+    };
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const StandardRow& row) { return !holdsTime(row.faster) && !holdsTime(row.slower); }),
+               rows.end());
+}
+
 } // namespace qvl

@@ -76,6 +76,12 @@ struct TimeStandardSet {
     // takes, while the same label already stands at an earlier column.
     QStringList designatorLabels() const;
 
+    // Drops every row without a time (faster or slower, any course) in the
+    // columns of the designators (one column when there are none); a course
+    // list or value missing from a row counts as no time. The other rows keep
+    // their order.
+    void removeEmptyRows();
+
     static TimeStandardSet fromJson(const QJsonValue& v);
     QJsonValue toJson() const;
 };

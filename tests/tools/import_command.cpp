@@ -4,6 +4,9 @@
 #include "io/best_time_rows.h"
 #include "io/hy3_import.h"
 #include "io/sdif_import.h"
+#include "formats/sibling/hrn_backup.h"
+#include "platform/error.h"
+#include "sync/backup/hrn_import.h"
 #include "store/database_store.h"
 #include "store/text_decoding.h"
 
@@ -36,6 +39,7 @@ QJsonObject reportJson(const ImportReport& r)
         {"resultsAdded", r.resultsAdded},     {"relaysAdded", r.relaysAdded},
         {"duplicatesSkipped", r.duplicatesSkipped}, {"notFasterSkipped", r.notFasterSkipped},
         {"resultsUpdated", r.resultsUpdated}, {"entriesUpdated", r.entriesUpdated},
+        {"standardsAdded", r.standardsAdded}, {"recordsAdded", r.recordsAdded},
     };
     for (const auto& [name, value] : counts)
         o.insert(QLatin1String(name), double(value));
@@ -84,6 +88,7 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     QString path;
     QString into;
     QString save;
+    QString only;
     bool twice = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
@@ -93,12 +98,16 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             into = arguments.at(++i);
         else if (a == QLatin1String("--save") && i + 1 < arguments.size() && save.isEmpty())
             save = arguments.at(++i);
+        else if (a == QLatin1String("--only") && i + 1 < arguments.size() && kind == QLatin1String("hrn"))
+            only = arguments.at(++i);
         else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
             path = a;
         else
             return 2;
     }
-    if (path.isEmpty() || !(kind == QLatin1String("hy3") || kind == QLatin1String("sdif") || kind == QLatin1String("best")))
+    if (path.isEmpty()
+        || !(kind == QLatin1String("hy3") || kind == QLatin1String("sdif") || kind == QLatin1String("best")
+             || kind == QLatin1String("hrn")))
         return 2;
 
     QByteArray bytes;
@@ -116,12 +125,29 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             return 2;
         }
     }
-    const QString text = decodeTextFile(bytes);
+    const QString text = kind == QLatin1String("hrn") ? QString() : decodeTextFile(bytes);
     const QString fileName = QFileInfo(path).fileName();
-    const ImportOptions options;
+    ImportOptions options;
+    options.onlyTeamCode = only;
 
     std::function<ImportReport(TeamDatabase&)> run;
-    if (kind == QLatin1String("hy3")) {
+    if (kind == QLatin1String("hrn")) {
+        std::optional<HRNBackup> backup;
+        try {
+            backup = HRNBackup::read(bytes, fileName);
+        } catch (const Error& e) {
+            err += e.title().toUtf8() + ' ' + e.detail().toUtf8() + '\n';
+            return 2;
+        }
+        if (!backup) {
+            err += fileName.toUtf8() + " didn't decode as a phone-app backup\n";
+            return 2;
+        }
+        // The import reads no sync state here: the database is the file's.
+        run = [backup = *backup, fileName, options](TeamDatabase& d) {
+            return importHRNBackup(backup, fileName, d, options, SyncIDMap(), [] { return QDateTime::currentDateTime(); });
+        };
+    } else if (kind == QLatin1String("hy3")) {
         const HY3File file = HY3File::parse(text);
         run = [file, fileName, options](TeamDatabase& d) { return importHY3File(file, fileName, d, options); };
     } else if (kind == QLatin1String("sdif")) {

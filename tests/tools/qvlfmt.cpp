@@ -91,7 +91,7 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best FILE [--into DB] [--twice] [--save OUT]\n"
+                  "       qvlfmt import hy3|sdif|best|hrn FILE [--into DB] [--twice] [--save OUT] [--only CODE]\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"

@@ -6,6 +6,7 @@
 #include "store/zip_archive_reader.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -30,51 +31,159 @@ std::optional<T> modelRecord(const QJsonValue& v)
 }
 
 template <typename T>
-std::optional<std::vector<T>> hrnItems(const QByteArray& bytes)
+std::optional<std::vector<T>> hrnItems(const QByteArray& bytes, qsizetype* dropped = nullptr)
 {
-    return HRNStoreFile::decodeItems<T>(bytes, [](const QJsonValue& v) { return T::fromJson(v); });
+    return HRNStoreFile::decodeItems<T>(
+        bytes, [](const QJsonValue& v) { return T::fromJson(v); }, dropped);
 }
 
 template <typename T>
-std::optional<std::vector<T>> modelItems(const QByteArray& bytes)
+std::optional<std::vector<T>> modelItems(const QByteArray& bytes, qsizetype* dropped = nullptr)
 {
-    return HRNStoreFile::decodeItems<T>(bytes, modelRecord<T>);
+    return HRNStoreFile::decodeItems<T>(bytes, modelRecord<T>, dropped);
 }
 
-// A later readable member of a kind replaces the earlier one's records.
+// What reading the members of one archive met, for the damage lines.
+struct MemberNotes {
+    QStringList damage;
+    // The member whose records a kind holds (the last readable one).
+    QString teamsMember;
+    QString meetsMember;
+    QString resultsMember;
+    // File names (lower case, no folder) already named in a line: a count
+    // that differs for them says nothing new.
+    QSet<QString> explained;
+};
+
+QString fileNameOf(const QString& member)
+{
+    QString path = member.toLower();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString recordsLeftOutLine(const QString& member, qsizetype count)
+{
+    return count == 1 ? member + QStringLiteral(": 1 record couldn't be read and was left out.")
+                      : member + QStringLiteral(": %1 records couldn't be read and were left out.").arg(count);
+}
+
+// A later readable member of a kind replaces the earlier one's records. A
+// member that is no store file, or whose items could not all be read, is
+// noted. `dropped` is a reference: the same call's items argument fills it.
 template <typename T>
-void take(std::vector<T>& field, std::optional<std::vector<T>> items)
+bool take(std::vector<T>& field, std::optional<std::vector<T>> items, const qsizetype& dropped, const QString& member,
+          MemberNotes& notes)
 {
-    if (items)
-        field = std::move(*items);
+    if (!items) {
+        notes.damage.append(member + QStringLiteral(" couldn't be read: it isn't a store file."));
+        notes.explained.insert(fileNameOf(member));
+        return false;
+    }
+    if (dropped > 0) {
+        notes.damage.append(recordsLeftOutLine(member, dropped));
+        notes.explained.insert(fileNameOf(member));
+    }
+    field = std::move(*items);
+    return true;
 }
 
-void readMember(HRNBackup& backup, const QString& file, const QString& folder, const QByteArray& bytes)
+void readMember(HRNBackup& backup, const QString& file, const QString& folder, const ZipArchiveReader::Entry& entry,
+                MemberNotes& notes)
 {
-    if (file == QLatin1String("teams.json"))
-        take(backup.teams, hrnItems<HRNTeam>(bytes));
-    else if (file == QLatin1String("meets.json"))
-        take(backup.meets, hrnItems<HRNMeet>(bytes));
-    else if (file == QLatin1String("records.json"))
-        take(backup.records, hrnItems<HRNRecord>(bytes));
+    const QByteArray& bytes = entry.data;
+    const QString& member = entry.name;
+    qsizetype dropped = 0;
+    if (file == QLatin1String("teams.json")) {
+        if (take(backup.teams, hrnItems<HRNTeam>(bytes, &dropped), dropped, member, notes))
+            notes.teamsMember = member;
+    } else if (file == QLatin1String("meets.json")) {
+        if (take(backup.meets, hrnItems<HRNMeet>(bytes, &dropped), dropped, member, notes))
+            notes.meetsMember = member;
+    } else if (file == QLatin1String("records.json"))
+        take(backup.records, hrnItems<HRNRecord>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("standards.json"))
-        take(backup.standards, hrnItems<HRNStandardSet>(bytes));
+        take(backup.standards, hrnItems<HRNStandardSet>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("facilities.json"))
-        take(backup.facilities, hrnItems<HRNFacility>(bytes));
-    else if (file == QLatin1String("results.json") && (folder == QLatin1String("tidewell") || folder.isEmpty()))
-        take(backup.results, hrnItems<HRNSwimRecord>(bytes));
-    else if (file == QLatin1String("sessions.json") && folder == QLatin1String("attendance"))
-        take(backup.attendanceSessions, modelItems<AttendanceSessionEntry>(bytes));
+        take(backup.facilities, hrnItems<HRNFacility>(bytes, &dropped), dropped, member, notes);
+    else if (file == QLatin1String("results.json") && (folder == QLatin1String("tidewell") || folder.isEmpty())) {
+        if (take(backup.results, hrnItems<HRNSwimRecord>(bytes, &dropped), dropped, member, notes))
+            notes.resultsMember = member;
+    } else if (file == QLatin1String("sessions.json") && folder == QLatin1String("attendance"))
+        take(backup.attendanceSessions, modelItems<AttendanceSessionEntry>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("codes.json") && folder == QLatin1String("attendance"))
-        take(backup.attendanceCodes, modelItems<AttendanceCode>(bytes));
+        take(backup.attendanceCodes, modelItems<AttendanceCode>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("entries.json") && folder == QLatin1String("practicemanager"))
-        take(backup.practiceEntries, modelItems<PracticeCalendarEntry>(bytes));
+        take(backup.practiceEntries, modelItems<PracticeCalendarEntry>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("practice_groups.json"))
-        take(backup.practiceGroups, modelItems<PracticeGroup>(bytes));
+        take(backup.practiceGroups, modelItems<PracticeGroup>(bytes, &dropped), dropped, member, notes);
     else if (file == QLatin1String("facility_setup.json")) {
-        if (const std::optional<QJsonDocument> document = HRNStoreFile::parse(bytes))
-            if (std::optional<FacilitySetup> setup = modelRecord<FacilitySetup>(document->object()))
-                backup.facilitySetup = std::move(*setup);
+        std::optional<FacilitySetup> setup;
+        if (const std::optional<QJsonDocument> document = HRNStoreFile::parse(bytes); document && document->isObject())
+            setup = modelRecord<FacilitySetup>(document->object());
+        if (setup)
+            backup.facilitySetup = std::move(*setup);
+        else
+            notes.damage.append(member + QStringLiteral(" couldn't be read: it isn't a facility setup."));
+    }
+}
+
+// The manifest's object when "manifest.json" is a readable JSON object.
+std::optional<QJsonObject> manifestObject(const std::vector<ZipArchiveReader::Entry>& members)
+{
+    for (const ZipArchiveReader::Entry& member : members) {
+        if (member.name.compare(QLatin1String("manifest.json"), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            if (const std::optional<QJsonDocument> document = HRNStoreFile::parse(member.data);
+                document && document->isObject())
+                return document->object();
+        } catch (const Error&) {
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The lines a readable manifest adds: members it lists that are missing or
+// could not be read, and counts that differ from the records read.
+void checkManifest(const QJsonObject& manifest, const std::vector<ZipArchiveReader::Entry>& members,
+                   const HRNBackup& backup, MemberNotes& notes)
+{
+    QJsonValue listed = manifest.value(QStringLiteral("files"));
+    if (!listed.isArray())
+        listed = manifest.value(QStringLiteral("entries"));
+    if (listed.isArray()) {
+        QSet<QString> present;
+        for (const ZipArchiveReader::Entry& member : members)
+            present.insert(member.name);
+        for (const QJsonValue& name : listed.toArray())
+            if (name.isString() && !name.toString().isEmpty() && !present.contains(name.toString())) {
+                notes.damage.append(name.toString() + QStringLiteral(" couldn't be read."));
+                notes.explained.insert(fileNameOf(name.toString()));
+            }
+    }
+    const struct {
+        const char* key;
+        const char* file;
+        const char* noun;
+        qsizetype read;
+        const QString& member;
+    } counts[] = {
+        {"teamCount", "teams.json", "teams", qsizetype(backup.teams.size()), notes.teamsMember},
+        {"meetCount", "meets.json", "meets", qsizetype(backup.meets.size()), notes.meetsMember},
+        {"resultCount", "results.json", "results", qsizetype(backup.results.size()), notes.resultsMember},
+    };
+    for (const auto& count : counts) {
+        const std::optional<qint64> expected = lenientInt(manifest, QLatin1String(count.key));
+        if (!expected || *expected == count.read || notes.explained.contains(QLatin1String(count.file)))
+            continue;
+        const QString where = count.member.isEmpty() ? QStringLiteral("the backup") : count.member;
+        notes.damage.append(QStringLiteral("manifest.json counts %1 %2, but %3 were read from %4.")
+                                .arg(*expected)
+                                .arg(QLatin1String(count.noun))
+                                .arg(count.read)
+                                .arg(where));
     }
 }
 
@@ -84,6 +193,7 @@ std::optional<HRNBackup> readArchive(const QByteArray& bytes)
     if (members.empty())
         return std::nullopt;
     HRNBackup backup;
+    MemberNotes notes;
     for (const ZipArchiveReader::Entry& member : members) {
         QString path = member.name;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -97,10 +207,13 @@ std::optional<HRNBackup> readArchive(const QByteArray& bytes)
         const QString file = path.mid(slash + 1);
         const QString parent = slash < 0 ? QString() : path.left(slash);
         const QString folder = parent.mid(parent.lastIndexOf(QLatin1Char('/')) + 1);
-        readMember(backup, file, folder, member.data);
+        readMember(backup, file, folder, member, notes);
     }
     if (backup.isEmpty())
         return std::nullopt;
+    if (const std::optional<QJsonObject> manifest = manifestObject(members))
+        checkManifest(*manifest, members, backup, notes);
+    backup.damage = notes.damage;
     return backup;
 }
 

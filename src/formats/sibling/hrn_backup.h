@@ -32,6 +32,13 @@ struct HRNBackup {
     std::optional<FacilitySetup> facilitySetup;
     // The members looked at (skipped folders left out), names as stored.
     QStringList fileNames;
+    // What makes an archive smaller than it should be, one line per problem,
+    // each naming the member it is about: a member the manifest lists that
+    // is missing or could not be read, a store file that is not JSON of its
+    // shape, records of a file that could not be read, a count of the
+    // manifest that differs from what was read. Empty for a sound backup
+    // (and for one store file read on its own).
+    QStringList damage;
 
     // Nothing worth importing: attendance codes alone do not count.
     bool isEmpty() const;

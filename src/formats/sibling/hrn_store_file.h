@@ -68,9 +68,11 @@ public:
 
     // The records of a store file that `decode` reads, in order: the items of
     // an envelope ({"items": [...]}, its other keys not looked at), else of a
-    // bare array; none when the bytes are neither.
+    // bare array; none when the bytes are neither. `dropped`, when given,
+    // receives the number of items that could not be read.
     template <typename T, typename Decode>
-    static std::optional<std::vector<T>> decodeItems(const QByteArray& bytes, Decode decode)
+    static std::optional<std::vector<T>> decodeItems(const QByteArray& bytes, Decode decode,
+                                                     qsizetype* dropped = nullptr)
     {
         const std::optional<QJsonDocument> document = parse(bytes);
         if (!document)
@@ -84,12 +86,18 @@ public:
             return std::nullopt;
         // Grown as records are read, within the memory one file may take.
         std::vector<T> out;
-        for (const QJsonValue& element : items)
+        qsizetype unread = 0;
+        for (const QJsonValue& element : items) {
             if (std::optional<T> item = decode(element)) {
                 if (qsizetype(out.size() + 1) > maxRecordBytes / qsizetype(sizeof(T)))
                     throwTooLarge();
                 out.push_back(std::move(*item));
+            } else {
+                ++unread;
             }
+        }
+        if (dropped)
+            *dropped = unread;
         return out;
     }
 };
