@@ -443,6 +443,16 @@ void ImportPageModel::finishImport(const ImportReport& report)
     Q_EMIT changed();
 }
 
+void ImportPageModel::importStopped(const ImportReport& report)
+{
+    m_report = report;
+    m_busy = !m_readingRuns.empty() || m_previewRun != 0;
+    Q_EMIT changed();
+    m_store.showError(QStringLiteral("Import stopped"), report.exceptions.isEmpty()
+                                                            ? QStringLiteral("Nothing was imported.")
+                                                            : report.exceptions.join(QLatin1Char('\n')));
+}
+
 void ImportPageModel::meetEventsImportFinished(const ImportReport& report)
 {
     m_report = report;
@@ -510,8 +520,12 @@ void ImportPageModel::showTeamManagerPreview(const QString& chosenPath, std::opt
     }
     QPointer<ImportPageModel> self(this);
     m_tmSheet = new MdbOptionsSheetModel(m_store, std::move(*preview), importOptions().onlyTeamCode,
-                                         [self](const ImportReport& report) {
-                                             if (self)
+                                         [self](const ImportReport& report, bool stopped) {
+                                             if (!self)
+                                                 return;
+                                             if (stopped)
+                                                 self->importStopped(report);
+                                             else
                                                  self->finishImport(report);
                                          },
                                          this);

@@ -164,6 +164,10 @@ public:
 
     // The finishing step of every import made on the page.
     void finishImport(const ImportReport& report);
+    // The end of a TEAM MANAGER run that stopped before it changed anything
+    // (it failed, or another database was opened meanwhile): the report is
+    // shown and the message says it stopped and why; nothing is logged.
+    void importStopped(const ImportReport& report);
     // The meet events sheet's completion: shown, neither logged nor announced
     // here (the sheet did both).
     void meetEventsImportFinished(const ImportReport& report);

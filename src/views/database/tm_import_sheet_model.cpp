@@ -158,7 +158,7 @@ TMDatabaseImporter::Summary importTeamManagerFile(const QString& path, const TMS
 }
 
 MdbOptionsSheetModel::MdbOptionsSheetModel(DatabaseStore& store, MdbPreview preview, QString onlyTeamCode,
-                                           std::function<void(const ImportReport&)> onDone, QObject* parent)
+                                           Completion onDone, QObject* parent)
     : QObject(parent), m_store(store), m_preview(std::move(preview)), m_onlyTeamCode(std::move(onlyTeamCode)),
       m_onDone(std::move(onDone))
 {
@@ -296,7 +296,7 @@ void MdbOptionsSheetModel::finish(const Start& start, TMDatabaseImporter::Summar
     m_busy = false;
     Q_EMIT changed();
     if (m_onDone)
-        m_onDone(report);
+        m_onDone(report, summary.stopped);
     Q_EMIT finished(report);
 }
 

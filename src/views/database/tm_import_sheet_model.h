@@ -57,9 +57,13 @@ TMDatabaseImporter::Summary importTeamManagerFile(const QString& path, const TMS
 class MdbOptionsSheetModel : public QObject {
     Q_OBJECT
 public:
+    // The completion gets the run's report and whether the run stopped
+    // before it changed anything (nothing was applied).
+    using Completion = std::function<void(const ImportReport& report, bool stopped)>;
+
     // `preview` carries its guess.
-    MdbOptionsSheetModel(DatabaseStore& store, MdbPreview preview, QString onlyTeamCode,
-                         std::function<void(const ImportReport&)> onDone, QObject* parent = nullptr);
+    MdbOptionsSheetModel(DatabaseStore& store, MdbPreview preview, QString onlyTeamCode, Completion onDone,
+                         QObject* parent = nullptr);
 
     const MdbPreview& preview() const { return m_preview; }
     const TMSchemaGuess& guess() const { return *m_preview.guess; }
@@ -127,7 +131,7 @@ private:
     DatabaseStore& m_store;
     MdbPreview m_preview;
     QString m_onlyTeamCode;
-    std::function<void(const ImportReport&)> m_onDone;
+    Completion m_onDone;
     Importer m_importer = importTeamManagerFile;
     bool m_busy = false;
 };

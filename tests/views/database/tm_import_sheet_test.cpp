@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<MdbOptionsSheetModel> sheetOf(const QByteArray& bytes, std::optional<ImportReport>* done = nullptr)
     {
         return std::make_unique<MdbOptionsSheetModel>(store, previewOf(bytes), QString(),
-                                                      [done](const ImportReport& report) {
+                                                      [done](const ImportReport& report, bool) {
                                                           if (done)
                                                               *done = report;
                                                       });
@@ -372,6 +372,65 @@ TEST_F(TmImportSheetTest, CancelDuringTheRunStillAppliesAndReports)
     ASSERT_TRUE(page.report());
     EXPECT_EQ(page.report()->kind, QStringLiteral("TEAM MANAGER database"));
     EXPECT_EQ(store.db().importLog.size(), 1);
+}
+
+// A run that stops after its sheet was closed applies nothing, so the page
+// says it stopped and why, and the import log gains no entry.
+TEST_F(TmImportSheetTest, RunThatStopsAfterCancelIsReportedAsStoppedAndNotLogged)
+{
+    struct Case {
+        const char* name;
+        bool failOnWorker; // else another database is opened meanwhile
+        QString note;
+    };
+    const Case cases[] = {
+        {"fails on the worker", true,
+         QStringLiteral("The import stopped: the file needs more memory than is available. Nothing was imported.")},
+        {"another database opened", false,
+         QStringLiteral(
+             "Another database was opened while the import ran, so nothing was imported. Import the file again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase start;
+        start.databaseID = QUuid::createUuid();
+        load(start);
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        ImportPageModel page(store);
+        int sheets = 0;
+        QObject::connect(&page, &ImportPageModel::tmSheetRequested, [&sheets] { ++sheets; });
+        page.previewTeamManagerFile(write(QStringLiteral("club.mdb"), test::TmFixture{}.bytes()));
+        ASSERT_TRUE(test::waitUntil([&] { return sheets == 1; }, 10000));
+        MdbOptionsSheetModel* model = page.tmSheet();
+        ASSERT_TRUE(model);
+        if (c.failOnWorker)
+            model->setImporter([](const QString&, const TMSchemaGuess&, const TMDatabaseImporter::Options&,
+                                  TeamDatabase&) -> TMDatabaseImporter::Summary { throw std::bad_alloc(); });
+        auto* dialog = new MdbOptionsSheet(*model);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        int finished = 0;
+        QObject::connect(model, &MdbOptionsSheetModel::finished, [&finished] { ++finished; });
+        dialog->importButton()->click();
+        ASSERT_TRUE(model->busy());
+        dialog->reject();
+        if (!c.failOnWorker) {
+            TeamDatabase other;
+            other.databaseID = QUuid::createUuid();
+            load(other);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 20000));
+        EXPECT_TRUE(store.db().athletes.isEmpty());
+        EXPECT_TRUE(store.db().importLog.isEmpty());
+        ASSERT_TRUE(page.report());
+        EXPECT_EQ(page.report()->exceptions, QStringList{c.note});
+        ASSERT_TRUE(store.lastMessage());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Import stopped"));
+        EXPECT_EQ(store.lastMessage()->detail, c.note);
+        EXPECT_TRUE(store.lastMessage()->isError);
+        EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Import stopped")});
+    }
 }
 
 TEST_F(TmImportSheetTest, SheetDisablesImportForAnEmptyRangeAndShowsTheCount)
