@@ -267,6 +267,44 @@ public:
     // failed or the engine is gone.
     Task<bool> engineCall(quint64 engineSerial, bool send);
 
+    // ----- arrivals, sends, the record format's delegate calls, parked records
+    // ----- and conflict copies ---------------------------------------------------
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override;
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine& engine) override;
+    // The record of a pending save for the engine with `engineSerial`; none
+    // leaves it out of the batch (and drops the save where it must not go).
+    Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial);
+    // Fills the record from the payload; the asset file's path, if one was
+    // written. Throws Error.
+    std::optional<QString> pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt);
+    void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName);
+    void zoneDeleted(CloudZoneDeletionReason reason);
+    // Fetched records and deletions of our zone, read (or parked) and sorted
+    // by dataset; names that are no dataset's are left out.
+    std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
+                                                         const QList<CloudRecordID>& deletions) const;
+    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    Task<void> handleSentChanges(ZoneSyncEvent event);
+    Task<void> rejoinAfterEncryptedDataReset();
+    // Puts a saved version back into the open database (the copy goes).
+    Task<void> putBack(ConflictCopy copy);
+    void deleteConflictCopy(const QUuid& id);
+    void deleteAllConflictCopies(bool justInCase);
+    // Writes back what the ledger holds of a dataset whose data here could
+    // not be read completely.
+    void restoreFromICloud(SyncDataset dataset);
+    void clearUnreadableHold(SyncDataset dataset);
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    // What the arrival side needs of the local-change side.
+    virtual void turnOff(const OptionalSyncNotice& notice) = 0;
+    virtual Task<void> turnOn() = 0;
+    virtual void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                  bool fromOtherDevice, bool justInCase) = 0;
+    // True when the open database's file holds every local change (saving
+    // it first when needed).
+    virtual bool saveFileBeforeSending() = 0;
+
     // ----- for the steps built on this class, and for tests ---------------------
     ZoneSyncEngine* engine() const { return m_engine; }
     quint64 engineSerial() const { return m_engine ? m_engine->serial() : 0; }
@@ -328,9 +366,9 @@ protected:
     virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) = 0;
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
-    virtual Task<void> retryParkedRecords() = 0;
-    virtual void refreshParkedCount() = 0;
+                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset);
+    virtual Task<void> retryParkedRecords();
+    virtual void refreshParkedCount();
     virtual void refreshSyncedFileDate() = 0;
     virtual void recordSyncTime() = 0;
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing) = 0;
