@@ -298,13 +298,19 @@ protected:
         pump(50);
         // Sending is driven by hand in these tests.
         s.engine()->setAutomaticallySync(false);
-        s.engine()->removePendingRecordZoneChanges(s.engine()->pendingRecordZoneChanges());
+        clearPending(s);
         // Detaching lets go of the adapters; the tests still read them.
         keptAdapters = s.adapters();
         return s;
     }
 
     ScriptedAdapter& adapter(SyncDataset dataset) { return *adapters.at(dataset); }
+    // The engine is handed a copy: it removes from the list it is given.
+    static void clearPending(ArrivalSync& s)
+    {
+        const QList<PendingRecordZoneChange> all = s.engine()->pendingRecordZoneChanges();
+        s.engine()->removePendingRecordZoneChanges(all);
+    }
 
     std::unique_ptr<ArrivalSync> arrival;
     std::map<SyncDataset, ScriptedAdapter*> adapters;
