@@ -300,9 +300,11 @@ Task<void> MacCloudSync::syncNowSteps(quint64 serial)
     m_dirty = mac_cloud_sync_switching::everyDataset();
     co_await runLocalDiff();
     // A failed fetch sends nothing.
-    if (co_await syncNowCall(serial, false))
+    const bool fetchFailed = co_await syncNowCall(serial, false);
+    if (fetchFailed)
         co_return;
-    if (co_await syncNowCall(serial, true))
+    const bool sendFailed = co_await syncNowCall(serial, true);
+    if (sendFailed)
         co_return;
     if (engineSerial() == serial)
         recordSyncTime();

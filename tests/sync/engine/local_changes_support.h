@@ -125,6 +125,12 @@ public:
     void setNoticeForTest(const OptionalSyncNotice& notice) { m_notice = notice; }
     void raiseWritingDepth(int by) { m_writingDepth += by; }
     void bumpGeneration(SyncDataset dataset) { ++m_generations[dataset]; }
+    // Problems of every source, as Sync Now finds them.
+    void setProblemsForSyncNow()
+    {
+        for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
+            m_problems[source] = QStringLiteral("x");
+    }
     bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
