@@ -307,10 +307,11 @@ TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
 TEST_F(EngineSwitchingTest, SyncNowDiffsFetchesSendsAndStampsTheTime)
 {
     LocalSync& s = joinedLocal();
-    scheduler.advance(60'000ms);
+    advance(60'000ms);
+    pump(100);
     s.setProblemsForSyncNow();
     adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
-    const int sends = backend->calls(Op::modifyRecords);
+    const int sends = s.batchRequests;
     runTask(scheduler, s.syncNow());
     EXPECT_FALSE(s.isWorking());
     EXPECT_EQ(s.lastSyncedAt(), std::optional<QDateTime>(scheduler.currentDateTime()));
@@ -318,23 +319,25 @@ TEST_F(EngineSwitchingTest, SyncNowDiffsFetchesSendsAndStampsTheTime)
     EXPECT_FALSE(s.problems().contains(SyncProblemSource::other));
     EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
     EXPECT_TRUE(s.ledger(SyncDataset::meets).pendingSince.contains(QStringLiteral("m")));
-    EXPECT_GT(backend->calls(Op::modifyRecords), sends);
+    // The send asked for what to send.
+    EXPECT_GT(s.batchRequests, sends);
 }
 
 TEST_F(EngineSwitchingTest, AFailedFetchSendsNothingAndIsReportedAsSyncing)
 {
     LocalSync& s = joinedLocal();
     const OptionalDate synced = s.lastSyncedAt();
-    scheduler.advance(60'000ms);
+    advance(60'000ms);
+    pump(100);
     const CloudError error(CloudErrorCode::internalError, QStringLiteral("Broken."));
     backend->failNext(Op::fetchDatabaseChanges, error);
     adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
-    const int sends = backend->calls(Op::modifyRecords);
+    const int sends = s.batchRequests;
     runTask(scheduler, s.syncNow());
     const QString expected = *syncErrorText(error, QStringLiteral("syncing"), QString());
     EXPECT_TRUE(expected.startsWith(QStringLiteral("Something went wrong syncing: ")));
     EXPECT_EQ(s.problems().at(SyncProblemSource::other), expected);
-    EXPECT_EQ(backend->calls(Op::modifyRecords), sends);
+    EXPECT_EQ(s.batchRequests, sends);
     EXPECT_EQ(s.lastSyncedAt(), synced);
     EXPECT_FALSE(s.isWorking());
 }

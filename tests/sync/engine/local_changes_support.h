@@ -134,9 +134,11 @@ public:
     bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
+    int batchRequests = 0;
     Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
                                                                  ZoneSyncEngine&) override
     {
+        ++batchRequests;
         co_return std::nullopt;
     }
 
