@@ -294,16 +294,54 @@ public:
     // Writes back what the ledger holds of a dataset whose data here could
     // not be read completely.
     void restoreFromICloud(SyncDataset dataset);
-    void clearUnreadableHold(SyncDataset dataset);
     const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
-    // What the arrival side needs of the local-change side.
-    virtual void turnOff(const OptionalSyncNotice& notice) = 0;
-    virtual Task<void> turnOn() = 0;
-    virtual void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                  bool fromOtherDevice, bool justInCase) = 0;
-    // True when the open database's file holds every local change (saving
-    // it first when needed).
-    virtual bool saveFileBeforeSending() = 0;
+
+    // ----- Local changes, the diff, turning sync on and off, held-deletion
+    // answers and the status texts ---------------------------------------------
+    // Turning on checks the setup, the database's file and the account, saves
+    // the file, makes the safety backup, starts a fresh state and binds the
+    // open database; every failure ends in a notice with sync left off.
+    Task<void> turnOn();
+    // Drops the engine, the binding and the state files of the bound
+    // database (its copies and adapter files stay); runs while off too.
+    void turnOff(const OptionalSyncNotice& notice = std::nullopt);
+    Task<void> syncThisDatabase();
+    Task<void> syncNow();
+    SyncNotice accountNotice(CloudAccountStatus status) const;
+    // The pane's answers to a held deletion.
+    void allowHeldDeletion();
+    void keepHeldDeletion();
+    Task<void> queueDeletions(HeldDeletion held);
+    Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset);
+    void clearHoldMarks(SyncDataset dataset);
+    Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset);
+    // Puts a taken touch time back unless a newer edit recorded one.
+    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
+    // Keeps a losing version of an item under Replaced Edits or Kept Just
+    // in Case, and tells about a two-device conflict when nothing else shows.
+    void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
+                          bool justInCase);
+    // True when the file holds the open database; saves a dirty one quietly.
+    bool saveFileBeforeSending();
+    void carryOnWithWhatsHere(SyncDataset dataset);
+    void keepLocalData(SyncDataset dataset);
+    void clearUnreadableHold(SyncDataset dataset);
+    QString statusText() const;
+    std::optional<QString> statusDetail() const;
+    QString statusSymbolName() const;
+    std::optional<QString> lastSyncedText() const;
+    bool needsAttention() const;
+    void recheckSetup();
+    Task<void> checkAccountStatus();
+    bool diffRunning() const { return m_diffRunning; }
+    // The steps of turning on between setting `isWorking` and clearing it.
+    Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
+    Task<void> allowedDeletions(HeldDeletion held);
+    // Fetches (or sends) with the engine for Sync Now; true when it failed.
+    Task<bool> syncNowCall(quint64 engineSerial, bool send);
+    Task<void> syncNowSteps(quint64 engineSerial);
+    // The body of the debounced state save.
+    Task<void> debouncedStateSave(quint64 engineSerial);
 
     // ----- for the steps built on this class, and for tests ---------------------
     ZoneSyncEngine* engine() const { return m_engine; }
@@ -359,22 +397,22 @@ Q_SIGNALS:
 protected:
     // ----- the steps built on top of this class --------------------------------
     // An edit of the open database touched these datasets.
-    virtual void noteLocalChange(const std::set<SyncDataset>& datasets) = 0;
+    virtual void noteLocalChange(const std::set<SyncDataset>& datasets);
     // Diffs the dirty datasets in dataset order.
-    virtual Task<void> runLocalDiff() = 0;
+    virtual Task<void> runLocalDiff();
     // One dataset's diff; the number of record saves it queued.
-    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) = 0;
+    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                      std::map<QString, ParkedRecord> parked, SyncDataset dataset);
     virtual Task<void> retryParkedRecords();
     virtual void refreshParkedCount();
-    virtual void refreshSyncedFileDate() = 0;
-    virtual void recordSyncTime() = 0;
-    virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing) = 0;
-    virtual void setAccountDescription(CloudAccountStatus status) = 0;
+    virtual void refreshSyncedFileDate();
+    virtual void recordSyncTime();
+    virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
+    virtual void setAccountDescription(CloudAccountStatus status);
     // A state save about a second from now.
-    virtual void scheduleStateSave() = 0;
+    virtual void scheduleStateSave();
 
     // Assigns a published value, signalling only a change.
     template <typename T, typename Signal>

@@ -87,15 +87,4 @@ void MacCloudSync::restoreFromICloud(SyncDataset dataset)
     setNotice(notice);
 }
 
-void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
-{
-    if (m_meta.suspect.erase(dataset) > 0 && m_engine) {
-        m_metaUnsaved = true;
-        scheduleStateSave();
-    }
-    if (m_heldDeletion && m_heldDeletion->dataset == dataset && m_heldDeletion->reason == HeldDeletionReason::unreadable)
-        publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
-    refreshUnreadableDatasets();
-}
-
 } // namespace qvl

@@ -2,8 +2,8 @@
 
 // The sync engine's arrival and sending side under test: the engine's own
 // event handling, applying, parked records and conflict copies run for real,
-// while the local-change side (diffs, turning on and off, copies made on an
-// edit, the file check) is recorded. The adapters are scripted per dataset.
+// while the local diffs, edits, sync times and state saves are recorded. The
+// adapters are scripted per dataset.
 
 #include "sync/engine/engine_test_support.h"
 
@@ -125,21 +125,6 @@ public:
     int syncedFileDateRefreshes = 0;
     int syncTimeRecords = 0;
     int stateSaveRequests = 0;
-    std::vector<OptionalSyncNotice> turnedOff;
-    int turnOns = 0;
-    // Whether sync is on again when turning on ends.
-    bool turnOnSucceeds = true;
-    struct Copy {
-        SyncDataset dataset;
-        QString key;
-        QByteArray payload;
-        bool fromOtherDevice;
-        bool justInCase;
-        bool operator==(const Copy&) const = default;
-    };
-    std::vector<Copy> copies;
-    bool fileSaved = true;
-
     void setMeta(const SyncMeta& meta) { m_meta = meta; }
     void setFirstMergeDone(bool done) { m_meta.firstMergeDone = done; }
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
@@ -192,25 +177,6 @@ protected:
     }
     void setAccountDescription(CloudAccountStatus) override {}
     void scheduleStateSave() override { ++stateSaveRequests; }
-    void turnOff(const OptionalSyncNotice& notice) override
-    {
-        // Only recorded: a test that needs the engine gone detaches.
-        turnedOff.push_back(notice);
-        if (notice)
-            setNotice(notice);
-    }
-    Task<void> turnOn() override
-    {
-        ++turnOns;
-        co_await yieldTurn();
-        m_isEnabled = turnOnSucceeds;
-    }
-    void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                          bool justInCase) override
-    {
-        copies.push_back(Copy{dataset, key, payload, fromOtherDevice, justInCase});
-    }
-    bool saveFileBeforeSending() override { return fileSaved; }
 };
 
 // Counts a signal's emissions.
@@ -229,12 +195,12 @@ inline CloudRecordID coachID(SyncDataset dataset, const QString& key)
     return CloudRecordID{CloudZoneID{QStringLiteral("CoachData")}, syncRecordName(dataset, key)};
 }
 
-inline PendingRecordZoneChange pendingSave(SyncDataset dataset, const QString& key)
+inline PendingRecordZoneChange pendingSaveOf(SyncDataset dataset, const QString& key)
 {
     return {PendingRecordZoneChange::Kind::save, coachID(dataset, key)};
 }
 
-inline PendingRecordZoneChange pendingDelete(SyncDataset dataset, const QString& key)
+inline PendingRecordZoneChange pendingDeleteOf(SyncDataset dataset, const QString& key)
 {
     return {PendingRecordZoneChange::Kind::deleteRecord, coachID(dataset, key)};
 }
@@ -305,6 +271,14 @@ protected:
     }
 
     ScriptedAdapter& adapter(SyncDataset dataset) { return *adapters.at(dataset); }
+    // Sync went off with this notice.
+    static void expectTurnedOff(ArrivalSync& s, const QString& title)
+    {
+        EXPECT_FALSE(s.isEnabled());
+        EXPECT_FALSE(s.engine());
+        ASSERT_TRUE(s.notice());
+        EXPECT_EQ(s.notice()->title, title);
+    }
     // The engine is handed a copy: it removes from the list it is given.
     static void clearPending(ArrivalSync& s)
     {

@@ -167,7 +167,7 @@ TEST_F(EngineArrivalsTest, AnEngineGoneDuringTheDiffOrTheApplyEndsTheBatch)
     apply(t, {arriving(K, "x")}, {QStringLiteral("D")});
     ASSERT_EQ(teams.calls.size(), 1u);
     EXPECT_FALSE(teams.calls[0].committed);
-    EXPECT_TRUE(t.copies.empty());
+    EXPECT_TRUE(t.conflictCopies().isEmpty());
     EXPECT_EQ(t.syncedFileDateRefreshes, refreshes);
     EXPECT_EQ(t.parkedCount(), 0);
     EXPECT_TRUE(t.datasetChangedAt().empty());
@@ -192,9 +192,9 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
         return outcome;
     };
     ZoneSyncEngine* engine = s.engine();
-    engine->addPendingRecordZoneChanges({pendingSave(SyncDataset::teams, QStringLiteral("C")),
-                                         pendingDelete(SyncDataset::teams, QStringLiteral("R")),
-                                         pendingSave(SyncDataset::teams, QStringLiteral("other"))});
+    engine->addPendingRecordZoneChanges({pendingSaveOf(SyncDataset::teams, QStringLiteral("C")),
+                                         pendingDeleteOf(SyncDataset::teams, QStringLiteral("R")),
+                                         pendingSaveOf(SyncDataset::teams, QStringLiteral("other"))});
     const IncomingRecord unapplied = arriving(QStringLiteral("U"), "u", syncEpoch().addDays(9));
     const int refreshes = s.syncedFileDateRefreshes;
     apply(s, {unapplied, arriving(QStringLiteral("A"), "a")}, {QStringLiteral("D"), QStringLiteral("E")});
@@ -219,12 +219,19 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     EXPECT_EQ(s.parkedCount(), 2);
 
     EXPECT_EQ(engine->pendingRecordZoneChanges(),
-              (QList<PendingRecordZoneChange>{pendingSave(SyncDataset::teams, QStringLiteral("other")),
-                                              pendingSave(SyncDataset::teams, QStringLiteral("R"))}));
-    using Copy = ArrivalSync::Copy;
-    EXPECT_EQ(s.copies, (std::vector<Copy>{{SyncDataset::teams, QStringLiteral("O"), "mine", false, false},
-                                           {SyncDataset::teams, QStringLiteral("X"), "theirs", true, false},
-                                           {SyncDataset::teams, QStringLiteral("J"), "kept", false, true}}));
+              (QList<PendingRecordZoneChange>{pendingSaveOf(SyncDataset::teams, QStringLiteral("other")),
+                                              pendingSaveOf(SyncDataset::teams, QStringLiteral("R"))}));
+    // Newest first: the copies were kept in the order O, X, J.
+    const ConflictCopyList copies = s.conflictCopies();
+    ASSERT_EQ(copies.size(), 3);
+    const std::vector<std::tuple<QString, bool, bool>> kinds = {
+        {copies[0].key, copies[0].fromOtherDevice, copies[0].justInCase},
+        {copies[1].key, copies[1].fromOtherDevice, copies[1].justInCase},
+        {copies[2].key, copies[2].fromOtherDevice, copies[2].justInCase}};
+    EXPECT_EQ(kinds, (std::vector<std::tuple<QString, bool, bool>>{{QStringLiteral("J"), false, true},
+                                                                    {QStringLiteral("X"), true, false},
+                                                                    {QStringLiteral("O"), false, false}}));
+    EXPECT_EQ(copies[2].title, QStringLiteral("mine"));
     // After the first merge nothing is counted for its summary.
     EXPECT_EQ(s.firstMergeAdded(), 0);
     EXPECT_TRUE(s.datasetChangedAt().contains(SyncDataset::teams));

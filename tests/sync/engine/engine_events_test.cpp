@@ -164,7 +164,7 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     };
     s.setProblem(MacCloudSync::ProblemSource::fetch, QStringLiteral("earlier"));
     deliver(s, ended(CloudError(CloudErrorCode::zoneNotFound, QStringLiteral("no zone"))));
-    EXPECT_TRUE(s.turnedOff.empty());
+    EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::fetch), QStringLiteral("earlier"));
 
     deliver(s, ended(CloudError(CloudErrorCode::permissionFailure, QStringLiteral("denied"))));
@@ -181,31 +181,30 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     EXPECT_FALSE(s.isOffline());
 
     deliver(s, ended(CloudError(CloudErrorCode::userDeletedZone, QStringLiteral("deleted"))));
-    ASSERT_EQ(s.turnedOff.size(), 1u);
-    ASSERT_TRUE(s.turnedOff[0]);
-    EXPECT_EQ(s.turnedOff[0]->title, QStringLiteral("iCloud Data Removed"));
-    EXPECT_EQ(s.turnedOff[0]->message,
+    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    EXPECT_EQ(s.notice()->message,
               QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another device "
                              "\u2014 so sync is off on this computer. Everything on this computer is unchanged. Turn "
                              "sync on again to upload it."));
 }
 
-TEST_F(EngineEventsTest, AccountChanges)
+ZoneSyncEvent accountEvent(ZoneSyncEvent::AccountChange kind, const QString& user)
+{
+    ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::accountChange);
+    event.accountChange = kind;
+    event.currentUser = user;
+    return event;
+}
+
+TEST_F(EngineEventsTest, SigningInToTheRecordedAccount)
 {
     ArrivalSync& s = joined();
-    const auto change = [](ZoneSyncEvent::AccountChange kind, const QString& user) {
-        ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::accountChange);
-        event.accountChange = kind;
-        event.currentUser = user;
-        return event;
-    };
-
     // The first sign-in is recorded and saved.
     s.setUserRecordName(std::nullopt);
     s.setDirty({});
     s.setAccountMissing(true);
     const int saves = s.stateSaveRequests;
-    deliver(s, change(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
+    deliver(s, accountEvent(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
     EXPECT_EQ(s.meta().userRecordName, std::optional<QString>(QStringLiteral("user-A")));
     EXPECT_TRUE(s.metaUnsaved());
     EXPECT_GT(s.stateSaveRequests, saves);
@@ -216,79 +215,82 @@ TEST_F(EngineEventsTest, AccountChanges)
     // Again to the same account: every dataset dirty, a diff a second later.
     s.setDirty({});
     const int diffs = s.localDiffRuns;
-    deliver(s, change(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
+    deliver(s, accountEvent(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
     EXPECT_EQ(s.dirty(), everyDataset());
     EXPECT_TRUE(s.diffScheduled());
     advance(900ms);
     EXPECT_EQ(s.localDiffRuns, diffs);
     advance(200ms);
     EXPECT_EQ(s.localDiffRuns, diffs + 1);
-    EXPECT_TRUE(s.turnedOff.empty());
-
-    // To another account: off, nothing dirty.
-    s.setDirty({});
-    deliver(s, change(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-B")));
-    EXPECT_TRUE(s.dirty().empty());
-    ASSERT_EQ(s.turnedOff.size(), 1u);
-    EXPECT_EQ(s.turnedOff[0]->title, QStringLiteral("iCloud Sync Turned Off"));
-    EXPECT_EQ(s.turnedOff[0]->message,
-              QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing "
-                             "with, so sync is off. Everything on this computer is unchanged. Turn sync on again to "
-                             "sync with this account."));
-    EXPECT_EQ(s.meta().userRecordName, std::optional<QString>(QStringLiteral("user-A")));
-
-    deliver(s, change(ZoneSyncEvent::AccountChange::signOut, QString()));
-    ASSERT_EQ(s.turnedOff.size(), 2u);
-    EXPECT_EQ(s.accountDescription(), QStringLiteral("Not signed in"));
-    EXPECT_EQ(s.turnedOff[1]->message,
-              QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on "
-                             "this computer. Everything on this computer is unchanged. Turn sync on again once iCloud "
-                             "is back."));
-
-    deliver(s, change(ZoneSyncEvent::AccountChange::switchAccounts, QStringLiteral("user-C")));
-    ASSERT_EQ(s.turnedOff.size(), 3u);
-    EXPECT_EQ(s.turnedOff[2]->message,
-              QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. "
-                             "Everything on this computer is unchanged. Turn sync on again to sync with this account."));
+    EXPECT_TRUE(s.isEnabled());
 }
 
-TEST_F(EngineEventsTest, TheZoneDeletedOrResetAndTheZoneSaved)
+TEST_F(EngineEventsTest, AccountChangesThatTurnSyncOff)
 {
-    ArrivalSync& s = joined();
+    struct Case {
+        ZoneSyncEvent::AccountChange change;
+        QString user;
+        QString message;
+    };
+    const Case cases[] = {
+        {ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-B"),
+         QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing with, "
+                        "so sync is off. Everything on this computer is unchanged. Turn sync on again to sync with "
+                        "this account.")},
+        {ZoneSyncEvent::AccountChange::signOut, QString(),
+         QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on this "
+                        "computer. Everything on this computer is unchanged. Turn sync on again once iCloud is back.")},
+        {ZoneSyncEvent::AccountChange::switchAccounts, QStringLiteral("user-C"),
+         QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. Everything on "
+                        "this computer is unchanged. Turn sync on again to sync with this account.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ArrivalSync& s = joined();
+        s.setUserRecordName(QStringLiteral("user-A"));
+        s.setDirty({});
+        deliver(s, accountEvent(c.change, c.user));
+        expectTurnedOff(s, QStringLiteral("iCloud Sync Turned Off"));
+        EXPECT_EQ(s.notice()->message, c.message);
+        EXPECT_TRUE(s.dirty().empty());
+        EXPECT_FALSE(s.diffScheduled());
+        if (c.change == ZoneSyncEvent::AccountChange::signOut)
+            EXPECT_EQ(s.accountDescription(), QStringLiteral("Not signed in"));
+    }
+}
+
+TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
+{
     const auto deleted = [](CloudZoneDeletionReason reason, CloudZoneID zone = ourZone()) {
         ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::fetchedDatabaseChanges);
         event.zoneDeletions = {CloudZoneDeletion{zone, reason}};
         return event;
     };
-    deliver(s, deleted(CloudZoneDeletionReason::deleted, CloudZoneID{QStringLiteral("Other")}));
-    EXPECT_TRUE(s.turnedOff.empty());
-
-    // An encrypted-data reset turns sync off without a word and back on.
-    s.turnOnSucceeds = false;
+    {
+        ArrivalSync& s = joined();
+        deliver(s, deleted(CloudZoneDeletionReason::deleted, CloudZoneID{QStringLiteral("Other")}));
+        EXPECT_TRUE(s.isEnabled());
+        deliver(s, deleted(CloudZoneDeletionReason::purged));
+        expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    }
+    // An encrypted-data reset turns sync off without a word, then on again
+    // from the beginning, and says so once it is on.
+    ArrivalSync& s = joined();
+    const quint64 before = s.engineSerial();
     deliver(s, deleted(CloudZoneDeletionReason::encryptedDataReset));
-    ASSERT_EQ(s.turnedOff.size(), 1u);
-    EXPECT_FALSE(s.turnedOff[0]);
-    ASSERT_TRUE(pumpUntil([&s] { return s.turnOns == 1; }));
-    pump(50);
-    EXPECT_FALSE(s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"));
+    EXPECT_FALSE(s.engine() && s.engineSerial() == before);
     for (const SyncNotice& notice : s.recentNotices())
         EXPECT_NE(notice.title, QStringLiteral("iCloud Data Removed"));
-
-    s.turnOnSucceeds = true;
-    deliver(s, deleted(CloudZoneDeletionReason::encryptedDataReset));
-    ASSERT_TRUE(pumpUntil([&s] { return s.turnOns == 2; }));
-    pump(50);
-    ASSERT_TRUE(s.notice());
-    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Restarted"));
+    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"); }));
+    EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync "
                              "again from the beginning. A backup was made first."));
+}
 
-    deliver(s, deleted(CloudZoneDeletionReason::purged));
-    ASSERT_EQ(s.turnedOff.size(), 3u);
-    EXPECT_EQ(s.turnedOff[2]->title, QStringLiteral("iCloud Data Removed"));
-
-    // The zone saved marks it ready; a failed zone save is a send problem.
+TEST_F(EngineEventsTest, TheZoneSavedOrNot)
+{
+    ArrivalSync& s = joined();
     s.setZoneReady(false);
     ZoneSyncEvent sent = eventOf(ZoneSyncEvent::Kind::sentDatabaseChanges);
     sent.savedZones = {ourZone()};

@@ -59,7 +59,7 @@ TEST_F(EngineSendsTest, APendingSaveIsPackedWithWhatTheLedgerKnows)
     const QDateTime edited = syncEpoch().addDays(40);
     ledger.pendingSince[K] = edited;
     s.setLedger(SyncDataset::teams, ledger);
-    s.engine()->addPendingRecordZoneChanges({pendingSave(SyncDataset::teams, K)});
+    s.engine()->addPendingRecordZoneChanges({pendingSaveOf(SyncDataset::teams, K)});
 
     const auto record = provide(s, SyncDataset::teams, K);
     ASSERT_TRUE(record);
@@ -74,7 +74,7 @@ TEST_F(EngineSendsTest, APendingSaveIsPackedWithWhatTheLedgerKnows)
     EXPECT_EQ(sent.payload, QByteArray("now|stored"));
     EXPECT_EQ(sent.modifiedAt, edited);
     EXPECT_FALSE(sent.assetPath);
-    EXPECT_TRUE(pendingHas(s, pendingSave(SyncDataset::teams, K)));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
 
     // No pending date, no ledger entry: a new record dated 1970.
     teams.items[QStringLiteral("new")] = "n";
@@ -125,7 +125,13 @@ TEST_F(EngineSendsTest, SavesThatMustNotGoAreDropped)
     };
     const Case cases[] = {
         {"iCloud wins the dataset", SyncDataset::teams, K, [&] { s.metaForTest().iCloudWins = {SyncDataset::teams}; }, true},
-        {"the file could not be saved first", SyncDataset::meets, K, [&] { s.fileSaved = false; }, true},
+        {"the file could not be saved first", SyncDataset::meets, K,
+         [&] {
+             // Edited and quitting without saving: the file is not written.
+             ASSERT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.teams.clear(); }));
+             s.setQuittingWithoutSaving(true);
+         },
+         true},
         {"the item is gone", SyncDataset::facilities, QStringLiteral("missing"), [] {}, false},
         {"the key is parked",
          SyncDataset::swimResults, K,
@@ -146,12 +152,12 @@ TEST_F(EngineSendsTest, SavesThatMustNotGoAreDropped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.metaForTest().iCloudWins.clear();
-        s.fileSaved = true;
+        s.setQuittingWithoutSaving(false);
         s.setDirty({});
         c.arrange();
-        s.engine()->addPendingRecordZoneChanges({pendingSave(c.dataset, c.key)});
+        s.engine()->addPendingRecordZoneChanges({pendingSaveOf(c.dataset, c.key)});
         EXPECT_FALSE(provide(s, c.dataset, c.key));
-        EXPECT_FALSE(pendingHas(s, pendingSave(c.dataset, c.key)));
+        EXPECT_FALSE(pendingHas(s, pendingSaveOf(c.dataset, c.key)));
         EXPECT_EQ(s.dirty().contains(c.dataset), c.dirtyWithDiff);
         if (c.dirtyWithDiff) {
             // The diff follows 2 s later.
@@ -191,9 +197,9 @@ TEST_F(EngineSendsTest, APackFailureIsOneDiagnosticLineAndDropsTheSave)
     blocker.close();
     QStringList lines;
     CloudSyncDiagnosticCapture capture([&lines](const QString& line) { lines << line; });
-    s.engine()->addPendingRecordZoneChanges({pendingSave(SyncDataset::teams, K)});
+    s.engine()->addPendingRecordZoneChanges({pendingSaveOf(SyncDataset::teams, K)});
     EXPECT_FALSE(provide(s, SyncDataset::teams, K));
-    EXPECT_FALSE(pendingHas(s, pendingSave(SyncDataset::teams, K)));
+    EXPECT_FALSE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("CloudSync: could not pack teams_K: "))) << lines[0].toStdString();
     EXPECT_GT(lines[0].size(), QStringLiteral("CloudSync: could not pack teams_K: ").size());
@@ -204,13 +210,13 @@ TEST_F(EngineSendsTest, NoBatchWhilePausedOrWithNothingPending)
 {
     ArrivalSync& s = joined();
     adapter(SyncDataset::teams).items[K] = "x";
-    const QList<PendingRecordZoneChange> one = {pendingSave(SyncDataset::teams, K)};
+    const QList<PendingRecordZoneChange> one = {pendingSaveOf(SyncDataset::teams, K)};
     s.setSendsPaused(true);
     EXPECT_FALSE(runTask(scheduler, s.nextRecordZoneChangeBatch(one, *s.engine())));
     s.setSendsPaused(false);
     EXPECT_FALSE(runTask(scheduler, s.nextRecordZoneChangeBatch({}, *s.engine())));
     const auto batch = runTask(scheduler, s.nextRecordZoneChangeBatch(
-                                              {pendingSave(SyncDataset::teams, K), pendingDelete(SyncDataset::meets, K)},
+                                              {pendingSaveOf(SyncDataset::teams, K), pendingDeleteOf(SyncDataset::meets, K)},
                                               *s.engine()));
     ASSERT_TRUE(batch);
     ASSERT_EQ(batch->recordsToSave.size(), 1);
@@ -296,7 +302,7 @@ TEST_F(EngineSendsTest, AWaitingLocalVersionIsSentAgainUnlessItIsTheSame)
         const SyncLedger after = s.ledger(SyncDataset::teams);
         EXPECT_EQ(after.pendingSince.contains(K), c.waits);
         EXPECT_EQ(after.pendingCopies.contains(K), c.waits);
-        EXPECT_EQ(pendingHas(s, pendingSave(SyncDataset::teams, K)), c.waits);
+        EXPECT_EQ(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)), c.waits);
         EXPECT_EQ(s.dirty().contains(SyncDataset::teams), c.waits);
         EXPECT_EQ(s.diffScheduled(), c.waits);
         if (c.waits) {
@@ -366,7 +372,7 @@ TEST_F(EngineSendsTest, FailedSavesByCode)
         event.failedRecordSaves = {{coachRecord(SyncDataset::teams, K, "x"), CloudError(c.code, QStringLiteral("e"))}};
         const int times = s.syncTimeRecords;
         handle(s, event);
-        EXPECT_EQ(pendingHas(s, pendingSave(SyncDataset::teams, K)), c.requeued);
+        EXPECT_EQ(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)), c.requeued);
         EXPECT_EQ(s.cloudUnreachable(), c.networkTrouble);
         EXPECT_EQ(s.isOffline(), c.networkTrouble);
         EXPECT_EQ(s.accountMissing(), c.accountMissing);
@@ -435,13 +441,13 @@ TEST_F(EngineSendsTest, ServerRecordChangedMergesTheServersVersion)
     // The swimResults conflict is a newer-format record under the meets
     // name; it parks in meets.
     handle(s, event);
-    EXPECT_TRUE(pendingHas(s, pendingSave(SyncDataset::teams, QStringLiteral("none"))));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, QStringLiteral("none"))));
     ASSERT_EQ(adapter(SyncDataset::teams).calls.size(), 1u);
     EXPECT_EQ(adapter(SyncDataset::teams).calls[0].records[0].payload, QByteArray("theirs"));
     // The local change still waits after the merge: sent again.
-    EXPECT_TRUE(pendingHas(s, pendingSave(SyncDataset::teams, K)));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
     EXPECT_EQ(s.ledger(SyncDataset::meets).parked.at(K).format, 2);
-    EXPECT_FALSE(pendingHas(s, pendingSave(SyncDataset::meets, K)));
+    EXPECT_FALSE(pendingHas(s, pendingSaveOf(SyncDataset::meets, K)));
 
     // Neither payload nor a newer format: fetch, then diff 0.5 s later.
     s.setDirty({});
@@ -459,18 +465,18 @@ TEST_F(EngineSendsTest, AMissingZone)
     s.setZoneReady(false);
     s.engine()->removePendingZoneSaves(QList<CloudZoneID>(s.engine()->pendingZoneSaves()));
     handle(s, event);
-    EXPECT_TRUE(s.turnedOff.empty());
+    EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.engine()->pendingZoneSaves(), QList<CloudZoneID>{CloudZoneID{QStringLiteral("CoachData")}});
-    EXPECT_TRUE(pendingHas(s, pendingSave(SyncDataset::teams, K)));
-    EXPECT_TRUE(pendingHas(s, pendingSave(SyncDataset::teams, QStringLiteral("L"))));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, QStringLiteral("L"))));
 
     // A zone that was ready is gone: sync goes off and nothing is queued.
     clearPending(s);
     s.setZoneReady(true);
+    ZoneSyncEngine* engine = s.engine();
     handle(s, event);
-    ASSERT_EQ(s.turnedOff.size(), 1u);
-    EXPECT_EQ(s.turnedOff[0]->title, QStringLiteral("iCloud Data Removed"));
-    EXPECT_TRUE(s.engine()->pendingRecordZoneChanges().isEmpty());
+    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    EXPECT_TRUE(engine->pendingRecordZoneChanges().isEmpty());
 }
 
 TEST_F(EngineSendsTest, AMissingServerSchemaPausesSendsOnlyWhenNothingWasSaved)
@@ -535,7 +541,7 @@ TEST_F(EngineSendsTest, DeletionsAndFailedDeletions)
     EXPECT_TRUE(s.dirty().empty());
     EXPECT_FALSE(s.datasetChangedAt().contains(SyncDataset::teams));
     // A parked key's delete is still handed to the engine.
-    EXPECT_TRUE(pendingHas(s, pendingDelete(SyncDataset::teams, QStringLiteral("batch"))));
+    EXPECT_TRUE(pendingHas(s, pendingDeleteOf(SyncDataset::teams, QStringLiteral("batch"))));
     EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).contains(QStringLiteral("removing an item from iCloud")));
     EXPECT_FALSE(s.accountMissing());
 
@@ -566,7 +572,7 @@ TEST_F(EngineSendsTest, AParkedKeysSaveIsNeverRequeued)
                                 CloudError(CloudErrorCode::batchRequestFailed, QStringLiteral("b"))}};
     handle(s, event);
     EXPECT_EQ(s.engine()->pendingRecordZoneChanges(),
-              QList<PendingRecordZoneChange>{pendingSave(SyncDataset::teams, QStringLiteral("free"))});
+              QList<PendingRecordZoneChange>{pendingSaveOf(SyncDataset::teams, QStringLiteral("free"))});
 }
 
 TEST_F(EngineSendsTest, NetworkTroubleAndSuccessInOneRun)

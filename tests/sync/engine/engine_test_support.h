@@ -178,11 +178,6 @@ protected:
     }
     void setAccountDescription(CloudAccountStatus status) override { accountDescriptions.push_back(status); }
     void scheduleStateSave() override { ++stateSaveRequests; }
-    // What the arrival side asks of the local-change side.
-    void turnOff(const OptionalSyncNotice&) override {}
-    Task<void> turnOn() override { co_return; }
-    void saveConflictCopy(SyncDataset, const QString&, const QByteArray&, bool, bool) override {}
-    bool saveFileBeforeSending() override { return true; }
 };
 
 inline IncomingRecord incoming(const QString& key, const QByteArray& payload = "p")

@@ -1,0 +1,394 @@
+// Turning edits made on this computer into work for the cloud: the
+// local-diff run over the dirty datasets, and the diff of one dataset that
+// queues record saves and deletions, cancels what no longer applies, keeps
+// losing versions, takes the cloud's version back where it wins, and holds
+// large or doubtful deletions for the user.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/lzfse.h"
+#include "sync/adapter/adapter_support.h"
+#include "sync/engine/adapter_calls.h"
+
+namespace qvl {
+
+// Named (not file-local): a coroutine frame may hold only types with
+// linkage.
+namespace mac_cloud_sync_diff {
+
+// Raises the engine's writing depth while it writes into the store itself.
+class WritingScope {
+public:
+    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~WritingScope() { --m_depth; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+namespace {
+
+CloudRecordID recordID(SyncDataset dataset, const QString& key)
+{
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
+}
+
+PendingRecordZoneChange change(PendingRecordZoneChange::Kind kind, const CloudRecordID& id)
+{
+    return PendingRecordZoneChange{kind, id};
+}
+
+// A stored copy that does not decompress counts as absent.
+std::optional<QByteArray> decompressed(const QByteArray& compressed)
+{
+    try {
+        return lzfseDecompress(compressed);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> compressed(const QByteArray& payload)
+{
+    try {
+        return lzfseCompress(payload);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The adapter's answers; an adapter that throws answers no.
+bool sameContent(CloudSyncAdapter& adapter, const QByteArray& a, const QByteArray& b)
+{
+    try {
+        return adapter.samePayload(a, b);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool pristine(CloudSyncAdapter& adapter, const QByteArray& payload)
+{
+    try {
+        return adapter.isPristine(payload);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool holdsPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter& adapter)
+{
+    try {
+        return ledgerHasPristinePayload(entries, adapter);
+    } catch (...) {
+        return false;
+    }
+}
+
+qint64 generationOf(const std::map<SyncDataset, qint64>& generations, SyncDataset dataset)
+{
+    const auto it = generations.find(dataset);
+    return it == generations.end() ? 0 : it->second;
+}
+
+// Drops the key's pending save, when there is one, and cancels it in the engine.
+void cancelPendingSave(SyncLedger& ledger, QList<PendingRecordZoneChange>& cancellations, SyncDataset dataset,
+                       const QString& key)
+{
+    if (ledger.pendingSince.erase(key) == 0)
+        return;
+    ledger.pendingCopies.erase(key);
+    cancellations << change(PendingRecordZoneChange::Kind::save, recordID(dataset, key));
+}
+
+void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByteArray>& copy)
+{
+    if (copy)
+        ledger.pendingCopies[key] = *copy;
+    else
+        ledger.pendingCopies.erase(key);
+}
+
+} // namespace
+} // namespace mac_cloud_sync_diff
+
+Task<void> MacCloudSync::runLocalDiff()
+{
+    // Before the first merge the join does the comparing.
+    if (m_diffRunning || !m_engine || !m_meta.firstMergeDone)
+        co_return;
+    if (!m_dirty.empty() && !saveFileBeforeSending()) {
+        updateStatus();
+        co_return;
+    }
+    m_diffRunning = true;
+    while (m_engine) {
+        // From the start of the order each time: a dataset made dirty
+        // meanwhile is diffed in this run, an earlier one first.
+        std::optional<SyncDataset> next;
+        for (SyncDataset dataset : allCases<SyncDataset>()) {
+            if (m_dirty.contains(dataset)) {
+                next = dataset;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        m_dirty.erase(*next);
+        (void)co_await diffExclusively(*next, false);
+    }
+    updateStatus();
+    m_diffRunning = false;
+}
+
+void MacCloudSync::restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
+{
+    if (!taken || m_touchedAt.contains(dataset))
+        return;
+    m_touchedAt[dataset] = *taken;
+    persistTouchedAt();
+}
+
+Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
+{
+    using namespace mac_cloud_sync_diff;
+    using Kind = PendingRecordZoneChange::Kind;
+    if (!m_engine)
+        co_return 0;
+    const auto adapterIt = m_adapters.find(dataset);
+    if (adapterIt == m_adapters.end() || !adapterIt->second)
+        co_return 0;
+    const std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
+    if (!saveFileBeforeSending())
+        co_return 0;
+
+    const bool iCloudWinsMode = !firstMerge && m_meta.iCloudWins.contains(dataset);
+    const bool keepHoldMarks = firstMerge || m_meta.iCloudWins.contains(dataset);
+    const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(dataset);
+    const qint64 generation = generationOf(m_generations, dataset);
+    std::optional<QDateTime> taken;
+    if (const auto it = m_touchedAt.find(dataset); it != m_touchedAt.end()) {
+        taken = it->second;
+        m_touchedAt.erase(it);
+    }
+    const QDateTime touch = taken.value_or(syncEpoch());
+    const quint64 serial = engineSerial();
+
+    const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, ledger(dataset).entries);
+    if (!diff) {
+        restoreTouch(taken, dataset);
+        co_return 0;
+    }
+    if (!m_engine || engineSerial() != serial)
+        co_return 0;
+    if (generationOf(m_generations, dataset) != generation) {
+        // The engine wrote into the dataset while the adapter computed.
+        restoreTouch(taken, dataset);
+        m_dirty.insert(dataset);
+        scheduleDiff(0.3);
+        co_return 0;
+    }
+
+    // From here on nothing suspends: the ledger, the meta and the engine's
+    // state change as one step.
+    SyncLedger working = ledger(dataset);
+    std::vector<CloudRecordID> saves;
+    std::vector<CloudRecordID> deletes;
+    QList<PendingRecordZoneChange> cancellations;
+    std::set<QString> takeBack;
+
+    for (const auto& [key, payload] : diff->changed) {
+        const auto entry = working.entries.find(key);
+        const bool known = entry != working.entries.end();
+        if (known && sha256Of(payload) == entry->second.payloadHash)
+            continue;
+        if (pristineCheck && pristine(*adapter, payload)) {
+            // The built-in codes never go up; what the cloud holds comes back.
+            cancelPendingSave(working, cancellations, dataset, key);
+            if (known)
+                takeBack.insert(key);
+            continue;
+        }
+        if (iCloudWinsMode && known) {
+            saveConflictCopy(dataset, key, payload, false, false);
+            if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
+                const std::optional<QByteArray> earlier = decompressed(copy->second);
+                if (earlier && *earlier != payload && !sameContent(*adapter, *earlier, payload))
+                    saveConflictCopy(dataset, key, *earlier, false, false);
+            }
+            cancelPendingSave(working, cancellations, dataset, key);
+            takeBack.insert(key);
+            continue;
+        }
+        const std::optional<QByteArray> packed = compressed(payload);
+        if (const auto pending = working.pendingSince.find(key); pending != working.pendingSince.end()) {
+            std::optional<QByteArray> earlier;
+            if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end())
+                earlier = decompressed(copy->second);
+            if (earlier && (*earlier == payload || sameContent(*adapter, *earlier, payload))) {
+                // The same version is already on its way.
+            } else if (earlier) {
+                pending->second = std::max(pending->second, touch);
+                storeCopy(working, key, packed);
+            } else {
+                storeCopy(working, key, packed);
+            }
+        } else {
+            working.pendingSince[key] = touch;
+            storeCopy(working, key, packed);
+        }
+        if (working.deleting.erase(key) > 0)
+            cancellations << change(Kind::deleteRecord, recordID(dataset, key));
+        // A record of a newer format stays as the cloud holds it.
+        if (!working.parked.contains(key))
+            saves.push_back(recordID(dataset, key));
+    }
+
+    if (iCloudWinsMode) {
+        // Earlier unsent edits that the cloud's version replaces.
+        for (const auto& [key, since] : working.pendingSince) {
+            if (diff->changed.contains(key))
+                continue;
+            if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
+                if (const auto earlier = decompressed(copy->second))
+                    saveConflictCopy(dataset, key, *earlier, false, false);
+            }
+        }
+    }
+    if (m_deliberateResets.contains(dataset) && diff->changed.empty()
+        && holdsPristinePayload(working.entries, *adapter)) {
+        // The cloud holds the reset content now.
+        m_deliberateResets.erase(dataset);
+        persistDeliberateResets();
+    }
+    {
+        // Items back to what the cloud holds.
+        std::vector<QString> stale;
+        for (const auto& [key, since] : working.pendingSince) {
+            if (!diff->changed.contains(key) && !diff->unencodable.contains(key) && !diff->deleted.contains(key))
+                stale.push_back(key);
+        }
+        for (const QString& key : stale)
+            cancelPendingSave(working, cancellations, dataset, key);
+    }
+
+    // Deletions.
+    std::set<QString> knownDeletions;
+    for (const QString& key : diff->deleted) {
+        if (working.entries.contains(key))
+            knownDeletions.insert(key);
+    }
+    std::set<QString> newDeletions;
+    std::set<QString> queuedDeletions;
+    for (const QString& key : knownDeletions)
+        (working.deleting.contains(key) ? queuedDeletions : newDeletions).insert(key);
+    // Joining never deletes, and the one attendance-codes record is never
+    // deleted by a diff.
+    if (firstMerge || dataset == SyncDataset::attendanceCodes)
+        newDeletions.clear();
+    if (iCloudWinsMode) {
+        takeBack.insert(newDeletions.begin(), newDeletions.end());
+        newDeletions.clear();
+    }
+    bool held = false;
+    const qint64 count = qint64(newDeletions.size());
+    if (count == 0) {
+        if (!keepHoldMarks) {
+            std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+            if (holdOnce.erase(dataset) > 0)
+                setHoldOnce(holdOnce);
+            if (m_meta.suspect.erase(dataset) > 0) {
+                m_metaUnsaved = true;
+                scheduleStateSave();
+                refreshUnreadableDatasets();
+            }
+        }
+    } else {
+        // Counted over the entries not being deleted, so a ledger whose
+        // deletion marks name keys it has no entry for never goes below 0.
+        qint64 remaining = 0;
+        for (const auto& [key, entry] : working.entries) {
+            if (!working.deleting.contains(key))
+                ++remaining;
+        }
+        const bool countHolds = (count != 1 && diff->localCount == 0) || (count >= 3 && remaining < 2 * count)
+            || count > 24;
+        std::optional<HeldDeletionReason> reason;
+        if (const auto it = m_meta.holdOnce.find(dataset); it != m_meta.holdOnce.end())
+            reason = it->second;
+        else if (m_meta.suspect.contains(dataset))
+            reason = HeldDeletionReason::unreadable;
+        else if (countHolds)
+            reason = HeldDeletionReason::many;
+        if (reason) {
+            publishHeldDeletion(newDeletions, dataset, working.entries, *reason);
+            held = true;
+        }
+    }
+    if (!held) {
+        for (const QString& key : newDeletions) {
+            working.deleting[key] = touch;
+            working.pendingSince.erase(key);
+            working.pendingCopies.erase(key);
+            if (!working.parked.contains(key))
+                deletes.push_back(recordID(dataset, key));
+        }
+    }
+    // Every diff hands the engine all deletions still pending.
+    for (const QString& key : queuedDeletions) {
+        if (!working.parked.contains(key))
+            deletes.push_back(recordID(dataset, key));
+    }
+    if (!held && m_heldDeletion && m_heldDeletion->dataset == dataset)
+        publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    {
+        // The item is back, or the cloud no longer has it.
+        std::vector<QString> stale;
+        for (const auto& [key, since] : working.deleting) {
+            if (!knownDeletions.contains(key))
+                stale.push_back(key);
+        }
+        for (const QString& key : stale) {
+            working.deleting.erase(key);
+            cancellations << change(Kind::deleteRecord, recordID(dataset, key));
+        }
+    }
+
+    // Committing.
+    m_ledgers[dataset] = working;
+    m_unsavedLedgers.insert(dataset);
+    scheduleStateSave();
+    if (!cancellations.isEmpty())
+        m_engine->removePendingRecordZoneChanges(cancellations);
+    QList<PendingRecordZoneChange> additions;
+    for (const CloudRecordID& id : saves)
+        additions << change(Kind::save, id);
+    for (const CloudRecordID& id : deletes)
+        additions << change(Kind::deleteRecord, id);
+    if (!additions.isEmpty())
+        m_engine->addPendingRecordZoneChanges(additions);
+    if (!takeBack.empty()) {
+        ++m_generations[dataset];
+        {
+            WritingScope writing(m_writingDepth);
+            (void)reapplyOrZero(*adapter, takeBack, working, true);
+        }
+        refreshSyncedFileDate();
+    }
+    if (iCloudWinsMode) {
+        m_meta.iCloudWins.erase(dataset);
+        m_metaUnsaved = true;
+        saveState();
+    }
+    if (taken) {
+        saveState();
+        persistTouchedAt();
+    }
+    updateStatus();
+    co_return qint64(saves.size());
+}
+
+} // namespace qvl

@@ -1,0 +1,270 @@
+// The engine's small bookkeeping: noting an edit, the time of a sync,
+// keeping the losing version of an item, making sure the file holds what is
+// sent, the file's date, the debounced state save, keeping this computer's
+// data when its identifier map was unreadable, and the first-sync summary.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "store/database_store.h"
+
+#include <QFileInfo>
+
+namespace qvl {
+
+namespace mac_cloud_sync_local_changes {
+namespace {
+
+// "time standard set" → "Time Standard Set".
+QString capitalisedWords(const QString& text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (!word.isEmpty())
+            word[0] = word[0].toUpper();
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+std::optional<QString> adapterTitle(CloudSyncAdapter* adapter, const QByteArray& payload)
+{
+    if (!adapter)
+        return std::nullopt;
+    try {
+        return adapter->title(payload);
+    } catch (...) {
+        // A payload the adapter cannot read has no title.
+        return std::nullopt;
+    }
+}
+
+QString saveFailureText()
+{
+    return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to iCloud "
+                          "yet: the file must always hold what iCloud got from this computer. Check that the disk "
+                          "isn't full and the file can be written, then choose Sync Now.");
+}
+
+} // namespace
+} // namespace mac_cloud_sync_local_changes
+
+void MacCloudSync::noteLocalChange(const std::set<SyncDataset>& datasets)
+{
+    // The engine's own writes are no edits.
+    if (m_writingDepth > 0 || datasets.empty())
+        return;
+    const QDateTime now = m_scheduler.currentDateTime();
+    if (!m_isEnabled || !m_isActiveForOpenDatabase)
+        return;
+    for (SyncDataset dataset : datasets) {
+        m_touchedAt[dataset] = now;
+        m_dirty.insert(dataset);
+    }
+    persistTouchedAt();
+    scheduleDiff(1.5);
+}
+
+void MacCloudSync::recordSyncTime()
+{
+    const QDateTime now = m_scheduler.currentDateTime();
+    publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
+    m_meta.lastSyncedAt = now;
+    m_metaUnsaved = true;
+    scheduleStateSave();
+}
+
+void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                    bool fromOtherDevice, bool justInCase)
+{
+    using namespace mac_cloud_sync_local_changes;
+    CloudSyncAdapter* adapter = nullptr;
+    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+        adapter = it->second.get();
+    const std::optional<QString> title = adapterTitle(adapter, payload);
+
+    ConflictCopy copy;
+    copy.id = QUuid::createUuid();
+    copy.dataset = dataset;
+    copy.key = key;
+    copy.title = title.value_or(capitalisedWords(noun(dataset, 1)));
+    copy.savedAt = m_scheduler.currentDateTime();
+    copy.fromOtherDevice = fromOtherDevice;
+    copy.justInCase = justInCase;
+
+    // Over its kind's limit, the oldest copies of that kind go, files and all.
+    const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
+    publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
+    m_conflictStore.save(copy, payload, change.dropped, change.copies);
+    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+
+    if (m_notice || !m_meta.firstMergeDone || justInCase)
+        return;
+    const QString itemTitle = title.value_or(singularTitle(dataset));
+    const QString sentence = fromOtherDevice
+        ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the other device's version is "
+                         "saved in iCloud Sync \u203a Replaced Edits, where you can put it back.")
+        : QStringLiteral("The newer change, made on the other device, is kept everywhere; this computer's version is "
+                         "saved in iCloud Sync \u203a Replaced Edits, where you can put it back.");
+    SyncNotice notice;
+    notice.title = QStringLiteral("Changed on Two Devices");
+    notice.message = QStringLiteral("\u201c") + itemTitle
+        + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+}
+
+void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
+{
+    buildAdapters();
+    if (const auto it = m_adapters.find(dataset); it != m_adapters.end()) {
+        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get()))
+            extras->acceptIDMap();
+    }
+    if (m_unlinkedDatasets.contains(dataset)) {
+        SyncDatasetList remaining = m_unlinkedDatasets;
+        remaining.removeAll(dataset);
+        publish(m_unlinkedDatasets, remaining, &MacCloudSync::unlinkedDatasetsChanged);
+    }
+    keepLocalData(dataset);
+    launch(retryParkedRecords());
+}
+
+void MacCloudSync::keepLocalData(SyncDataset dataset)
+{
+    clearUnreadableHold(dataset);
+    if (m_isEnabled) {
+        // The next deletions of this dataset wait once for the user's OK.
+        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+        holdOnce[dataset] = HeldDeletionReason::unreadable;
+        setHoldOnce(holdOnce);
+        ++m_generations[dataset];
+    }
+    noteLocalChange({dataset});
+}
+
+void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
+{
+    if (m_meta.suspect.erase(dataset) > 0 && m_engine) {
+        m_metaUnsaved = true;
+        scheduleStateSave();
+    }
+    if (m_heldDeletion && m_heldDeletion->dataset == dataset && m_heldDeletion->reason == HeldDeletionReason::unreadable)
+        publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    refreshUnreadableDatasets();
+}
+
+bool MacCloudSync::saveFileBeforeSending()
+{
+    DatabaseStore* store = m_store.data();
+    if (!store || store->currentPath().isEmpty())
+        return false;
+    const QString failure = mac_cloud_sync_local_changes::saveFailureText();
+    if (store->isDirty()) {
+        if (m_quittingWithoutSaving)
+            return false;
+        bool saved = false;
+        {
+            // The store serves events while it writes; no task step runs
+            // inside this one meanwhile.
+            ResumeHold hold;
+            saved = store->save(store->currentPath(), true);
+        }
+        if (!saved) {
+            m_problems[ProblemSource::send] = failure;
+            updateStatus();
+            return false;
+        }
+    }
+    if (const auto it = m_problems.find(ProblemSource::send); it != m_problems.end() && it->second == failure) {
+        m_problems.erase(it);
+        updateStatus();
+    }
+    refreshSyncedFileDate();
+    return true;
+}
+
+void MacCloudSync::refreshSyncedFileDate()
+{
+    DatabaseStore* store = m_store.data();
+    if (!store || store->isDirty() || store->currentPath().isEmpty())
+        return;
+    const QFileInfo info(store->currentPath());
+    if (!info.exists())
+        return;
+    const QDateTime modified = info.lastModified().toUTC();
+    if (!modified.isValid())
+        return;
+    if (m_meta.syncedFileDate && *m_meta.syncedFileDate >= modified)
+        return;
+    m_meta.syncedFileDate = modified;
+    m_metaUnsaved = true;
+    scheduleStateSave();
+}
+
+void MacCloudSync::scheduleStateSave()
+{
+    if (!m_isEnabled || !m_saveTask.isFinished())
+        return;
+    m_saveTask = spawn(m_taskOwner.get(), debouncedStateSave(engineSerial()), m_scheduler);
+}
+
+Task<void> MacCloudSync::debouncedStateSave(quint64 serial)
+{
+    // A direct save cancels the wait; the state is then saved once more at
+    // once, normally with nothing left to write.
+    (void)co_await sleep(std::chrono::milliseconds(1000));
+    if (serial != 0 && engineSerial() == serial)
+        saveState();
+}
+
+QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)
+{
+    const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");
+    QStringList sentences;
+    if (m_joinFetched == 0) {
+        sentences << QStringLiteral("iCloud had no Harnel data for this Apple ID in ") + database
+                + QStringLiteral(". If your iPhone or iPad has data, check that sync is on there (Settings \u25b8 "
+                                 "iCloud Sync), that it's signed in to the same Apple ID, and that it's the same kind "
+                                 "of build as this computer: an iPhone app run from Xcode uses the Development "
+                                 "database; the App Store or TestFlight app uses Production.");
+    } else if (added == 1) {
+        sentences << QStringLiteral("1 item came from iCloud.");
+    } else if (added != 0) {
+        sentences << QString::number(added) + QStringLiteral(" items came from iCloud.");
+    } else if (m_joinFetched == 1) {
+        sentences << QStringLiteral("1 item was already in iCloud and matched what's on this computer.");
+    } else {
+        sentences << QString::number(m_joinFetched)
+                + QStringLiteral(" items were already in iCloud and matched what's on this computer.");
+    }
+    if (replaced >= 1) {
+        const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
+        if (replaced == 1) {
+            sentences << QStringLiteral("1 item on this computer differed from iCloud's copy, so iCloud's was kept "
+                                        "\u2014 this computer's version is under Replaced Edits in iCloud Sync, where "
+                                        "you can put it back, and in the backup made just before (")
+                    + backup + QStringLiteral(").");
+        } else {
+            sentences << QString::number(replaced)
+                    + QStringLiteral(" items on this computer differed from iCloud's copy, so iCloud's were kept "
+                                     "\u2014 this computer's versions are under Replaced Edits in iCloud Sync, where "
+                                     "you can put them back, and in the backup made just before (")
+                    + backup + QStringLiteral(").");
+        }
+    }
+    if (outgoing == 1) {
+        sentences << QStringLiteral("1 item from this computer is on the way up.");
+    } else if (outgoing > 1) {
+        sentences << QString::number(outgoing) + QStringLiteral(" items from this computer are on the way up.");
+    } else if (outgoing == 0 && m_joinFetched == 0) {
+        sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
+                                    "swims, check that the right database is open.");
+    }
+    sentences << QStringLiteral("From now on, changes on this computer and on your iPhone or iPad signed in to the same "
+                                "iCloud account appear on the others; when the same item is changed in two places, "
+                                "the newer edit wins and the other version is kept under Replaced Edits.");
+    return sentences.join(QLatin1Char(' '));
+}
+
+} // namespace qvl

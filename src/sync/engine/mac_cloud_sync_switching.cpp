@@ -1,0 +1,336 @@
+// The user's levers: turning sync on and off, making the open database the
+// synced one, and Sync Now; with the account line and the account notices.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "model/json_coding.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/sync_error_texts.h"
+
+#include <QFileInfo>
+
+namespace qvl {
+
+// Named (not file-local): a coroutine frame may hold only types with
+// linkage.
+namespace mac_cloud_sync_switching {
+
+// Raises the engine's writing depth while it writes into the store itself.
+class WritingScope {
+public:
+    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~WritingScope() { --m_depth; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+namespace {
+
+SyncNotice noticeOf(const QString& title, const QString& message, const QDateTime& date)
+{
+    SyncNotice notice;
+    notice.title = title;
+    notice.message = message;
+    notice.date = date;
+    return notice;
+}
+
+bool sameDatabase(const DatabaseStore* store, const QString& path, const std::optional<QUuid>& id)
+{
+    return store && store->currentPath() == path && store->db().databaseID == id;
+}
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+} // namespace
+} // namespace mac_cloud_sync_switching
+
+// ----- the account line and notices ------------------------------------------------
+
+void MacCloudSync::setAccountDescription(CloudAccountStatus status)
+{
+    QString text;
+    switch (status) {
+    case CloudAccountStatus::couldNotDetermine:
+        text = QStringLiteral("Couldn't check just now");
+        break;
+    case CloudAccountStatus::available:
+        text = QStringLiteral("Signed in");
+        break;
+    case CloudAccountStatus::restricted:
+        text = QStringLiteral("Restricted on this computer");
+        break;
+    case CloudAccountStatus::noAccount:
+        text = QStringLiteral("Not signed in to iCloud");
+        break;
+    case CloudAccountStatus::temporarilyUnavailable:
+        text = QStringLiteral("Temporarily unavailable \u2014 finish signing in");
+        break;
+    default:
+        text = QStringLiteral("Unknown");
+        break;
+    }
+    publish(m_accountDescription, text, &MacCloudSync::accountDescriptionChanged);
+}
+
+SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
+{
+    SyncNotice notice;
+    notice.date = m_scheduler.currentDateTime();
+    switch (status) {
+    case CloudAccountStatus::temporarilyUnavailable:
+        notice.title = QStringLiteral("iCloud Is Unavailable");
+        notice.message = QStringLiteral("iCloud is temporarily unavailable. Choose Sign In\u2026 under Cloud Service in "
+                                        "iCloud Sync to sign in again, then try again.");
+        break;
+    case CloudAccountStatus::noAccount:
+        notice.title = QStringLiteral("Sign In to iCloud");
+        notice.message = QStringLiteral("This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud "
+                                        "Service in iCloud Sync and sign in with the same Apple Account as your "
+                                        "iPhone, then try again.");
+        break;
+    case CloudAccountStatus::restricted:
+        notice.title = QStringLiteral("iCloud Is Restricted");
+        notice.message = QStringLiteral("iCloud can't be used with this account.");
+        break;
+    default:
+        notice.title = QStringLiteral("Couldn't Check iCloud");
+        notice.message = QStringLiteral("The iCloud account couldn't be checked just now. Check the internet "
+                                        "connection and try again in a moment.");
+        break;
+    }
+    return notice;
+}
+
+// ----- turning on -------------------------------------------------------------------
+
+Task<void> MacCloudSync::turnOn()
+{
+    if (m_isEnabled || m_isWorking || !m_store)
+        co_return;
+    const std::optional<QString> problem = co_await entitlementProblem();
+    // Asked again: the setup check let other work run.
+    if (m_isEnabled || m_isWorking || !m_store)
+        co_return;
+    if (problem) {
+        publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+        SyncNotice notice;
+        notice.title = QStringLiteral("This Copy Isn't Set Up for iCloud");
+        notice.message = *problem;
+        notice.date = m_scheduler.currentDateTime();
+        setNotice(notice);
+        updateStatus();
+        co_return;
+    }
+    if (m_store->currentPath().isEmpty()) {
+        SyncNotice notice;
+        notice.title = QStringLiteral("Save This Database First");
+        notice.message = QStringLiteral("iCloud sync works with a database saved in a file. Choose File \u25b8 Save "
+                                        "As\u2026 to save it, then turn sync on.");
+        notice.date = m_scheduler.currentDateTime();
+        setNotice(notice);
+        co_return;
+    }
+    // The database asked about: another one opened while the account is
+    // checked must not be bound in its place.
+    const QString path = m_store->currentPath();
+    const std::optional<QUuid> databaseID = m_store->db().databaseID;
+    publish(m_isWorking, true, &MacCloudSync::isWorkingChanged);
+    updateStatus();
+    co_await turnOnSteps(path, databaseID);
+    publish(m_isWorking, false, &MacCloudSync::isWorkingChanged);
+    updateStatus();
+}
+
+Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> databaseID)
+{
+    using mac_cloud_sync_switching::noticeOf;
+    using mac_cloud_sync_switching::sameDatabase;
+    CloudDatabase* backend = currentBackend();
+    if (!backend) {
+        setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
+               notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier),
+                           m_scheduler.currentDateTime()));
+        co_return;
+    }
+    CloudAccount account;
+    try {
+        account = co_await backend->accountStatus();
+    } catch (const std::exception& e) {
+        setNotice(noticeOf(QStringLiteral("Couldn't Reach iCloud"),
+               QStringLiteral("iCloud sync wasn't turned on. ")
+                   + accountErrorText(e, backendSettings().containerIdentifier),
+                           m_scheduler.currentDateTime()));
+        co_return;
+    }
+    setAccountDescription(account.status);
+    if (account.status != CloudAccountStatus::available) {
+        setNotice(accountNotice(account.status));
+        co_return;
+    }
+    if (m_isEnabled || !sameDatabase(m_store.data(), path, databaseID))
+        co_return;
+
+    const QUuid id = m_store->ensureDatabaseID();
+    bool saved = false;
+    {
+        // The store serves events while it writes.
+        ResumeHold hold;
+        saved = m_store->save(path, true);
+    }
+    if (!saved || !m_store || m_store->currentPath().isEmpty()) {
+        setNotice(noticeOf(QStringLiteral("iCloud Sync Not Turned On"),
+               QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
+                           m_scheduler.currentDateTime()));
+        co_return;
+    }
+    if (!sameDatabase(m_store.data(), path, id))
+        co_return;
+
+    detach();
+    const QString folder = m_files.folder(id);
+    setBoundFolder(folder);
+    std::optional<QString> backup;
+    {
+        mac_cloud_sync_switching::WritingScope writing(m_writingDepth);
+        backup = co_await makeSafetyBackup(*m_store);
+    }
+    if (!backup) {
+        setNotice(noticeOf(QStringLiteral("iCloud Sync Not Turned On"),
+               QStringLiteral("The safety backup couldn't be made, so sync was left off. ")
+                   + SafetyBackupError::descriptionText(),
+                           m_scheduler.currentDateTime()));
+        co_return;
+    }
+    const QString backupName = QFileInfo(*backup).fileName();
+    // The backup waited for the store's other work; a database opened
+    // meanwhile is not the one asked about.
+    if (m_isEnabled || !sameDatabase(m_store.data(), path, id))
+        co_return;
+
+    resetSyncState(folder);
+    m_meta.preSyncBackupName = backupName;
+    m_meta.turnedOnAt = m_scheduler.currentDateTime();
+    m_meta.lastAppVersion = appVersionText();
+    publish(m_preSyncBackupName, OptionalText(backupName), &MacCloudSync::preSyncBackupNameChanged);
+    m_metaUnsaved = true;
+    bind(path, id);
+    publish(m_isEnabled, true, &MacCloudSync::isEnabledChanged);
+    m_defaults.setValue(QString::fromLatin1(enabledKey), true);
+    saveState();
+    publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
+    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+    attach();
+}
+
+// ----- turning off and switching --------------------------------------------------
+
+void MacCloudSync::turnOff(const OptionalSyncNotice& notice)
+{
+    ZoneSyncEngine* previous = std::exchange(m_engine, nullptr);
+    std::optional<QString> folder;
+    if (const auto id = boundDatabaseID())
+        folder = m_files.folder(*id);
+    publish(m_isEnabled, false, &MacCloudSync::isEnabledChanged);
+    m_defaults.setValue(QString::fromLatin1(enabledKey), false);
+    resetSyncState(folder ? folder : m_boundFolder);
+    m_adapters.clear();
+    clearBinding();
+    publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
+    if (previous) {
+        // Kept alive with this object; it only stops working.
+        previous->setAutomaticallySync(false);
+        previous->cancelOperations();
+    }
+    if (notice)
+        setNotice(notice);
+    if (m_store && m_store->db().databaseID)
+        publish(m_openDatabaseHasSyncState, QFileInfo::exists(m_files.folder(*m_store->db().databaseID)),
+                &MacCloudSync::openDatabaseHasSyncStateChanged);
+    updateStatus();
+}
+
+Task<void> MacCloudSync::syncThisDatabase()
+{
+    if (m_isEnabled)
+        turnOff();
+    co_await turnOn();
+}
+
+// ----- Sync Now --------------------------------------------------------------------
+
+Task<void> MacCloudSync::syncNow()
+{
+    if (!m_isEnabled || !m_engine || m_isWorking) {
+        if (m_isEnabled && !m_engine)
+            evaluateOpenDatabase();
+        co_return;
+    }
+    publish(m_isWorking, true, &MacCloudSync::isWorkingChanged);
+    co_await syncNowSteps(engineSerial());
+    publish(m_isWorking, false, &MacCloudSync::isWorkingChanged);
+    updateStatus();
+}
+
+Task<void> MacCloudSync::syncNowSteps(quint64 serial)
+{
+    m_problems.erase(ProblemSource::fetch);
+    m_problems.erase(ProblemSource::send);
+    m_problems.erase(ProblemSource::other);
+    m_sendsPausedForServerSetup = false;
+    m_cloudUnreachable = false;
+    publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
+
+    co_await checkAccount();
+    if (engineSerial() != serial)
+        co_return;
+    if (!m_meta.firstMergeDone) {
+        co_await join(serial);
+        co_return;
+    }
+    m_dirty = mac_cloud_sync_switching::everyDataset();
+    co_await runLocalDiff();
+    // A failed fetch sends nothing.
+    const bool fetchFailed = co_await syncNowCall(serial, false);
+    if (fetchFailed)
+        co_return;
+    const bool sendFailed = co_await syncNowCall(serial, true);
+    if (sendFailed)
+        co_return;
+    if (engineSerial() == serial)
+        recordSyncTime();
+}
+
+Task<bool> MacCloudSync::syncNowCall(quint64 serial, bool send)
+{
+    ZoneSyncEngine* engine = nullptr;
+    for (const auto& candidate : m_engines) {
+        if (candidate->serial() == serial)
+            engine = candidate.get();
+    }
+    if (!engine)
+        co_return true;
+    try {
+        if (send)
+            co_await engine->sendChanges();
+        else
+            co_await engine->fetchChanges();
+    } catch (const std::exception& e) {
+        // What belongs to a replaced engine is dropped.
+        if (engineSerial() == serial)
+            handleSyncError(e, QStringLiteral("syncing"), ProblemSource::other);
+        co_return true;
+    }
+    co_return false;
+}
+
+} // namespace qvl

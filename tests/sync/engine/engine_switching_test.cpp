@@ -1,0 +1,345 @@
+// Turning sync on and off, making the open database the synced one, and
+// Sync Now.
+
+#include "sync/engine/local_changes_support.h"
+
+#include "platform/cloud/cloud_error.h"
+#include "sync/engine/sync_error_texts.h"
+
+namespace engine_switching_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+using Op = FaultyCloudDatabase::Operation;
+
+class EngineSwitchingTest : public LocalChangesTest {
+protected:
+    // Sync off, a saved database open, the setup checked.
+    LocalSync& offWithSavedDatabase(const QString& name = QStringLiteral("Lions.rurozu"))
+    {
+        openSavedDatabase(name);
+        LocalSync& s = makeLocal();
+        s.start(store);
+        pump(50);
+        workingChanges = 0;
+        QObject::connect(&s, &MacCloudSync::isWorkingChanged, [this] { ++workingChanges; });
+        return s;
+    }
+
+    QStringList backups() const { return QDir(defaultBackupsFolder()).entryList(QDir::Files, QDir::Name); }
+
+    bool bindingWritten() const
+    {
+        return defaults->contains(QString::fromLatin1(MacCloudSync::databaseIDKey))
+            || defaults->contains(QString::fromLatin1(MacCloudSync::databasePathKey))
+            || defaults->contains(QString::fromLatin1(MacCloudSync::databaseBookmarkKey));
+    }
+
+    void expectLeftOff(const LocalSync& s, const QString& title, const QString& message)
+    {
+        ASSERT_TRUE(s.notice().has_value());
+        EXPECT_EQ(s.notice()->title, title);
+        EXPECT_EQ(s.notice()->message, message);
+        EXPECT_FALSE(s.isWorking());
+        EXPECT_FALSE(s.isEnabled());
+        EXPECT_FALSE(bindingWritten());
+        EXPECT_FALSE(defaults->boolValue(QString::fromLatin1(MacCloudSync::enabledKey), false));
+    }
+
+    int workingChanges = 0;
+};
+
+TEST_F(EngineSwitchingTest, TurningOnWithoutASavedFileAsksForOneAndNeverStartsWorking)
+{
+    LocalSync& s = makeLocal();
+    s.start(store);
+    pump(50);
+    int changes = 0;
+    QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
+    runTask(scheduler, s.turnOn());
+    expectLeftOff(s, QStringLiteral("Save This Database First"),
+                  QStringLiteral("iCloud sync works with a database saved in a file. Choose File \u25b8 Save As\u2026 to "
+                                 "save it, then turn sync on."));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(EngineSwitchingTest, TurningOnWithoutABackendTellsTheSetupProblem)
+{
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("none-such"));
+    LocalSync& s = offWithSavedDatabase();
+    runTask(scheduler, s.turnOn());
+    ASSERT_TRUE(s.setupProblem().has_value());
+    expectLeftOff(s, QStringLiteral("This Copy Isn't Set Up for iCloud"), *s.setupProblem());
+    EXPECT_EQ(workingChanges, 0);
+}
+
+TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotice)
+{
+    struct Case {
+        CloudAccountStatus status;
+        QString description;
+        QString title;
+        QString message;
+    };
+    const Case cases[] = {
+        {CloudAccountStatus::noAccount, QStringLiteral("Not signed in to iCloud"), QStringLiteral("Sign In to iCloud"),
+         QStringLiteral("This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud Service in iCloud "
+                        "Sync and sign in with the same Apple Account as your iPhone, then try again.")},
+        {CloudAccountStatus::temporarilyUnavailable, QStringLiteral("Temporarily unavailable \u2014 finish signing in"),
+         QStringLiteral("iCloud Is Unavailable"),
+         QStringLiteral("iCloud is temporarily unavailable. Choose Sign In\u2026 under Cloud Service in iCloud Sync to "
+                        "sign in again, then try again.")},
+        {CloudAccountStatus::restricted, QStringLiteral("Restricted on this computer"),
+         QStringLiteral("iCloud Is Restricted"), QStringLiteral("iCloud can't be used with this account.")},
+        {CloudAccountStatus::couldNotDetermine, QStringLiteral("Couldn't check just now"),
+         QStringLiteral("Couldn't Check iCloud"),
+         QStringLiteral("The iCloud account couldn't be checked just now. Check the internet connection and try again "
+                        "in a moment.")},
+    };
+    LocalSync& s = offWithSavedDatabase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        backend->setAccount(CloudAccount{c.status, {}});
+        runTask(scheduler, s.turnOn());
+        EXPECT_EQ(s.accountDescription(), c.description);
+        expectLeftOff(s, c.title, c.message);
+        EXPECT_TRUE(backups().isEmpty());
+    }
+}
+
+TEST_F(EngineSwitchingTest, AnAccountQuestionThatFailsSaysICloudCouldNotBeReached)
+{
+    LocalSync& s = offWithSavedDatabase();
+    const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("The line is down."));
+    backend->failNext(Op::accountStatus, error);
+    runTask(scheduler, s.turnOn());
+    expectLeftOff(s, QStringLiteral("Couldn't Reach iCloud"),
+                  QStringLiteral("iCloud sync wasn't turned on. ") + accountErrorText(error, QString()));
+}
+
+TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)
+{
+    {
+        LocalSync& s = offWithSavedDatabase();
+        const QString path = store.currentPath();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path));
+        runTask(scheduler, s.turnOn());
+        expectLeftOff(s, QStringLiteral("iCloud Sync Not Turned On"),
+                      QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."));
+        ASSERT_TRUE(QDir(path).removeRecursively());
+    }
+    {
+        // A file where the backups folder belongs.
+        writeFile(defaultBackupsFolder(), "in the way");
+        LocalSync& s = offWithSavedDatabase(QStringLiteral("Sharks.rurozu"));
+        runTask(scheduler, s.turnOn());
+        expectLeftOff(s, QStringLiteral("iCloud Sync Not Turned On"),
+                      QStringLiteral("The safety backup couldn't be made, so sync was left off. The backup file "
+                                     "couldn't be written to the backups folder (see Database \u25b8 Backups)."));
+        EXPECT_EQ(s.engine(), nullptr);
+    }
+}
+
+TEST_F(EngineSwitchingTest, TurningOnBacksUpStartsAFreshStateBindsAndJoins)
+{
+    openSavedDatabase(QStringLiteral("Lions.rurozu"));
+    // Left from an earlier time in this database's state folder.
+    LocalSync& s = makeLocal();
+    const QString folder = s.stateFiles().folder(*store.db().databaseID);
+    writeFile(QDir(folder).filePath(QStringLiteral("meta.json")), "old");
+    writeFile(QDir(folder).filePath(QStringLiteral("ledger-teams.plist")), "old");
+    writeFile(QDir(folder).filePath(QStringLiteral("Conflicts/index.json")), "[]");
+    s.start(store);
+    pump(50);
+
+    runTask(scheduler, s.turnOn());
+    EXPECT_FALSE(s.isWorking());
+    EXPECT_TRUE(s.isEnabled());
+    EXPECT_TRUE(defaults->boolValue(QString::fromLatin1(MacCloudSync::enabledKey), false));
+    EXPECT_EQ(defaults->stringValue(QString::fromLatin1(MacCloudSync::databaseIDKey)),
+              store.db().databaseID->toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(defaults->stringValue(QString::fromLatin1(MacCloudSync::databasePathKey)), store.currentPath());
+    EXPECT_TRUE(defaults->contains(QString::fromLatin1(MacCloudSync::databaseBookmarkKey)));
+    ASSERT_TRUE(s.preSyncBackupName().has_value());
+    EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - ")));
+    EXPECT_TRUE(s.openDatabaseHasSyncState());
+    EXPECT_TRUE(s.isActiveForOpenDatabase());
+    EXPECT_EQ(s.boundFolder(), std::optional<QString>(folder));
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_NE(readFile(QDir(folder).filePath(QStringLiteral("meta.json"))), "old");
+    EXPECT_NE(readFile(QDir(folder).filePath(QStringLiteral("ledger-teams.plist"))), "old");
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Conflicts/index.json"))));
+
+    ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
+    EXPECT_EQ(s.meta().preSyncBackupName, s.preSyncBackupName());
+    EXPECT_EQ(s.meta().lastAppVersion, std::optional<QString>(MacCloudSync::appVersionText()));
+    EXPECT_TRUE(s.meta().turnedOnAt.has_value());
+    ASSERT_TRUE(s.notice().has_value());
+    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    // A second press while on does nothing.
+    s.setNotice(std::nullopt);
+    runTask(scheduler, s.turnOn());
+    EXPECT_FALSE(s.notice().has_value());
+}
+
+TEST_F(EngineSwitchingTest, ADatabaseOpenedWhileTheAccountIsCheckedIsNotBound)
+{
+    LocalSync& s = offWithSavedDatabase();
+    backend->setDelay(1000ms);
+    (void)spawn(nullptr, s.turnOn(), scheduler);
+    pump(50); // the account question waits
+    ASSERT_TRUE(s.isWorking());
+    openSavedDatabase(QStringLiteral("Other.rurozu"));
+    const std::optional<QUuid> other = store.db().databaseID;
+    advance(1000ms);
+    ASSERT_TRUE(pumpUntil([&s] { return !s.isWorking(); }));
+    EXPECT_FALSE(s.isEnabled());
+    EXPECT_FALSE(bindingWritten());
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(store.db().databaseID, other);
+    EXPECT_FALSE(store.isDirty());
+}
+
+TEST_F(EngineSwitchingTest, ADatabaseWithoutAnIDOpenedMeanwhileIsNotGivenOne)
+{
+    LocalSync& s = offWithSavedDatabase();
+    backend->setDelay(1000ms);
+    (void)spawn(nullptr, s.turnOn(), scheduler);
+    pump(50);
+    ASSERT_TRUE(s.isWorking());
+    openSavedDatabase(QStringLiteral("NoID.rurozu"), std::nullopt);
+    advance(1000ms);
+    ASSERT_TRUE(pumpUntil([&s] { return !s.isWorking(); }));
+    EXPECT_FALSE(store.db().databaseID.has_value());
+    EXPECT_FALSE(bindingWritten());
+}
+
+TEST_F(EngineSwitchingTest, TurningOffForgetsTheBindingAndStateButKeepsCopiesAndAdapterFiles)
+{
+    LocalSync& s = offWithSavedDatabase();
+    runTask(scheduler, s.turnOn());
+    ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
+    const QString folder = *s.boundFolder();
+    writeFile(QDir(folder).filePath(QStringLiteral("adapters/teams.json")), "{}");
+    s.saveConflictCopy(SyncDataset::teams, QStringLiteral("k"), "kept", false, true);
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("meta.json"))));
+
+    SyncNotice why;
+    why.title = QStringLiteral("Why");
+    s.turnOff(why);
+    EXPECT_EQ(s.notice(), std::optional<SyncNotice>(why));
+    EXPECT_FALSE(s.isEnabled());
+    EXPECT_EQ(s.engine(), nullptr);
+    EXPECT_FALSE(bindingWritten());
+    EXPECT_FALSE(s.isActiveForOpenDatabase());
+    EXPECT_EQ(s.status(), SyncStatus::of(SyncStatus::Kind::off));
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("meta.json"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("adapters/teams.json"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Conflicts/index.json"))));
+    EXPECT_TRUE(s.openDatabaseHasSyncState());
+
+    // Turning off while off runs all the same.
+    s.turnOff();
+    EXPECT_EQ(s.status(), SyncStatus::of(SyncStatus::Kind::off));
+}
+
+TEST_F(EngineSwitchingTest, SyncThisDatabaseMovesTheBindingAndRemovesTheOldState)
+{
+    LocalSync& s = offWithSavedDatabase();
+    runTask(scheduler, s.turnOn());
+    ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
+    const QString oldFolder = *s.boundFolder();
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QFileInfo::exists(QDir(oldFolder).filePath(QStringLiteral("meta.json"))));
+
+    const QUuid other = openSavedDatabase(QStringLiteral("Sharks.rurozu"));
+    pump(50);
+    ASSERT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::otherDatabase));
+    runTask(scheduler, s.syncThisDatabase());
+    EXPECT_TRUE(s.isEnabled());
+    EXPECT_EQ(defaults->stringValue(QString::fromLatin1(MacCloudSync::databaseIDKey)),
+              other.toString(QUuid::WithoutBraces).toUpper());
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(QDir(oldFolder).filePath(QStringLiteral("meta.json"))));
+    EXPECT_EQ(s.boundFolder(), std::optional<QString>(s.stateFiles().folder(other)));
+}
+
+TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
+{
+    LocalSync& s = joinedLocal();
+    const QUuid id = *store.db().databaseID;
+    const QString copy = pathIn(QStringLiteral("Copy.rurozu"));
+    ASSERT_TRUE(QFile::copy(store.currentPath(), copy));
+    store.openDatabase(copy);
+    pump(50);
+    ASSERT_EQ(store.db().databaseID, std::optional<QUuid>(id));
+    ASSERT_EQ(s.engine(), nullptr);
+    const int fetches = backend->calls(Op::fetchDatabaseChanges);
+    int changes = 0;
+    QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
+    runTask(scheduler, s.syncNow());
+    pump(50);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(backend->calls(Op::fetchDatabaseChanges), fetches);
+    EXPECT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase));
+}
+
+TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
+{
+    LocalSync& s = joinedLocal();
+    s.editMeta().firstMergeDone = false;
+    s.setNotice(std::nullopt);
+    const size_t asked = adapter(SyncDataset::teams).diffsAsked.size();
+    runTask(scheduler, s.syncNow());
+    EXPECT_TRUE(s.meta().firstMergeDone);
+    ASSERT_TRUE(s.notice().has_value());
+    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    EXPECT_GT(adapter(SyncDataset::teams).diffsAsked.size(), asked);
+    EXPECT_FALSE(s.isWorking());
+}
+
+TEST_F(EngineSwitchingTest, SyncNowDiffsFetchesSendsAndStampsTheTime)
+{
+    LocalSync& s = joinedLocal();
+    advance(60'000ms);
+    pump(100);
+    s.setProblemsForSyncNow();
+    adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
+    const int sends = s.batchRequests;
+    runTask(scheduler, s.syncNow());
+    EXPECT_FALSE(s.isWorking());
+    EXPECT_EQ(s.lastSyncedAt(), std::optional<QDateTime>(scheduler.currentDateTime()));
+    EXPECT_FALSE(s.problems().contains(SyncProblemSource::fetch));
+    EXPECT_FALSE(s.problems().contains(SyncProblemSource::other));
+    EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
+    EXPECT_TRUE(s.ledger(SyncDataset::meets).pendingSince.contains(QStringLiteral("m")));
+    // The send asked for what to send.
+    EXPECT_GT(s.batchRequests, sends);
+}
+
+TEST_F(EngineSwitchingTest, AFailedFetchSendsNothingAndIsReportedAsSyncing)
+{
+    LocalSync& s = joinedLocal();
+    const OptionalDate synced = s.lastSyncedAt();
+    advance(60'000ms);
+    pump(100);
+    const CloudError error(CloudErrorCode::internalError, QStringLiteral("Broken."));
+    backend->failNext(Op::fetchDatabaseChanges, error);
+    adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
+    const int sends = s.batchRequests;
+    runTask(scheduler, s.syncNow());
+    const QString expected = *syncErrorText(error, QStringLiteral("syncing"), QString());
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("Something went wrong syncing: ")));
+    EXPECT_EQ(s.problems().at(SyncProblemSource::other), expected);
+    EXPECT_EQ(s.batchRequests, sends);
+    EXPECT_EQ(s.lastSyncedAt(), synced);
+    EXPECT_FALSE(s.isWorking());
+}
+
+} // namespace engine_switching_test

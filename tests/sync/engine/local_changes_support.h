@@ -1,0 +1,243 @@
+#pragma once
+
+// The sync engine with its own local-change side, diff and levers, over
+// scripted dataset adapters; what arrives from the cloud and the delegate
+// calls are recorded only.
+
+#include "sync/engine/engine_test_support.h"
+
+#include "platform/lzfse.h"
+#include "sync/adapter/adapter_support.h"
+
+#include <map>
+
+namespace qvl::test {
+
+// An adapter whose diff, pristine payloads and write-backs the test sets.
+class DiffAdapter : public CloudSyncAdapter {
+public:
+    explicit DiffAdapter(SyncDataset dataset) : m_dataset(dataset) {}
+    SyncDataset dataset() const override { return m_dataset; }
+
+    // The diff answered (an empty one unless set); none gives no diff.
+    std::optional<LocalDiff> diff = LocalDiff{};
+    // Runs inside the diff, before it answers.
+    std::function<void()> whileDiffing;
+    bool throwInDiff = false;
+    std::vector<SyncLedgerEntries> diffsAsked;
+    std::set<QByteArray> pristinePayloads;
+    struct Reapply {
+        std::set<QString> keys;
+        SyncLedger ledger;
+        bool overwrite = false;
+    };
+    std::vector<Reapply> reapplies;
+    // Payloads equal after normalising: the same text ignoring case.
+    bool caseInsensitiveSame = false;
+
+    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries entries) override
+    {
+        diffsAsked.push_back(entries);
+        if (whileDiffing)
+            whileDiffing();
+        co_await yieldTurn();
+        if (throwInDiff)
+            throw Error(QStringLiteral("diff"), QStringLiteral("failed"));
+        co_return diff;
+    }
+    Task<std::optional<QByteArray>> currentPayload(QString) override { co_return std::nullopt; }
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord>, std::vector<QString>, SyncLedger ledger,
+                             SyncApplyOptions) override
+    {
+        ApplyOutcome outcome;
+        outcome.ledger = std::move(ledger);
+        co_return outcome;
+    }
+    qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
+    {
+        reapplies.push_back(Reapply{keys, ledger, overwrite});
+        return qint64(keys.size());
+    }
+    bool restore(const QByteArray&) override { return false; }
+    bool samePayload(const QByteArray& a, const QByteArray& b) override
+    {
+        return a == b || (caseInsensitiveSame && a.toLower() == b.toLower());
+    }
+    std::optional<QString> title(const QByteArray& payload) override
+    {
+        if (payload == "unreadable")
+            return std::nullopt;
+        return QString::fromUtf8(payload);
+    }
+    bool isPristine(const QByteArray& payload) override { return pristinePayloads.contains(payload); }
+    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray&) override { return payload; }
+
+private:
+    SyncDataset m_dataset;
+};
+
+// With the extras: re-keyed items and a resettable identifier map.
+class ExtrasAdapter : public DiffAdapter, public MacSyncAdapterExtras {
+public:
+    using DiffAdapter::DiffAdapter;
+    std::set<QString> twins;
+    int acceptedIDMaps = 0;
+    void acceptIDMap() override { ++acceptedIDMaps; }
+    std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries&) override
+    {
+        std::set<QString> found;
+        for (const QString& key : held) {
+            if (twins.contains(key))
+                found.insert(key);
+        }
+        return found;
+    }
+};
+
+// The engine itself; only what arrives from the cloud is recorded.
+class LocalSync : public MacCloudSync {
+public:
+    using MacCloudSync::MacCloudSync;
+    using MacCloudSync::diffDataset;
+    using MacCloudSync::firstSyncSummary;
+    using MacCloudSync::noteLocalChange;
+    using MacCloudSync::recordSyncTime;
+    using MacCloudSync::refreshSyncedFileDate;
+    using MacCloudSync::runLocalDiff;
+    using MacCloudSync::scheduleStateSave;
+    using MacCloudSync::setAccountDescription;
+
+    int parkedRetries = 0;
+    std::vector<SyncDataset> applied;
+
+    SyncMeta& editMeta() { return m_meta; }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_ledgers[dataset] = ledger; }
+    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
+    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
+    void addDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
+    void setJoinFetched(qint64 fetched) { m_joinFetched = fetched; }
+    void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletion = held; }
+    void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
+    void setStatusForTest(const Status& status) { m_status = status; }
+    void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }
+    void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
+    void setNoticeForTest(const OptionalSyncNotice& notice) { m_notice = notice; }
+    void raiseWritingDepth(int by) { m_writingDepth += by; }
+    void bumpGeneration(SyncDataset dataset) { ++m_generations[dataset]; }
+    // Problems of every source, as Sync Now finds them.
+    void setProblemsForSyncNow()
+    {
+        for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
+            m_problems[source] = QStringLiteral("x");
+    }
+    bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
+
+    Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
+    int batchRequests = 0;
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
+                                                                 ZoneSyncEngine&) override
+    {
+        ++batchRequests;
+        co_return std::nullopt;
+    }
+
+protected:
+    Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                             SyncDataset dataset) override
+    {
+        applied.push_back(dataset);
+        co_return;
+    }
+    Task<void> retryParkedRecords() override
+    {
+        ++parkedRetries;
+        co_return;
+    }
+    void refreshParkedCount() override {}
+};
+
+inline SyncLedgerEntry entryFor(const QByteArray& payload)
+{
+    SyncLedgerEntry entry;
+    entry.compressedPayload = lzfseCompress(payload);
+    entry.payloadHash = sha256Of(payload);
+    return entry;
+}
+
+inline PendingRecordZoneChange pendingSave(SyncDataset dataset, const QString& key)
+{
+    return {PendingRecordZoneChange::Kind::save, {CloudZoneID{QStringLiteral("CoachData")}, syncRecordName(dataset, key)}};
+}
+
+inline PendingRecordZoneChange pendingDelete(SyncDataset dataset, const QString& key)
+{
+    return {PendingRecordZoneChange::Kind::deleteRecord,
+            {CloudZoneID{QStringLiteral("CoachData")}, syncRecordName(dataset, key)}};
+}
+
+class LocalChangesTest : public EngineTest {
+protected:
+    MacCloudSync::Services localServices()
+    {
+        MacCloudSync::Services made = services();
+        made.adapters = [this](DatabaseStore&, const QString& folder, SyncEngineSink&) {
+            adapterFolders << folder;
+            MacCloudSync::Adapters list;
+            adapters.clear();
+            for (SyncDataset dataset : allCases<SyncDataset>()) {
+                std::unique_ptr<DiffAdapter> adapter;
+                if (withExtras)
+                    adapter = std::make_unique<ExtrasAdapter>(dataset);
+                else
+                    adapter = std::make_unique<DiffAdapter>(dataset);
+                adapters[dataset] = adapter.get();
+                list.push_back(std::move(adapter));
+            }
+            return list;
+        };
+        return made;
+    }
+
+    LocalSync& makeLocal()
+    {
+        local = std::make_unique<LocalSync>(localServices());
+        return *local;
+    }
+
+    void TearDown() override
+    {
+        local.reset();
+        EngineTest::TearDown();
+    }
+
+    // A bound, open database whose engine has joined.
+    LocalSync& joinedLocal()
+    {
+        openSavedDatabase(QStringLiteral("Lions.rurozu"));
+        enableAndBindOpenDatabase();
+        LocalSync& s = makeLocal();
+        s.start(store);
+        EXPECT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone && !s.inFirstMerge() && !s.diffRunning(); }));
+        pump(50);
+        return s;
+    }
+
+    DiffAdapter& adapter(SyncDataset dataset) { return *adapters.at(dataset); }
+
+    QList<PendingRecordZoneChange> pending() const
+    {
+        return local && local->engine() ? local->engine()->pendingRecordZoneChanges() : QList<PendingRecordZoneChange>();
+    }
+
+    qint64 diff(SyncDataset dataset, bool firstMerge = false)
+    {
+        return runTask(scheduler, local->diffDataset(dataset, firstMerge));
+    }
+
+    bool withExtras = false;
+    std::map<SyncDataset, DiffAdapter*> adapters;
+    std::unique_ptr<LocalSync> local;
+};
+
+} // namespace qvl::test
