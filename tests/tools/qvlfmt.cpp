@@ -28,6 +28,15 @@
 //                                      a built season plan, week by week
 //   qvlfmt entries-csv --db DB --meet NAME [--team CODE] --template ID --out FILE
 //                                       a meet's entries by a built-in template
+//   qvlfmt sync-uuid PARTS…           the stable sync UUID of the texts
+//   qvlfmt sync-payload --dataset D --key K DB   the payload of one record
+//                                       of a database document
+//   qvlfmt sync-roundtrip DB           every record's payload reads back as
+//                                       itself
+//   qvlfmt sync-loopback A B           A's records sent into B as two
+//                                       computers would; B is written back
+//   qvlfmt sync-counts DB              the sync pane's counts and the data
+//                                       that stays on this computer
 //   qvlfmt japan-sheet --db DB --meet NAME [--team CODE] [--manual] [--shift-jis]
 //                      --out FILE      the Japanese entry sheet (FILE ending
 //                                       ".html": the printable sheet's parts)
@@ -52,6 +61,8 @@
 #include "tools/practice_commands.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
+#include "tools/sync_commands.h"
+#include "tools/sync_dataset_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -83,6 +94,8 @@ int usage()
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt cloud-folder-dump FOLDER [--environment E]\n"
                   "       qvlfmt lzfse-pack IN OUT\n       qvlfmt lzfse-unpack IN OUT\n"
+                  "       qvlfmt sync-uuid PARTS...\n       qvlfmt sync-payload --dataset D --key K DB\n"
+                  "       qvlfmt sync-roundtrip DB\n       qvlfmt sync-loopback A B\n       qvlfmt sync-counts DB\n"
                   "       qvlfmt update-sign APP PRIVATE-KEY.pem KEY-ID IDENTIFIER\n"
                   "       qvlfmt update-verify APP PUBLIC-KEY-BASE64 KEY-ID IDENTIFIER\n"
                   "       qvlfmt practice-generate [--date D] [--level L] [--focus F] [--minutes N] [--target N]\n"
@@ -271,6 +284,27 @@ int main(int argc, char** argv)
         QByteArray out;
         QByteArray err;
         const int status = tools::cloudFolderDump(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("sync-uuid") || command == QLatin1String("sync-payload")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = command == QLatin1String("sync-uuid") ? tools::syncUUID(args.mid(2), out, err)
+                                                                 : tools::syncPayload(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
+    if (command == QLatin1String("sync-roundtrip") || command == QLatin1String("sync-loopback")
+        || command == QLatin1String("sync-counts")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = command == QLatin1String("sync-roundtrip")
+            ? tools::syncRoundtripCommand(args.mid(2), out, err)
+            : command == QLatin1String("sync-loopback") ? tools::syncLoopbackCommand(args.mid(2), out, err)
+                                                        : tools::syncCountsCommand(args.mid(2), out, err);
         write(stdout, out);
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;

@@ -2,6 +2,7 @@
 
 namespace qvl {
 
+template class MacMappedSyncAdapter<MeetsSyncMapping>;
 template class MacMappedSyncAdapter<FacilitiesSyncMapping>;
 template class MacMappedSyncAdapter<AttendanceDaysSyncMapping>;
 template class MacMappedSyncAdapter<AttendanceCodesSyncMapping>;

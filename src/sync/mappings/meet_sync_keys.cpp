@@ -1,4 +1,5 @@
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/wire/wire_constants.h"
 
@@ -20,6 +21,22 @@ QStringList MeetsSyncMapping::localKeys(SyncContext& context)
             keys.append(uuidText(context.ids.meets.remoteID(meet.id)));
     }
     return keys;
+}
+
+QSet<QString> MeetsSyncMapping::preservedArrayKeys() const
+{
+    return {QStringLiteral("relayLegs"), QStringLiteral("prelimRelayLegs")};
+}
+
+WireKeySchema MeetsSyncMapping::keySchema() const
+{
+    return WireKeySchema::meet();
+}
+
+WireJSON MeetsSyncMapping::encode(const MeetSyncItem& item, const QString& key, const WireJSON* base, bool fromRemote,
+                                  SyncContext& context) const
+{
+    return encodeMeetPayload(item, key, base, fromRemote, context);
 }
 
 } // namespace qvl

@@ -1,5 +1,6 @@
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_fold.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
 namespace qvl {
@@ -110,23 +111,11 @@ std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& 
     if (!slot)
         return std::nullopt;
     for (const MeetEntry& entry : slot->entries) {
-        if (entry.isRelay && swim.isRelay) {
-            if (entry.teamID == swim.teamID && entry.relayLetter.toUpper() == swim.relayLetter.toUpper())
-                return entry.id;
-        } else if (!entry.isRelay && !swim.isRelay) {
-            if (swim.athleteID && entry.athleteID == swim.athleteID)
-                return entry.id;
-        }
+        if (entryHoldsSwim(entry, swim))
+            return entry.id;
     }
-    QString entrant;
-    if (swim.isRelay)
-        entrant = QStringLiteral("R|") + (swim.teamID ? uuidText(*swim.teamID) : QString()) + QLatin1Char('|')
-            + swim.relayLetter.toUpper();
-    else if (swim.athleteID)
-        entrant = QStringLiteral("A|") + uuidText(*swim.athleteID);
-    else
-        entrant = QStringLiteral("X|") + uuidText(swimLocalID);
-    return stableSyncUUID({QStringLiteral("result-entry"), meetKey, uuidText(*phoneEventID), entrant});
+    // The same ID the meet payload gives the entry it makes for such swims.
+    return resultEntryID(meetKey, *phoneEventID, resultEntryKey(swim, swimLocalID));
 }
 
 } // namespace qvl

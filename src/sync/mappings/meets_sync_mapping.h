@@ -11,6 +11,7 @@
 #include "model/meet_entry.h"
 #include "model/swim_result.h"
 #include "model/team_database.h"
+#include "sync/adapter/mac_sync_mapping.h"
 #include "sync/state/sync_ids.h"
 #include "sync/wire/wire_json.h"
 
@@ -23,8 +24,6 @@
 #include <QUuid>
 
 namespace qvl {
-
-class SyncContext;
 
 // One phone event of a meet, built from a fold slot.
 struct MeetSyncSlot {
@@ -77,7 +76,37 @@ struct MeetSyncItem {
 // True for no text and for a text of white space and line breaks only.
 bool isBlankText(const std::optional<QString>& text);
 
-struct MeetsSyncMapping {
+struct MeetsSyncMapping : MacSyncMappingBase {
+    using Item = MeetSyncItem;
+
+    // ---- The mapping contract -----------------------------------------------
+
+    // A relay's legs are in swimming order.
+    QSet<QString> preservedArrayKeys() const;
+    WireKeySchema keySchema() const;
+    // The phone's results and members this computer does not model are
+    // carried from the payload last synced.
+    bool needsBasePayload(const MeetSyncItem&) const { return true; }
+    // The payload read over the existing item (see MeetPayloadReader).
+    std::optional<MeetSyncItem> decodeItem(const WireJSON& payload, const QString& key,
+                                           const std::optional<MeetSyncItem>& existing, SyncContext& context) const;
+    // The phone app's meet record of an item (see encodeMeetPayload).
+    WireJSON encode(const MeetSyncItem& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const;
+    // Incoming meets written into the database (see MeetApply).
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const;
+    QString title(const WireJSON& payload, SyncContext&) const { return title(payload); }
+    // A meet made on both sides before they ever synced is paired with the
+    // local one by name and day, so that the adapter sees it as a local item
+    // and settles it as a conflict rather than overwriting it unseen.
+    bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
+    // The swims' last synced payloads tell which results this computer
+    // leads.
+    std::optional<SyncDataset> companionDataset() const { return SyncDataset::swimResults; }
+
+    // ---- Items, keys and slots ----------------------------------------------
+
     // The meet record of a key; none for a key that is no UUID, names no
     // meet, or names a meet that does not take part.
     static std::optional<MeetSyncItem> item(const QString& key, SyncContext& context);

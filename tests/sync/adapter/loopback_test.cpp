@@ -1,6 +1,7 @@
 #include "adapter_test_support.h"
 
 #include "common/qstring_printer.h"
+#include "common/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,87 @@ TEST(LoopbackTest, TeamsSwimsAndStandardsReachAnEmptyDatabaseAndSettle)
     EXPECT_EQ(got.standards.at(0).name, QStringLiteral("Junior"));
     ASSERT_EQ(got.standards.at(0).rows.size(), 1u);
     EXPECT_EQ(got.standards.at(0).rows[0].faster, sent.standards.at(0).rows[0].faster);
+}
+
+TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
+{
+    ManualScheduler scheduler;
+    SyncSide a(DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu"))));
+    SyncSide b;
+    const QDateTime when = QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC);
+    TeamsSyncMapping teams;
+    teams.clock = fixedSyncClock(when);
+    SwimsSyncMapping swims;
+    swims.clock = fixedSyncClock(when);
+    StandardsSyncMapping standards;
+    standards.clock = fixedSyncClock(when);
+
+    // Every dataset in the order the engine runs them, so that the meet is
+    // there before its swims.
+    const auto round = [&](SyncDataset dataset, auto mapping) {
+        SCOPED_TRACE(rawValue(dataset).toStdString());
+        auto from = a.adapter(dataset, mapping);
+        auto to = b.adapter(dataset, mapping);
+        SyncLedger& fromLedger = a.ledgers[dataset];
+        SyncLedger& toLedger = b.ledgers[dataset];
+        const LoopbackStep step = sendOnce(scheduler, *from, fromLedger, *to, toLedger, when);
+        ASSERT_TRUE(step.diff);
+        EXPECT_TRUE(step.outcome.unapplied.empty());
+        for (auto [adapter, ledger] : {std::pair{from, &fromLedger}, std::pair{to, &toLedger}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            for (const auto& [key, payload] : again->changed)
+                ADD_FAILURE() << "still sends " << key.toStdString() << ": " << payload.toStdString();
+            EXPECT_TRUE(again->deleted.empty());
+        }
+    };
+    round(SyncDataset::teams, teams);
+    round(SyncDataset::meets, MeetsSyncMapping());
+    round(SyncDataset::teamRecords, RecordsSyncMapping());
+    round(SyncDataset::timeStandards, standards);
+    round(SyncDataset::facilities, FacilitiesSyncMapping());
+    round(SyncDataset::swimResults, swims);
+    round(SyncDataset::practiceEntries, PracticeEntriesSyncMapping());
+    round(SyncDataset::practiceGroups, PracticeGroupsSyncMapping());
+    round(SyncDataset::attendanceSessions, AttendanceDaysSyncMapping());
+    round(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());
+
+    // A second pass of the meets, after the swims arrived, has nothing left.
+    {
+        SCOPED_TRACE("meets again");
+        auto meetsA = a.adapter(SyncDataset::meets, MeetsSyncMapping());
+        auto meetsB = b.adapter(SyncDataset::meets, MeetsSyncMapping());
+        for (auto [adapter, ledger] : {std::pair{meetsA, &a.ledgers[SyncDataset::meets]},
+                                       std::pair{meetsB, &b.ledgers[SyncDataset::meets]}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            for (const auto& [key, payload] : again->changed)
+                ADD_FAILURE() << "still sends " << key.toStdString() << ": " << payload.toStdString();
+        }
+    }
+
+    const TeamDatabase& sent = a.store.db();
+    const TeamDatabase& got = b.store.db();
+    ASSERT_EQ(got.meets.size(), sent.meets.size());
+    const Meet& meet = got.meets.at(0);
+    EXPECT_EQ(meet.id, sent.meets.at(0).id);
+    EXPECT_EQ(meet.name, sent.meets.at(0).name);
+    EXPECT_EQ(meet.entryEvents().size(), sent.meets.at(0).entryEvents().size());
+    // The entries, and the ones the payload made for the swims of a swimmer
+    // and of a relay that have no entry: the receiving side keeps them as
+    // entries.
+    std::set<QUuid> received;
+    for (const MeetEntry& entry : got.entries) {
+        EXPECT_EQ(entry.meetID, meet.id);
+        received.insert(entry.id);
+    }
+    for (const MeetEntry& entry : sent.entries)
+        EXPECT_TRUE(received.contains(entry.id));
+    EXPECT_EQ(got.entries.size(), sent.entries.size() + 2);
+    EXPECT_EQ(got.results.size(), sent.results.size());
+    for (const SwimResult& swim : got.results)
+        EXPECT_EQ(swim.meetID, meet.id) << "every swim in the meet, none in a holder meet";
+    EXPECT_EQ(got.athletes.size(), sent.athletes.size());
 }
 
 } // namespace loopback_test

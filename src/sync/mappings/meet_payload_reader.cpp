@@ -1,0 +1,448 @@
+#include "sync/mappings/meet_payload_reader.h"
+
+#include "formats/sibling/hrn_interop.h"
+#include "model/relay_leg_names.h"
+#include "model/swim_time.h"
+#include "sync/adapter/sync_context.h"
+#include "sync/mappings/standard_reference.h"
+#include "sync/wire/wire_constants.h"
+#include "sync/wire/wire_text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+namespace meet_payload_reader {
+namespace {
+
+// The object without one member: the meet and event records are decoded
+// without their nested lists, which are walked element by element instead.
+WireJSON withoutMember(const WireJSON& value, const QString& name)
+{
+    const WireJSON::Object* object = value.ifObject();
+    if (!object)
+        return value;
+    WireJSON::Object copy;
+    for (const auto& [key, member] : *object) {
+        if (key != name)
+            copy.emplace(key, member);
+    }
+    return WireJSON(std::move(copy));
+}
+
+template <typename Record>
+std::optional<Record> decodeRecord(const WireJSON& value)
+{
+    if (!value.ifObject())
+        return std::nullopt;
+    return Record::fromJson(value.toJsonValue());
+}
+
+QString trimmedOrEmpty(const std::optional<QString>& text)
+{
+    return text ? text->trimmed() : QString();
+}
+
+// Halves away from zero; 0 for no time.
+double seedSeconds(const std::optional<QString>& text)
+{
+    const double t = parseSwimTime(text.value_or(QString())).value_or(0);
+    return t > 0 ? roundedToHundredths(t) : 0;
+}
+
+QString seedText(double seconds)
+{
+    return seconds > 0 ? formatSwimTime(seconds, true) : QString();
+}
+
+// A record member: absent or null clears the field, a value that decodes
+// replaces it, one that does not decode leaves it alone.
+template <typename T>
+void takeRecord(const WireJSON& payload, QStringView key, const std::optional<T>& decoded, std::optional<T>& field)
+{
+    const WireJSON* member = payload.valueForKey(key);
+    if (!member || member->isNull())
+        field.reset();
+    else if (decoded)
+        field = decoded;
+}
+
+// A day text: empty clears, a readable one is stored, anything else keeps.
+void takeOptionalDay(const std::optional<QString>& text, std::optional<QDateTime>& field)
+{
+    const QString trimmed = trimmedOrEmpty(text);
+    if (trimmed.isEmpty()) {
+        field.reset();
+        return;
+    }
+    if (const auto day = parseWireDay(trimmed))
+        field = *day;
+}
+
+MeetScoringSettings newScoring(ScoringFormat format)
+{
+    MeetScoringSettings scoring;
+    scoring.format = format;
+    scoring.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
+    scoring.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
+    scoring.customMaxIndividualScorers = 0;
+    scoring.customMaxRelayScorers = 0;
+    scoring.scoreDiving = true;
+    scoring.scoreExhibition = false;
+    scoring.combineGenders = false;
+    scoring.teamIDs.clear();
+    return scoring;
+}
+
+MeetEntry newEntry(const QUuid& meetID)
+{
+    MeetEntry entry;
+    entry.meetID = meetID;
+    entry.relayLetter = QStringLiteral("A");
+    entry.createdAt = nowWholeSeconds();
+    return entry;
+}
+
+} // namespace
+} // namespace meet_payload_reader
+
+std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payload, const QString& key,
+                                                          const std::optional<MeetSyncItem>& existing,
+                                                          SyncContext& context)
+{
+    using namespace meet_payload_reader;
+    if (!payload.ifObject())
+        return std::nullopt;
+    const auto decoded = decodeRecord<HRNMeet>(withoutMember(payload, QStringLiteral("events")));
+    if (!decoded)
+        return std::nullopt;
+
+    MeetSyncItem item;
+    if (existing) {
+        item.meet = existing->meet;
+    } else {
+        if (const auto id = parseUuidText(key))
+            item.meet.id = *id;
+        if (decoded->importedDate)
+            item.meet.createdAt = *decoded->importedDate;
+        item.meet.lanes = context.db.preferences.defaultLanes;
+    }
+    applyMeetFields(*decoded, payload, item.meet, !existing);
+    // The phone names a standard set by its own reference; this computer
+    // keeps its own form of it.
+    if (const WireJSON* rule = payload.valueForKey(u"bonusRule"); rule && !rule->isNull() && decoded->bonusRule)
+        item.meet.bonusRule = HRNInterop::importStandardReference(*decoded->bonusRule, context.db, context.ids);
+
+    // The existing phone events by ID; the first of a repeated ID counts.
+    QHash<QUuid, const MeetSyncSlot*> existingSlots;
+    if (existing) {
+        for (const MeetSyncSlot& slot : existing->slots) {
+            if (!existingSlots.contains(slot.remoteID))
+                existingSlots.insert(slot.remoteID, &slot);
+        }
+    }
+
+    QSet<QUuid> eventIDs;
+    for (const WireJSON& element : payload.arrayForKey(u"events")) {
+        auto event = decodeRecord<HRNEvent>(withoutMember(element, QStringLiteral("entries")));
+        if (!event || !event->id || eventIDs.contains(*event->id))
+            continue;
+        eventIDs.insert(*event->id);
+
+        // The entries are decoded once: for the dive count of the event and
+        // for the entries themselves.
+        std::vector<std::pair<const WireJSON*, HRNEntry>> entries;
+        std::vector<HRNEntry> eventEntries;
+        for (const WireJSON& entryElement : element.arrayForKey(u"entries")) {
+            if (auto entry = decodeRecord<HRNEntry>(entryElement)) {
+                eventEntries.push_back(*entry);
+                entries.emplace_back(&entryElement, std::move(*entry));
+            }
+        }
+        event->entries = std::move(eventEntries);
+
+        MeetSyncSlot slot;
+        if (const auto found = existingSlots.constFind(*event->id); found != existingSlots.cend()) {
+            slot = **found;
+        } else {
+            slot.remoteID = *event->id;
+            slot.event = MeetEvent();
+            slot.event.id = *event->id;
+            slot.event.kind = EventKind::entry;
+            slot.hasEntryEvent = false;
+            slot.entries.clear();
+            slot.results.clear();
+            slot.resultEvent.reset();
+        }
+        applyEventFields(*event, slot.event, !slot.hasEntryEvent);
+
+        QHash<QUuid, qsizetype> slotEntries;
+        for (qsizetype i = 0; i < qsizetype(slot.entries.size()); ++i) {
+            if (!slotEntries.contains(slot.entries[size_t(i)].id))
+                slotEntries.insert(slot.entries[size_t(i)].id, i);
+        }
+        const MeetEvent& slotEvent = slot.event;
+        const Meet& meet = item.meet;
+        const SeedProvider seed = [&slotEvent, &meet, &context](const MeetEntry& entry) {
+            return MeetsSyncMapping::meetCourseSeedTime(entry, slotEvent, meet, context);
+        };
+        std::vector<MeetEntry> read;
+        QSet<QUuid> entryIDs;
+        for (const auto& [raw, incoming] : entries) {
+            if (!incoming.id || entryIDs.contains(*incoming.id))
+                continue;
+            entryIDs.insert(*incoming.id);
+            const auto found = slotEntries.constFind(*incoming.id);
+            MeetEntry entry = found != slotEntries.cend() ? slot.entries[size_t(*found)] : newEntry(meet.id);
+            entry.id = *incoming.id;
+            applyEntryFields(incoming, slotEvent.isRelay, entry, seed);
+            read.push_back(std::move(entry));
+        }
+        slot.entries = std::move(read);
+        slot.fromRemote = true;
+        item.slots.push_back(std::move(slot));
+    }
+
+    // Swims of a phone event the payload no longer lists stay reachable
+    // through a result-only slot; everything else it no longer lists goes.
+    if (existing) {
+        for (const MeetSyncSlot& slot : existing->slots) {
+            if (eventIDs.contains(slot.remoteID) || slot.results.empty() || !slot.resultEvent)
+                continue;
+            MeetSyncSlot kept = slot;
+            kept.entries.clear();
+            kept.hasEntryEvent = false;
+            kept.fromRemote = false;
+            kept.event = *slot.resultEvent;
+            kept.remoteID = context.ids.resultEventID(slot.resultEvent->id).value_or(slot.resultEvent->id);
+            item.slots.push_back(std::move(kept));
+        }
+    }
+    item.ledResults.reset();
+    return item;
+}
+
+void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& payload, Meet& meet, bool isNew)
+{
+    using namespace meet_payload_reader;
+    meet.name = decoded.name.value_or(QString());
+    meet.remarks = decoded.notes.value_or(QString());
+    meet.location = decoded.facility.value_or(QString());
+
+    if (const auto start = parseWireDay(trimmedOrEmpty(decoded.startDate)))
+        meet.startDate = *start;
+    else if (isNew && decoded.importedDate)
+        meet.startDate = *decoded.importedDate;
+    if (const auto end = parseWireDay(trimmedOrEmpty(decoded.endDate)))
+        meet.endDate = *end;
+    else if (isNew)
+        meet.endDate = meet.startDate;
+    takeOptionalDay(decoded.ageUpDate, meet.ageUpDate);
+    takeOptionalDay(decoded.entryDeadline, meet.entryDeadline);
+
+    const QString course = decoded.course ? decoded.course->trimmed() : QString();
+    if (!course.isEmpty()) {
+        const QString code = HRNInterop::courseCode(course);
+        // A mode listing further courses keeps them while its first course
+        // agrees with the phone's.
+        if (courseFromCode(code.left(1)) != courseFromCode(meet.courseMode.raw.left(1)))
+            meet.courseMode.raw = code;
+    }
+
+    const auto limit = [](const std::optional<qint64>& value) { return value && *value >= 0 ? *value : 0; };
+    meet.eligibility.maxCombinedEntries = limit(decoded.maxEventsPerAthlete);
+    meet.eligibility.maxIndividualEntries = limit(decoded.maxIndividualPerAthlete);
+    meet.eligibility.maxRelayEntries = limit(decoded.maxRelayPerAthlete);
+
+    if (!decoded.scoringFormat) {
+        // Formats the phone does not know are never sent, so their absence
+        // says nothing.
+        if (meet.scoring && scoringPresetNames().contains(rawValue(meet.scoring->format)))
+            meet.scoring.reset();
+    } else if (!meet.scoring) {
+        meet.scoring = newScoring(*decoded.scoringFormat);
+    } else {
+        meet.scoring->format = *decoded.scoringFormat;
+    }
+
+    takeRecord(payload, u"laneConfig", decoded.laneConfig, meet.laneConfig);
+    takeRecord(payload, u"ambrelSetup", decoded.ambrelSetup, meet.ambrelSetup);
+    takeRecord(payload, u"bonusRule", decoded.bonusRule, meet.bonusRule);
+    takeRecord(payload, u"ageSettings", decoded.ageSettings, meet.ageSettings);
+}
+
+void MeetPayloadReader::applyEventFields(const HRNEvent& decoded, MeetEvent& event, bool fillsNewEvent)
+{
+    const HRNInterop::EventShape shape = HRNInterop::eventShape(decoded);
+    event.stroke = shape.stroke;
+    event.isRelay = shape.isRelay;
+    event.distance = shape.stroke == Stroke::diving ? 0 : shape.distance;
+    event.gender = parseWireGender(decoded.gender, event.gender);
+    event.number = decoded.number.value_or(0);
+    const auto [low, high] = ageRange(decoded.ageGroup);
+    event.lowAge = std::max<qint64>(low, 0);
+    event.highAge = high;
+    if (decoded.round && decoded.round->toUpper().startsWith(QLatin1Char('P'))) {
+        if (event.rounds == QStringLiteral("F") || event.rounds.isEmpty())
+            event.rounds = QStringLiteral("PF");
+    } else {
+        event.rounds = QStringLiteral("F");
+    }
+    event.session = std::max<qint64>(decoded.sessionNumber.value_or(0), 0);
+    const auto& limit = event.isRelay ? decoded.relayEntryLimit : decoded.individualEntryLimit;
+    event.maxEntriesPerTeam = std::max<qint64>(limit.value_or(0), 0);
+
+    if (fillsNewEvent && event.stroke == Stroke::diving && event.numDives == 0) {
+        qint64 most = 0;
+        if (decoded.entries) {
+            for (const HRNEntry& entry : *decoded.entries) {
+                if (entry.diveList)
+                    most = std::max<qint64>(most, entry.diveList->size());
+            }
+        }
+        event.numDives = most >= 1 ? most : 6;
+    }
+}
+
+std::pair<qint64, qint64> MeetPayloadReader::ageRange(const std::optional<QString>& ageGroup)
+{
+    if (!ageGroup)
+        return {0, 109};
+    QString kept;
+    for (const QChar c : *ageGroup) {
+        if (c.isDigit() || c == QLatin1Char('-'))
+            kept.append(c);
+    }
+    std::vector<qint64> numbers;
+    for (const QString& piece : kept.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 n = piece.toLongLong(&ok, 10);
+        if (ok)
+            numbers.push_back(n);
+    }
+    const QString lower = ageGroup->toLower();
+    if (numbers.size() == 2)
+        return {numbers[0], numbers[1] >= 99 ? 109 : numbers[1]};
+    if (lower.contains(QStringLiteral("under")) && !numbers.empty())
+        return {0, numbers[0]};
+    if (lower.contains(QStringLiteral("over")) && !numbers.empty())
+        return {numbers[0], 109};
+    if (numbers.size() == 1)
+        return {numbers[0], numbers[0]};
+    return {0, 109};
+}
+
+void MeetPayloadReader::applyEntryFields(const HRNEntry& decoded, bool isRelay, MeetEntry& entry,
+                                         const SeedProvider& seedTime)
+{
+    using namespace meet_payload_reader;
+    entry.teamID = decoded.teamID;
+    entry.athleteID = decoded.athleteID;
+    if (decoded.manualAthleteName && !decoded.manualAthleteName->isEmpty())
+        entry.manualAthleteName = decoded.manualAthleteName;
+    else
+        entry.manualAthleteName.reset();
+    entry.isRelay = isRelay;
+
+    if (isRelay) {
+        const QString letter = trimmedOrEmpty(decoded.relayDesignation);
+        entry.relayLetter = letter.isEmpty() ? QStringLiteral("A") : letter;
+        entry.relayLegs.clear();
+        std::vector<double> splits;
+        bool anySplit = false;
+        if (decoded.relayLegs) {
+            for (const HRNRelayLeg& leg : *decoded.relayLegs) {
+                entry.relayLegs.push_back(leg.athleteID);
+                const double split = seedSeconds(leg.split);
+                anySplit = anySplit || split > 0;
+                splits.push_back(split);
+            }
+        }
+        if (anySplit)
+            entry.relayLegSplits = std::move(splits);
+        else
+            entry.relayLegSplits.reset();
+        RelayLegs prelims;
+        if (decoded.prelimRelayLegs) {
+            for (const HRNRelayLeg& leg : *decoded.prelimRelayLegs)
+                prelims.push_back(leg.athleteID);
+        }
+        if (prelims.empty())
+            entry.prelimRelayLegs.reset();
+        else
+            entry.prelimRelayLegs = std::move(prelims);
+    }
+
+    const double t = seedSeconds(decoded.seedTime);
+    // A seed in another course comes back converted to the meet's course;
+    // when that is all that happened the entry keeps its own seed.
+    const bool sameSeed = seedTime && entry.customTime && seedText(seedTime(entry)) == seedText(t);
+    if (!sameSeed) {
+        if (t > 0)
+            entry.customTime = t;
+        else
+            entry.customTime.reset();
+        entry.customCourse.reset();
+    }
+
+    if (isScratchMarker(decoded))
+        entry.isScratched = true;
+    else
+        entry.isScratched.reset();
+    entry.notes = decoded.notes.value_or(QString());
+    entry.heat = std::max<qint64>(decoded.heat.value_or(0), 0);
+    entry.lane = std::max<qint64>(decoded.lane.value_or(0), 0);
+    entry.isExhibition = decoded.isExhibition.value_or(false);
+    entry.isBonus = decoded.isBonus.value_or(false);
+    if (decoded.diveList && !decoded.diveList->isEmpty())
+        entry.diveList = decoded.diveList;
+    else
+        entry.diveList.reset();
+    if (decoded.prelimHeat && *decoded.prelimHeat >= 1)
+        entry.prelimHeat = decoded.prelimHeat;
+    else
+        entry.prelimHeat.reset();
+    if (decoded.prelimLane && *decoded.prelimLane >= 1)
+        entry.prelimLane = decoded.prelimLane;
+    else
+        entry.prelimLane.reset();
+
+    if (isRelay) {
+        // Legs swum by someone who is no athlete here keep their names as
+        // lines of the notes.
+        QStringList lines;
+        lines.append(notesWithoutLegNames(entry));
+        if (decoded.relayLegs) {
+            for (qsizetype i = 0; i < qsizetype(decoded.relayLegs->size()); ++i) {
+                const HRNRelayLeg& leg = (*decoded.relayLegs)[size_t(i)];
+                if (leg.athleteID)
+                    continue;
+                const QString name = trimmedOrEmpty(leg.manualAthleteName);
+                if (name.isEmpty() || name.contains(QLatin1Char('\n')))
+                    continue;
+                lines.append(QStringLiteral("Leg ") + QString::number(i + 1) + QStringLiteral(": ") + name);
+            }
+        }
+        lines.removeIf([](const QString& line) { return line.isEmpty(); });
+        entry.notes = lines.join(QLatin1Char('\n'));
+    }
+}
+
+bool MeetPayloadReader::isScratchMarker(const HRNEntry& decoded)
+{
+    return meet_payload_reader::trimmedOrEmpty(decoded.timeCode).toUpper() == QStringLiteral("S")
+        && isBlankText(decoded.finalTime) && isBlankText(decoded.prelimTime) && isBlankText(decoded.prelimTimeCode);
+}
+
+std::optional<MeetSyncItem> MeetsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,
+                                                         const std::optional<MeetSyncItem>& existing,
+                                                         SyncContext& context) const
+{
+    return MeetPayloadReader::decodeItem(payload, key, existing, context);
+}
+
+} // namespace qvl

@@ -1,0 +1,30 @@
+# Sends INPUT into a new database with QVLFMT sync-loopback, which must end
+# with both sides settled; the new database must then count as many records
+# as INPUT in every dataset.
+set(copy ${CMAKE_CURRENT_BINARY_DIR}/sync_loopback_check.rurozu)
+file(REMOVE ${copy})
+execute_process(COMMAND ${QVLFMT} sync-loopback ${INPUT} ${copy} RESULT_VARIABLE status OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "sync-loopback: exit status ${status}\n${out}\n${err}")
+endif()
+message(STATUS "sync-loopback:\n${out}")
+foreach(file ${INPUT} ${copy})
+  execute_process(COMMAND ${QVLFMT} sync-counts ${file} RESULT_VARIABLE status OUTPUT_VARIABLE counts ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "sync-counts ${file}: exit status ${status} (${err})")
+  endif()
+  # The dataset lines only; what stays on a computer differs.
+  string(REGEX MATCHALL "[A-Za-z]+: [0-9]+\n" lines "${counts}")
+  string(JOIN "" joined ${lines})
+  list(APPEND all "${joined}")
+endforeach()
+list(GET all 0 sent)
+list(GET all 1 received)
+if(NOT sent MATCHES "meets: 1\n")
+  message(FATAL_ERROR "no counts read from sync-counts:\n${sent}")
+endif()
+if(NOT sent STREQUAL received)
+  message(FATAL_ERROR "the counts differ:\n${sent}\n${received}")
+endif()
+file(REMOVE ${copy})
