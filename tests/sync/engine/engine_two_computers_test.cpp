@@ -200,6 +200,40 @@ protected:
         return payloads;
     }
 
+    // A with the meet fixture and B with an empty saved database, both on
+    // and in step.
+    void joinBoth()
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.openDatabase(fileA);
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        startEngine(*b);
+        turnOn(*b);
+        syncBoth();
+    }
+
+    static bool hasNotice(const MacCloudSync& sync, const QString& title)
+    {
+        for (const SyncNotice& notice : sync.recentNotices()) {
+            if (notice.title == title)
+                return true;
+        }
+        return false;
+    }
+
+    static QString firstNameOf(const DatabaseStore& store, const QUuid& athlete)
+    {
+        for (const Athlete& a : store.db().athletes) {
+            if (a.id == athlete)
+                return a.firstName;
+        }
+        return {};
+    }
+
     ManualScheduler scheduler;
     NetworkMonitor network;
     QString cloudFolder;
@@ -283,6 +317,89 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
         removedNotice = removedNotice || notice.title == QStringLiteral("iCloud Data Removed");
     EXPECT_TRUE(removedNotice);
     EXPECT_EQ(b->store.db().teams, teamsOnB);
+}
+
+TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
+{
+    joinBoth();
+    ASSERT_FALSE(a->store.db().athletes.isEmpty());
+    const QUuid athlete = a->store.db().athletes[0].id;
+    ASSERT_FALSE(firstNameOf(b->store, athlete).isEmpty());
+    // The joining notices were read and closed.
+    a->sync->setNotice(std::nullopt);
+    b->sync->setNotice(std::nullopt);
+    // A's edit has not gone up yet when B, later, edits the same athlete.
+    a->sync->engine()->setAutomaticallySync(false);
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&athlete](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = QStringLiteral("Edited On A");
+        }
+    }));
+    run(2000ms);
+    ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&athlete](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = QStringLiteral("Edited On B");
+        }
+    }));
+    run(4000ms);
+    ASSERT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    a->sync->engine()->setAutomaticallySync(true);
+    syncBoth();
+    EXPECT_EQ(firstNameOf(a->store, athlete), QStringLiteral("Edited On B"));
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Edited On B"));
+    int replaced = 0;
+    for (const ConflictCopy& copy : a->sync->conflictCopies())
+        replaced += copy.justInCase ? 0 : 1;
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Changed on Two Devices")));
+}
+
+TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
+{
+    joinBoth();
+    const QUuid athlete = a->store.db().athletes[0].id;
+    const auto rename = [&](const QString& name) {
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& x : db.athletes) {
+                if (x.id == athlete)
+                    x.firstName = name;
+            }
+        }));
+    };
+    const auto drain = [&] {
+        bool done = false;
+        (void)spawn(nullptr, [](MacCloudSync* sync, bool* finished) -> Task<void> {
+            co_await sync->drainBeforeQuit(4.0);
+            *finished = true;
+        }(a->sync.get(), &done), scheduler);
+        for (int i = 0; i < 40 && !done; ++i) {
+            scheduler.advance(100ms);
+            settle(scheduler, 20);
+        }
+        ASSERT_TRUE(done);
+    };
+    const auto fetchOnB = [&] {
+        (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+    };
+
+    rename(QStringLiteral("Sent At Quit"));
+    drain();
+    fetchOnB();
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
+
+    // Quit Without Saving: the edit is not in the file, so nothing goes.
+    rename(QStringLiteral("Never Saved"));
+    ASSERT_TRUE(a->store.isDirty());
+    a->sync->setQuittingWithoutSaving(true);
+    drain();
+    fetchOnB();
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
 }
 
 } // namespace engine_two_computers_test
