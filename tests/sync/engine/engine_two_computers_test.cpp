@@ -202,11 +202,25 @@ protected:
 
     // A with the meet fixture and B with an empty saved database, both on
     // and in step.
-    void joinBoth()
+    void joinBoth(int extraSwims = 0)
     {
         const QString fileA = pathIn(QStringLiteral("A.rurozu"));
         writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
         a->store.openDatabase(fileA);
+        if (extraSwims > 0) {
+            // More swims like the fixture's first one, each its own time.
+            ASSERT_FALSE(a->store.db().results.isEmpty());
+            ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [extraSwims](TeamDatabase& db) {
+                const SwimResult model = db.results.first();
+                for (int i = 0; i < extraSwims; ++i) {
+                    SwimResult swim = model;
+                    swim.id = QUuid::createUuid();
+                    swim.time = model.time + 1.0 + i;
+                    db.results.append(swim);
+                }
+            }));
+            ASSERT_TRUE(a->store.save(fileA, true));
+        }
         startEngine(*a);
         turnOn(*a);
         syncBoth();
@@ -400,6 +414,60 @@ TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
     drain();
     fetchOnB();
     EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
+}
+
+std::set<QUuid> swimIDs(const DatabaseStore& store)
+{
+    std::set<QUuid> ids;
+    for (const SwimResult& swim : store.db().results)
+        ids.insert(swim.id);
+    return ids;
+}
+
+TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
+{
+    joinBoth(60);
+    const std::set<QUuid> all = swimIDs(a->store);
+    ASSERT_GE(all.size(), 61u);
+    ASSERT_EQ(swimIDs(b->store), all);
+    const QList<SwimResult> swims = a->store.db().results;
+    const auto removeSwims = [&](qsizetype from) {
+        std::set<QUuid> gone;
+        for (qsizetype i = from; i < from + 30; ++i)
+            gone.insert(swims[i].id);
+        EXPECT_TRUE(a->store.mutate(QStringLiteral("Delete"), [gone](TeamDatabase& db) {
+            db.results.removeIf([&gone](const SwimResult& swim) { return gone.contains(swim.id); });
+        }));
+        return gone;
+    };
+
+    // 30 swims deleted on A wait; allowed, they go on B too.
+    const std::set<QUuid> allowed = removeSwims(1);
+    // The diff reads the database on a worker: the clock moves until it held.
+    for (int i = 0; i < 20 && !a->sync->heldDeletion(); ++i)
+        run(1000ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    EXPECT_EQ(a->sync->heldDeletion()->reason, HeldDeletionReason::many);
+    EXPECT_EQ(a->sync->heldDeletion()->dataset, SyncDataset::swimResults);
+    EXPECT_EQ(a->sync->heldDeletion()->keys.size(), 30u);
+    syncBoth();
+    EXPECT_EQ(swimIDs(b->store), all);
+    a->sync->allowHeldDeletion();
+    syncBoth();
+    for (const QUuid& id : allowed)
+        EXPECT_FALSE(swimIDs(b->store).contains(id));
+
+    // 30 more deleted and kept: they come back on A and B never loses them.
+    const std::set<QUuid> kept = removeSwims(31);
+    for (int i = 0; i < 20 && !a->sync->heldDeletion(); ++i)
+        run(1000ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    a->sync->keepHeldDeletion();
+    syncBoth();
+    for (const QUuid& id : kept) {
+        EXPECT_TRUE(swimIDs(a->store).contains(id));
+        EXPECT_TRUE(swimIDs(b->store).contains(id));
+    }
 }
 
 } // namespace engine_two_computers_test
