@@ -470,4 +470,34 @@ TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
     }
 }
 
+TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
+{
+    joinBoth();
+    const QString fileA = a->store.currentPath();
+    const QByteArray older = readFile(fileA);
+    const QString oldName = a->store.db().teams[0].name;
+    const QString renamed = QStringLiteral("Renamed After The Copy");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [&renamed](TeamDatabase& db) { db.teams[0].name = renamed; }));
+    syncBoth();
+    ASSERT_FALSE(a->store.isDirty());
+    ASSERT_EQ(b->store.db().teams[0].name, renamed);
+
+    // The file is replaced by the copy made before the rename, and opened.
+    writeFile(fileA, older);
+    setModified(fileA, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    a->sync->setNotice(std::nullopt);
+    a->store.openDatabase(fileA);
+    ASSERT_EQ(a->store.db().teams[0].name, oldName);
+    for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
+        run(1000ms);
+    syncBoth();
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than iCloud")));
+    EXPECT_EQ(a->store.db().teams[0].name, renamed);
+    EXPECT_EQ(b->store.db().teams[0].name, renamed);
+    bool keptOld = false;
+    for (const ConflictCopy& copy : a->sync->conflictCopies())
+        keptOld = keptOld || (!copy.justInCase && copy.dataset == SyncDataset::teams);
+    EXPECT_TRUE(keptOld);
+}
+
 } // namespace engine_two_computers_test
