@@ -108,15 +108,27 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
 
 // Turns sync on and moves the clock until the join is done and nothing is
 // left to send.
-void turnOnAndSettle(Computer& c, ManualScheduler& scheduler)
+// True when it got there.
+bool turnOnAndSettle(Computer& c, ManualScheduler& scheduler)
 {
     (void)spawn(nullptr, c.sync->turnOn(), scheduler);
-    for (int i = 0; i < 400'000; ++i) {
+    for (int i = 0; i < 40'000; ++i) {
         advance(scheduler);
         if (c.sync->engine() && c.sync->meta().firstMergeDone && !c.sync->diffScheduled()
             && c.sync->engine()->pendingRecordZoneChanges().isEmpty() && !c.sync->isWorking())
-            return;
+            return true;
+        // Turning on ended without sync on: it said why.
+        if (i > 40 && !c.sync->isEnabled() && !c.sync->isWorking())
+            return false;
     }
+    return false;
+}
+
+std::string whyNot(const Computer& c)
+{
+    const auto& notice = c.sync->notice();
+    return notice ? (notice->title + QStringLiteral(": ") + notice->message).toStdString()
+                  : std::string("sync did not settle");
 }
 
 void BM_FirstJoinOf100MB(benchmark::State& state)
@@ -131,19 +143,32 @@ void BM_FirstJoinOf100MB(benchmark::State& state)
         Computer b;
         const QString fileA = dir.filePath(QStringLiteral("A.rurozu"));
         const QString fileB = dir.filePath(QStringLiteral("B.rurozu"));
-        const TeamDatabase synthetic = bench::syntheticDatabase(bench::sizesForMegabytes(100));
+        // QVL_JOIN_BENCH_MB chooses another size for a quick look.
+        const double megabytes = qEnvironmentVariableIsSet("QVL_JOIN_BENCH_MB")
+            ? qEnvironmentVariable("QVL_JOIN_BENCH_MB").toDouble()
+            : 100.0;
+        const TeamDatabase synthetic = bench::syntheticDatabase(bench::sizesForMegabytes(megabytes));
         (void)a.store.mutateWithoutUndo([&synthetic](TeamDatabase& db) { db = synthetic; });
         (void)a.store.save(fileA, true);
         (void)b.store.save(fileB, true);
+        // Sync works with a database opened from its file.
+        a.store.openDatabase(fileA);
+        b.store.openDatabase(fileB);
         start(a, dir.path(), QStringLiteral("A"), cloud, scheduler, network);
         start(b, dir.path(), QStringLiteral("B"), cloud, scheduler, network);
 
         QElapsedTimer timer;
         timer.start();
-        turnOnAndSettle(a, scheduler);
+        if (!turnOnAndSettle(a, scheduler)) {
+            state.SkipWithError(("A: " + whyNot(a)).c_str());
+            break;
+        }
         const double upload = double(timer.elapsed()) / 1000.0;
         timer.restart();
-        turnOnAndSettle(b, scheduler);
+        if (!turnOnAndSettle(b, scheduler)) {
+            state.SkipWithError(("B: " + whyNot(b)).c_str());
+            break;
+        }
         const double join = double(timer.elapsed()) / 1000.0;
 
         qint64 records = 0;
