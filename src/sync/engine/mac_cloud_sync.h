@@ -16,8 +16,9 @@
 //
 // The per-dataset diff, the local-diff run, applying arrivals, the parked
 // retry, the local-change bookkeeping, the account line, the first-sync
-// summary and the record-zone engine's delegate calls are the steps built on
-// top of this class; here they are the abstract members below.
+// summary and the record-zone engine's delegate calls live in files of their
+// own (mac_cloud_sync_*.cpp); they stay virtual so tests can stand in for a
+// step.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -267,6 +268,35 @@ public:
     // failed or the engine is gone.
     Task<bool> engineCall(quint64 engineSerial, bool send);
 
+    // ----- arrivals, sends, the record format's delegate calls, parked records
+    // ----- and conflict copies ---------------------------------------------------
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override;
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine& engine) override;
+    // The record of a pending save for the engine with `engineSerial`; none
+    // leaves it out of the batch (and drops the save where it must not go).
+    Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial);
+    // Fills the record from the payload; the asset file's path, if one was
+    // written. Throws Error.
+    std::optional<QString> pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt);
+    void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName);
+    void zoneDeleted(CloudZoneDeletionReason reason);
+    // Fetched records and deletions of our zone, read (or parked) and sorted
+    // by dataset; names that are no dataset's are left out.
+    std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
+                                                         const QList<CloudRecordID>& deletions) const;
+    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    Task<void> handleSentChanges(ZoneSyncEvent event);
+    Task<void> rejoinAfterEncryptedDataReset();
+    // Puts a saved version back into the open database (the copy goes).
+    Task<void> putBack(ConflictCopy copy);
+    void deleteConflictCopy(const QUuid& id);
+    void deleteAllConflictCopies(bool justInCase);
+    // Writes back what the ledger holds of a dataset whose data here could
+    // not be read completely.
+    void restoreFromICloud(SyncDataset dataset);
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+
     // ----- Local changes, the diff, turning sync on and off, held-deletion
     // answers and the status texts ---------------------------------------------
     // Turning on checks the setup, the database's file and the account, saves
@@ -379,9 +409,9 @@ protected:
     virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
-    virtual Task<void> retryParkedRecords() = 0;
-    virtual void refreshParkedCount() = 0;
+                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset);
+    virtual Task<void> retryParkedRecords();
+    virtual void refreshParkedCount();
     virtual void refreshSyncedFileDate();
     virtual void recordSyncTime();
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);

@@ -1,0 +1,200 @@
+// The first join through the shared-folder backend with the real adapters:
+// computer A turns sync on with the 100 MB synthetic database and uploads
+// it, then computer B, with an empty database, turns sync on and joins. The
+// clock is the manual one, moved on in quarter seconds while the workers
+// and the files queue get real time; the figures are wall-clock seconds of
+// A's upload and of B's join, and the number of records.
+
+#include "bench/synthetic_database.h"
+#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "common/manual_scheduler.h"
+#include "platform/task_runner.h"
+
+#include "platform/async/files_queue.h"
+#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/network_monitor.h"
+#include "platform/user_defaults.h"
+#include "store/database_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+// The engine keeps its adapters uniquely; the set shares one shadow store.
+class SharedAdapter : public CloudSyncAdapter, public MacSyncAdapterExtras {
+public:
+    explicit SharedAdapter(std::shared_ptr<CloudSyncAdapter> inner) : m_inner(std::move(inner)) {}
+    SyncDataset dataset() const override { return m_inner->dataset(); }
+    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override { return m_inner->localDiff(std::move(ledger)); }
+    Task<std::optional<QByteArray>> currentPayload(QString key) override { return m_inner->currentPayload(std::move(key)); }
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
+                             SyncApplyOptions options) override
+    {
+        return m_inner->apply(std::move(records), std::move(deletions), std::move(ledger), std::move(options));
+    }
+    qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
+    {
+        return m_inner->reapplyLedger(keys, ledger, overwrite);
+    }
+    bool restore(const QByteArray& payload) override { return m_inner->restore(payload); }
+    bool samePayload(const QByteArray& a, const QByteArray& b) override { return m_inner->samePayload(a, b); }
+    std::optional<QString> title(const QByteArray& payload) override { return m_inner->title(payload); }
+    bool isPristine(const QByteArray& payload) override { return m_inner->isPristine(payload); }
+    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
+    {
+        return m_inner->mergeUnknownKeys(payload, stored);
+    }
+    void acceptIDMap() override
+    {
+        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get()))
+            extras->acceptIDMap();
+    }
+    std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
+    {
+        auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get());
+        return extras ? extras->keysWithLocalTwins(held, ledger) : std::set<QString>();
+    }
+
+private:
+    std::shared_ptr<CloudSyncAdapter> m_inner;
+};
+
+struct Computer {
+    std::unique_ptr<UserDefaults> defaults;
+    DatabaseStore store;
+    std::unique_ptr<MacCloudSync> sync;
+};
+
+void advance(ManualScheduler& scheduler)
+{
+    scheduler.advance(250ms);
+    settle(scheduler, 5);
+}
+
+void start(Computer& c, const QString& root, const QString& name, const QString& cloud, ManualScheduler& scheduler,
+           NetworkMonitor& network)
+{
+    c.defaults = std::make_unique<UserDefaults>(root + QLatin1Char('/') + name + QStringLiteral(".ini"));
+    c.defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloud);
+    MacCloudSync::Services services{
+        *c.defaults,
+        root + QLatin1Char('/') + name + QStringLiteral("-state"),
+        [&scheduler](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
+            return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler);
+        },
+        scheduler,
+        network,
+        [](DatabaseStore& store, const QString& folder, SyncEngineSink& sink) {
+            MacCloudSync::Adapters adapters;
+            for (auto& shared : makeMacSyncAdapters(store, folder, &sink))
+                adapters.push_back(std::make_unique<SharedAdapter>(shared));
+            return adapters;
+        },
+    };
+    c.sync = std::make_unique<MacCloudSync>(std::move(services));
+    c.sync->start(c.store);
+    settle(scheduler, 50);
+}
+
+// Turns sync on and moves the clock until the join is done and nothing is
+// left to send.
+// True when it got there.
+bool turnOnAndSettle(Computer& c, ManualScheduler& scheduler)
+{
+    (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+    for (int i = 0; i < 40'000; ++i) {
+        advance(scheduler);
+        if (c.sync->engine() && c.sync->meta().firstMergeDone && !c.sync->diffScheduled()
+            && c.sync->engine()->pendingRecordZoneChanges().isEmpty() && !c.sync->isWorking())
+            return true;
+        // Turning on ended without sync on: it said why.
+        if (i > 40 && !c.sync->isEnabled() && !c.sync->isWorking())
+            return false;
+    }
+    return false;
+}
+
+std::string whyNot(const Computer& c)
+{
+    const auto& notice = c.sync->notice();
+    return notice ? (notice->title + QStringLiteral(": ") + notice->message).toStdString()
+                  : std::string("sync did not settle");
+}
+
+void BM_FirstJoinOf100MB(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString cloud = dir.filePath(QStringLiteral("cloud"));
+        QDir().mkpath(cloud);
+        ManualScheduler scheduler;
+        NetworkMonitor network;
+        Computer a;
+        Computer b;
+        const QString fileA = dir.filePath(QStringLiteral("A.rurozu"));
+        const QString fileB = dir.filePath(QStringLiteral("B.rurozu"));
+        // QVL_JOIN_BENCH_MB chooses another size for a quick look.
+        const double megabytes = qEnvironmentVariableIsSet("QVL_JOIN_BENCH_MB")
+            ? qEnvironmentVariable("QVL_JOIN_BENCH_MB").toDouble()
+            : 100.0;
+        const TeamDatabase synthetic = bench::syntheticDatabase(bench::sizesForMegabytes(megabytes));
+        (void)a.store.mutateWithoutUndo([&synthetic](TeamDatabase& db) { db = synthetic; });
+        (void)a.store.save(fileA, true);
+        (void)b.store.save(fileB, true);
+        // Sync works with a database opened from its file.
+        a.store.openDatabase(fileA);
+        b.store.openDatabase(fileB);
+        start(a, dir.path(), QStringLiteral("A"), cloud, scheduler, network);
+        start(b, dir.path(), QStringLiteral("B"), cloud, scheduler, network);
+
+        QElapsedTimer timer;
+        timer.start();
+        if (!turnOnAndSettle(a, scheduler)) {
+            state.SkipWithError(("A: " + whyNot(a)).c_str());
+            break;
+        }
+        const double upload = double(timer.elapsed()) / 1000.0;
+        timer.restart();
+        if (!turnOnAndSettle(b, scheduler)) {
+            state.SkipWithError(("B: " + whyNot(b)).c_str());
+            break;
+        }
+        const double join = double(timer.elapsed()) / 1000.0;
+
+        qint64 records = 0;
+        qint64 received = 0;
+        for (const auto& [dataset, ledger] : a.sync->ledgers())
+            records += qint64(ledger.entries.size());
+        for (const auto& [dataset, ledger] : b.sync->ledgers())
+            received += qint64(ledger.entries.size());
+        state.counters["uploadSeconds"] = upload;
+        state.counters["joinSeconds"] = join;
+        state.counters["records"] = double(records);
+        state.counters["recordsOnB"] = double(received);
+        a.sync.reset();
+        b.sync.reset();
+        syncFilesQueue().waitUntilIdle();
+    }
+}
+BENCHMARK(BM_FirstJoinOf100MB)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

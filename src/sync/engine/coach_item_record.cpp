@@ -1,0 +1,151 @@
+#include "sync/engine/coach_item_record.h"
+
+#include "platform/error.h"
+#include "store/file_utils.h"
+#include "sync/engine/sync_error_texts.h"
+#include "sync/state/state_file_reading.h"
+#include "sync/wire/payload_packing.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+namespace qvl {
+
+namespace coach_item_record {
+namespace {
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// The integer value of "format" when it is a number; a fraction is cut
+// toward zero and a value beyond the integers held is taken at their edge.
+std::optional<qint64> formatValue(const CloudRecord& record)
+{
+    const CloudValue* value = record.field(field("format"));
+    if (!value)
+        return std::nullopt;
+    if (const auto* whole = std::get_if<qint64>(value))
+        return *whole;
+    if (const auto* real = std::get_if<double>(value)) {
+        if (!std::isfinite(*real))
+            return std::nullopt;
+        if (*real >= 9.2e18)
+            return std::numeric_limits<qint64>::max();
+        if (*real <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(*real);
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> serverDate(const CloudRecord& record)
+{
+    if (!record.modificationDate().isValid())
+        return std::nullopt;
+    return record.modificationDate().toUTC();
+}
+
+QDateTime modifiedAt(const CloudRecord& record)
+{
+    if (auto date = recordDateValue(record, field("modifiedAt")))
+        return *date;
+    if (auto date = serverDate(record))
+        return *date;
+    return coachItemDistantPast();
+}
+
+} // namespace
+} // namespace coach_item_record
+
+const QDateTime& coachItemDistantPast()
+{
+    // 2001-01-01 (the reference date of property-list dates) less 2^31
+    // seconds: 1932-12-13 20:45:52 UTC.
+    static const QDateTime date =
+        QDateTime::fromMSecsSinceEpoch((978'307'200LL + qint64(std::numeric_limits<qint32>::min())) * 1000, Qt::UTC);
+    return date;
+}
+
+std::optional<QDateTime> recordDateValue(const CloudRecord& record, const QString& name)
+{
+    const CloudValue* value = record.field(name);
+    if (!value)
+        return std::nullopt;
+    const auto* date = std::get_if<QDateTime>(value);
+    if (!date || !date->isValid())
+        return std::nullopt;
+    return date->toUTC();
+}
+
+std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record)
+{
+    std::optional<QByteArray> bytes = serverPayload(record);
+    if (!bytes || bytes->size() > coachItemCompressedMaxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key)
+{
+    if (const auto format = coach_item_record::formatValue(record); format && *format >= 2)
+        return std::nullopt;
+    std::optional<QByteArray> compressed = coachItemCompressedPayload(record);
+    if (!compressed)
+        return std::nullopt;
+    std::optional<QByteArray> payload = unpackSyncPayload(*compressed);
+    if (!payload)
+        return std::nullopt;
+    IncomingRecord incoming;
+    incoming.key = key;
+    incoming.payload = std::move(*payload);
+    incoming.compressedPayload = std::move(*compressed);
+    incoming.systemFields = record.encodeSystemFields();
+    incoming.modifiedAt = coach_item_record::modifiedAt(record);
+    incoming.serverModifiedAt = coach_item_record::serverDate(record);
+    return incoming;
+}
+
+ParkedRecord parkedRecord(const CloudRecord& record)
+{
+    ParkedRecord parked;
+    parked.compressedPayload = coachItemCompressedPayload(record);
+    parked.systemFields = record.encodeSystemFields();
+    parked.modifiedAt = coach_item_record::modifiedAt(record);
+    parked.serverModifiedAt = coach_item_record::serverDate(record);
+    parked.format = coach_item_record::formatValue(record).value_or(coachItemFormat);
+    return parked;
+}
+
+std::optional<QString> packCoachItem(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt,
+                                     const QString& outgoingFolder, const QString& writtenBy)
+{
+    const QByteArray compressed = packSyncPayload(payload);
+    std::optional<QString> assetPath;
+    if (compressed.size() > coachItemInlineMaxBytes) {
+        preparePrivateFolder(outgoingFolder);
+        const QByteArray nameHash =
+            QCryptographicHash::hash(record.recordID().recordName.toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QString path = QDir(outgoingFolder).filePath(QString::fromLatin1(nameHash) + QLatin1Char('-')
+                                                           + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                           + QStringLiteral(".lzfse"));
+        writeSyncStateFile(path, compressed);
+        record.setField(coach_item_record::field("payloadAsset"), CloudAsset{path});
+        record.removeField(coach_item_record::field("payload"));
+        assetPath = path;
+    } else {
+        record.setField(coach_item_record::field("payload"), compressed);
+        record.removeField(coach_item_record::field("payloadAsset"));
+    }
+    record.setField(coach_item_record::field("modifiedAt"), modifiedAt);
+    record.setField(coach_item_record::field("format"), coachItemFormat);
+    record.setField(coach_item_record::field("writtenBy"), writtenBy);
+    return assetPath;
+}
+
+} // namespace qvl

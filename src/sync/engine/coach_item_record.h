@@ -1,0 +1,66 @@
+#pragma once
+
+// The record one synced item travels in, shared with the phone app: type
+// "CoachItem", named by the dataset's raw value, "_" and the item key, with
+// the fields "payload" (the LZFSE-packed JSON) or "payloadAsset" (a file of
+// it, for large payloads), "modifiedAt", "format" and "writtenBy".
+//
+// Reading: a record this version can apply becomes an `IncomingRecord`;
+// anything else (a newer format, a payload that cannot be read or is too
+// large) becomes a `ParkedRecord` kept untouched. Writing: `packCoachItem`
+// fills a record from a payload.
+
+#include "platform/cloud/cloud_record.h"
+#include "sync/state/sync_ledger.h"
+#include "sync/wire/incoming_record.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace qvl {
+
+inline constexpr char coachItemRecordType[] = "CoachItem";
+// The payload format this version writes and reads.
+inline constexpr qint64 coachItemFormat = 1;
+// A compressed payload up to this size goes inline; a larger one as a file.
+inline constexpr qsizetype coachItemInlineMaxBytes = 700'000;
+// No more compressed bytes than this are read from a record, inline or as a
+// file: a larger payload counts as unreadable.
+inline constexpr qsizetype coachItemCompressedMaxBytes = 64 * 1024 * 1024;
+
+// The date of a record whose writer gave none and that the server never
+// dated: the earliest date a ledger file holds, so it reads back unchanged
+// and still sorts before every real edit.
+const QDateTime& coachItemDistantPast();
+
+// The field's value when it is a date.
+std::optional<QDateTime> recordDateValue(const CloudRecord& record, const QString& field);
+
+// The compressed payload: "payload" when it is bytes, else the file of
+// "payloadAsset"; none when neither reads or it is larger than
+// `coachItemCompressedMaxBytes`.
+std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
+
+// The record as something to apply, for the item `key`; none for a format of
+// 2 or more, no readable payload, or one that does not decompress (within the
+// size the payload reader allows).
+std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key);
+
+// The record kept as it came: its compressed bytes (not decompressed), its
+// system fields, dates and format (1 when it gives none).
+ParkedRecord parkedRecord(const CloudRecord& record);
+
+// Fills "payload" or "payloadAsset", "modifiedAt", "format" and "writtenBy"
+// from an uncompressed payload. A compressed payload larger than
+// `coachItemInlineMaxBytes` is written as a file into `outgoingFolder`
+// (created readable by its owner only), named by the SHA-256 of the record
+// name (record names come from other devices and are never path parts), "-",
+// a fresh UUID and ".lzfse"; the answer is that file's path. Throws Error
+// when the folder or the file cannot be written.
+std::optional<QString> packCoachItem(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt,
+                                     const QString& outgoingFolder, const QString& writtenBy);
+
+} // namespace qvl

@@ -1,0 +1,211 @@
+// Records that arrive from the cloud enter the open database here, one
+// dataset's batch at a time: what is plainly no change is settled in the
+// ledger, the rest goes through the dataset's adapter, and its outcome
+// becomes parked records, corrections of the pending changes, conflict
+// copies and counters. Parked records are retried at every start.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "sync/adapter/adapter_support.h"
+#include "sync/engine/adapter_calls.h"
+#include "sync/wire/payload_packing.h"
+
+#include <QPointer>
+
+namespace qvl {
+
+namespace mac_cloud_sync_arrivals {
+namespace {
+
+// Seven days: an upload by this computer within them counts as recent.
+constexpr qint64 recentUploadSeconds = 604'800;
+
+CloudRecordID recordID(SyncDataset dataset, const QString& key)
+{
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
+}
+
+} // namespace
+} // namespace mac_cloud_sync_arrivals
+
+Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                       std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+{
+    using mac_cloud_sync_arrivals::recordID;
+    if (!m_engine)
+        co_return;
+    const quint64 serial = engineSerial();
+    ZoneSyncEngine* engine = m_engine;
+    auto adapterIt = m_adapters.find(dataset);
+    if (adapterIt == m_adapters.end())
+        co_return;
+    std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
+
+    // This computer's own edits of the dataset go into the ledger before the
+    // batch is compared with it.
+    if (m_meta.firstMergeDone && (m_touchedAt.contains(dataset) || m_meta.iCloudWins.contains(dataset))) {
+        m_dirty.erase(dataset);
+        (void)co_await diffDataset(dataset, false);
+        if (engineSerial() != serial)
+            co_return;
+        adapterIt = m_adapters.find(dataset);
+        if (adapterIt == m_adapters.end())
+            co_return;
+        adapter = adapterIt->second;
+    }
+
+    SyncLedger working = ledger(dataset);
+    for (const auto& [key, record] : parked)
+        working.parked[key] = record;
+    for (const IncomingRecord& record : records)
+        working.parked.erase(record.key);
+    for (const QString& key : deletions)
+        working.parked.erase(key);
+    std::vector<IncomingRecord> toApply;
+    for (IncomingRecord& record : records) {
+        const auto entry = working.entries.find(record.key);
+        if (entry == working.entries.end() || entry->second.payloadHash != sha256Of(record.payload)) {
+            toApply.push_back(std::move(record));
+            continue;
+        }
+        // The same payload again: only the server's word about it may be
+        // newer.
+        SyncLedgerEntry& known = entry->second;
+        if (!known.serverModifiedAt
+            || (record.serverModifiedAt && *record.serverModifiedAt >= *known.serverModifiedAt)) {
+            known.systemFields = record.systemFields;
+            known.serverModifiedAt = record.serverModifiedAt;
+            known.modifiedAt = record.modifiedAt;
+        }
+    }
+    m_ledgers[dataset] = working;
+    m_unsavedLedgers.insert(dataset);
+    scheduleStateSave();
+    if (toApply.empty() && deletions.empty()) {
+        refreshParkedCount();
+        co_return;
+    }
+
+    const bool firstMergeWasDone = m_meta.firstMergeDone;
+    SyncApplyOptions options;
+    options.firstMerge = !firstMergeWasDone;
+    options.keepReplacedEdits = [] { return true; };
+    options.localEditTime = [guard = QPointer<MacCloudSync>(this), dataset] {
+        return guard ? guard->touchDate(dataset) : syncEpoch();
+    };
+    options.recentSince = m_scheduler.currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
+    options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](const SyncLedger& updated) {
+        return guard && guard->commitLedger(updated, dataset, serial);
+    };
+    const ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
+    if (engineSerial() != serial)
+        co_return;
+
+    if (!outcome.unapplied.empty()) {
+        SyncLedger after = ledger(dataset);
+        for (const IncomingRecord& record : toApply) {
+            if (!outcome.unapplied.contains(record.key))
+                continue;
+            ParkedRecord kept;
+            kept.compressedPayload = record.compressedPayload;
+            kept.systemFields = record.systemFields;
+            kept.modifiedAt = record.modifiedAt;
+            kept.serverModifiedAt = record.serverModifiedAt;
+            kept.format = 1;
+            after.parked[record.key] = kept;
+        }
+        const QDateTime now = m_scheduler.currentDateTime();
+        for (const QString& key : deletions) {
+            if (!outcome.unapplied.contains(key))
+                continue;
+            ParkedRecord removal;
+            removal.modifiedAt = now;
+            removal.format = 1;
+            removal.deleted = true;
+            after.parked[key] = removal;
+        }
+        m_ledgers[dataset] = std::move(after);
+        m_unsavedLedgers.insert(dataset);
+        scheduleStateSave();
+    }
+
+    QList<PendingRecordZoneChange> removals;
+    QList<PendingRecordZoneChange> additions;
+    for (const QString& key : outcome.cancelPending) {
+        removals.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
+        removals.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
+    }
+    for (const QString& key : outcome.resend) {
+        removals.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
+        additions.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
+    }
+    if (!removals.isEmpty())
+        engine->removePendingRecordZoneChanges(removals);
+    if (!additions.isEmpty())
+        engine->addPendingRecordZoneChanges(additions);
+
+    for (const auto& [key, payload] : outcome.overwritten)
+        saveConflictCopy(dataset, key, payload, false, false);
+    for (const auto& [key, payload] : outcome.discardedRemote)
+        saveConflictCopy(dataset, key, payload, true, false);
+    for (const auto& [key, payload] : outcome.replacedOwn)
+        saveConflictCopy(dataset, key, payload, false, true);
+
+    if (!firstMergeWasDone) {
+        m_firstMergeAdded += outcome.added;
+        m_firstMergeReplaced += outcome.replaced;
+    }
+    if (outcome.added + outcome.replaced + outcome.removed >= 1) {
+        noteDatasetChanged(dataset);
+        refreshSyncedFileDate();
+    }
+    refreshParkedCount();
+    updateStatus();
+}
+
+Task<void> MacCloudSync::retryParkedRecords()
+{
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        const auto it = m_ledgers.find(dataset);
+        if (it == m_ledgers.end() || it->second.parked.empty())
+            continue;
+        std::vector<IncomingRecord> records;
+        std::vector<QString> deletions;
+        for (const auto& [key, parked] : it->second.parked) {
+            if (parked.format >= 2)
+                continue;
+            if (parked.deleted.value_or(false)) {
+                deletions.push_back(key);
+                continue;
+            }
+            if (!parked.compressedPayload)
+                continue;
+            std::optional<QByteArray> payload = unpackSyncPayload(*parked.compressedPayload);
+            if (!payload)
+                continue;
+            IncomingRecord record;
+            record.key = key;
+            record.payload = std::move(*payload);
+            record.compressedPayload = *parked.compressedPayload;
+            record.systemFields = parked.systemFields;
+            record.modifiedAt = parked.modifiedAt;
+            record.serverModifiedAt = parked.serverModifiedAt;
+            records.push_back(std::move(record));
+        }
+        if (records.empty() && deletions.empty())
+            continue;
+        co_await exclusively(std::bind_front(&MacCloudSync::applyArriving, this, std::move(records),
+                                             std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
+    }
+    refreshParkedCount();
+}
+
+void MacCloudSync::refreshParkedCount()
+{
+    qint64 total = 0;
+    for (const auto& [dataset, ledger] : m_ledgers)
+        total += qint64(ledger.parked.size());
+    publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
+}
+
+} // namespace qvl

@@ -1,0 +1,399 @@
+// The sending side of the record format: the batches handed to the
+// record-zone engine, the record of each pending save, and what becomes of
+// the results: confirmed saves and deletions update the ledger, failures are
+// left to the engine, queued again, merged with the server's newer version
+// or reported.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "platform/cloud/cloud_error.h"
+#include "sync/adapter/adapter_support.h"
+#include "sync/engine/coach_item_record.h"
+#include "sync/engine/sync_error_texts.h"
+#include "sync/state/sync_diagnostics.h"
+#include "sync/wire/payload_packing.h"
+
+#include <QDir>
+
+namespace qvl {
+
+namespace mac_cloud_sync_sends {
+namespace {
+
+CloudZoneID ourZone()
+{
+    return CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)};
+}
+
+CloudRecordID recordID(SyncDataset dataset, const QString& key)
+{
+    return CloudRecordID{ourZone(), syncRecordName(dataset, key)};
+}
+
+PendingRecordZoneChange saveOf(const CloudRecordID& id)
+{
+    return PendingRecordZoneChange{PendingRecordZoneChange::Kind::save, id};
+}
+
+PendingRecordZoneChange deleteOf(const CloudRecordID& id)
+{
+    return PendingRecordZoneChange{PendingRecordZoneChange::Kind::deleteRecord, id};
+}
+
+// The ledger forgets every trace of a key except a parked record of it.
+void forgetKey(SyncLedger& ledger, const QString& key)
+{
+    ledger.entries.erase(key);
+    ledger.deleting.erase(key);
+    ledger.uploadedAt.erase(key);
+    ledger.pendingSince.erase(key);
+    ledger.pendingCopies.erase(key);
+}
+
+bool isLeftToEngine(int code)
+{
+    switch (code) {
+    case 6: case 7: case 9: case 20: case 23: case 34: case 36:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+} // namespace mac_cloud_sync_sends
+
+// ----- the batches and the records sent -------------------------------------------
+
+Task<std::optional<ZoneSyncBatch>> MacCloudSync::nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                           ZoneSyncEngine& engine)
+{
+    if (m_sendsPausedForServerSetup || pending.isEmpty())
+        co_return std::nullopt;
+    const quint64 serial = engine.serial();
+    ZoneSyncRecordProvider provider = [this, serial](CloudRecordID id) { return recordToSend(std::move(id), serial); };
+    co_return co_await makeZoneSyncBatch(std::move(pending), std::move(provider));
+}
+
+Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, quint64 serial)
+{
+    ZoneSyncEngine* asking = nullptr;
+    for (const auto& candidate : m_engines) {
+        if (candidate->serial() == serial)
+            asking = candidate.get();
+    }
+    // A save that must not go is dropped, so the engine does not ask again.
+    const auto drop = [asking, &id] {
+        if (asking)
+            asking->removePendingRecordZoneChanges({mac_cloud_sync_sends::saveOf(id)});
+    };
+    if (!m_engine || engineSerial() != serial) {
+        drop();
+        co_return std::nullopt;
+    }
+    const auto name = parseSyncRecordName(id.recordName);
+    const auto adapterIt = name ? m_adapters.find(name->dataset) : m_adapters.end();
+    if (!name || adapterIt == m_adapters.end()) {
+        drop();
+        co_return std::nullopt;
+    }
+    const SyncDataset dataset = name->dataset;
+    const QString key = name->key;
+    std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
+    if ((m_meta.firstMergeDone && m_meta.iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
+        drop();
+        m_dirty.insert(dataset);
+        scheduleDiff(2.0);
+        co_return std::nullopt;
+    }
+    std::optional<QByteArray> payload = co_await adapter->currentPayload(key);
+    if (!payload) {
+        drop();
+        co_return std::nullopt;
+    }
+    if (engineSerial() != serial)
+        co_return std::nullopt;
+    const SyncLedger known = ledger(dataset);
+    // A newer-format record of this item waits here: nothing of it is sent.
+    if (known.parked.contains(key)) {
+        drop();
+        co_return std::nullopt;
+    }
+    // The built-in attendance codes go up only after the user reset them.
+    if (dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(SyncDataset::attendanceCodes)
+        && adapter->isPristine(*payload)) {
+        drop();
+        co_return std::nullopt;
+    }
+    const auto entry = known.entries.find(key);
+    if (entry != known.entries.end()) {
+        if (const auto stored = unpackSyncPayload(entry->second.compressedPayload))
+            payload = adapter->mergeUnknownKeys(*payload, *stored);
+    }
+    const auto pendingSince = known.pendingSince.find(key);
+    const QDateTime modifiedAt = pendingSince == known.pendingSince.end() ? syncEpoch() : pendingSince->second;
+    std::optional<CloudRecord> rebuilt;
+    if (entry != known.entries.end())
+        rebuilt = recordFromSystemFields(entry->second.systemFields, id, QString::fromLatin1(coachItemRecordType));
+    CloudRecord record = rebuilt ? std::move(*rebuilt) : CloudRecord(id, QString::fromLatin1(coachItemRecordType));
+    std::optional<QString> assetPath;
+    try {
+        assetPath = pack(record, *payload, modifiedAt);
+    } catch (const std::exception& error) {
+        cloudSyncDiagnostic(QStringLiteral("could not pack ") + id.recordName + QStringLiteral(": ")
+                            + errorDescription(error));
+        drop();
+        co_return std::nullopt;
+    }
+    const auto earlier = m_sentPayloads.find(id.recordName);
+    if (earlier != m_sentPayloads.end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
+        m_files.removeItemAsync(*earlier->second.assetPath);
+    m_sentPayloads[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
+    co_return record;
+}
+
+std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt)
+{
+    return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
+                         appVersionText());
+}
+
+// ----- the results -----------------------------------------------------------------
+
+Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
+{
+    using namespace mac_cloud_sync_sends;
+    if (!m_engine)
+        co_return;
+    ZoneSyncEngine* engine = m_engine;
+    const quint64 serial = engineSerial();
+    const QDateTime now = m_scheduler.currentDateTime();
+    QList<PendingRecordZoneChange> requeue;
+    QList<CloudRecord> conflicts;
+    std::set<SyncDataset> refetch;
+    bool networkTrouble = false;
+    bool sendFailure = false;
+    bool schemaProblem = false;
+    bool zoneMissing = false;
+
+    const auto takeSent = [this](const QString& recordName) {
+        std::optional<SentPayload> sent;
+        const auto it = m_sentPayloads.find(recordName);
+        if (it != m_sentPayloads.end()) {
+            sent = std::move(it->second);
+            m_sentPayloads.erase(it);
+        }
+        if (sent && sent->assetPath)
+            m_files.removeItemAsync(*sent->assetPath);
+        return sent;
+    };
+    const auto storeLedger = [this](SyncDataset dataset, SyncLedger updated) {
+        m_ledgers[dataset] = std::move(updated);
+        m_unsavedLedgers.insert(dataset);
+        scheduleStateSave();
+    };
+
+    for (const CloudRecord& record : event.savedRecords) {
+        const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
+        const auto name = parseSyncRecordName(record.recordID().recordName);
+        if (!name)
+            continue;
+        const auto adapterIt = m_adapters.find(name->dataset);
+        if (adapterIt == m_adapters.end())
+            continue;
+        CloudSyncAdapter& adapter = *adapterIt->second;
+        QByteArray payload;
+        if (sent) {
+            payload = sent->payload;
+        } else if (auto incoming = incomingRecord(record, name->key)) {
+            payload = std::move(incoming->payload);
+        } else {
+            continue;
+        }
+        SyncLedgerEntry entry;
+        try {
+            entry.compressedPayload = packSyncPayload(payload);
+        } catch (const std::exception&) {
+            continue;
+        }
+        entry.payloadHash = sha256Of(payload);
+        entry.systemFields = record.encodeSystemFields();
+        if (sent)
+            entry.modifiedAt = sent->modifiedAt;
+        else
+            entry.modifiedAt = recordDateValue(record, QStringLiteral("modifiedAt")).value_or(now);
+        if (record.modificationDate().isValid())
+            entry.serverModifiedAt = record.modificationDate().toUTC();
+        if (name->dataset == SyncDataset::attendanceCodes && m_deliberateResets.contains(SyncDataset::attendanceCodes)
+            && adapter.isPristine(payload)) {
+            m_deliberateResets.erase(SyncDataset::attendanceCodes);
+            persistDeliberateResets();
+        }
+        SyncLedger updated = ledger(name->dataset);
+        updated.entries[name->key] = std::move(entry);
+        updated.deleting.erase(name->key);
+        updated.uploadedAt[name->key] = now;
+        bool newerWaits = false;
+        if (const auto copy = updated.pendingCopies.find(name->key); copy != updated.pendingCopies.end()) {
+            const std::optional<QByteArray> waiting = unpackSyncPayload(copy->second);
+            newerWaits = waiting && *waiting != payload && !adapter.samePayload(*waiting, payload);
+        }
+        if (newerWaits) {
+            requeue.append(saveOf(record.recordID()));
+            m_dirty.insert(name->dataset);
+        } else {
+            updated.pendingSince.erase(name->key);
+            updated.pendingCopies.erase(name->key);
+        }
+        storeLedger(name->dataset, std::move(updated));
+        noteDatasetChanged(name->dataset);
+    }
+
+    for (const auto& [record, error] : event.failedRecordSaves) {
+        const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
+        const auto name = parseSyncRecordName(record.recordID().recordName);
+        if (!name)
+            continue;
+        const int code = error.codeNumber();
+        if (code == 3 || code == 4) {
+            networkTrouble = true;
+        } else if (isLeftToEngine(code)) {
+            if (code == 9)
+                m_accountMissing = true;
+        } else if (code == 11) {
+            forgetServerCopy(name->dataset, name->key);
+            requeue.append(saveOf(record.recordID()));
+        } else if (code == 14) {
+            const std::optional<CloudRecord>& server = error.serverRecord();
+            if (!server)
+                requeue.append(saveOf(record.recordID()));
+            else if (serverPayload(*server) || parkedRecord(*server).format >= 2)
+                conflicts.append(*server);
+            else
+                refetch.insert(name->dataset);
+        } else if (code == 22) {
+            requeue.append(saveOf(record.recordID()));
+        } else if (code == 26) {
+            forgetServerCopy(name->dataset, name->key);
+            requeue.append(saveOf(record.recordID()));
+            zoneMissing = true;
+        } else if (isProductionSchemaError(error)) {
+            schemaProblem = true;
+            sendFailure = true;
+        } else {
+            QString operation = QStringLiteral("uploading a change");
+            const auto adapterIt = m_adapters.find(name->dataset);
+            if (sent && adapterIt != m_adapters.end()) {
+                if (const auto title = adapterIt->second->title(sent->payload))
+                    operation = QStringLiteral("uploading \u201c") + *title + QStringLiteral("\u201d");
+            }
+            handleSyncError(error, operation, ProblemSource::send);
+            sendFailure = true;
+        }
+    }
+    if (schemaProblem)
+        pauseSendsForServerSetup(event.savedRecords.isEmpty());
+
+    for (const CloudRecordID& id : event.deletedRecordIDs) {
+        const auto name = parseSyncRecordName(id.recordName);
+        if (!name)
+            continue;
+        SyncLedger updated = ledger(name->dataset);
+        forgetKey(updated, name->key);
+        storeLedger(name->dataset, std::move(updated));
+        m_dirty.insert(name->dataset);
+        noteDatasetChanged(name->dataset);
+    }
+
+    for (const auto& [id, error] : event.failedRecordDeletes) {
+        const auto name = parseSyncRecordName(id.recordName);
+        if (!name)
+            continue;
+        const int code = error.codeNumber();
+        if (code == 3 || code == 4) {
+            networkTrouble = true;
+        } else if (isLeftToEngine(code)) {
+            // Left to the engine; a delete says nothing about the account.
+        } else if (code == 11 || code == 26) {
+            // The record is gone already.
+            SyncLedger updated = ledger(name->dataset);
+            forgetKey(updated, name->key);
+            storeLedger(name->dataset, std::move(updated));
+        } else if (code == 22) {
+            requeue.append(deleteOf(id));
+        } else {
+            handleSyncError(error, QStringLiteral("removing an item from iCloud"), ProblemSource::send);
+            sendFailure = true;
+        }
+    }
+
+    if (zoneMissing) {
+        if (m_meta.zoneReady) {
+            zoneDeleted(CloudZoneDeletionReason::purged);
+            co_return;
+        }
+        engine->addPendingZoneSaves({ourZone()});
+    }
+
+    if (!conflicts.isEmpty()) {
+        const std::map<SyncDataset, ArrivingBatch> batches = arrivingBatches(conflicts, {});
+        for (SyncDataset dataset : allCases<SyncDataset>()) {
+            const auto it = batches.find(dataset);
+            if (it == batches.end())
+                continue;
+            co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+            if (engineSerial() != serial)
+                co_return;
+            // A local change that still waits after the merge goes again.
+            const SyncLedger merged = ledger(dataset);
+            for (const IncomingRecord& record : it->second.records) {
+                if (merged.pendingSince.contains(record.key))
+                    requeue.append(saveOf(recordID(dataset, record.key)));
+            }
+        }
+    }
+
+    // Nothing of an item whose newer-format record waits here is sent again.
+    requeue.removeIf([this](const PendingRecordZoneChange& change) {
+        if (change.kind != PendingRecordZoneChange::Kind::save)
+            return false;
+        const auto name = parseSyncRecordName(change.id.recordName);
+        if (!name)
+            return false;
+        const auto it = m_ledgers.find(name->dataset);
+        return it != m_ledgers.end() && it->second.parked.contains(name->key);
+    });
+    if (!requeue.isEmpty())
+        engine->addPendingRecordZoneChanges(requeue);
+    if (!refetch.empty())
+        launch(fetchThenRediff(serial, refetch));
+    if (networkTrouble) {
+        m_cloudUnreachable = true;
+        refreshOffline();
+    }
+    if (!sendFailure && (!event.savedRecords.isEmpty() || !event.deletedRecordIDs.isEmpty())) {
+        m_problems.erase(ProblemSource::send);
+        m_sendsPausedForServerSetup = false;
+        m_cloudUnreachable = false;
+        refreshOffline();
+        recordSyncTime();
+    }
+    if (!m_dirty.empty())
+        scheduleDiff(0.5);
+    updateStatus();
+}
+
+Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
+{
+    co_await turnOn();
+    if (!m_isEnabled)
+        co_return;
+    SyncNotice notice;
+    notice.title = QStringLiteral("iCloud Sync Restarted");
+    notice.message = QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud "
+                                    "sync again from the beginning. A backup was made first.");
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+}
+
+} // namespace qvl

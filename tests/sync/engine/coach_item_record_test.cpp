@@ -1,0 +1,242 @@
+// Reading CoachItem records into what the engine applies or parks, and
+// packing payloads into them.
+
+#include "sync/engine/coach_item_record.h"
+
+#include "common/qstring_printer.h"
+#include "common/test_support.h"
+#include "platform/lzfse.h"
+#include "sync/wire/payload_packing.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace coach_item_record_test {
+
+using namespace qvl;
+
+CloudRecord record(const QString& name = QStringLiteral("teams_T1"))
+{
+    return CloudRecord(CloudRecordID{CloudZoneID{QStringLiteral("CoachData")}, name}, QStringLiteral("CoachItem"));
+}
+
+const QDateTime server = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+const QDateTime written = QDateTime(QDate(2026, 2, 1), QTime(9, 30), Qt::UTC);
+
+TEST(CoachItemReading, WhatCannotBeReadIsParkedWithItsBytesAndFormat)
+{
+    const QByteArray packed = packSyncPayload(R"({"name":"Lions"})");
+    struct Case {
+        const char* name;
+        std::function<void(CloudRecord&)> fill;
+        std::optional<QByteArray> parkedBytes;
+        qint64 format;
+    };
+    const Case cases[] = {
+        {"format 2",
+         [&](CloudRecord& r) {
+             r.setField(QStringLiteral("payload"), packed);
+             r.setField(QStringLiteral("format"), qint64(2));
+         },
+         packed, 2},
+        {"format 2 written as a real number",
+         [&](CloudRecord& r) {
+             r.setField(QStringLiteral("payload"), packed);
+             r.setField(QStringLiteral("format"), 2.0);
+         },
+         packed, 2},
+        {"neither payload nor asset", [](CloudRecord& r) { r.setField(QStringLiteral("format"), qint64(1)); },
+         std::nullopt, 1},
+        {"a payload that is no LZFSE", [](CloudRecord& r) { r.setField(QStringLiteral("payload"), QByteArray("{\"a\":1}")); },
+         QByteArray("{\"a\":1}"), 1},
+        {"a payload of the wrong kind and no asset",
+         [](CloudRecord& r) { r.setField(QStringLiteral("payload"), QStringLiteral("text")); }, std::nullopt, 1},
+        {"an asset whose file is missing",
+         [](CloudRecord& r) { r.setField(QStringLiteral("payloadAsset"), CloudAsset{QStringLiteral("/nonexistent/x")}); },
+         std::nullopt, 1},
+        {"a format that is no number",
+         [](CloudRecord& r) { r.setField(QStringLiteral("format"), QStringLiteral("2")); }, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRecord r = record();
+        r.setSystemFields(QStringLiteral("tag"), server, server);
+        c.fill(r);
+        EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1")));
+        const ParkedRecord parked = parkedRecord(r);
+        EXPECT_EQ(parked.compressedPayload, c.parkedBytes);
+        EXPECT_EQ(parked.format, c.format);
+        EXPECT_FALSE(parked.deleted);
+        EXPECT_EQ(parked.systemFields, r.encodeSystemFields());
+        EXPECT_EQ(parked.serverModifiedAt, server);
+    }
+}
+
+TEST(CoachItemReading, AReadableRecordKeepsItsBytesFieldsAndDates)
+{
+    const QByteArray json = R"({"name":"Lions"})";
+    CloudRecord r = record();
+    r.setField(QStringLiteral("payload"), packSyncPayload(json));
+    r.setField(QStringLiteral("modifiedAt"), written);
+    r.setSystemFields(QStringLiteral("tag"), server, server);
+    const auto incoming = incomingRecord(r, QStringLiteral("T1"));
+    ASSERT_TRUE(incoming);
+    EXPECT_EQ(incoming->key, QStringLiteral("T1"));
+    EXPECT_EQ(incoming->payload, json);
+    EXPECT_EQ(incoming->compressedPayload, packSyncPayload(json));
+    EXPECT_EQ(incoming->modifiedAt, written);
+    EXPECT_EQ(incoming->serverModifiedAt, server);
+    const auto back = recordFromSystemFields(incoming->systemFields, r.recordID(), QStringLiteral("CoachItem"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->changeTag(), QStringLiteral("tag"));
+
+    // The asset's file is read when there is no inline payload.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("asset"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(packSyncPayload(json));
+    file.close();
+    CloudRecord withAsset = record();
+    withAsset.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+    const auto fromAsset = incomingRecord(withAsset, QStringLiteral("T1"));
+    ASSERT_TRUE(fromAsset);
+    EXPECT_EQ(fromAsset->payload, json);
+}
+
+TEST(CoachItemReading, TheEditDateFallsBackToTheServerDateThenTheDistantPast)
+{
+    const QByteArray packed = packSyncPayload("{}");
+    CloudRecord both = record();
+    both.setField(QStringLiteral("payload"), packed);
+    both.setField(QStringLiteral("modifiedAt"), written);
+    both.setSystemFields(QStringLiteral("t"), server, server);
+    CloudRecord serverOnly = both;
+    serverOnly.removeField(QStringLiteral("modifiedAt"));
+    CloudRecord wrongKind = serverOnly;
+    wrongKind.setField(QStringLiteral("modifiedAt"), QStringLiteral("yesterday"));
+    CloudRecord neither = record();
+    neither.setField(QStringLiteral("payload"), packed);
+
+    EXPECT_EQ(incomingRecord(both, QStringLiteral("K"))->modifiedAt, written);
+    EXPECT_EQ(incomingRecord(serverOnly, QStringLiteral("K"))->modifiedAt, server);
+    EXPECT_EQ(incomingRecord(wrongKind, QStringLiteral("K"))->modifiedAt, server);
+    const auto undated = incomingRecord(neither, QStringLiteral("K"));
+    EXPECT_EQ(undated->modifiedAt, QDateTime(QDate(1932, 12, 13), QTime(20, 45, 52), Qt::UTC));
+    EXPECT_FALSE(undated->serverModifiedAt);
+    EXPECT_EQ(parkedRecord(neither).modifiedAt, coachItemDistantPast());
+
+    // The distant past survives a ledger file unchanged.
+    SyncLedger ledger;
+    ledger.parked[QStringLiteral("K")] = parkedRecord(neither);
+    const auto reread = SyncLedger::fromPropertyList(*ledger.toPropertyList());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->parked.at(QStringLiteral("K")).modifiedAt, coachItemDistantPast());
+}
+
+TEST(CoachItemReading, APayloadLargerThanAnyRecordMayCarryCountsAsUnreadable)
+{
+    CloudRecord r = record();
+    r.setField(QStringLiteral("payload"), QByteArray(coachItemCompressedMaxBytes + 1, 'x'));
+    EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1")));
+    const ParkedRecord parked = parkedRecord(r);
+    EXPECT_FALSE(parked.compressedPayload);
+    EXPECT_EQ(parked.format, 1);
+}
+
+// Random bytes do not compress: a payload of that many bytes packs to a
+// fixed overhead more, so a payload of a chosen packed size can be made.
+QByteArray payloadPackingTo(qsizetype packedSize)
+{
+    QByteArray bytes(packedSize, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& c : bytes)
+        c = char(generator.generate());
+    for (int round = 0; round < 4; ++round) {
+        const qsizetype size = packSyncPayload(bytes).size();
+        if (size == packedSize)
+            return bytes;
+        bytes.resize(bytes.size() + (packedSize - size));
+    }
+    ADD_FAILURE() << "no payload packs to " << packedSize;
+    return bytes;
+}
+
+class CoachItemPacking : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString outgoing() const { return dir.filePath(QStringLiteral("state/Outgoing")); }
+};
+
+TEST_F(CoachItemPacking, UpTo700000PackedBytesGoInlineAndMoreAsAFile)
+{
+    const QByteArray inlinePayload = payloadPackingTo(700'000);
+    CloudRecord r = record();
+    r.setField(QStringLiteral("payloadAsset"), CloudAsset{QStringLiteral("/old")});
+    const auto none = packCoachItem(r, inlinePayload, written, outgoing(), QStringLiteral("1.0 (1) Mac"));
+    EXPECT_FALSE(none);
+    ASSERT_TRUE(r.field(QStringLiteral("payload")));
+    EXPECT_EQ(std::get<QByteArray>(*r.field(QStringLiteral("payload"))).size(), 700'000);
+    EXPECT_FALSE(r.field(QStringLiteral("payloadAsset")));
+    EXPECT_EQ(std::get<QDateTime>(*r.field(QStringLiteral("modifiedAt"))), written);
+    EXPECT_EQ(std::get<qint64>(*r.field(QStringLiteral("format"))), 1);
+    EXPECT_EQ(std::get<QString>(*r.field(QStringLiteral("writtenBy"))), QStringLiteral("1.0 (1) Mac"));
+    EXPECT_FALSE(QFileInfo::exists(outgoing()));
+
+    const QByteArray large = payloadPackingTo(700'001);
+    const auto path = packCoachItem(r, large, written, outgoing(), QStringLiteral("v"));
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(r.field(QStringLiteral("payload")));
+    ASSERT_TRUE(r.field(QStringLiteral("payloadAsset")));
+    EXPECT_EQ(std::get<CloudAsset>(*r.field(QStringLiteral("payloadAsset"))).filePath, *path);
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_EQ(stored.size(), 700'001);
+    EXPECT_EQ(lzfseDecompress(stored), large);
+    EXPECT_EQ(QFileInfo(outgoing()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    // What was packed reads back.
+    const auto back = incomingRecord(r, QStringLiteral("T1"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->payload, large);
+
+    // Every packing writes a file of its own.
+    const auto second = packCoachItem(r, large, written, outgoing(), QStringLiteral("v"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *path);
+}
+
+TEST_F(CoachItemPacking, AKeyFromAnotherDeviceNeverLeavesTheOutgoingFolder)
+{
+    const QByteArray large = payloadPackingTo(700'001);
+    for (const QString& name : {QStringLiteral("teams_../../x"), QStringLiteral("teams_/etc/passwd"),
+                                QStringLiteral("teams_a/b\\c")}) {
+        SCOPED_TRACE(name.toStdString());
+        CloudRecord r = record(name);
+        const auto path = packCoachItem(r, large, written, outgoing(), QStringLiteral("v"));
+        ASSERT_TRUE(path);
+        EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(outgoing()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(*path).fileName().endsWith(QStringLiteral(".lzfse")));
+        EXPECT_FALSE(QFileInfo(*path).fileName().contains(QStringLiteral("..")));
+    }
+    EXPECT_EQ(QDir(outgoing()).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x"))));
+}
+
+TEST_F(CoachItemPacking, AFolderThatCannotBeMadeThrows)
+{
+    QFile blocker(dir.filePath(QStringLiteral("state")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CloudRecord r = record();
+    EXPECT_THROW(packCoachItem(r, payloadPackingTo(700'001), written, outgoing(), QStringLiteral("v")), Error);
+}
+
+} // namespace coach_item_record_test

@@ -1,0 +1,306 @@
+// The record-zone engine's events as the sync engine takes them.
+
+#include "sync/engine/arrival_test_support.h"
+
+namespace engine_events_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+ZoneSyncEvent eventOf(ZoneSyncEvent::Kind kind)
+{
+    ZoneSyncEvent event;
+    event.kind = kind;
+    return event;
+}
+
+CloudZoneID ourZone()
+{
+    return CloudZoneID{QStringLiteral("CoachData")};
+}
+
+class EngineEventsTest : public ArrivalTest {
+protected:
+    void deliver(ArrivalSync& s, ZoneSyncEvent event, ZoneSyncEngine* engine = nullptr)
+    {
+        runTask(scheduler, s.handleEvent(std::move(event), engine ? *engine : *s.engine()));
+    }
+};
+
+TEST_F(EngineEventsTest, EventsOfAnEngineThatIsNotCurrentChangeNothing)
+{
+    ArrivalSync& s = joined();
+    ZoneSyncEngine other(*s.backend(), std::nullopt, s, scheduler);
+    other.setAutomaticallySync(false);
+    ZoneSyncEvent update = eventOf(ZoneSyncEvent::Kind::stateUpdate);
+    update.stateSerialization = "other state";
+    deliver(s, update, &other);
+    EXPECT_NE(s.engineState(), std::optional<QByteArray>("other state"));
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    fetched.modifications = {coachRecord(SyncDataset::teams, QStringLiteral("T"), "t")};
+    deliver(s, fetched, &other);
+    deliver(s, eventOf(ZoneSyncEvent::Kind::willSendChanges), &other);
+    EXPECT_TRUE(adapter(SyncDataset::teams).calls.empty());
+    EXPECT_EQ(s.sendingCount(), 0);
+
+    // After sync went off, the old engine's events are ignored as well.
+    ZoneSyncEngine* old = s.engine();
+    s.detach();
+    deliver(s, eventOf(ZoneSyncEvent::Kind::willFetchChanges), old);
+    EXPECT_EQ(s.fetchingCount(), 0);
+}
+
+TEST_F(EngineEventsTest, RoundCountersNeverGoBelowZero)
+{
+    ArrivalSync& s = joined();
+    s.setFetching(0);
+    s.setSending(0);
+    deliver(s, eventOf(ZoneSyncEvent::Kind::didSendChanges));
+    deliver(s, eventOf(ZoneSyncEvent::Kind::didFetchChanges));
+    EXPECT_EQ(s.sendingCount(), 0);
+    EXPECT_EQ(s.fetchingCount(), 0);
+    deliver(s, eventOf(ZoneSyncEvent::Kind::willSendChanges));
+    deliver(s, eventOf(ZoneSyncEvent::Kind::willSendChanges));
+    deliver(s, eventOf(ZoneSyncEvent::Kind::didSendChanges));
+    EXPECT_EQ(s.sendingCount(), 1);
+    // A round's end after the first merge records the sync time.
+    const int times = s.syncTimeRecords;
+    deliver(s, eventOf(ZoneSyncEvent::Kind::willFetchChanges));
+    deliver(s, eventOf(ZoneSyncEvent::Kind::didFetchChanges));
+    EXPECT_EQ(s.syncTimeRecords, times + 1);
+}
+
+TEST_F(EngineEventsTest, BeforeTheFirstMergeFetchedChangesOnlyWaitInTheJoinBuffer)
+{
+    ArrivalSync& s = joined();
+    s.setFirstMergeDone(false);
+    s.setInFirstMerge(true);
+    const qint64 fetchedBefore = s.joinFetched();
+    ZoneSyncEvent first = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    first.modifications = {coachRecord(SyncDataset::teams, QStringLiteral("K"), "k")};
+    deliver(s, first);
+    ZoneSyncEvent second = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    second.deletions = {coachID(SyncDataset::teams, QStringLiteral("K"))};
+    deliver(s, second);
+    ASSERT_EQ(s.joinBuffer().size(), 1u);
+    const ArrivingBatch& buffered = s.joinBuffer().at(SyncDataset::teams);
+    EXPECT_TRUE(buffered.records.empty());
+    EXPECT_EQ(buffered.deletions, std::vector<QString>{QStringLiteral("K")});
+    EXPECT_EQ(s.joinFetched(), fetchedBefore + 1);
+    EXPECT_TRUE(adapter(SyncDataset::teams).calls.empty());
+
+    // A state update is kept, not saved, until the first merge is done.
+    const int saves = s.stateSaveRequests;
+    ZoneSyncEvent update = eventOf(ZoneSyncEvent::Kind::stateUpdate);
+    update.stateSerialization = "state one";
+    deliver(s, update);
+    EXPECT_EQ(s.engineState(), std::optional<QByteArray>("state one"));
+    EXPECT_EQ(s.stateSaveRequests, saves);
+    s.setFirstMergeDone(true);
+    update.stateSerialization = "state two";
+    deliver(s, update);
+    EXPECT_EQ(s.engineState(), std::optional<QByteArray>("state two"));
+    EXPECT_TRUE(s.engineStateUnsaved());
+    EXPECT_EQ(s.stateSaveRequests, saves + 1);
+}
+
+TEST_F(EngineEventsTest, AfterTheFirstMergeBatchesApplyInDatasetOrder)
+{
+    ArrivalSync& s = joined();
+    std::vector<SyncDataset> order;
+    for (SyncDataset dataset : {SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults})
+        adapter(dataset).whileApplying = [&order, dataset] { order.push_back(dataset); };
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    fetched.modifications = {coachRecord(SyncDataset::swimResults, QStringLiteral("S"), "s"),
+                             coachRecord(SyncDataset::teams, QStringLiteral("T"), "t")};
+    fetched.deletions = {coachID(SyncDataset::meets, QStringLiteral("M"))};
+    deliver(s, fetched);
+    EXPECT_EQ(order, (std::vector<SyncDataset>{SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults}));
+    EXPECT_EQ(adapter(SyncDataset::teams).items.at(QStringLiteral("T")), QByteArray("t"));
+    EXPECT_TRUE(s.joinBuffer().empty());
+}
+
+TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)
+{
+    ArrivalSync& s = joined();
+    CloudRecord foreignZone = coachRecord(SyncDataset::teams, QStringLiteral("F"), "f");
+    foreignZone = CloudRecord(CloudRecordID{CloudZoneID{QStringLiteral("Other")}, QStringLiteral("teams_F")},
+                              QStringLiteral("CoachItem"));
+    QList<CloudRecord> records;
+    for (const QString& name : {QStringLiteral("teams"), QStringLiteral("bogus_K"), QStringLiteral("teams_"),
+                                QStringLiteral("Teams_K")}) {
+        CloudRecord r(CloudRecordID{ourZone(), name}, QStringLiteral("CoachItem"));
+        r.setField(QStringLiteral("payload"), packSyncPayload("x"));
+        records << r;
+    }
+    records << foreignZone;
+    const QList<CloudRecordID> deletions = {CloudRecordID{ourZone(), QStringLiteral("teams")},
+                                            CloudRecordID{ourZone(), QStringLiteral("meets_")},
+                                            CloudRecordID{CloudZoneID{QStringLiteral("Other")}, QStringLiteral("teams_X")}};
+    EXPECT_TRUE(s.arrivingBatches(records, deletions).empty());
+
+    // A newer format is parked, not read; a key may hold underscores.
+    CloudRecord newer = coachRecord(SyncDataset::meets, QStringLiteral("a_b"), "m");
+    newer.setField(QStringLiteral("format"), qint64(2));
+    const auto batches = s.arrivingBatches({newer, coachRecord(SyncDataset::meets, QStringLiteral("c"), "c")},
+                                           {coachID(SyncDataset::meets, QStringLiteral("d"))});
+    ASSERT_EQ(batches.size(), 1u);
+    const ArrivingBatch& meets = batches.at(SyncDataset::meets);
+    EXPECT_EQ(meets.parked.at(QStringLiteral("a_b")).format, 2);
+    ASSERT_EQ(meets.records.size(), 1u);
+    EXPECT_EQ(meets.records[0].key, QStringLiteral("c"));
+    EXPECT_EQ(meets.deletions, std::vector<QString>{QStringLiteral("d")});
+}
+
+TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
+{
+    ArrivalSync& s = joined();
+    const auto ended = [](std::optional<CloudError> error, CloudZoneID zone = ourZone()) {
+        ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
+        event.zone = zone;
+        event.error = std::move(error);
+        return event;
+    };
+    s.setProblem(MacCloudSync::ProblemSource::fetch, QStringLiteral("earlier"));
+    deliver(s, ended(CloudError(CloudErrorCode::zoneNotFound, QStringLiteral("no zone"))));
+    EXPECT_TRUE(s.isEnabled());
+    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::fetch), QStringLiteral("earlier"));
+
+    deliver(s, ended(CloudError(CloudErrorCode::permissionFailure, QStringLiteral("denied"))));
+    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::fetch),
+              QStringLiteral("iCloud sync isn't allowed for this app with this account."));
+
+    // Another zone's end is none of ours.
+    s.setCloudUnreachable(true);
+    deliver(s, ended(std::nullopt, CloudZoneID{QStringLiteral("Other")}));
+    EXPECT_TRUE(s.problems().contains(MacCloudSync::ProblemSource::fetch));
+    deliver(s, ended(std::nullopt));
+    EXPECT_FALSE(s.problems().contains(MacCloudSync::ProblemSource::fetch));
+    EXPECT_FALSE(s.cloudUnreachable());
+    EXPECT_FALSE(s.isOffline());
+
+    deliver(s, ended(CloudError(CloudErrorCode::userDeletedZone, QStringLiteral("deleted"))));
+    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    EXPECT_EQ(s.notice()->message,
+              QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another device "
+                             "\u2014 so sync is off on this computer. Everything on this computer is unchanged. Turn "
+                             "sync on again to upload it."));
+}
+
+ZoneSyncEvent accountEvent(ZoneSyncEvent::AccountChange kind, const QString& user)
+{
+    ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::accountChange);
+    event.accountChange = kind;
+    event.currentUser = user;
+    return event;
+}
+
+TEST_F(EngineEventsTest, SigningInToTheRecordedAccount)
+{
+    ArrivalSync& s = joined();
+    // The first sign-in is recorded and saved.
+    s.setUserRecordName(std::nullopt);
+    s.setDirty({});
+    s.setAccountMissing(true);
+    const int saves = s.stateSaveRequests;
+    deliver(s, accountEvent(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
+    EXPECT_EQ(s.meta().userRecordName, std::optional<QString>(QStringLiteral("user-A")));
+    EXPECT_TRUE(s.metaUnsaved());
+    EXPECT_GT(s.stateSaveRequests, saves);
+    EXPECT_FALSE(s.accountMissing());
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("Signed in"));
+    EXPECT_EQ(s.dirty(), everyDataset());
+
+    // Again to the same account: every dataset dirty, a diff a second later.
+    s.setDirty({});
+    const int diffs = s.localDiffRuns;
+    deliver(s, accountEvent(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-A")));
+    EXPECT_EQ(s.dirty(), everyDataset());
+    EXPECT_TRUE(s.diffScheduled());
+    advance(900ms);
+    EXPECT_EQ(s.localDiffRuns, diffs);
+    advance(200ms);
+    EXPECT_EQ(s.localDiffRuns, diffs + 1);
+    EXPECT_TRUE(s.isEnabled());
+}
+
+TEST_F(EngineEventsTest, AccountChangesThatTurnSyncOff)
+{
+    struct Case {
+        ZoneSyncEvent::AccountChange change;
+        QString user;
+        QString message;
+    };
+    const Case cases[] = {
+        {ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-B"),
+         QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing with, "
+                        "so sync is off. Everything on this computer is unchanged. Turn sync on again to sync with "
+                        "this account.")},
+        {ZoneSyncEvent::AccountChange::signOut, QString(),
+         QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on this "
+                        "computer. Everything on this computer is unchanged. Turn sync on again once iCloud is back.")},
+        {ZoneSyncEvent::AccountChange::switchAccounts, QStringLiteral("user-C"),
+         QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. Everything on "
+                        "this computer is unchanged. Turn sync on again to sync with this account.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ArrivalSync& s = joined();
+        s.setUserRecordName(QStringLiteral("user-A"));
+        s.setDirty({});
+        deliver(s, accountEvent(c.change, c.user));
+        expectTurnedOff(s, QStringLiteral("iCloud Sync Turned Off"));
+        EXPECT_EQ(s.notice()->message, c.message);
+        EXPECT_TRUE(s.dirty().empty());
+        EXPECT_FALSE(s.diffScheduled());
+        if (c.change == ZoneSyncEvent::AccountChange::signOut)
+            EXPECT_EQ(s.accountDescription(), QStringLiteral("Not signed in"));
+    }
+}
+
+TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
+{
+    const auto deleted = [](CloudZoneDeletionReason reason, CloudZoneID zone = ourZone()) {
+        ZoneSyncEvent event = eventOf(ZoneSyncEvent::Kind::fetchedDatabaseChanges);
+        event.zoneDeletions = {CloudZoneDeletion{zone, reason}};
+        return event;
+    };
+    {
+        ArrivalSync& s = joined();
+        deliver(s, deleted(CloudZoneDeletionReason::deleted, CloudZoneID{QStringLiteral("Other")}));
+        EXPECT_TRUE(s.isEnabled());
+        deliver(s, deleted(CloudZoneDeletionReason::purged));
+        expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    }
+    // An encrypted-data reset turns sync off without a word, then on again
+    // from the beginning, and says so once it is on.
+    ArrivalSync& s = joined();
+    const quint64 before = s.engineSerial();
+    deliver(s, deleted(CloudZoneDeletionReason::encryptedDataReset));
+    EXPECT_FALSE(s.engine() && s.engineSerial() == before);
+    for (const SyncNotice& notice : s.recentNotices())
+        EXPECT_NE(notice.title, QStringLiteral("iCloud Data Removed"));
+    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"); }));
+    EXPECT_TRUE(s.isEnabled());
+    EXPECT_EQ(s.notice()->message,
+              QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync "
+                             "again from the beginning. A backup was made first."));
+}
+
+TEST_F(EngineEventsTest, TheZoneSavedOrNot)
+{
+    ArrivalSync& s = joined();
+    s.setZoneReady(false);
+    ZoneSyncEvent sent = eventOf(ZoneSyncEvent::Kind::sentDatabaseChanges);
+    sent.savedZones = {ourZone()};
+    deliver(s, sent);
+    EXPECT_TRUE(s.meta().zoneReady);
+    ZoneSyncEvent failed = eventOf(ZoneSyncEvent::Kind::sentDatabaseChanges);
+    failed.failedZoneSaves = {{ourZone(), CloudError(CloudErrorCode::permissionFailure, QStringLiteral("no"))}};
+    deliver(s, failed);
+    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::send),
+              QStringLiteral("iCloud sync isn't allowed for this app with this account."));
+}
+
+} // namespace engine_events_test

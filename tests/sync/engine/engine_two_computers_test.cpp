@@ -1,0 +1,503 @@
+// Two computers syncing through one shared folder: each has its own
+// settings, state folder, store and the real dataset adapters; both run on
+// one manual clock.
+
+#include "sync/engine/engine_test_support.h"
+
+#include "common/test_support.h"
+
+#include "platform/cloud/folder_cloud_store.h"
+#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/engine/coach_item_record.h"
+#include "sync/wire/payload_packing.h"
+
+namespace engine_two_computers_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+// The engine keeps its adapters uniquely; the set shares one shadow store,
+// so each is handed over behind a forwarding owner.
+class SharedAdapter : public CloudSyncAdapter, public MacSyncAdapterExtras {
+public:
+    explicit SharedAdapter(std::shared_ptr<CloudSyncAdapter> inner) : m_inner(std::move(inner)) {}
+    SyncDataset dataset() const override { return m_inner->dataset(); }
+    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
+    {
+        return m_inner->localDiff(std::move(ledger));
+    }
+    Task<std::optional<QByteArray>> currentPayload(QString key) override { return m_inner->currentPayload(std::move(key)); }
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
+                             SyncApplyOptions options) override
+    {
+        return m_inner->apply(std::move(records), std::move(deletions), std::move(ledger), std::move(options));
+    }
+    qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
+    {
+        return m_inner->reapplyLedger(keys, ledger, overwrite);
+    }
+    bool restore(const QByteArray& payload) override { return m_inner->restore(payload); }
+    bool samePayload(const QByteArray& a, const QByteArray& b) override { return m_inner->samePayload(a, b); }
+    std::optional<QString> title(const QByteArray& payload) override { return m_inner->title(payload); }
+    bool isPristine(const QByteArray& payload) override { return m_inner->isPristine(payload); }
+    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
+    {
+        return m_inner->mergeUnknownKeys(payload, stored);
+    }
+    void acceptIDMap() override
+    {
+        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get()))
+            extras->acceptIDMap();
+    }
+    std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
+    {
+        auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get());
+        return extras ? extras->keysWithLocalTwins(held, ledger) : std::set<QString>();
+    }
+
+private:
+    std::shared_ptr<CloudSyncAdapter> m_inner;
+};
+
+// One computer: its settings, state folder, store and engine.
+struct Computer {
+    QString name;
+    std::unique_ptr<UserDefaults> defaults;
+    QString stateRoot;
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+    std::unique_ptr<MacCloudSync> sync;
+};
+
+class TwoComputersTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        cloudFolder = pathIn(QStringLiteral("shared"));
+        QDir().mkpath(cloudFolder);
+        a = makeComputer(QStringLiteral("A"));
+        b = makeComputer(QStringLiteral("B"));
+    }
+
+    void TearDown() override
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c)
+                c->sync.reset();
+        }
+        syncFilesQueue().waitUntilIdle();
+        a.reset();
+        b.reset();
+        syncFilesQueue().waitUntilIdle();
+        StoreFilesTest::TearDown();
+    }
+
+    std::unique_ptr<Computer> makeComputer(const QString& name)
+    {
+        auto c = std::make_unique<Computer>();
+        c->name = name;
+        c->defaults = std::make_unique<UserDefaults>(pathIn(name + QStringLiteral("-settings.ini")));
+        c->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
+        c->stateRoot = pathIn(name + QStringLiteral("-state"));
+        c->store.setPresenter(&c->presenter);
+        return c;
+    }
+
+    void startEngine(Computer& c)
+    {
+        MacCloudSync::Services services{
+            *c.defaults,
+            c.stateRoot,
+            [this](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
+                if (settings.backend != QLatin1String("folder"))
+                    return nullptr;
+                return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"),
+                                                             scheduler);
+            },
+            scheduler,
+            network,
+            [](DatabaseStore& store, const QString& folder, SyncEngineSink& sink) {
+                MacCloudSync::Adapters adapters;
+                for (auto& shared : makeMacSyncAdapters(store, folder, &sink))
+                    adapters.push_back(std::make_unique<SharedAdapter>(shared));
+                return adapters;
+            },
+        };
+        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync->start(c.store);
+        pump(50);
+    }
+
+    // Lets both computers work: the clock moves in steps so that sends,
+    // fetches and diffs each get their turn.
+    void run(std::chrono::milliseconds total)
+    {
+        for (auto done = 0ms; done < total; done += 250ms) {
+            scheduler.advance(250ms);
+            settle(scheduler, 20);
+        }
+    }
+    void pump(int ms = 100) { settle(scheduler, ms); }
+
+    void turnOn(Computer& c)
+    {
+        (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+        ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
+        for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
+            run(250ms);
+        ASSERT_TRUE(c.sync->engine() && c.sync->meta().firstMergeDone) << c.name.toStdString();
+    }
+
+    // Runs until nothing is pending on either computer, then fetches on both.
+    void syncBoth()
+    {
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 60; ++i) {
+                run(500ms);
+                const bool idle = [&] {
+                    for (Computer* c : {a.get(), b.get()}) {
+                        if (c->sync && c->sync->engine()
+                            && (!c->sync->engine()->pendingRecordZoneChanges().isEmpty() || c->sync->diffScheduled()))
+                            return false;
+                    }
+                    return true;
+                }();
+                if (idle)
+                    break;
+            }
+            for (Computer* c : {a.get(), b.get()}) {
+                if (c->sync && c->sync->engine())
+                    (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
+            }
+            run(2000ms);
+        }
+    }
+
+    // The payloads a computer's ledger holds, by dataset and key.
+    static std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerPayloads(const MacCloudSync& sync)
+    {
+        std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
+        for (const auto& [dataset, ledger] : sync.ledgers()) {
+            for (const auto& [key, entry] : ledger.entries)
+                payloads[{dataset, key}] = entry.payloadHash;
+        }
+        return payloads;
+    }
+
+    // What a computer's database holds now, as payloads.
+    std::map<std::pair<SyncDataset, QString>, QByteArray> currentPayloads(const MacCloudSync& sync)
+    {
+        std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
+        for (const auto& [dataset, ledger] : sync.ledgers()) {
+            const auto adapter = sync.adapters().at(dataset);
+            for (const auto& [key, entry] : ledger.entries) {
+                if (const auto payload = runTask(scheduler, adapter->currentPayload(key)))
+                    payloads[{dataset, key}] = *payload;
+            }
+        }
+        return payloads;
+    }
+
+    // A with the meet fixture and B with an empty saved database, both on
+    // and in step.
+    void joinBoth(int extraSwims = 0)
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.openDatabase(fileA);
+        if (extraSwims > 0) {
+            // More swims like the fixture's first one, each its own time.
+            ASSERT_FALSE(a->store.db().results.isEmpty());
+            ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [extraSwims](TeamDatabase& db) {
+                const SwimResult model = db.results.first();
+                for (int i = 0; i < extraSwims; ++i) {
+                    SwimResult swim = model;
+                    swim.id = QUuid::createUuid();
+                    swim.time = model.time + 1.0 + i;
+                    db.results.append(swim);
+                }
+            }));
+            ASSERT_TRUE(a->store.save(fileA, true));
+        }
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        startEngine(*b);
+        turnOn(*b);
+        syncBoth();
+    }
+
+    static bool hasNotice(const MacCloudSync& sync, const QString& title)
+    {
+        for (const SyncNotice& notice : sync.recentNotices()) {
+            if (notice.title == title)
+                return true;
+        }
+        return false;
+    }
+
+    static QString firstNameOf(const DatabaseStore& store, const QUuid& athlete)
+    {
+        for (const Athlete& a : store.db().athletes) {
+            if (a.id == athlete)
+                return a.firstName;
+        }
+        return {};
+    }
+
+    ManualScheduler scheduler;
+    NetworkMonitor network;
+    QString cloudFolder;
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+};
+
+TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
+{
+    // A: the fixture database, saved, turned on; it uploads everything.
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    ASSERT_FALSE(a->store.db().teams.isEmpty());
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    const auto uploaded = ledgerPayloads(*a->sync);
+    ASSERT_FALSE(uploaded.empty());
+
+    // B: an empty saved database joins and ends up with A's data.
+    TeamDatabase empty = DatabaseStore::newDatabase();
+    b->store.openDatabase(writeDatabase(empty, QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    ASSERT_TRUE(b->sync->recentNotices().size() > 0);
+    bool joinedNotice = false;
+    for (const SyncNotice& notice : b->sync->recentNotices())
+        joinedNotice = joinedNotice || notice.title == QStringLiteral("iCloud Sync Is On");
+    EXPECT_TRUE(joinedNotice);
+    syncBoth();
+    EXPECT_EQ(ledgerPayloads(*b->sync), ledgerPayloads(*a->sync));
+    EXPECT_EQ(currentPayloads(*b->sync), currentPayloads(*a->sync));
+
+    // A renames a team; B gets it.
+    const QString renamed = QStringLiteral("Renamed On A");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [&renamed](TeamDatabase& db) { db.teams[0].name = renamed; }));
+    syncBoth();
+    bool found = false;
+    for (const Team& team : b->store.db().teams)
+        found = found || team.name == renamed;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(currentPayloads(*b->sync), currentPayloads(*a->sync));
+
+    // A record of a newer format put into the folder is parked on B, also
+    // after B starts again.
+    {
+        FolderCloudDatabase direct(cloudFolder, QStringLiteral("Production"), scheduler);
+        CloudRecord newer(CloudRecordID{CloudZoneID{QStringLiteral("CoachData")}, QStringLiteral("teams_FROM-THE-FUTURE")},
+                          QStringLiteral("CoachItem"));
+        newer.setField(QStringLiteral("payload"), packSyncPayload(R"({"id":"FROM-THE-FUTURE"})"));
+        newer.setField(QStringLiteral("format"), qint64(2));
+        const auto result = runTask(scheduler, direct.modifyRecords({newer}, {}));
+        ASSERT_EQ(result.saves.size(), 1);
+        ASSERT_FALSE(result.saves[0].error);
+    }
+    syncBoth();
+    EXPECT_EQ(b->sync->parkedCount(), 1);
+    EXPECT_EQ(b->sync->ledger(SyncDataset::teams).parked.at(QStringLiteral("FROM-THE-FUTURE")).format, 2);
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*b);
+    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(b->sync->engine());
+    EXPECT_EQ(b->sync->parkedCount(), 1);
+
+    // A removes the zone: B turns off and keeps its data.
+    const QList<Team> teamsOnB = b->store.db().teams;
+    {
+        FolderCloudDatabase direct(cloudFolder, QStringLiteral("Production"), scheduler);
+        runTask(scheduler, direct.modifyZones({}, {CloudZoneID{QStringLiteral("CoachData")}}));
+    }
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    run(3000ms);
+    EXPECT_FALSE(b->sync->isEnabled());
+    bool removedNotice = false;
+    for (const SyncNotice& notice : b->sync->recentNotices())
+        removedNotice = removedNotice || notice.title == QStringLiteral("iCloud Data Removed");
+    EXPECT_TRUE(removedNotice);
+    EXPECT_EQ(b->store.db().teams, teamsOnB);
+}
+
+TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
+{
+    joinBoth();
+    ASSERT_FALSE(a->store.db().athletes.isEmpty());
+    const QUuid athlete = a->store.db().athletes[0].id;
+    ASSERT_FALSE(firstNameOf(b->store, athlete).isEmpty());
+    // The joining notices were read and closed.
+    a->sync->setNotice(std::nullopt);
+    b->sync->setNotice(std::nullopt);
+    // A's edit has not gone up yet when B, later, edits the same athlete.
+    a->sync->engine()->setAutomaticallySync(false);
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&athlete](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = QStringLiteral("Edited On A");
+        }
+    }));
+    run(2000ms);
+    ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&athlete](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = QStringLiteral("Edited On B");
+        }
+    }));
+    run(4000ms);
+    ASSERT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    a->sync->engine()->setAutomaticallySync(true);
+    syncBoth();
+    EXPECT_EQ(firstNameOf(a->store, athlete), QStringLiteral("Edited On B"));
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Edited On B"));
+    int replaced = 0;
+    for (const ConflictCopy& copy : a->sync->conflictCopies())
+        replaced += copy.justInCase ? 0 : 1;
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Changed on Two Devices")));
+}
+
+TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
+{
+    joinBoth();
+    const QUuid athlete = a->store.db().athletes[0].id;
+    const auto rename = [&](const QString& name) {
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& x : db.athletes) {
+                if (x.id == athlete)
+                    x.firstName = name;
+            }
+        }));
+    };
+    const auto drain = [&] {
+        bool done = false;
+        (void)spawn(nullptr, [](MacCloudSync* sync, bool* finished) -> Task<void> {
+            co_await sync->drainBeforeQuit(4.0);
+            *finished = true;
+        }(a->sync.get(), &done), scheduler);
+        for (int i = 0; i < 40 && !done; ++i) {
+            scheduler.advance(100ms);
+            settle(scheduler, 20);
+        }
+        ASSERT_TRUE(done);
+    };
+    const auto fetchOnB = [&] {
+        (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+    };
+
+    rename(QStringLiteral("Sent At Quit"));
+    drain();
+    fetchOnB();
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
+
+    // Quit Without Saving: the edit is not in the file, so nothing goes.
+    rename(QStringLiteral("Never Saved"));
+    ASSERT_TRUE(a->store.isDirty());
+    a->sync->setQuittingWithoutSaving(true);
+    drain();
+    fetchOnB();
+    EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
+}
+
+std::set<QUuid> swimIDs(const DatabaseStore& store)
+{
+    std::set<QUuid> ids;
+    for (const SwimResult& swim : store.db().results)
+        ids.insert(swim.id);
+    return ids;
+}
+
+TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
+{
+    joinBoth(60);
+    const std::set<QUuid> all = swimIDs(a->store);
+    ASSERT_GE(all.size(), 61u);
+    ASSERT_EQ(swimIDs(b->store), all);
+    const QList<SwimResult> swims = a->store.db().results;
+    const auto removeSwims = [&](qsizetype from) {
+        std::set<QUuid> gone;
+        for (qsizetype i = from; i < from + 30; ++i)
+            gone.insert(swims[i].id);
+        EXPECT_TRUE(a->store.mutate(QStringLiteral("Delete"), [gone](TeamDatabase& db) {
+            db.results.removeIf([&gone](const SwimResult& swim) { return gone.contains(swim.id); });
+        }));
+        return gone;
+    };
+
+    // 30 swims deleted on A wait; allowed, they go on B too.
+    const std::set<QUuid> allowed = removeSwims(1);
+    // The diff reads the database on a worker: the clock moves until it held.
+    for (int i = 0; i < 20 && !a->sync->heldDeletion(); ++i)
+        run(1000ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    EXPECT_EQ(a->sync->heldDeletion()->reason, HeldDeletionReason::many);
+    EXPECT_EQ(a->sync->heldDeletion()->dataset, SyncDataset::swimResults);
+    EXPECT_EQ(a->sync->heldDeletion()->keys.size(), 30u);
+    syncBoth();
+    EXPECT_EQ(swimIDs(b->store), all);
+    a->sync->allowHeldDeletion();
+    syncBoth();
+    for (const QUuid& id : allowed)
+        EXPECT_FALSE(swimIDs(b->store).contains(id));
+
+    // 30 more deleted and kept: they come back on A and B never loses them.
+    const std::set<QUuid> kept = removeSwims(31);
+    for (int i = 0; i < 20 && !a->sync->heldDeletion(); ++i)
+        run(1000ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    a->sync->keepHeldDeletion();
+    syncBoth();
+    for (const QUuid& id : kept) {
+        EXPECT_TRUE(swimIDs(a->store).contains(id));
+        EXPECT_TRUE(swimIDs(b->store).contains(id));
+    }
+}
+
+TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
+{
+    joinBoth();
+    const QString fileA = a->store.currentPath();
+    const QByteArray older = readFile(fileA);
+    const QString oldName = a->store.db().teams[0].name;
+    const QString renamed = QStringLiteral("Renamed After The Copy");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [&renamed](TeamDatabase& db) { db.teams[0].name = renamed; }));
+    syncBoth();
+    ASSERT_FALSE(a->store.isDirty());
+    ASSERT_EQ(b->store.db().teams[0].name, renamed);
+
+    // The file is replaced by the copy made before the rename, and opened.
+    writeFile(fileA, older);
+    setModified(fileA, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    a->sync->setNotice(std::nullopt);
+    a->store.openDatabase(fileA);
+    ASSERT_EQ(a->store.db().teams[0].name, oldName);
+    for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
+        run(1000ms);
+    syncBoth();
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than iCloud")));
+    EXPECT_EQ(a->store.db().teams[0].name, renamed);
+    EXPECT_EQ(b->store.db().teams[0].name, renamed);
+    bool keptOld = false;
+    for (const ConflictCopy& copy : a->sync->conflictCopies())
+        keptOld = keptOld || (!copy.justInCase && copy.dataset == SyncDataset::teams);
+    EXPECT_TRUE(keptOld);
+}
+
+} // namespace engine_two_computers_test
