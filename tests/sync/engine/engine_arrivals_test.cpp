@@ -120,8 +120,9 @@ TEST_F(EngineArrivalsTest, ATouchedDatasetIsDiffedFirstOnlyAfterTheFirstMerge)
     s.setDirty({SyncDataset::teams, SyncDataset::meets});
     s.diffs.clear();
     s.whileDiffing = [this](SyncDataset dataset) {
-        if (dataset == SyncDataset::teams)
+        if (dataset == SyncDataset::teams) {
             EXPECT_TRUE(adapter(SyncDataset::teams).calls.empty());
+        }
     };
     apply(s, {arriving(K, "x")});
     EXPECT_EQ(s.diffs, (std::vector<std::pair<SyncDataset, bool>>{{SyncDataset::teams, false}}));

@@ -254,8 +254,9 @@ TEST_F(EngineEventsTest, AccountChangesThatTurnSyncOff)
         EXPECT_EQ(s.notice()->message, c.message);
         EXPECT_TRUE(s.dirty().empty());
         EXPECT_FALSE(s.diffScheduled());
-        if (c.change == ZoneSyncEvent::AccountChange::signOut)
+        if (c.change == ZoneSyncEvent::AccountChange::signOut) {
             EXPECT_EQ(s.accountDescription(), QStringLiteral("Not signed in"));
+        }
     }
 }
 
