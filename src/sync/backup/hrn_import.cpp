@@ -2,6 +2,7 @@
 
 #include "formats/sibling/hrn_interop.h"
 #include "io/import_adoption.h"
+#include "io/swim_import.h"
 #include "model/text_fields.h"
 #include "sync/backup/hrn_import_services.h"
 
@@ -120,6 +121,14 @@ public:
                 report(recordsStage, qint64(m_backup.records.size()) + setsDone, recordsTotal);
         }
         report(recordsStage, recordsTotal, recordsTotal);
+
+        const QString meetsStage = QStringLiteral("Meets and entries");
+        report(meetsStage, 0, qint64(m_backup.meets.size()));
+        std::vector<SwimResult> pending = importHRNMeets(
+            m_backup, m_db, m_options, m_report, m_context, m_index,
+            [&](qint64 done, qint64 total) { report(meetsStage, done, total); });
+
+        addPendingSwims(pending);
     }
 
 private:
@@ -304,6 +313,32 @@ private:
 
         if (backupAthlete.bestTimes && !backupAthlete.bestTimes->empty())
             m_pendingBestTimes.push_back({*found, localTeam, gender, *backupAthlete.bestTimes});
+    }
+
+    // The swims of the backup's meets, after the swim history: a swim the
+    // history already brought in is a duplicate.
+    void addPendingSwims(const std::vector<SwimResult>& pending)
+    {
+        const QString stage = QStringLiteral("Swims of the meets");
+        const qint64 total = qint64(pending.size());
+        report(stage, 0, total);
+        SwimImportIndex index = buildSwimImportIndex(m_db);
+        ImportedSwimFields carried;
+        carried.keepStored = m_context.addOnly;
+        qint64 done = 0;
+        for (const SwimResult& swim : pending) {
+            if (m_context.historyIdentities.contains(importSlotKey(swim))) {
+                m_report.duplicatesSkipped += 1;
+            } else if (addImportedSwim(swim, m_db, m_options, m_report, index, carried) == SwimImportOutcome::added) {
+                if (swim.isRelay)
+                    m_report.relaysAdded += 1;
+                else
+                    m_report.resultsAdded += 1;
+            }
+            if (++done % progressEvery == 0)
+                report(stage, done, total);
+        }
+        report(stage, total, total);
     }
 
     void importRecords()

@@ -129,6 +129,15 @@ QString hrnRecordSetName(const HRNRecord& record, const QString& teamName);
 void importHRNRecord(const HRNRecord& record, const QString& teamCode, const QString& teamName, bool spansCourses,
                      TeamDatabase& db, const HRNImportContext& context, ImportReport& report);
 
+// --- Meets ---
+
+// Finds or adds each backup meet with its events, adds the entries that have
+// no swim and returns the swims of the entries, in order, for the caller to
+// add once the swim history is in. `progress` gets meets done and the total.
+std::vector<SwimResult> importHRNMeets(const HRNBackup& backup, TeamDatabase& db, const ImportOptions& options,
+                                       ImportReport& report, HRNImportContext& context, AthleteMatchIndex& index,
+                                       const std::function<void(qint64 done, qint64 total)>& progress = {});
+
 // --- Meet settings and entry routines ---
 
 void applyHRNMeetSettings(const HRNMeet& meet, const QUuid& meetID, TeamDatabase& db, HRNImportContext& context);
