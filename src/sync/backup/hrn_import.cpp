@@ -77,9 +77,9 @@ struct PendingRecord {
 
 class Driver {
 public:
-    Driver(const HRNBackup& backup, TeamDatabase& db, const ImportOptions& options, ImportReport& report,
+    Driver(const HRNBackup& backup, const QString& fileName, TeamDatabase& db, const ImportOptions& options, ImportReport& report,
            HRNImportContext& context, const HRNImportProgress& progress)
-        : m_backup(backup), m_db(db), m_options(options), m_report(report), m_context(context),
+        : m_backup(backup), m_fileName(fileName), m_db(db), m_options(options), m_report(report), m_context(context),
           m_progress(progress)
     {
     }
@@ -127,6 +127,12 @@ public:
         std::vector<SwimResult> pending = importHRNMeets(
             m_backup, m_db, m_options, m_report, m_context, m_index,
             [&](qint64 done, qint64 total) { report(meetsStage, done, total); });
+
+        const QString historyStage = QStringLiteral("Swim history");
+        const qint64 historyTotal = qint64(m_backup.results.size());
+        report(historyStage, 0, historyTotal);
+        importHRNSwimHistory(m_backup.results, m_fileName, m_db, m_context, m_options, m_report);
+        report(historyStage, historyTotal, historyTotal);
 
         addPendingSwims(pending);
     }
@@ -378,6 +384,7 @@ public:
 
 private:
     const HRNBackup& m_backup;
+    const QString& m_fileName;
     TeamDatabase& m_db;
     const ImportOptions& m_options;
     ImportReport& m_report;
@@ -468,12 +475,15 @@ ImportReport importHRNBackup(const HRNBackup& backup, const QString& fileName, T
     context.addOnly = !backup.damage.isEmpty();
     context.now = now;
 
-    hrn_import::Driver driver(backup, db, options, report, context, progress);
+    hrn_import::Driver driver(backup, fileName, db, options, report, context, progress);
     driver.run();
 
     if (context.standardSetsKept > 0)
         report.exceptions.append(
             hrn_import::countedKept(context.standardSetsKept, QStringLiteral("standard set"), QStringLiteral("standard sets")));
+    if (context.swimsKept > 0)
+        report.exceptions.append(
+            hrn_import::countedKept(context.swimsKept, QStringLiteral("stored swim"), QStringLiteral("stored swims")));
     if (context.athletesKept > 0)
         report.exceptions.append(
             hrn_import::countedKept(context.athletesKept, QStringLiteral("athlete"), QStringLiteral("athletes")));

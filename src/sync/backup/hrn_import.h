@@ -61,6 +61,7 @@ struct HRNImportContext {
     // What add-only left as it was, for the report.
     qint64 standardSetsKept = 0;
     qint64 athletesKept = 0;
+    qint64 swimsKept = 0;
 
     // "Now" for dates the import makes; the system clock by default.
     std::function<QDateTime()> now;
@@ -137,6 +138,13 @@ void importHRNRecord(const HRNRecord& record, const QString& teamCode, const QSt
 std::vector<SwimResult> importHRNMeets(const HRNBackup& backup, TeamDatabase& db, const ImportOptions& options,
                                        ImportReport& report, HRNImportContext& context, AthleteMatchIndex& index,
                                        const std::function<void(qint64 done, qint64 total)>& progress = {});
+
+// The phone app's whole results store: each usable swim in its own meet
+// when the database has it, else in an "Imported Best Times" meet of its
+// day; a swim found by ID replaces the stored one (not for a damaged
+// backup). Fills `historyAdded` and `historyIdentities`.
+void importHRNSwimHistory(const std::vector<HRNSwimRecord>& records, const QString& fileName, TeamDatabase& db,
+                          HRNImportContext& context, const ImportOptions& options, ImportReport& report);
 
 // --- Meet settings and entry routines ---
 

@@ -1,7 +1,10 @@
 // The backup import's meets: meets found or added, their events, the entries
-// without a swim and the swims of the entries.
+// without a swim and the swims of the entries; and the phone app's swim
+// history.
 
 #include "sync/backup/hrn_import.h"
+
+#include "io/import_adoption.h"
 
 #include "backup_test_support.h"
 
@@ -602,6 +605,257 @@ TEST(HRNImportMeets, DamagedBackupKeepsStoredSwims)
     const ImportReport sound = runImport(backupWith({hrnEvent(3, QStringLiteral("50 Free"), {entry})}), db);
     EXPECT_DOUBLE_EQ(db.results.at(0).time, 29.9);
     EXPECT_EQ(sound.resultsUpdated, 1);
+}
+
+// --- Swim history ---
+
+HRNSwimRecord historySwim(int n, std::optional<int> athlete, double time, std::optional<QDateTime> day)
+{
+    HRNSwimRecord r;
+    r.id = uuid(n);
+    if (athlete)
+        r.athleteID = uuid(*athlete);
+    r.teamID = uuid(1);
+    r.stroke = Stroke::free;
+    r.distance = 50;
+    r.time = time;
+    r.swimDate = std::move(day);
+    return r;
+}
+
+HRNBackup historyBackup(std::vector<HRNSwimRecord> records)
+{
+    HRNBackup backup = backupWith({});
+    backup.meets.clear();
+    backup.results = std::move(records);
+    return backup;
+}
+
+const QString HOLDER_NOTES = QStringLiteral(
+    "Swims from the Harnel history in Team.zivuravero that aren't in one of its meets. Each swim keeps its own "
+    "date; this meet only holds them.");
+
+TEST(HRNImportHistory, HolderMeetsByDay)
+{
+    HRNSwimRecord yards = historySwim(500, 10, 30.5, utc(2025, 2, 1, 9));
+    HRNSwimRecord meters = historySwim(501, 11, 33.0, utc(2025, 2, 1, 18));
+    meters.course = Course::lcm;
+    HRNSwimRecord later = historySwim(502, 10, 30.1, utc(2025, 2, 8));
+    HRNSwimRecord undated = historySwim(503, 10, 29.9, std::nullopt);
+    TeamDatabase db = baseDatabase();
+    db.athletes[0].birthDate = std::nullopt;
+    db.athletes[0].age = 13;
+    const ImportReport report = runImport(historyBackup({yards, meters, later, undated}), db);
+
+    ASSERT_EQ(db.meets.size(), 3);
+    EXPECT_EQ(report.meetsAdded, 3);
+    EXPECT_EQ(report.resultsAdded, 4);
+    for (const Meet& meet : db.meets) {
+        EXPECT_EQ(meet.name, QStringLiteral("Imported Best Times"));
+        EXPECT_EQ(meet.notes, HOLDER_NOTES);
+    }
+    EXPECT_EQ(db.meets.at(0).startDate.date(), QDate(2025, 2, 1));
+    EXPECT_EQ(db.meets.at(0).course(), Course::scy);
+    EXPECT_EQ(db.meets.at(2).startDate.date(), NOW.toLocalTime().date());
+    ASSERT_EQ(db.results.size(), 4);
+    EXPECT_EQ(db.results.at(0).meetID, db.meets.at(0).id);
+    EXPECT_EQ(db.results.at(1).meetID, db.meets.at(0).id);
+    EXPECT_EQ(db.results.at(1).course, Course::lcm);
+    EXPECT_EQ(db.results.at(0).id, uuid(500));
+    EXPECT_EQ(db.results.at(0).swimDate, utc(2025, 2, 1, 9));
+    // Without a swim date: none kept, and the athlete's stored age.
+    EXPECT_FALSE(db.results.at(3).swimDate.has_value());
+    EXPECT_EQ(db.results.at(3).ageAtMeet, 13);
+    EXPECT_EQ(db.results.at(3).meetID, db.meets.at(2).id);
+
+    // Again: every swim finds itself; no holder meet is added.
+    const ImportReport again = runImport(historyBackup({yards, meters, later, undated}), db);
+    EXPECT_EQ(db.meets.size(), 3);
+    EXPECT_EQ(db.results.size(), 4);
+    EXPECT_EQ(again.meetsAdded, 0);
+    EXPECT_EQ(again.resultsAdded, 0);
+    EXPECT_EQ(again.duplicatesSkipped, 4);
+    EXPECT_EQ(again.resultsUpdated, 0);
+}
+
+TEST(HRNImportHistory, TargetMeetHoldsTheSwims)
+{
+    TeamDatabase db = baseDatabase();
+    Meet target;
+    target.name = QStringLiteral("Target");
+    target.notes = QStringLiteral("Keep");
+    db.meets = {target};
+    ImportOptions options;
+    options.targetMeetID = target.id;
+    runImport(historyBackup({historySwim(500, 10, 30.5, utc(2025, 2, 1)), historySwim(501, 10, 30.0, utc(2025, 2, 9))}),
+              db, options);
+    EXPECT_EQ(db.meets.size(), 1);
+    EXPECT_EQ(db.meets.at(0).notes, QStringLiteral("Keep"));
+    EXPECT_EQ(db.results.size(), 2);
+}
+
+TEST(HRNImportHistory, ChangedSwimReplacedInPlace)
+{
+    TeamDatabase db = baseDatabase();
+    HRNSwimRecord swim = historySwim(500, 10, 30.5, utc(2025, 2, 1));
+    runImport(historyBackup({swim}), db);
+    ASSERT_EQ(db.results.size(), 1);
+    // The coach moved the stored swim to another event of its meet.
+    ImportedEvent other;
+    other.distance = 50;
+    other.number = 12;
+    ImportReport eventReport;
+    const std::optional<QUuid> moved = adoptImportedEvent(db.meets.at(0).id, other, db, eventReport);
+    ASSERT_TRUE(moved.has_value());
+    db.results[0].eventID = moved;
+
+    swim.time = 29.8;
+    TeamDatabase damagedCopy = db;
+    const ImportReport report = runImport(historyBackup({swim}), db);
+    ASSERT_EQ(db.results.size(), 1);
+    EXPECT_DOUBLE_EQ(db.results.at(0).time, 29.8);
+    EXPECT_EQ(db.results.at(0).eventID, moved);
+    EXPECT_EQ(report.resultsUpdated, 1);
+    EXPECT_EQ(report.resultsAdded, 0);
+
+    // A damaged backup keeps the stored swim and says so.
+    HRNBackup damaged = historyBackup({swim});
+    damaged.damage = {QStringLiteral("results.json: 1 record could not be read")};
+    const ImportReport kept = runImport(damaged, damagedCopy);
+    EXPECT_DOUBLE_EQ(damagedCopy.results.at(0).time, 30.5);
+    EXPECT_TRUE(kept.exceptions.contains(QStringLiteral("Damaged backup: 1 stored swim kept as it was.")));
+    EXPECT_EQ(kept.resultsUpdated, 0);
+}
+
+TEST(HRNImportHistory, SkippedSwimsAndTheirLines)
+{
+    HRNSwimRecord stranger = historySwim(500, 77, 30.5, utc(2025, 2, 1));
+    HRNSwimRecord relay = historySwim(501, std::nullopt, 110.0, utc(2025, 2, 1));
+    relay.isRelay = true;
+    relay.teamID = uuid(2);
+    relay.distance = 200;
+    HRNSwimRecord noDistance = historySwim(502, 10, 30.5, utc(2025, 2, 1));
+    noDistance.distance = 0;
+    HRNSwimRecord leadOff = historySwim(503, 10, 28.5, utc(2025, 2, 1));
+    leadOff.legType = LegType::leadOff;
+
+    TeamDatabase db = baseDatabase();
+    ImportOptions noLeadOffs;
+    noLeadOffs.createLeadOffResults = false;
+    const ImportReport report = runImport(historyBackup({stranger, relay, noDistance, leadOff}), db, noLeadOffs);
+    EXPECT_TRUE(db.results.isEmpty());
+    EXPECT_TRUE(report.exceptions.contains(
+        QStringLiteral("Swim history: 1 swim(s) for athletes not in the database were skipped.")));
+    EXPECT_TRUE(report.exceptions.contains(
+        QStringLiteral("Swim history: 1 relay swim(s) for teams not in the database were skipped.")));
+
+    ImportOptions filtered;
+    filtered.onlyTeamCode = QStringLiteral("LIO");
+    TeamDatabase other = baseDatabase();
+    const ImportReport quiet = runImport(historyBackup({stranger, relay, noDistance, leadOff}), other, filtered);
+    for (const QString& line : quiet.exceptions)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Swim history"))) << line.toStdString();
+    ASSERT_EQ(other.results.size(), 1);
+    EXPECT_EQ(other.results.at(0).legType, LegType::leadOff);
+}
+
+TEST(HRNImportHistory, SwimFieldsAndAges)
+{
+    HRNSwimRecord relay = historySwim(500, std::nullopt, 110.0, utc(2025, 2, 1));
+    relay.isRelay = true;
+    relay.distance = 200;
+    relay.relayLegs = RelayLegs{uuid(10), uuid(99), std::nullopt, uuid(11)};
+    HRNSwimRecord noTeam = historySwim(501, 10, 30.5, utc(2025, 2, 1));
+    noTeam.teamID = uuid(55);
+    HRNSwimRecord diving = historySwim(502, 10, 0, utc(2025, 2, 1));
+    diving.stroke = Stroke::diving;
+    diving.distance = 3;
+    HRNSwimRecord scored = diving;
+    scored.id = uuid(503);
+    const std::vector<DiveScore> three{dive(1.3, {5.5, 6, 5.5}), dive(1.4, {6, 6, 6.5}), dive(1.5, {4.5, 5, 5})};
+    scored.diveSheet = three;
+    scored.lowAge = 9;
+    const double sum = three[0].points() + three[1].points() + three[2].points();
+
+    const struct {
+        const char* what;
+        std::optional<qint64> low;
+        std::optional<qint64> high;
+        qint64 lowWanted;
+        qint64 highWanted;
+    } ages[] = {
+        {"98 stays", 11, 98, 11, 98},
+        {"99 is open", 11, 99, 11, 109},
+        {"missing is open", std::nullopt, std::nullopt, 0, 109},
+        {"negative low", -1, 12, 0, 12},
+    };
+    for (const auto& c : ages) {
+        SCOPED_TRACE(c.what);
+        HRNSwimRecord swim = historySwim(600, 10, 31.0, utc(2025, 2, 1));
+        swim.lowAge = c.low;
+        swim.highAge = c.high;
+        TeamDatabase db = baseDatabase();
+        runImport(historyBackup({swim}), db);
+        ASSERT_EQ(db.results.size(), 1);
+        EXPECT_EQ(db.results.at(0).lowAge, c.lowWanted);
+        EXPECT_EQ(db.results.at(0).highAge, c.highWanted);
+        // Birth date 1 June 2012, swim day 1 February 2025.
+        EXPECT_EQ(db.results.at(0).ageAtMeet, 12);
+    }
+
+    TeamDatabase db = baseDatabase();
+    runImport(historyBackup({relay, noTeam, diving, scored}), db);
+    ASSERT_EQ(db.results.size(), 4);
+    const SwimResult& r = db.results.at(0);
+    EXPECT_TRUE(r.isRelay);
+    EXPECT_EQ(r.teamID, uuid(1));
+    EXPECT_EQ(r.relayLegs, (RelayLegs{uuid(10), std::nullopt, std::nullopt, uuid(11)}));
+    EXPECT_EQ(r.ageAtMeet, 0);
+    EXPECT_EQ(db.results.at(1).teamID, uuid(1)); // the athlete's team
+    const SwimResult& d = db.results.at(2);
+    EXPECT_EQ(d.distance, 0);
+    const MeetEvent* plainDive = eventOf(db, d.eventID);
+    ASSERT_NE(plainDive, nullptr);
+    EXPECT_EQ(plainDive->numDives, 6);
+    const SwimResult& s = db.results.at(3);
+    EXPECT_DOUBLE_EQ(s.divePointsTotal, std::round(sum * 100) / 100);
+    const MeetEvent* threeDives = eventOf(db, s.eventID);
+    ASSERT_NE(threeDives, nullptr);
+    EXPECT_EQ(threeDives->numDives, 3);
+}
+
+TEST(HRNImportHistory, SwimsOfTheBackupsMeetsAndTheirEntries)
+{
+    // The history holds the final of an entry: the entry's final comes from
+    // the history alone, in the backup meet's own event.
+    HRNEntry entry = hrnEntry(20, 10, QStringLiteral("30.10"));
+    entry.prelimTime = QStringLiteral("31.00");
+    HRNEvent event = hrnEvent(3, QStringLiteral("50 Free"), {entry});
+    HRNBackup backup = backupWith({event});
+    HRNSwimRecord final = historySwim(500, 10, 30.1, utc(2025, 3, 1));
+    final.meetID = uuid(100);
+    final.eventID = uuid(3);
+    final.meetEntryID = uuid(20);
+    final.round = Round::final;
+    final.eventNumber = 44;
+    backup.results = {final};
+
+    TeamDatabase db = baseDatabase();
+    const ImportReport report = runImport(backup, db);
+    ASSERT_EQ(db.meets.size(), 1);
+    ASSERT_EQ(db.results.size(), 2);
+    const SwimResult& fromHistory = db.results.at(0);
+    EXPECT_EQ(fromHistory.id, uuid(500));
+    EXPECT_EQ(fromHistory.meetID, uuid(100));
+    EXPECT_EQ(fromHistory.eventNumber, 3);
+    EXPECT_EQ(db.results.at(1).round, Round::prelim);
+    EXPECT_EQ(db.results.at(1).eventID, fromHistory.eventID);
+    EXPECT_EQ(report.resultsAdded, 2);
+
+    const ImportReport again = runImport(backup, db);
+    EXPECT_EQ(db.results.size(), 2);
+    EXPECT_EQ(again.resultsAdded, 0);
+    EXPECT_EQ(again.meetsAdded, 0);
 }
 
 } // namespace hrn_import_meets_test
