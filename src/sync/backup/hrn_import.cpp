@@ -135,6 +135,12 @@ public:
         report(historyStage, historyTotal, historyTotal);
 
         addPendingSwims(pending);
+
+        const QString attendanceStage = QStringLiteral("Attendance and practices");
+        const qint64 attendanceTotal = qint64(m_backup.attendanceSessions.size());
+        report(attendanceStage, 0, attendanceTotal);
+        importHRNAttendance(m_backup.attendanceSessions, m_backup.attendanceCodes, m_db, m_context, m_report);
+        report(attendanceStage, attendanceTotal, attendanceTotal);
     }
 
 private:

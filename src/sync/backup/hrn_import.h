@@ -146,6 +146,12 @@ std::vector<SwimResult> importHRNMeets(const HRNBackup& backup, TeamDatabase& db
 void importHRNSwimHistory(const std::vector<HRNSwimRecord>& records, const QString& fileName, TeamDatabase& db,
                           HRNImportContext& context, const ImportOptions& options, ImportReport& report);
 
+// The phone app's attendance codes (merged by code, ignoring case) and its
+// attendance sessions with their teams and athletes translated; a session a
+// team already has for that half of that day is a duplicate.
+void importHRNAttendance(const std::vector<AttendanceSessionEntry>& sessions, const std::vector<AttendanceCode>& codes,
+                         TeamDatabase& db, HRNImportContext& context, ImportReport& report);
+
 // --- Meet settings and entry routines ---
 
 void applyHRNMeetSettings(const HRNMeet& meet, const QUuid& meetID, TeamDatabase& db, HRNImportContext& context);
