@@ -140,6 +140,8 @@ public:
         const qint64 attendanceTotal = qint64(m_backup.attendanceSessions.size());
         report(attendanceStage, 0, attendanceTotal);
         importHRNAttendance(m_backup.attendanceSessions, m_backup.attendanceCodes, m_db, m_context, m_report);
+        importHRNPracticeEntries(m_backup.practiceEntries, m_db, m_context, m_report);
+        importHRNPracticeGroups(m_backup.practiceGroups, m_db, m_context);
         report(attendanceStage, attendanceTotal, attendanceTotal);
     }
 

@@ -152,6 +152,13 @@ void importHRNSwimHistory(const std::vector<HRNSwimRecord>& records, const QStri
 void importHRNAttendance(const std::vector<AttendanceSessionEntry>& sessions, const std::vector<AttendanceCode>& codes,
                          TeamDatabase& db, HRNImportContext& context, ImportReport& report);
 
+// The phone app's practice calendar (an entry whose ID is stored is a
+// duplicate) and its practice groups (merged into a stored group of the same
+// ID or name), with teams and athletes translated.
+void importHRNPracticeEntries(const std::vector<PracticeCalendarEntry>& entries, TeamDatabase& db,
+                              HRNImportContext& context, ImportReport& report);
+void importHRNPracticeGroups(const std::vector<PracticeGroup>& groups, TeamDatabase& db, HRNImportContext& context);
+
 // --- Meet settings and entry routines ---
 
 void applyHRNMeetSettings(const HRNMeet& meet, const QUuid& meetID, TeamDatabase& db, HRNImportContext& context);
