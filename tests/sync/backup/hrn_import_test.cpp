@@ -355,6 +355,7 @@ TEST(HRNImportTeams, ProgressBetweenStepsAndEvery500Athletes)
                                   QStringLiteral("Records and standards 1/1"), QStringLiteral("Meets and entries 0/0"),
                                   QStringLiteral("Swim history 0/0"), QStringLiteral("Swim history 0/0"),
                                   QStringLiteral("Swims of the meets 0/0"), QStringLiteral("Swims of the meets 0/0"),
+                                  QStringLiteral("Best times 0/0"), QStringLiteral("Best times 0/0"),
                                   QStringLiteral("Attendance and practices 0/0"),
                                   QStringLiteral("Attendance and practices 0/0")}));
     EXPECT_EQ(db.athletes.size(), 1001);
