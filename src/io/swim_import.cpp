@@ -319,7 +319,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
     }
 
     SwimResult merged = mergedSwim(existing, swim, db, carried);
-    if (merged == existing) {
+    if (merged == existing || carried.keepStored) {
         report.duplicatesSkipped += 1;
         return SwimImportOutcome::skipped;
     }

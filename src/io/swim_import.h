@@ -67,6 +67,9 @@ struct ImportedSwimFields {
     // The age belongs to the athlete in the file, not to the swim: it only
     // fills a stored age of 0.
     bool ageIsAthletes = false;
+    // A stored swim is left as it is: a swim that would correct it is
+    // counted as a duplicate instead (an import that must not replace).
+    bool keepStored = false;
 };
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,

@@ -2,11 +2,15 @@
 
 #include "formats/sibling/hrn_interop.h"
 #include "io/import_adoption.h"
+#include "io/swim_import.h"
+#include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "sync/backup/hrn_import_services.h"
 
 #include <QStringList>
 
+#include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace qvl {
@@ -76,9 +80,9 @@ struct PendingRecord {
 
 class Driver {
 public:
-    Driver(const HRNBackup& backup, TeamDatabase& db, const ImportOptions& options, ImportReport& report,
+    Driver(const HRNBackup& backup, const QString& fileName, TeamDatabase& db, const ImportOptions& options, ImportReport& report,
            HRNImportContext& context, const HRNImportProgress& progress)
-        : m_backup(backup), m_db(db), m_options(options), m_report(report), m_context(context),
+        : m_backup(backup), m_fileName(fileName), m_db(db), m_options(options), m_report(report), m_context(context),
           m_progress(progress)
     {
     }
@@ -120,6 +124,32 @@ public:
                 report(recordsStage, qint64(m_backup.records.size()) + setsDone, recordsTotal);
         }
         report(recordsStage, recordsTotal, recordsTotal);
+
+        const QString meetsStage = QStringLiteral("Meets and entries");
+        report(meetsStage, 0, qint64(m_backup.meets.size()));
+        std::vector<SwimResult> pending = importHRNMeets(
+            m_backup, m_db, m_options, m_report, m_context, m_index,
+            [&](qint64 done, qint64 total) { report(meetsStage, done, total); });
+
+        const QString historyStage = QStringLiteral("Swim history");
+        const qint64 historyTotal = qint64(m_backup.results.size());
+        report(historyStage, 0, historyTotal);
+        importHRNSwimHistory(m_backup.results, m_fileName, m_db, m_context, m_options, m_report);
+        report(historyStage, historyTotal, historyTotal);
+
+        addPendingSwims(pending);
+        addBestTimes();
+
+        const QString attendanceStage = QStringLiteral("Attendance and practices");
+        const qint64 attendanceTotal = qint64(m_backup.attendanceSessions.size());
+        report(attendanceStage, 0, attendanceTotal);
+        importHRNAttendance(m_backup.attendanceSessions, m_backup.attendanceCodes, m_db, m_context, m_report);
+        importHRNPracticeEntries(m_backup.practiceEntries, m_db, m_context, m_report);
+        importHRNPracticeGroups(m_backup.practiceGroups, m_db, m_context);
+        report(attendanceStage, attendanceTotal, attendanceTotal);
+
+        if (m_backup.facilitySetup)
+            importFacilitySetup(*m_backup.facilitySetup);
     }
 
 private:
@@ -306,6 +336,116 @@ private:
             m_pendingBestTimes.push_back({*found, localTeam, gender, *backupAthlete.bestTimes});
     }
 
+    // The swims of the backup's meets, after the swim history: a swim the
+    // history already brought in is a duplicate.
+    void addPendingSwims(const std::vector<SwimResult>& pending)
+    {
+        const QString stage = QStringLiteral("Swims of the meets");
+        const qint64 total = qint64(pending.size());
+        report(stage, 0, total);
+        SwimImportIndex index = buildSwimImportIndex(m_db);
+        ImportedSwimFields carried;
+        carried.keepStored = m_context.addOnly;
+        qint64 done = 0;
+        for (const SwimResult& swim : pending) {
+            if (m_context.historyIdentities.contains(importSlotKey(swim))) {
+                m_report.duplicatesSkipped += 1;
+            } else if (addImportedSwim(swim, m_db, m_options, m_report, index, carried) == SwimImportOutcome::added) {
+                if (swim.isRelay)
+                    m_report.relaysAdded += 1;
+                else
+                    m_report.resultsAdded += 1;
+            }
+            if (++done % progressEvery == 0)
+                report(stage, done, total);
+        }
+        report(stage, total, total);
+    }
+
+    // The best times the phone keeps on its athletes, as swims of one
+    // "Best Times (Harnel)" meet of the import's day; a time that a stored
+    // swim of the athlete already has is a duplicate.
+    void addBestTimes()
+    {
+        const QString stage = QStringLiteral("Best times");
+        const qint64 total = qint64(m_pendingBestTimes.size());
+        report(stage, 0, total);
+
+        using Slot = std::tuple<QUuid, Stroke, qint64>;
+        std::map<Slot, std::vector<double>> storedTimes;
+        for (const SwimResult& swim : std::as_const(m_db.results))
+            if (swim.athleteID && !swim.isRelay)
+                storedTimes[Slot{*swim.athleteID, swim.stroke, swim.distance}].push_back(swim.time);
+
+        std::optional<QUuid> meetID;
+        qint64 done = 0;
+        for (const PendingBestTimes& item : m_pendingBestTimes) {
+            for (const auto& [eventName, text] : item.bestTimes) {
+                const std::optional<HRNInterop::EventShape> shape = HRNInterop::parseEventName(eventName);
+                if (!shape)
+                    continue;
+                const std::optional<double> time = parseSwimTime(text);
+                if (!time || !(*time > 0))
+                    continue;
+                std::vector<double>& times = storedTimes[Slot{item.athleteID, shape->stroke, shape->distance}];
+                if (std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(t - *time) < 0.005; })) {
+                    m_report.duplicatesSkipped += 1;
+                    continue;
+                }
+                const QDateTime now = m_context.currentTime();
+                if (!meetID)
+                    meetID = adoptImportedMeet(QStringLiteral("Best Times (Harnel)"), now, now, std::nullopt,
+                                               QStringLiteral("Y"), QString(), m_db, m_options, m_report);
+                SwimResult swim;
+                swim.meetID = *meetID;
+                swim.athleteID = item.athleteID;
+                swim.teamID = item.teamID;
+                swim.gender = item.gender;
+                swim.stroke = shape->stroke;
+                swim.distance = shape->distance;
+                swim.lowAge = 0;
+                swim.highAge = 109;
+                swim.round = Round::final;
+                swim.course = Course::scy;
+                swim.time = *time;
+                swim.swimDate = now;
+                m_db.results.append(swim);
+                times.push_back(*time);
+                m_report.resultsAdded += 1;
+            }
+            if (++done % progressEvery == 0)
+                report(stage, done, total);
+        }
+        report(stage, total, total);
+    }
+
+    void importFacilitySetup(const FacilitySetup& backupSetup)
+    {
+        if (!m_db.facilitySetup) {
+            FacilitySetup setup = backupSetup;
+            if (!setup.facilityID && !setup.facilityName.isEmpty()) {
+                for (const Facility& facility : std::as_const(m_db.facilities))
+                    if (facility.name.compare(setup.facilityName, Qt::CaseInsensitive) == 0) {
+                        setup.facilityID = facility.id;
+                        break;
+                    }
+            }
+            m_db.facilitySetup = setup;
+            m_context.facilitySetupImported = true;
+            return;
+        }
+        FacilitySetup stored = *m_db.facilitySetup;
+        FacilitySetup incoming = backupSetup;
+        stored.facilityID = std::nullopt;
+        incoming.facilityID = std::nullopt;
+        if (stored == incoming)
+            return;
+        m_report.exceptions.append(
+            QStringLiteral("Facility setup: kept this database's setup; the backup's (%1, %2 lanes) was not applied.")
+                .arg(backupSetup.facilityName.isEmpty() ? QStringLiteral("unnamed") : backupSetup.facilityName)
+                .arg(backupSetup.totalLanes));
+    }
+
     void importRecords()
     {
         for (const HRNRecord& record : m_backup.records) {
@@ -343,6 +483,7 @@ public:
 
 private:
     const HRNBackup& m_backup;
+    const QString& m_fileName;
     TeamDatabase& m_db;
     const ImportOptions& m_options;
     ImportReport& m_report;
@@ -433,12 +574,34 @@ ImportReport importHRNBackup(const HRNBackup& backup, const QString& fileName, T
     context.addOnly = !backup.damage.isEmpty();
     context.now = now;
 
-    hrn_import::Driver driver(backup, db, options, report, context, progress);
+    hrn_import::Driver driver(backup, fileName, db, options, report, context, progress);
     driver.run();
+
+    QStringList notes;
+    auto note = [&notes](qint64 count, const QString& text) {
+        if (count > 0)
+            notes.append(QString::number(count) + text);
+    };
+    note(context.historyAdded, QStringLiteral(" swims from the swim history"));
+    note(context.facilitiesAdded, QStringLiteral(" facilities"));
+    if (context.meetSettingsApplied > 0)
+        notes.append(QStringLiteral("settings for %1 meets").arg(context.meetSettingsApplied));
+    note(context.relayBestsAdded, QStringLiteral(" relay best times"));
+    note(context.sessionsAdded, QStringLiteral(" attendance sessions"));
+    note(context.practicesAdded, QStringLiteral(" practices"));
+    note(context.groupsAdded, QStringLiteral(" practice groups"));
+    note(context.logsAdded, QStringLiteral(" practice logs"));
+    if (context.facilitySetupImported)
+        notes.append(QStringLiteral("facility setup"));
+    if (!notes.isEmpty())
+        report.kind += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QStringLiteral(")");
 
     if (context.standardSetsKept > 0)
         report.exceptions.append(
             hrn_import::countedKept(context.standardSetsKept, QStringLiteral("standard set"), QStringLiteral("standard sets")));
+    if (context.swimsKept > 0)
+        report.exceptions.append(
+            hrn_import::countedKept(context.swimsKept, QStringLiteral("stored swim"), QStringLiteral("stored swims")));
     if (context.athletesKept > 0)
         report.exceptions.append(
             hrn_import::countedKept(context.athletesKept, QStringLiteral("athlete"), QStringLiteral("athletes")));

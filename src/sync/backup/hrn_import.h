@@ -61,6 +61,7 @@ struct HRNImportContext {
     // What add-only left as it was, for the report.
     qint64 standardSetsKept = 0;
     qint64 athletesKept = 0;
+    qint64 swimsKept = 0;
 
     // "Now" for dates the import makes; the system clock by default.
     std::function<QDateTime()> now;
@@ -128,6 +129,35 @@ void importHRNStandardSetLevels(const HRNStandardSet& set, const std::vector<HRN
 QString hrnRecordSetName(const HRNRecord& record, const QString& teamName);
 void importHRNRecord(const HRNRecord& record, const QString& teamCode, const QString& teamName, bool spansCourses,
                      TeamDatabase& db, const HRNImportContext& context, ImportReport& report);
+
+// --- Meets ---
+
+// Finds or adds each backup meet with its events, adds the entries that have
+// no swim and returns the swims of the entries, in order, for the caller to
+// add once the swim history is in. `progress` gets meets done and the total.
+std::vector<SwimResult> importHRNMeets(const HRNBackup& backup, TeamDatabase& db, const ImportOptions& options,
+                                       ImportReport& report, HRNImportContext& context, AthleteMatchIndex& index,
+                                       const std::function<void(qint64 done, qint64 total)>& progress = {});
+
+// The phone app's whole results store: each usable swim in its own meet
+// when the database has it, else in an "Imported Best Times" meet of its
+// day; a swim found by ID replaces the stored one (not for a damaged
+// backup). Fills `historyAdded` and `historyIdentities`.
+void importHRNSwimHistory(const std::vector<HRNSwimRecord>& records, const QString& fileName, TeamDatabase& db,
+                          HRNImportContext& context, const ImportOptions& options, ImportReport& report);
+
+// The phone app's attendance codes (merged by code, ignoring case) and its
+// attendance sessions with their teams and athletes translated; a session a
+// team already has for that half of that day is a duplicate.
+void importHRNAttendance(const std::vector<AttendanceSessionEntry>& sessions, const std::vector<AttendanceCode>& codes,
+                         TeamDatabase& db, HRNImportContext& context, ImportReport& report);
+
+// The phone app's practice calendar (an entry whose ID is stored is a
+// duplicate) and its practice groups (merged into a stored group of the same
+// ID or name), with teams and athletes translated.
+void importHRNPracticeEntries(const std::vector<PracticeCalendarEntry>& entries, TeamDatabase& db,
+                              HRNImportContext& context, ImportReport& report);
+void importHRNPracticeGroups(const std::vector<PracticeGroup>& groups, TeamDatabase& db, HRNImportContext& context);
 
 // --- Meet settings and entry routines ---
 

@@ -1,11 +1,16 @@
 #include "views/database/export_page_model.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+
 #include "app/navigation_state.h"
 #include "formats/dsv/dsv_officials_store.h"
 #include "io/dsv_entries_package.h"
 #include "platform/user_defaults.h"
 #include "platform/error.h"
 #include "store/database_store.h"
+#include "sync/backup/hrn_backup_writer.h"
 #include "ui/data_window.h"
 #include "views/database/zephane_export.h"
 
@@ -152,7 +157,9 @@ bool ExportPageModel::canExportRecords() const
 
 bool ExportPageModel::canExportBackup() const
 {
-    return !m_store.db().teams.isEmpty();
+    if (m_writingBackup || m_store.db().teams.isEmpty())
+        return false;
+    return !m_choices.teamID || m_store.index().team(*m_choices.teamID) != nullptr;
 }
 
 // ----- actions -------------------------------------------------------------------------------------
@@ -175,10 +182,6 @@ void ExportPageModel::save(const std::function<std::optional<ExportPackage>(cons
         saveExport(m_store, *package);
 }
 
-void ExportPageModel::notSupported(const QString& detail)
-{
-    m_store.postMessage(QStringLiteral("Not supported yet"), detail);
-}
 
 void ExportPageModel::exportEntriesZip()
 {
@@ -262,8 +265,58 @@ void ExportPageModel::exportZKMeet()
 
 void ExportPageModel::exportHRNBackup()
 {
-    if (canExportBackup())
-        notSupported(QStringLiteral("Harnel backups can't be written yet."));
+    if (!canExportBackup())
+        return;
+    const TeamDatabase db = m_store.db();
+    std::vector<QUuid> teams;
+    if (m_choices.teamID) {
+        teams.push_back(*m_choices.teamID);
+    } else {
+        for (const Team& team : db.teams)
+            teams.push_back(team.id);
+    }
+    const QDateTime now = m_clock();
+    m_writingBackup = true;
+    Q_EMIT changed();
+
+    QPointer<ExportPageModel> self(this);
+    QThreadPool* pool = m_pool ? m_pool : QThreadPool::globalInstance();
+    pool->start([self, db, teams, now] {
+        std::optional<ExportPackage> package;
+        QStringList leftOut;
+        std::optional<Error> failure;
+        try {
+            const DatabaseIndex index(db);
+            const HRNBackupExport written = HRNInterop::exportBackup(db, index, teams);
+            package = ExportPackage{QStringLiteral("ZivuRavero-")
+                                        + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"))
+                                        + QStringLiteral(".zivuravero"),
+                                    written.archive, QStringLiteral("Harnel backup")};
+            leftOut = written.leftOut;
+        } catch (const Error& error) {
+            failure = error;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, package, leftOut, failure] {
+                if (self)
+                    self->finishBackup(package, leftOut, failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ExportPageModel::finishBackup(const std::optional<ExportPackage>& package, const QStringList& leftOut,
+                                   const std::optional<Error>& failure)
+{
+    m_writingBackup = false;
+    Q_EMIT changed();
+    if (failure) {
+        m_store.showError(failure->title(), failure->detail());
+        return;
+    }
+    if (package)
+        saveExport(m_store, *package, leftOut);
 }
 
 void ExportPageModel::exportAllTables()

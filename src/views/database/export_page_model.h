@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -36,6 +37,8 @@ public:
     DatabaseStore& store() const { return m_store; }
     // The clock that names the files; tests fix it.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // The pool the backup is written on; the global pool by default.
+    void setThreadPool(QThreadPool* pool) { m_pool = pool; }
 
     const ExportChoices& choices() const { return m_choices; }
     // Changes the choices (the pickers and switches); emits `changed`.
@@ -68,7 +71,10 @@ public:
     bool canExportTeamFiles() const;     // best times, roster zip
     bool canExportStandards() const;
     bool canExportRecords() const;
+    // Some team, and a chosen team that still exists; not while one is
+    // being written.
     bool canExportBackup() const;
+    bool writingBackup() const { return m_writingBackup; }
 
     // ----- actions -----
     void exportEntriesZip();
@@ -85,6 +91,8 @@ public:
     void exportStandards();
     void exportRecords();
     void exportZKMeet();
+    // The chosen team, or every team in stored order, written as a phone
+    // backup on a worker from the database of the moment, then saved.
     void exportHRNBackup();
     void exportAllTables();
 
@@ -97,12 +105,15 @@ private:
     // Hands a built package to the save step; a package that cannot be
     // built (a clock the zip format cannot stamp) is reported instead.
     void save(const std::function<std::optional<ExportPackage>(const ExportActions&)>& build);
-    void notSupported(const QString& detail);
+    void finishBackup(const std::optional<ExportPackage>& package, const QStringList& leftOut,
+                      const std::optional<Error>& failure);
 
     DatabaseStore& m_store;
     NavigationState& m_navigation;
     ExportChoices m_choices;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QThreadPool* m_pool = nullptr;
+    bool m_writingBackup = false;
 };
 
 } // namespace qvl

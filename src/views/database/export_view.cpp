@@ -341,7 +341,8 @@ void ExportView::build(QVBoxLayout* column)
                             QStringLiteral("Restore on the iOS app: rosters, swim history, meets, records, standards, "
                                            "attendance, practices"));
     QHBoxLayout* harnelRow = rowLayout(harnel->contentLayout());
-    harnelRow->addWidget(exportButton(QStringLiteral("Export backup"), m_model.canExportBackup(), harnel,
+    harnelRow->addWidget(exportButton(m_model.writingBackup() ? QStringLiteral("Writing\u2026") : QStringLiteral("Export backup"),
+                                      m_model.canExportBackup(), harnel,
                                       &ExportPageModel::exportHRNBackup));
     harnelRow->addStretch(1);
     FormCard* csv = card(2, QStringLiteral("Everything as CSV"),

@@ -352,7 +352,12 @@ TEST(HRNImportTeams, ProgressBetweenStepsAndEvery500Athletes)
     EXPECT_EQ(calls, (QStringList{QStringLiteral("Teams and athletes 0/1001"), QStringLiteral("Teams and athletes 500/1001"),
                                   QStringLiteral("Teams and athletes 1000/1001"), QStringLiteral("Teams and athletes 1001/1001"),
                                   QStringLiteral("Records and standards 0/1"), QStringLiteral("Records and standards 1/1"),
-                                  QStringLiteral("Records and standards 1/1")}));
+                                  QStringLiteral("Records and standards 1/1"), QStringLiteral("Meets and entries 0/0"),
+                                  QStringLiteral("Swim history 0/0"), QStringLiteral("Swim history 0/0"),
+                                  QStringLiteral("Swims of the meets 0/0"), QStringLiteral("Swims of the meets 0/0"),
+                                  QStringLiteral("Best times 0/0"), QStringLiteral("Best times 0/0"),
+                                  QStringLiteral("Attendance and practices 0/0"),
+                                  QStringLiteral("Attendance and practices 0/0")}));
     EXPECT_EQ(db.athletes.size(), 1001);
 }
 

@@ -2,7 +2,14 @@
 
 #include "database_fixture.h"
 
+#include "formats/sibling/hrn_backup.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <limits>
 
 namespace qvl {
 namespace {
@@ -154,24 +161,67 @@ TEST_F(ExportPageModelTest, ActionsSaveThroughThePanelAndReport)
     EXPECT_EQ(store.revision(), revision);
 }
 
-TEST_F(ExportPageModelTest, KindsNotWrittenYetSayIt)
+TEST_F(ExportPageModelTest, BackupIsWrittenOnAWorkerThenSaved)
 {
     auto model = page();
-    model->appeared();
+    model->setClock([] { return localAt(2025, 3, 1, 9, 30).addSecs(5); });
+    QThreadPool pool;
+    model->setThreadPool(&pool);
     const struct {
-        std::function<void()> press;
-        const char* detail;
+        const char* what;
+        std::optional<QUuid> team;
+        qsizetype teams;
     } cases[] = {
-        {[&] { model->exportHRNBackup(); }, "Harnel backups can't be written yet."},
+        {"no team: every team", std::nullopt, db.teams.size()},
+        {"one team only", db.teams.at(0).id, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->updateChoices([&](ExportChoices& x) { x.teamID = c.team; });
+        const QString path = dir.filePath(QStringLiteral("backup-%1.zivuravero").arg(int(&c - cases)));
+        presenter.saveAnswer = path;
         store.clearLastMessage();
-        c.press();
-        ASSERT_TRUE(store.lastMessage()) << c.detail;
-        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Not supported yet"));
-        EXPECT_EQ(store.lastMessage()->detail, QString::fromLatin1(c.detail));
+        ASSERT_TRUE(model->canExportBackup());
+        model->exportHRNBackup();
+        EXPECT_TRUE(model->writingBackup());
+        EXPECT_FALSE(model->canExportBackup());
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(model->writingBackup());
+        EXPECT_TRUE(model->canExportBackup());
+        EXPECT_EQ(presenter.savePanels.last(), QStringLiteral("ZivuRavero-20250301-093005.zivuravero"));
+        ASSERT_TRUE(store.lastMessage());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Exported"));
+        EXPECT_EQ(store.lastMessage()->detail, QFileInfo(path).fileName());
+        const std::optional<HRNBackup> written = HRNBackup::read(path);
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(qsizetype(written->teams.size()), c.teams);
     }
-    EXPECT_TRUE(presenter.savePanels.isEmpty());
+
+    // A swim whose time JSON cannot carry is left out, and the alert says so.
+    SwimResult broken = db.results.at(0);
+    broken.id = QUuid::createUuid();
+    broken.time = std::numeric_limits<double>::quiet_NaN();
+    db.results.append(broken);
+    load(db);
+    model->updateChoices([&](ExportChoices& x) { x.teamID = broken.teamID; });
+    presenter.saveAnswer = dir.filePath(QStringLiteral("checked.zivuravero"));
+    store.clearLastMessage();
+    model->exportHRNBackup();
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Exported \u2014 please check"));
+    EXPECT_TRUE(store.lastMessage()->detail.startsWith(QStringLiteral("checked.zivuravero\n\nSwim of ")))
+        << store.lastMessage()->detail.toStdString();
+
+    // A chosen team that was deleted: nothing to write.
+    model->updateChoices([&](ExportChoices& x) { x.teamID = QUuid::createUuid(); });
+    EXPECT_FALSE(model->canExportBackup());
+    TeamDatabase none;
+    load(none);
+    model->updateChoices([&](ExportChoices& x) { x.teamID = std::nullopt; });
+    EXPECT_FALSE(model->canExportBackup());
 }
 
 } // namespace
