@@ -4,10 +4,13 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <new>
+
 #include "app/navigation_state.h"
 #include "formats/dsv/dsv_officials_store.h"
 #include "io/dsv_entries_package.h"
 #include "platform/user_defaults.h"
+#include "model/localization.h"
 #include "platform/error.h"
 #include "store/database_store.h"
 #include "sync/backup/hrn_backup_writer.h"
@@ -295,6 +298,10 @@ void ExportPageModel::exportHRNBackup()
             leftOut = written.leftOut;
         } catch (const Error& error) {
             failure = error;
+        } catch (const std::bad_alloc&) {
+            // A worker's exception would otherwise end the program.
+            failure = Error(localized(QStringLiteral("Export failed")),
+                            localized(QStringLiteral("There is not enough memory to write the backup.")));
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
