@@ -8,7 +8,11 @@
 
 namespace qvl {
 
-QString courseCode(Course course)
+namespace records_page_model {
+namespace {
+
+// "SCY", "SCM", "LCM".
+QString courseAbbreviation(Course course)
 {
     switch (course) {
     case Course::scy:
@@ -20,6 +24,9 @@ QString courseCode(Course course)
     }
     return {};
 }
+
+} // namespace
+} // namespace records_page_model
 
 QString undoShortcutText()
 {
@@ -34,7 +41,7 @@ QList<SetListRow> RecordsPageModel::rows() const
     for (const RecordSet& set : store().db().recordSets)
         out.push_back({set.id, set.name,
                        localized(QStringLiteral("%1 · %2 records"))
-                           .arg(courseCode(set.course), QString::number(set.rows.size()))});
+                           .arg(records_page_model::courseAbbreviation(set.course), QString::number(set.rows.size()))});
     return out;
 }
 

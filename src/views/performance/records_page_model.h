@@ -52,8 +52,6 @@ private:
     bool m_showMatch = false;
 };
 
-// "SCY", "SCM", "LCM".
-QString courseCode(Course course);
 // The platform's text of the Undo shortcut ("Ctrl+Z").
 QString undoShortcutText();
 
