@@ -138,6 +138,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"doc.badge.plus", "doc"},
     SymbolEntry{"externaldrive.badge.plus", "externaldrive"},
     SymbolEntry{"doc.badge.gearshape", "doc"},
+    // The Results page's Tools menu: no wrench is shipped, the gear stands in.
+    SymbolEntry{"wrench.adjustable", "gearshape"},
 };
 
 QString fromView(std::string_view s)

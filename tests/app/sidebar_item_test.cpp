@@ -101,7 +101,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 120);
+    EXPECT_EQ(knownSymbolNames().size(), 121);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)
