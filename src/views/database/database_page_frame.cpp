@@ -19,7 +19,9 @@ DatabasePageFrame::DatabasePageFrame(QWidget* parent) : QWidget(parent), m_scrol
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than the page's cards scrolls sideways rather than
+    // cutting off the last column (the Export page's three).
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_scroll);
 }
