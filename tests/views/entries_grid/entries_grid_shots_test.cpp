@@ -75,6 +75,9 @@ protected:
         ASSERT_TRUE(test::showAndActivate(&page));
         test::settle(200);
         ASSERT_EQ(page.model().content(), EntriesGridContent::grid);
+        // A zoomed page lays itself out again after it is shown; on a busy
+        // machine that can take longer than the pause above.
+        (void)test::waitUntil([&] { return test::pictureProblems(page, &palette).isEmpty(); }, 3000);
         test::checkScreenshot(page, QStringLiteral("entries-grid/") + name, &palette);
     }
 
