@@ -7,8 +7,10 @@
 #include "import_fixture.h"
 
 #include "model/database_index.h"
+#include "views/database/import_view.h"
 #include "sync/backup/hrn_backup_writer.h"
 
+#include <QLabel>
 #include <QSemaphore>
 
 #include <gtest/gtest.h>
@@ -69,9 +71,10 @@ protected:
 
     // An importer that waits on the worker until the test lets it go, so the
     // test can change the store while the import runs.
-    void holdImporter()
+    void holdImporter() { holdImporter(*model); }
+    void holdImporter(ImportPageModel& page)
     {
-        model->setBackupImporter([this](const HRNBackup& backup, const QString& name, TeamDatabase& db,
+        page.setBackupImporter([this](const HRNBackup& backup, const QString& name, TeamDatabase& db,
                                         const ImportOptions& options, const SyncIDMap& ids,
                                         const HRNImportProgress& progress) {
             if (calls.fetchAndAddOrdered(1) == 0) {
@@ -248,6 +251,32 @@ TEST_F(ImportPageBackupTest, WorkerFailureChangesNothing)
               QStringList{QStringLiteral("Team.zivuravero couldn't be imported: the disk went away. Nothing was changed.")});
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_EQ(countsOf(store.db()), stored);
+}
+
+// On the page: the cards are disabled while the backup is imported and the
+// line names the file and what is being done.
+TEST_F(ImportPageBackupTest, PageDisablesTheCardsWhileTheBackupIsImported)
+{
+    ImportView view(store, navigation, *dataWindow);
+    view.resize(1100, 700);
+    view.show();
+    test::settle(100);
+    view.model().setBackupSyncIDs(SyncIDMap{});
+    holdImporter(view.model());
+    auto* line = view.findChild<QLabel*>(QStringLiteral("importingLine"));
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(view.cardButtons().isEmpty());
+    view.model().run(ImportCardRun::harnel, write(QStringLiteral("Team.zivuravero"), backupOf(source)));
+    waitForWorker();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->text(), QStringLiteral("Importing Team.zivuravero: Reading the backup"));
+    for (auto* card : view.cardButtons())
+        EXPECT_FALSE(card->isEnabled());
+    go.release();
+    ASSERT_TRUE(test::runsFinished(view.model()));
+    for (auto* card : view.cardButtons())
+        EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(store.undoStack().size(), 1);
 }
 
 } // namespace
