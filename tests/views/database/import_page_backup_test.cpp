@@ -272,11 +272,14 @@ TEST_F(ImportPageBackupTest, PageDisablesTheCardsWhileTheBackupIsImported)
     EXPECT_EQ(line->text(), QStringLiteral("Importing Team.zivuravero: Reading the backup"));
     for (auto* card : view.cardButtons())
         EXPECT_FALSE(card->isEnabled());
+    test::saveScreenshot(view, QStringLiteral("importpage/backup-running"));
     go.release();
     ASSERT_TRUE(test::runsFinished(view.model()));
     for (auto* card : view.cardButtons())
         EXPECT_TRUE(card->isEnabled());
     EXPECT_EQ(store.undoStack().size(), 1);
+    test::settle(100);
+    test::saveScreenshot(view, QStringLiteral("importpage/backup-report"));
 }
 
 } // namespace
