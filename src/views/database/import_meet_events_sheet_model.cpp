@@ -17,7 +17,7 @@ namespace qvl {
 
 namespace {
 
-QString courseCode(Course course)
+QString courseLetters(Course course)
 {
     switch (course) {
     case Course::scy:
@@ -160,7 +160,7 @@ QString MeetEventsImportSheetModel::meetLine() const
     QStringList parts;
     if (m_file.startDate)
         parts.append(dateRangeText(*m_file.startDate, m_file.endDate.value_or(*m_file.startDate)));
-    parts.append(courseCode(courseFromCode(m_file.courseMode)));
+    parts.append(courseLetters(courseFromCode(m_file.courseMode)));
     if (!m_file.location.isEmpty())
         parts.append(m_file.location);
     if (m_file.ageUpDate)

@@ -7,10 +7,13 @@
 #include "platform/async/background.h"
 #include "store/database_store.h"
 #include "store/import_recording.h"
+#include "sync/backup/hrn_backup_writer.h"
+#include "sync/state/sync_state_files.h"
 #include "ui/data_window.h"
 #include "views/database/import_meet_events_sheet_model.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -43,6 +46,22 @@ QStringList list(std::initializer_list<const char*> items)
 }
 
 } // namespace
+
+namespace import_page_model {
+namespace {
+
+const QString otherDatabaseOpened = QStringLiteral(
+    "Another database was opened while the import ran, so nothing was imported. Import the file again.");
+
+ImportReport importBackupWithDefaults(const HRNBackup& backup, const QString& fileName, TeamDatabase& db,
+                                      const ImportOptions& options, const SyncIDMap& syncIDs,
+                                      const HRNImportProgress& progress)
+{
+    return importHRNBackup(backup, fileName, db, options, syncIDs, {}, progress);
+}
+
+} // namespace
+} // namespace import_page_model
 
 ImportPageModel::ImportPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -165,6 +184,10 @@ void ImportPageModel::handlePendingImport()
     const QString path = m_store.pendingImportPath();
     if (path.isEmpty())
         return;
+    // A backup import replaces the database value when it ends; a file
+    // handed over meanwhile is routed afterwards.
+    if (m_backupRun != 0)
+        return;
     // Cleared before anything else: the change it announces finds nothing.
     m_store.setPendingImportPath(QString());
     const QString extension = lowerFileExtension(path);
@@ -197,16 +220,15 @@ void ImportPageModel::handlePendingImport()
     }
 }
 
-void ImportPageModel::run(ImportCardRun run, const QString& path, const QString& laterKind)
+void ImportPageModel::run(ImportCardRun run, const QString& path, const QString& /*laterKind*/)
 {
+    // One backup import at a time: its result replaces the database value.
+    if (m_backupRun != 0)
+        return;
     switch (run) {
     case ImportCardRun::teamManager:
         return previewTeamManagerFile(path);
-    case ImportCardRun::harnel: {
-        const Error refusal = notSupportedYetError(QFileInfo(path).fileName(), laterKind);
-        m_store.showError(refusal.title(), refusal.detail());
-        return;
-    }
+    case ImportCardRun::harnel:
     case ImportCardRun::meetFile:
     case ImportCardRun::bestTimes:
     case ImportCardRun::eventsFile:
@@ -268,8 +290,14 @@ Task<void> ImportPageModel::readAndFinish(ImportJob job, quint64 runID, Database
                         localized(QStringLiteral("%1 couldn't be read. Nothing was changed.")).arg(fileName));
     }
     // Cancelled while it was read: nothing of it is kept or shown.
-    if (m_readingRuns.erase(runID) == 0)
+    if (m_readingRuns.count(runID) == 0)
         co_return;
+    if (!refusal && !outOfMemory && reading && reading->backup) {
+        // The run stays busy through its import.
+        startBackupImport(std::move(reading->backup), fileName, runID, key);
+        co_return;
+    }
+    m_readingRuns.erase(runID);
     updateBusy();
     if (refusal) {
         m_store.showError(refusal->title(), refusal->detail());
@@ -298,9 +326,166 @@ Task<void> ImportPageModel::readAndFinish(ImportJob job, quint64 runID, Database
     }
 }
 
+void ImportPageModel::startBackupImport(std::shared_ptr<const HRNBackup> backup, const QString& fileName,
+                                        quint64 runID, DatabaseKey key)
+{
+    const auto stop = [&] {
+        m_readingRuns.erase(runID);
+        updateBusy();
+    };
+    if (databaseKey() != key) {
+        stop();
+        importStopped(ImportReport{.kind = QStringLiteral("Harnel backup"),
+                                   .fileName = fileName,
+                                   .exceptions = {import_page_model::otherDatabaseOpened}});
+        return;
+    }
+    if (!backup->damage.isEmpty()) {
+        QStringList lines = backup->damage.mid(0, 10);
+        if (backup->damage.size() > 10)
+            lines.append(QStringLiteral("\u2026"));
+        const QString detail = lines.join(QLatin1Char('\n'))
+                               + localized(QStringLiteral("\n\nWhat can be read is added; nothing in this database is "
+                                                          "replaced or removed by a damaged backup."));
+        StorePresenter* presenter = m_store.presenter();
+        // Cancel is the last button, so closing the alert cancels too.
+        const int choice = presenter ? presenter->ask(localized(QStringLiteral("This backup is damaged")), detail,
+                                                      {localized(QStringLiteral("Import What Can Be Read")),
+                                                       localized(QStringLiteral("Cancel"))})
+                                     : 1;
+        if (choice != 0 || m_readingRuns.count(runID) == 0) {
+            stop();
+            return;
+        }
+    }
+    m_backupRun = runID;
+    setProgressLine(localized(QStringLiteral("Importing %1: %2")).arg(fileName, localized(QStringLiteral("Reading the backup"))));
+    spawn(this, importBackup(std::move(backup), fileName, runID, key), *m_scheduler);
+}
+
+Task<void> ImportPageModel::importBackup(std::shared_ptr<const HRNBackup> backup, QString fileName, quint64 runID,
+                                         DatabaseKey key)
+{
+    const ImportOptions options = importOptions();
+    const SyncIDMap syncIDs = m_backupSyncIDs
+                                  ? *m_backupSyncIDs
+                                  : loadImportIDMap(m_store.db().databaseID, SyncStateFiles()).map.value_or(SyncIDMap{});
+    const BackupImporter importer
+        = m_backupImporter ? m_backupImporter : BackupImporter(import_page_model::importBackupWithDefaults);
+    const QString actionName = QStringLiteral("Import ") + fileName;
+    // Reported to this thread at most ten times a second.
+    QPointer<ImportPageModel> self(this);
+    const auto timer = std::make_shared<QElapsedTimer>();
+    const HRNImportProgress progress = [self, runID, fileName, timer](const QString& stage, qint64 done,
+                                                                       qint64 total) {
+        if (timer->isValid() && timer->elapsed() < 100)
+            return;
+        timer->start();
+        const QString line = localized(QStringLiteral("Importing %1: %2 (%3 of %4)"))
+                                 .arg(fileName, stage, QString::number(done), QString::number(total));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, runID, line] {
+                if (self && self->m_backupRun == runID)
+                    self->setProgressLine(line);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto end = [this, runID] {
+        m_readingRuns.erase(runID);
+        m_backupRun = 0;
+        setProgressLine(QString());
+        updateBusy();
+    };
+
+    // The database edited while the worker ran: the import runs again over
+    // what it holds now, so that edit is kept; after the third such collision
+    // it runs inside the edit on this thread.
+    std::optional<ImportReport> report;
+    for (int attempt = 0; attempt < 3 && !report; ++attempt) {
+        const quint64 startRevision = m_store.revision();
+        const QDateTime startUpdatedAt = m_store.db().updatedAt;
+        auto copy = std::make_shared<TeamDatabase>(m_store.db());
+        std::optional<ImportReport> result;
+        std::optional<QString> failure;
+        std::function<ImportReport()> work = [importer, backup, fileName, copy, options, syncIDs, progress] {
+            return importer(*backup, fileName, *copy, options, syncIDs, progress);
+        };
+        try {
+            result = co_await runInBackground(std::move(work));
+        } catch (const Error& error) {
+            failure = error.detail();
+        } catch (const std::bad_alloc&) {
+            failure = localized(QStringLiteral("There is not enough memory."));
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        // Cancelled meanwhile: nothing of it is applied or shown.
+        if (m_backupRun != runID || m_readingRuns.count(runID) == 0)
+            co_return;
+        if (databaseKey() != key) {
+            end();
+            importStopped(ImportReport{
+                .kind = QStringLiteral("Harnel backup"), .fileName = fileName, .exceptions = {import_page_model::otherDatabaseOpened}});
+            handlePendingImport();
+            co_return;
+        }
+        if (failure) {
+            end();
+            m_store.showError(localized(QStringLiteral("Couldn't import the backup")),
+                              localized(QStringLiteral("%1 couldn't be imported: %2 Nothing was changed."))
+                                  .arg(fileName, *failure));
+            handlePendingImport();
+            co_return;
+        }
+        if (m_store.revision() == startRevision && m_store.db().updatedAt == startUpdatedAt) {
+            if (!m_store.mutate(actionName, [&](TeamDatabase& db) { db = std::move(*copy); })) {
+                end();
+                importStopped(ImportReport{.kind = QStringLiteral("Harnel backup"),
+                                           .fileName = fileName,
+                                           .exceptions = {import_page_model::otherDatabaseOpened}});
+                handlePendingImport();
+                co_return;
+            }
+            report = std::move(result);
+        }
+    }
+    end();
+    if (!report) {
+        try {
+            const bool applied = m_store.mutate(actionName, [&](TeamDatabase& db) {
+                report = importer(*backup, fileName, db, options, syncIDs, {});
+            });
+            if (!applied)
+                report.reset();
+        } catch (const Error& error) {
+            m_store.showError(localized(QStringLiteral("Couldn't import the backup")),
+                              localized(QStringLiteral("%1 couldn't be imported: %2 Nothing was changed."))
+                                  .arg(fileName, error.detail()));
+            report.reset();
+        } catch (const std::bad_alloc&) {
+            showOutOfMemory(fileName);
+            report.reset();
+        }
+    }
+    if (report)
+        finishImport(*report);
+    handlePendingImport();
+}
+
+void ImportPageModel::setProgressLine(const QString& line)
+{
+    if (m_progressLine == line)
+        return;
+    m_progressLine = line;
+    Q_EMIT changed();
+}
+
 void ImportPageModel::cancelReading()
 {
     m_readingRuns.clear();
+    m_backupRun = 0;
+    setProgressLine(QString());
     m_previewRun = 0;
     updateBusy();
 }
@@ -348,9 +533,16 @@ ImportReading readImportJob(const ImportJob& job)
     case ImportCardRun::zephane:
         reading.zkxPending = ZephanePending{readZephaneMeetFile(job.path), fileName};
         break;
+    case ImportCardRun::harnel: {
+        std::optional<HRNBackup> backup = HRNBackup::read(job.path);
+        if (!backup)
+            throw Error(QStringLiteral("Couldn't read the backup"),
+                        localized(QStringLiteral("%1 didn't decode as a Harnel backup.")).arg(fileName));
+        reading.backup = std::make_shared<const HRNBackup>(std::move(*backup));
+        break;
+    }
     case ImportCardRun::teamManager:
-    case ImportCardRun::harnel:
-        // Never read here: the page previews or refuses these itself.
+        // Never read here: the page previews it itself.
         throw Error(QStringLiteral("Couldn't import the file"), fileName);
     }
     return reading;

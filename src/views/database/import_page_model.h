@@ -19,6 +19,7 @@
 #include "platform/async/task.h"
 #include "views/database/tm_import_sheet_model.h"
 #include "views/meets/meet_events_import.h"
+#include "sync/backup/hrn_import.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,7 +51,7 @@ enum class ImportCardRun {
     records,
     lenexOrDSV,  // LENEX results, and DSV lists through their LENEX form
     zephane,     // read, then the user chooses the part to import
-    harnel,      // not imported yet
+    harnel,      // a phone backup: read, then imported on a worker
 };
 
 struct ImportCard {
@@ -87,7 +88,14 @@ struct ImportReading {
     std::optional<PreparedImport> prepared;
     std::optional<MeetEventsImportRequest> eventsRequest;
     std::optional<ZephanePending> zkxPending;
+    // A phone backup, imported by a second worker run.
+    std::shared_ptr<const HRNBackup> backup;
 };
+
+// Imports a read phone backup into a database value; runs on a worker.
+using BackupImporter = std::function<ImportReport(const HRNBackup& backup, const QString& fileName, TeamDatabase& db,
+                                                  const ImportOptions& options, const SyncIDMap& syncIDs,
+                                                  const HRNImportProgress& progress)>;
 
 // Reads and parses a job's file; throws `Error` to refuse it. Runs on a worker
 // thread, so it may touch no QObject and no store.
@@ -120,6 +128,10 @@ public:
     // and what reads a job's file on the worker (tests inject failures).
     void setScheduler(TaskScheduler& scheduler) { m_scheduler = &scheduler; }
     void setReader(ImportReader reader) { m_reader = std::move(reader); }
+    void setBackupImporter(BackupImporter importer) { m_backupImporter = std::move(importer); }
+    // The sync identifier map a backup import consults; read from the sync
+    // state folder unless a test sets it.
+    void setBackupSyncIDs(std::optional<SyncIDMap> ids) { m_backupSyncIDs = std::move(ids); }
 
     // The thirteen cards in column order.
     static const std::vector<ImportCard>& cards();
@@ -141,6 +153,9 @@ public:
     // of them is stored or shown. An import already applied stays.
     void cancelReading();
     const std::optional<ImportReport>& report() const { return m_report; }
+    // What a running backup import is doing: "Importing <file>: <stage>
+    // (<done> of <total>)"; empty otherwise.
+    const QString& progressLine() const { return m_progressLine; }
     const std::optional<MeetEventsImportRequest>& eventsRequest() const { return m_eventsRequest; }
     // While set, the page asks which part of the document to import.
     const std::optional<ZephanePending>& zkxPending() const { return m_zkxPending; }
@@ -212,9 +227,23 @@ private:
     void showOutOfMemory(const QString& path);
     void updateBusy();
 
+    // The second half of a backup run: asked about damage, imported on a
+    // worker over a copy of the database and applied as one edit.
+    void startBackupImport(std::shared_ptr<const HRNBackup> backup, const QString& fileName, quint64 runID,
+                           DatabaseKey key);
+    Task<void> importBackup(std::shared_ptr<const HRNBackup> backup, QString fileName, quint64 runID,
+                            DatabaseKey key);
+    void setProgressLine(const QString& line);
+
     DatabaseStore& m_store;
     TaskScheduler* m_scheduler = &TaskScheduler::mainThread();
     ImportReader m_reader = readImportJob;
+    BackupImporter m_backupImporter;
+    std::optional<SyncIDMap> m_backupSyncIDs;
+    // The backup run being imported, 0 for none; a file handed over
+    // meanwhile waits as the pending import until it ends.
+    quint64 m_backupRun = 0;
+    QString m_progressLine;
     ImportPageOptions m_options;
     bool m_busy = false;
     // Runs whose files are being read; a run missing here when its reading

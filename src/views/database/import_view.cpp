@@ -266,6 +266,7 @@ QWidget* ImportView::buildBusyRow(QWidget* parent)
     ZoomedFrame::apply(bar, 160, std::nullopt);
     QLabel* label = import_view::plainLabel(localized(QStringLiteral("Importing\u2026")), m_busy);
     label->setObjectName(QStringLiteral("importingLine"));
+    m_busyLine = label;
     auto* cancel = new QPushButton(localized(QStringLiteral("Cancel")), m_busy);
     cancel->setObjectName(QStringLiteral("cancelImport"));
     connect(cancel, &QPushButton::clicked, this, [this] { m_model.cancelReading(); });
@@ -325,6 +326,12 @@ void ImportView::refreshState()
 {
     const bool startedNow = m_model.busy() && m_busy->isHidden();
     m_busy->setVisible(m_model.busy());
+    m_busyLine->setText(m_model.progressLine().isEmpty() ? localized(QStringLiteral("Importing\u2026"))
+                                                         : m_model.progressLine());
+    // No second import starts while one runs: a backup's result replaces the
+    // database value when it ends.
+    for (auto* card : m_cards)
+        card->setEnabled(!m_model.busy());
     // The row sits below the cards, out of sight in a short window: a run
     // that starts brings it into view, so the progress is seen.
     if (startedNow) {

@@ -83,6 +83,7 @@ private:
     QLineEdit* m_teamCode = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_busy = nullptr; // the progress row
+    QLabel* m_busyLine = nullptr;
     QWidget* m_lastImport = nullptr;
     bool m_sheetShown = false;
 };

@@ -1,0 +1,287 @@
+// A phone backup imported through the Import page: written by the backup
+// writer from a small database, read and imported on a worker, applied as one
+// undo step, with the damaged-backup question and the runs that must apply
+// nothing.
+
+#include "database_fixture.h"
+#include "import_fixture.h"
+
+#include "model/database_index.h"
+#include "views/database/import_view.h"
+#include "sync/backup/hrn_backup_writer.h"
+
+#include <QLabel>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qvl {
+namespace import_page_backup_test {
+namespace {
+
+QByteArray backupOf(const TeamDatabase& db)
+{
+    std::vector<QUuid> teams;
+    for (const Team& team : db.teams)
+        teams.push_back(team.id);
+    const DatabaseIndex index(db);
+    return HRNInterop::exportBackup(db, index, teams).archive;
+}
+
+// The CRC-32 of one member broken in its local and central headers.
+QByteArray brokenCRC(QByteArray archive, const QString& name)
+{
+    const QByteArray wanted = name.toUtf8();
+    qsizetype at = 0;
+    while ((at = archive.indexOf(QByteArray("PK\x03\x04", 4), at)) >= 0) {
+        if (archive.mid(at + 30, wanted.size()) == wanted)
+            archive[at + 14] = char(archive[at + 14] ^ 0x5A);
+        at += 4;
+    }
+    at = 0;
+    while ((at = archive.indexOf(QByteArray("PK\x01\x02", 4), at)) >= 0) {
+        if (archive.mid(at + 46, wanted.size()) == wanted)
+            archive[at + 16] = char(archive[at + 16] ^ 0x5A);
+        at += 4;
+    }
+    return archive;
+}
+
+struct Counts {
+    qsizetype teams, athletes, meets, results, standards;
+    bool operator==(const Counts&) const = default;
+};
+Counts countsOf(const TeamDatabase& db)
+{
+    return {db.teams.size(), db.athletes.size(), db.meets.size(), db.results.size(), db.standards.size()};
+}
+
+class ImportPageBackupTest : public test::ImportFixture {
+protected:
+    void SetUp() override
+    {
+        test::ImportFixture::SetUp();
+        source = test::realisticDatabase();
+        model = std::make_unique<ImportPageModel>(store);
+        model->setBackupSyncIDs(SyncIDMap{});
+    }
+
+    // An importer that waits on the worker until the test lets it go, so the
+    // test can change the store while the import runs.
+    void holdImporter() { holdImporter(*model); }
+    void holdImporter(ImportPageModel& page)
+    {
+        page.setBackupImporter([this](const HRNBackup& backup, const QString& name, TeamDatabase& db,
+                                        const ImportOptions& options, const SyncIDMap& ids,
+                                        const HRNImportProgress& progress) {
+            if (calls.fetchAndAddOrdered(1) == 0) {
+                entered.release();
+                go.acquire();
+            }
+            return importHRNBackup(backup, name, db, options, ids, {}, progress);
+        });
+    }
+    void waitForWorker()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return entered.available() > 0; }, 20000));
+        entered.acquire();
+    }
+
+    TeamDatabase source;
+    std::unique_ptr<ImportPageModel> model;
+    QAtomicInt calls = 0;
+    QSemaphore entered;
+    QSemaphore go;
+};
+
+TEST_F(ImportPageBackupTest, BackupIsImportedAsOneUndoStepThatUndoRemoves)
+{
+    const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
+    const Counts before = countsOf(store.db());
+    const qsizetype steps = store.undoStack().size();
+    store.setPendingImportPath(path);
+    model->handlePendingImport();
+    EXPECT_TRUE(model->busy());
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warningDetails.join(u'|').toStdString();
+    ASSERT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import Team.zivuravero"));
+    EXPECT_EQ(store.db().teams.size(), source.teams.size());
+    EXPECT_EQ(store.db().athletes.size(), source.athletes.size());
+    EXPECT_GE(store.db().meets.size(), source.meets.size());
+    ASSERT_TRUE(model->report());
+    EXPECT_TRUE(model->report()->kind.startsWith(QStringLiteral("Harnel backup")));
+    EXPECT_EQ(model->report()->fileName, QStringLiteral("Team.zivuravero"));
+    EXPECT_EQ(store.db().importLog.size(), 1);
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Import complete"));
+    EXPECT_TRUE(model->progressLine().isEmpty());
+
+    store.undo();
+    EXPECT_EQ(store.undoStack().size(), steps);
+    EXPECT_EQ(countsOf(store.db()), before);
+}
+
+TEST_F(ImportPageBackupTest, BackupOfTheOpenDatabaseAddsNothing)
+{
+    load(source);
+    const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
+    model->run(ImportCardRun::harnel, path);
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_EQ(store.db().results.size(), source.results.size());
+    EXPECT_EQ(store.db().athletes.size(), source.athletes.size());
+    EXPECT_EQ(store.db().meets.size(), source.meets.size());
+}
+
+TEST_F(ImportPageBackupTest, FilesThatAreNotBackupsAreRefused)
+{
+    const QString path = write(QStringLiteral("notes.json"), "just some notes");
+    model->run(ImportCardRun::harnel, path);
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't read the backup")});
+    EXPECT_EQ(presenter.warningDetails, QStringList{QStringLiteral("notes.json didn't decode as a Harnel backup.")});
+    EXPECT_TRUE(store.undoStack().isEmpty());
+}
+
+TEST_F(ImportPageBackupTest, DamagedBackupIsAskedAboutThenAddsOnly)
+{
+    load(source);
+    const Counts stored = countsOf(store.db());
+    const QString path = write(QStringLiteral("Team.zivuravero"),
+                               brokenCRC(backupOf(source), QStringLiteral("Tidewell/results.json")));
+    const qsizetype steps = store.undoStack().size();
+
+    // Cancel (the last button, also what closing the alert answers): no step.
+    model->run(ImportCardRun::harnel, path);
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("This backup is damaged")});
+    EXPECT_EQ(store.undoStack().size(), steps);
+    EXPECT_FALSE(model->report());
+
+    presenter.answer = 0; // "Import What Can Be Read"
+    model->run(ImportCardRun::harnel, path);
+    ASSERT_TRUE(test::runsFinished(*model));
+    ASSERT_EQ(store.undoStack().size(), steps + 1);
+    ASSERT_TRUE(model->report());
+    ASSERT_FALSE(model->report()->exceptions.isEmpty());
+    EXPECT_TRUE(model->report()->exceptions.first().contains(QStringLiteral("results.json")))
+        << model->report()->exceptions.first().toStdString();
+    // Nothing stored was replaced or removed.
+    EXPECT_GE(countsOf(store.db()).results, stored.results);
+    EXPECT_EQ(countsOf(store.db()).athletes, stored.athletes);
+    for (const SwimResult& swim : source.results) {
+        const auto kept = std::find_if(store.db().results.begin(), store.db().results.end(),
+                                       [&](const SwimResult& r) { return r.id == swim.id; });
+        ASSERT_NE(kept, store.db().results.end());
+        EXPECT_EQ(kept->time, swim.time);
+        EXPECT_EQ(kept->athleteID, swim.athleteID);
+    }
+}
+
+TEST_F(ImportPageBackupTest, AnotherDatabaseOpenedMeanwhileGetsNothing)
+{
+    const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
+    holdImporter();
+    model->run(ImportCardRun::harnel, path);
+    waitForWorker();
+    EXPECT_TRUE(model->busy());
+    // A file handed over meanwhile waits for the run.
+    const QString later = write(QStringLiteral("Later.zivuravero"), backupOf(source));
+    store.setPendingImportPath(later);
+    model->handlePendingImport();
+    EXPECT_EQ(store.pendingImportPath(), later);
+
+    TeamDatabase other = DatabaseStore::newDatabase();
+    other.databaseID = QUuid::createUuid();
+    load(other);
+    const Counts opened = countsOf(store.db());
+    go.release();
+    ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty(); }, 20000));
+    EXPECT_EQ(presenter.warnings.first(), QStringLiteral("Import stopped"));
+    EXPECT_EQ(presenter.warningDetails.first(),
+              QStringLiteral("Another database was opened while the import ran, so nothing was imported. Import the "
+                             "file again."));
+    // The waiting file is routed once the run ended, and imported into the
+    // database now open.
+    EXPECT_TRUE(store.pendingImportPath().isEmpty());
+    ASSERT_TRUE(test::runsFinished(*model));
+    ASSERT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import Later.zivuravero"));
+    EXPECT_NE(countsOf(store.db()), opened);
+}
+
+TEST_F(ImportPageBackupTest, EditMadeMeanwhileIsKeptInOneStep)
+{
+    const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
+    holdImporter();
+    model->run(ImportCardRun::harnel, path);
+    waitForWorker();
+    Team extra;
+    extra.id = QUuid::createUuid();
+    extra.code = QStringLiteral("ZZQ");
+    extra.name = QStringLiteral("Added meanwhile");
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [&](TeamDatabase& db) { db.teams.push_back(extra); }));
+    go.release();
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_EQ(calls.loadRelaxed(), 2); // ran again over the edited database
+    ASSERT_EQ(store.undoStack().size(), 2);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import Team.zivuravero"));
+    EXPECT_TRUE(std::any_of(store.db().teams.begin(), store.db().teams.end(),
+                            [&](const Team& t) { return t.id == extra.id; }));
+    EXPECT_EQ(store.db().athletes.size(), source.athletes.size());
+}
+
+TEST_F(ImportPageBackupTest, WorkerFailureChangesNothing)
+{
+    load(source);
+    const Counts stored = countsOf(store.db());
+    const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
+    model->setBackupImporter([](const HRNBackup&, const QString&, TeamDatabase& db, const ImportOptions&,
+                                const SyncIDMap&, const HRNImportProgress&) -> ImportReport {
+        db.teams.clear();
+        throw std::runtime_error("the disk went away.");
+    });
+    model->run(ImportCardRun::harnel, path);
+    ASSERT_TRUE(test::runsFinished(*model));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't import the backup")});
+    EXPECT_EQ(presenter.warningDetails,
+              QStringList{QStringLiteral("Team.zivuravero couldn't be imported: the disk went away. Nothing was changed.")});
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(countsOf(store.db()), stored);
+}
+
+// On the page: the cards are disabled while the backup is imported and the
+// line names the file and what is being done.
+TEST_F(ImportPageBackupTest, PageDisablesTheCardsWhileTheBackupIsImported)
+{
+    ImportView view(store, navigation, *dataWindow);
+    view.resize(1100, 700);
+    view.show();
+    test::settle(100);
+    view.model().setBackupSyncIDs(SyncIDMap{});
+    holdImporter(view.model());
+    auto* line = view.findChild<QLabel*>(QStringLiteral("importingLine"));
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(view.cardButtons().isEmpty());
+    view.model().run(ImportCardRun::harnel, write(QStringLiteral("Team.zivuravero"), backupOf(source)));
+    waitForWorker();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->text(), QStringLiteral("Importing Team.zivuravero: Reading the backup"));
+    for (auto* card : view.cardButtons())
+        EXPECT_FALSE(card->isEnabled());
+    test::saveScreenshot(view, QStringLiteral("importpage/backup-running"));
+    go.release();
+    ASSERT_TRUE(test::runsFinished(view.model()));
+    for (auto* card : view.cardButtons())
+        EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(store.undoStack().size(), 1);
+    test::settle(100);
+    test::saveScreenshot(view, QStringLiteral("importpage/backup-report"));
+}
+
+} // namespace
+} // namespace import_page_backup_test
+} // namespace qvl
