@@ -237,7 +237,6 @@ private:
     static QString windows1252(const QByteArray& bytes)
     {
         QString text;
-        text.reserve(bytes.size());
         for (const char ch : bytes) {
             const auto b = static_cast<unsigned char>(ch);
             if (b >= 0x80 && b < 0xA0)

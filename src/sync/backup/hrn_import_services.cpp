@@ -7,7 +7,6 @@ namespace qvl {
 std::vector<double> relayLegSplitSeconds(const std::vector<HRNRelayLeg>& legs)
 {
     std::vector<double> out;
-    out.reserve(legs.size());
     for (const HRNRelayLeg& leg : legs)
         out.push_back(parseSwimTime(leg.split.value_or(QString())).value_or(0.0));
     return out;
