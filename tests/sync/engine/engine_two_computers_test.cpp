@@ -11,6 +11,9 @@
 #include "sync/engine/coach_item_record.h"
 #include "sync/wire/payload_packing.h"
 
+#include <QElapsedTimer>
+#include <QThreadPool>
+
 namespace engine_two_computers_test {
 
 using namespace qvl;
@@ -137,6 +140,13 @@ protected:
         for (auto done = 0ms; done < total; done += 250ms) {
             scheduler.advance(250ms);
             settle(scheduler, 20);
+            // On a loaded machine the pool's work (a diff, a fetch from the
+            // folder) can outlast the pump: the clock waits for it, so the
+            // engines' timers never run ahead of work still in progress.
+            QElapsedTimer busy;
+            busy.start();
+            while (QThreadPool::globalInstance()->activeThreadCount() > 0 && busy.elapsed() < 10'000)
+                settle(scheduler, 5);
         }
     }
     void pump(int ms = 100) { settle(scheduler, ms); }
