@@ -210,6 +210,31 @@ TEST(PhotoReading, PrintedPageReadsItsYardsAndLinesComeUpright)
     EXPECT_EQ(result.lineCount, 2);
 }
 
+// Cameras tag their photos 72 dpi whatever the sheet, and a hand-held photo
+// is never quite straight: taking the tag at its word made the reader expect
+// glyphs four times too large and call a tilted page empty.
+TEST(PhotoReading, ATiltedPhotoTaggedWithAScreenResolutionIsNotEmpty)
+{
+    const QImage straight = practicePage();
+    QImage photo(straight.size() + QSize(300, 300), QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+        painter.rotate(-7);
+        painter.drawImage(QPointF(-straight.width() / 2.0, -straight.height() / 2.0), straight);
+    }
+    for (const int dpi : {72, 96}) {
+        photo.setDotsPerMeterX(qRound(dpi / 0.0254));
+        photo.setDotsPerMeterY(qRound(dpi / 0.0254));
+        TesseractTextRecognizer recognizer;
+        const P::Result result = P::recognize({photo}, recognizer);
+        EXPECT_EQ(result.lineCount, 2) << dpi << " dpi";
+        EXPECT_TRUE(P::tidy(result.text).contains(QStringLiteral("IM"))) << dpi << " dpi";
+    }
+}
+
 TEST(PhotoReading, FormatsAndOrientationsReadTheSame)
 {
     const QTemporaryDir dir;

@@ -135,9 +135,11 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognizeLines(const QImage
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
     // Photos carry no trustworthy resolution; the reader sizes its glyph
-    // model by it.
+    // model by it. Cameras and files without one say 72 or 96 dpi, a screen's
+    // figure rather than the sheet's: taken at its word it makes the reader
+    // expect glyphs four times too large and find nothing on a skewed page.
     const int dpi = qRound(image.dotsPerMeterX() * 0.0254);
-    api.SetSourceResolution(dpi >= 70 && dpi <= 1200 ? dpi : 300);
+    api.SetSourceResolution(dpi >= 150 && dpi <= 1200 ? dpi : 300);
     if (api.Recognize(nullptr) != 0) {
         api.End();
         throw TextRecognitionError(textRecognitionUnavailableText());

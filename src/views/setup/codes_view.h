@@ -7,7 +7,6 @@
 // cursor. Everything shown comes from CodesPageModel; the widget lays it out
 // and binds it. Main thread only.
 
-#include "app/page_router.h"
 #include "ui/coalesced_call.h"
 #include "views/setup/codes_page_model.h"
 
@@ -24,6 +23,7 @@ class QTableView;
 namespace qvl {
 
 class CodesTableModel;
+class DatabaseStore;
 
 class CodesView : public QWidget {
     Q_OBJECT
