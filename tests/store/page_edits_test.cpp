@@ -451,6 +451,64 @@ TEST(TrainingEdits, ClearingASpanByScopeAndSource)
     }
 }
 
+// With no source filter a team or every team is cleared by the calendar's own
+// range removal; with a source, by the scope, the day and the source. Run
+// once per source, the second path must remove what the first removes at
+// once, on the same entries and spans (the end days, the spring-forward
+// day, swapped ends, one day, an entry without a date).
+TEST(TrainingEdits, BothClearPathsRemoveTheSameEntries)
+{
+    using Source = PracticeCalendarEntry::Source;
+    const auto at = [](int d, int hour = 0, int minute = 0) {
+        return QDateTime(QDate(2024, 3, d), QTime(hour, minute), Qt::LocalTime);
+    };
+    const QUuid team = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    const Source sources[] = {Source::manual, Source::generated, Source::season, Source::imported};
+    QList<PracticeCalendarEntry> calendar;
+    const struct {
+        QDateTime date;
+        std::optional<QUuid> team;
+    } rows[] = {
+        {at(9, 23, 59), team},   {at(10, 0), team},       {at(10, 3, 30), other}, {at(10, 12), std::nullopt},
+        {at(15, 12), other},     {at(20, 23, 59), team},  {at(21, 0), team},      {at(21, 0), std::nullopt},
+        {QDateTime(), team},     {at(31, 23), other},
+    };
+    for (const auto& r : rows) {
+        for (const Source source : sources) {
+            PracticeCalendarEntry e;
+            e.date = r.date;
+            e.teamID = r.team;
+            e.source = source;
+            calendar.append(e);
+        }
+    }
+    const PracticeTeamScope scopes[] = {PracticeTeamScope::all(), PracticeTeamScope::team(team),
+                                        PracticeTeamScope::team(other), PracticeTeamScope::team(QUuid::createUuid())};
+    const std::pair<QDateTime, QDateTime> spans[] = {
+        {at(10, 15), at(20, 1)}, {at(20, 1), at(10, 15)}, {at(10), at(10)}, {at(21, 0), at(21, 23, 59)},
+        {at(1), at(31, 23, 59)},
+    };
+    for (const PracticeTeamScope& scope : scopes) {
+        for (const auto& [start, end] : spans) {
+            TeamDatabase atOnce;
+            atOnce.practiceEntries = calendar;
+            const qsizetype removedAtOnce = clearPracticeSpan(atOnce, start, end, scope, std::nullopt);
+            TeamDatabase bySource;
+            bySource.practiceEntries = calendar;
+            qsizetype removedBySource = 0;
+            for (const Source source : sources)
+                removedBySource += clearPracticeSpan(bySource, start, end, scope, source);
+            const std::string where = std::to_string(int(scope.kind)) + " " + start.toString(Qt::ISODate).toStdString()
+                + " " + end.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(idsOf(bySource.practiceEntries), idsOf(atOnce.practiceEntries)) << where;
+            EXPECT_EQ(removedBySource, removedAtOnce) << where;
+            if (scope.kind == PracticeTeamScope::Kind::all && start == spans[0].first)
+                EXPECT_EQ(removedAtOnce, 5 * 4); // the 10th to the 20th, every source
+        }
+    }
+}
+
 TEST(TrainingEdits, RemovalsByID)
 {
     TeamDatabase db;

@@ -385,6 +385,37 @@ TEST_F(PreferencesPageModelTest, TheTimeFormatTakesEffectAtOnceAndTheNameIsStore
     EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
+// German numbers with DSV files used (German meets): Automatic shows the
+// comma; the point chosen here holds from the next time text on, and
+// Automatic brings the comma back at once, with nothing else touched.
+TEST_F(PreferencesPageModelTest, UnderGermanThePointHoldsAtOnceAndAutomaticBringsTheCommaBack)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValue(QStringLiteral("dsvFilesUsed"), true);
+    model.setTimeFormat(QStringLiteral("auto"));
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
+
+    const QList<PreferencesPageModel::TextChoice> choices = PreferencesPageModel::timeFormatChoices();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices[1], (PreferencesPageModel::TextChoice{"1:02.34", "point"}));
+    model.setTimeFormat(choices[1].value);
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02.34"));
+    EXPECT_EQ(model.timeFormat(), QStringLiteral("point"));
+    EXPECT_EQ(choices[0], (PreferencesPageModel::TextChoice{"Automatic", "auto"}));
+    model.setTimeFormat(choices[0].value);
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("timeDecimalSeparator")), QStringLiteral("auto"));
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_FALSE(store.isDirty());
+
+    defaults.remove(QStringLiteral("dsvFilesUsed"));
+    defaults.remove(QStringLiteral("timeDecimalSeparator"));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02.34"));
+}
+
 TEST_F(PreferencesPageModelTest, BackupSettingsKeepTheirValuesAndShowTheFolder)
 {
     EXPECT_EQ(model.reminderLabel(), QStringLiteral("Remind me to back up every 7 days"));

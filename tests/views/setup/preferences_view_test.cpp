@@ -8,6 +8,7 @@
 #include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 
+#include "model/swim_time.h"
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
@@ -15,11 +16,18 @@
 #include "views/setup/preferences/preferences_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +122,146 @@ TEST(PreferencesViewTest, ShowingAStoredValueOutsideAPickersChoicesKeepsIt)
     ASSERT_TRUE(level);
     EXPECT_EQ(level->currentIndex(), -1);
     EXPECT_EQ(store.db().preferences.practiceTrainingLevel, QStringLiteral("Olympic"));
+}
+
+// This computer's settings (the time format, automatic backups) live in its
+// settings file: opening another database leaves them as they were, and the
+// page shows them again, the backup pickers disabled while backups are off.
+TEST(PreferencesViewTest, ThisComputersSettingsSurviveOpeningAnotherDatabase)
+{
+    QTemporaryDir dir;
+    const auto databaseFile = [&](const QString& name, qint64 minutes) {
+        TeamDatabase db = DatabaseStore::newDatabase();
+        db.name = name;
+        db.preferences.practiceDefaultMinutes = minutes;
+        const QString path = dir.filePath(name + QStringLiteral(".rurozu"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DatabaseStore::encodeDatabase(db));
+        return path;
+    };
+    DatabaseStore store;
+    store.openDatabase(databaseFile(QStringLiteral("Lions"), 60));
+    ASSERT_EQ(store.db().name, QStringLiteral("Lions"));
+
+    PreferencesView view(store);
+    view.resize(840, 1700);
+    view.show();
+    test::settle(30);
+    const auto parts = [](QWidget& page) {
+        struct {
+            QComboBox* timeFormat;
+            QCheckBox* automatic;
+            QComboBox* every;
+            QComboBox* keep;
+            QLineEdit* name;
+        } p{page.findChild<QComboBox*>(QStringLiteral("timeFormatPicker")),
+            page.findChild<QCheckBox*>(QStringLiteral("autoBackupSwitch")),
+            page.findChild<QComboBox*>(QStringLiteral("autoBackupEveryPicker")),
+            page.findChild<QComboBox*>(QStringLiteral("autoBackupKeepPicker")),
+            page.findChild<QLineEdit*>(QStringLiteral("databaseNameField"))};
+        return p;
+    };
+    auto shown = parts(view);
+    ASSERT_TRUE(shown.timeFormat && shown.automatic && shown.every && shown.keep && shown.name);
+    EXPECT_TRUE(shown.automatic->isChecked());
+    EXPECT_TRUE(shown.every->isEnabled());
+    EXPECT_TRUE(shown.keep->isEnabled());
+
+    const auto pick = [](QComboBox* box, const QVariant& value) {
+        box->setCurrentIndex(box->findData(value));
+        ASSERT_GE(box->currentIndex(), 0) << value.toString().toStdString();
+        Q_EMIT box->activated(box->currentIndex());
+    };
+    pick(shown.timeFormat, QStringLiteral("comma"));
+    pick(shown.every, 30);
+    pick(shown.keep, 50);
+    shown.automatic->click();
+    EXPECT_FALSE(shown.automatic->isChecked());
+    EXPECT_FALSE(shown.every->isEnabled());
+    EXPECT_FALSE(shown.keep->isEnabled());
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
+
+    store.openDatabase(databaseFile(QStringLiteral("Tigers"), 120));
+    ASSERT_EQ(store.db().name, QStringLiteral("Tigers"));
+    EXPECT_EQ(store.db().preferences.practiceDefaultMinutes, 120);
+    test::settle(30);
+    const UserDefaults& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("timeDecimalSeparator")), QStringLiteral("comma"));
+    EXPECT_FALSE(defaults.boolValue(QStringLiteral("qvl.autoBackup.enabled"), true));
+    EXPECT_EQ(defaults.integerValue(QStringLiteral("qvl.autoBackup.intervalMin")), 30);
+    EXPECT_EQ(defaults.integerValue(QStringLiteral("qvl.autoBackup.keep")), 50);
+    EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
+    // The open page and a page made afresh show the other database's name
+    // beside this computer's settings.
+    PreferencesView fresh(store);
+    fresh.resize(840, 1700);
+    fresh.show();
+    test::settle(30);
+    for (QWidget* page : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&fresh)}) {
+        shown = parts(*page);
+        ASSERT_TRUE(shown.timeFormat && shown.automatic && shown.every && shown.keep && shown.name);
+        EXPECT_EQ(shown.name->text(), QStringLiteral("Tigers"));
+        EXPECT_EQ(shown.timeFormat->currentData().toString(), QStringLiteral("comma"));
+        EXPECT_FALSE(shown.automatic->isChecked());
+        EXPECT_EQ(shown.every->currentData().toLongLong(), 30);
+        EXPECT_EQ(shown.keep->currentData().toLongLong(), 50);
+        EXPECT_FALSE(shown.every->isEnabled());
+        EXPECT_FALSE(shown.keep->isEnabled());
+    }
+
+    for (const char* key : {"timeDecimalSeparator", "qvl.autoBackup.enabled", "qvl.autoBackup.intervalMin",
+                            "qvl.autoBackup.keep", "qvl.recentDatabases"})
+        UserDefaults::standard().remove(QString::fromLatin1(key));
+}
+
+// "Choose…" opens the folder panel over the window that shows the page; a
+// cancelled panel changes nothing. The exchange card's caption names the
+// menus that exchange backups with the phone.
+TEST(PreferencesViewTest, TheFolderPanelOpensOverThePagesWindow)
+{
+    test::SetupStore store;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new PreferencesView(store, nullptr, &window);
+    layout->addWidget(view);
+    window.resize(840, 900);
+    ASSERT_TRUE(test::showAndActivate(&window));
+    view->tabBar()->setCurrentIndex(7);
+    test::settle(30);
+
+    bool captionShown = false;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        captionShown = captionShown
+            || label->text()
+                == QStringLiteral("Point this at a folder in iCloud Drive (or any folder the phone can reach), then "
+                                  "send a backup the iPhone app can restore with Export \u25B8 Harnel, or pick up the "
+                                  "phone's latest backup with Import \u25B8 Harnel backup.");
+    EXPECT_TRUE(captionShown);
+
+    auto* choose = view->findChild<QPushButton*>(QStringLiteral("chooseExchangeFolderButton"));
+    ASSERT_TRUE(choose);
+    int panels = 0;
+    QWidget* panelParent = nullptr;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<QFileDialog*>(top);
+            if (panel && panel->isVisible()) {
+                ++panels;
+                panelParent = panel->parentWidget();
+                panel->reject();
+            }
+        }
+    });
+    poll.start();
+    choose->click();
+    poll.stop();
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(panelParent, &window);
+    EXPECT_FALSE(store.db().preferences.exchangeFolder.has_value());
+    EXPECT_FALSE(store.isDirty());
 }
 
 TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)

@@ -53,6 +53,34 @@ TEST_F(ConverterPage, DefaultsAndASingleConversion)
     EXPECT_EQ(store.lastMessage()->detail, "Conversion copied to the clipboard.");
 }
 
+// The page names the set in use with the same words as Preferences and the
+// Conversion page, including the fallback for a value outside the known sets.
+TEST_F(ConverterPage, TheDatabaseMethodNamesTheSetInUse)
+{
+    const struct {
+        std::optional<QString> choice;
+        ConversionSet older;
+        const char* name;
+    } cases[] = {
+        {QStringLiteral("NFHS"), ConversionSet::standard, "NFHS published factors (High School)"},
+        {std::nullopt, ConversionSet::nfhs, "Standard (Hy-Tek compatible)"},
+        {QStringLiteral("no such set"), ConversionSet::ncaa, "NCAA published factors (College)"},
+        {QStringLiteral("AgeGroup"), ConversionSet::standard, "Age Group (turn values)"},
+        {std::nullopt, ConversionSet(7), "Standard (Hy-Tek compatible)"},
+    };
+    for (const auto& c : cases) {
+        TeamDatabase db;
+        db.preferences.conversionSetChoice = c.choice;
+        db.preferences.conversionSet = c.older;
+        ToolsStore store(db);
+        CourseConverterModel page(store);
+        page.setTime(52.34);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(page.methodSubtitle(), QString("Uses the conversion set in Preferences (" + name + ").")) << c.name;
+        EXPECT_EQ(page.conversionRows().value(0).label, QString("Database (" + name + ")")) << c.name;
+    }
+}
+
 TEST_F(ConverterPage, NCAARowsOnlyFromLongCourseToYards)
 {
     ToolsStore store;

@@ -384,6 +384,61 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_EQ(store.db().practiceEntries, entriesBefore);
 }
 
+// Choosing another team leaves the group alone, also a group of the old team
+// that the new one is not offered, and Save stores the pair. An entry that a
+// sync deleted while it was open comes back with Save, as one undoable edit.
+TEST_F(PracticeEntryEditorTest, ATeamChangeKeepsTheGroupAndSaveAddsBackAnEntrySyncDeleted)
+{
+    Team beta;
+    beta.code = QStringLiteral("B");
+    beta.name = QStringLiteral("Beta");
+    PracticeGroup sprinters;
+    sprinters.name = QStringLiteral("Sprinters");
+    sprinters.teamID = alpha.id;
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
+        d.teams.push_back(beta);
+        d.practiceGroups = {sprinters};
+    }));
+    PracticeCalendarEntry draft = stored;
+    draft.teamID = alpha.id;
+    draft.groupID = sprinters.id;
+
+    auto model = make(draft, false);
+    model->setTeamID(beta.id);
+    EXPECT_EQ(model->draft().groupID, std::optional<QUuid>(sprinters.id));
+    model->setTeamID(std::nullopt);
+    EXPECT_EQ(model->draft().groupID, std::optional<QUuid>(sprinters.id));
+
+    auto sheet = std::make_unique<PracticeEntryEditorSheet>(make(draft, false), 1.0);
+    sheet->show();
+    QComboBox* teams = sheet->teamPicker()->comboBox();
+    ASSERT_EQ(teams->count(), 3);
+    ASSERT_TRUE(teams->itemText(2).contains(QStringLiteral("Beta"))) << teams->itemText(2).toStdString();
+    teams->setCurrentIndex(2);
+    Q_EMIT teams->activated(2);
+    test::settle(10);
+    // Beta is offered only the whole team; the stored group is not shown,
+    // and not dropped either.
+    EXPECT_EQ(sheet->groupPicker()->comboBox()->findText(QStringLiteral("Sprinters")), -1);
+
+    // A sync removes the entry while the sheet is open.
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
+        d.practiceEntries.removeIf([&](const PracticeCalendarEntry& e) { return e.id == stored.id; });
+    }));
+    ASSERT_EQ(store.db().practiceEntries.size(), 1);
+    sheet->saveButton()->click();
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice"));
+    ASSERT_EQ(store.db().practiceEntries.size(), 2);
+    const PracticeCalendarEntry& saved = store.db().practiceEntries[0]; // in date order
+    EXPECT_EQ(saved.id, stored.id);
+    EXPECT_EQ(saved.title, stored.title);
+    EXPECT_EQ(saved.teamID, std::optional<QUuid>(beta.id));
+    EXPECT_EQ(saved.teamNameSnapshot, QStringLiteral("Beta"));
+    EXPECT_EQ(saved.groupID, std::optional<QUuid>(sprinters.id));
+    store.undo();
+    EXPECT_EQ(store.db().practiceEntries.size(), 1);
+}
+
 TEST_F(PracticeEntryEditorTest, ThePageOpensTheRegisteredEditorAndRedrawsAfterSave)
 {
     QTemporaryDir dir;

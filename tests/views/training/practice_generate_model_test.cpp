@@ -3,6 +3,7 @@
 
 #include "views/training/practice/practice_generate_model.h"
 
+#include "analysis/practice/practice_generator.h"
 #include "analysis/practice/practice_text.h"
 #include "common/qstring_printer.h"
 #include "model/dates.h"
@@ -188,6 +189,57 @@ TEST_F(PracticeGenerateModelTest, RegenerateTargetsFamiliesAndFocus)
     drills->generate();
     drills->regenerate(drills->practice()->segments[1].id);
     EXPECT_EQ(calls, QStringList{"drillsSegment1800"});
+}
+
+// The form's interval offset goes to the generator with the request, whose
+// sets carry it; a regenerated set gets none: the same practice regenerated
+// on sheets with offsets 10 and 0 gives the same lines.
+TEST_F(PracticeGenerateModelTest, TheOffsetReachesGeneratedSetsButNotARegeneratedOne)
+{
+    std::optional<Practice> generated;
+    const auto sheet = [&](qint64 offset) {
+        auto m = make(false);
+        m->intervalOffset = offset;
+        m->targetText = QStringLiteral("4000");
+        m->setGenerator([&](const PracticeRequest& r) {
+            requests.push_back(r);
+            if (!generated)
+                generated = PracticeGenerator::generate(r);
+            return *generated;
+        });
+        return m;
+    };
+    auto offset = sheet(10);
+    offset->generate();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].intervalOffsetSeconds, 10);
+    ASSERT_TRUE(generated.has_value());
+    EXPECT_TRUE(generated->notes.join('\n').contains(QStringLiteral("User offset: +10s per interval.")))
+        << generated->notes.join('\n').toStdString();
+    auto plain = sheet(0);
+    plain->generate(); // the same practice, from the generator above
+    EXPECT_EQ(requests[1].intervalOffsetSeconds, 0);
+    ASSERT_EQ(*plain->practice(), *offset->practice());
+
+    int regenerated = 0;
+    QStringList lines;
+    for (size_t i = 0; i < generated->segments.size(); ++i) {
+        const QUuid id = generated->segments[i].id;
+        const bool again = offset->regenerate(id);
+        EXPECT_EQ(plain->regenerate(id), again);
+        if (!again)
+            continue;
+        ++regenerated;
+        const PracticeSegment& a = offset->practice()->segments[i];
+        const PracticeSegment& b = plain->practice()->segments[i];
+        EXPECT_EQ(a.label, b.label);
+        EXPECT_EQ(a.yards, b.yards);
+        EXPECT_EQ(a.lines, b.lines) << a.label.toStdString();
+        lines << a.lines;
+    }
+    EXPECT_GE(regenerated, 3);
+    // Lines with intervals were compared ("12x50 on :55").
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral(" on "))) << lines.join('\n').toStdString();
 }
 
 TEST_F(PracticeGenerateModelTest, SaveAddsAGeneratedEntry)

@@ -83,6 +83,53 @@ TEST_F(PracticeGenerateSheetTest, GenerateReviewAndSave)
     EXPECT_EQ(store.db().practiceEntries.size(), 1);
 }
 
+// The review's header follows the practice: regenerating a short warm-up and
+// main set (at least 300 and 500 yards) raises the total and the minutes
+// shown above the sets.
+TEST_F(PracticeGenerateSheetTest, TheHeaderTotalsChangeWithARegeneratedSet)
+{
+    auto sheet = open();
+    Practice short_;
+    short_.level = TrainingLevel::college;
+    for (const char* label : {"Warm-Up", "Main Set: Short"}) {
+        PracticeSegment s;
+        s.label = QString::fromUtf8(label);
+        s.lines = {QStringLiteral("1x100 easy")};
+        s.yards = 100;
+        short_.segments.push_back(s);
+    }
+    short_.recomputeTotalYards();
+    short_.recomputeEstimatedMinutes(short_.level);
+    sheet->model().setGenerator([&](const PracticeRequest&) { return short_; });
+    sheet->generate();
+    test::settle(30);
+    const auto header = [&] {
+        QStringList texts;
+        if (QLabel* total = sheet->totalLabel()) {
+            for (QLabel* label : total->parentWidget()->findChildren<QLabel*>())
+                texts << label->text();
+        }
+        return texts;
+    };
+    const QStringList before = header();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("200 yd"));
+    EXPECT_TRUE(before.contains(QStringLiteral("~") + QString::number(short_.estimatedMinutes) + " min"))
+        << before.join(" | ").toStdString();
+
+    for (const PracticeSegment& s : short_.segments)
+        sheet->regenerate(s.id);
+    test::settle(30);
+    const Practice& now = *sheet->model().practice();
+    ASSERT_GE(now.totalYards, 800);
+    const QStringList after = header();
+    EXPECT_EQ(sheet->totalLabel()->text(), QString::number(now.totalYards) + " yd");
+    EXPECT_TRUE(after.contains(QStringLiteral("~") + QString::number(now.estimatedMinutes) + " min"))
+        << after.join(" | ").toStdString();
+    EXPECT_GT(now.estimatedMinutes, short_.estimatedMinutes);
+    EXPECT_NE(after, before);
+}
+
 TEST_F(PracticeGenerateSheetTest, PicturesInBothAppearances)
 {
     installKitSymbols();

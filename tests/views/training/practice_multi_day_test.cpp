@@ -11,6 +11,7 @@
 #include "store/database_store.h"
 #include "ui/appearance.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -154,6 +155,43 @@ TEST_F(PracticeMultiDayTest, AddingCopiesBesideExistingPractices)
     EXPECT_TRUE(ids.contains(existing.id) && ids.contains(prototype.id));
     store.undo();
     EXPECT_EQ(store.db().practiceEntries.size(), 2);
+}
+
+// One day keeps the plural forms as written ("Add Practices to 1 Days",
+// "1 day(s)"). A template whose team was deleted shows no team chosen, and
+// its copies keep that team's ID with an empty team name.
+TEST_F(PracticeMultiDayTest, OneDayAndATemplateWhoseTeamIsGone)
+{
+    ASSERT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.teams.clear(); }));
+    PracticeMultiDaySheet sheet(std::make_unique<PracticeMultiDayModel>(store, local(2026, 3, 4), std::nullopt, prototype),
+                                1.0);
+    sheet.show();
+    test::settle(30);
+    auto* teams = sheet.findChild<QComboBox*>(QStringLiteral("practiceTeamPicker"));
+    ASSERT_NE(teams, nullptr);
+    EXPECT_EQ(teams->currentIndex(), -1);
+    EXPECT_EQ(teams->count(), 1); // "Unassigned" only
+
+    sheet.throughPicker()->setDate(QDate(2026, 3, 4));
+    test::settle(10);
+    EXPECT_EQ(sheet.previewLabel()->text(), QStringLiteral("1 day(s): 3/4/2026 \u2013 3/4/2026"));
+    EXPECT_EQ(sheet.addButton()->text(), QStringLiteral("Add 1"));
+    sheet.addButton()->click();
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Practices to 1 Days"));
+    ASSERT_TRUE(store.lastMessage().has_value());
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 day(s) now have this practice."));
+    const QList<PracticeCalendarEntry>& all = store.db().practiceEntries;
+    ASSERT_EQ(all.size(), 3);
+    int copies = 0;
+    for (const PracticeCalendarEntry& e : all) {
+        if (e.id == prototype.id || e.id == existing.id)
+            continue;
+        ++copies;
+        EXPECT_EQ(e.date, local(2026, 3, 4));
+        EXPECT_EQ(e.teamID, std::optional<QUuid>(team.id));
+        EXPECT_TRUE(e.teamNameSnapshot.isEmpty()) << e.teamNameSnapshot.toStdString();
+    }
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(PracticeMultiDayTest, SheetPreviewAndPicture)

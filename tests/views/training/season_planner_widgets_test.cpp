@@ -14,6 +14,8 @@
 #include "store/database_store.h"
 #include "ui/appearance.h"
 #include "ui/form_card.h"
+#include "ui/kit_style.h"
+#include "ui/zoom_environment.h"
 #include "views/training/common/practice_pickers.h"
 
 #include <QApplication>
@@ -285,6 +287,50 @@ TEST_F(SeasonPlannerWidgetsTest, BuildingThenThePlanWithASelectedDay)
     buttons[1]->click();
     EXPECT_EQ(QApplication::clipboard()->text(), practiceText(practiceOf(3000, "Sprint")));
     shoot(*view, "plan-with-day");
+}
+
+// The built plan with a selected chip and its day at content zoom 1.5, at
+// the smallest window's page size scaled alike: the chips and the day pane
+// grow with the zoom, and nothing is cut off.
+TEST_F(SeasonPlannerWidgetsTest, ABuiltPlanWithASelectedDayAtZoomOneAndAHalf)
+{
+    storeWeeks();
+    auto view = page();
+    ZoomEnvironment::setZoom(view.get(), 1.5);
+    ZoomEnvironment::notifyChanged(view.get());
+    view->resize(int(1100 * 1.5), int(720 * 1.5));
+    test::settle(100);
+    view->model().setSelection({plan.id});
+    view->model().setTab(1);
+    test::settle(100);
+    ASSERT_TRUE(view->planDetail());
+    SeasonPlanWeeksView* weeks = view->planDetail()->weeksView();
+    ASSERT_TRUE(weeks && weeks->isVisible());
+    EXPECT_EQ(view->listColumn()->width(), kit::zoomedPixels(270, 1.5));
+    SeasonDayChip* wednesday = nullptr;
+    for (SeasonDayChip* chip : weeks->chips()) {
+        if (chip->chip().weekday == QStringLiteral("Wed")) {
+            wednesday = chip;
+            break;
+        }
+    }
+    ASSERT_TRUE(wednesday);
+    EXPECT_GE(wednesday->width(), kit::zoomedPixels(74, 1.5) - 1);
+    QTest::mouseClick(wednesday, Qt::LeftButton);
+    test::settle(100);
+    ASSERT_TRUE(view->model().selectedDayID());
+    for (const bool dark : {false, true}) {
+        const QPalette scheme = dark ? darkPalette() : lightPalette();
+        QApplication::setPalette(scheme);
+        test::settle(150);
+        ASSERT_TRUE(view->planDetail());
+        const auto title = view->planDetail()->weeksView()->dayPane()->findChild<QLabel*>(QStringLiteral("dayTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("Wednesday, March 4, 2026"));
+        test::checkScreenshot(*view, QStringLiteral("season/plan-with-day-zoom15") + (dark ? "-dark" : "-light"),
+                              &scheme);
+    }
+    QApplication::setPalette(lightPalette());
 }
 
 TEST_F(SeasonPlannerWidgetsTest, ABuildWhosePageWasClosedLandsOnce)

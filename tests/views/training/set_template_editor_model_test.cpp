@@ -167,6 +167,37 @@ TEST_F(SetTemplateEditorModelTest, TypingAfterUndoEndsRedo)
     EXPECT_EQ(stored().name, QStringLiteral("Typed after undo"));
 }
 
+// "Add Line" and "Remove Line" are steps of the whole database, and field
+// edits take none: undoing the step also takes back every edit typed after
+// it, and only those.
+TEST_F(SetTemplateEditorModelTest, UndoingALineStepTakesBackTheFieldEditsAfterIt)
+{
+    SetTemplateEditorModel m(store, record.id);
+    m.setNotes(QStringLiteral("before the step"));
+    m.addLine();
+    m.setName(QStringLiteral("Renamed"));
+    m.setRounds(5);
+    SetLineRecord first = m.line(0);
+    first.reps = 8;
+    m.setLine(0, first);
+    ASSERT_EQ(stored().lines.size(), 2u);
+    store.undo();
+    EXPECT_EQ(stored().lines.size(), 1u);
+    EXPECT_EQ(stored().name, QStringLiteral("Broken 100s"));
+    EXPECT_EQ(stored().rounds, 3);
+    EXPECT_EQ(stored().lines[0].reps, 4);
+    EXPECT_EQ(stored().notes, QStringLiteral("before the step"));
+
+    m.removeLine(0);
+    m.setName(QStringLiteral("After removing"));
+    EXPECT_TRUE(stored().lines.empty());
+    store.undo();
+    ASSERT_EQ(stored().lines.size(), 1u);
+    EXPECT_EQ(stored().lines[0].distance, 100);
+    EXPECT_EQ(stored().name, QStringLiteral("Broken 100s"));
+    EXPECT_EQ(m.currentTemplate().name, QStringLiteral("Broken 100s"));
+}
+
 } // namespace
 } // namespace set_template_editor_model_test
 } // namespace qvl

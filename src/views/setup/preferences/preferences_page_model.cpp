@@ -17,6 +17,7 @@
 #include "ui/number_field_format.h"
 #include "ui/url_opener.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,8 +29,11 @@
 namespace qvl {
 
 PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_chooseFolder([](const QString& title, const QString& start) {
-          const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
+    : QObject(parent), m_store(store), m_chooseFolder([this](const QString& title, const QString& start) {
+          // A panel with a parent stays over the window it was asked from
+          // and blocks only that window.
+          QWidget* window = m_folderPanelParent ? m_folderPanelParent->window() : QApplication::activeWindow();
+          const QString chosen = QFileDialog::getExistingDirectory(window, title, start, QFileDialog::ShowDirsOnly);
           return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
       })
 {

@@ -13,7 +13,9 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -184,6 +186,9 @@ public:
     // the folder it opens in; none when cancelled.
     using FolderChooser = std::function<std::optional<QString>(const QString& title, const QString& start)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+    // The window the default folder panel opens over: the window of
+    // `widget` (held weakly); none, the active window.
+    void setFolderPanelParent(QWidget* widget) { m_folderPanelParent = widget; }
     // The built-in systems as (id, name); the one shown is the database's.
     static QList<TextChoice> ageGroupSystemChoices();
     QString shownAgeGroupSystemID() const;
@@ -244,6 +249,7 @@ private:
     DatabaseStore& m_store;
     int m_tab = 0;
     FolderChooser m_chooseFolder;
+    QPointer<QWidget> m_folderPanelParent;
     qint64 m_niscaCount = 0;
     bool m_niscaImported = false;
 };

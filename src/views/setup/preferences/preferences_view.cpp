@@ -70,6 +70,7 @@ PreferencesView::PreferencesView(DatabaseStore& store, DataWindowStore* dataWind
     : QWidget(parent), m_model(store), m_dataWindow(dataWindow)
 {
     setObjectName(QStringLiteral("preferencesView"));
+    m_model.setFolderPanelParent(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &PreferencesPageModel::changed, this, &PreferencesView::showTab);

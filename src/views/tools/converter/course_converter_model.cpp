@@ -52,17 +52,6 @@ QString CourseConverterModel::methodTitle(ConverterMethod method)
                                                : localized(QStringLiteral("Standard factors (all Ambrel apps)"));
 }
 
-QString CourseConverterModel::conversionSetName(ConversionSet set)
-{
-    switch (set) {
-    case ConversionSet::standard: return QStringLiteral("Standard (Hy-Tek compatible)");
-    case ConversionSet::ageGroup: return QStringLiteral("Age Group (turn values)");
-    case ConversionSet::ncaa: return QStringLiteral("NCAA published factors (College)");
-    case ConversionSet::nfhs: break;
-    }
-    return QStringLiteral("NFHS published factors (High School)");
-}
-
 ConversionSet CourseConverterModel::conversionSet() const
 {
     return m_store.db().preferences.effectiveConversionSet();

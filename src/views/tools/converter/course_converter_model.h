@@ -43,7 +43,6 @@ public:
     explicit CourseConverterModel(DatabaseStore& store, QObject* parent = nullptr);
 
     static QString methodTitle(ConverterMethod method);
-    static QString conversionSetName(ConversionSet set);
 
     ConverterMethod method() const { return m_method; }
     // A new method or stroke keeps the distance among the offered ones.
