@@ -12,6 +12,7 @@
 #include "views/training/season/season_setup_form.h"
 
 #include <QButtonGroup>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -87,6 +88,15 @@ SeasonPlanDetail::SeasonPlanDetail(SeasonPlannerModel& model, const QUuid& planI
         m_tabs->addButton(segment, i);
         segmentRow->addWidget(segment);
     }
+    // The chosen segment in the selection colours: Fusion's checked tool
+    // button is hardly told apart in the dark scheme. A style sheet fixes its
+    // widgets' font, so it names the zoomed text size.
+    segments->setStyleSheet(
+        QStringLiteral("QToolButton { font-size: %3px; } "
+                       "QToolButton:checked { background-color: %1; color: %2; border: 1px solid %1; "
+                       "border-radius: 3px; }")
+            .arg(palette().color(QPalette::Highlight).name(), palette().color(QPalette::HighlightedText).name())
+            .arg(QFontInfo(controls).pixelSize()));
     connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) { m_model.setTab(id); });
     row->addWidget(segments);
     row->addStretch(1);
