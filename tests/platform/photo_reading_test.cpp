@@ -9,6 +9,8 @@
 #include "platform/photo/image_loading.h"
 #include "platform/photo/text_recognizer.h"
 
+#include "common/peak_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -336,6 +338,18 @@ TEST(PhotoReading, HugeDeclaredSizesAreRefusedBeforeDecoding)
     EXPECT_LT(timer.elapsed(), 1000);
     TesseractTextRecognizer recognizer;
     EXPECT_THROW(P::recognizeImageData(bytes, recognizer), P::RecognitionError);
+
+    // A 16 × 32 grid HEIC whose tile declares 29745 × 25344: the tile is
+    // refused too, before the decoder allocates for it.
+    QFile grid(QStringLiteral(QVL_FIXTURES_DIR "/../fuzz/practice_image/crashes/heic-grid-tile-declares-29745x25344.heic"));
+    ASSERT_TRUE(grid.open(QIODevice::ReadOnly));
+    const QByteArray gridBytes = grid.readAll();
+    timer.restart();
+    const long rise = test::peakRiseMegabytes([&] { (void)loadUprightImage(gridBytes); });
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 100);
+    EXPECT_FALSE(loadUprightImage(gridBytes).has_value());
 }
 
 } // namespace

@@ -20,6 +20,11 @@ namespace {
 // Larger files are no photo of a sheet of paper.
 constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
+// No side of a photo within the pixel bound is longer than this, but for a
+// strip no photo of a sheet of paper is.
+constexpr int kMaxHeifSide = 10'000;
+static_assert(qint64(kMaxHeifSide) * kMaxHeifSide == kMaxPhotoPixels);
+
 bool withinPixelBound(qint64 width, qint64 height)
 {
     return width >= 1 && height >= 1 && width <= kMaxPhotoPixels && height <= kMaxPhotoPixels
@@ -38,6 +43,11 @@ std::optional<QImage> loadHeif(const QByteArray& bytes)
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     if (!context)
         return std::nullopt;
+    // The primary image's header is checked below, but a grid image is made
+    // of tiles that declare sizes of their own: a 500-byte file whose 16 × 32
+    // grid names a 29745 × 25344 tile made the decoder take gigabytes. The
+    // limit holds for every image in the file, tiles included.
+    heif_context_set_maximum_image_size_limit(context.get(), kMaxHeifSide);
     if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
         != heif_error_Ok)
         return std::nullopt;
