@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace folder_cloud_database_test {
 
 using namespace qvl;
@@ -472,6 +476,29 @@ TEST_F(FolderCloudSetupTest, AccountIsMadeOnceAndSharedPerEnvironment)
     EXPECT_NE(runTask(scheduler, dev.accountStatus()).userRecordName, accountA.userRecordName);
     EXPECT_EQ(odd.store().root(), a.store().root()) << "an unknown environment is Production";
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("QuorvelCloud/Production/account.json"))).isFile());
+}
+
+// Two first account checks at once (the start-up's and the page's) both make
+// the backend's folders; the one that finds them made by the other is fine.
+TEST_F(FolderCloudSetupTest, FirstAccountChecksAtOnceAllSucceedAndAgree)
+{
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir dir;
+        std::vector<std::optional<CloudAccount>> accounts(8);
+        std::vector<std::thread> threads;
+        for (auto& account : accounts)
+            threads.emplace_back([&dir, &account] {
+                const FolderCloudStore store(dir.path(), QStringLiteral("Production"));
+                account = store.account();
+            });
+        for (auto& thread : threads)
+            thread.join();
+        for (const auto& account : accounts) {
+            ASSERT_TRUE(account.has_value());
+            ASSERT_EQ(account->status, CloudAccountStatus::available) << "round " << round;
+            EXPECT_EQ(account->userRecordName, accounts.front()->userRecordName);
+        }
+    }
 }
 
 } // namespace folder_cloud_database_test

@@ -90,7 +90,9 @@ bool makeFolder(const QString& path)
     QDir parent = QFileInfo(path).dir();
     if (!parent.exists() && !makeFolder(parent.path()))
         return false;
-    return QDir().mkdir(path, ownerFolder);
+    // Another thread or program may make it in the meantime (two first
+    // account checks at once): a folder that is there is what was asked for.
+    return QDir().mkdir(path, ownerFolder) || QFileInfo(path).isDir();
 }
 
 // Writes a whole file by renaming a finished temporary over it, so that a
