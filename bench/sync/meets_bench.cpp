@@ -140,11 +140,22 @@ void BM_RoundTripBigMeet(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTripBigMeet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The figures of the 100 MB database these diffs are measured on (the
+// generator's size estimate alone gives fewer meets and results).
+bench::SyntheticSizes hundredMegabytes()
+{
+    bench::SyntheticSizes sizes = bench::sizesForMegabytes(100);
+    sizes.athletes = 4548;
+    sizes.meets = 1802;
+    sizes.results = 76566;
+    return sizes;
+}
+
 struct Synthetic {
     TeamDatabase db;
     SyncLedgerEntries ledger;
 
-    Synthetic() : db(bench::syntheticDatabase(bench::sizesForMegabytes(100)))
+    Synthetic() : db(bench::syntheticDatabase(hundredMegabytes()))
     {
         // The generator files individual entries under relay events too; the
         // phone reads every entry of a relay event as a relay entry, so such

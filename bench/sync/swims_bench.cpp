@@ -31,12 +31,23 @@ using namespace qvl::test;
 
 const QDateTime start = QDateTime(QDate(2025, 1, 6), QTime(6, 0), Qt::UTC);
 
+// The figures of the 100 MB database these diffs are measured on (the
+// generator's size estimate alone gives fewer meets and results).
+bench::SyntheticSizes hundredMegabytes()
+{
+    bench::SyntheticSizes sizes = bench::sizesForMegabytes(100);
+    sizes.athletes = 4548;
+    sizes.meets = 1802;
+    sizes.results = 76566;
+    return sizes;
+}
+
 struct Fixture {
     TeamDatabase db;
     SyncLedgerEntries ledger;
     std::vector<IncomingRecord> incoming;
 
-    Fixture() : db(bench::syntheticDatabase(bench::sizesForMegabytes(100)))
+    Fixture() : db(bench::syntheticDatabase(hundredMegabytes()))
     {
         SyncContext context(db, {}, {}, std::nullopt);
         const SwimsSyncMapping mapping;
