@@ -1,10 +1,14 @@
 #include "io/import/import_runs.h"
 
+#include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
+#include "io/hy3_import.h"
+#include "store/text_decoding.h"
 #include "model/import_log.h"
 #include "store/zip_writer.h"
 #include "common/test_support.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,6 +75,46 @@ TEST_F(ImportRunsTest, MeetFileTakesTheHY3MemberBeforeAnEarlierCL2)
     EXPECT_EQ(report.fileName, QStringLiteral("pack.zip"));
     ASSERT_EQ(db.meets.size(), 1);
     EXPECT_EQ(db.meets[0].name, QStringLiteral("2013 YMCA Nationals Short Course"));
+}
+
+// The refusal of files cut off inside a record lets every real HY3 file
+// through whole: the run files what reading the file straight gives.
+TEST_F(ImportRunsTest, EveryRealHY3FileImportsWhole)
+{
+    int seen = 0;
+    QDirIterator files(test::fixturePath(QString()), {QStringLiteral("*.hy3"), QStringLiteral("*.HY3")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        // The zip reader's sample member is plain text named .hy3.
+        if (path.contains(QLatin1String("/zip/")))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        ++seen;
+        TeamDatabase run;
+        ImportReport report;
+        try {
+            report = prepareMeetFileImport(path, settings).apply(run);
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.title().toStdString() << ": " << error.detail().toStdString();
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const HY3File parsed = HY3File::parse(decodeTextFile(file.readAll()));
+        if (parsed.title.toLower().contains(QLatin1String("best"))) {
+            EXPECT_GT(report.resultsAdded, 0);
+            continue;
+        }
+        TeamDatabase straight;
+        (void)importHY3File(parsed, QFileInfo(path).fileName(), straight, settings.options);
+        EXPECT_EQ(run.meets.size(), straight.meets.size());
+        EXPECT_EQ(run.athletes.size(), straight.athletes.size());
+        EXPECT_EQ(run.results.size(), straight.results.size());
+        EXPECT_EQ(run.entries.size(), straight.entries.size());
+        EXPECT_EQ(run.teams.size(), straight.teams.size());
+    }
+    EXPECT_GE(seen, 11);
 }
 
 TEST_F(ImportRunsTest, MeetFileReadsATextOnlyArchiveAsSDIF)

@@ -301,6 +301,9 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     QByteArray noise(4096, Qt::Uninitialized);
     for (char& byte : noise)
         byte = char(random.bounded(256));
+    // A real results file cut off 57 characters into a record.
+    const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
+    const QByteArray cut = whole.left(whole.indexOf('\n', whole.size() / 2) + 1 + 57);
 
     struct Case {
         ImportCardRun run;
@@ -318,6 +321,12 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
          write(QStringLiteral("other.mdb"), test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb"))),
          QStringLiteral("Not a TEAM MANAGER database")},
         {ImportCardRun::meetFile, write(QStringLiteral("empty.cl2"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::meetFile, write(QStringLiteral("empty.hy3"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), cut), QStringLiteral("The file ends inside a record")},
+        {ImportCardRun::bestTimes, write(QStringLiteral("cut-bt.hy3"), cut),
+         QStringLiteral("The file ends inside a record")},
+        {ImportCardRun::roster, write(QStringLiteral("cut-roster.hy3"), cut),
+         QStringLiteral("The file ends inside a record")},
         {ImportCardRun::standards, write(QStringLiteral("noise.std"), noise), QStringLiteral("Not a Hy-Tek STD file")},
         {ImportCardRun::records, write(QStringLiteral("noise.rec"), noise), QStringLiteral("Not a Hy-Tek REC file")},
         {ImportCardRun::roster, write(QStringLiteral("noise-roster.hy3"), noise), QStringLiteral("Not a HY3 file")},
@@ -353,27 +362,33 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     EXPECT_EQ(store.db().importLog.size(), 2);
 }
 
-// A HY3 file cut off inside a record is imported up to there and the report
-// says, first, that the file ends inside a record.
-TEST_F(ImportPageRunsTest, AFileCutOffInsideARecordSaysSo)
+// A HY3 file cut off inside a record is refused, and the message says where
+// it ends; the whole file, or one with blank lines and an end-of-file mark
+// after its last record, imports.
+TEST_F(ImportPageRunsTest, AFileCutOffInsideARecordIsRefusedAndSaysWhere)
 {
     const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
-    const qsizetype cut = whole.indexOf('\n', whole.size() / 2) + 1 + 57;
+    const qsizetype lineStart = whole.indexOf('\n', whole.size() / 2) + 1;
+    const qsizetype line = whole.left(lineStart).count('\n') + 1;
     ImportPageModel model(store);
-    model.run(ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), whole.left(cut)));
-    ASSERT_TRUE(test::runsFinished(model));
-    ASSERT_TRUE(model.report());
-    ASSERT_FALSE(model.report()->exceptions.isEmpty());
-    EXPECT_TRUE(model.report()->exceptions.front().startsWith(QStringLiteral("The file ends inside a record (line ")))
-        << model.report()->exceptions.front().toStdString();
-    EXPECT_TRUE(model.report()->exceptions.front().contains(QStringLiteral("is 57 of 130 characters")));
+    model.run(ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), whole.left(lineStart + 57)));
+    ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 20000));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("The file ends inside a record")});
+    ASSERT_EQ(presenter.warningDetails.size(), 1);
+    EXPECT_TRUE(presenter.warningDetails.front().contains(
+        QStringLiteral("cut.hy3 ends inside a record: line %1 is 57 of 130 characters").arg(line)))
+        << presenter.warningDetails.front().toStdString();
+    EXPECT_FALSE(model.report());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().meets.isEmpty());
 
-    // A whole file carries no such note.
-    model.run(ImportCardRun::meetFile, hy3Path());
+    presenter.warnings.clear();
+    model.run(ImportCardRun::meetFile, write(QStringLiteral("ended.hy3"), whole + "\r\n  \n\x1a"));
     ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(model.report());
-    for (const QString& exception : model.report()->exceptions)
-        EXPECT_FALSE(exception.contains(QStringLiteral("ends inside a record")));
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.db().meets.size(), 1);
 }
 
 } // namespace import_page_runs_test
