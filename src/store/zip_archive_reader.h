@@ -70,6 +70,11 @@ public:
     // shorter), unchecked, for telling what it is; none when it cannot be
     // inflated at all.
     static std::optional<QByteArray> prefix(const QByteArray& archive, const Member& member, qint64 maxBytes);
+    // Whether the member's content really is longer than `limit` bytes, for
+    // telling a member too large to read from one whose declared size is
+    // damaged. Inflates and drops what it inflates: no memory for the
+    // content. False when it cannot be inflated that far.
+    static bool holdsMoreThan(const QByteArray& archive, const Member& member, qint64 limit);
 };
 
 } // namespace qvl

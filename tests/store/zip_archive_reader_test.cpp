@@ -383,6 +383,20 @@ TEST(ZipArchiveReader, MembersAreListedWithoutInflatingAndReadOneByOne)
     EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[1], 1 << 20), QByteArray(100000, 'b'));
     EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[2], 10), QByteArray());
 
+    // How long a member really is, counted without keeping it: the declared
+    // size is not believed.
+    EXPECT_TRUE(ZipArchiveReader::holdsMoreThan(archive, listed[1], 99999));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, listed[1], 100000));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, listed[2], 0));
+    ZipArchiveReader::Member overstated = listed[1];
+    overstated.size = qint64(1) << 31;
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, overstated, 100000));
+    const QByteArray stored = test::writeArchive({{QStringLiteral("s.bin"), QByteArray(10, 's')}});
+    const std::vector<ZipArchiveReader::Member> storedListed = ZipArchiveReader::members(stored);
+    ASSERT_EQ(storedListed.size(), 1u);
+    EXPECT_TRUE(ZipArchiveReader::holdsMoreThan(stored, storedListed[0], 9));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(stored, storedListed[0], 10));
+
     // A member whose data was damaged is listed but does not read.
     QByteArray damaged = archive;
     const test::ZipLayout layout = test::layoutOf(archive);
