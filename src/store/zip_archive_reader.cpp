@@ -353,14 +353,20 @@ private:
         const qint64 from = header.localOffset;
         const qint64 to = *dataStart + header.compressedSize;
         auto next = m_ranges.lower_bound(from);
-        if (next != m_ranges.end() && next->first < to)
+        if ((next != m_ranges.end() && next->first < to) || (next != m_ranges.begin() && std::prev(next)->second > from)) {
+            ++m_sharing;
             return;
-        if (next != m_ranges.begin() && std::prev(next)->second > from)
-            return;
+        }
         m_ranges.emplace(from, to);
         m_listed.push_back({name, header});
     }
 
+public:
+    // The entries left out because their bytes overlap a listed member's.
+    qint64 sharing() const { return m_sharing; }
+
+private:
+    qint64 m_sharing = 0;
     Bytes m_bytes;
     std::map<qint64, qint64> m_ranges; // start to end of every listed member's bytes
     std::vector<Listed> m_listed;
@@ -381,6 +387,13 @@ std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray&
         }
     }
     return out;
+}
+
+qint64 ZipArchiveReader::entriesSharingBytes(const QByteArray& archive)
+{
+    zip_archive_reader::Walk walk(archive);
+    (void)walk.run();
+    return walk.sharing();
 }
 
 std::vector<ZipArchiveReader::Member> ZipArchiveReader::members(const QByteArray& archive)

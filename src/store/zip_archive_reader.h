@@ -62,6 +62,10 @@ public:
 
     static std::vector<Entry> entries(const QByteArray& archive);
     static std::vector<Member> members(const QByteArray& archive);
+    // How many directory entries `members` and `entries` leave out because
+    // their bytes overlap an earlier member's; for readers that refuse such
+    // an archive rather than read what is left.
+    static qint64 entriesSharingBytes(const QByteArray& archive);
     // The member's content; none when it is damaged (as for `entries`) or
     // declares more than `maxBytes`, which is refused before anything is
     // allocated for it.

@@ -358,6 +358,10 @@ TEST(ZipArchiveReader, EntriesSharingBytesAreReadOnce)
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name, QStringLiteral("zeros.bin"));
     EXPECT_EQ(listed[1].name, QStringLiteral("small.txt"));
+    // The entries left out are counted, for readers that refuse them.
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(archive), 3);
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(original), 0);
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(QByteArray("not an archive")), 0);
 }
 
 TEST(ZipArchiveReader, MembersAreListedWithoutInflatingAndReadOneByOne)

@@ -5,6 +5,9 @@
 #include "import_fixture.h"
 
 #include "common/manual_scheduler.h"
+#include "store/zip_archive_reader.h"
+#include "store/zip_test_support.h"
+#include "store/zip_writer.h"
 #include "views/database/import_page_model.h"
 #include "views/database/import_view.h"
 
@@ -360,6 +363,66 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     EXPECT_GT(model.report()->duplicatesSkipped, 0);
     EXPECT_EQ(store.undoStack().size(), 1);
     EXPECT_EQ(store.db().importLog.size(), 2);
+}
+
+// Archives whose directory lists one member's bytes many times, the way a
+// small file claims to hold gigabytes: a LENEX file and a zipped DSV list are
+// refused at once, saying so, with no undo step and nothing stored. Junk
+// members before the real document are passed over unread.
+TEST_F(ImportPageRunsTest, ArchivesWithEntriesSharingBytesAreRefused)
+{
+    const QByteArray lxf = test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf"));
+    ZipWriter dsvZip;
+    dsvZip.add(QStringLiteral("Pr.dsv7"), test::readFixture(QStringLiteral("formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7")));
+    const QByteArray dsv8z = dsvZip.archiveData();
+    const std::vector<int> repeated(200, 0);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"shared.lxf", test::withCentralHeaders(lxf, repeated)},
+        {"shared.dsv8z", test::withCentralHeaders(dsv8z, repeated)},
+    };
+    ImportPageModel model(store);
+    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZipArchiveReader::entriesSharingBytes(c.bytes), 199);
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        QElapsedTimer timer;
+        timer.start();
+        model.run(ImportCardRun::lenexOrDSV, write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 20000));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("The archive is damaged")});
+        ASSERT_EQ(presenter.warningDetails.size(), 1);
+        EXPECT_TRUE(presenter.warningDetails.front().startsWith(
+            QString::fromLatin1(c.name) + QStringLiteral(" lists 199 entries sharing their bytes with another.")))
+            << presenter.warningDetails.front().toStdString();
+        EXPECT_FALSE(model.report());
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    }
+
+    // Fifty members of 4 MB of zeros before the document are never inflated.
+    ZipWriter junk;
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    for (int i = 0; i < 50; ++i)
+        junk.add(QStringLiteral("junk%1.bin").arg(i), zeros);
+    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(lxf))
+        junk.add(entry.name, entry.data);
+    presenter.warnings.clear();
+    QElapsedTimer timer;
+    timer.start();
+    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("junk-first.lxf"), junk.archiveData()));
+    ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_FALSE(store.db().results.isEmpty());
 }
 
 // A HY3 file cut off inside a record is refused, and the message says where
