@@ -294,9 +294,11 @@ TEST_F(ImportPageRunsTest, PageShowsTheProgressRowInViewAndCancelDropsTheReading
     EXPECT_FALSE(view.model().report());
 }
 
-// Files that are not what their names say, through the page and the default
-// reader: each refused with a message that names the kind expected, no undo
-// step, nothing stored. A file the program already holds leaves no step.
+// Files that are not what their names say, cut short, or claiming far more
+// than any real one holds, through the page and the default reader: each
+// refused with its message (naming the kind expected where it is another),
+// no undo step, nothing stored. A file the program already holds leaves no
+// step.
 TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
 {
     ImportPageModel model(store);
@@ -304,6 +306,17 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     QByteArray noise(4096, Qt::Uninitialized);
     for (char& byte : noise)
         byte = char(random.bounded(256));
+    // A meet file and a backup that claim five million elements: 10 MB of
+    // "0," in a zip of a few kilobytes.
+    const auto claiming = [](const QString& member, const char* key) {
+        QByteArray text = QByteArray("{\"") + key + "\":[";
+        text += QByteArray("0,").repeated(5'000'000);
+        text.chop(1);
+        text += "]}";
+        ZipWriter zip;
+        zip.add(member, text);
+        return zip.archiveData();
+    };
     // A real results file cut off 57 characters into a record.
     const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
     const QByteArray cut = whole.left(whole.indexOf('\n', whole.size() / 2) + 1 + 57);
@@ -320,6 +333,11 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
         {ImportCardRun::lenexOrDSV, write(QStringLiteral("noise.lxf"), noise), QStringLiteral("Couldn't read Lenex")},
         {ImportCardRun::zephane, write(QStringLiteral("noise.zkx"), noise),
          QStringLiteral("Couldn't read the meet file")},
+        {ImportCardRun::zephane, write(QStringLiteral("huge.zkx"), claiming(QStringLiteral("meet.zkx"), "events")),
+         QStringLiteral("The meet file is too large to read.")},
+        {ImportCardRun::harnel,
+         write(QStringLiteral("huge.zivuravero"), claiming(QStringLiteral("Tidewell/teams.json"), "items")),
+         QStringLiteral("The backup is too large to read.")},
         {ImportCardRun::teamManager,
          write(QStringLiteral("other.mdb"), test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb"))),
          QStringLiteral("Not a TEAM MANAGER database")},
