@@ -236,6 +236,43 @@ std::optional<QByteArray> memberPrefix(const Bytes& bytes, const MemberHeader& h
     return out;
 }
 
+// Whether a member's content is longer than `limit` bytes. Deflated data is
+// inflated in slices that are counted and dropped, so the answer costs no
+// memory whatever the member holds. False when the header is damaged, the
+// method unknown, or the stream breaks before it passes the limit.
+bool memberHoldsMoreThan(const Bytes& bytes, const MemberHeader& header, qint64 limit)
+{
+    const std::optional<qint64> dataStart = memberDataStart(bytes, header);
+    if (!dataStart)
+        return false;
+    if (header.method == ZipWriter::methodStored)
+        return header.compressedSize > limit;
+    if (header.method != ZipWriter::methodDeflated)
+        return false;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return false;
+    struct End {
+        z_stream* zs;
+        ~End() { inflateEnd(zs); }
+    } end{&zs};
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.at(*dataStart)));
+    zs.avail_in = uInt(header.compressedSize);
+    QByteArray slice(qsizetype(inflateSliceBytes), Qt::Uninitialized);
+    qint64 produced = 0;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(slice.data());
+        zs.avail_out = uInt(slice.size());
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        produced += qint64(slice.size()) - qint64(zs.avail_out);
+        if (produced > limit)
+            return true;
+        if (rc == Z_OK || (rc == Z_BUF_ERROR && zs.avail_out == 0))
+            continue;
+        return false;
+    }
+}
+
 struct Listed {
     QString name;
     MemberHeader header;
@@ -316,14 +353,20 @@ private:
         const qint64 from = header.localOffset;
         const qint64 to = *dataStart + header.compressedSize;
         auto next = m_ranges.lower_bound(from);
-        if (next != m_ranges.end() && next->first < to)
+        if ((next != m_ranges.end() && next->first < to) || (next != m_ranges.begin() && std::prev(next)->second > from)) {
+            ++m_sharing;
             return;
-        if (next != m_ranges.begin() && std::prev(next)->second > from)
-            return;
+        }
         m_ranges.emplace(from, to);
         m_listed.push_back({name, header});
     }
 
+public:
+    // The entries left out because their bytes overlap a listed member's.
+    qint64 sharing() const { return m_sharing; }
+
+private:
+    qint64 m_sharing = 0;
     Bytes m_bytes;
     std::map<qint64, qint64> m_ranges; // start to end of every listed member's bytes
     std::vector<Listed> m_listed;
@@ -344,6 +387,13 @@ std::vector<ZipArchiveReader::Entry> ZipArchiveReader::entries(const QByteArray&
         }
     }
     return out;
+}
+
+qint64 ZipArchiveReader::entriesSharingBytes(const QByteArray& archive)
+{
+    zip_archive_reader::Walk walk(archive);
+    (void)walk.run();
+    return walk.sharing();
 }
 
 std::vector<ZipArchiveReader::Member> ZipArchiveReader::members(const QByteArray& archive)
@@ -383,6 +433,12 @@ std::optional<QByteArray> ZipArchiveReader::prefix(const QByteArray& archive, co
 {
     return zip_archive_reader::memberPrefix(zip_archive_reader::Bytes(archive), zip_archive_reader::headerOf(member),
                                             maxBytes);
+}
+
+bool ZipArchiveReader::holdsMoreThan(const QByteArray& archive, const Member& member, qint64 limit)
+{
+    return zip_archive_reader::memberHoldsMoreThan(zip_archive_reader::Bytes(archive),
+                                                   zip_archive_reader::headerOf(member), limit);
 }
 
 std::optional<QByteArray> ZipArchiveReader::read(const QByteArray& archive, const Member& member, qint64 maxBytes)

@@ -62,6 +62,10 @@ public:
 
     static std::vector<Entry> entries(const QByteArray& archive);
     static std::vector<Member> members(const QByteArray& archive);
+    // How many directory entries `members` and `entries` leave out because
+    // their bytes overlap an earlier member's; for readers that refuse such
+    // an archive rather than read what is left.
+    static qint64 entriesSharingBytes(const QByteArray& archive);
     // The member's content; none when it is damaged (as for `entries`) or
     // declares more than `maxBytes`, which is refused before anything is
     // allocated for it.
@@ -70,6 +74,11 @@ public:
     // shorter), unchecked, for telling what it is; none when it cannot be
     // inflated at all.
     static std::optional<QByteArray> prefix(const QByteArray& archive, const Member& member, qint64 maxBytes);
+    // Whether the member's content really is longer than `limit` bytes, for
+    // telling a member too large to read from one whose declared size is
+    // damaged. Inflates and drops what it inflates: no memory for the
+    // content. False when it cannot be inflated that far.
+    static bool holdsMoreThan(const QByteArray& archive, const Member& member, qint64 limit);
 };
 
 } // namespace qvl

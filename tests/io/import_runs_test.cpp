@@ -1,10 +1,16 @@
 #include "io/import/import_runs.h"
 
+#include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
+#include "io/hy3_import.h"
+#include "store/text_decoding.h"
 #include "model/import_log.h"
 #include "store/zip_writer.h"
+#include "common/peak_memory.h"
 #include "common/test_support.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,6 +77,103 @@ TEST_F(ImportRunsTest, MeetFileTakesTheHY3MemberBeforeAnEarlierCL2)
     EXPECT_EQ(report.fileName, QStringLiteral("pack.zip"));
     ASSERT_EQ(db.meets.size(), 1);
     EXPECT_EQ(db.meets[0].name, QStringLiteral("2013 YMCA Nationals Short Course"));
+}
+
+// The refusal of files cut off inside a record lets every real HY3 file
+// through whole: the run files what reading the file straight gives.
+TEST_F(ImportRunsTest, EveryRealHY3FileImportsWhole)
+{
+    int seen = 0;
+    QDirIterator files(test::fixturePath(QString()), {QStringLiteral("*.hy3"), QStringLiteral("*.HY3")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        // The zip reader's sample member is plain text named .hy3.
+        if (path.contains(QLatin1String("/zip/")))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        ++seen;
+        TeamDatabase run;
+        ImportReport report;
+        try {
+            report = prepareMeetFileImport(path, settings).apply(run);
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.title().toStdString() << ": " << error.detail().toStdString();
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const HY3File parsed = HY3File::parse(decodeTextFile(file.readAll()));
+        if (parsed.title.toLower().contains(QLatin1String("best"))) {
+            EXPECT_GT(report.resultsAdded, 0);
+            continue;
+        }
+        TeamDatabase straight;
+        (void)importHY3File(parsed, QFileInfo(path).fileName(), straight, settings.options);
+        EXPECT_EQ(run.meets.size(), straight.meets.size());
+        EXPECT_EQ(run.athletes.size(), straight.athletes.size());
+        EXPECT_EQ(run.results.size(), straight.results.size());
+        EXPECT_EQ(run.entries.size(), straight.entries.size());
+        EXPECT_EQ(run.teams.size(), straight.teams.size());
+    }
+    EXPECT_GE(seen, 11);
+}
+
+// A results file whose first swim carries 50,000 G1 lines of eleven split
+// times each: read and filed in a few seconds and in bounded memory, with the
+// swim keeping the first split times and the report saying how many were
+// left out; every other swim of the file comes in as without them.
+TEST_F(ImportRunsTest, FiftyThousandSplitLinesUnderOneSwimImportQuicklyInBoundedMemory)
+{
+    constexpr int kLines = 50'000;
+    constexpr int kPerLine = 11;
+    const QByteArray real = test::readFixture(QString::fromLatin1(kHY3));
+    const qsizetype firstResult = real.indexOf("\nE2");
+    ASSERT_GT(firstResult, 0);
+    const qsizetype afterIt = real.indexOf('\n', firstResult + 1) + 1;
+    QByteArray crafted = real.left(afterIt);
+    crafted.reserve(real.size() + qsizetype(kLines) * 131);
+    for (int line = 0; line < kLines; ++line) {
+        QByteArray body = "G1";
+        for (int k = 1; k <= kPerLine; ++k) {
+            const int n = line * kPerLine + k;
+            body += 'P' + QByteArray::number(n % 100).rightJustified(2, ' ')
+                    + QByteArray::number(double(n) / 10, 'f', 2).rightJustified(8, ' ');
+        }
+        crafted += body.leftJustified(128, ' ') + "00\n";
+    }
+    crafted += real.mid(afterIt);
+    const QString path = write(QStringLiteral("many-splits.hy3"), crafted);
+    const QString plainPath = write(QStringLiteral("plain.hy3"), real);
+
+    QElapsedTimer timer;
+    timer.start();
+    TeamDatabase crowded;
+    const ImportReport report = prepareMeetFileImport(path, settings).apply(crowded);
+    // About three seconds in a sanitizer build, a fraction of one in a
+    // release build; reading the splits anew at every line took minutes.
+    EXPECT_LT(timer.elapsed(), 10000);
+    const long rise = test::peakRiseMegabytes([&] {
+        TeamDatabase scratch;
+        (void)prepareMeetFileImport(path, settings).apply(scratch);
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 200);
+
+    const qint64 dropped = qint64(kLines) * kPerLine - kHY3MaxSplitGroups;
+    EXPECT_TRUE(std::any_of(report.exceptions.cbegin(), report.exceptions.cend(), [&](const QString& line) {
+        return line.contains(QStringLiteral("%1 split times beyond the first %2 were left out")
+                                 .arg(dropped)
+                                 .arg(kHY3MaxSplitGroups));
+    })) << report.exceptions.join(QLatin1Char('\n')).toStdString();
+    TeamDatabase plain;
+    (void)prepareMeetFileImport(plainPath, settings).apply(plain);
+    EXPECT_EQ(crowded.results.size(), plain.results.size());
+    EXPECT_EQ(crowded.athletes.size(), plain.athletes.size());
+    size_t longest = 0;
+    for (const SwimResult& swim : crowded.results)
+        longest = std::max(longest, swim.splits.size());
+    EXPECT_EQ(longest, size_t(kHY3MaxSplitGroups));
 }
 
 TEST_F(ImportRunsTest, MeetFileReadsATextOnlyArchiveAsSDIF)

@@ -358,6 +358,10 @@ TEST(ZipArchiveReader, EntriesSharingBytesAreReadOnce)
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name, QStringLiteral("zeros.bin"));
     EXPECT_EQ(listed[1].name, QStringLiteral("small.txt"));
+    // The entries left out are counted, for readers that refuse them.
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(archive), 3);
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(original), 0);
+    EXPECT_EQ(ZipArchiveReader::entriesSharingBytes(QByteArray("not an archive")), 0);
 }
 
 TEST(ZipArchiveReader, MembersAreListedWithoutInflatingAndReadOneByOne)
@@ -382,6 +386,20 @@ TEST(ZipArchiveReader, MembersAreListedWithoutInflatingAndReadOneByOne)
     EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[0], 10), text.left(10));
     EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[1], 1 << 20), QByteArray(100000, 'b'));
     EXPECT_EQ(ZipArchiveReader::prefix(archive, listed[2], 10), QByteArray());
+
+    // How long a member really is, counted without keeping it: the declared
+    // size is not believed.
+    EXPECT_TRUE(ZipArchiveReader::holdsMoreThan(archive, listed[1], 99999));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, listed[1], 100000));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, listed[2], 0));
+    ZipArchiveReader::Member overstated = listed[1];
+    overstated.size = qint64(1) << 31;
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(archive, overstated, 100000));
+    const QByteArray stored = test::writeArchive({{QStringLiteral("s.bin"), QByteArray(10, 's')}});
+    const std::vector<ZipArchiveReader::Member> storedListed = ZipArchiveReader::members(stored);
+    ASSERT_EQ(storedListed.size(), 1u);
+    EXPECT_TRUE(ZipArchiveReader::holdsMoreThan(stored, storedListed[0], 9));
+    EXPECT_FALSE(ZipArchiveReader::holdsMoreThan(stored, storedListed[0], 10));
 
     // A member whose data was damaged is listed but does not read.
     QByteArray damaged = archive;

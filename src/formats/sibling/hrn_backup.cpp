@@ -128,35 +128,26 @@ void readMember(HRNBackup& backup, const QString& file, const QString& folder, c
     }
 }
 
-// The manifest's object when "manifest.json" is a readable JSON object.
-std::optional<QJsonObject> manifestObject(const std::vector<ZipArchiveReader::Entry>& members)
+// The manifest's object when the member is a readable JSON object.
+std::optional<QJsonObject> manifestObject(const QByteArray& data)
 {
-    for (const ZipArchiveReader::Entry& member : members) {
-        if (member.name.compare(QLatin1String("manifest.json"), Qt::CaseInsensitive) != 0)
-            continue;
-        try {
-            if (const std::optional<QJsonDocument> document = HRNStoreFile::parse(member.data);
-                document && document->isObject())
-                return document->object();
-        } catch (const Error&) {
-        }
-        return std::nullopt;
+    try {
+        if (const std::optional<QJsonDocument> document = HRNStoreFile::parse(data); document && document->isObject())
+            return document->object();
+    } catch (const Error&) {
     }
     return std::nullopt;
 }
 
 // The lines a readable manifest adds: members it lists that are missing or
 // could not be read, and counts that differ from the records read.
-void checkManifest(const QJsonObject& manifest, const std::vector<ZipArchiveReader::Entry>& members,
-                   const HRNBackup& backup, MemberNotes& notes)
+void checkManifest(const QJsonObject& manifest, const QSet<QString>& present, const HRNBackup& backup,
+                   MemberNotes& notes)
 {
     QJsonValue listed = manifest.value(QStringLiteral("files"));
     if (!listed.isArray())
         listed = manifest.value(QStringLiteral("entries"));
     if (listed.isArray()) {
-        QSet<QString> present;
-        for (const ZipArchiveReader::Entry& member : members)
-            present.insert(member.name);
         for (const QJsonValue& name : listed.toArray())
             if (name.isString() && !name.toString().isEmpty() && !present.contains(name.toString())) {
                 notes.damage.append(name.toString() + QStringLiteral(" couldn't be read."));
@@ -187,32 +178,60 @@ void checkManifest(const QJsonObject& manifest, const std::vector<ZipArchiveRead
     }
 }
 
+// The members are inflated one at a time, each within the document budget,
+// so that only the one being read is held. A member that holds more than
+// the budget refuses the backup without being kept in memory; a damaged one
+// is passed over as if the archive did not hold it.
 std::optional<HRNBackup> readArchive(const QByteArray& bytes)
 {
-    const std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(bytes);
+    const std::vector<ZipArchiveReader::Member> members = ZipArchiveReader::members(bytes);
     if (members.empty())
         return std::nullopt;
     HRNBackup backup;
     MemberNotes notes;
-    for (const ZipArchiveReader::Entry& member : members) {
+    // The members that are there for the manifest: those read, and those
+    // passed over unread because of the folder they are in.
+    QSet<QString> present;
+    std::optional<QJsonObject> manifest;
+    bool manifestSeen = false;
+    qint64 inflatedLeft = ZipArchiveReader::maxTotalBytes;
+    for (const ZipArchiveReader::Member& member : members) {
         QString path = member.name;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         path = path.toLower();
         // Plain substring tests: a folder named "mybackups" is skipped too.
         if (path.contains(QLatin1String("__macosx/")) || path.contains(QLatin1String("importedmeets/"))
-            || path.contains(QLatin1String("backups/")))
+            || path.contains(QLatin1String("backups/"))) {
+            present.insert(member.name);
             continue;
+        }
+        // A size that large is believed only when the member really holds
+        // that much; a damaged size is passed over like other damage.
+        if (member.size > HRNStoreFile::maxDocumentBytes
+            && ZipArchiveReader::holdsMoreThan(bytes, member, HRNStoreFile::maxDocumentBytes))
+            HRNStoreFile::throwTooLarge();
+        if (member.size > inflatedLeft)
+            continue;
+        std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, inflatedLeft);
+        if (!data)
+            continue;
+        inflatedLeft -= data->size();
+        present.insert(member.name);
+        if (!manifestSeen && member.name.compare(QLatin1String("manifest.json"), Qt::CaseInsensitive) == 0) {
+            manifestSeen = true;
+            manifest = manifestObject(*data);
+        }
         backup.fileNames.append(member.name);
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         const QString file = path.mid(slash + 1);
         const QString parent = slash < 0 ? QString() : path.left(slash);
         const QString folder = parent.mid(parent.lastIndexOf(QLatin1Char('/')) + 1);
-        readMember(backup, file, folder, member, notes);
+        readMember(backup, file, folder, ZipArchiveReader::Entry{member.name, std::move(*data)}, notes);
     }
     if (backup.isEmpty())
         return std::nullopt;
-    if (const std::optional<QJsonObject> manifest = manifestObject(members))
-        checkManifest(*manifest, members, backup, notes);
+    if (manifest)
+        checkManifest(*manifest, present, backup, notes);
     backup.damage = notes.damage;
     return backup;
 }

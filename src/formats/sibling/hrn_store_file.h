@@ -64,6 +64,10 @@ public:
     static constexpr qsizetype maxValues = 4'000'000;
     // The most memory the records read from one file may take.
     static constexpr qsizetype maxRecordBytes = qsizetype(96) * 1024 * 1024;
+    // The longest file text read from a backup archive: room for 32 bytes
+    // for each value `maxValues` allows, so that a member that only claims
+    // to be large is refused before holding it costs its claim in memory.
+    static constexpr qint64 maxDocumentBytes = qint64(128) * 1024 * 1024;
     [[noreturn]] static void throwTooLarge();
 
     // The records of a store file that `decode` reads, in order: the items of

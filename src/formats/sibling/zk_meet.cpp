@@ -402,11 +402,22 @@ std::optional<ZKMeet> ZKMeet::decode(const QByteArray& json)
 
 std::optional<ZKMeet> ZKMeet::read(const QByteArray& bytes)
 {
-    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(bytes)) {
-        const QString name = entry.name.toLower();
-        if (name.endsWith(QLatin1String(".zkx")) || name.endsWith(QLatin1String(".json"))
-            || name.endsWith(QLatin1String(".bak")))
-            return decode(entry.data);
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
+        const QString name = member.name.toLower();
+        if (!name.endsWith(QLatin1String(".zkx")) && !name.endsWith(QLatin1String(".json"))
+            && !name.endsWith(QLatin1String(".bak")))
+            continue;
+        // A size that large is believed only when the member really holds
+        // that much; a damaged size is passed over like other damage.
+        if (member.size > maxDocumentBytes && ZipArchiveReader::holdsMoreThan(bytes, member, maxDocumentBytes)) {
+            throw Error(QStringLiteral("The meet file is too large to read."),
+                        QStringLiteral("Its meet document is %L1 MB long, more than any meet needs; it was not "
+                                       "imported.")
+                            .arg(member.size / (1024 * 1024)));
+        }
+        // A damaged member is passed over, as if the archive did not hold it.
+        if (const std::optional<QByteArray> document = ZipArchiveReader::read(bytes, member, maxDocumentBytes))
+            return decode(*document);
     }
     return decode(bytes);
 }

@@ -217,9 +217,11 @@ struct ZKMeet {
 
     bool operator==(const ZKMeet&) const = default;
 
-    // The bytes of a file: the first member of a zip archive whose name ends
-    // (in any case) with ".zkx", ".json" or ".bak", else the whole input;
-    // one archive level only. None when that does not decode.
+    // The bytes of a file: the first readable member of a zip archive whose
+    // name ends (in any case) with ".zkx", ".json" or ".bak", else the whole
+    // input; one archive level only. None when that does not decode. Only
+    // that member is inflated, and one that holds more than
+    // `maxDocumentBytes` is refused with an Error without being kept.
     static std::optional<ZKMeet> read(const QByteArray& bytes);
     // The JSON text of a document, no archive; none when it does not decode.
     // Both throw an Error for a text of more than `maxValues` values.
@@ -232,6 +234,10 @@ struct ZKMeet {
     static constexpr qsizetype maxValues = 4'000'000;
     // The most memory the decoded records of one document may take.
     static constexpr qsizetype maxRecordBytes = qsizetype(96) * 1024 * 1024;
+    // The longest document text read from an archive: room for 32 bytes for
+    // each value `maxValues` allows, so that a member that only claims to be
+    // large is refused before holding it costs its claim in memory.
+    static constexpr qint64 maxDocumentBytes = qint64(128) * 1024 * 1024;
     static void requireWithinBudget(const QByteArray& json);
 
     // A date value that is not null: seconds since 2001-01-01 00:00:00 UTC

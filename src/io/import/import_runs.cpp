@@ -119,28 +119,42 @@ void refuseWithoutRecords(const HytekTally& tally, const QString& fileName, cons
 }
 
 // Every HY3 record is one line of 130 characters, the last two a checksum,
-// so a shorter last line is a record the file was cut off inside.
-std::optional<QString> hy3CutShortNote(const QString& text)
+// so a shorter last line is a record the file was cut off inside. Whatever
+// came after it is missing, so the file is refused before the edit rather
+// than imported in part. Blank lines and an end-of-file mark (Ctrl-Z) after
+// the last record are no record.
+void refuseCutShortHY3(const QString& text, const QString& fileName)
 {
     constexpr qsizetype recordLength = 130;
     const QStringView all(text);
+    const auto isFiller = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u' ' || c == u'\t' || c == QChar(0x1A);
+    };
     qsizetype end = all.size();
-    while (end > 0 && (all[end - 1] == u'\n' || all[end - 1] == u'\r'))
+    while (end > 0 && isFiller(all[end - 1]))
         --end;
     if (end == 0)
-        return std::nullopt;
+        return;
     qsizetype start = end;
     while (start > 0 && all[start - 1] != u'\n' && all[start - 1] != u'\r')
         --start;
-    const qsizetype length = end - start;
+    // The record's own trailing blanks were taken with the filler above.
+    qsizetype lineEnd = end;
+    while (lineEnd < all.size() && all[lineEnd] != u'\n' && all[lineEnd] != u'\r')
+        ++lineEnd;
+    const qsizetype length = lineEnd - start;
     if (length >= recordLength)
-        return std::nullopt;
-    const qsizetype line = all.left(start).count(u'\n') + 1;
-    return QStringLiteral("The file ends inside a record (line %1 is %2 of %3 characters): it looks cut short, "
-                          "so anything after that line is missing.")
-        .arg(line)
-        .arg(length)
-        .arg(recordLength);
+        return;
+    const QStringView before = all.left(start);
+    const qsizetype line = before.count(u'\n') + (before.contains(u'\n') ? 0 : before.count(u'\r')) + 1;
+    throw Error(QStringLiteral("The file ends inside a record"),
+                QStringLiteral("%1 ends inside a record: line %2 is %3 of %4 characters, so the file looks cut short "
+                               "and what came after that line is missing. Nothing was imported; ask for the whole "
+                               "file again.")
+                    .arg(fileName)
+                    .arg(line)
+                    .arg(length)
+                    .arg(recordLength));
 }
 
 ImportReport unparsedHytekReport(const QString& kind, const QString& fileName, const QString& format)
@@ -195,20 +209,15 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     HytekTally tally;
     HY3File file = HY3File::parse(chosen->text, &tally);
     refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3"));
-    const std::optional<QString> cutShort = hy3CutShortNote(chosen->text);
-    const auto withCutShortNote = [cutShort](ImportReport report) {
-        if (cutShort)
-            report.exceptions.prepend(*cutShort);
-        return report;
-    };
+    refuseCutShortHY3(chosen->text, chosen->name);
     if (file.title.toLower().contains(QLatin1String("best"))) {
         import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
-        return PreparedImport{actionName, [text = std::move(text), settings, withCutShortNote](TeamDatabase& db) {
-                                  return withCutShortNote(import_runs::fileBestTimes(text, db, settings));
+        return PreparedImport{actionName, [text = std::move(text), settings](TeamDatabase& db) {
+                                  return import_runs::fileBestTimes(text, db, settings);
                               }};
     }
-    return PreparedImport{actionName, [file = std::move(file), fileName, settings, withCutShortNote](TeamDatabase& db) {
-                              return withCutShortNote(importHY3File(file, fileName, db, settings.options));
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
+                              return importHY3File(file, fileName, db, settings.options);
                           }};
 }
 
@@ -228,6 +237,7 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         if (anyHY3 && nameEndsWith(text, "hy3")) {
             const HY3File file = HY3File::parse(text.text, &tally);
             refuseWithoutRecords(tally, text.name, QStringLiteral("HY3"));
+            refuseCutShortHY3(text.text, text.name);
             read.push_back(import_runs::bestTimesFromHY3(file, text.name, settings));
         } else if (!anyHY3) {
             const SDIFFile file = SDIFFile::parse(text.text, &tally);
@@ -318,6 +328,7 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
     HytekTally tally;
     HY3File file = HY3File::parse(texts.front().text, &tally);
     refuseWithoutRecords(tally, texts.front().name, QStringLiteral("HY3"));
+    refuseCutShortHY3(texts.front().text, texts.front().name);
     return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                               return importHY3File(file, fileName, db, settings.options);
                           }};

@@ -4,8 +4,25 @@
 #include "io/import/lenex_import.h"
 #include "io/import/meet_events_file.h"
 #include "model/swim_time.h"
+#include "platform/error.h"
+#include "store/zip_archive_reader.h"
 
 namespace qvl {
+
+void refuseArchiveSharingBytes(const QByteArray& bytes, const QString& fileName)
+{
+    if (!bytes.startsWith("PK"))
+        return;
+    const qint64 sharing = ZipArchiveReader::entriesSharingBytes(bytes);
+    if (sharing == 0)
+        return;
+    throw Error(QStringLiteral("The archive is damaged"),
+                QStringLiteral("%1 lists %L2 %3 sharing their bytes with another. A real archive never does; "
+                               "nothing was imported.")
+                    .arg(fileName)
+                    .arg(sharing)
+                    .arg(sharing == 1 ? QStringLiteral("entry") : QStringLiteral("entries")));
+}
 
 bool lenexFileGoesToMeetEvents(const QByteArray& bytes, const DsvLenexBridge& dsv)
 {
@@ -19,6 +36,7 @@ PreparedImport prepareLenexImport(const QString& fileName, const std::optional<Q
     const Error unreadable(QStringLiteral("Couldn't read Lenex"), QStringLiteral("The file didn't parse as .lxf/.lef."));
     if (!bytes)
         throw unreadable;
+    refuseArchiveSharingBytes(*bytes, fileName);
     std::optional<DsvLenexList> list = dsv.lenexList(*bytes, &db);
     if (!list) {
         if (const std::optional<QString> message = dsv.refusal(*bytes))

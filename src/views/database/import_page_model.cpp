@@ -522,6 +522,8 @@ ImportReading readImportJob(const ImportJob& job)
         break;
     case ImportCardRun::lenexOrDSV: {
         const std::optional<QByteArray> bytes = readWholeImportFile(job.path);
+        if (bytes)
+            refuseArchiveSharingBytes(*bytes, fileName);
         // A meet program goes to the meet events sheet, which makes its own
         // import.
         if (bytes && lenexFileGoesToMeetEvents(*bytes))

@@ -5,6 +5,7 @@
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -14,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -47,6 +50,14 @@ QString Coach::*textField(int column)
 
 constexpr const char* kFilled = "qvlFilled";
 
+QString columnTitle(int column)
+{
+    static const char* const titles[] = {"First", "Last", "Title", "Phone", "Cell", "Email", "Head", "Certifications"};
+    if (column < 0 || column >= CoachesTableModel::columns)
+        return {};
+    return localized(QString::fromLatin1(titles[column]));
+}
+
 // Text cells edited in a line field that writes at every keystroke. The
 // field is filled once, when it opens: the rows are refreshed after each
 // write, and putting the stored (normalised) certification line back into
@@ -60,13 +71,29 @@ public:
         Q_UNUSED(option);
         auto* field = new QLineEdit(parent);
         field->setFrame(false);
-        if (index.column() == CoachesTableModel::certifications)
-            field->setPlaceholderText(localized(QStringLiteral("Name (exp M/D/Y); …")));
+        field->setPlaceholderText(index.data(CoachesTableModel::placeholderRole).toString());
         auto* self = const_cast<CoachCellDelegate*>(this);
         connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
         return field;
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!option->text.isEmpty())
+            return;
+        const QString placeholder = index.data(CoachesTableModel::placeholderRole).toString();
+        if (placeholder.isEmpty())
+            return;
+        option->text = placeholder;
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        const QColor shade = option->palette.color(QPalette::PlaceholderText);
+        option->palette.setColor(QPalette::Text, shade);
+        option->palette.setColor(QPalette::HighlightedText, shade);
+    }
+
+public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* field = qobject_cast<QLineEdit*>(editor);
@@ -131,6 +158,10 @@ QVariant CoachesTableModel::data(const QModelIndex& index, int role) const
             return m_coaches.isHead(id) ? Qt::Checked : Qt::Unchecked;
         return {};
     }
+    if (role == placeholderRole) {
+        return column == certifications ? localized(QStringLiteral("Name (exp M/D/Y); …"))
+                                        : teams_coaches_table::columnTitle(column);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
         return {};
     if (column == certifications)
@@ -175,12 +206,9 @@ Qt::ItemFlags CoachesTableModel::flags(const QModelIndex& index) const
 
 QVariant CoachesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    static const char* const titles[] = {"First", "Last", "Title", "Phone", "Cell", "Email", "Head", "Certifications"};
-    if (section < 0 || section >= columns)
-        return {};
-    return localized(QString::fromLatin1(titles[section]));
+    return teams_coaches_table::columnTitle(section);
 }
 
 // ----- the section ----------------------------------------------------------------------------
@@ -210,9 +238,11 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     m_table->verticalHeader()->setDefaultSectionSize(teams_coaches_table::px(26, zoom));
     m_table->verticalHeader()->setMinimumSectionSize(teams_coaches_table::px(20, zoom));
     m_table->horizontalHeader()->setFixedHeight(teams_coaches_table::px(28, zoom));
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(CoachesTableModel::head, QHeaderView::Fixed);
+    // Widths are shared out by fitColumns whenever the table's width changes.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->resizeSection(CoachesTableModel::head, teams_coaches_table::px(40, zoom));
+    m_table->viewport()->installEventFilter(this);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -255,6 +285,48 @@ void CoachesSection::refresh()
     m_rows->refresh();
     m_table->setFixedHeight(teams_coaches_table::px(CoachesModel::tableHeight(m_rows->rowCount()), m_zoom));
     m_remove->setEnabled(m_model.canRemove());
+}
+
+bool CoachesSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // A hidden table's viewport can change its width without a resize event
+    // reaching here; it is measured again when it is shown.
+    if (watched == m_table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each flexible column gets the width its title needs and an equal share of
+// what is left; when even the titles do not fit, the flexible columns share
+// the width equally. "Head" keeps its fixed width.
+void CoachesSection::fitColumns()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    const int headWidth = teams_coaches_table::px(40, m_zoom);
+    const int available = m_table->viewport()->width();
+    int needed = headWidth;
+    QList<int> widths(CoachesTableModel::columns, 0);
+    for (int column = 0; column < CoachesTableModel::columns; ++column) {
+        if (column == CoachesTableModel::head)
+            continue;
+        widths[column] = header->sectionSizeHint(column);
+        needed += widths[column];
+    }
+    constexpr int flexible = CoachesTableModel::columns - 1;
+    const int spare = available - needed;
+    int shared = 0;
+    for (int column = 0; column < CoachesTableModel::columns; ++column) {
+        if (column == CoachesTableModel::head) {
+            header->resizeSection(column, headWidth);
+            continue;
+        }
+        int width = spare >= 0 ? widths[column] + spare / flexible : (available - headWidth) / flexible;
+        // The pixels the division leaves over go to the last column.
+        if (column == CoachesTableModel::certifications)
+            width = std::max(1, available - headWidth - shared);
+        header->resizeSection(column, std::max(1, width));
+        shared += width;
+    }
 }
 
 void CoachesSection::selectionChanged()

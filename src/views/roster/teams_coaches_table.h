@@ -2,7 +2,9 @@
 
 // The "Coaches" card's content: an editable table of the team's coaches
 // (First, Last, Title, Phone, Cell, Email, Head, Certifications) tall enough
-// for every row, and the "Add Coach" and "Remove Coach" buttons. Cells write
+// for every row, and the "Add Coach" and "Remove Coach" buttons. An empty
+// cell shows what it holds in the placeholder colour, and the columns share
+// the width so that every title stays whole while there is room. Cells write
 // at every keystroke; the certification cell keeps what is being typed and
 // shows the stored, normalised line once editing ends. Binds a
 // CoachesModel. Main thread only.
@@ -23,6 +25,9 @@ class CoachesTableModel : public QAbstractTableModel {
 public:
     enum Column { first, last, title, phone, cell, email, head, certifications };
     static constexpr int columns = 8;
+    // What an empty text cell shows in the placeholder colour: the field's
+    // name, or for the certifications the form they are typed in.
+    static constexpr int placeholderRole = Qt::UserRole + 1;
 
     explicit CoachesTableModel(CoachesModel& coaches, QObject* parent = nullptr);
 
@@ -52,6 +57,10 @@ public:
     CoachesModel& model() { return m_model; }
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     // ----- parts, for tests -----
     QTableView* table() const { return m_table; }
     CoachesTableModel* tableModel() const { return m_rows; }
@@ -61,6 +70,7 @@ public:
 private:
     void selectionChanged();
     void showContextMenu(const QPoint& position);
+    void fitColumns();
 
     CoachesModel m_model;
     double m_zoom;

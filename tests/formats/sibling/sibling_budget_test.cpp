@@ -10,6 +10,7 @@
 #include "store/zip_writer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -51,20 +52,43 @@ QString refusal(const std::function<void()>& read)
     return {};
 }
 
-TEST(SiblingBudget, AMeetFileClaimingMillionsOfEventsIsRefused)
+// Five million elements (10 MB of text) pass the document's length and are
+// refused by the value budget; a hundred million (200 MB of text, a zip of
+// about 200 KB) are refused by their length, which is counted without being
+// kept. Both quickly and in bounded memory.
+struct Claim {
+    const char* what;
+    qsizetype elements;
+};
+const Claim kClaims[] = {{"five million", 5'000'000}, {"a hundred million", 100'000'000}};
+
+// Refused with `title` within a few seconds, the peak memory rising less than
+// 200 MB.
+void expectRefusedQuicklyInBoundedMemory(const std::function<void()>& read, const QString& title)
 {
-    // Five million elements: 10 MB of text in a zip of a few kilobytes.
-    const QByteArray bytes = zipOf(QStringLiteral("meet.zkx"), documentOf("events", "0", 5'000'000));
-    ASSERT_LT(bytes.size(), 200'000);
-    EXPECT_EQ(refusal([&] { (void)ZKMeet::read(bytes); }), QStringLiteral("The meet file is too large to read."));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(refusal(read), title);
+    EXPECT_LT(timer.elapsed(), 5000);
     const long rise = peakRiseMegabytes([&] {
         try {
-            (void)ZKMeet::read(bytes);
+            read();
         } catch (const Error&) {
         }
     });
     EXPECT_GE(rise, 0);
     EXPECT_LT(rise, 200);
+}
+
+TEST(SiblingBudget, AMeetFileClaimingMillionsOfEventsIsRefused)
+{
+    for (const Claim& claim : kClaims) {
+        SCOPED_TRACE(claim.what);
+        const QByteArray bytes = zipOf(QStringLiteral("meet.zkx"), documentOf("events", "0", claim.elements));
+        ASSERT_LT(bytes.size(), 220'000);
+        expectRefusedQuicklyInBoundedMemory([&] { (void)ZKMeet::read(bytes); },
+                                            QStringLiteral("The meet file is too large to read."));
+    }
 }
 
 TEST(SiblingBudget, AMeetFileOfEmptyRecordsStopsAtTheMemoryBudget)
@@ -85,18 +109,14 @@ TEST(SiblingBudget, AMeetFileOfEmptyRecordsStopsAtTheMemoryBudget)
 
 TEST(SiblingBudget, ABackupClaimingMillionsOfTeamsIsRefused)
 {
-    const QByteArray bytes = zipOf(QStringLiteral("Tidewell/teams.json"), documentOf("items", "0", 5'000'000));
-    ASSERT_LT(bytes.size(), 200'000);
-    EXPECT_EQ(refusal([&] { (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero")); }),
-              QStringLiteral("The backup is too large to read."));
-    const long rise = peakRiseMegabytes([&] {
-        try {
-            (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero"));
-        } catch (const Error&) {
-        }
-    });
-    EXPECT_GE(rise, 0);
-    EXPECT_LT(rise, 200);
+    for (const Claim& claim : kClaims) {
+        SCOPED_TRACE(claim.what);
+        const QByteArray bytes = zipOf(QStringLiteral("Tidewell/teams.json"), documentOf("items", "0", claim.elements));
+        ASSERT_LT(bytes.size(), 220'000);
+        expectRefusedQuicklyInBoundedMemory(
+            [&] { (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero")); },
+            QStringLiteral("The backup is too large to read."));
+    }
 }
 
 TEST(SiblingBudget, ABackupOfEmptyRecordsStopsAtTheMemoryBudget)

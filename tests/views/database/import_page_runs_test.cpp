@@ -5,6 +5,9 @@
 #include "import_fixture.h"
 
 #include "common/manual_scheduler.h"
+#include "store/zip_archive_reader.h"
+#include "store/zip_test_support.h"
+#include "store/zip_writer.h"
 #include "views/database/import_page_model.h"
 #include "views/database/import_view.h"
 
@@ -291,9 +294,11 @@ TEST_F(ImportPageRunsTest, PageShowsTheProgressRowInViewAndCancelDropsTheReading
     EXPECT_FALSE(view.model().report());
 }
 
-// Files that are not what their names say, through the page and the default
-// reader: each refused with a message that names the kind expected, no undo
-// step, nothing stored. A file the program already holds leaves no step.
+// Files that are not what their names say, cut short, or claiming far more
+// than any real one holds, through the page and the default reader: each
+// refused with its message (naming the kind expected where it is another),
+// no undo step, nothing stored. A file the program already holds leaves no
+// step.
 TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
 {
     ImportPageModel model(store);
@@ -301,6 +306,20 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     QByteArray noise(4096, Qt::Uninitialized);
     for (char& byte : noise)
         byte = char(random.bounded(256));
+    // A meet file and a backup that claim five million elements: 10 MB of
+    // "0," in a zip of a few kilobytes.
+    const auto claiming = [](const QString& member, const char* key) {
+        QByteArray text = QByteArray("{\"") + key + "\":[";
+        text += QByteArray("0,").repeated(5'000'000);
+        text.chop(1);
+        text += "]}";
+        ZipWriter zip;
+        zip.add(member, text);
+        return zip.archiveData();
+    };
+    // A real results file cut off 57 characters into a record.
+    const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
+    const QByteArray cut = whole.left(whole.indexOf('\n', whole.size() / 2) + 1 + 57);
 
     struct Case {
         ImportCardRun run;
@@ -314,10 +333,21 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
         {ImportCardRun::lenexOrDSV, write(QStringLiteral("noise.lxf"), noise), QStringLiteral("Couldn't read Lenex")},
         {ImportCardRun::zephane, write(QStringLiteral("noise.zkx"), noise),
          QStringLiteral("Couldn't read the meet file")},
+        {ImportCardRun::zephane, write(QStringLiteral("huge.zkx"), claiming(QStringLiteral("meet.zkx"), "events")),
+         QStringLiteral("The meet file is too large to read.")},
+        {ImportCardRun::harnel,
+         write(QStringLiteral("huge.zivuravero"), claiming(QStringLiteral("Tidewell/teams.json"), "items")),
+         QStringLiteral("The backup is too large to read.")},
         {ImportCardRun::teamManager,
          write(QStringLiteral("other.mdb"), test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb"))),
          QStringLiteral("Not a TEAM MANAGER database")},
         {ImportCardRun::meetFile, write(QStringLiteral("empty.cl2"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::meetFile, write(QStringLiteral("empty.hy3"), {}), QStringLiteral("Nothing readable")},
+        {ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), cut), QStringLiteral("The file ends inside a record")},
+        {ImportCardRun::bestTimes, write(QStringLiteral("cut-bt.hy3"), cut),
+         QStringLiteral("The file ends inside a record")},
+        {ImportCardRun::roster, write(QStringLiteral("cut-roster.hy3"), cut),
+         QStringLiteral("The file ends inside a record")},
         {ImportCardRun::standards, write(QStringLiteral("noise.std"), noise), QStringLiteral("Not a Hy-Tek STD file")},
         {ImportCardRun::records, write(QStringLiteral("noise.rec"), noise), QStringLiteral("Not a Hy-Tek REC file")},
         {ImportCardRun::roster, write(QStringLiteral("noise-roster.hy3"), noise), QStringLiteral("Not a HY3 file")},
@@ -353,27 +383,93 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
     EXPECT_EQ(store.db().importLog.size(), 2);
 }
 
-// A HY3 file cut off inside a record is imported up to there and the report
-// says, first, that the file ends inside a record.
-TEST_F(ImportPageRunsTest, AFileCutOffInsideARecordSaysSo)
+// Archives whose directory lists one member's bytes many times, the way a
+// small file claims to hold gigabytes: a LENEX file and a zipped DSV list are
+// refused at once, saying so, with no undo step and nothing stored. Junk
+// members before the real document are passed over unread.
+TEST_F(ImportPageRunsTest, ArchivesWithEntriesSharingBytesAreRefused)
+{
+    const QByteArray lxf = test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf"));
+    ZipWriter dsvZip;
+    dsvZip.add(QStringLiteral("Pr.dsv7"), test::readFixture(QStringLiteral("formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7")));
+    const QByteArray dsv8z = dsvZip.archiveData();
+    const std::vector<int> repeated(200, 0);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"shared.lxf", test::withCentralHeaders(lxf, repeated)},
+        {"shared.dsv8z", test::withCentralHeaders(dsv8z, repeated)},
+    };
+    ImportPageModel model(store);
+    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZipArchiveReader::entriesSharingBytes(c.bytes), 199);
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        QElapsedTimer timer;
+        timer.start();
+        model.run(ImportCardRun::lenexOrDSV, write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 20000));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("The archive is damaged")});
+        ASSERT_EQ(presenter.warningDetails.size(), 1);
+        EXPECT_TRUE(presenter.warningDetails.front().startsWith(
+            QString::fromLatin1(c.name) + QStringLiteral(" lists 199 entries sharing their bytes with another.")))
+            << presenter.warningDetails.front().toStdString();
+        EXPECT_FALSE(model.report());
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    }
+
+    // Fifty members of 4 MB of zeros before the document are never inflated.
+    ZipWriter junk;
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    for (int i = 0; i < 50; ++i)
+        junk.add(QStringLiteral("junk%1.bin").arg(i), zeros);
+    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(lxf))
+        junk.add(entry.name, entry.data);
+    presenter.warnings.clear();
+    QElapsedTimer timer;
+    timer.start();
+    model.run(ImportCardRun::lenexOrDSV, write(QStringLiteral("junk-first.lxf"), junk.archiveData()));
+    ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_FALSE(store.db().results.isEmpty());
+}
+
+// A HY3 file cut off inside a record is refused, and the message says where
+// it ends; the whole file, or one with blank lines and an end-of-file mark
+// after its last record, imports.
+TEST_F(ImportPageRunsTest, AFileCutOffInsideARecordIsRefusedAndSaysWhere)
 {
     const QByteArray whole = test::readFixture(QStringLiteral("hytek/mm4_ymca_col92_division_citizenship.hy3"));
-    const qsizetype cut = whole.indexOf('\n', whole.size() / 2) + 1 + 57;
+    const qsizetype lineStart = whole.indexOf('\n', whole.size() / 2) + 1;
+    const qsizetype line = whole.left(lineStart).count('\n') + 1;
     ImportPageModel model(store);
-    model.run(ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), whole.left(cut)));
-    ASSERT_TRUE(test::runsFinished(model));
-    ASSERT_TRUE(model.report());
-    ASSERT_FALSE(model.report()->exceptions.isEmpty());
-    EXPECT_TRUE(model.report()->exceptions.front().startsWith(QStringLiteral("The file ends inside a record (line ")))
-        << model.report()->exceptions.front().toStdString();
-    EXPECT_TRUE(model.report()->exceptions.front().contains(QStringLiteral("is 57 of 130 characters")));
+    model.run(ImportCardRun::meetFile, write(QStringLiteral("cut.hy3"), whole.left(lineStart + 57)));
+    ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 20000));
+    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("The file ends inside a record")});
+    ASSERT_EQ(presenter.warningDetails.size(), 1);
+    EXPECT_TRUE(presenter.warningDetails.front().contains(
+        QStringLiteral("cut.hy3 ends inside a record: line %1 is 57 of 130 characters").arg(line)))
+        << presenter.warningDetails.front().toStdString();
+    EXPECT_FALSE(model.report());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_TRUE(store.db().meets.isEmpty());
 
-    // A whole file carries no such note.
-    model.run(ImportCardRun::meetFile, hy3Path());
+    presenter.warnings.clear();
+    model.run(ImportCardRun::meetFile, write(QStringLiteral("ended.hy3"), whole + "\r\n  \n\x1a"));
     ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_TRUE(presenter.warnings.isEmpty()) << presenter.warnings.join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(model.report());
-    for (const QString& exception : model.report()->exceptions)
-        EXPECT_FALSE(exception.contains(QStringLiteral("ends inside a record")));
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.db().meets.size(), 1);
 }
 
 } // namespace import_page_runs_test

@@ -30,6 +30,7 @@
 #include "views/results/results_key_by_event.h"
 #include "views/results/results_view.h"
 #include "views/roster/athletes_view.h"
+#include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
 #include "views/view_pages.h"
 
@@ -171,6 +172,26 @@ protected:
         team.name = QStringLiteral("Souderton Area Dolphins Swim Club & Aquatics");
         team.shortName = QStringLiteral("Souderton Dolphins");
         teamID = team.id;
+        const auto coach = [&](const char* first, const char* last, const char* title, bool head,
+                               const char* certification) {
+            Coach c;
+            c.teamID = teamID;
+            c.firstName = QString::fromUtf8(first);
+            c.lastName = QString::fromUtf8(last);
+            c.title = QString::fromUtf8(title);
+            c.email = c.firstName.toLower() + QStringLiteral("@example.org");
+            c.isHead = head;
+            if (*certification)
+                c.certifications.push_back(Certification{QUuid::createUuid(), QString::fromUtf8(certification),
+                                                         QDateTime(QDate(2027, 3, 1), QTime(12, 0))});
+            db.coaches.push_back(c);
+        };
+        coach("Dana", "Whitcombe-Ellison", "Head Coach", true, "Safety Training for Swim Coaches");
+        coach("Ravi", "Okafor", "Assistant", false, "");
+        coach("Mae", "Lindqvist", "", false, "CPR");
+        // A coach of another team is not the edited team's row.
+        coach("Other", "Team", "", false, "");
+        db.coaches.back().teamID = QUuid::createUuid();
         meetID = db.meets.front().id;
         // The edited swim is a DQ, so its code and the judge's note show too.
         for (SwimResult& swim : db.results) {
@@ -397,6 +418,32 @@ TEST_F(PageSizesTest, TeamEditorCanBeReachedWhole)
         EXPECT_LE(page->width(), page->parentWidget()->width());
         const QStringList problems = unreachableIn(page->editor());
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        // Every coach of the team is a whole row of the coach table, with no
+        // scrolling inside the table.
+        auto* coaches = page->editor()->findChild<QTableView*>(QStringLiteral("coachesTable"));
+        ASSERT_TRUE(coaches);
+        EXPECT_EQ(whyUnreachable(coaches), QString());
+        int teamCoaches = 0;
+        for (const Coach& c : store.db().coaches)
+            teamCoaches += c.teamID == teamID ? 1 : 0;
+        ASSERT_GE(teamCoaches, 3);
+        ASSERT_EQ(coaches->model()->rowCount(), teamCoaches);
+        const QRect shown = coaches->viewport()->rect();
+        for (int row = 0; row < teamCoaches; ++row) {
+            for (int column = 0; column < coaches->model()->columnCount(); ++column) {
+                const QRect cell = coaches->visualRect(coaches->model()->index(row, column));
+                EXPECT_TRUE(shown.contains(cell)) << "row " << row << " column " << column;
+            }
+        }
+        // Every column title is whole, and the columns fill the table.
+        QHeaderView* titles = coaches->horizontalHeader();
+        int across = 0;
+        for (int column = 0; column < titles->count(); ++column) {
+            if (column != CoachesTableModel::head)
+                EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column)) << "column " << column;
+            across += titles->sectionSize(column);
+        }
+        EXPECT_EQ(across, coaches->viewport()->width());
         shoot(QStringLiteral("team-editor"), size, dark);
     });
 }

@@ -272,6 +272,14 @@ TEST_F(TeamsViewTest, CoachesTableAddsRemovesAndAsksOnDelete)
     EXPECT_EQ(coaches.table()->height(), kit::zoomedPixels(26 * 3 + 30, zoom));
     EXPECT_EQ(coaches.tableModel()->index(0, CoachesTableModel::head).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(coaches.tableModel()->index(1, CoachesTableModel::head).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // Empty cells say what goes in them.
+    EXPECT_EQ(coaches.tableModel()->index(0, CoachesTableModel::email).data(Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(coaches.tableModel()->index(0, CoachesTableModel::email).data(CoachesTableModel::placeholderRole),
+              QStringLiteral("Email"));
+    EXPECT_EQ(coaches.tableModel()
+                  ->index(2, CoachesTableModel::certifications)
+                  .data(CoachesTableModel::placeholderRole),
+              QStringLiteral("Name (exp M/D/Y); …"));
 
     // Nothing selected: the key asks nothing.
     coaches.table()->setFocus();
