@@ -112,6 +112,13 @@ void FakeCloudKitServer::readFrom(QTcpSocket* socket)
         return;
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    // Not HTTP (a TLS handshake, say): answered as a plain server would.
+    if (!buffer.isEmpty() && (buffer[0] < 'A' || buffer[0] > 'Z')) {
+        socket->setProperty("busy", true);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     if (buffer.size() > maxRequestBytes) {
         socket->abort();
         return;
@@ -148,8 +155,12 @@ void FakeCloudKitServer::respond(QTcpSocket* socket, const QByteArray& method, c
 
     std::optional<Fault> fault;
     if (!m_faults.empty() && (m_faults.front().operation.isEmpty() || target.path().endsWith(m_faults.front().operation))) {
-        fault = m_faults.front();
-        m_faults.pop_front();
+        if (m_faults.front().after > 0) {
+            --m_faults.front().after;
+        } else {
+            fault = m_faults.front();
+            m_faults.pop_front();
+        }
     }
     Answer answer;
     if (fault && (fault->status || fault->dropConnection || !fault->rawBody.isEmpty())) {

@@ -37,6 +37,7 @@ public:
         QByteArray rawBody;       // answered as it is, with `status` (200 when 0)
         bool dropConnection = false;
         int delayMs = 0;          // waits this long first
+        int after = 0;            // lets this many matching requests through first
     };
 
     FakeCloudKitServer(QString containerIdentifier, QString apiToken, QObject* parent = nullptr);
@@ -56,6 +57,7 @@ public:
     QString userRecordName() const { return m_userRecordName; }
 
     void addFault(Fault fault) { m_faults.push_back(std::move(fault)); }
+    void clearFaults() { m_faults.clear(); }
     // "GET /database/1/<container>/development/public/users/caller", …
     const QStringList& requestLog() const { return m_log; }
     void clearLog() { m_log.clear(); }
