@@ -165,6 +165,13 @@ TEST_P(CloudDatabaseContractTest, FieldsAndAMegabyteAssetReachTheOtherClient)
     QFile stored(asset.filePath);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), big);
+    stored.close();
+
+    // Downloaded files last as long as the backend that fetched them.
+    if (GetParam() == Kind::web) {
+        b.reset();
+        EXPECT_FALSE(QFile::exists(asset.filePath));
+    }
 }
 
 TEST_P(CloudDatabaseContractTest, StaleTagIsRefusedWith14CarryingTheServersRecord)

@@ -25,7 +25,10 @@ public:
 // A token in memory only. `keepsTokens` true stands for a keyring in tests.
 class MemoryTokenStore : public CloudTokenStore {
 public:
-    explicit MemoryTokenStore(bool keepsTokens = false) : m_keeps(keepsTokens) {}
+    explicit MemoryTokenStore(bool keepsTokens = false, std::optional<QString> token = std::nullopt)
+        : m_token(std::move(token)), m_keeps(keepsTokens)
+    {
+    }
 
     Task<std::optional<QString>> readToken() override;
     Task<void> writeToken(QString token) override;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QUuid>
 
@@ -42,8 +43,24 @@ CloudKitWebDatabase::CloudKitWebDatabase(CloudKitWebSettings settings, std::uniq
                                          QString cacheFolder, QObject* parent)
     : CloudDatabase(parent), m_settings(std::move(settings)),
       m_client(m_settings.containerIdentifier, m_settings.environment, m_settings.apiToken),
-      m_tokens(tokens ? std::move(tokens) : std::make_unique<MemoryTokenStore>()), m_cacheFolder(std::move(cacheFolder))
+      m_tokens(tokens ? std::move(tokens) : std::make_unique<MemoryTokenStore>())
 {
+    // Downloaded files are needed only until the records they came with are
+    // applied, in this run: each backend keeps its own folder and removes it
+    // when it goes. Folders left by a run that ended without cleaning up are
+    // removed a day later.
+    const QDir base(cacheFolder);
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QFileInfo& old : base.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (old.lastModified().toUTC() < dayAgo)
+            QDir(old.absoluteFilePath()).removeRecursively();
+    }
+    m_cacheFolder = base.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+CloudKitWebDatabase::~CloudKitWebDatabase()
+{
+    QDir(m_cacheFolder).removeRecursively();
 }
 
 Task<void> CloudKitWebDatabase::loadToken()
@@ -203,6 +220,7 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer)
         co_return record;
     if (!QDir().mkpath(m_cacheFolder))
         throw CloudError(CloudErrorCode::internalError, QStringLiteral("The folder for downloaded iCloud files could not be made."));
+    // Only the user may read what came down.
     QFile::setPermissions(m_cacheFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const CloudKitAssetField& asset : answer.assets) {
         if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))

@@ -23,8 +23,8 @@ struct CloudKitWebSettings {
 // The user's private database in iCloud through CloudKit Web Services.
 // Records are saved without atomicity, creations without a change tag and
 // updates with it, deletions forced; conflicts carry the server's record.
-// Assets go up through the service's upload addresses and come down into
-// `cacheFolder`, at most 64 MiB each. The web sign-in token lives in the
+// Assets go up through the service's upload addresses and come down into a
+// folder of this backend's own inside `cacheFolder`, at most 64 MiB each. The web sign-in token lives in the
 // token store and is dropped when the service no longer takes it.
 class CloudKitWebDatabase : public CloudDatabase {
     Q_OBJECT
@@ -33,9 +33,11 @@ public:
 
     CloudKitWebDatabase(CloudKitWebSettings settings, std::unique_ptr<CloudTokenStore> tokens, QString cacheFolder,
                         QObject* parent = nullptr);
+    ~CloudKitWebDatabase() override;
 
     const CloudKitWebSettings& settings() const { return m_settings; }
     CloudKitWebClient& client() { return m_client; }
+    // Where downloaded assets are kept while this backend lives.
     const QString& cacheFolder() const { return m_cacheFolder; }
 
     // The sign-in address of the service's last "authentication required"
