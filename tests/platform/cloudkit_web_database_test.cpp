@@ -245,8 +245,18 @@ TEST_F(CloudKitWebTest, OnlyHttpsOrLoopbackHttpIsUsed)
     EXPECT_TRUE(database->client().isAllowedServiceAddress(QUrl(QStringLiteral("https://cvws.icloud-content.com/x"))));
 }
 
-TEST_F(CloudKitWebTest, AnAssetAtAPlainHttpAddressElsewhereIsNeverFetched)
+TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetched)
 {
+    const QJsonObject oversized{
+        {QStringLiteral("recordName"), QStringLiteral("big")},
+        {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("payloadAsset"),
+                      QJsonObject{{QStringLiteral("type"), QStringLiteral("ASSETID")},
+                                  {QStringLiteral("value"),
+                                   QJsonObject{{QStringLiteral("downloadURL"),
+                                                QStringLiteral("http://127.0.0.1:%1/asset/big").arg(server.port())},
+                                               {QStringLiteral("size"), 64 * 1024 * 1024 + 1}}}}}}}};
     const QJsonObject record{
         {QStringLiteral("recordName"), QStringLiteral("k")},
         {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
@@ -264,15 +274,18 @@ TEST_F(CloudKitWebTest, AnAssetAtAPlainHttpAddressElsewhereIsNeverFetched)
          QJsonArray{QJsonObject{{QStringLiteral("zoneID"), QJsonObject{{QStringLiteral("zoneName"), zone.zoneName}}},
                                 {QStringLiteral("syncToken"), QStringLiteral("1:1")},
                                 {QStringLiteral("moreComing"), false},
-                                {QStringLiteral("records"), QJsonArray{record}}}}}};
+                                {QStringLiteral("records"), QJsonArray{record, oversized}}}}}};
     Fault fault;
     fault.operation = QStringLiteral("changes/zone");
     fault.rawBody = QJsonDocument(answer).toJson();
     server.addFault(fault);
+    server.clearLog();
     const auto changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
-    ASSERT_EQ(changes.records.size(), 1);
+    ASSERT_EQ(changes.records.size(), 2);
     EXPECT_EQ(changes.records[0].field(QStringLiteral("payloadAsset")), nullptr);
     EXPECT_EQ(*changes.records[0].field(QStringLiteral("payload")), CloudValue(QByteArray("\x00\x01", 2)));
+    EXPECT_EQ(changes.records[1].field(QStringLiteral("payloadAsset")), nullptr);
+    EXPECT_EQ(server.requestLog().size(), 1) << "only the changes were asked for";
 }
 
 TEST_F(CloudKitWebTest, ATlsFailureIsRefusedAndNothingIsSent)
