@@ -203,6 +203,32 @@ TEST_P(CloudDatabaseContractTest, StaleTagIsRefusedWith14CarryingTheServersRecor
     EXPECT_EQ(codeOf(save(*b, {bEdit}).saves[0].error), 11);
 }
 
+TEST_P(CloudDatabaseContractTest, AFieldLeftOutOfASaveIsGoneForTheOtherClient)
+{
+    CloudRecord record = item(QStringLiteral("k"), "inline");
+    record.setField(QStringLiteral("format"), qint64(1));
+    const auto first = save(*a, {record}).saves[0].saved;
+    ASSERT_TRUE(first);
+
+    // The payload moves into a file: the inline bytes must not linger.
+    const QString path = dir.filePath(QStringLiteral("moved.bin"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("moved");
+    }
+    CloudRecord next = *first;
+    next.removeField(QStringLiteral("payload"));
+    next.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+    ASSERT_EQ(codeOf(save(*a, {next}).saves[0].error), 0);
+
+    const auto records = fetch(*b).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].field(QStringLiteral("payload")), nullptr);
+    EXPECT_NE(records[0].field(QStringLiteral("payloadAsset")), nullptr);
+    EXPECT_EQ(*records[0].field(QStringLiteral("format")), CloudValue(qint64(1)));
+}
+
 TEST_P(CloudDatabaseContractTest, TokensResumeAfterTheLastChangeAndCarryDeletions)
 {
     save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});

@@ -472,7 +472,8 @@ FakeCloudKitServer::Answer FakeCloudKitServer::handleDatabase(Environment& env, 
                 records.append(itemError(item, QStringLiteral("EXISTS"), QStringLiteral("record to insert already exists")));
                 continue;
             }
-            if (type == QLatin1String("update")) {
+            const bool replace = type == QLatin1String("replace");
+            if (type == QLatin1String("update") || replace) {
                 if (existing == zone.records.end()) {
                     records.append(itemError(item, QStringLiteral("NOT_FOUND"), QStringLiteral("record not found")));
                     continue;
@@ -489,6 +490,9 @@ FakeCloudKitServer::Answer FakeCloudKitServer::handleDatabase(Environment& env, 
             StoredRecord record = existing != zone.records.end() ? existing->second : StoredRecord{};
             if (existing == zone.records.end())
                 record.created = now;
+            // "update" changes the fields it names; "replace" sets them all.
+            if (replace)
+                record.fields = QJsonObject();
             record.type = sent.value(QStringLiteral("recordType")).toString();
             record.modified = now;
             record.tag = QStringLiteral("tag%1").arg(++m_counter);

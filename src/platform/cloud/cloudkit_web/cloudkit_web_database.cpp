@@ -411,9 +411,14 @@ Task<CloudModifyResult> CloudKitWebDatabase::modifyRecords(QList<CloudRecord> sa
                     const auto found = receipts.find(op.index);
                     const QJsonObject json =
                         encodeCloudKitRecord(record, found == receipts.end() ? QList<std::pair<QString, QJsonObject>>() : found->second);
+                    // A record saved before is replaced whole, with its change
+                    // tag: an "update" would keep on the server the fields
+                    // this record no longer has (an inline payload after it
+                    // moved into an asset, say), and other devices would read
+                    // them as current.
                     list.append(QJsonObject{
                         {QStringLiteral("operationType"),
-                         record.changeTag().isEmpty() ? QStringLiteral("create") : QStringLiteral("update")},
+                         record.changeTag().isEmpty() ? QStringLiteral("create") : QStringLiteral("replace")},
                         {QStringLiteral("record"), json}});
                 } else {
                     list.append(QJsonObject{{QStringLiteral("operationType"), QStringLiteral("forceDelete")},

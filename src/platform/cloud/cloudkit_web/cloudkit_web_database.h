@@ -22,7 +22,8 @@ struct CloudKitWebSettings {
 
 // The user's private database in iCloud through CloudKit Web Services.
 // Records are saved without atomicity, creations without a change tag and
-// updates with it, deletions forced; conflicts carry the server's record.
+// saved records replaced whole with it, deletions forced; conflicts carry the
+// server's record.
 // Assets go up through the service's upload addresses and come down into a
 // folder of this backend's own inside `cacheFolder`, at most 64 MiB each. The web sign-in token lives in the
 // token store and is dropped when the service no longer takes it.
