@@ -198,6 +198,17 @@ TEST_F(CloudKitSignInFlowTest, SignInOpensTheServicesPageAndTakesTheTokenTheBrow
     EXPECT_EQ(runTask(scheduler, database->accountStatus()).status, CloudAccountStatus::noAccount);
 }
 
+TEST_F(CloudKitSignInFlowTest, AnExpiredSignInIsForgottenAndSignInStartsOver)
+{
+    server.acceptWebAuthToken(QStringLiteral("old"));
+    runTask(scheduler, database->acceptWebAuthToken(QStringLiteral("old")));
+    server.revokeWebAuthTokens();
+    runTask(scheduler, signIn->signIn());
+    EXPECT_EQ(runTask(scheduler, tokens->readToken()), std::nullopt);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(server.signInPage())});
+    EXPECT_EQ(signIn->step(), CloudKitWebSignIn::Step::waitingForBrowser);
+}
+
 TEST_F(CloudKitSignInFlowTest, WhenThePortIsTakenThePastedAddressSignsIn)
 {
     QTcpServer squatter;

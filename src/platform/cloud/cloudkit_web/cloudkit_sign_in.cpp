@@ -176,15 +176,21 @@ Task<void> CloudKitWebSignIn::signIn()
     CloudAccount account;
     try {
         account = co_await m_database->accountStatus();
+        // A sign-in the service no longer takes was just forgotten; asked
+        // again without it, the service names its sign-in page.
+        if (account.status == CloudAccountStatus::noAccount && m_database && !m_database->signInAddress())
+            account = co_await m_database->accountStatus();
     } catch (const CloudError& e) {
         setStep(Step::failed, e.description());
         co_return;
     }
+    if (!m_database)
+        co_return;
     if (account.status == CloudAccountStatus::available) {
         setStep(Step::signedIn);
         co_return;
     }
-    const std::optional<QUrl> address = m_database ? m_database->signInAddress() : std::nullopt;
+    const std::optional<QUrl> address = m_database->signInAddress();
     if (!address) {
         setStep(Step::failed, QStringLiteral("iCloud gave no sign-in page. Check the container and the API token."));
         co_return;
