@@ -21,6 +21,8 @@ packages=(
   libheif-dev
   # sync state: the ledgers are binary property lists
   libplist-dev
+  # the sign-in token of the iCloud web service, kept in the desktop keyring
+  qtkeychain-qt6-dev
   # data the build turns into resources
   iso-codes
   # tests

@@ -6,7 +6,12 @@ namespace qvl {
 
 QString cloudKitEnvironment()
 {
-    const QVariant value = UserDefaults::standard().value(QStringLiteral("cloudSync.environment"));
+    return cloudKitEnvironment(UserDefaults::standard());
+}
+
+QString cloudKitEnvironment(const UserDefaults& defaults)
+{
+    const QVariant value = defaults.value(QStringLiteral("cloudSync.environment"));
     if (value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Development"))
         return QStringLiteral("Development");
     return QStringLiteral("Production");

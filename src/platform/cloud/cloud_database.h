@@ -99,5 +99,7 @@ Q_SIGNALS:
 // The cloud environment sync uses: the setting "cloudSync.environment" when
 // it is exactly "Development" or "Production", else "Production".
 QString cloudKitEnvironment();
+class UserDefaults;
+QString cloudKitEnvironment(const UserDefaults& defaults);
 
 } // namespace qvl

@@ -35,6 +35,7 @@ enum class CloudErrorCode : int {
     zoneNotFound = 26,
     limitExceeded = 27,
     userDeletedZone = 28,
+    referenceViolation = 31,
     managedAccountRestricted = 32,
     serverResponseLost = 34,
     accountTemporarilyUnavailable = 36,

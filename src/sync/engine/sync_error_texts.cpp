@@ -49,17 +49,6 @@ QString serverSetupText()
         "Now (or relaunch the app) and they go up."));
 }
 
-QString notSignedForICloudText(std::optional<int> errorCode, const QString& containerIdentifier)
-{
-    QString text = QStringLiteral("This copy of Quorvel isn't set up for iCloud");
-    if (errorCode)
-        text += QStringLiteral(" (CloudKit error ") + QString::number(*errorCode) + QLatin1Char(')');
-    text += QStringLiteral(". Under Cloud Service in iCloud Sync, choose a sync folder, or enter the CloudKit container ");
-    text += containerIdentifier.isEmpty() ? QStringLiteral("that Harnel uses") : containerIdentifier;
-    text += QStringLiteral(" and its API token. Your data on this computer is unaffected.");
-    return text;
-}
-
 std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
                                      const QString& containerIdentifier)
 {

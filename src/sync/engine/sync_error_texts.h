@@ -5,6 +5,7 @@
 // the cloud service numbers them) or anything else that was thrown.
 
 #include "platform/cloud/cloud_record.h"
+#include "platform/cloud/cloud_setup_text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,11 +28,6 @@ QString serverSetupText();
 // cancelled, not signed in).
 std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
                                      const QString& containerIdentifier);
-
-// This copy cannot use the cloud service as set up, with the cloud error
-// number when there is one. `containerIdentifier` empty: the container is
-// named as the one the phone app uses.
-QString notSignedForICloudText(std::optional<int> errorCode, const QString& containerIdentifier);
 
 // The account line's text for a failed account question.
 QString accountErrorText(const std::exception& error, const QString& containerIdentifier);

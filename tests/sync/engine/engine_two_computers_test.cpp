@@ -5,10 +5,13 @@
 #include "sync/engine/engine_test_support.h"
 
 #include "common/test_support.h"
+#include "support/fake_cloudkit_server.h"
 
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/folder_cloud_store.h"
 #include "sync/adapter/mac_sync_adapters.h"
 #include "sync/engine/coach_item_record.h"
+#include "sync/engine/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
 
 #include <QElapsedTimer>
@@ -108,17 +111,20 @@ protected:
         return c;
     }
 
+    // The backend the computers sync through: the shared folder.
+    virtual std::unique_ptr<CloudDatabase> makeBackend(const CloudBackendSettings& settings)
+    {
+        if (settings.backend != QLatin1String("folder"))
+            return nullptr;
+        return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler);
+    }
+
     void startEngine(Computer& c)
     {
         MacCloudSync::Services services{
             *c.defaults,
             c.stateRoot,
-            [this](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
-                if (settings.backend != QLatin1String("folder"))
-                    return nullptr;
-                return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"),
-                                                             scheduler);
-            },
+            [this](const CloudBackendSettings& settings) { return makeBackend(settings); },
             scheduler,
             network,
             [](DatabaseStore& store, const QString& folder, SyncEngineSink& sink) {
@@ -258,6 +264,10 @@ protected:
         return {};
     }
 
+    // A edits an athlete, B edits it later before A's edit went up: B's
+    // wins on both, and A keeps its own as a Replaced Edits copy.
+    void checkTheLaterOfTwoEditsWins();
+
     ManualScheduler scheduler;
     NetworkMonitor network;
     QString cloudFolder;
@@ -344,6 +354,11 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
+{
+    checkTheLaterOfTwoEditsWins();
+}
+
+void TwoComputersTest::checkTheLaterOfTwoEditsWins()
 {
     joinBoth();
     ASSERT_FALSE(a->store.db().athletes.isEmpty());
@@ -508,6 +523,94 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     for (const ConflictCopy& copy : a->sync->conflictCopies())
         keptOld = keptOld || (!copy.justInCase && copy.dataset == SyncDataset::teams);
     EXPECT_TRUE(keptOld);
+}
+
+// The same two computers syncing through iCloud: the web backend against
+// the local fake server, both signed in to one account.
+class TwoComputersOverICloudTest : public TwoComputersTest {
+protected:
+    void SetUp() override
+    {
+        TwoComputersTest::SetUp();
+        ASSERT_TRUE(server.start());
+        server.acceptWebAuthToken(webToken);
+        for (Computer* c : {a.get(), b.get()}) {
+            c->defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(cloudKitWebBackendName));
+            c->defaults->setValue(QString::fromLatin1(MacCloudSync::containerIdentifierKey), container);
+            c->defaults->setValue(QStringLiteral("cloudSync.apiToken"), apiToken);
+        }
+    }
+
+    std::unique_ptr<CloudDatabase> makeBackend(const CloudBackendSettings& settings) override
+    {
+        if (settings.backend != QLatin1String(cloudKitWebBackendName))
+            return nullptr;
+        CloudKitWebSettings web{settings.containerIdentifier, QStringLiteral("Production"), apiToken};
+        auto made = std::make_unique<CloudKitWebDatabase>(web, std::make_unique<MemoryTokenStore>(true, webToken),
+                                                          pathIn(QStringLiteral("cache%1").arg(++backends)));
+        EXPECT_TRUE(made->client().setBaseAddress(server.baseAddress()));
+        return made;
+    }
+
+    const QString container = QStringLiteral("iCloud.app.example.harnel");
+    const QString apiToken = QStringLiteral("api-0f1e2d3c4b5a");
+    const QString webToken = QStringLiteral("web-token+1");
+    FakeCloudKitServer server{container, apiToken};
+    int backends = 0;
+};
+
+TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
+{
+    joinBoth();
+    EXPECT_TRUE(hasNotice(*b->sync, QStringLiteral("iCloud Sync Is On")));
+    EXPECT_FALSE(ledgerPayloads(*a->sync).empty());
+    EXPECT_EQ(ledgerPayloads(*b->sync), ledgerPayloads(*a->sync));
+    EXPECT_EQ(currentPayloads(*b->sync), currentPayloads(*a->sync));
+    EXPECT_GT(server.recordCount(QStringLiteral("production"), QStringLiteral("CoachData")), 0);
+
+    const QString renamed = QStringLiteral("Renamed On A");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [&renamed](TeamDatabase& db) { db.teams[0].name = renamed; }));
+    syncBoth();
+    bool found = false;
+    for (const Team& team : b->store.db().teams)
+        found = found || team.name == renamed;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(server.requestLog().filter(QStringLiteral("/production/private/records/modify")).isEmpty());
+}
+
+TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
+{
+    checkTheLaterOfTwoEditsWins();
+}
+
+TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSetUpNotice)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    a->sync->setNotice(std::nullopt);
+    const int stored = server.recordCount(QStringLiteral("production"), QStringLiteral("CoachData"));
+
+    // From now on every upload is refused, as the service refuses a record
+    // type its production schema does not have.
+    FakeCloudKitServer::Fault schema;
+    schema.operation = QStringLiteral("records/modify");
+    schema.status = 400;
+    schema.serverErrorCode = QStringLiteral("BAD_REQUEST");
+    schema.reason = QStringLiteral("Cannot create new type CoachItem in production schema");
+    for (int i = 0; i < 50; ++i)
+        server.addFault(schema);
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.teams[0].name = QStringLiteral("Not Yet"); }));
+    for (int i = 0; i < 80 && !a->sync->sendsPausedForServerSetup(); ++i)
+        run(250ms);
+    EXPECT_TRUE(a->sync->sendsPausedForServerSetup());
+    EXPECT_EQ(a->sync->problems().at(MacCloudSync::ProblemSource::send), serverSetupText());
+    ASSERT_TRUE(a->sync->notice().has_value());
+    EXPECT_EQ(a->sync->notice()->title, QStringLiteral("iCloud Isn't Set Up Yet"));
+    EXPECT_EQ(server.recordCount(QStringLiteral("production"), QStringLiteral("CoachData")), stored);
 }
 
 } // namespace engine_two_computers_test

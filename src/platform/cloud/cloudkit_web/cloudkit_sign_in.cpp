@@ -1,0 +1,243 @@
+#include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
+
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace qvl {
+
+namespace cloudkit_sign_in {
+namespace {
+
+constexpr qsizetype maxRequestHeadBytes = 8 * 1024;
+constexpr int maxOpenConnections = 8;
+
+constexpr char signedInPage[] = "Signed in to iCloud. You can close this window and go back to Quorvel.";
+
+std::optional<QString> tokenOfQuery(const QUrl& url)
+{
+    const QUrlQuery query(url);
+    if (!query.hasQueryItem(QStringLiteral("ckWebAuthToken")))
+        return std::nullopt;
+    const QString token = query.queryItemValue(QStringLiteral("ckWebAuthToken"), QUrl::FullyDecoded);
+    if (token.isEmpty() || token.size() > 4096)
+        return std::nullopt;
+    return token;
+}
+
+void reply(QTcpSocket* socket, int status, const QByteArray& text)
+{
+    const QByteArray reason = status == 200 ? QByteArrayLiteral("OK") : QByteArrayLiteral("Not Found");
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    out += "Content-Type: text/plain; charset=utf-8\r\n";
+    out += "Cache-Control: no-store\r\n";
+    out += "Referrer-Policy: no-referrer\r\n";
+    out += "Connection: close\r\n";
+    out += "Content-Length: " + QByteArray::number(text.size()) + "\r\n\r\n";
+    out += text;
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+} // namespace cloudkit_sign_in
+
+CloudKitSignInListener::CloudKitSignInListener(TaskScheduler& scheduler, QObject* parent)
+    : QObject(parent), m_deadline([this] { stop(); })
+{
+    m_deadline.setScheduler(&scheduler);
+    m_server.setMaxPendingConnections(cloudkit_sign_in::maxOpenConnections);
+    connect(&m_server, &QTcpServer::newConnection, this, &CloudKitSignInListener::accept);
+}
+
+CloudKitSignInListener::~CloudKitSignInListener()
+{
+    m_deadline.stop();
+    m_server.close();
+}
+
+bool CloudKitSignInListener::start(quint16 port)
+{
+    stop();
+    if (!m_server.listen(QHostAddress(QHostAddress::LocalHost), port))
+        return false;
+    m_port = port;
+    m_deadline.start(std::chrono::duration_cast<std::chrono::milliseconds>(lifetime));
+    return true;
+}
+
+void CloudKitSignInListener::stop()
+{
+    m_deadline.stop();
+    if (!m_server.isListening())
+        return;
+    m_server.close();
+    Q_EMIT stopped();
+}
+
+QUrl CloudKitSignInListener::callbackAddress(quint16 port)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    url.setPath(QString::fromLatin1(callbackPath));
+    return url;
+}
+
+std::optional<QString> CloudKitSignInListener::tokenFromAddress(const QString& address, quint16 port)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host() != QLatin1String("127.0.0.1")
+        || url.port() != int(port) || url.path() != QLatin1String(callbackPath) || !url.userInfo().isEmpty())
+        return std::nullopt;
+    return cloudkit_sign_in::tokenOfQuery(url);
+}
+
+void CloudKitSignInListener::accept()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        // Only this computer can reach the listener, but a stalled or
+        // endless request still must not hold it.
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(10'000);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+    }
+}
+
+void CloudKitSignInListener::answer(QTcpSocket* socket)
+{
+    using namespace cloudkit_sign_in;
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray head = socket->property("head").toByteArray() + socket->read(maxRequestHeadBytes);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.size() >= maxRequestHeadBytes) {
+            socket->setProperty("answered", true);
+            reply(socket, 404, "Not found");
+        } else {
+            socket->setProperty("head", head);
+        }
+        return;
+    }
+    socket->setProperty("answered", true);
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    std::optional<QString> token;
+    if (requestLine.size() == 3 && requestLine[0] == "GET" && requestLine[2].startsWith("HTTP/1.")
+        && requestLine[1].startsWith('/')) {
+        const QUrl target(QString::fromLatin1(requestLine[1]), QUrl::StrictMode);
+        if (target.isValid() && target.path() == QLatin1String(callbackPath))
+            token = tokenOfQuery(target);
+    }
+    if (!token || !m_server.isListening()) {
+        reply(socket, 404, "Not found");
+        return;
+    }
+    reply(socket, 200, QByteArray(signedInPage));
+    // One token only: the listener closes at once.
+    stop();
+    Q_EMIT tokenReceived(*token);
+}
+
+CloudKitWebSignIn::CloudKitWebSignIn(CloudKitWebDatabase& database, UrlOpener opener, TaskScheduler& scheduler,
+                                     QObject* parent)
+    : QObject(parent), m_database(&database), m_opener(std::move(opener)), m_scheduler(scheduler),
+      m_listener(scheduler)
+{
+    connect(&m_listener, &CloudKitSignInListener::tokenReceived, this,
+            [this](const QString& token) { (void)spawn(this, takeToken(token), m_scheduler); });
+    connect(&m_listener, &CloudKitSignInListener::stopped, this, [this] {
+        if (m_step == Step::waitingForBrowser)
+            setStep(Step::idle);
+    });
+}
+
+void CloudKitWebSignIn::setStep(Step step, QString message)
+{
+    m_step = step;
+    m_message = std::move(message);
+    Q_EMIT stepChanged();
+}
+
+Task<void> CloudKitWebSignIn::signIn()
+{
+    if (!m_database)
+        co_return;
+    CloudAccount account;
+    try {
+        account = co_await m_database->accountStatus();
+        // A sign-in the service no longer takes was just forgotten; asked
+        // again without it, the service names its sign-in page.
+        if (account.status == CloudAccountStatus::noAccount && m_database && !m_database->signInAddress())
+            account = co_await m_database->accountStatus();
+    } catch (const CloudError& e) {
+        setStep(Step::failed, e.description());
+        co_return;
+    }
+    if (!m_database)
+        co_return;
+    if (account.status == CloudAccountStatus::available) {
+        setStep(Step::signedIn);
+        co_return;
+    }
+    const std::optional<QUrl> address = m_database->signInAddress();
+    if (!address) {
+        setStep(Step::failed, QStringLiteral("iCloud gave no sign-in page. Check the container and the API token."));
+        co_return;
+    }
+    const quint16 port = m_database->settings().signInPort;
+    const bool listening = m_listener.start(port);
+    if (!m_opener || !m_opener(*address)) {
+        m_listener.stop();
+        setStep(Step::failed, QStringLiteral("The browser could not be opened for signing in."));
+        co_return;
+    }
+    if (listening)
+        setStep(Step::waitingForBrowser, QStringLiteral("Sign in with your Apple Account in the browser."));
+    else
+        setStep(Step::portTaken,
+                QStringLiteral("Port %1 on this computer is in use, so the browser can't hand the sign-in back to "
+                               "Quorvel. After signing in, copy the address the browser shows and paste it here.")
+                    .arg(port));
+}
+
+Task<bool> CloudKitWebSignIn::acceptPastedAddress(QString address)
+{
+    if (!m_database)
+        co_return false;
+    const std::optional<QString> token =
+        CloudKitSignInListener::tokenFromAddress(address, m_database->settings().signInPort);
+    if (!token)
+        co_return false;
+    m_listener.stop();
+    co_await takeToken(*token);
+    co_return true;
+}
+
+Task<void> CloudKitWebSignIn::takeToken(QString token)
+{
+    if (!m_database)
+        co_return;
+    co_await m_database->acceptWebAuthToken(token);
+    setStep(Step::signedIn);
+}
+
+Task<void> CloudKitWebSignIn::signOut()
+{
+    m_listener.stop();
+    if (m_database)
+        co_await m_database->signOut();
+    setStep(Step::idle);
+}
+
+} // namespace qvl

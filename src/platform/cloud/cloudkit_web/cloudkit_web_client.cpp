@@ -1,0 +1,325 @@
+#include "platform/cloud/cloudkit_web/cloudkit_web_client.h"
+
+#include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace qvl {
+
+namespace cloudkit_web_client {
+
+// Types kept in coroutine frames have names outside an anonymous namespace.
+
+// A reply that is aborted, without telling anyone, when the task waiting for
+// it is gone.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const
+    {
+        if (!reply)
+            return;
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// `co_await` on a reply resumes the task, through its scheduler, once the
+// reply has finished.
+class ReplyFinished {
+public:
+    explicit ReplyFinished(QNetworkReply* reply) : m_reply(reply) {}
+    ~ReplyFinished() { *m_alive = false; }
+    ReplyFinished(const ReplyFinished&) = delete;
+    ReplyFinished& operator=(const ReplyFinished&) = delete;
+
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        auto state = async_detail::stateOf(h);
+        auto alive = m_alive;
+        QObject::connect(
+            m_reply, &QNetworkReply::finished, m_reply,
+            [state, h, alive] { async_detail::resumeLater(state, h, alive); }, Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QNetworkReply* m_reply;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// What arrives of a reply, kept within a bound as it comes: into memory, or
+// into a file.
+struct Received {
+    qint64 limit = 0;
+    qint64 total = 0;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    QByteArray body;
+    std::unique_ptr<QFile> file;
+
+    void drain(QNetworkReply* reply)
+    {
+        if (tooLarge || writeFailed)
+            return;
+        const QByteArray chunk = reply->readAll();
+        total += chunk.size();
+        if (total > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        if (file) {
+            if (file->write(chunk) != chunk.size()) {
+                writeFailed = true;
+                reply->abort();
+            }
+        } else {
+            body.append(chunk);
+        }
+    }
+};
+
+namespace {
+
+CloudError networkError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
+    case QNetworkReply::HostNotFoundError:
+        return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server could not be found."));
+    case QNetworkReply::ConnectionRefusedError:
+        return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server refused the connection."));
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
+    case QNetworkReply::RemoteHostClosedError:
+        return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The connection to the iCloud server was dropped."));
+    case QNetworkReply::SslHandshakeFailedError:
+        return CloudError(CloudErrorCode::networkFailure,
+                          QStringLiteral("The secure connection to the iCloud server could not be checked, so nothing "
+                                         "was sent."));
+    default:
+        return CloudError(CloudErrorCode::networkFailure,
+                          QStringLiteral("The connection to the iCloud server failed (network error %1).").arg(int(error)));
+    }
+}
+
+bool isLoopback(const QUrl& url)
+{
+    const QHostAddress host(url.host());
+    return host == QHostAddress(QHostAddress::LocalHost) || host == QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+// Runs one request to its end: the answer with any status, or the error of
+// a request that got none. `received` collects the body within its bound.
+Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
+                                 QByteArray body, std::shared_ptr<Received> received)
+{
+    ReplyPtr reply(method == "GET" ? manager->get(request) : manager->post(request, body));
+    QNetworkReply* raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received] { received->drain(raw); });
+    {
+        ReplyFinished finished(raw);
+        co_await finished;
+    }
+    received->drain(raw);
+    if (received->tooLarge)
+        throw CloudError(CloudErrorCode::internalError,
+                         QStringLiteral("The iCloud service sent an unreadable answer: it is larger than %1 MB.")
+                             .arg(received->limit / (1024 * 1024)));
+    if (received->writeFailed)
+        throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() <= 0)
+        throw networkError(raw->error());
+    CloudKitWebAnswer answer;
+    answer.status = status.toInt();
+    answer.body = std::move(received->body);
+    answer.retryAfter = raw->rawHeader("Retry-After");
+    co_return answer;
+}
+
+} // namespace
+} // namespace cloudkit_web_client
+
+CloudKitWebClient::CloudKitWebClient(QString containerIdentifier, QString environment, QString apiToken,
+                                     QObject* parent)
+    : QObject(parent), m_container(std::move(containerIdentifier)), m_environment(std::move(environment)),
+      m_apiToken(std::move(apiToken)), m_base(defaultBaseAddress())
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QUrl CloudKitWebClient::defaultBaseAddress()
+{
+    return QUrl(QStringLiteral("https://api.apple-cloudkit.com/database/1/"));
+}
+
+bool CloudKitWebClient::isAllowedAddress(const QUrl& url, bool loopbackHttp)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    return loopbackHttp && url.scheme() == QLatin1String("http") && cloudkit_web_client::isLoopback(url);
+}
+
+bool CloudKitWebClient::setBaseAddress(const QUrl& base)
+{
+    if (!isAllowedAddress(base, true))
+        return false;
+    m_base = base;
+    if (!m_base.path().endsWith(QLatin1Char('/')))
+        m_base.setPath(m_base.path() + QLatin1Char('/'));
+    // A local test server is reached directly, whatever proxy is set.
+    if (cloudkit_web_client::isLoopback(m_base))
+        m_manager.setProxy(QNetworkProxy::NoProxy);
+    return true;
+}
+
+bool CloudKitWebClient::isAllowedServiceAddress(const QUrl& url) const
+{
+    const bool localServer = m_base.scheme() == QLatin1String("http") && cloudkit_web_client::isLoopback(m_base);
+    return isAllowedAddress(url, localServer);
+}
+
+QUrl CloudKitWebClient::addressOf(const QString& path) const
+{
+    QUrl url = m_base;
+    const QString environment =
+        m_environment == QLatin1String("Development") ? QStringLiteral("development") : QStringLiteral("production");
+    url.setPath(m_base.path() + QString::fromLatin1(QUrl::toPercentEncoding(m_container)) + QLatin1Char('/')
+                    + environment + QLatin1Char('/') + path,
+                QUrl::StrictMode);
+    // Tokens may hold "+", "/" and "=": encoded here so that no server reads
+    // a "+" as a space.
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("ckAPIToken"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiToken)));
+    if (m_webAuthToken)
+        query.addQueryItem(QStringLiteral("ckWebAuthToken"), QString::fromLatin1(QUrl::toPercentEncoding(*m_webAuthToken)));
+    url.setQuery(query);
+    return url;
+}
+
+QString CloudKitWebClient::withoutTokens(QString text) const
+{
+    const QString blot = QStringLiteral("\u2022\u2022\u2022");
+    for (const QString& token : {m_apiToken, m_webAuthToken.value_or(QString())}) {
+        if (token.size() >= 4) {
+            text.replace(token, blot);
+            text.replace(QString::fromLatin1(QUrl::toPercentEncoding(token)), blot);
+        }
+    }
+    return text;
+}
+
+CloudError CloudKitWebClient::scrubbed(const CloudError& error) const
+{
+    CloudError clean(error.code(), withoutTokens(error.description()));
+    clean.setRetryAfter(error.retryAfter());
+    clean.setServerRecord(error.serverRecord());
+    return clean;
+}
+
+Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path, QByteArray body)
+{
+    if (m_reachable && !m_reachable())
+        throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
+    QNetworkRequest request(addressOf(path));
+    request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (method != "GET")
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    auto received = std::make_shared<cloudkit_web_client::Received>();
+    received->limit = cloudKitAnswerMaxBytes;
+    try {
+        co_return co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received);
+    } catch (const CloudError& e) {
+        throw scrubbed(e);
+    }
+}
+
+Task<QJsonObject> CloudKitWebClient::call(QByteArray method, QString path, QJsonObject body)
+{
+    const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const CloudKitWebAnswer answer = co_await send(method, path, bytes);
+    try {
+        if (answer.status != 200)
+            throw cloudKitRequestError(answer.status, answer.body, answer.retryAfter);
+        co_return readCloudKitAnswer(answer.body);
+    } catch (const CloudError& e) {
+        throw scrubbed(e);
+    }
+}
+
+Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
+{
+    if (!isAllowedServiceAddress(address))
+        throw CloudError(CloudErrorCode::internalError,
+                         QStringLiteral("The iCloud service named an upload address that is not secure."));
+    if (m_reachable && !m_reachable())
+        throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
+    QNetworkRequest request(address);
+    request.setTransferTimeout(m_timeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    auto received = std::make_shared<cloudkit_web_client::Received>();
+    received->limit = cloudKitAnswerMaxBytes;
+    try {
+        const CloudKitWebAnswer answer =
+            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("POST"), bytes, received);
+        if (answer.status != 200)
+            throw cloudKitRequestError(answer.status == 404 ? 400 : answer.status, answer.body, answer.retryAfter);
+        co_return readCloudKitAnswer(answer.body);
+    } catch (const CloudError& e) {
+        throw scrubbed(e);
+    }
+}
+
+Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 maxBytes)
+{
+    if (!isAllowedServiceAddress(address))
+        throw CloudError(CloudErrorCode::internalError,
+                         QStringLiteral("The iCloud service named a download address that is not secure."));
+    if (m_reachable && !m_reachable())
+        throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
+    auto received = std::make_shared<cloudkit_web_client::Received>();
+    received->limit = maxBytes;
+    received->file = std::make_unique<QFile>(filePath);
+    if (!received->file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
+    QNetworkRequest request(address);
+    request.setTransferTimeout(m_timeoutMs);
+    // Asset addresses may send the client on, but never from https to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::optional<CloudError> failure;
+    try {
+        const CloudKitWebAnswer answer =
+            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("GET"), {}, received);
+        if (answer.status != 200)
+            failure = cloudKitRequestError(answer.status == 404 ? 400 : answer.status, {}, answer.retryAfter);
+    } catch (const CloudError& e) {
+        failure = e;
+    }
+    received->file->close();
+    if (failure) {
+        received->file->remove();
+        throw scrubbed(*failure);
+    }
+}
+
+} // namespace qvl

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/async/task.h"
+#include "platform/cloud/cloud_error.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace qvl {
+
+// What the service answered to one request, before it is judged.
+struct CloudKitWebAnswer {
+    int status = 0;
+    QByteArray body;
+    QByteArray retryAfter; // the Retry-After header
+};
+
+// Requests to CloudKit Web Services over HTTPS, on the main thread, each
+// awaited as a task. Addresses are
+// "<base><container>/<development|production>/<path>" with the API token and
+// the web sign-in token in the query string, as the service requires. No
+// query string, token or address reaches an error text: Qt's own error texts
+// name the address, so they are never used. TLS errors are never ignored.
+class CloudKitWebClient : public QObject {
+    Q_OBJECT
+public:
+    CloudKitWebClient(QString containerIdentifier, QString environment, QString apiToken, QObject* parent = nullptr);
+
+    static QUrl defaultBaseAddress();
+    // For tests: another service address. Refused (false, nothing changes)
+    // unless it is https, or http to 127.0.0.1 or ::1.
+    bool setBaseAddress(const QUrl& base);
+    const QUrl& baseAddress() const { return m_base; }
+
+    // https, or plain http to the loopback address when `loopbackHttp`.
+    static bool isAllowedAddress(const QUrl& url, bool loopbackHttp);
+    // An address the service gave (an upload or download address): allowed
+    // as the base address is, so plain http is taken only from a local test
+    // server.
+    bool isAllowedServiceAddress(const QUrl& url) const;
+
+    void setWebAuthToken(std::optional<QString> token) { m_webAuthToken = std::move(token); }
+    const std::optional<QString>& webAuthToken() const { return m_webAuthToken; }
+    bool hasApiToken() const { return !m_apiToken.isEmpty(); }
+
+    // Whether the network can be used now; while it answers false, requests
+    // fail with 3 without being sent. None: always.
+    void setReachability(std::function<bool()> reachable) { m_reachable = std::move(reachable); }
+    // How long a request may go without any data moving (60 s).
+    void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+
+    // GET (no body) or POST of JSON to `path` ("private/records/modify",
+    // "public/users/caller"). Throws `CloudError` 3 or 4 when no answer came.
+    Task<CloudKitWebAnswer> send(QByteArray method, QString path, QByteArray body);
+    // `send`, then the answer of a 200 as a bounded JSON object; any other
+    // status throws its cloud error.
+    Task<QJsonObject> call(QByteArray method, QString path, QJsonObject body);
+
+    // Posts bytes to an upload address the service gave and reads its JSON.
+    Task<QJsonObject> upload(QUrl address, QByteArray bytes);
+    // Fetches an asset the service names into `filePath` (a new file), at
+    // most `maxBytes`; a larger or refused asset throws 1 and leaves no file.
+    Task<void> download(QUrl address, QString filePath, qint64 maxBytes);
+
+    // `text` with every token this client holds blotted out.
+    QString withoutTokens(QString text) const;
+
+private:
+    QUrl addressOf(const QString& path) const;
+    CloudError scrubbed(const CloudError& error) const;
+
+    QNetworkAccessManager m_manager;
+    QString m_container;
+    QString m_environment;
+    QString m_apiToken;
+    std::optional<QString> m_webAuthToken;
+    QUrl m_base;
+    std::function<bool()> m_reachable;
+    int m_timeoutMs = 60'000;
+};
+
+} // namespace qvl

@@ -1,0 +1,497 @@
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
+
+#include "platform/cloud/cloud_setup_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QUuid>
+
+#include <map>
+
+namespace qvl {
+
+namespace cloudkit_web_database {
+namespace {
+
+[[noreturn]] void unreadable(const QString& reason)
+{
+    throw CloudError(CloudErrorCode::internalError, QStringLiteral("The iCloud service sent an unreadable answer: ") + reason);
+}
+
+} // namespace
+
+// Types kept in coroutine frames have names outside an anonymous namespace.
+
+struct PendingAsset {
+    qsizetype saveIndex = 0;
+    QString fieldName;
+    QString filePath;
+};
+
+// One operation of "records/modify": a save (by its index among the saves)
+// or a deletion (by its index among the deletions).
+struct Operation {
+    bool isSave = true;
+    qsizetype index = 0;
+};
+
+} // namespace cloudkit_web_database
+
+CloudKitWebDatabase::CloudKitWebDatabase(CloudKitWebSettings settings, std::unique_ptr<CloudTokenStore> tokens,
+                                         QString cacheFolder, QObject* parent)
+    : CloudDatabase(parent), m_settings(std::move(settings)),
+      m_client(m_settings.containerIdentifier, m_settings.environment, m_settings.apiToken),
+      m_tokens(tokens ? std::move(tokens) : std::make_unique<MemoryTokenStore>())
+{
+    // Downloaded files are needed only until the records they came with are
+    // applied, in this run: each backend keeps its own folder and removes it
+    // when it goes. Folders left by a run that ended without cleaning up are
+    // removed a day later.
+    const QDir base(cacheFolder);
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QFileInfo& old : base.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (old.lastModified().toUTC() < dayAgo)
+            QDir(old.absoluteFilePath()).removeRecursively();
+    }
+    m_cacheFolder = base.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+CloudKitWebDatabase::~CloudKitWebDatabase()
+{
+    QDir(m_cacheFolder).removeRecursively();
+}
+
+Task<void> CloudKitWebDatabase::loadToken()
+{
+    if (m_tokenLoaded)
+        co_return;
+    const std::optional<QString> token = co_await m_tokens->readToken();
+    if (!m_tokenLoaded) {
+        m_tokenLoaded = true;
+        m_client.setWebAuthToken(token && !token->isEmpty() ? token : std::nullopt);
+    }
+}
+
+Task<void> CloudKitWebDatabase::acceptWebAuthToken(QString token)
+{
+    if (token.isEmpty())
+        co_return;
+    m_tokenLoaded = true;
+    m_client.setWebAuthToken(token);
+    m_signInAddress.reset();
+    co_await m_tokens->writeToken(token);
+    Q_EMIT accountChanged();
+}
+
+Task<void> CloudKitWebDatabase::signOut()
+{
+    m_tokenLoaded = true;
+    const bool had = m_client.webAuthToken().has_value();
+    m_client.setWebAuthToken(std::nullopt);
+    co_await m_tokens->removeToken();
+    if (had)
+        Q_EMIT accountChanged();
+}
+
+Task<void> CloudKitWebDatabase::dropToken()
+{
+    if (!m_client.webAuthToken())
+        co_return;
+    m_client.setWebAuthToken(std::nullopt);
+    co_await m_tokens->removeToken();
+    Q_EMIT accountChanged();
+}
+
+CloudKitWebDatabase::SignInState CloudKitWebDatabase::signInState() const
+{
+    if (!m_client.webAuthToken())
+        return SignInState::notSignedIn;
+    return m_tokens->keepsTokensAcrossLaunches() ? SignInState::signedIn : SignInState::signedInUntilQuit;
+}
+
+QString CloudKitWebDatabase::signInStateText(SignInState state)
+{
+    switch (state) {
+    case SignInState::signedIn:
+        return QStringLiteral("Signed in");
+    case SignInState::signedInUntilQuit:
+        return QStringLiteral("Signed in until Quorvel quits: this computer has no keyring.");
+    case SignInState::notSignedIn:
+        break;
+    }
+    return QStringLiteral("Not signed in");
+}
+
+Task<std::optional<QString>> CloudKitWebDatabase::configurationProblem()
+{
+    const QString& container = m_settings.containerIdentifier;
+    if (container.isEmpty() || !container.startsWith(QLatin1String("iCloud.")) || m_settings.apiToken.isEmpty())
+        co_return notSignedForICloudText(std::nullopt, container.startsWith(QLatin1String("iCloud.")) ? container : QString());
+    co_return std::nullopt;
+}
+
+Task<CloudAccount> CloudKitWebDatabase::accountStatus()
+{
+    co_await loadToken();
+    const QByteArray method = QByteArrayLiteral("GET");
+    const QString path = QStringLiteral("public/users/caller");
+    const CloudKitWebAnswer answer = co_await m_client.send(method, path, {});
+    if (answer.status == 200) {
+        const QJsonObject json = readCloudKitAnswer(answer.body);
+        const QJsonValue name = json.value(QStringLiteral("userRecordName"));
+        if (!name.isString() || name.toString().isEmpty() || name.toString().size() > 255)
+            cloudkit_web_database::unreadable(QStringLiteral("it names no user"));
+        co_return CloudAccount{CloudAccountStatus::available, name.toString()};
+    }
+    const CloudError error = cloudKitRequestError(answer.status, answer.body, answer.retryAfter);
+    if (answer.status == 421 || answer.status == 401 || error.code() == CloudErrorCode::notAuthenticated) {
+        // Someone must sign in (again): a token the service no longer takes
+        // is forgotten, and the sign-in address is kept for "Sign In…".
+        m_signInAddress = cloudKitRedirectAddress(answer.body);
+        co_await dropToken();
+        co_return CloudAccount{CloudAccountStatus::noAccount, {}};
+    }
+    throw CloudError(error.code(), m_client.withoutTokens(error.description()));
+}
+
+Task<QJsonObject> CloudKitWebDatabase::call(QString operation, QJsonObject body)
+{
+    co_await loadToken();
+    const QByteArray method = QByteArrayLiteral("POST");
+    const QString path = QStringLiteral("private/") + operation;
+    bool signInRefused = false;
+    std::optional<CloudError> failure;
+    try {
+        co_return co_await m_client.call(method, path, body);
+    } catch (const CloudError& e) {
+        signInRefused = e.code() == CloudErrorCode::notAuthenticated;
+        failure = e;
+    }
+    if (signInRefused)
+        co_await dropToken();
+    throw *failure;
+}
+
+Task<void> CloudKitWebDatabase::modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes)
+{
+    QJsonArray operations;
+    for (const CloudZoneID& zone : saves)
+        operations.append(QJsonObject{{QStringLiteral("operationType"), QStringLiteral("create")},
+                                      {QStringLiteral("zone"), QJsonObject{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)}}}});
+    for (const CloudZoneID& zone : deletes)
+        operations.append(QJsonObject{{QStringLiteral("operationType"), QStringLiteral("delete")},
+                                      {QStringLiteral("zone"), QJsonObject{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)}}}});
+    for (qsizetype start = 0; start < operations.size(); start += cloudKitOperationsPerRequest) {
+        QJsonArray chunk;
+        for (qsizetype i = start; i < std::min(operations.size(), start + cloudKitOperationsPerRequest); ++i)
+            chunk.append(operations[i]);
+        const QJsonObject body{{QStringLiteral("operations"), chunk}};
+        const QString operation = QStringLiteral("zones/modify");
+        const QJsonObject answer = co_await call(operation, body);
+        const QList<QJsonObject> items = cloudKitAnswerItems(answer, QStringLiteral("zones"), chunk.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (auto error = cloudKitItemError(items[i])) {
+                // A zone that is already gone is what a deletion wants.
+                const bool deletion = start + i >= saves.size();
+                if (deletion && error->code() == CloudErrorCode::zoneNotFound)
+                    continue;
+                throw CloudError(error->code(), m_client.withoutTokens(error->description()));
+            }
+        }
+    }
+}
+
+Task<CloudDatabaseChanges> CloudKitWebDatabase::fetchDatabaseChanges(QByteArray token)
+{
+    QJsonObject body{{QStringLiteral("resultsLimit"), cloudKitResultsLimit}};
+    if (!token.isEmpty())
+        body.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
+    const QString operation = QStringLiteral("changes/database");
+    const QJsonObject answer = co_await call(operation, body);
+    co_return decodeCloudKitDatabaseChanges(answer);
+}
+
+Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer)
+{
+    CloudRecord record = std::move(answer.record);
+    if (answer.assets.isEmpty())
+        co_return record;
+    if (!QDir().mkpath(m_cacheFolder))
+        throw CloudError(CloudErrorCode::internalError, QStringLiteral("The folder for downloaded iCloud files could not be made."));
+    // Only the user may read what came down.
+    QFile::setPermissions(m_cacheFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const CloudKitAssetField& asset : answer.assets) {
+        if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))
+            continue;
+        const QString path =
+            QDir(m_cacheFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".asset"));
+        bool refused = false;
+        try {
+            co_await m_client.download(asset.downloadURL, path, cloudKitAssetMaxBytes);
+        } catch (const CloudError& e) {
+            // Too large or unreadable: the field reads as absent. Anything
+            // else (the network, the service) fails the fetch, to be tried
+            // again.
+            if (e.code() != CloudErrorCode::internalError && e.code() != CloudErrorCode::invalidArguments)
+                throw;
+            refused = true;
+        }
+        if (!refused)
+            record.setField(asset.fieldName, CloudAsset{path});
+    }
+    co_return record;
+}
+
+Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
+{
+    const int asked = std::clamp(limit, 1, cloudKitResultsLimit);
+    QJsonObject request{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)},
+                        {QStringLiteral("resultsLimit"), asked}};
+    if (!token.isEmpty())
+        request.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
+    const QJsonObject body{{QStringLiteral("zones"), QJsonArray{request}}};
+    const QString operation = QStringLiteral("changes/zone");
+    const QJsonObject answer = co_await call(operation, body);
+    CloudKitZoneChangesAnswer read;
+    try {
+        read = decodeCloudKitZoneChanges(answer, zone, asked);
+    } catch (const CloudError& e) {
+        throw CloudError(e.code(), m_client.withoutTokens(e.description()));
+    }
+    CloudZoneChanges changes;
+    changes.token = read.token;
+    changes.moreComing = read.moreComing;
+    for (CloudKitAnswerRecord& record : read.records) {
+        if (record.deleted) {
+            changes.deletedIDs << record.record.recordID();
+            continue;
+        }
+        changes.records << co_await withAssets(std::move(record));
+    }
+    co_return changes;
+}
+
+Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zone, QList<QString> names)
+{
+    std::map<QString, CloudRecord> found;
+    for (qsizetype start = 0; start < names.size(); start += cloudKitOperationsPerRequest) {
+        QJsonArray records;
+        for (qsizetype i = start; i < std::min(names.size(), start + cloudKitOperationsPerRequest); ++i)
+            records.append(QJsonObject{{QStringLiteral("recordName"), names[i]}});
+        const QJsonObject body{{QStringLiteral("records"), records}, {QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)}};
+        const QString operation = QStringLiteral("records/lookup");
+        const QJsonObject answer = co_await call(operation, body);
+        const QList<QJsonObject> items = cloudKitAnswerItems(answer, QStringLiteral("records"), records.size());
+        for (const QJsonObject& item : items) {
+            if (cloudKitItemError(item))
+                continue;
+            CloudKitAnswerRecord read = decodeCloudKitRecord(item, zone);
+            if (read.deleted)
+                continue;
+            const QString name = read.record.recordID().recordName;
+            found.insert_or_assign(name, co_await withAssets(std::move(read)));
+        }
+    }
+    co_return found;
+}
+
+Task<CloudModifyResult> CloudKitWebDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
+{
+    using cloudkit_web_database::Operation;
+    using cloudkit_web_database::PendingAsset;
+    CloudModifyResult result;
+    for (const CloudRecord& record : saves)
+        result.saves << CloudRecordSaveResult{record.recordID(), std::nullopt, std::nullopt};
+    for (const CloudRecordID& id : deletes)
+        result.deletes << CloudRecordDeleteResult{id, std::nullopt};
+
+    // Names the service could not take are refused here, one by one.
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        if (!isValidCloudRecordName(saves[i].recordID().recordName))
+            result.saves[i].error = CloudError(CloudErrorCode::invalidArguments, QStringLiteral("The record name is not valid."));
+    }
+    for (qsizetype i = 0; i < deletes.size(); ++i) {
+        if (!isValidCloudRecordName(deletes[i].recordName))
+            result.deletes[i].error = CloudError(CloudErrorCode::invalidArguments, QStringLiteral("The record name is not valid."));
+    }
+
+    // Assets go up first: each file to the address the service gives for
+    // its field, and the receipt goes into the record.
+    std::map<qsizetype, QList<std::pair<QString, QJsonObject>>> receipts;
+    QList<PendingAsset> pending;
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        if (result.saves[i].error)
+            continue;
+        for (const CloudField& field : saves[i].fields()) {
+            if (const auto* asset = std::get_if<CloudAsset>(&field.value))
+                pending << PendingAsset{i, field.name, asset->filePath};
+        }
+    }
+    for (qsizetype start = 0; start < pending.size(); start += cloudKitOperationsPerRequest) {
+        const qsizetype end = std::min(pending.size(), start + cloudKitOperationsPerRequest);
+        // Grouped by zone: one request names one zone.
+        std::map<CloudZoneID, QList<qsizetype>> byZone;
+        for (qsizetype p = start; p < end; ++p)
+            byZone[saves[pending[p].saveIndex].recordID().zone] << p;
+        for (const auto& [zone, indexes] : byZone) {
+            QJsonArray tokens;
+            for (qsizetype p : indexes) {
+                const CloudRecord& record = saves[pending[p].saveIndex];
+                tokens.append(QJsonObject{{QStringLiteral("recordName"), record.recordID().recordName},
+                                          {QStringLiteral("recordType"), record.recordType()},
+                                          {QStringLiteral("fieldName"), pending[p].fieldName}});
+            }
+            const QJsonObject body{{QStringLiteral("tokens"), tokens}, {QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)}};
+            const QString operation = QStringLiteral("assets/upload");
+            const QJsonObject answer = co_await call(operation, body);
+            const QList<QJsonObject> items = cloudKitAnswerItems(answer, QStringLiteral("tokens"), tokens.size());
+            if (items.size() != tokens.size())
+                cloudkit_web_database::unreadable(QStringLiteral("it holds fewer upload addresses than asked for"));
+            for (qsizetype k = 0; k < indexes.size(); ++k) {
+                const PendingAsset& asset = pending[indexes[k]];
+                CloudRecordSaveResult& outcome = result.saves[asset.saveIndex];
+                if (outcome.error)
+                    continue;
+                if (auto error = cloudKitItemError(items[k])) {
+                    outcome.error = CloudError(error->code(), m_client.withoutTokens(error->description()));
+                    continue;
+                }
+                if (items[k].value(QStringLiteral("recordName")).toString() != saves[asset.saveIndex].recordID().recordName
+                    || items[k].value(QStringLiteral("fieldName")).toString() != asset.fieldName)
+                    cloudkit_web_database::unreadable(QStringLiteral("an upload address is for another field"));
+                QFile file(asset.filePath);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    outcome.error = CloudError(CloudErrorCode::invalidArguments,
+                                               QStringLiteral("The file of field %1 could not be read.").arg(asset.fieldName));
+                    continue;
+                }
+                if (file.size() > cloudKitAssetMaxBytes) {
+                    outcome.error = CloudError(CloudErrorCode::limitExceeded,
+                                               QStringLiteral("The file of field %1 is larger than 64 MB.").arg(asset.fieldName));
+                    continue;
+                }
+                const QByteArray bytes = file.read(cloudKitAssetMaxBytes + 1);
+                if (bytes.size() > cloudKitAssetMaxBytes || file.error() != QFileDevice::NoError) {
+                    outcome.error = CloudError(CloudErrorCode::limitExceeded,
+                                               QStringLiteral("The file of field %1 is larger than 64 MB.").arg(asset.fieldName));
+                    continue;
+                }
+                const QUrl address(items[k].value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+                const QJsonObject uploaded = co_await m_client.upload(address, bytes);
+                const QJsonValue receipt = uploaded.value(QStringLiteral("singleFile"));
+                if (!receipt.isObject())
+                    cloudkit_web_database::unreadable(QStringLiteral("an upload has no receipt"));
+                receipts[asset.saveIndex] << std::make_pair(asset.fieldName, receipt.toObject());
+            }
+        }
+    }
+
+    // The records themselves, by zone, at most 200 operations a request, not
+    // atomic: each record is answered on its own.
+    std::map<CloudZoneID, QList<Operation>> byZone;
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        if (!result.saves[i].error)
+            byZone[saves[i].recordID().zone] << Operation{true, i};
+    }
+    for (qsizetype i = 0; i < deletes.size(); ++i) {
+        if (!result.deletes[i].error)
+            byZone[deletes[i].zone] << Operation{false, i};
+    }
+    bool anySent = false;
+    std::map<CloudZoneID, QList<qsizetype>> conflicts;
+    for (const auto& [zone, operations] : byZone) {
+        for (qsizetype start = 0; start < operations.size(); start += cloudKitOperationsPerRequest) {
+            const QList<Operation> chunk = operations.mid(start, cloudKitOperationsPerRequest);
+            QJsonArray list;
+            for (const Operation& op : chunk) {
+                if (op.isSave) {
+                    const CloudRecord& record = saves[op.index];
+                    const auto found = receipts.find(op.index);
+                    const QJsonObject json =
+                        encodeCloudKitRecord(record, found == receipts.end() ? QList<std::pair<QString, QJsonObject>>() : found->second);
+                    // A record saved before is replaced whole, with its change
+                    // tag: an "update" would keep on the server the fields
+                    // this record no longer has (an inline payload after it
+                    // moved into an asset, say), and other devices would read
+                    // them as current.
+                    list.append(QJsonObject{
+                        {QStringLiteral("operationType"),
+                         record.changeTag().isEmpty() ? QStringLiteral("create") : QStringLiteral("replace")},
+                        {QStringLiteral("record"), json}});
+                } else {
+                    list.append(QJsonObject{{QStringLiteral("operationType"), QStringLiteral("forceDelete")},
+                                            {QStringLiteral("record"),
+                                             QJsonObject{{QStringLiteral("recordName"), deletes[op.index].recordName}}}});
+                }
+            }
+            const QJsonObject body{{QStringLiteral("operations"), list},
+                                   {QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)},
+                                   {QStringLiteral("atomic"), false}};
+            const QString operation = QStringLiteral("records/modify");
+            QJsonObject answer;
+            std::optional<CloudError> failure;
+            try {
+                answer = co_await call(operation, body);
+            } catch (const CloudError& e) {
+                // Nothing saved yet: the whole call fails. After a part
+                // went through, the rest is answered record by record, so
+                // that the new change tags of that part are not lost.
+                if (!anySent)
+                    throw;
+                failure = e;
+            }
+            if (failure) {
+                for (const Operation& op : chunk)
+                    (op.isSave ? result.saves[op.index].error : result.deletes[op.index].error) = *failure;
+                continue;
+            }
+            anySent = true;
+            const QList<QJsonObject> items = cloudKitAnswerItems(answer, QStringLiteral("records"), chunk.size());
+            if (items.size() != chunk.size())
+                cloudkit_web_database::unreadable(QStringLiteral("it answers fewer records than were sent"));
+            for (qsizetype k = 0; k < chunk.size(); ++k) {
+                const Operation& op = chunk[k];
+                const QJsonObject& item = items[k];
+                const QString expected = op.isSave ? saves[op.index].recordID().recordName : deletes[op.index].recordName;
+                if (item.value(QStringLiteral("recordName")).toString() != expected)
+                    cloudkit_web_database::unreadable(QStringLiteral("it answers records in another order"));
+                if (auto error = cloudKitItemError(item)) {
+                    CloudError clean(error->code(), m_client.withoutTokens(error->description()));
+                    clean.setRetryAfter(error->retryAfter());
+                    if (op.isSave) {
+                        result.saves[op.index].error = clean;
+                        if (clean.code() == CloudErrorCode::serverRecordChanged)
+                            conflicts[zone] << op.index;
+                    } else {
+                        result.deletes[op.index].error = clean;
+                    }
+                    continue;
+                }
+                if (!op.isSave)
+                    continue;
+                const CloudKitAnswerRecord read = decodeCloudKitRecord(item, zone);
+                CloudRecord saved = saves[op.index];
+                saved.setSystemFields(read.record.changeTag(), read.record.creationDate(), read.record.modificationDate());
+                result.saves[op.index].saved = std::move(saved);
+            }
+        }
+    }
+
+    // A conflict carries the record as the server holds it now.
+    for (const auto& [zone, indexes] : conflicts) {
+        QList<QString> names;
+        for (qsizetype i : indexes)
+            names << saves[i].recordID().recordName;
+        const std::map<QString, CloudRecord> found = co_await lookup(zone, names);
+        for (qsizetype i : indexes) {
+            const auto it = found.find(saves[i].recordID().recordName);
+            if (it != found.end())
+                result.saves[i].error->setServerRecord(it->second);
+        }
+    }
+    co_return result;
+}
+
+} // namespace qvl

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloudkit_web/cloud_token_store.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_client.h"
+
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace qvl {
+
+struct CloudKitWebSettings {
+    QString containerIdentifier; // "iCloud.…"
+    QString environment;         // "Development" or "Production"
+    QString apiToken;            // a token of the container, not of the user
+    quint16 signInPort = 53123;  // where the browser hands the sign-in back
+    friend bool operator==(const CloudKitWebSettings&, const CloudKitWebSettings&) = default;
+};
+
+// The user's private database in iCloud through CloudKit Web Services.
+// Records are saved without atomicity, creations without a change tag and
+// saved records replaced whole with it, deletions forced; conflicts carry the
+// server's record.
+// Assets go up through the service's upload addresses and come down into a
+// folder of this backend's own inside `cacheFolder`, at most 64 MiB each. The web sign-in token lives in the
+// token store and is dropped when the service no longer takes it.
+class CloudKitWebDatabase : public CloudDatabase {
+    Q_OBJECT
+public:
+    enum class SignInState { notSignedIn, signedIn, signedInUntilQuit };
+
+    CloudKitWebDatabase(CloudKitWebSettings settings, std::unique_ptr<CloudTokenStore> tokens, QString cacheFolder,
+                        QObject* parent = nullptr);
+    ~CloudKitWebDatabase() override;
+
+    const CloudKitWebSettings& settings() const { return m_settings; }
+    CloudKitWebClient& client() { return m_client; }
+    // Where downloaded assets are kept while this backend lives.
+    const QString& cacheFolder() const { return m_cacheFolder; }
+
+    // The sign-in address of the service's last "authentication required"
+    // answer.
+    const std::optional<QUrl>& signInAddress() const { return m_signInAddress; }
+    // Keeps a web sign-in token and announces the account change.
+    Task<void> acceptWebAuthToken(QString token);
+    // Forgets the token (here and in the keyring).
+    Task<void> signOut();
+    // Reads the stored token once, so that the sign-in state is known.
+    Task<void> loadToken();
+    SignInState signInState() const;
+    static QString signInStateText(SignInState state);
+
+    Task<CloudAccount> accountStatus() override;
+    Task<std::optional<QString>> configurationProblem() override;
+    Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
+    Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
+    Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
+    Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
+
+private:
+    // A private-database call; a refused sign-in drops the token.
+    Task<QJsonObject> call(QString operation, QJsonObject body);
+    Task<void> dropToken();
+    // Fetches the assets of an answer record into the cache; an asset that
+    // is too large or not at a secure address is left out.
+    Task<CloudRecord> withAssets(CloudKitAnswerRecord record);
+    // The server's records of `ids` in `zone`, by name (those found).
+    Task<std::map<QString, CloudRecord>> lookup(CloudZoneID zone, QList<QString> names);
+
+    CloudKitWebSettings m_settings;
+    CloudKitWebClient m_client;
+    std::unique_ptr<CloudTokenStore> m_tokens;
+    QString m_cacheFolder;
+    bool m_tokenLoaded = false;
+    std::optional<QUrl> m_signInAddress;
+};
+
+} // namespace qvl

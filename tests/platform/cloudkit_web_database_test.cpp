@@ -1,0 +1,514 @@
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
+#include "platform/cloud/zone_sync_engine.h"
+#include "platform/user_defaults.h"
+
+#include "common/manual_scheduler.h"
+#include "platform/task_runner.h"
+#include "support/fake_cloudkit_server.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cloudkit_web_database_test {
+
+using namespace qvl;
+using namespace std::chrono_literals;
+using qvl::test::FakeCloudKitServer;
+using qvl::test::ManualScheduler;
+using qvl::test::runTask;
+using Fault = FakeCloudKitServer::Fault;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+const QString container = QStringLiteral("iCloud.app.example.harnel");
+const QString apiToken = QStringLiteral("api-5f1e0c2d9b8a7f6e");
+const QString webToken = QStringLiteral("web+Tok/en=42abcdef");
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+int codeOf(const std::optional<CloudError>& e)
+{
+    return e ? e->codeNumber() : 0;
+}
+
+// Every message Qt writes while a test runs, to be searched for tokens.
+QStringList& capturedMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    capturedMessages() << message;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    return probe.serverPort();
+}
+
+class CloudKitWebTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        capturedMessages().clear();
+        m_previousHandler = qInstallMessageHandler(captureMessage);
+        setDiagnosticsSink([](const QString& message) { capturedMessages() << message; });
+        ASSERT_TRUE(server.start());
+        server.acceptWebAuthToken(webToken);
+        db = make();
+        runTask(scheduler, db->modifyZones({zone}, {}));
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previousHandler);
+        setDiagnosticsSink({});
+        // No token in what the server logged, any error text seen, or any
+        // message written.
+        QStringList seen = server.requestLog() + capturedMessages() + errorTexts;
+        for (const QString& text : seen) {
+            for (const QString& token : {apiToken, webToken, QString::fromLatin1(QUrl::toPercentEncoding(webToken))})
+                EXPECT_FALSE(text.contains(token)) << text.toStdString();
+        }
+    }
+
+    std::unique_ptr<CloudKitWebDatabase> make(const QString& containerIdentifier = container, bool signedIn = true,
+                                              std::unique_ptr<CloudTokenStore> store = {})
+    {
+        CloudKitWebSettings settings{containerIdentifier, QStringLiteral("Development"), apiToken};
+        auto made = std::make_unique<CloudKitWebDatabase>(
+            settings, store ? std::move(store) : std::make_unique<MemoryTokenStore>(true),
+            dir.filePath(QStringLiteral("cache")));
+        EXPECT_TRUE(made->client().setBaseAddress(server.baseAddress()));
+        if (signedIn)
+            runTask(scheduler, made->acceptWebAuthToken(webToken));
+        return made;
+    }
+
+    // The error a task fails with (its text kept for the token search).
+    template <typename T>
+    std::optional<CloudError> failure(Task<T> task)
+    {
+        try {
+            (void)runTask(scheduler, std::move(task));
+        } catch (const CloudError& e) {
+            errorTexts << e.description() << QString::fromUtf8(e.what());
+            return e;
+        }
+        return std::nullopt;
+    }
+    std::optional<CloudError> fetchFailure(CloudKitWebDatabase& database, int limit = 200)
+    {
+        return failure(database.fetchZoneChanges(zone, {}, limit));
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    FakeCloudKitServer server{container, apiToken};
+    std::unique_ptr<CloudKitWebDatabase> db;
+    QStringList errorTexts;
+
+private:
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
+{
+    struct Row {
+        int status;
+        const char* serverErrorCode;
+        int code;
+        std::optional<double> retryAfter;
+        bool dropsToken;
+    };
+    const Row rows[] = {
+        {421, "AUTHENTICATION_REQUIRED", 9, {}, true},
+        {401, "AUTHENTICATION_FAILED", 9, {}, true},
+        {403, "ACCESS_DENIED", 10, {}, false},
+        {400, "BAD_REQUEST", 12, {}, false},
+        {409, "CONFLICT", 14, {}, false},
+        {409, "EXISTS", 14, {}, false},
+        {404, "ZONE_NOT_FOUND", 26, {}, false},
+        {404, "NOT_FOUND", 5, {}, false},
+        {413, "QUOTA_EXCEEDED", 25, {}, false},
+        {429, "THROTTLED", 7, 30.0, false},
+        {503, "TRY_AGAIN_LATER", 6, {}, false},
+        {500, "INTERNAL_ERROR", 15, {}, false},
+        {400, "ATOMIC_ERROR", 22, {}, false},
+        {412, "VALIDATING_REFERENCE_ERROR", 31, {}, false},
+        {400, "SOMETHING_NEW", 1, {}, false},
+        {502, "", 1, {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.serverErrorCode);
+        auto database = make();
+        Fault fault;
+        fault.operation = QStringLiteral("changes/zone");
+        fault.status = row.status;
+        fault.serverErrorCode = QString::fromLatin1(row.serverErrorCode);
+        fault.reason = QStringLiteral("reason of %1").arg(QString::fromLatin1(row.serverErrorCode));
+        fault.retryAfter = row.retryAfter;
+        server.addFault(fault);
+        const auto error = fetchFailure(*database);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->codeNumber(), row.code);
+        EXPECT_EQ(error->retryAfter(), row.retryAfter);
+        EXPECT_EQ(database->signInState() == CloudKitWebDatabase::SignInState::notSignedIn, row.dropsToken);
+        if (row.code == 12) {
+            EXPECT_EQ(error->description(), QStringLiteral("reason of BAD_REQUEST"));
+        }
+    }
+
+    // A reason that echoes a token reaches no error text with it.
+    Fault echo;
+    echo.operation = QStringLiteral("changes/zone");
+    echo.status = 400;
+    echo.serverErrorCode = QStringLiteral("BAD_REQUEST");
+    echo.reason = QStringLiteral("bad ckAPIToken=") + apiToken + QStringLiteral(" ckWebAuthToken=") + webToken;
+    server.addFault(echo);
+    const auto echoed = fetchFailure(*db);
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(echoed->description(), QStringLiteral("bad ckAPIToken=\u2022\u2022\u2022 ckWebAuthToken=\u2022\u2022\u2022"));
+
+    // A container the service does not know answers 404 as a whole: 5.
+    auto other = make(QStringLiteral("iCloud.app.example.unknown"));
+    EXPECT_EQ(codeOf(fetchFailure(*other)), 5);
+}
+
+TEST_F(CloudKitWebTest, NetworkFailuresAre3Or4)
+{
+    db->client().setReachability([] { return false; });
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 3);
+    EXPECT_TRUE(server.requestLog().size() == 1) << "nothing sent while offline";
+    db->client().setReachability({});
+
+    // Qt sends a request again once when the connection drops before an
+    // answer; a connection that drops again fails.
+    Fault dropped;
+    dropped.dropConnection = true;
+    server.addFault(dropped);
+    server.addFault(dropped);
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 4);
+    server.clearFaults();
+
+    Fault slow;
+    slow.delayMs = 3000;
+    slow.status = 200;
+    slow.rawBody = "{}";
+    server.addFault(slow);
+    db->client().setTransferTimeout(200);
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 4);
+
+    auto refused = make(container, false);
+    ASSERT_TRUE(refused->client().setBaseAddress(QUrl(QStringLiteral("http://127.0.0.1:%1/database/1/").arg(freePort()))));
+    EXPECT_EQ(codeOf(fetchFailure(*refused)), 4);
+}
+
+TEST_F(CloudKitWebTest, OnlyHttpsOrLoopbackHttpIsUsed)
+{
+    struct Row {
+        const char* address;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"https://api.apple-cloudkit.com/database/1/", true},
+        {"http://127.0.0.1:8080/database/1/", true},
+        {"http://[::1]:8080/database/1/", true},
+        {"http://api.apple-cloudkit.com/database/1/", false},
+        {"http://192.168.1.20/database/1/", false},
+        {"http://localhost.example/database/1/", false},
+        {"ftp://127.0.0.1/", false},
+        {"https://user:secret@api.apple-cloudkit.com/", false},
+    };
+    auto database = make(container, false);
+    for (const Row& row : rows) {
+        const QUrl address(QString::fromLatin1(row.address));
+        EXPECT_EQ(database->client().setBaseAddress(address), row.allowed) << row.address;
+    }
+    // Against an https service, an answer cannot send the client to plain
+    // http, not even on this computer.
+    ASSERT_TRUE(database->client().setBaseAddress(QUrl(QStringLiteral("https://api.apple-cloudkit.com/database/1/"))));
+    EXPECT_FALSE(database->client().isAllowedServiceAddress(QUrl(QStringLiteral("http://127.0.0.1:9/asset"))));
+    EXPECT_TRUE(database->client().isAllowedServiceAddress(QUrl(QStringLiteral("https://cvws.icloud-content.com/x"))));
+}
+
+TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetched)
+{
+    const QJsonObject oversized{
+        {QStringLiteral("recordName"), QStringLiteral("big")},
+        {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("payloadAsset"),
+                      QJsonObject{{QStringLiteral("type"), QStringLiteral("ASSETID")},
+                                  {QStringLiteral("value"),
+                                   QJsonObject{{QStringLiteral("downloadURL"),
+                                                QStringLiteral("http://127.0.0.1:%1/asset/big").arg(server.port())},
+                                               {QStringLiteral("size"), 64 * 1024 * 1024 + 1}}}}}}}};
+    const QJsonObject record{
+        {QStringLiteral("recordName"), QStringLiteral("k")},
+        {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+        {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("payloadAsset"),
+                      QJsonObject{{QStringLiteral("type"), QStringLiteral("ASSETID")},
+                                  {QStringLiteral("value"),
+                                   QJsonObject{{QStringLiteral("downloadURL"), QStringLiteral("http://192.0.2.1/steal")},
+                                               {QStringLiteral("size"), 10}}}}},
+                     {QStringLiteral("payload"),
+                      QJsonObject{{QStringLiteral("type"), QStringLiteral("BYTES")}, {QStringLiteral("value"), QStringLiteral("AAE=")}}}}}};
+    const QJsonObject answer{
+        {QStringLiteral("zones"),
+         QJsonArray{QJsonObject{{QStringLiteral("zoneID"), QJsonObject{{QStringLiteral("zoneName"), zone.zoneName}}},
+                                {QStringLiteral("syncToken"), QStringLiteral("1:1")},
+                                {QStringLiteral("moreComing"), false},
+                                {QStringLiteral("records"), QJsonArray{record, oversized}}}}}};
+    Fault fault;
+    fault.operation = QStringLiteral("changes/zone");
+    fault.rawBody = QJsonDocument(answer).toJson();
+    server.addFault(fault);
+    server.clearLog();
+    const auto changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
+    ASSERT_EQ(changes.records.size(), 2);
+    EXPECT_EQ(changes.records[0].field(QStringLiteral("payloadAsset")), nullptr);
+    EXPECT_EQ(*changes.records[0].field(QStringLiteral("payload")), CloudValue(QByteArray("\x00\x01", 2)));
+    EXPECT_EQ(changes.records[1].field(QStringLiteral("payloadAsset")), nullptr);
+    EXPECT_EQ(server.requestLog().size(), 1) << "only the changes were asked for";
+}
+
+TEST_F(CloudKitWebTest, ATlsFailureIsRefusedAndNothingIsSent)
+{
+    // The fake server speaks plain HTTP: a TLS handshake with it fails.
+    auto database = make(container, false);
+    ASSERT_TRUE(database->client().setBaseAddress(QUrl(QStringLiteral("https://127.0.0.1:%1/database/1/").arg(server.port()))));
+    database->client().setTransferTimeout(5000);
+    server.clearLog();
+    const auto error = fetchFailure(*database);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codeNumber(), 4);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("secure"))) << error->description().toStdString();
+    EXPECT_TRUE(server.requestLog().isEmpty());
+}
+
+TEST_F(CloudKitWebTest, UnreadableAnswersAre1WithTheReason)
+{
+    struct Row {
+        const char* name;
+        QByteArray body;
+        int limit;
+        const char* reason;
+    };
+    auto zoneAnswer = [](const QByteArray& records) {
+        return "{\"zones\":[{\"zoneID\":{\"zoneName\":\"CoachData\"},\"syncToken\":\"1:9\",\"moreComing\":false,"
+               "\"records\":[" + records + "]}]}";
+    };
+    const QByteArray one = "{\"recordName\":\"r\",\"recordType\":\"CoachItem\",\"fields\":{}}";
+    const Row rows[] = {
+        {"torn", "{\"zones\":[", 200, "unreadable"},
+        {"deep", QByteArray(70, '[') + QByteArray(70, ']'), 200, "nested"},
+        {"huge", "{\"x\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}", 200, "16 MB"},
+        {"more than asked", zoneAnswer(one + ',' + one + ',' + one + ',' + one), 3, "at most 3"},
+        {"bad base64", zoneAnswer("{\"recordName\":\"r\",\"recordType\":\"T\",\"fields\":{\"payload\":{\"type\":\"BYTES\",\"value\":\"@@\"}}}"), 200, "payload"},
+        {"string as double", zoneAnswer("{\"recordName\":\"r\",\"recordType\":\"T\",\"fields\":{\"ratio\":{\"type\":\"DOUBLE\",\"value\":\"1\"}}}"), 200, "ratio"},
+        {"fraction as int64", zoneAnswer("{\"recordName\":\"r\",\"recordType\":\"T\",\"fields\":{\"n\":{\"type\":\"INT64\",\"value\":1.5}}}"), 200, "n holds"},
+        {"no name", zoneAnswer("{\"recordType\":\"T\"}"), 200, "name"},
+        {"other zone", "{\"zones\":[{\"zoneID\":{\"zoneName\":\"Else\"},\"syncToken\":\"1\",\"records\":[]}]}", 200, "another zone"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fault fault;
+        fault.operation = QStringLiteral("changes/zone");
+        fault.rawBody = row.body;
+        server.addFault(fault);
+        const auto error = fetchFailure(*db, row.limit);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->codeNumber(), 1);
+        EXPECT_TRUE(error->description().contains(QString::fromLatin1(row.reason))) << error->description().toStdString();
+    }
+}
+
+TEST_F(CloudKitWebTest, AccountIsTheCallerOrNoAccountWithTheSignInAddress)
+{
+    const auto signedIn = runTask(scheduler, db->accountStatus());
+    EXPECT_EQ(signedIn.status, CloudAccountStatus::available);
+    EXPECT_EQ(signedIn.userRecordName, server.userRecordName());
+
+    auto anonymous = make(container, false);
+    const auto none = runTask(scheduler, anonymous->accountStatus());
+    EXPECT_EQ(none.status, CloudAccountStatus::noAccount);
+    ASSERT_TRUE(anonymous->signInAddress());
+    EXPECT_EQ(*anonymous->signInAddress(), QUrl(server.signInPage()));
+
+    // A failed question fails: the engine then changes nothing.
+    Fault broken;
+    broken.operation = QStringLiteral("users/caller");
+    broken.status = 500;
+    broken.serverErrorCode = QStringLiteral("INTERNAL_ERROR");
+    server.addFault(broken);
+    EXPECT_EQ(codeOf(failure(db->accountStatus())), 15);
+
+    // A stored token the service no longer takes is dropped.
+    auto store = std::make_unique<MemoryTokenStore>(true);
+    MemoryTokenStore* kept = store.get();
+    auto stale = make(container, true, std::move(store));
+    int changes = 0;
+    QObject::connect(stale.get(), &CloudDatabase::accountChanged, [&changes] { ++changes; });
+    server.revokeWebAuthTokens();
+    EXPECT_EQ(runTask(scheduler, stale->accountStatus()).status, CloudAccountStatus::noAccount);
+    EXPECT_EQ(runTask(scheduler, kept->readToken()), std::nullopt);
+    EXPECT_EQ(stale->signInState(), CloudKitWebDatabase::SignInState::notSignedIn);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(CloudKitWebTest, SetupProblemsNameWhatIsMissing)
+{
+    struct Row {
+        QString container;
+        QString token;
+        bool problem;
+    };
+    const Row rows[] = {
+        {container, apiToken, false},
+        {QString(), apiToken, true},
+        {QStringLiteral("com.example.harnel"), apiToken, true},
+        {container, QString(), true},
+    };
+    for (const Row& row : rows) {
+        CloudKitWebDatabase database(CloudKitWebSettings{row.container, QStringLiteral("Production"), row.token}, {},
+                                     dir.path());
+        const auto problem = runTask(scheduler, database.configurationProblem());
+        EXPECT_EQ(problem.has_value(), row.problem) << row.container.toStdString();
+        if (problem) {
+            EXPECT_TRUE(problem->contains(QStringLiteral("API token"))) << problem->toStdString();
+        }
+    }
+}
+
+TEST_F(CloudKitWebTest, ManyRecordsGoUpInRequestsOf200)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < 450; ++i)
+        records << item(QStringLiteral("r%1").arg(i), QByteArray::number(i));
+    server.clearLog();
+    const auto result = runTask(scheduler, db->modifyRecords(records, {}));
+    ASSERT_EQ(result.saves.size(), 450);
+    for (const auto& save : result.saves)
+        ASSERT_EQ(codeOf(save.error), 0);
+    EXPECT_EQ(server.requestLog().filter(QStringLiteral("records/modify")).size(), 3);
+    EXPECT_EQ(server.recordCount(QStringLiteral("development"), zone.zoneName), 450);
+}
+
+TEST_F(CloudKitWebTest, AFailureAfterPartWentUpIsAnsweredPerRecord)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < 250; ++i)
+        records << item(QStringLiteral("r%1").arg(i), "p");
+    Fault second;
+    second.operation = QStringLiteral("records/modify");
+    second.after = 1;
+    second.status = 503;
+    second.serverErrorCode = QStringLiteral("TRY_AGAIN_LATER");
+    server.addFault(second);
+    const auto result = runTask(scheduler, db->modifyRecords(records, {}));
+    ASSERT_EQ(result.saves.size(), 250);
+    EXPECT_EQ(codeOf(result.saves[199].error), 0);
+    EXPECT_TRUE(result.saves[199].saved && !result.saves[199].saved->changeTag().isEmpty());
+    EXPECT_EQ(codeOf(result.saves[200].error), 6);
+    EXPECT_EQ(codeOf(result.saves[249].error), 6);
+
+    // The same failure on the first request fails the whole call.
+    Fault first = second;
+    first.after = 0;
+    server.addFault(first);
+    EXPECT_EQ(codeOf(failure(db->modifyRecords({item(QStringLiteral("x"), "p")}, {}))), 6);
+}
+
+TEST_F(CloudKitWebTest, ARecordErrorCarriesItsNumberAndRetryTime)
+{
+    Fault fault;
+    fault.operation = QStringLiteral("records/modify");
+    fault.rawBody = "{\"records\":[{\"recordName\":\"a\",\"serverErrorCode\":\"QUOTA_EXCEEDED\",\"reason\":\"full\"},"
+                    "{\"recordName\":\"b\",\"serverErrorCode\":\"THROTTLED\",\"retryAfter\":12.5}]}";
+    server.addFault(fault);
+    const auto result = runTask(scheduler, db->modifyRecords({item(QStringLiteral("a"), "1"), item(QStringLiteral("b"), "2")}, {}));
+    EXPECT_EQ(codeOf(result.saves[0].error), 25);
+    EXPECT_EQ(codeOf(result.saves[1].error), 7);
+    EXPECT_EQ(result.saves[1].error->retryAfter(), 12.5);
+}
+
+// Records and packs payloads, as the sync engine's delegate does.
+class Delegate : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine&) override
+    {
+        events.push_back(std::move(event));
+        co_return;
+    }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine&) override
+    {
+        ZoneSyncRecordProvider provider = [](CloudRecordID id) { return recordOf(id); };
+        co_return co_await makeZoneSyncBatch(pending, provider);
+    }
+    static Task<std::optional<CloudRecord>> recordOf(CloudRecordID id)
+    {
+        CloudRecord record(id, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray("p"));
+        co_return record;
+    }
+    QList<ZoneSyncEvent> events;
+};
+
+TEST_F(CloudKitWebTest, ThrottledRetryTimeReachesTheZoneEngine)
+{
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(true);
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("slow")}};
+    Fault fault;
+    fault.operation = QStringLiteral("records/modify");
+    fault.rawBody = "{\"records\":[{\"recordName\":\"slow\",\"serverErrorCode\":\"THROTTLED\",\"retryAfter\":30}]}";
+    server.addFault(fault);
+    engine.addPendingRecordZoneChanges({change});
+    runTask(scheduler, engine.sendChanges());
+    EXPECT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change});
+
+    const qsizetype sends = server.requestLog().filter(QStringLiteral("records/modify")).size();
+    scheduler.advance(29'999ms);
+    qvl::test::settle(scheduler);
+    EXPECT_EQ(server.requestLog().filter(QStringLiteral("records/modify")).size(), sends);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
+    EXPECT_EQ(server.recordCount(QStringLiteral("development"), zone.zoneName), 1);
+}
+
+TEST_F(CloudKitWebTest, TheBackendIsMadeFromTheSettings)
+{
+    UserDefaults defaults(dir.filePath(QStringLiteral("settings.ini")));
+    defaults.setValue(QStringLiteral("cloudSync.apiToken"), QStringLiteral("  tok  "));
+    defaults.setValue(QStringLiteral("cloudSync.environment"), QStringLiteral("Development"));
+    defaults.setValue(QStringLiteral("cloudSync.signInPort"), 54000);
+    auto made = makeCloudKitWebDatabase(defaults, container);
+    EXPECT_EQ(made->settings(), (CloudKitWebSettings{container, QStringLiteral("Development"), QStringLiteral("tok"), 54000}));
+    EXPECT_EQ(made->client().baseAddress(), CloudKitWebClient::defaultBaseAddress());
+
+    defaults.setValue(QStringLiteral("cloudSync.signInPort"), 80);
+    defaults.setValue(QStringLiteral("cloudSync.environment"), QStringLiteral("staging"));
+    const auto fallback = cloudKitWebSettings(defaults, container);
+    EXPECT_EQ(fallback.signInPort, 53123);
+    EXPECT_EQ(fallback.environment, QStringLiteral("Production"));
+}
+
+} // namespace cloudkit_web_database_test
