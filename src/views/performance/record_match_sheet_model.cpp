@@ -133,7 +133,12 @@ RecordMatchRowTexts RecordMatchSheetModel::rowTexts(const RecordMatch& match) co
     else
         texts.record = QStringLiteral("—");
     texts.swimmer = match.athleteName;
-    const Meet* meet = m_store.index().meet(result.meetID);
+    // The search's own index while the database is the one it searched: the
+    // store's may not be built yet, and building it here would hold the
+    // window as long as the search itself.
+    const bool unchanged = m_store.revision() == m_searchRevision && m_run.index();
+    const DatabaseIndex& index = unchanged ? *m_run.index() : m_store.index();
+    const Meet* meet = index.meet(result.meetID);
     texts.meet = meet ? meet->name : QString();
     return texts;
 }

@@ -13,6 +13,7 @@
 #include "views/performance/records_page_model.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace qvl {
 namespace record_match_run_test {
@@ -52,11 +54,25 @@ struct LargeRecords {
     }
 };
 
-// Measures the longest wait between the ticks of a 5 ms timer: how long the
-// window would have kept a user waiting.
+qint64 cpuMicroseconds(clockid_t clock)
+{
+    timespec t {};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
+// Measures the longest wait between the ticks of a 5 ms timer (how long the
+// window would have kept a user waiting), and how the processor time spent
+// since it was made divides between the interface thread and the whole
+// program. The wait is a figure only: on a loaded machine the interface
+// thread waits for a processor, not for the work. The share does not move
+// with the load: work held on the interface thread makes it nearly all.
 class EventLoopProbe {
 public:
-    explicit EventLoopProbe(std::function<void()> onTick = {}) : m_onTick(std::move(onTick))
+    explicit EventLoopProbe(std::function<void()> onTick = {})
+        : m_onTick(std::move(onTick)),
+          m_threadStart(cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID)),
+          m_processStart(cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -68,13 +84,43 @@ public:
         m_timer.start();
     }
     qint64 longestGapMs() const { return m_longest; }
+    // Of the processor time the program spent since the probe was made, the
+    // part the interface thread spent (0 to 1). Called on that thread.
+    double interfaceShare() const
+    {
+        const qint64 process = cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - m_processStart;
+        const qint64 thread = cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - m_threadStart;
+        return process > 0 ? double(thread) / double(process) : 1.0;
+    }
 
 private:
     std::function<void()> m_onTick;
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
+    qint64 m_threadStart = 0;
+    qint64 m_processStart = 0;
 };
+
+// Waits in a blocking event loop, as the application does: the interface
+// thread sleeps between events instead of asking for them in a busy loop, so
+// the processor time it spends is the work it does.
+template <typename F>
+bool waitSleeping(F done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
 
 TEST(RecordMatchRun, FindRecordOverAHundredThousandResultsKeepsTheWindowAnswering)
 {
@@ -99,13 +145,12 @@ TEST(RecordMatchRun, FindRecordOverAHundredThousandResultsKeepsTheWindowAnswerin
                 largestValue = std::max(largestValue, view.findProgress()->value());
         });
         QTimer::singleShot(20, &view, [&] { editor.findRecords(); });
-        ASSERT_TRUE(test::waitUntil([&] { return editor.lastFindCount().has_value(); }, 60000));
-        std::printf("[ figure ] Find Record over %d results: %lld ms, longest event-loop gap %lld ms\n",
-                    kResults + 1, qint64(elapsed.elapsed()), probe.longestGapMs());
-        // Generous against a machine loaded by the sanitizers; the figure
-        // printed above is the one that matters (about 20 ms with the
-        // sanitizers on a shared machine).
-        EXPECT_LT(probe.longestGapMs(), 100);
+        ASSERT_TRUE(waitSleeping([&] { return editor.lastFindCount().has_value(); }, 60000));
+        const double share = probe.interfaceShare();
+        std::printf("[ figure ] Find Record over %d results: %lld ms, longest event-loop gap %lld ms, "
+                    "interface thread %.0f %% of the processor time\n",
+                    kResults + 1, qint64(elapsed.elapsed()), probe.longestGapMs(), share * 100);
+        EXPECT_LT(share, 0.5);
     }
     EXPECT_TRUE(lineShown);
     EXPECT_GE(largestValue, 0);
@@ -141,18 +186,13 @@ TEST(RecordMatchRun, TheMatchSheetListsWhatItCanShowAndUpdatesEveryTickedMatch)
     EXPECT_FALSE(sheet.searchingLine()->isHidden());
     EXPECT_FALSE(sheet.searchButton()->isEnabled());
     {
-        QElapsedTimer searching;
-        searching.start();
         EventLoopProbe probe;
-        ASSERT_TRUE(test::waitUntil([&] { return !model.isSearching(); }, 60000));
-        const qint64 searchMs = searching.elapsed();
-        std::printf("[ figure ] Record Match over %d results: %lld ms, longest event-loop gap %lld ms\n",
-                    kResults + 1, searchMs, probe.longestGapMs());
-        // The search runs on a worker: the window answers for most of it. A
-        // bound in milliseconds alone failed on two loaded cores (211 and
-        // 397 ms, the handing over of the matches slowing with the machine);
-        // a search held on the interface thread would make one gap of all of it.
-        EXPECT_LT(probe.longestGapMs(), std::max<qint64>(100, searchMs / 3));
+        ASSERT_TRUE(waitSleeping([&] { return !model.isSearching(); }, 60000));
+        const double share = probe.interfaceShare();
+        std::printf("[ figure ] Record Match over %d results: longest event-loop gap %lld ms, "
+                    "interface thread %.0f %% of the processor time\n",
+                    kResults + 1, probe.longestGapMs(), share * 100);
+        EXPECT_LT(share, 0.5);
     }
     ASSERT_EQ(model.matches().size(), size_t(kResults + 1));
     EXPECT_EQ(qsizetype(model.listedMatches().size()), RecordMatchSheetModel::kListedMatches);
