@@ -226,6 +226,26 @@ void matchRecordsIntoEmptySet(benchmark::State& state)
 }
 BENCHMARK(matchRecordsIntoEmptySet)->Unit(benchmark::kMillisecond);
 
+// The same search as Find Record runs it on its worker: the matches as keys,
+// no row or swim copied into them.
+void matchRecordKeysIntoEmptySet(benchmark::State& state)
+{
+    const RecordFixture& f = recordFixture();
+    RecordSet empty = f.set;
+    for (RecordRow& row : empty.rows)
+        row.time = 0;
+    const DatabaseIndex index(f.db);
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::optional<std::vector<RecordMatchKey>> keys =
+            recordMatchKeys(empty, std::nullopt, f.db, index, std::nullopt, [](qint64, qint64) { return true; });
+        found = keys ? keys->size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches"] = double(found);
+}
+BENCHMARK(matchRecordKeysIntoEmptySet)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 //   cmake --build build/bench --target qvl_dsv_bench && build/bench/bench/formats/qvl_dsv_bench
 
 #include "formats/dsv/dsv_lenex.h"
+#include "formats/dsv/dsv_loading.h"
 #include "formats/dsv/dsv_reader.h"
 
 #include <QStringList>
@@ -40,23 +41,27 @@ QString meetResultsList(int results)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+// Both figures start from the file's bytes, decoded as an import decodes
+// them, and count those bytes: MB/s of input, whatever the text's width in
+// memory.
 void readAndConvert(benchmark::State& state)
 {
-    const QString text = meetResultsList(int(state.range(0)));
+    const QByteArray data = meetResultsList(int(state.range(0))).toUtf8();
     for (auto _ : state) {
-        const qvl::dsv::Document document = qvl::dsv::parseDocument(text);
+        const qvl::dsv::Document document = qvl::dsv::parseDocument(qvl::dsv::decodeText(data));
         const QByteArray xml = qvl::dsv::lenexData(document, {}, QDate(2025, 6, 1));
         benchmark::DoNotOptimize(xml.size());
     }
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(readAndConvert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void readOnly(benchmark::State& state)
 {
-    const QString text = meetResultsList(int(state.range(0)));
+    const QByteArray data = meetResultsList(int(state.range(0))).toUtf8();
     for (auto _ : state)
-        benchmark::DoNotOptimize(qvl::dsv::parseDocument(text).results.size());
+        benchmark::DoNotOptimize(qvl::dsv::parseDocument(qvl::dsv::decodeText(data)).results.size());
+    state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(readOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 using namespace qvl;
@@ -52,7 +55,11 @@ void BM_DQCodeKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_DQCodeKeystroke)->Unit(benchmark::kMillisecond);
 
-// The parts of the keystroke, one by one.
+// The parts of the keystroke, one by one, each timed on its own (manual
+// time): 0 the write alone, 1 the index rebuilt after a write, 2 the editor's
+// redraw alone. Only part 2 has an editor: one listening to the store would
+// redraw on the write, and its redraw would rebuild the index before part 1
+// could measure it.
 void BM_DQCodeKeystrokeParts(benchmark::State& state)
 {
     bench::SyntheticSizes sizes;
@@ -64,31 +71,38 @@ void BM_DQCodeKeystrokeParts(benchmark::State& state)
     }
     const QUuid id = store.db().results.at(store.db().results.size() / 2).id;
     store.index();
-    ResultEditorWidget editor(store, id, {});
-    const ResultSwimBinding binding(store, id);
+    const int part = int(state.range(0));
+    std::optional<ResultEditorWidget> editor;
+    if (part == 2)
+        editor.emplace(store, id, ResultEditorHandOff{});
     bool longer = false;
-    for (auto _ : state) {
+    const auto write = [&] {
         longer = !longer;
         const QString code = longer ? QStringLiteral("4L1") : QStringLiteral("4L");
-        switch (state.range(0)) {
-        case 0: // the write alone
-            if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; }))
-                state.SkipWithError("the store refused the edit");
-            break;
-        case 1: // the index alone, after a change
-            state.PauseTiming();
-            if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; }))
-                state.SkipWithError("the store refused the edit");
-            state.ResumeTiming();
-            store.index();
-            break;
-        default: // the editor's redraw alone
-            editor.refresh();
+        return store.mutateWithoutUndo([&](TeamDatabase& db) { db.results[db.results.size() / 2].dqCode = code; });
+    };
+    for (auto _ : state) {
+        if (part == 1 && !write()) {
+            state.SkipWithError("the store refused the edit");
             break;
         }
+        const auto start = std::chrono::steady_clock::now();
+        switch (part) {
+        case 0:
+            if (!write())
+                state.SkipWithError("the store refused the edit");
+            break;
+        case 1:
+            benchmark::DoNotOptimize(&store.index());
+            break;
+        default:
+            editor->refresh();
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_DQCodeKeystrokeParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DQCodeKeystrokeParts)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BrowserRows(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The Top Times page builds its ranking on every redraw: the individual list
-// (2,000 athletes, 100,000 results, other courses converted) and the relay
-// list over the same database.
+// (other courses converted) and the relay list, over a database of 2,000
+// athletes and 100,000 results and over one of 20,000 athletes and 1,000,000
+// results.
 
 #include "bench/synthetic_database.h"
 #include "model/database_index.h"
@@ -19,36 +20,45 @@ struct Fixture {
     DatabaseIndex index;
 };
 
-const Fixture& fixture()
+// Argument 0: 2,000 athletes, 400 meets and 100,000 results; argument 1: a
+// decade of a large club, 20,000 athletes, 4,000 meets and 1,000,000 results.
+const Fixture& fixture(int64_t size)
 {
-    static const Fixture f = [] {
+    const auto make = [](qint64 athletes, qint64 meets, qint64 results) {
         bench::SyntheticSizes sizes;
-        sizes.athletes = 2000;
-        sizes.meets = 400;
-        sizes.results = 100000;
+        sizes.athletes = athletes;
+        sizes.meets = meets;
+        sizes.results = results;
         Fixture made;
         made.db = bench::syntheticDatabase(sizes);
         made.index = DatabaseIndex(made.db);
         return made;
-    }();
-    return f;
+    };
+    if (size == 0) {
+        static const Fixture small = make(2000, 400, 100000);
+        return small;
+    }
+    static const Fixture large = make(20000, 4000, 1000000);
+    return large;
 }
 
 void BM_IndividualTopTimesConverted(benchmark::State& state)
 {
-    const Fixture& f = fixture();
+    const Fixture& f = fixture(state.range(0));
     TopTimesState choices;
     choices.filter.status = AthleteStatusFilter::all;
     qsizetype rows = 0;
     for (auto _ : state)
         rows = topTimesRows(choices, f.db, f.index, {}).size();
     state.counters["rows"] = double(rows);
+    state.counters["athletes"] = double(f.db.athletes.size());
+    state.counters["results"] = double(f.db.results.size());
 }
-BENCHMARK(BM_IndividualTopTimesConverted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndividualTopTimesConverted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RelayTopTimes(benchmark::State& state)
 {
-    const Fixture& f = fixture();
+    const Fixture& f = fixture(state.range(0));
     TopTimesState choices;
     choices.eventKey = EventKey{Stroke::free, 200, true};
     qsizetype rows = 0;
@@ -56,7 +66,7 @@ void BM_RelayTopTimes(benchmark::State& state)
         rows = topTimesRows(choices, f.db, f.index, {}).size();
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_RelayTopTimes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayTopTimes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

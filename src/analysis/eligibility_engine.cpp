@@ -153,7 +153,7 @@ QString EligibilityEngine::entryLimitStatus(qint64 individual, qint64 relay, con
     return {};
 }
 
-QList<Athlete> EligibilityEngine::rosterAthletes(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID,
+QList<Athlete> EligibilityEngine::rosterAthletes(const SharedList<Athlete>& athletes, const std::optional<QUuid>& teamID,
                                                  bool includeInactive, const QSet<QUuid>& alwaysInclude)
 {
     QList<Athlete> kept;
@@ -244,7 +244,7 @@ bool EligibilityEngine::genderMatches(const Athlete& athlete, const MeetEvent& e
     return event.gender == Gender::mixed || athlete.gender == event.gender;
 }
 
-AthleteStatusCounts EligibilityEngine::athleteStatusCounts(const QList<Athlete>& athletes,
+AthleteStatusCounts EligibilityEngine::athleteStatusCounts(const SharedList<Athlete>& athletes,
                                                            const std::optional<QUuid>& teamID)
 {
     AthleteStatusCounts counts;
@@ -255,7 +255,8 @@ AthleteStatusCounts EligibilityEngine::athleteStatusCounts(const QList<Athlete>&
     return counts;
 }
 
-QString EligibilityEngine::athleteStatusSummary(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID)
+QString EligibilityEngine::athleteStatusSummary(const SharedList<Athlete>& athletes,
+                                                const std::optional<QUuid>& teamID)
 {
     const AthleteStatusCounts counts = athleteStatusCounts(athletes, teamID);
     return QString::number(counts.active) + QStringLiteral(" active \u00B7 ") + QString::number(counts.inactive)

@@ -8,6 +8,7 @@
 
 #include "model/athlete.h"
 #include "model/json_coding.h"
+#include "model/shared_list.h"
 
 #include <QHash>
 #include <QList>
@@ -105,7 +106,7 @@ public:
     // The athletes on the team (active ones unless `includeInactive`), and
     // those named in `alwaysInclude` whatever their team or status, sorted by
     // last and first name.
-    static QList<Athlete> rosterAthletes(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID,
+    static QList<Athlete> rosterAthletes(const SharedList<Athlete>& athletes, const std::optional<QUuid>& teamID,
                                          bool includeInactive, const QSet<QUuid>& alwaysInclude);
 
     // The database's athletes on the team who may swim the event: those named
@@ -129,11 +130,11 @@ public:
     // A mixed event admits every gender; any other only its own.
     static bool genderMatches(const Athlete& athlete, const MeetEvent& event);
 
-    static AthleteStatusCounts athleteStatusCounts(const QList<Athlete>& athletes,
+    static AthleteStatusCounts athleteStatusCounts(const SharedList<Athlete>& athletes,
                                                    const std::optional<QUuid>& teamID);
 
     // "12 active · 3 inactive".
-    static QString athleteStatusSummary(const QList<Athlete>& athletes, const std::optional<QUuid>& teamID);
+    static QString athleteStatusSummary(const SharedList<Athlete>& athletes, const std::optional<QUuid>& teamID);
 };
 
 } // namespace qvl

@@ -84,7 +84,11 @@ struct IndexedGroup {
     std::vector<qsizetype> members;
 };
 
-std::vector<IndexedGroup> groupPositions(const QList<SwimResult>& results, const Meet& meet,
+// The helpers over a result list take the database's own list as well as a
+// plain one: a shared list passed where a QList is wanted would be copied
+// whole, record by record, on every call.
+template <typename ResultList>
+std::vector<IndexedGroup> groupPositions(const ResultList& results, const Meet& meet,
                                          const std::vector<qsizetype>& positions)
 {
     EventFinder finder(meet);
@@ -114,7 +118,8 @@ std::vector<IndexedGroup> groupPositions(const QList<SwimResult>& results, const
     return groups;
 }
 
-std::vector<qsizetype> allPositions(const QList<SwimResult>& results)
+template <typename ResultList>
+std::vector<qsizetype> allPositions(const ResultList& results)
 {
     std::vector<qsizetype> positions(size_t(results.size()));
     for (qsizetype i = 0; i < results.size(); ++i)
@@ -241,7 +246,8 @@ std::vector<const SwimResult*> pointersTo(const QList<SwimResult>& results)
     return out;
 }
 
-std::vector<const SwimResult*> membersOf(const QList<SwimResult>& results, const IndexedGroup& group)
+template <typename ResultList>
+std::vector<const SwimResult*> membersOf(const ResultList& results, const IndexedGroup& group)
 {
     std::vector<const SwimResult*> out;
     out.reserve(group.members.size());

@@ -166,42 +166,94 @@ bool forEachMatch(const RecordSet& recordSet, const std::optional<QUuid>& meetID
     return true;
 }
 
+// The row and the swim are copied in as they are made: a match made empty
+// and then assigned would first make a new random ID for each of them, and
+// at hundreds of thousands of matches those IDs cost more than the copies.
+RecordMatch fullMatch(const QUuid& id, const RecordRow& row, const SwimResult& r, bool isTie, const QString& holder,
+                      const DatabaseIndex& index)
+{
+    return RecordMatch{.id = id,
+                       .record = row,
+                       .result = r,
+                       .athleteName = holder,
+                       .teamCode = index.teamCode(r.teamID),
+                       .isTie = isTie};
+}
+
 RecordMatch fullMatch(const RecordRow& row, const SwimResult& r, bool isTie, const DatabaseIndex& index)
 {
-    RecordMatch m;
-    m.record = row;
-    m.result = r;
-    m.athleteName = holderName(r, index);
-    m.teamCode = index.teamCode(r.teamID);
-    m.isTie = isTie;
-    return m;
+    return fullMatch(QUuid::createUuid(), row, r, isTie, holderName(r, index), index);
 }
 
 } // namespace
+
+namespace record_match {
+namespace {
+
+// A match by reference into the set and the database, in the order the
+// matches are given: what is sorted, instead of the matches themselves, each
+// of which holds copies of a row and a result.
+struct MatchRef {
+    qint64 order = 0;
+    const RecordRow* row = nullptr;
+    const SwimResult* result = nullptr;
+    bool isTie = false;
+};
+
+// Every match, sorted stably by its row's kind (see `sortKey`); none when
+// `progress` stopped the search.
+std::optional<std::vector<MatchRef>> sortedMatches(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
+                                                   const TeamDatabase& database, const DatabaseIndex& index,
+                                                   const std::optional<QDateTime>& since,
+                                                   const RecordMatchProgress& progress)
+{
+    std::vector<MatchRef> found;
+    const bool finished = forEachMatch(recordSet, meetID, database, index, since, progress,
+                                       [&](const RecordRow& row, const SwimResult& r, bool isTie) {
+                                           found.push_back({sortKey(row), &row, &r, isTie});
+                                       });
+    if (!finished)
+        return std::nullopt;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const MatchRef& a, const MatchRef& b) { return a.order < b.order; });
+    return found;
+}
+
+} // namespace
+} // namespace record_match
 
 std::vector<RecordMatch> recordMatches(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
                                        const TeamDatabase& database, const DatabaseIndex& index,
                                        const std::optional<QDateTime>& since)
 {
+    const std::vector<record_match::MatchRef> found =
+        *record_match::sortedMatches(recordSet, meetID, database, index, since, {});
+    // One random ID for the search, and each match's ID that one with its
+    // position mixed into its last seven bytes (the variant byte before them
+    // is kept): distinct within the list, without asking the system for
+    // randomness once per match.
+    const QUuid first = QUuid::createUuid();
+    // An athlete's name is made once, not once for each of the athlete's
+    // matches.
+    QHash<QUuid, QString> names;
     std::vector<RecordMatch> matches;
-    forEachMatch(recordSet, meetID, database, index, since, {},
-                 [&](const RecordRow& row, const SwimResult& r, bool isTie) {
-                     matches.push_back(fullMatch(row, r, isTie, index));
-                 });
-    // Sorting keys and positions rather than the matches themselves: each
-    // match holds whole copies of a row and a result, too heavy to move about
-    // for every comparison.
-    std::vector<std::pair<qint64, size_t>> order;
-    order.reserve(matches.size());
-    for (size_t i = 0; i < matches.size(); ++i)
-        order.emplace_back(sortKey(matches[i].record), i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<RecordMatch> sorted;
-    sorted.reserve(matches.size());
-    for (const auto& [key, i] : order)
-        sorted.push_back(std::move(matches[i]));
-    return sorted;
+    matches.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        QUuid id = first;
+        for (int b = 0; b < 7; ++b)
+            id.data4[7 - b] ^= uchar(quint64(i) >> (8 * b));
+        const record_match::MatchRef& m = found[i];
+        const SwimResult& r = *m.result;
+        if (r.isRelay || !r.athleteID) {
+            matches.push_back(fullMatch(id, *m.row, r, m.isTie, holderName(r, index), index));
+            continue;
+        }
+        auto name = names.constFind(*r.athleteID);
+        if (name == names.cend())
+            name = names.insert(*r.athleteID, holderName(r, index));
+        matches.push_back(fullMatch(id, *m.row, r, m.isTie, *name, index));
+    }
+    return matches;
 }
 
 std::optional<std::vector<RecordMatchKey>> recordMatchKeys(const RecordSet& recordSet,
@@ -210,18 +262,14 @@ std::optional<std::vector<RecordMatchKey>> recordMatchKeys(const RecordSet& reco
                                                            const std::optional<QDateTime>& since,
                                                            const RecordMatchProgress& progress)
 {
-    std::vector<std::pair<qint64, RecordMatchKey>> found;
-    const bool finished = forEachMatch(recordSet, meetID, database, index, since, progress,
-                                       [&](const RecordRow& row, const SwimResult& r, bool isTie) {
-                                           found.emplace_back(sortKey(row), RecordMatchKey{row.id, r.id, markOf(r), r.isDiving(), isTie});
-                                       });
-    if (!finished)
+    const std::optional<std::vector<record_match::MatchRef>> found =
+        record_match::sortedMatches(recordSet, meetID, database, index, since, progress);
+    if (!found)
         return std::nullopt;
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<RecordMatchKey> keys;
-    keys.reserve(found.size());
-    for (const auto& [order, key] : found)
-        keys.push_back(key);
+    keys.reserve(found->size());
+    for (const record_match::MatchRef& m : *found)
+        keys.push_back({m.row->id, m.result->id, markOf(*m.result), m.result->isDiving(), m.isTie});
     return keys;
 }
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace qvl {
 
@@ -25,29 +26,39 @@ QString text(const char* key)
     return localized(QString::fromUtf8(key));
 }
 
+// The first `limit` meets, copied; the candidates are pointers into the
+// database's list, so that only the meets shown are copied.
+QList<Meet> firstMeets(const std::vector<const Meet*>& meets, qsizetype limit)
+{
+    QList<Meet> out;
+    const size_t count = std::min(meets.size(), size_t(limit));
+    out.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i)
+        out.append(*meets[i]);
+    return out;
+}
+
 } // namespace
 } // namespace home_list_panels
 
 QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
 {
     const QDateTime today = sharedGregorianCalendar().startOfDay(now);
-    QList<Meet> meets;
+    std::vector<const Meet*> meets;
     for (const Meet& meet : db.meets) {
         if (meet.endDate >= today)
-            meets.append(meet);
+            meets.push_back(&meet);
     }
     std::stable_sort(meets.begin(), meets.end(),
-                     [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
-    if (meets.size() > home_list_panels::kUpcomingLimit)
-        meets.resize(home_list_panels::kUpcomingLimit);
-    return meets;
+                     [](const Meet* a, const Meet* b) { return a->startDate < b->startDate; });
+    return home_list_panels::firstMeets(meets, home_list_panels::kUpcomingLimit);
 }
 
 QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& index,
                                   const std::optional<DateInterval>& interval, const QDateTime& now)
 {
     const QDateTime today = sharedGregorianCalendar().startOfDay(now);
-    QList<Meet> meets;
+    std::vector<const Meet*> meets;
     for (const Meet& meet : db.meets) {
         if (!(meet.endDate < today))
             continue;
@@ -58,13 +69,11 @@ QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& i
         const auto results = index.resultsByMeet.constFind(meet.id);
         if (results == index.resultsByMeet.cend() || results->isEmpty())
             continue;
-        meets.append(meet);
+        meets.push_back(&meet);
     }
     std::stable_sort(meets.begin(), meets.end(),
-                     [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
-    if (meets.size() > home_list_panels::kRecentLimit)
-        meets.resize(home_list_panels::kRecentLimit);
-    return meets;
+                     [](const Meet* a, const Meet* b) { return a->startDate > b->startDate; });
+    return home_list_panels::firstMeets(meets, home_list_panels::kRecentLimit);
 }
 
 QList<PracticeCalendarEntry> homeTodaysPractices(const TeamDatabase& db, const QDateTime& now)

@@ -3,6 +3,8 @@
 #include "model/database_index.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -14,6 +16,27 @@ bool isTrimmed(QChar c)
 }
 
 } // namespace
+
+namespace athlete_filter {
+namespace {
+
+// The order of `sortAthletesByLastFirst`, for pointers: no athlete is copied
+// or moved.
+void sortByLastFirst(std::vector<const Athlete*>& athletes)
+{
+    std::vector<std::pair<QList<uint>, const Athlete*>> keys;
+    keys.reserve(athletes.size());
+    for (const Athlete* athlete : athletes)
+        keys.emplace_back(rosterSortKey(*athlete), athlete);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        athletes[i] = keys[i].second;
+}
+
+} // namespace
+} // namespace athlete_filter
 
 QString AthleteFilter::preparedQuery() const
 {
@@ -78,6 +101,29 @@ QList<Athlete> AthleteFilter::apply(const QList<Athlete>& athletes, const Databa
     }
     sortAthletesByLastFirst(kept);
     return kept;
+}
+
+std::vector<const Athlete*> AthleteFilter::matching(const SharedList<Athlete>& athletes,
+                                                    const DatabaseIndex& index) const
+{
+    const QString query = preparedQuery();
+    std::vector<const Athlete*> kept;
+    for (const Athlete& athlete : athletes) {
+        if (matches(athlete, query, index))
+            kept.push_back(&athlete);
+    }
+    return kept;
+}
+
+QList<Athlete> AthleteFilter::apply(const SharedList<Athlete>& athletes, const DatabaseIndex& index) const
+{
+    std::vector<const Athlete*> kept = matching(athletes, index);
+    athlete_filter::sortByLastFirst(kept);
+    QList<Athlete> out;
+    out.reserve(qsizetype(kept.size()));
+    for (const Athlete* athlete : kept)
+        out.append(*athlete);
+    return out;
 }
 
 } // namespace qvl

@@ -8,6 +8,7 @@
 #include "analysis/eligibility_engine.h"
 #include "model/athlete.h"
 #include "model/enums.h"
+#include "model/shared_list.h"
 
 #include <QList>
 #include <QSet>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -49,6 +51,13 @@ struct AthleteFilter {
     // equal keys keep the input order). The index supplies the search's team
     // codes.
     QList<Athlete> apply(const QList<Athlete>& athletes, const DatabaseIndex& index) const;
+    // The same over the database's list; only the matching athletes are
+    // copied.
+    QList<Athlete> apply(const SharedList<Athlete>& athletes, const DatabaseIndex& index) const;
+    // The matching athletes of the database's list as pointers into it, in
+    // the list's order (not sorted), for callers that rank or sort them
+    // themselves. The pointers live as long as the list is not changed.
+    std::vector<const Athlete*> matching(const SharedList<Athlete>& athletes, const DatabaseIndex& index) const;
 
     // The tests for one athlete, cheapest first: status (or kept), team,
     // gender, group, subgroup, school year, stored age, then the search text

@@ -2,7 +2,7 @@
 
 namespace qvl {
 
-QList<Athlete> athletePickerCandidates(const QList<Athlete>& athletes, const DatabaseIndex& index,
+QList<Athlete> athletePickerCandidates(const SharedList<Athlete>& athletes, const DatabaseIndex& index,
                                        const std::optional<QUuid>& teamID, const std::optional<Gender>& gender,
                                        const QString& search, const std::optional<QUuid>& selection)
 {

@@ -14,7 +14,7 @@ namespace qvl {
 // gender (none: any) whose text matches the search, plus the selected
 // athlete even when inactive, as long as it matches the rest; sorted by last
 // and first name.
-QList<Athlete> athletePickerCandidates(const QList<Athlete>& athletes, const DatabaseIndex& index,
+QList<Athlete> athletePickerCandidates(const SharedList<Athlete>& athletes, const DatabaseIndex& index,
                                        const std::optional<QUuid>& teamID, const std::optional<Gender>& gender,
                                        const QString& search, const std::optional<QUuid>& selection);
 

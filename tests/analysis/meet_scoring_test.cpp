@@ -297,6 +297,86 @@ TEST_F(MeetScoringTest, RescoringWritesPointsOfEveryResultOfTheMeet)
     EXPECT_EQ(MeetScoringEngine::rescoreMeet(QUuid::createUuid(), db), 0);
 }
 
+// Rescoring walks the database's own list by position. Over a meet whose
+// results lie scattered among another meet's, across many of the list's
+// storage blocks, with ties, team caps, exhibition swims, prelims and an event
+// found only by number, every result must get the points that scoring its
+// group on its own gives.
+TEST_F(MeetScoringTest, RescoringAScatteredMeetGivesEachGroupItsOwnPoints)
+{
+    TeamDatabase db;
+    Meet meet = makeMeet(QStringLiteral("Championship"), test::localMoment(2024, 3, 1));
+    for (int i = 0; i < 6; ++i) {
+        MeetEvent e = test::makeEvent(i % 2 ? Stroke::back : Stroke::free, 100);
+        e.number = i + 1;
+        e.isRelay = i == 5;
+        meet.events.push_back(e);
+    }
+    MeetScoringSettings settings;
+    settings.format = ScoringFormat::ncaaChampionship24;
+    meet.scoring = settings;
+    Meet other = makeMeet(QStringLiteral("Other"), test::localMoment(2024, 3, 2));
+    db.meets = {meet, other};
+
+    std::vector<qsizetype> ofMeet;
+    for (int k = 0; k < 3000; ++k) {
+        SwimResult r;
+        if (k % 3 != 0) {
+            r.meetID = other.id;
+            r.points = 5;
+            r.place = 1;
+            db.results.append(r);
+            continue;
+        }
+        const int swim = k / 3;
+        const MeetEvent& e = meet.events[size_t(swim % 6)];
+        r.meetID = meet.id;
+        // One event found by its number only, as an imported result may be.
+        if (e.number == 4)
+            r.eventNumber = e.number;
+        else
+            r.eventID = e.id;
+        r.isRelay = e.isRelay;
+        r.round = swim % 5 == 0 ? Round::prelim : Round::final;
+        r.place = 1 + (swim / 6) % 40 - ((swim / 6) % 7 == 3 ? 1 : 0); // some shared places
+        r.teamID = teams[size_t(1 + swim % 5)];
+        r.isExhibition = swim % 17 == 0;
+        r.time = 50 + (swim % 40);
+        r.points = -1; // a stale value every result must lose
+        ofMeet.push_back(db.results.size());
+        db.results.append(r);
+    }
+
+    EXPECT_EQ(MeetScoringEngine::rescoreMeet(meet.id, db), qint64(ofMeet.size()));
+
+    QList<SwimResult> meetResults;
+    for (const qsizetype pos : ofMeet)
+        meetResults.append(db.results.at(pos));
+    QHash<QUuid, double> expected;
+    qsizetype scorers = 0;
+    for (const MeetScoringEngine::Group& group : MeetScoringEngine::groups(meetResults, meet)) {
+        const bool relay = group.event.isRelay;
+        const QHash<QUuid, double> points = group.round == Round::final
+            ? MeetScoringEngine::points(group.results, relay, meet, settings)
+            : QHash<QUuid, double>();
+        for (const SwimResult& r : group.results) {
+            expected.insert(r.id, points.value(r.id, 0));
+            if (points.value(r.id, 0) > 0)
+                ++scorers;
+        }
+    }
+    ASSERT_EQ(expected.size(), qsizetype(ofMeet.size()));
+    EXPECT_GT(scorers, 100); // the case scores enough swims to mean something
+    for (const qsizetype pos : ofMeet) {
+        const SwimResult& r = db.results.at(pos);
+        EXPECT_EQ(r.points, expected.value(r.id)) << pos;
+    }
+    for (qsizetype i = 0; i < db.results.size(); ++i) {
+        if (db.results.at(i).meetID == other.id)
+            EXPECT_EQ(db.results.at(i).points, 5) << i;
+    }
+}
+
 // ----- places from times ------------------------------------------------------------------------
 
 TEST(PlacesFromTimes, MarksMakePlacesAndCloseMarksShareThem)

@@ -89,6 +89,15 @@ TEST_F(RecordMatchTest, EmptyEqualNearlyEqualAndSlowerRows)
     EXPECT_EQ(matches[0].athleteName, QStringLiteral("Lee, Ann"));
     EXPECT_EQ(matches[0].teamCode, QStringLiteral("SHK"));
     EXPECT_NE(matches[0].id, matches[1].id);
+    // Every match of a search has an ID of its own, and a second search
+    // gives new ones.
+    QSet<QUuid> ids;
+    for (const RecordMatch& m : matches)
+        ids.insert(m.id);
+    for (const RecordMatch& m : match())
+        ids.insert(m.id);
+    EXPECT_EQ(ids.size(), 6);
+    EXPECT_FALSE(ids.contains(QUuid()));
 }
 
 TEST_F(RecordMatchTest, ApplyingTiesMarksAndFasterRewritesClearingTheMark)

@@ -134,9 +134,31 @@ TEST_F(AthleteFilterTest, MatchesAndOrder)
          }),
          {"Adams,Zed"}},
     };
+    const DatabaseIndex index(db);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.filter), c.expected);
+        // A plain list is filtered and sorted the same.
+        EXPECT_EQ(names(c.filter.apply(db.athletes.toList(), index)), c.expected);
+        // `matching` hands out the same athletes as pointers into the
+        // database's list, in its order.
+        const std::vector<const Athlete*> matching = c.filter.matching(db.athletes, index);
+        QStringList found;
+        qsizetype previous = -1;
+        for (const Athlete* a : matching) {
+            qsizetype position = -1;
+            for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+                if (&db.athletes.at(i) == a)
+                    position = i;
+            }
+            EXPECT_GT(position, previous);
+            previous = position;
+            found << a->lastName + QLatin1Char(',') + a->firstName;
+        }
+        QStringList expected = c.expected;
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
     }
 
     // Equal keys keep the input order.

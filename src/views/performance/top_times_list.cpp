@@ -7,9 +7,11 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qvl {
 
@@ -53,42 +55,73 @@ QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase
                                   const DatabaseIndex& index, const BestTimeOptions& options,
                                   const TimeStandardSet* standards, qint64 topN)
 {
+    // Pointers into the database's athletes: a ranking of copies would copy
+    // every matching athlete, and sort the copies, on every redraw.
     struct Ranked {
-        Athlete athlete;
+        const Athlete* athlete = nullptr;
         BestTime best;
+        size_t position = 0; // in the database's list
     };
     std::vector<Ranked> ranked;
     const EventKey& event = state.eventKey;
-    for (const Athlete& athlete : state.filter.apply(database.athletes, index)) {
+    for (const Athlete* athlete : state.filter.matching(database.athletes, index)) {
         std::optional<BestTime> best;
         if (state.convert) {
-            best = bestTime(athlete.id, event.stroke, event.distance, event.isRelay, state.course, athlete.gender,
+            best = bestTime(athlete->id, event.stroke, event.distance, event.isRelay, state.course, athlete->gender,
                             database, index, options);
         } else if (const SwimResult* swim =
-                       detail::fastestAcceptedSwim(detail::athleteSwims(athlete.id, index), event.stroke,
+                       detail::fastestAcceptedSwim(detail::athleteSwims(athlete->id, index), event.stroke,
                                                    event.distance, state.course, index, options)) {
             best = detail::unconvertedBestTime(*swim, index);
         }
         if (best)
-            ranked.push_back({athlete, *best});
+            ranked.push_back({athlete, *best, ranked.size()});
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.best.time < b.best.time; });
-    if (qint64(ranked.size()) > topN)
+    // The fastest first; equal times in the roster's name order, and equal
+    // names in the database's. The name keys are made only for the athletes
+    // whose times tie.
+    QHash<const Athlete*, QList<uint>> nameKeys;
+    // (A copy, not a reference: a later insertion may move the table's
+    // values.)
+    const auto nameKey = [&nameKeys](const Athlete* athlete) -> QList<uint> {
+        auto it = nameKeys.constFind(athlete);
+        if (it == nameKeys.cend())
+            it = nameKeys.insert(athlete, rosterSortKey(*athlete));
+        return *it;
+    };
+    const auto faster = [&nameKey](const Ranked& a, const Ranked& b) {
+        // (A time that is not a number, should one come, sorts last.)
+        const bool aNumber = !std::isnan(a.best.time);
+        const bool bNumber = !std::isnan(b.best.time);
+        if (aNumber != bNumber)
+            return aNumber;
+        if (aNumber && a.best.time != b.best.time)
+            return a.best.time < b.best.time;
+        const QList<uint> x = nameKey(a.athlete);
+        const QList<uint> y = nameKey(b.athlete);
+        if (x != y)
+            return std::lexicographical_compare(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+        return a.position < b.position;
+    };
+    if (qint64(ranked.size()) > topN) {
+        std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(topN), ranked.end(), faster);
         ranked.resize(size_t(topN));
+    } else {
+        std::sort(ranked.begin(), ranked.end(), faster);
+    }
 
     QList<TopTimesRow> rows;
     rows.reserve(qsizetype(ranked.size()));
     for (const Ranked& r : ranked) {
         TopTimesRow row;
         row.rank = rows.size() + 1;
-        row.name = r.athlete.displayName();
-        row.age = QString::number(r.athlete.age);
-        row.team = r.athlete.teamID && index.team(r.athlete.teamID) ? index.team(r.athlete.teamID)->code : QString();
+        row.name = r.athlete->displayName();
+        row.age = QString::number(r.athlete->age);
+        row.team = r.athlete->teamID && index.team(r.athlete->teamID) ? index.team(r.athlete->teamID)->code : QString();
         row.time = individualTimeText(r.best);
         if (standards) {
-            row.tag = achievedDesignator(*standards, r.best.time, state.course, r.athlete.gender, event.stroke,
-                                         event.distance, event.isRelay, r.athlete.age)
+            row.tag = achievedDesignator(*standards, r.best.time, state.course, r.athlete->gender, event.stroke,
+                                         event.distance, event.isRelay, r.athlete->age)
                           .value_or(QString());
         }
         row.meet = r.best.meetName;

@@ -106,6 +106,55 @@ TEST(TopTimesList, IndividualRowsRankBestTimesInFilterOrder)
     EXPECT_EQ(rowsOf(f.db, state).size(), 2);
 }
 
+// Many equal times (enough for the ranking's table of name keys to grow
+// while it sorts): the tie is broken by last and first name (case aside),
+// then by the database's order, also when the list is cut inside the tie.
+TEST(TopTimesList, ManyEqualTimesRankByNameThenStoredOrder)
+{
+    SwimFixture f = makeSwimFixture();
+    f.db.results = {};
+    std::vector<Athlete> added;
+    // Stored in reverse name order, with pairs of equal names.
+    for (int i = 199; i >= 0; --i) {
+        Athlete a;
+        const QString number = QStringLiteral("%1").arg(i / 2, 2, 10, QLatin1Char('0'));
+        a.lastName = (i % 2 ? QStringLiteral("swimmer") : QStringLiteral("Swimmer")) + number;
+        a.firstName = QStringLiteral("Kim");
+        a.registrationID = QString::number(i);
+        a.gender = Gender::female;
+        a.teamID = f.team.id;
+        f.db.athletes.append(a);
+        added.push_back(a);
+    }
+    for (const Athlete& a : added)
+        f.db.results.append(swimOf(f.spring, a, Stroke::free, 100, 61.0));
+    f.db.results.append(swimOf(f.spring, added.back(), Stroke::free, 100, 60.5)); // Swimmer00 is fastest
+
+    // After the fastest, the equal names of each pair in stored order:
+    // "swimmer00" (i = 1) was stored before "Swimmer00" (i = 0), which is
+    // listed first with its faster swim.
+    QStringList expected{QStringLiteral("Swimmer00, Kim"), QStringLiteral("swimmer00, Kim")};
+    for (int n = 1; n < 100; ++n) {
+        const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        expected << QStringLiteral("swimmer") + number + QStringLiteral(", Kim")
+                 << QStringLiteral("Swimmer") + number + QStringLiteral(", Kim");
+    }
+    TopTimesState state;
+    state.convert = false;
+    for (const qint64 topN : {qint64(500), qint64(21)}) {
+        SCOPED_TRACE(topN);
+        state.topN = topN;
+        const QList<TopTimesRow> rows = rowsOf(f.db, state);
+        QStringList names;
+        for (const TopTimesRow& row : rows)
+            names << row.name;
+        EXPECT_EQ(names, expected.mid(0, topN));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows[0].time, QStringLiteral("1:00.50Y"));
+        EXPECT_EQ(rows[1].time, QStringLiteral("1:01.00Y"));
+    }
+}
+
 TEST(TopTimesList, LeadOffSplitsCountOnlyWhenThePreferenceSaysSo)
 {
     SwimFixture f = makeSwimFixture();

@@ -84,7 +84,7 @@ std::vector<EntriesGridRowData> gridRows(const Meet& meet, const std::vector<Mee
     AthleteFilter filter = settings.filter;
     filter.teamID = settings.teamID;
     filter.keeping = enteredForTeam;
-    const QList<Athlete> athletes = filter.apply(QList<Athlete>(database.athletes.cbegin(), database.athletes.cend()), index);
+    const QList<Athlete> athletes = filter.apply(database.athletes, index);
 
     // Grouped once, so that the counts of many athletes do not each walk the
     // whole meet.

@@ -299,11 +299,8 @@ QList<NCAAQualifier> NCAAStandardsModel::qualifiers() const
         return list;
     const TeamDatabase& db = m_store.db();
     const DatabaseIndex& index = m_store.index();
-    QList<Athlete> all;
-    for (const Athlete& a : db.athletes)
-        all.append(a);
     QList<Athlete> roster;
-    for (const Athlete& a : EligibilityEngine::rosterAthletes(all, m_teamID, m_includeInactive, {}))
+    for (const Athlete& a : EligibilityEngine::rosterAthletes(db.athletes, m_teamID, m_includeInactive, {}))
         if (a.gender == m_gender)
             roster.append(a);
 
