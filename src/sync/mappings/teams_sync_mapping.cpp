@@ -405,8 +405,10 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
     else if (team.code.isEmpty())
         team.code = teamCodeFromName(team.name);
     team.shortName = record->shortName.value_or(QString());
+    // Trimmed again after the cut: "p Ann" keeps "P ", whose blank would go
+    // only on the next read, and the written LSC would change once more.
     if (record->lsc)
-        team.lsc = firstCodePoints(trimmedSpacesAndTabs(*record->lsc).toUpper(), 2);
+        team.lsc = trimmedSpacesAndTabs(firstCodePoints(trimmedSpacesAndTabs(*record->lsc).toUpper(), 2));
     team.practiceNotes = record->practiceNotes && !record->practiceNotes->isEmpty() ? record->practiceNotes : std::nullopt;
     team.seasonStart = record->seasonStartDate;
     team.seasonEnd = record->seasonEndDate;

@@ -352,6 +352,36 @@ TEST(TeamsSyncMappingTest, DroppedAthletesAreKeptForWhatOnlyThisComputerHolds)
     EXPECT_EQ(db.relayBestTimes.size(), 1);
 }
 
+// What the mapping reads from a payload and writes again reads and writes
+// the same a second time, with the stored team and without it.
+TEST(TeamsSyncMappingTest, TheLSCReadOnceWritesTheSameAgain)
+{
+    const TeamsSyncMapping m = mapping();
+    const TeamDatabase db = club();
+    SyncContext context(db, {}, {}, std::nullopt);
+    const QString key = uuidText(id("C1"));
+    const auto stored = m.item(key, context);
+    ASSERT_TRUE(stored);
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {R"({"lsc":"p Ann  Smith"})", QStringLiteral("P")},
+        {R"({"lsc":" \tn\tE "})", QStringLiteral("N")},
+        {R"({"lsc":" pv "})", QStringLiteral("PV")},
+        {R"({"lsc":" \ud835\udc00 c"})", QStringLiteral("\U0001D400")},
+    };
+    for (const auto& [payload, lsc] : cases) {
+        SCOPED_TRACE(payload.constData());
+        for (const auto& existing : {stored, std::optional<TeamSyncItem>()}) {
+            const auto once = roundTrip(m, json(payload), key, existing, context);
+            ASSERT_TRUE(once);
+            EXPECT_EQ(once->stringForKey(u"lsc"), lsc);
+            const auto twice = roundTrip(m, *once, key, existing, context);
+            ASSERT_TRUE(twice);
+            const auto text = [&m](const WireJSON& p) { return QString::fromUtf8(canonicalBytes(m, p).value_or("none")); };
+            EXPECT_EQ(text(*twice), text(*once));
+        }
+    }
+}
+
 TEST(TeamsSyncMappingTest, NoticeWording)
 {
     TeamDatabase before;
