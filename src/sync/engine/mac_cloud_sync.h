@@ -103,7 +103,7 @@ public:
     using Status = SyncStatus;
     using PauseReason = SyncPauseReason;
     using ProblemSource = SyncProblemSource;
-    using Adapters = std::vector<std::unique_ptr<CloudSyncAdapter>>;
+    using Adapters = std::vector<std::shared_ptr<CloudSyncAdapter>>;
     // Makes the cloud backend from the settings; none when the settings name
     // no backend this build has.
     using BackendFactory = std::function<std::unique_ptr<CloudDatabase>(const CloudBackendSettings&)>;
@@ -135,6 +135,13 @@ public:
     static constexpr char containerIdentifierKey[] = "cloudSync.containerIdentifier";
     // The zone all records live in.
     static constexpr char zoneName[] = "CoachData";
+
+    // The one engine of the program, made on first use over the standard
+    // user defaults, the "CloudSync" folder in the data folder, the backend
+    // the settings name, the main thread's scheduler and the network of this
+    // computer; it lives as long as the application object. Tests make
+    // their own.
+    static MacCloudSync& shared();
 
     // Reads "cloudSync.enabled", "cloudSync.databasePath" and, only while
     // sync is on, the touch times and deliberate resets. No state file is
@@ -171,8 +178,9 @@ public:
     // Links the engine to the application's store (a second call does
     // nothing), checks the setup, follows the store, the network and the
     // timer, reopens the bound file at launch when that fits, and decides
-    // whether sync runs. The setup check asks the backend, so the rest
-    // follows a turn later.
+    // whether sync runs. All of it happens before this returns when the
+    // backend answers the setup check at once (the folder backend does);
+    // otherwise the rest follows once it has answered.
     void start(DatabaseStore& store);
     void evaluateOpenDatabase();
     void databaseDidSwitch();
@@ -376,6 +384,8 @@ public:
     SyncStateFiles& stateFiles() { return m_files; }
     DatabaseStore* store() const { return m_store.data(); }
     CloudDatabase* backend() const { return m_backend; }
+    // The clock and turns the engine's tasks run on.
+    TaskScheduler& scheduler() const { return m_scheduler; }
 
 Q_SIGNALS:
     void isEnabledChanged();
