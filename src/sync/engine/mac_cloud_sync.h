@@ -173,6 +173,11 @@ public:
 
     // Shows a notice (none clears it) and records a new one in the history.
     void setNotice(const OptionalSyncNotice& notice);
+    // Empties the history of notices (the pane's Clear Messages).
+    void clearRecentNotices();
+    // Starts one of the asynchronous operations for a caller that does not
+    // wait for it, bound to this object's life like the engine's own work.
+    void run(Task<void> task) { launch(std::move(task)); }
 
     // ----- start-up and reactions ---------------------------------------------
     // Links the engine to the application's store (a second call does
