@@ -9,6 +9,7 @@ class QWidget;
 namespace qvl {
 
 class DatabaseStore;
+class StorePresenter;
 
 // The sync engine's views live in a library above the application, so the
 // executable hands their makers to the shell at start-up, before the main
@@ -19,8 +20,9 @@ struct CloudSyncViews {
     // The toolbar's status button; the toolbar shows the iCloud Sync page
     // when it is clicked.
     std::function<QAbstractButton*()> toolbarButton;
-    // What shows the engine's alerts over `window`; the window keeps it.
-    std::function<QObject*(QWidget* window)> alerts;
+    // What shows the engine's alerts over `window` through the
+    // application's presenter; the window keeps it.
+    std::function<QObject*(QWidget* window, StorePresenter& presenter)> alerts;
     // Home's status line, under the file line; `open` shows the iCloud Sync
     // page.
     std::function<QWidget*(std::function<void()> open)> homeLine;

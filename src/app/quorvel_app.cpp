@@ -153,7 +153,7 @@ MainWindow& QuorvelApp::showMainWindow()
         if (sync.toolbarButton)
             m_window->mainToolbar()->setCloudSyncButton(sync.toolbarButton());
         if (sync.alerts)
-            m_window->setCloudSyncAlerts(sync.alerts(m_window.get()));
+            m_window->setCloudSyncAlerts(sync.alerts(m_window.get(), *m_presenter));
         if (m_ownPresenter)
             m_ownPresenter->setWindow(m_window.get());
         m_menus = new MenuCommands(*this, *m_window);
