@@ -420,6 +420,7 @@ Q_SIGNALS:
 private:
     void refreshSummaries();
     void databaseChanged();
+    bool databaseMovedOn() const;
     void setFlag(bool& flag, bool value);
     QString copyDescription(const ConflictCopy& copy) const;
     std::optional<CloudSyncCopiesCard> copiesCard(bool justInCase) const;
@@ -445,6 +446,7 @@ private:
     bool m_onScreen = false;
     bool m_refreshPosted = false;
     QDateTime m_lastUpdatedAt;
+    quint64 m_lastRevision = 0;
 };
 
 // ----- texts shared with the alert --------------------------------------------
