@@ -350,7 +350,7 @@ public:
     void setSwitch(bool on);
     void requestTurnOn();
     void requestTurnOff();
-    // "Sync Now" and "Try Again": nothing while working or not active.
+    // "Sync Now" and "Try Again": nothing while the engine is working.
     void syncNow();
     void openSyncedDatabase();
     void requestSyncThisDatabase();
