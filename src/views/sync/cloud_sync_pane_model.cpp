@@ -162,22 +162,30 @@ void CloudSyncPaneModel::disappeared() { m_onScreen = false; }
 
 void CloudSyncPaneModel::databaseChanged()
 {
-    // The counts walk the whole database: only for a new `updatedAt` (an
-    // edit, undo, redo or a change from sync), and once per turn however
-    // many changes came.
-    if (!m_onScreen || m_refreshPosted || m_store.db().updatedAt == m_lastUpdatedAt)
+    // The counts walk the whole database: only for a changed database (an
+    // edit, undo, redo, a change from sync or another file), and once per
+    // turn however many changes came. `updatedAt` holds whole seconds, so
+    // two edits within a second share it; the store's revision tells them
+    // apart.
+    if (!m_onScreen || m_refreshPosted || !databaseMovedOn())
         return;
     m_refreshPosted = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshPosted = false;
-        if (m_onScreen && m_store.db().updatedAt != m_lastUpdatedAt)
+        if (m_onScreen && databaseMovedOn())
             refreshSummaries();
     });
+}
+
+bool CloudSyncPaneModel::databaseMovedOn() const
+{
+    return m_store.db().updatedAt != m_lastUpdatedAt || m_store.revision() != m_lastRevision;
 }
 
 void CloudSyncPaneModel::refreshSummaries()
 {
     m_lastUpdatedAt = m_store.db().updatedAt;
+    m_lastRevision = m_store.revision();
     m_counts = m_source.syncItemCounts(m_store);
     m_computerOnly = m_source.computerOnlyDataSummary(m_store);
     m_summariesComputed = true;

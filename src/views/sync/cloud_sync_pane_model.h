@@ -350,7 +350,7 @@ public:
     void setSwitch(bool on);
     void requestTurnOn();
     void requestTurnOff();
-    // "Sync Now" and "Try Again": nothing while working or not active.
+    // "Sync Now" and "Try Again": nothing while the engine is working.
     void syncNow();
     void openSyncedDatabase();
     void requestSyncThisDatabase();
@@ -420,6 +420,7 @@ Q_SIGNALS:
 private:
     void refreshSummaries();
     void databaseChanged();
+    bool databaseMovedOn() const;
     void setFlag(bool& flag, bool value);
     QString copyDescription(const ConflictCopy& copy) const;
     std::optional<CloudSyncCopiesCard> copiesCard(bool justInCase) const;
@@ -445,6 +446,7 @@ private:
     bool m_onScreen = false;
     bool m_refreshPosted = false;
     QDateTime m_lastUpdatedAt;
+    quint64 m_lastRevision = 0;
 };
 
 // ----- texts shared with the alert --------------------------------------------

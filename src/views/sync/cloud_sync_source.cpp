@@ -84,10 +84,16 @@ CloudBackendSettings MacCloudSyncSource::backendSettings() const { return m_sync
 
 void MacCloudSyncSource::setBackendSettings(const CloudBackendSettings& settings)
 {
-    // Each write signals through the settings, which ends in one change.
-    m_defaults.setValue(QString::fromLatin1(MacCloudSync::backendKey), settings.backend);
-    m_defaults.setValue(QString::fromLatin1(MacCloudSync::folderPathKey), settings.folderPath);
-    m_defaults.setValue(QString::fromLatin1(MacCloudSync::containerIdentifierKey), settings.containerIdentifier);
+    // Only what differs is written; each write signals through the settings,
+    // which ends in one change on the next turn.
+    const CloudBackendSettings current = m_sync.backendSettings();
+    const auto write = [this](const char* key, const QString& now, const QString& was) {
+        if (now != was)
+            m_defaults.setValue(QString::fromLatin1(key), now);
+    };
+    write(MacCloudSync::backendKey, settings.backend, current.backend);
+    write(MacCloudSync::folderPathKey, settings.folderPath, current.folderPath);
+    write(MacCloudSync::containerIdentifierKey, settings.containerIdentifier, current.containerIdentifier);
 }
 
 std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseStore& store) const
