@@ -70,10 +70,13 @@ QLabel* secondaryLabel(const QString& text, TextStyle style, double size, QWidge
     return textLabel(text, pageFont(style, size), parent, kit::secondaryText(parent->palette()));
 }
 
+// The page's zoom: the sections are made before they are placed in it.
+double g_zoom = 1.0;
+
 QLabel* symbolLabel(const QString& symbol, const QColor& color, double points, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    const int size = kit::zoomedPixels(points, ZoomEnvironment::zoom(parent));
+    const int size = kit::zoomedPixels(points, g_zoom);
     label->setPixmap(symbolPixmap(symbol, QSize(size, size), color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
@@ -91,6 +94,7 @@ QPushButton* makeButton(const CloudSyncButton& model, QWidget* parent, std::func
                               ? kit::destructiveButton(buttonText(model.text), parent)
                               : new QPushButton(buttonText(model.text), parent);
     button->setProperty(kButtonText, model.text);
+    ZoomedFont::apply(button, pageFont(TextStyle::body, 13));
     button->setEnabled(model.enabled);
     button->setAutoDefault(model.isDefault);
     button->setDefault(model.isDefault);
@@ -247,6 +251,7 @@ void CloudSyncPane::rebuild()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_cards.clear();
     m_serviceCard = nullptr;
+    g_zoom = ZoomEnvironment::zoom(this);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -380,7 +385,7 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
         auto* busy = new QProgressBar(card);
         busy->setRange(0, 0);
         busy->setTextVisible(false);
-        busy->setFixedWidth(kit::zoomedPixels(60, ZoomEnvironment::zoom(this)));
+        busy->setFixedWidth(kit::zoomedPixels(60, g_zoom));
         statusRow->addWidget(busy, 0, Qt::AlignTop);
     }
     content->addLayout(statusRow);
@@ -462,6 +467,7 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
     picker->setModel(items);
     picker->setCurrentIndex(selected);
     picker->setEnabled(!service.locked);
+    ZoomedFont::apply(picker, pageFont(TextStyle::body, 13));
     connect(picker, &QComboBox::activated, this, [this, picker](int index) {
         m_model.setBackend(picker->itemData(index, Qt::UserRole).toString());
     });
@@ -599,6 +605,7 @@ QWidget* CloudSyncPane::buildCopies(bool justInCase, QWidget* parent)
         disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         disclosure->setArrowType(copies->expanded ? Qt::DownArrow : Qt::RightArrow);
         disclosure->setAutoRaise(true);
+        ZoomedFont::apply(disclosure, pageFont(TextStyle::body, 13));
         disclosure->setCheckable(true);
         disclosure->setChecked(copies->expanded);
         connect(disclosure, &QToolButton::toggled, this, [this](bool open) { m_model.setShowJustInCase(open); });
