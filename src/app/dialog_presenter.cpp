@@ -238,9 +238,10 @@ int DialogPresenter::askWithRoles(const QString& title, const QString& detail, c
 }
 
 AlertCloser DialogPresenter::presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                                          std::function<void(int chosen)> answered)
+                                          std::function<void(int chosen)> answered, QObject* over)
 {
-    auto* box = new QMessageBox(parentWindow());
+    auto* overWidget = qobject_cast<QWidget*>(over);
+    auto* box = new QMessageBox(overWidget ? overWidget->window() : parentWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(QMessageBox::Warning);

@@ -28,10 +28,11 @@ public:
     // The roles decide the box's button roles, its default button (Return)
     // and its escape button (Escape, closing the box).
     int askWithRoles(const QString& title, const QString& detail, const QList<AlertButton>& buttons) override;
-    // A window-modal message box opened without blocking (over the window,
-    // or the active window); the closer closes it without an answer.
+    // A window-modal message box opened without blocking, over the window
+    // of `over` when it is a widget, else over the presenter's window (or
+    // the active window); the closer closes it without an answer.
     AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                             std::function<void(int chosen)> answered) override;
+                             std::function<void(int chosen)> answered, QObject* over = nullptr) override;
     // The suffix is added to a chosen name that lacks it.
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -71,11 +72,14 @@ public:
     // returns at once; `answered` runs later on the main thread, at most
     // once, with the index chosen (as `askWithRoles` answers). It never runs
     // after the returned closer was called, nor when the alert goes away
-    // with its window. A presenter without such alerts asks at once and
-    // answers before returning.
+    // with its window. `over`, when given, is the part of the interface the
+    // alert belongs to (it shows over that window rather than the
+    // presenter's). A presenter without such alerts asks at once and answers
+    // before returning.
     virtual AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                                     std::function<void(int chosen)> answered)
+                                     std::function<void(int chosen)> answered, QObject* over = nullptr)
     {
+        (void)over;
         const int chosen = askWithRoles(title, detail, buttons);
         if (answered)
             answered(chosen);

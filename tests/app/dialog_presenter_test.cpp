@@ -135,6 +135,17 @@ TEST(DialogPresenter, APresentedAlertIsWindowModalAnswersOnceAndClosesWithoutAnA
     EXPECT_EQ(answers, (QList<int>{0, 1}));
     ASSERT_TRUE(test::waitUntil([&window] { return window.findChild<QMessageBox*>() == nullptr; }));
 
+    // Over another window when it belongs there.
+    QWidget other;
+    other.show();
+    auto* inside = new QWidget(&other);
+    AlertCloser closeOver = presenter.presentAlert(QStringLiteral("Turn Off iCloud Sync?"), QString(), buttons,
+                                                   [](int) {}, inside);
+    EXPECT_NE(other.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+    closeOver();
+    ASSERT_TRUE(test::waitUntil([&other] { return other.findChild<QMessageBox*>() == nullptr; }));
+
     // Closed by its caller: gone, and no answer.
     AlertCloser closeThird = presenter.presentAlert(QStringLiteral("Turn Off iCloud Sync?"), QString(), buttons,
                                                     [&answers](int chosen) { answers.append(chosen); });

@@ -326,7 +326,8 @@ void CloudSyncPane::followConfirmation()
                 self->m_model.answerConfirmation(kind, chosen);
             else
                 self->m_model.cancelConfirmation(kind);
-        });
+        },
+        this);
     if (self && !*answeredAtOnce)
         m_closeConfirmation = std::move(close);
 }

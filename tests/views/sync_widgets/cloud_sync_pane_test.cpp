@@ -146,6 +146,8 @@ TEST_F(CloudSyncPaneTest, TheSwitchAsksThroughWindowModalAlertsAndACancelLeavesI
     ASSERT_EQ(presenter.openAlerts().size(), 1);
     EXPECT_EQ(presenter.top()->title, QStringLiteral("Save This Database First"));
     EXPECT_EQ(pane->shownConfirmation(), CloudSyncConfirmationKind::saveFirst);
+    // Over the page's own window (the settings window, when it is shown there).
+    EXPECT_EQ(presenter.top()->over, pane.get());
     ASSERT_EQ(presenter.top()->buttons.size(), 2);
     EXPECT_EQ(presenter.top()->buttons[1].role, AlertButtonRole::cancel);
 

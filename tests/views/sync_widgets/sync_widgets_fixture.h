@@ -27,12 +27,13 @@ public:
         QList<AlertButton> buttons;
         std::function<void(int)> answered;
         bool open = true;
+        QObject* over = nullptr;
     };
 
     AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                             std::function<void(int chosen)> answered) override
+                             std::function<void(int chosen)> answered, QObject* over) override
     {
-        alerts.push_back(std::make_shared<Alert>(Alert{title, detail, buttons, std::move(answered)}));
+        alerts.push_back(std::make_shared<Alert>(Alert{title, detail, buttons, std::move(answered), true, over}));
         std::weak_ptr<Alert> shown = alerts.back();
         return [shown] {
             if (auto alert = shown.lock())
