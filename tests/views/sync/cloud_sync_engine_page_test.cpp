@@ -140,4 +140,33 @@ TEST_F(CloudSyncEnginePageTest, ClearMessagesAndTheBackupsFolderThroughTheEngine
     EXPECT_EQ(page->serviceCard().folderText, QStringLiteral("/srv/shared"));
 }
 
+TEST_F(CloudSyncEnginePageTest, AHeldDeletionIsPutBackByEscapeAndTheWaitingNoticeFollows)
+{
+    LocalSync& s = startEngine();
+    CloudSyncAlertsModel alerts(*source);
+    s.publishHeldDeletion({QStringLiteral("a"), QStringLiteral("b")}, SyncDataset::practiceGroups, {},
+                          HeldDeletionReason::many);
+    SyncNotice later;
+    later.title = QStringLiteral("Later");
+    s.setNotice(later);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alerts.prompt().has_value());
+    ASSERT_TRUE(alerts.prompt()->isHeld());
+    EXPECT_EQ(alerts.title(), QStringLiteral("Remove 2 practice groups Everywhere?"));
+    ASSERT_TRUE(page->heldCard().has_value());
+    EXPECT_EQ(page->heldCard()->subtitle, QStringLiteral("Remove 2 practice groups everywhere?"));
+
+    alerts.cancel(*alerts.prompt());
+    EXPECT_FALSE(s.heldDeletion().has_value());
+    ASSERT_TRUE(alerts.prompt().has_value());
+    EXPECT_EQ(alerts.title(), QStringLiteral("Later"));
+    alerts.answer(*alerts.prompt(), 0);
+    EXPECT_FALSE(s.notice().has_value());
+    ASSERT_FALSE(s.recentNotices().isEmpty());
+    EXPECT_EQ(s.recentNotices().first().title, QStringLiteral("Later"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->heldCard().has_value());
+    EXPECT_TRUE(page->messagesCard().has_value());
+}
+
 } // namespace cloud_sync_engine_page_test
