@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace qvl {
 
@@ -24,6 +25,12 @@ enum class AlertButtonRole {
 // ampersand, not a mnemonic); the default button is the one Return presses
 // (at most one; none: Return presses nothing).
 struct AlertButton {
+    AlertButton() = default;
+    AlertButton(QString text, AlertButtonRole role = AlertButtonRole::normal, bool isDefault = false)
+        : text(std::move(text)), role(role), isDefault(isDefault)
+    {
+    }
+
     QString text;
     AlertButtonRole role = AlertButtonRole::normal;
     bool isDefault = false;

@@ -164,12 +164,14 @@ TEST_F(SettingsWindowTest, HoldsTheSyncPreferencesAndAppearanceTabsAtLeast680By5
     // The sync pane is made over the application's store by the installed
     // maker.
     DatabaseStore* paneStore = nullptr;
-    setCloudSyncViews(CloudSyncViews{.settingsPane = [&paneStore](DatabaseStore& s) -> QWidget* {
+    CloudSyncViews views;
+    views.settingsPane = [&paneStore](DatabaseStore& s) -> QWidget* {
         paneStore = &s;
         auto* pane = new QLabel(QStringLiteral("the sync pane"));
         pane->setObjectName(QStringLiteral("syncPane"));
         return pane;
-    }});
+    };
+    setCloudSyncViews(views);
     SettingsWindow window(store, nav, *scale, hud);
     setCloudSyncViews({});
     EXPECT_EQ(paneStore, &store);

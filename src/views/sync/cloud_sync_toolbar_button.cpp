@@ -24,6 +24,18 @@ QColor CloudSyncToolbarButton::symbolColor() const
     return m_attention ? kit::warning(palette()) : palette().color(QPalette::ButtonText);
 }
 
+void CloudSyncToolbarButton::updateLook()
+{
+    // The whole label, title and symbol, turns amber; the normal colour is
+    // the toolbar's own.
+    QPalette own;
+    if (m_attention)
+        own.setColor(QPalette::ButtonText, kit::warning(palette()));
+    // Only the text colour is set; every other colour is the toolbar's.
+    setPalette(own);
+    setIcon(symbolIcon(m_symbol, symbolColor()));
+}
+
 void CloudSyncToolbarButton::refresh()
 {
     const CloudSyncIndicator indicator = cloudSyncIndicator(m_source);
@@ -33,14 +45,17 @@ void CloudSyncToolbarButton::refresh()
     setAccessibleName(indicator.label);
     // The status text comes from the engine and may hold a file's name.
     setToolTip(indicator.toolbarHelp.toHtmlEscaped());
-    setIcon(symbolIcon(m_symbol, symbolColor()));
+    updateLook();
 }
 
 void CloudSyncToolbarButton::changeEvent(QEvent* event)
 {
     QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        setIcon(symbolIcon(m_symbol, symbolColor()));
+    if (event->type() == QEvent::PaletteChange && !m_updating) {
+        m_updating = true;
+        updateLook();
+        m_updating = false;
+    }
 }
 
 } // namespace qvl

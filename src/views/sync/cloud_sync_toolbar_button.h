@@ -27,9 +27,11 @@ protected:
 
 private:
     void refresh();
+    void updateLook();
 
     CloudSyncSource& m_source;
     bool m_attention = false;
+    bool m_updating = false;
     QString m_symbol;
 };
 

@@ -6,6 +6,8 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
+#include "app/cloud_sync_views.h"
+#include "app/settings_window.h"
 #include "platform/user_defaults.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"
@@ -242,6 +244,41 @@ TEST_F(CloudSyncPaneTest, ThePageIsTheRoutersAndNoPlaceholder)
     std::unique_ptr<QWidget> page(makePage(SidebarItem::icloudSync, environment));
     EXPECT_NE(qobject_cast<CloudSyncPane*>(page.get()), nullptr);
     setPageFactory(SidebarItem::icloudSync, {});
+}
+
+TEST_F(CloudSyncPaneTest, InTheSettingsWindowAnEditElsewhereUpdatesTheCounts)
+{
+    UserDefaults defaults(dir.filePath(QStringLiteral("d.ini")));
+    ManualScheduler scheduler;
+    ZoomHUDModel hud(scheduler);
+    UIScale scale(defaults, &hud);
+    NavigationState navigation;
+    CloudSyncViews views;
+    views.settingsPane = [this](DatabaseStore& s) -> QWidget* { return new CloudSyncPane(source, s); };
+    setCloudSyncViews(views);
+    source.itemCounts = {{SyncDataset::teams, 1}};
+    SettingsWindow window(store, navigation, scale, hud);
+    setCloudSyncViews({});
+    window.showTab(SettingsTab::icloudSync);
+    turn();
+    auto* pane = qobject_cast<CloudSyncPane*>(window.syncPane());
+    ASSERT_NE(pane, nullptr);
+    auto count = [pane] { return pane->findChild<QLabel*>(QStringLiteral("count.teams"))->text(); };
+    EXPECT_EQ(count(), QStringLiteral("1"));
+
+    // Another page adds a team.
+    source.itemCounts = {{SyncDataset::teams, 2}};
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team()); }));
+    turn();
+    EXPECT_EQ(count(), QStringLiteral("2"));
+
+    // Off screen (another tab) the counts are not followed.
+    window.showTab(SettingsTab::appearance);
+    turn();
+    const int runs = source.countRuns;
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team()); }));
+    turn();
+    EXPECT_EQ(source.countRuns, runs);
 }
 
 TEST_F(CloudSyncPaneTest, Pictures)

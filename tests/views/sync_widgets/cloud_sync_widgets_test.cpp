@@ -69,7 +69,9 @@ TEST_F(CloudSyncWidgetsTest, TheToolbarButtonIsAmberOnAttentionAndItsHelpIsTheSt
         EXPECT_EQ(button.symbolName(), c.symbol);
         EXPECT_EQ(button.showsAttention(), c.attention);
         EXPECT_EQ(button.symbolColor(), c.attention ? kit::warning(button.palette())
-                                                    : button.palette().color(QPalette::ButtonText));
+                                                    : QApplication::palette().color(QPalette::ButtonText));
+        // The title too.
+        EXPECT_EQ(button.palette().color(QPalette::ButtonText), button.symbolColor());
         EXPECT_EQ(button.toolTip(), c.help);
     }
 }
@@ -135,9 +137,11 @@ TEST_F(CloudSyncWidgetsTest, HomePlacesTheLineUnderTheFileLineAndItOpensThePage)
     UserDefaults defaults(dir.filePath(QStringLiteral("d.ini")));
     DataWindowStore dataWindow(defaults);
     NavigationState navigation;
-    setCloudSyncViews(CloudSyncViews{.homeLine = [this](std::function<void()> open) -> QWidget* {
+    CloudSyncViews views;
+    views.homeLine = [this](std::function<void()> open) -> QWidget* {
         return new CloudSyncHomeLine(source, std::move(open));
-    }});
+    };
+    setCloudSyncViews(views);
     source.enabled = true;
     source.statusValue = SyncStatus::paused(SyncPauseReason::otherDatabase);
     source.attention = true;
@@ -279,10 +283,17 @@ TEST_F(CloudSyncWidgetsTest, PicturesOfTheAmberToolbarButtonAndTheHeldAlert)
 
 TEST_F(CloudSyncWidgetsTest, ThePresenterAlertButtonsKeepTheirRoles)
 {
-    const QList<AlertButton> buttons = alertButtons(
-        {CloudSyncButton{QStringLiteral("Turn Off"), CloudSyncButtonRole::destructive},
-         CloudSyncButton{QStringLiteral("Keep"), CloudSyncButtonRole::normal, true},
-         CloudSyncButton{QStringLiteral("Cancel"), CloudSyncButtonRole::cancel}});
+    const auto button = [](const QString& text, CloudSyncButtonRole role, bool isDefault) {
+        CloudSyncButton made;
+        made.text = text;
+        made.role = role;
+        made.isDefault = isDefault;
+        return made;
+    };
+    const QList<AlertButton> buttons
+        = alertButtons({button(QStringLiteral("Turn Off"), CloudSyncButtonRole::destructive, false),
+                        button(QStringLiteral("Keep"), CloudSyncButtonRole::normal, true),
+                        button(QStringLiteral("Cancel"), CloudSyncButtonRole::cancel, false)});
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[0].role, AlertButtonRole::destructive);
     EXPECT_EQ(buttons[1].role, AlertButtonRole::normal);
