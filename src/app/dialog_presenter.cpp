@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <utility>
 
 namespace qvl {
 
@@ -117,6 +118,61 @@ void setPlainTexts(QMessageBox& box, const QString& title, const QString& detail
         informative->setTextFormat(Qt::PlainText);
 }
 
+// Button texts are plain: "Save & Quit" shows its ampersand rather than
+// marking a mnemonic.
+QString plainButtonText(QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+// Fills the box with the buttons in their roles; the made buttons in order.
+QList<QPushButton*> addRoleButtons(QMessageBox& box, const QList<AlertButton>& buttons)
+{
+    QList<QPushButton*> made;
+    const QList<AlertButton> shown
+        = buttons.isEmpty() ? QList<AlertButton>{{localized(QStringLiteral("OK")), AlertButtonRole::cancel, true}} : buttons;
+    QPushButton* defaultButton = nullptr;
+    QPushButton* escapeButton = nullptr;
+    for (const AlertButton& button : shown) {
+        QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+        if (button.role == AlertButtonRole::destructive)
+            role = QMessageBox::DestructiveRole;
+        else if (button.role == AlertButtonRole::cancel)
+            role = QMessageBox::RejectRole;
+        QPushButton* made1 = box.addButton(plainButtonText(button.text), role);
+        made.append(made1);
+        if (button.isDefault && !defaultButton)
+            defaultButton = made1;
+        if (button.role == AlertButtonRole::cancel && !escapeButton)
+            escapeButton = made1;
+    }
+    if (defaultButton) {
+        box.setDefaultButton(defaultButton);
+    } else {
+        // Without a default nothing answers Return: no button takes it by
+        // itself.
+        for (QPushButton* button : made)
+            button->setAutoDefault(false);
+    }
+    // None: Escape and the title bar's close do nothing, as the box can then
+    // only be answered by a button.
+    box.setEscapeButton(escapeButton);
+    return made;
+}
+
+int chosenIndex(const QMessageBox& box, const QList<QPushButton*>& made, const QList<AlertButton>& buttons)
+{
+    const qsizetype chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    if (chosen >= 0)
+        return int(chosen);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].role == AlertButtonRole::cancel)
+            return int(i);
+    }
+    return buttons.isEmpty() ? 0 : -1;
+}
+
 } // namespace
 
 QWidget* DialogPresenter::parentWindow() const
@@ -168,6 +224,44 @@ int DialogPresenter::ask(const QString& title, const QString& detail, const QStr
     box.exec();
     const qsizetype chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return int(chosen >= 0 ? chosen : made.size() - 1);
+}
+
+int DialogPresenter::askWithRoles(const QString& title, const QString& detail, const QList<AlertButton>& buttons)
+{
+    QMessageBox box(parentWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    setPlainTexts(box, title, detail);
+    const QList<QPushButton*> made = addRoleButtons(box, buttons);
+    box.exec();
+    return chosenIndex(box, made, buttons);
+}
+
+AlertCloser DialogPresenter::presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
+                                          std::function<void(int chosen)> answered, QObject* over)
+{
+    auto* overWidget = qobject_cast<QWidget*>(over);
+    auto* box = new QMessageBox(overWidget ? overWidget->window() : parentWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QApplication::applicationDisplayName());
+    setPlainTexts(*box, title, detail);
+    const QList<QPushButton*> made = addRoleButtons(*box, buttons);
+    auto settled = std::make_shared<bool>(false);
+    QObject::connect(box, &QMessageBox::finished, box, [box, made, buttons, settled, answered] {
+        if (std::exchange(*settled, true))
+            return;
+        if (answered)
+            answered(chosenIndex(*box, made, buttons));
+    });
+    box->open();
+    QPointer<QMessageBox> shown(box);
+    return [shown, settled] {
+        if (std::exchange(*settled, true) || !shown)
+            return;
+        shown->close();
+    };
 }
 
 std::optional<QString> DialogPresenter::chooseSaveFile(const QString& title, const QString& suggestedName,

@@ -25,6 +25,14 @@ public:
     // The first button is the default one; the last one is the cancel button
     // (Escape, closing the box) when there are several.
     int ask(const QString& title, const QString& detail, const QStringList& buttons) override;
+    // The roles decide the box's button roles, its default button (Return)
+    // and its escape button (Escape, closing the box).
+    int askWithRoles(const QString& title, const QString& detail, const QList<AlertButton>& buttons) override;
+    // A window-modal message box opened without blocking, over the window
+    // of `over` when it is a widget, else over the presenter's window (or
+    // the active window); the closer closes it without an answer.
+    AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
+                             std::function<void(int chosen)> answered, QObject* over = nullptr) override;
     // The suffix is added to a chosen name that lacks it.
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;

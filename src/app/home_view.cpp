@@ -1,6 +1,7 @@
 #include "app/home_view.h"
 
 #include "app/brand_views.h"
+#include "app/cloud_sync_views.h"
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
 #include "app/navigation_state.h"
@@ -223,6 +224,16 @@ QWidget* HomeView::buildHeader(QWidget* parent)
     m_file->setWordWrap(true);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_file);
+    // The sync status line, from the library above the application; it
+    // shows itself only while sync is on.
+    m_syncLine = nullptr;
+    if (const auto& makeLine = cloudSyncViews().homeLine) {
+        m_syncLine = makeLine([this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+        if (m_syncLine) {
+            m_syncLine->setParent(titles);
+            lines->addWidget(m_syncLine);
+        }
+    }
     // The rule, 160 points wide with the rule centred in it, 6 points below
     // the lines above.
     auto* ruleFrame = new QWidget(titles);

@@ -49,6 +49,8 @@ public:
     PageScrollArea* scrollArea() const { return m_scroll; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* fileLabel() const { return m_file; }
+    // The sync status line under the file line; null when none is installed.
+    QWidget* syncLine() const { return m_syncLine; }
     // Null while no backup is due.
     BrandPillButton* backupButton() const { return m_backup; }
     const std::vector<StatTile*>& statTiles() const { return m_tiles; }
@@ -85,6 +87,7 @@ private:
     QPointer<QWidget> m_body;
     QLabel* m_title = nullptr;
     QLabel* m_file = nullptr;
+    QPointer<QWidget> m_syncLine;
     BrandPillButton* m_backup = nullptr;
     std::vector<StatTile*> m_tiles;
     DataWindowShowingLine* m_line = nullptr;

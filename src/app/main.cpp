@@ -1,8 +1,10 @@
 #include "app/app_icon.h"
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
+#include "app/sync_engine_binding.h"
 #include "app/update/updater_hooks.h"
 #include "model/localization.h"
+#include "sync/engine/mac_cloud_sync.h"
 #include "views/reports/report_web_engine.h"
 #include "views/view_pages.h"
 
@@ -51,6 +53,12 @@ int main(int argc, char* argv[])
     qvl::QuorvelApp* running = nullptr;
     qvl::QuorvelAppServices services;
     services.updater = qvl::makeUpdaterHooks(&running);
+    // The one sync engine: the start-up starts it (opening the synced file
+    // when sync is on), quitting asks it about unsent changes and drains it;
+    // it hears when the program becomes active and when it ends.
+    qvl::MacCloudSync& sync = qvl::MacCloudSync::shared();
+    services.sync = qvl::syncEngineHooks(sync);
+    qvl::forwardApplicationEvents(app, sync);
     qvl::QuorvelApp quorvel(services);
     running = &quorvel;
     QObject::connect(&instance, &qvl::SingleInstance::filesReceived, &quorvel,

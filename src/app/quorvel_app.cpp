@@ -1,5 +1,6 @@
 #include "app/quorvel_app.h"
-
+#include "app/cloud_sync_views.h"
+#include "app/main_toolbar.h"
 #include "app/web_pages.h"
 
 #include "app/dialog_presenter.h"
@@ -59,7 +60,7 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
         m_windowServices.dataWindow = m_dataWindow.get();
     showSettingsWindow = [this] {
         if (!m_settingsWindow)
-            m_settingsWindow = std::make_unique<SettingsWindow>(m_navigation, m_scale, zoomHUD());
+            m_settingsWindow = std::make_unique<SettingsWindow>(m_store, m_navigation, m_scale, zoomHUD());
         m_settingsWindow->showTab(m_settingsWindow->currentTab());
     };
     openUserGuide = [this] { openUserGuideOrAlert(m_store); };
@@ -146,6 +147,13 @@ MainWindow& QuorvelApp::showMainWindow()
         m_window->installEventFilter(this);
         if (m_updater.makePresentationAnchor)
             m_window->setUpdatePresentationAnchor(m_updater.makePresentationAnchor(m_window.get(), m_scale));
+        // The sync engine's status button ends the toolbar group; its alerts
+        // come over the whole window.
+        const CloudSyncViews& sync = cloudSyncViews();
+        if (sync.toolbarButton)
+            m_window->mainToolbar()->setCloudSyncButton(sync.toolbarButton());
+        if (sync.alerts)
+            m_window->setCloudSyncAlerts(sync.alerts(m_window.get(), *m_presenter));
         if (m_ownPresenter)
             m_ownPresenter->setWindow(m_window.get());
         m_menus = new MenuCommands(*this, *m_window);

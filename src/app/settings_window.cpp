@@ -1,6 +1,8 @@
 #include "app/settings_window.h"
 
 #include "app/app_icon.h"
+#include "app/cloud_sync_views.h"
+#include "app/page_placeholder.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "model/localization.h"
@@ -30,6 +32,7 @@ struct TabInfo {
 
 // The tabs in their order, with their symbols.
 constexpr TabInfo kTabs[] = {
+    {SettingsTab::icloudSync, "icloud"},
     {SettingsTab::preferences, "gearshape"},
     {SettingsTab::appearance, "paintpalette"},
 };
@@ -75,7 +78,8 @@ void SettingsBridge::openPreferences(NavigationState& navigation, QWidget* keyWi
 
 // ---------------------------------------------------------------------------
 
-SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
+SettingsWindow::SettingsWindow(DatabaseStore& store, NavigationState& navigation, UIScale& scale, ZoomHUDModel& hud,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settingsWindow"));
@@ -89,8 +93,16 @@ SettingsWindow::SettingsWindow(NavigationState& navigation, UIScale& scale, Zoom
     layout->setContentsMargins(8, 8, 8, 8);
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
+    // The sync pane comes from the library above the application; without
+    // it the tab shows the page's placeholder.
+    if (const auto& makePane = cloudSyncViews().settingsPane)
+        m_sync = makePane(store);
+    if (!m_sync)
+        m_sync = new PagePlaceholder(SidebarItem::icloudSync);
+    m_sync->setParent(m_tabs);
     m_bridge = new SettingsBridge(navigation, m_tabs);
     m_appearance = new AppearanceSettingsPane(scale, hud, m_tabs);
+    m_tabs->addTab(m_sync, localized(QStringLiteral("iCloud Sync")));
     m_tabs->addTab(m_bridge, localized(QStringLiteral("Preferences")));
     m_tabs->addTab(m_appearance, localized(QStringLiteral("Appearance")));
     layout->addWidget(m_tabs);
@@ -126,7 +138,7 @@ SettingsTab SettingsWindow::currentTab() const
 {
     const int index = m_tabs->currentIndex();
     return index >= 0 && index < int(std::size(settings_window::kTabs)) ? settings_window::kTabs[index].tab
-                                                                        : SettingsTab::preferences;
+                                                                        : SettingsTab::icloudSync;
 }
 
 void SettingsWindow::changeEvent(QEvent* event)

@@ -9,12 +9,14 @@ class QTabWidget;
 namespace qvl {
 
 class AppearanceSettingsPane;
+class DatabaseStore;
 class NavigationState;
 class UIScale;
 class ZoomHUDModel;
 
 // The tabs of the settings window, in their order.
 enum class SettingsTab {
+    icloudSync,
     preferences,
     appearance,
 };
@@ -42,16 +44,18 @@ private:
 };
 
 // The settings window: what belongs to this computer rather than to a
-// database. Its tabs, in order: "Preferences" (SettingsBridge) and
-// "Appearance" (AppearanceSettingsPane). Escape and Ctrl+W close it. At
+// database. Its tabs, in order: "iCloud Sync" (the sync pane over the
+// store, made by the maker installed with `setCloudSyncViews`),
+// "Preferences" (SettingsBridge) and "Appearance" (AppearanceSettingsPane). Escape and Ctrl+W close it. At
 // least 680 × 560 points; it draws at actual size whatever the main
 // window's content zoom, and takes the colour scheme with the application's
-// other windows. The navigation state, scale and zoom indicator outlive it.
+// other windows. The store, navigation state, scale and zoom indicator
+// outlive it.
 // Main thread only.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(NavigationState& navigation, UIScale& scale, ZoomHUDModel& hud,
+    SettingsWindow(DatabaseStore& store, NavigationState& navigation, UIScale& scale, ZoomHUDModel& hud,
                    QWidget* parent = nullptr);
 
     // Shows the window (or brings it forward when it is shown) with `tab`
@@ -60,6 +64,7 @@ public:
     SettingsTab currentTab() const;
 
     QTabWidget* tabs() const { return m_tabs; }
+    QWidget* syncPane() const { return m_sync; }
     SettingsBridge* bridge() const { return m_bridge; }
     AppearanceSettingsPane* appearancePane() const { return m_appearance; }
 
@@ -70,6 +75,7 @@ private:
     void updateIcons();
 
     QTabWidget* m_tabs;
+    QWidget* m_sync = nullptr;
     SettingsBridge* m_bridge;
     AppearanceSettingsPane* m_appearance;
 };

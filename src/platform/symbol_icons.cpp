@@ -140,6 +140,19 @@ constexpr std::array kSymbols = {
     SymbolEntry{"doc.badge.gearshape", "doc"},
     // The Results page's Tools menu: no wrench is shipped, the gear stands in.
     SymbolEntry{"wrench.adjustable", "gearshape"},
+    // The sync status, its banners, cards and buttons.
+    SymbolEntry{"icloud.and.arrow.up", "icloud.and.arrow.up"},
+    SymbolEntry{"icloud.and.arrow.down", "icloud.and.arrow.down"},
+    SymbolEntry{"checkmark.icloud", "checkmark.icloud"},
+    SymbolEntry{"icloud.slash", "icloud.slash"},
+    SymbolEntry{"exclamationmark.icloud", "exclamationmark.icloud"},
+    SymbolEntry{"pause.circle", "pause.circle"},
+    SymbolEntry{"person.crop.circle", "person.crop.circle"},
+    SymbolEntry{"person.crop.circle.badge.exclamationmark", "person.crop.circle.badge.exclamationmark"},
+    SymbolEntry{"wifi.slash", "wifi.slash"},
+    SymbolEntry{"arrow.up.circle", "arrow.up.circle"},
+    SymbolEntry{"externaldrive.badge.checkmark", "externaldrive.badge.checkmark"},
+    SymbolEntry{"desktopcomputer", "desktopcomputer"},
 };
 
 QString fromView(std::string_view s)

@@ -1,12 +1,44 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace qvl {
+
+// What a button of an alert does for the keyboard and how it looks: a normal
+// button; a destructive one (drawn as such, never pressed by Return unless
+// it is the default); the cancel button, which Escape and closing the alert
+// press.
+enum class AlertButtonRole {
+    normal,
+    destructive,
+    cancel,
+};
+
+// One button of an alert. The text is shown as written (an "&" is an
+// ampersand, not a mnemonic); the default button is the one Return presses
+// (at most one; none: Return presses nothing).
+struct AlertButton {
+    AlertButton() = default;
+    AlertButton(QString text, AlertButtonRole role = AlertButtonRole::normal, bool isDefault = false)
+        : text(std::move(text)), role(role), isDefault(isDefault)
+    {
+    }
+
+    QString text;
+    AlertButtonRole role = AlertButtonRole::normal;
+    bool isDefault = false;
+};
+
+// Closes a presented alert without an answer; nothing once it was answered
+// or closed. Empty when there is nothing to close.
+using AlertCloser = std::function<void()>;
 
 // What the store needs of the user interface: modal alerts, questions and
 // open/save panels. The application gives the store one backed by Qt dialogs;
@@ -31,6 +63,35 @@ public:
     // default; returns the index of the button chosen (the last one counts
     // as the cancel button when the user closes the alert).
     virtual int ask(const QString& title, const QString& detail, const QStringList& buttons) = 0;
+
+    // The same question with buttons that carry their roles; returns the
+    // index chosen, the cancel button's for Escape or closing (-1 without
+    // one). A presenter without roles asks with the texts alone.
+    virtual int askWithRoles(const QString& title, const QString& detail, const QList<AlertButton>& buttons)
+    {
+        QStringList texts;
+        for (const AlertButton& button : buttons)
+            texts.append(button.text);
+        return ask(title, detail, texts);
+    }
+
+    // The same alert without blocking, modal to the window it is shown over:
+    // returns at once; `answered` runs later on the main thread, at most
+    // once, with the index chosen (as `askWithRoles` answers). It never runs
+    // after the returned closer was called, nor when the alert goes away
+    // with its window. `over`, when given, is the part of the interface the
+    // alert belongs to (it shows over that window rather than the
+    // presenter's). A presenter without such alerts asks at once and answers
+    // before returning.
+    virtual AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
+                                     std::function<void(int chosen)> answered, QObject* over = nullptr)
+    {
+        (void)over;
+        const int chosen = askWithRoles(title, detail, buttons);
+        if (answered)
+            answered(chosen);
+        return {};
+    }
 
     // A save panel for one file. `allowedSuffix` is the extension without the
     // dot. None when the user cancelled.

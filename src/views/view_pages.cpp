@@ -49,6 +49,7 @@
 #include "views/training/templates/set_templates_sheet.h"
 #include "views/training/workouts/workouts_view.h"
 #include "views/setup/age_groups_hub_view.h"
+#include "views/sync/cloud_sync_views_install.h"
 #include "views/setup/codes_view.h"
 #include "views/setup/favorite_filters_view.h"
 #include "views/setup/preferences/preferences_view.h"
@@ -138,6 +139,7 @@ void installViewPages()
     setPageFactory(SidebarItem::preferences,
                    [](const PageEnvironment& env) { return new PreferencesView(env.store, &env.dataWindow); });
     setPageFactory(SidebarItem::ageGroups, [](const PageEnvironment& env) { return new AgeGroupsHubView(env.store); });
+    installCloudSyncViews();
 }
 
 } // namespace qvl

@@ -1,10 +1,12 @@
 #include "app/dialog_presenter.h"
+#include "common/gui_test_support.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,6 +49,111 @@ TEST(DialogPresenter, AskReturnsTheChosenButtonAndEscapeIsTheLast)
     EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 0);
     answerNextBox(QString());
     EXPECT_EQ(presenter.ask(QStringLiteral("Save changes to this database?"), QString(), buttons), 2);
+}
+
+// Presses a key in the next message box once it is up, after noting its
+// default and escape buttons.
+void pressInNextBox(Qt::Key key, QString* defaultText, QString* escapeText)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            pressInNextBox(key, defaultText, escapeText);
+            return;
+        }
+        *defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        *escapeText = box->escapeButton() ? box->escapeButton()->text() : QString();
+        QTest::keyClick(box, key);
+    });
+}
+
+TEST(DialogPresenter, RolesChooseTheReturnAndEscapeButtons)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    const QList<AlertButton> buttons{{QStringLiteral("Remove Everywhere"), AlertButtonRole::destructive},
+                                     {QStringLiteral("Keep & Wait"), AlertButtonRole::normal},
+                                     {QStringLiteral("Put Them Back Here"), AlertButtonRole::cancel, true}};
+    struct Case {
+        Qt::Key key;
+        int chosen;
+    };
+    // Return presses the default, Escape the cancel button; here both are
+    // the last one, which is not the first as in the plain questions.
+    for (const Case& c : {Case{Qt::Key_Return, 2}, Case{Qt::Key_Escape, 2}}) {
+        QString defaultText, escapeText;
+        pressInNextBox(c.key, &defaultText, &escapeText);
+        EXPECT_EQ(presenter.askWithRoles(QStringLiteral("Remove 3 swims Everywhere?"), QString(), buttons), c.chosen);
+        EXPECT_EQ(defaultText, QStringLiteral("Put Them Back Here"));
+        EXPECT_EQ(escapeText, QStringLiteral("Put Them Back Here"));
+    }
+
+    // A normal button as the default; the destructive one is never pressed
+    // by Return.
+    const QList<AlertButton> confirming{{QStringLiteral("Turn On"), AlertButtonRole::normal, true},
+                                        {QStringLiteral("Cancel"), AlertButtonRole::cancel}};
+    QString defaultText, escapeText;
+    pressInNextBox(Qt::Key_Return, &defaultText, &escapeText);
+    EXPECT_EQ(presenter.askWithRoles(QStringLiteral("Turn On iCloud Sync?"), QString(), confirming), 0);
+    EXPECT_EQ(escapeText, QStringLiteral("Cancel"));
+    answerNextBox(QStringLiteral("Keep && Wait"));
+    EXPECT_EQ(presenter.askWithRoles(QStringLiteral("Remove 3 swims Everywhere?"), QString(), buttons), 1);
+}
+
+TEST(DialogPresenter, APresentedAlertIsWindowModalAnswersOnceAndClosesWithoutAnAnswer)
+{
+    QWidget window;
+    window.show();
+    DialogPresenter presenter(&window);
+    const QList<AlertButton> buttons{{QStringLiteral("Remove Everywhere"), AlertButtonRole::destructive},
+                                     {QStringLiteral("Put Them Back Here"), AlertButtonRole::cancel, true}};
+    QList<int> answers;
+    AlertCloser close = presenter.presentAlert(QStringLiteral("Remove 1 team Everywhere?"), QStringLiteral("why"),
+                                               buttons, [&answers](int chosen) { answers.append(chosen); });
+    // Returned at once, with the box up over the window.
+    EXPECT_TRUE(answers.isEmpty());
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("Remove 1 team Everywhere?"));
+    for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == QStringLiteral("Remove Everywhere"))
+            b->click();
+    }
+    EXPECT_EQ(answers, QList<int>{0});
+    close();
+    ASSERT_TRUE(test::waitUntil([&window] { return window.findChild<QMessageBox*>() == nullptr; }));
+    EXPECT_EQ(answers, QList<int>{0});
+
+    // Escape answers the cancel button.
+    (void)presenter.presentAlert(QStringLiteral("Remove 1 team Everywhere?"), QString(), buttons,
+                                 [&answers](int chosen) { answers.append(chosen); });
+    ASSERT_TRUE(test::waitUntil([&window] { return window.findChild<QMessageBox*>() != nullptr; }));
+    QTest::keyClick(window.findChild<QMessageBox*>(), Qt::Key_Escape);
+    EXPECT_EQ(answers, (QList<int>{0, 1}));
+    ASSERT_TRUE(test::waitUntil([&window] { return window.findChild<QMessageBox*>() == nullptr; }));
+
+    // Over another window when it belongs there.
+    QWidget other;
+    other.show();
+    auto* inside = new QWidget(&other);
+    AlertCloser closeOver = presenter.presentAlert(QStringLiteral("Turn Off iCloud Sync?"), QString(), buttons,
+                                                   [](int) {}, inside);
+    EXPECT_NE(other.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+    closeOver();
+    ASSERT_TRUE(test::waitUntil([&other] { return other.findChild<QMessageBox*>() == nullptr; }));
+
+    // Closed by its caller: gone, and no answer.
+    AlertCloser closeThird = presenter.presentAlert(QStringLiteral("Turn Off iCloud Sync?"), QString(), buttons,
+                                                    [&answers](int chosen) { answers.append(chosen); });
+    ASSERT_NE(window.findChild<QMessageBox*>(), nullptr);
+    closeThird();
+    closeThird();
+    ASSERT_TRUE(test::waitUntil([&window] { return window.findChild<QMessageBox*>() == nullptr; }));
+    EXPECT_EQ(answers, (QList<int>{0, 1}));
 }
 
 TEST(DialogPresenter, TechnicalDetailsAreTheAlertsDetails)

@@ -152,7 +152,7 @@ TEST_F(HomeAboutShots, SettingsWindowTabs)
     for (const auto& [palette, suffix] : {std::pair{lightPalette(), "light"}, std::pair{darkPalette(), "dark"}}) {
         scheme = palette;
         QApplication::setPalette(palette);
-        SettingsWindow settings(nav, *scale, hud);
+        SettingsWindow settings(store, nav, *scale, hud);
         settings.setPalette(palette);
         settings.showTab(SettingsTab::preferences);
         test::settle();

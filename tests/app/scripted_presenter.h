@@ -24,6 +24,20 @@ public:
         questions.append(title);
         return answer.value_or(int(buttons.size()) - 1);
     }
+    // Unscripted, the answer is what Return gives: the default button (the
+    // last one without a default).
+    int askWithRoles(const QString& title, const QString&, const QList<AlertButton>& buttons) override
+    {
+        questions.append(title);
+        roleQuestions.append(buttons);
+        if (answer)
+            return *answer;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].isDefault)
+                return int(i);
+        }
+        return int(buttons.size()) - 1;
+    }
     std::optional<QString> chooseSaveFile(const QString&, const QString& suggestedName,
                                           const QString&) override
     {
@@ -64,6 +78,8 @@ public:
     QStringList warnings;
     QStringList warningDetails;
     QStringList questions;
+    // The buttons of each question asked with roles.
+    QList<QList<AlertButton>> roleQuestions;
     QStringList savePanels;
     int openPanels = 0;
     QStringList openStartFolders;

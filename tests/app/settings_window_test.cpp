@@ -1,4 +1,5 @@
 #include "ui/appearance.h"
+#include "app/cloud_sync_views.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "app/settings_window.h"
@@ -6,6 +7,7 @@
 #include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
+#include "store/database_store.h"
 #include "ui/brand_palette.h"
 #include "ui/focus_ring.h"
 #include "ui/ui_scale.h"
@@ -154,17 +156,36 @@ protected:
     ZoomHUDModel hud{scheduler};
     std::unique_ptr<UIScale> scale;
     NavigationState nav;
+    DatabaseStore store;
 };
 
-TEST_F(SettingsWindowTest, HoldsThePreferencesAndAppearanceTabsAtLeast680By560)
+TEST_F(SettingsWindowTest, HoldsTheSyncPreferencesAndAppearanceTabsAtLeast680By560)
 {
-    SettingsWindow window(nav, *scale, hud);
-    ASSERT_EQ(window.tabs()->count(), 2);
-    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("Preferences"));
-    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Appearance"));
-    EXPECT_FALSE(window.tabs()->tabIcon(0).isNull());
-    EXPECT_FALSE(window.tabs()->tabIcon(1).isNull());
-    EXPECT_EQ(window.tabs()->widget(1), window.appearancePane());
+    // The sync pane is made over the application's store by the installed
+    // maker.
+    DatabaseStore* paneStore = nullptr;
+    CloudSyncViews views;
+    views.settingsPane = [&paneStore](DatabaseStore& s) -> QWidget* {
+        paneStore = &s;
+        auto* pane = new QLabel(QStringLiteral("the sync pane"));
+        pane->setObjectName(QStringLiteral("syncPane"));
+        return pane;
+    };
+    setCloudSyncViews(views);
+    SettingsWindow window(store, nav, *scale, hud);
+    setCloudSyncViews({});
+    EXPECT_EQ(paneStore, &store);
+    ASSERT_EQ(window.tabs()->count(), 3);
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("iCloud Sync"));
+    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Preferences"));
+    EXPECT_EQ(window.tabs()->tabText(2), QStringLiteral("Appearance"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(window.tabs()->tabIcon(i).isNull()) << i;
+    EXPECT_EQ(window.tabs()->widget(0)->objectName(), QStringLiteral("syncPane"));
+    EXPECT_EQ(window.tabs()->widget(0), window.syncPane());
+    EXPECT_EQ(window.tabs()->widget(2), window.appearancePane());
+    // A new window opens on its first tab.
+    EXPECT_EQ(window.currentTab(), SettingsTab::icloudSync);
     EXPECT_EQ(window.minimumSize(), QSize(680, 560));
     EXPECT_TRUE(window.isWindow());
 
@@ -182,7 +203,7 @@ TEST_F(SettingsWindowTest, HoldsThePreferencesAndAppearanceTabsAtLeast680By560)
 
 TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseIt)
 {
-    SettingsWindow window(nav, *scale, hud);
+    SettingsWindow window(store, nav, *scale, hud);
     EXPECT_FALSE(window.windowIcon().isNull());
     const std::pair<const char*, QKeyCombination> keys[] = {
         {"Escape", QKeyCombination(Qt::Key_Escape)},
@@ -190,7 +211,7 @@ TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseIt)
     };
     for (const auto& [name, key] : keys) {
         SCOPED_TRACE(name);
-        for (SettingsTab tab : {SettingsTab::preferences, SettingsTab::appearance}) {
+        for (SettingsTab tab : {SettingsTab::icloudSync, SettingsTab::preferences, SettingsTab::appearance}) {
             window.showTab(tab);
             ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
             // Whichever control has the focus.
@@ -224,7 +245,7 @@ TEST_F(SettingsWindowTest, EveryControlReachedWithTabShowsTheFocusRing)
         // Seen against the window, in both schemes.
         EXPECT_GE(contrast(FocusRing::ringColor(scheme), scheme.color(QPalette::Window)), 3.0);
 
-        SettingsWindow window(nav, *scale, hud);
+        SettingsWindow window(store, nav, *scale, hud);
         window.setPalette(scheme);
         window.showTab(SettingsTab::appearance);
         ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
@@ -265,7 +286,7 @@ TEST_F(SettingsWindowTest, OpenPreferencesClosesTheWindowSelectsThePageAndBrings
     nav.setSelection(SidebarItem::meets);
     nav.setMeetID(QUuid::createUuid());
     const auto meet = nav.meetID();
-    SettingsWindow window(nav, *scale, hud);
+    SettingsWindow window(store, nav, *scale, hud);
     window.showTab(SettingsTab::preferences);
     main.showMinimized();
     ASSERT_TRUE(window.isVisible());
@@ -280,7 +301,7 @@ TEST_F(SettingsWindowTest, OpenPreferencesClosesTheWindowSelectsThePageAndBrings
 
 TEST_F(SettingsWindowTest, OpenPreferencesWithoutAMainWindowOnlySelectsAndCloses)
 {
-    SettingsWindow window(nav, *scale, hud);
+    SettingsWindow window(store, nav, *scale, hud);
     window.showTab(SettingsTab::preferences);
     window.bridge()->openButton()->click();
     EXPECT_FALSE(window.isVisible());
@@ -291,7 +312,7 @@ TEST_F(SettingsWindowTest, TheColourSchemeChangesEveryWindowAndTheContentZoomNon
 {
     QMainWindow main;
     main.show();
-    SettingsWindow window(nav, *scale, hud);
+    SettingsWindow window(store, nav, *scale, hud);
     window.showTab(SettingsTab::appearance);
     scale->setContentFactor(1.5);
 

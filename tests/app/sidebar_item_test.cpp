@@ -101,7 +101,7 @@ TEST(SidebarItem, EveryPageAndControlSymbolMapsToAShippedIcon)
         EXPECT_GT(inked, 20);
     }
     EXPECT_TRUE(symbolIconResource(u"no.such.symbol").isEmpty());
-    EXPECT_EQ(knownSymbolNames().size(), 121);
+    EXPECT_EQ(knownSymbolNames().size(), 133);
 }
 
 TEST(SidebarItem, VisiblePagesFollowTheHiddenList)

@@ -86,6 +86,35 @@ TEST_F(TaskTest, SleepResumesOnlyWhenItsTimeHasPassed)
     EXPECT_TRUE(handle.isFinished());
 }
 
+TEST_F(TaskTest, SpawnedNowTheFirstStepRunsInsideTheCallerAndTheRestLater)
+{
+    auto log = std::make_shared<Log>();
+    auto handle = qvl::spawnNow(&owner, sleeper(log, 100), scheduler);
+    EXPECT_EQ(log->steps, QStringList{QStringLiteral("before")});
+    EXPECT_FALSE(handle.isFinished());
+    scheduler.advance(100ms);
+    EXPECT_EQ(log->steps.size(), 2);
+    EXPECT_TRUE(handle.isFinished());
+
+    // An exception after the first suspension still reaches its awaiter.
+    auto caught = std::make_shared<Log>();
+    auto done = qvl::spawnNow(&owner, catcher(caught), scheduler);
+    EXPECT_TRUE(caught->steps.isEmpty());
+    scheduler.advance(10ms);
+    EXPECT_EQ(caught->steps, QStringList{QStringLiteral("boom")});
+    EXPECT_TRUE(done.isFinished());
+
+    // Under a hold the first step waits like any resumption.
+    auto held = std::make_shared<Log>();
+    {
+        qvl::ResumeHold hold;
+        (void)qvl::spawnNow(&owner, sleeper(held, 0), scheduler);
+        EXPECT_TRUE(held->steps.isEmpty());
+    }
+    scheduler.runUntilIdle();
+    EXPECT_EQ(held->steps.size(), 2);
+}
+
 TEST_F(TaskTest, CancelEndsTheSleepAtOnceWithFalse)
 {
     auto log = std::make_shared<Log>();

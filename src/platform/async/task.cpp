@@ -136,6 +136,12 @@ void launch(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> roo
     });
 }
 
+void launchNow(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> root)
+{
+    state->root = root;
+    resumeNow(state, root, nullptr);
+}
+
 } // namespace async_detail
 
 void TaskHandle::cancel()

@@ -230,6 +230,7 @@ private:
 namespace async_detail {
 std::shared_ptr<TaskState> startSpawn(QObject* owner, TaskScheduler* scheduler);
 void launch(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> root);
+void launchNow(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> root);
 } // namespace async_detail
 
 // Starts `task` as an unstructured task bound to `owner` (none: bound to
@@ -245,6 +246,22 @@ TaskHandle spawn(QObject* owner, Task<T> task, TaskScheduler& scheduler = TaskSc
     handle.promise().detached = true;
     async_detail::launch(state, handle);
     return TaskHandle(state);
+}
+
+// The same, except that the first step runs at once, inside the caller, up
+// to the task's first real suspension (a sleep, a background run): for a
+// caller that needs what that step does done before it goes on. While a
+// `ResumeHold` lives the step waits like any other resumption.
+template <typename T>
+TaskHandle spawnNow(QObject* owner, Task<T> task, TaskScheduler& scheduler = TaskScheduler::mainThread())
+{
+    auto state = async_detail::startSpawn(owner, &scheduler);
+    auto handle = task.release();
+    handle.promise().state = state;
+    handle.promise().detached = true;
+    TaskHandle spawned(state);
+    async_detail::launchNow(state, handle);
+    return spawned;
 }
 
 // The task's own handle, from inside it: `TaskHandle self = co_await currentTask();`.

@@ -122,7 +122,10 @@ void MacCloudSync::start(DatabaseStore& store)
         return;
     m_startRequested = true;
     m_store = &store;
-    launch(startUp());
+    // The first step runs now: when the setup check answers without waiting
+    // (a sync folder), the synced file is open before this returns, so the
+    // launch does not reopen the last database over it.
+    (void)spawnNow(m_taskOwner.get(), startUp(), m_scheduler);
 }
 
 Task<void> MacCloudSync::startUp()

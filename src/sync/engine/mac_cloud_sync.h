@@ -103,7 +103,7 @@ public:
     using Status = SyncStatus;
     using PauseReason = SyncPauseReason;
     using ProblemSource = SyncProblemSource;
-    using Adapters = std::vector<std::unique_ptr<CloudSyncAdapter>>;
+    using Adapters = std::vector<std::shared_ptr<CloudSyncAdapter>>;
     // Makes the cloud backend from the settings; none when the settings name
     // no backend this build has.
     using BackendFactory = std::function<std::unique_ptr<CloudDatabase>(const CloudBackendSettings&)>;
@@ -136,6 +136,13 @@ public:
     // The zone all records live in.
     static constexpr char zoneName[] = "CoachData";
 
+    // The one engine of the program, made on first use over the standard
+    // user defaults, the "CloudSync" folder in the data folder, the backend
+    // the settings name, the main thread's scheduler and the network of this
+    // computer; it lives as long as the application object. Tests make
+    // their own.
+    static MacCloudSync& shared();
+
     // Reads "cloudSync.enabled", "cloudSync.databasePath" and, only while
     // sync is on, the touch times and deliberate resets. No state file is
     // read here.
@@ -166,13 +173,19 @@ public:
 
     // Shows a notice (none clears it) and records a new one in the history.
     void setNotice(const OptionalSyncNotice& notice);
+    // Empties the history of notices (the pane's Clear Messages).
+    void clearRecentNotices();
+    // Starts one of the asynchronous operations for a caller that does not
+    // wait for it, bound to this object's life like the engine's own work.
+    void run(Task<void> task) { launch(std::move(task)); }
 
     // ----- start-up and reactions ---------------------------------------------
     // Links the engine to the application's store (a second call does
     // nothing), checks the setup, follows the store, the network and the
     // timer, reopens the bound file at launch when that fits, and decides
-    // whether sync runs. The setup check asks the backend, so the rest
-    // follows a turn later.
+    // whether sync runs. All of it happens before this returns when the
+    // backend answers the setup check at once (the folder backend does);
+    // otherwise the rest follows once it has answered.
     void start(DatabaseStore& store);
     void evaluateOpenDatabase();
     void databaseDidSwitch();
@@ -376,6 +389,8 @@ public:
     SyncStateFiles& stateFiles() { return m_files; }
     DatabaseStore* store() const { return m_store.data(); }
     CloudDatabase* backend() const { return m_backend; }
+    // The clock and turns the engine's tasks run on.
+    TaskScheduler& scheduler() const { return m_scheduler; }
 
 Q_SIGNALS:
     void isEnabledChanged();

@@ -84,7 +84,7 @@ void MacCloudSync::buildAdapters()
         if (!adapter)
             continue;
         const SyncDataset dataset = adapter->dataset();
-        m_adapters[dataset] = std::shared_ptr<CloudSyncAdapter>(std::move(adapter));
+        m_adapters[dataset] = std::move(adapter);
     }
 }
 

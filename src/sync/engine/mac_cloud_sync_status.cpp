@@ -109,6 +109,14 @@ void MacCloudSync::setNotice(const OptionalSyncNotice& notice)
     noticeDidChange(previous);
 }
 
+void MacCloudSync::clearRecentNotices()
+{
+    if (m_recentNotices.isEmpty())
+        return;
+    m_recentNotices.clear();
+    Q_EMIT recentNoticesChanged();
+}
+
 void MacCloudSync::noticeDidChange(const OptionalSyncNotice& previous)
 {
     if (!m_notice)

@@ -348,11 +348,14 @@ void ImportPageModel::startBackupImport(std::shared_ptr<const HRNBackup> backup,
                                + localized(QStringLiteral("\n\nWhat can be read is added; nothing in this database is "
                                                           "replaced or removed by a damaged backup."));
         StorePresenter* presenter = m_store.presenter();
-        // Cancel is the last button, so closing the alert cancels too.
-        const int choice = presenter ? presenter->ask(localized(QStringLiteral("This backup is damaged")), detail,
-                                                      {localized(QStringLiteral("Import What Can Be Read")),
-                                                       localized(QStringLiteral("Cancel"))})
-                                     : 1;
+        // Cancel is the default and the cancel button: Return, Escape and
+        // closing the alert import nothing.
+        const int choice
+            = presenter ? presenter->askWithRoles(
+                  localized(QStringLiteral("This backup is damaged")), detail,
+                  {AlertButton{localized(QStringLiteral("Import What Can Be Read"))},
+                   AlertButton{localized(QStringLiteral("Cancel")), AlertButtonRole::cancel, true}})
+                        : 1;
         if (choice != 0 || m_readingRuns.count(runID) == 0) {
             stop();
             return;

@@ -384,9 +384,9 @@ TEST_F(EngineStartTest, ARenameInPlaceStaysBoundAndThePathIsRewritten)
     ASSERT_TRUE(QFile::rename(moved, renamed));
     defaults->setValue(QString::fromLatin1(MacCloudSync::enabledKey), true);
     sync.reset();
+    store.openDatabase(renamed);
     ScriptedSync& started = makeSync();
     started.start(store);
-    store.openDatabase(renamed);
     ASSERT_TRUE(pumpUntil([&started] { return started.isActiveForOpenDatabase(); }));
     EXPECT_EQ(defaults->stringValue(QString::fromLatin1(MacCloudSync::databasePathKey)), renamed);
     EXPECT_EQ(started.syncedDatabasePath(), OptionalText(renamed));

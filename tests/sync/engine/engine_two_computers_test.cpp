@@ -9,7 +9,7 @@
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/folder_cloud_store.h"
-#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
@@ -22,49 +22,6 @@ namespace engine_two_computers_test {
 using namespace qvl;
 using namespace qvl::test;
 using namespace std::chrono_literals;
-
-// The engine keeps its adapters uniquely; the set shares one shadow store,
-// so each is handed over behind a forwarding owner.
-class SharedAdapter : public CloudSyncAdapter, public MacSyncAdapterExtras {
-public:
-    explicit SharedAdapter(std::shared_ptr<CloudSyncAdapter> inner) : m_inner(std::move(inner)) {}
-    SyncDataset dataset() const override { return m_inner->dataset(); }
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
-    {
-        return m_inner->localDiff(std::move(ledger));
-    }
-    Task<std::optional<QByteArray>> currentPayload(QString key) override { return m_inner->currentPayload(std::move(key)); }
-    Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
-                             SyncApplyOptions options) override
-    {
-        return m_inner->apply(std::move(records), std::move(deletions), std::move(ledger), std::move(options));
-    }
-    qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
-    {
-        return m_inner->reapplyLedger(keys, ledger, overwrite);
-    }
-    bool restore(const QByteArray& payload) override { return m_inner->restore(payload); }
-    bool samePayload(const QByteArray& a, const QByteArray& b) override { return m_inner->samePayload(a, b); }
-    std::optional<QString> title(const QByteArray& payload) override { return m_inner->title(payload); }
-    bool isPristine(const QByteArray& payload) override { return m_inner->isPristine(payload); }
-    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
-    {
-        return m_inner->mergeUnknownKeys(payload, stored);
-    }
-    void acceptIDMap() override
-    {
-        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get()))
-            extras->acceptIDMap();
-    }
-    std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
-    {
-        auto* extras = dynamic_cast<MacSyncAdapterExtras*>(m_inner.get());
-        return extras ? extras->keysWithLocalTwins(held, ledger) : std::set<QString>();
-    }
-
-private:
-    std::shared_ptr<CloudSyncAdapter> m_inner;
-};
 
 // One computer: its settings, state folder, store and engine.
 struct Computer {
@@ -127,12 +84,7 @@ protected:
             [this](const CloudBackendSettings& settings) { return makeBackend(settings); },
             scheduler,
             network,
-            [](DatabaseStore& store, const QString& folder, SyncEngineSink& sink) {
-                MacCloudSync::Adapters adapters;
-                for (auto& shared : makeMacSyncAdapters(store, folder, &sink))
-                    adapters.push_back(std::make_unique<SharedAdapter>(shared));
-                return adapters;
-            },
+            &makeEngineAdapters,
         };
         c.sync = std::make_unique<MacCloudSync>(std::move(services));
         c.sync->start(c.store);

@@ -154,10 +154,20 @@ TEST_F(ImportPageBackupTest, DamagedBackupIsAskedAboutThenAddsOnly)
                                brokenCRC(backupOf(source), QStringLiteral("Tidewell/results.json")));
     const qsizetype steps = store.undoStack().size();
 
-    // Cancel (the last button, also what closing the alert answers): no step.
+    // Return (unscripted, the default button) cancels: no step. Cancel is
+    // also what Escape and closing the alert press.
     model->run(ImportCardRun::harnel, path);
     ASSERT_TRUE(test::runsFinished(*model));
     EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("This backup is damaged")});
+    ASSERT_EQ(presenter.roleQuestions.size(), 1);
+    const QList<AlertButton>& buttons = presenter.roleQuestions.first();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0].text, QStringLiteral("Import What Can Be Read"));
+    EXPECT_FALSE(buttons[0].isDefault);
+    EXPECT_EQ(buttons[0].role, AlertButtonRole::normal);
+    EXPECT_EQ(buttons[1].text, QStringLiteral("Cancel"));
+    EXPECT_TRUE(buttons[1].isDefault);
+    EXPECT_EQ(buttons[1].role, AlertButtonRole::cancel);
     EXPECT_EQ(store.undoStack().size(), steps);
     EXPECT_FALSE(model->report());
 

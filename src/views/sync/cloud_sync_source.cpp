@@ -1,0 +1,135 @@
+#include "views/sync/cloud_sync_source.h"
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/task_scheduler.h"
+#include "platform/user_defaults.h"
+#include "sync/adapter/sync_counts.h"
+
+#include <QTimer>
+
+namespace qvl {
+
+MacCloudSyncSource::MacCloudSyncSource(MacCloudSync& sync, UserDefaults& defaults, TaskScheduler& scheduler,
+                                       QObject* parent)
+    : CloudSyncSource(parent), m_sync(sync), m_defaults(defaults), m_scheduler(scheduler)
+{
+    const auto follow = [this](auto signal) { connect(&m_sync, signal, this, &MacCloudSyncSource::noteChange); };
+    follow(&MacCloudSync::isEnabledChanged);
+    follow(&MacCloudSync::statusChanged);
+    follow(&MacCloudSync::lastSyncedAtChanged);
+    follow(&MacCloudSync::isWorkingChanged);
+    follow(&MacCloudSync::heldDeletionChanged);
+    follow(&MacCloudSync::noticeChanged);
+    follow(&MacCloudSync::recentNoticesChanged);
+    follow(&MacCloudSync::conflictCopiesChanged);
+    follow(&MacCloudSync::parkedCountChanged);
+    follow(&MacCloudSync::unreadableDatasetsChanged);
+    follow(&MacCloudSync::unlinkedDatasetsChanged);
+    follow(&MacCloudSync::preSyncBackupNameChanged);
+    follow(&MacCloudSync::accountDescriptionChanged);
+    follow(&MacCloudSync::pendingByDatasetChanged);
+    follow(&MacCloudSync::datasetChangedAtChanged);
+    follow(&MacCloudSync::isOfflineChanged);
+    follow(&MacCloudSync::setupProblemChanged);
+    follow(&MacCloudSync::syncedDatabasePathChanged);
+    follow(&MacCloudSync::isActiveForOpenDatabaseChanged);
+    follow(&MacCloudSync::openDatabaseHasSyncStateChanged);
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(MacCloudSync::backendKey) || key == QLatin1String(MacCloudSync::folderPathKey)
+            || key == QLatin1String(MacCloudSync::containerIdentifierKey))
+            noteChange();
+    });
+}
+
+MacCloudSyncSource::~MacCloudSyncSource() = default;
+
+void MacCloudSyncSource::noteChange()
+{
+    if (m_changePosted)
+        return;
+    m_changePosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_changePosted = false;
+        Q_EMIT changed();
+    });
+}
+
+bool MacCloudSyncSource::isEnabled() const { return m_sync.isEnabled(); }
+SyncStatus MacCloudSyncSource::status() const { return m_sync.status(); }
+bool MacCloudSyncSource::isWorking() const { return m_sync.isWorking(); }
+bool MacCloudSyncSource::isActiveForOpenDatabase() const { return m_sync.isActiveForOpenDatabase(); }
+bool MacCloudSyncSource::openDatabaseHasSyncState() const { return m_sync.openDatabaseHasSyncState(); }
+OptionalText MacCloudSyncSource::syncedDatabasePath() const { return m_sync.syncedDatabasePath(); }
+QString MacCloudSyncSource::accountDescription() const { return m_sync.accountDescription(); }
+OptionalHeldDeletion MacCloudSyncSource::heldDeletion() const { return m_sync.heldDeletion(); }
+SyncDatasetList MacCloudSyncSource::unlinkedDatasets() const { return m_sync.unlinkedDatasets(); }
+SyncDatasetList MacCloudSyncSource::unreadableDatasets() const { return m_sync.unreadableDatasets(); }
+qint64 MacCloudSyncSource::parkedCount() const { return m_sync.parkedCount(); }
+OptionalSyncNotice MacCloudSyncSource::notice() const { return m_sync.notice(); }
+SyncNoticeList MacCloudSyncSource::recentNotices() const { return m_sync.recentNotices(); }
+ConflictCopyList MacCloudSyncSource::conflictCopies() const { return m_sync.conflictCopies(); }
+SyncDatasetCounts MacCloudSyncSource::pendingByDataset() const { return m_sync.pendingByDataset(); }
+SyncDatasetDates MacCloudSyncSource::datasetChangedAt() const { return m_sync.datasetChangedAt(); }
+OptionalText MacCloudSyncSource::preSyncBackupName() const { return m_sync.preSyncBackupName(); }
+
+QString MacCloudSyncSource::statusSymbolName() const { return m_sync.statusSymbolName(); }
+bool MacCloudSyncSource::needsAttention() const { return m_sync.needsAttention(); }
+QString MacCloudSyncSource::statusText() const { return m_sync.statusText(); }
+std::optional<QString> MacCloudSyncSource::statusDetail() const { return m_sync.statusDetail(); }
+std::optional<QString> MacCloudSyncSource::lastSyncedText() const { return m_sync.lastSyncedText(); }
+QString MacCloudSyncSource::cloudKitEnvironment() const { return qvl::cloudKitEnvironment(); }
+QDateTime MacCloudSyncSource::now() const { return m_scheduler.currentDateTime(); }
+
+CloudBackendSettings MacCloudSyncSource::backendSettings() const { return m_sync.backendSettings(); }
+
+void MacCloudSyncSource::setBackendSettings(const CloudBackendSettings& settings)
+{
+    // Only what differs is written; each write signals through the settings,
+    // which ends in one change on the next turn.
+    const CloudBackendSettings current = m_sync.backendSettings();
+    const auto write = [this](const char* key, const QString& now, const QString& was) {
+        if (now != was)
+            m_defaults.setValue(QString::fromLatin1(key), now);
+    };
+    write(MacCloudSync::backendKey, settings.backend, current.backend);
+    write(MacCloudSync::folderPathKey, settings.folderPath, current.folderPath);
+    write(MacCloudSync::containerIdentifierKey, settings.containerIdentifier, current.containerIdentifier);
+}
+
+std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseStore& store) const
+{
+    return qvl::syncItemCounts(store, m_sync.stateFiles());
+}
+
+QStringList MacCloudSyncSource::computerOnlyDataSummary(const DatabaseStore& store) const
+{
+    return qvl::computerOnlyDataSummary(store, m_sync.stateFiles());
+}
+
+SyncLedger MacCloudSyncSource::ledger(SyncDataset dataset) const { return m_sync.ledger(dataset); }
+
+std::optional<QString> MacCloudSyncSource::safetyBackupPath(const std::optional<QString>& fileName) const
+{
+    return m_sync.safetyBackupPath(fileName);
+}
+
+void MacCloudSyncSource::turnOn() { m_sync.run(m_sync.turnOn()); }
+void MacCloudSyncSource::turnOff(const OptionalSyncNotice& notice) { m_sync.turnOff(notice); }
+void MacCloudSyncSource::syncThisDatabase() { m_sync.run(m_sync.syncThisDatabase()); }
+void MacCloudSyncSource::syncNow() { m_sync.run(m_sync.syncNow()); }
+void MacCloudSyncSource::openSyncedDatabase() { m_sync.openSyncedDatabase(); }
+void MacCloudSyncSource::recheckSetup() { m_sync.recheckSetup(); }
+void MacCloudSyncSource::removeThisMacsSyncState() { m_sync.removeThisMacsSyncState(); }
+void MacCloudSyncSource::allowHeldDeletion() { m_sync.allowHeldDeletion(); }
+void MacCloudSyncSource::putHeldDeletionBack() { m_sync.keepHeldDeletion(); }
+void MacCloudSyncSource::carryOnWithLocalData(SyncDataset dataset) { m_sync.carryOnWithWhatsHere(dataset); }
+void MacCloudSyncSource::keepLocalData(SyncDataset dataset) { m_sync.keepLocalData(dataset); }
+void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.restoreFromICloud(dataset); }
+void MacCloudSyncSource::putBack(const ConflictCopy& copy) { m_sync.run(m_sync.putBack(copy)); }
+void MacCloudSyncSource::deleteConflictCopy(const ConflictCopy& copy) { m_sync.deleteConflictCopy(copy.id); }
+void MacCloudSyncSource::deleteAllConflictCopies(bool justInCase) { m_sync.deleteAllConflictCopies(justInCase); }
+void MacCloudSyncSource::setNotice(const OptionalSyncNotice& notice) { m_sync.setNotice(notice); }
+void MacCloudSyncSource::noticeDidChange(const OptionalSyncNotice& previous) { m_sync.noticeDidChange(previous); }
+void MacCloudSyncSource::clearRecentNotices() { m_sync.clearRecentNotices(); }
+
+} // namespace qvl

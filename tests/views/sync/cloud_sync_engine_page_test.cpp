@@ -1,0 +1,172 @@
+// The sync page over the real engine and the shared-folder backend: turning
+// sync on from a database never saved and off again, the engine's changes
+// reaching the page once per turn, and the engine's own checks behind Clear
+// Messages and Show.
+
+#include "views/sync/cloud_sync_pane_model.h"
+
+#include "sync/engine/local_changes_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace cloud_sync_engine_page_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using Confirm = CloudSyncConfirmationKind;
+
+class CloudSyncEnginePageTest : public LocalChangesTest {
+protected:
+    void TearDown() override
+    {
+        page.reset();
+        source.reset();
+        LocalChangesTest::TearDown();
+    }
+
+    LocalSync& startEngine()
+    {
+        LocalSync& s = makeLocal();
+        s.start(store);
+        pump(50);
+        source = std::make_unique<MacCloudSyncSource>(s, *defaults, scheduler);
+        page = std::make_unique<CloudSyncPaneModel>(*source, store);
+        page->setRevealer({[this](const QString& file) { shownFiles << file; },
+                           [this](const QString& folder) { openedFolders << folder; }});
+        QObject::connect(source.get(), &CloudSyncSource::changed, [this] { ++sourceChanges; });
+        // The page on screen checks the setup and the account again. The
+        // first account question makes the backend's folders, and two first
+        // questions at once can race to make them (the loser answers "not
+        // checked"), so turning on waits for it.
+        page->appeared();
+        EXPECT_TRUE(pumpUntil([&s] { return s.accountDescription() != QLatin1String("Not checked yet"); }));
+        pump(20);
+        return s;
+    }
+
+    std::unique_ptr<MacCloudSyncSource> source;
+    std::unique_ptr<CloudSyncPaneModel> page;
+    QStringList shownFiles;
+    QStringList openedFolders;
+    int sourceChanges = 0;
+};
+
+TEST_F(CloudSyncEnginePageTest, TheSwitchSavesTurnsOnThroughTheFolderAndTurnsOff)
+{
+    LocalSync& s = startEngine();
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("Signed in"));
+    ASSERT_TRUE(store.currentPath().isEmpty());
+
+    page->setSwitch(true);
+    ASSERT_TRUE(page->confirmation().has_value());
+    ASSERT_EQ(page->confirmation()->kind, Confirm::saveFirst);
+    presenter.saveAnswers.push_back(pathIn(QStringLiteral("Team.rurozu")));
+    page->answerConfirmation(Confirm::saveFirst, 0);
+    ASSERT_TRUE(page->confirmation().has_value());
+    ASSERT_EQ(page->confirmation()->kind, Confirm::turnOn);
+    EXPECT_TRUE(page->confirmation()->message.startsWith(QStringLiteral("This computer syncs Team.rurozu with")));
+    EXPECT_FALSE(s.isEnabled());
+
+    page->answerConfirmation(Confirm::turnOn, 0);
+    ASSERT_TRUE(pumpUntil([&s] { return s.isEnabled() && s.meta().firstMergeDone && !s.isWorking(); }))
+        << (s.notice() ? s.notice()->title.toStdString() : std::string());
+    pump(50);
+    QCoreApplication::processEvents();
+
+    const CloudSyncStatusCard status = page->statusCard();
+    EXPECT_TRUE(status.switchOn);
+    EXPECT_TRUE(status.syncNowShown);
+    EXPECT_TRUE(status.syncNow.enabled);
+    EXPECT_TRUE(page->serviceCard().locked);
+    EXPECT_FALSE(page->isVisible(CloudSyncSection::whileOff));
+    const CloudSyncDatabaseCard database = page->databaseCard();
+    ASSERT_TRUE(database.boundPath.has_value());
+    EXPECT_EQ(QFileInfo(*database.boundPath).fileName(), QStringLiteral("Team.rurozu"));
+    EXPECT_TRUE(database.showFileShown);
+    ASSERT_TRUE(database.safetyBackupText.has_value());
+    EXPECT_TRUE(database.safetyBackupText->startsWith(QStringLiteral("Before iCloud sync - ")));
+    // The data went to the shared folder.
+    EXPECT_FALSE(QDir(cloudFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // The safety backup is shown selected through the engine's own check.
+    page->showSafetyBackup();
+    ASSERT_EQ(shownFiles.size(), 1);
+    EXPECT_EQ(QFileInfo(shownFiles[0]).fileName(), *s.preSyncBackupName());
+    EXPECT_TRUE(openedFolders.isEmpty());
+
+    // Turning off: the engine's burst of changes reaches the page once.
+    page->setSwitch(false);
+    ASSERT_TRUE(page->confirmation().has_value());
+    EXPECT_EQ(page->confirmation()->kind, Confirm::turnOff);
+    sourceChanges = 0;
+    page->answerConfirmation(Confirm::turnOff, 0);
+    EXPECT_FALSE(s.isEnabled());
+    EXPECT_EQ(sourceChanges, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sourceChanges, 1);
+    EXPECT_FALSE(page->statusCard().switchOn);
+    EXPECT_FALSE(page->statusCard().syncNowShown);
+    EXPECT_EQ(s.status(), SyncStatus::of(SyncStatus::Kind::off));
+    EXPECT_TRUE(page->isVisible(CloudSyncSection::whileOff));
+    EXPECT_FALSE(page->serviceCard().locked);
+    EXPECT_FALSE(page->databaseCard().boundPath.has_value());
+    EXPECT_EQ(page->offCard()->removeStateShown, s.openDatabaseHasSyncState());
+}
+
+TEST_F(CloudSyncEnginePageTest, ClearMessagesAndTheBackupsFolderThroughTheEngine)
+{
+    LocalSync& s = startEngine();
+    SyncNotice told;
+    told.title = QStringLiteral("Hello");
+    s.setNotice(told);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->messagesCard().has_value());
+    page->clearMessages();
+    EXPECT_TRUE(s.recentNotices().isEmpty());
+    EXPECT_FALSE(page->messagesCard().has_value());
+
+    // A name from the state files with a folder part opens the folder.
+    EXPECT_FALSE(s.safetyBackupPath(QStringLiteral("../x")).has_value());
+    page->showSafetyBackup();
+    EXPECT_TRUE(shownFiles.isEmpty());
+    EXPECT_EQ(openedFolders.size(), 1);
+
+    // The folder setting is the engine's.
+    page->setFolderChooser([](const QString&) { return std::optional<QString>(QStringLiteral("/srv/shared")); });
+    page->chooseFolder();
+    EXPECT_EQ(s.backendSettings().folderPath, QStringLiteral("/srv/shared"));
+    EXPECT_EQ(page->serviceCard().folderText, QStringLiteral("/srv/shared"));
+}
+
+TEST_F(CloudSyncEnginePageTest, AHeldDeletionIsPutBackByEscapeAndTheWaitingNoticeFollows)
+{
+    LocalSync& s = startEngine();
+    CloudSyncAlertsModel alerts(*source);
+    s.publishHeldDeletion({QStringLiteral("a"), QStringLiteral("b")}, SyncDataset::practiceGroups, {},
+                          HeldDeletionReason::many);
+    SyncNotice later;
+    later.title = QStringLiteral("Later");
+    s.setNotice(later);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alerts.prompt().has_value());
+    ASSERT_TRUE(alerts.prompt()->isHeld());
+    EXPECT_EQ(alerts.title(), QStringLiteral("Remove 2 practice groups Everywhere?"));
+    ASSERT_TRUE(page->heldCard().has_value());
+    EXPECT_EQ(page->heldCard()->subtitle, QStringLiteral("Remove 2 practice groups everywhere?"));
+
+    alerts.cancel(*alerts.prompt());
+    EXPECT_FALSE(s.heldDeletion().has_value());
+    ASSERT_TRUE(alerts.prompt().has_value());
+    EXPECT_EQ(alerts.title(), QStringLiteral("Later"));
+    alerts.answer(*alerts.prompt(), 0);
+    EXPECT_FALSE(s.notice().has_value());
+    ASSERT_FALSE(s.recentNotices().isEmpty());
+    EXPECT_EQ(s.recentNotices().first().title, QStringLiteral("Later"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->heldCard().has_value());
+    EXPECT_TRUE(page->messagesCard().has_value());
+}
+
+} // namespace cloud_sync_engine_page_test
