@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,16 @@ private:
 };
 
 namespace zone_sync_engine {
+
+// Named, not file-local: a send round's frame holds a set using it.
+struct ChangeKeyHash {
+    size_t operator()(const std::pair<int, CloudRecordID>& key) const noexcept
+    {
+        return size_t(qHashMulti(0, key.first, key.second.recordName, key.second.zone.zoneName,
+                                 key.second.zone.ownerName));
+    }
+};
+
 namespace {
 quint64 nextSerial()
 {
@@ -483,7 +494,7 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
         // had no record for stay pending for a later round.
         // Sets, not lists: a first upload passes tens of thousands of
         // changes through one round.
-        std::set<ChangeKey> tried;
+        std::unordered_set<ChangeKey, zone_sync_engine::ChangeKeyHash> tried;
         for (;;) {
             QList<PendingRecordZoneChange> due;
             for (const auto& change : m_state.pendingRecordZoneChanges) {
