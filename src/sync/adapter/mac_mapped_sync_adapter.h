@@ -216,6 +216,9 @@ public:
     Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
     {
         const auto self = m_self.lock();
+        // The payload requests of the last sends are over; what they built
+        // (a copy of the database and its tables) is not kept for the next.
+        m_payloadContext.reset();
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         const auto& dropped = m_store->lastOpenDroppedItems();
