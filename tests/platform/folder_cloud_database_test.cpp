@@ -351,6 +351,36 @@ TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
     EXPECT_EQ(fetch(*b).records.size(), 2);
 }
 
+// Logs are parsed once and then only where they grew; a log that no longer
+// begins as it did is read whole again.
+TEST_F(FolderCloudTest, ALogThatGrowsOrIsWrittenAnewReadsAsItStands)
+{
+    save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});
+    EXPECT_EQ(fetch(*b).records.size(), 2);
+    save(*a, {item(QStringLiteral("three"), "3")});
+    EXPECT_EQ(fetch(*b).records.size(), 3);
+
+    const QString log = zoneFolder() + QStringLiteral("/changes.log");
+    QByteArrayList lines;
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        lines = f.readAll().split('\n');
+    }
+    ASSERT_GE(lines.size(), 3);
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Longer than before, so only its first bytes tell it apart.
+        f.write(lines[2] + '\n' + lines[0] + '\n' + lines[1] + '\n' + lines[0] + '\n');
+    }
+    const CloudZoneChanges changes = fetch(*b);
+    QStringList names;
+    for (const CloudRecord& record : changes.records)
+        names << record.recordID().recordName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("three"), QStringLiteral("one"), QStringLiteral("two")}));
+}
+
 TEST_F(FolderCloudTest, ForeignRecordFileUnderAnotherNameIsNotThatRecord)
 {
     save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});

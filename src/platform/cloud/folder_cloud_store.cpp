@@ -153,6 +153,27 @@ void appendLine(const QString& path, const QByteArray& line)
     LogAppender(path).append(line);
 }
 
+// The logs last read, parsed: logs only grow at their end, and a fetch of
+// the next page of a large zone would otherwise parse every line before it
+// again. A cached log counts only while the file still begins with the
+// bytes it was parsed from; else the file is parsed whole.
+struct ParsedLog {
+    QByteArray completeBytes;
+    FolderLog log;
+};
+
+std::mutex& parsedLogsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<QString, ParsedLog>& parsedLogs()
+{
+    static std::map<QString, ParsedLog> logs;
+    return logs;
+}
+
 FolderLog readLog(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -160,7 +181,24 @@ FolderLog readLog(const QString& path)
     auto bytes = readBounded(path, folderLogMaxBytes);
     if (!bytes)
         throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
-    return parseFolderLog(*bytes);
+    const std::lock_guard lock(parsedLogsMutex());
+    auto& logs = parsedLogs();
+    FolderLog log;
+    const auto cached = logs.find(path);
+    if (cached != logs.end() && bytes->startsWith(cached->second.completeBytes)) {
+        log = cached->second.log;
+        const qsizetype from = cached->second.completeBytes.size();
+        FolderLog rest = parseFolderLog(bytes->sliced(from));
+        log.lines.append(rest.lines);
+        log.completeBytes = from + rest.completeBytes;
+    } else {
+        log = parseFolderLog(*bytes);
+    }
+    // A few logs are kept: those of the zones and databases in use.
+    if (cached == logs.end() && logs.size() >= 16)
+        logs.clear();
+    logs[path] = ParsedLog{bytes->first(log.completeBytes), log};
+    return log;
 }
 
 // One lock per environment folder: a mutex for the threads of this process

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,16 @@ private:
 };
 
 namespace zone_sync_engine {
+
+// Named, not file-local: a send round's frame holds a set using it.
+struct ChangeKeyHash {
+    size_t operator()(const std::pair<int, CloudRecordID>& key) const noexcept
+    {
+        return size_t(qHashMulti(0, key.first, key.second.recordName, key.second.zone.zoneName,
+                                 key.second.zone.ownerName));
+    }
+};
+
 namespace {
 quint64 nextSerial()
 {
@@ -403,10 +414,11 @@ bool ZoneSyncEngine::isDue(const PendingRecordZoneChange& change) const
     return it == m_retries.end() || it->second.dueAt <= m_scheduler.elapsed();
 }
 
-void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const CloudError& error)
+void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const CloudError& error,
+                                 std::set<ChangeKey>& gone)
 {
     if (!keepsPending(error)) {
-        forget(change);
+        forget(change, gone);
         return;
     }
     Retry& retry = m_retries[retryKey(change)];
@@ -423,10 +435,18 @@ void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const Cl
     retry.dueAt = m_scheduler.elapsed() + wait;
 }
 
-void ZoneSyncEngine::forget(const PendingRecordZoneChange& change)
+void ZoneSyncEngine::forget(const PendingRecordZoneChange& change, std::set<ChangeKey>& gone)
 {
-    m_state.pendingRecordZoneChanges.removeAll(change);
+    gone.insert(retryKey(change));
     m_retries.erase(retryKey(change));
+}
+
+void ZoneSyncEngine::dropPending(const std::set<ChangeKey>& gone)
+{
+    if (gone.empty())
+        return;
+    m_state.pendingRecordZoneChanges.removeIf(
+        [&gone](const PendingRecordZoneChange& change) { return gone.contains(retryKey(change)); });
 }
 
 void ZoneSyncEngine::scheduleRetry()
@@ -472,11 +492,13 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
 
         // Each change is tried at most once per round; the ones the provider
         // had no record for stay pending for a later round.
-        QList<PendingRecordZoneChange> tried;
+        // Sets, not lists: a first upload passes tens of thousands of
+        // changes through one round.
+        std::unordered_set<ChangeKey, zone_sync_engine::ChangeKeyHash> tried;
         for (;;) {
             QList<PendingRecordZoneChange> due;
             for (const auto& change : m_state.pendingRecordZoneChanges) {
-                if (!tried.contains(change) && isDue(change))
+                if (!tried.contains(retryKey(change)) && isDue(change))
                     due.push_back(change);
             }
             if (due.isEmpty())
@@ -488,17 +510,21 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
             // The changes up to the last one in the batch were looked at:
             // sent now, or passed over by the provider. Later ones wait for
             // the next batch of this round.
+            std::set<CloudRecordID> batchSaves;
+            for (const CloudRecord& record : batch->recordsToSave)
+                batchSaves.insert(record.recordID());
+            const std::set<CloudRecordID> batchDeletes(batch->recordIDsToDelete.begin(),
+                                                       batch->recordIDsToDelete.end());
             qsizetype lastTaken = -1;
             for (qsizetype i = 0; i < due.size(); ++i) {
-                const bool inBatch =
-                    due[i].kind == PendingRecordZoneChange::Kind::save
-                        ? std::any_of(batch->recordsToSave.begin(), batch->recordsToSave.end(),
-                                      [&](const CloudRecord& r) { return r.recordID() == due[i].id; })
-                        : batch->recordIDsToDelete.contains(due[i].id);
+                const bool inBatch = due[i].kind == PendingRecordZoneChange::Kind::save
+                    ? batchSaves.contains(due[i].id)
+                    : batchDeletes.contains(due[i].id);
                 if (inBatch)
                     lastTaken = i;
             }
-            tried += due.mid(0, lastTaken + 1);
+            for (qsizetype i = 0; i <= lastTaken; ++i)
+                tried.insert(retryKey(due[i]));
             if (lastTaken < 0)
                 break;
 
@@ -521,18 +547,19 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                 }
                 throwIfCancelled(generation);
                 ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::sentRecordZoneChanges);
+                std::set<ChangeKey> gone;
                 for (qsizetype i = 0; i < callSaves.size(); ++i) {
                     const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, callSaves[i].recordID()};
                     const auto answer = whole ? std::nullopt : std::optional(result.saves.value(i));
                     const auto error = whole ? whole : answer->error;
                     if (!error && answer->saved) {
-                        forget(change);
+                        forget(change, gone);
                         e.savedRecords.push_back(*answer->saved);
                     } else {
                         const CloudError failed = error ? *error
                                                         : CloudError(CloudErrorCode::internalError,
                                                                      QStringLiteral("The save had no answer."));
-                        noteFailure(change, failed);
+                        noteFailure(change, failed, gone);
                         e.failedRecordSaves.push_back({callSaves[i], failed});
                     }
                 }
@@ -540,13 +567,14 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                     const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::deleteRecord, callDeletes[i]};
                     const auto error = whole ? whole : result.deletes.value(i).error;
                     if (!error) {
-                        forget(change);
+                        forget(change, gone);
                         e.deletedRecordIDs.push_back(callDeletes[i]);
                     } else {
-                        noteFailure(change, *error);
+                        noteFailure(change, *error, gone);
                         e.failedRecordDeletes.push_back({callDeletes[i], *error});
                     }
                 }
+                dropPending(gone);
                 co_await deliver(std::move(e));
                 co_await deliverState();
             }

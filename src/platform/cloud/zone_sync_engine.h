@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace qvl {
@@ -143,8 +144,15 @@ private:
     Task<void> fetchRound(quint64 generation);
     Task<void> sendRound(quint64 generation);
     void throwIfCancelled(quint64 generation) const;
-    void noteFailure(const PendingRecordZoneChange& change, const CloudError& error);
-    void forget(const PendingRecordZoneChange& change);
+    // A change and its kind, as the retries and the sets of changes below
+    // know it.
+    using ChangeKey = std::pair<int, CloudRecordID>;
+    // Both end a change's retries at once; the change itself goes from the
+    // pending list at the next dropPending(gone), so that the answers of one
+    // call cost one pass over that list rather than one per record.
+    void noteFailure(const PendingRecordZoneChange& change, const CloudError& error, std::set<ChangeKey>& gone);
+    void forget(const PendingRecordZoneChange& change, std::set<ChangeKey>& gone);
+    void dropPending(const std::set<ChangeKey>& gone);
     bool isDue(const PendingRecordZoneChange& change) const;
     void scheduleRetry();
     void scheduleSend(std::chrono::milliseconds delay);

@@ -216,6 +216,9 @@ public:
     Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
     {
         const auto self = m_self.lock();
+        // The payload requests of the last sends are over; what they built
+        // (a copy of the database and its tables) is not kept for the next.
+        m_payloadContext.reset();
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         const auto& dropped = m_store->lastOpenDroppedItems();
@@ -704,11 +707,35 @@ public:
     }
 
 private:
+    // The context of payload requests: the engine asks for one key at a
+    // time, thousands in a row when a dataset first goes up, and a context
+    // built for each would copy the database and rebuild its tables every
+    // time. It is kept while neither the database nor the shadow store has
+    // changed since it was made, so every answer is the one a fresh context
+    // would give.
+    SyncContext* payloadContext()
+    {
+        const DatabaseStore* store = m_store.data();
+        if (!store)
+            return nullptr;
+        // Loaded first, so the revision read below already counts the load.
+        m_shadows->loadIfNeeded(m_dataset);
+        if (const auto companion = m_mapping.companionDataset())
+            m_shadows->loadIfNeeded(*companion);
+        const PayloadContextStamp stamp{store->revision(), store->db().databaseID, m_shadows->revision()};
+        if (!m_payloadContext || m_payloadContextStamp != stamp) {
+            m_payloadContext.reset();
+            m_payloadContext = makeContext(m_shadows->shadowKeys(m_dataset));
+            m_payloadContextStamp = stamp;
+        }
+        return m_payloadContext.get();
+    }
+
     std::optional<QByteArray> currentPayloadNow(const QString& key)
     {
         if (!openDatabaseIsBound())
             return std::nullopt;
-        auto context = makeContext(m_shadows->shadowKeys(m_dataset));
+        SyncContext* context = payloadContext();
         if (!context)
             return std::nullopt;
         const auto item = m_mapping.item(key, *context);
@@ -794,6 +821,13 @@ private:
         return it != dates.end() && it->second >= date;
     }
 
+    struct PayloadContextStamp {
+        quint64 storeRevision = 0;
+        std::optional<QUuid> databaseID;
+        quint64 shadowsRevision = 0;
+        bool operator==(const PayloadContextStamp&) const = default;
+    };
+
     SyncDataset m_dataset;
     M m_mapping;
     QPointer<DatabaseStore> m_store;
@@ -801,6 +835,8 @@ private:
     QUuid m_boundDatabaseID;
     SyncEngineSink* m_sink = nullptr;
     MacDiffCache m_diffCache;
+    std::unique_ptr<SyncContext> m_payloadContext;
+    PayloadContextStamp m_payloadContextStamp;
     std::weak_ptr<MacMappedSyncAdapter> m_self;
 };
 

@@ -62,7 +62,9 @@ const std::vector<MeetFoldSlot>& SyncContext::meetFoldSlots(const Meet& meet)
     const auto it = m_folds.find(meet.id);
     if (it != m_folds.end())
         return it->second;
-    return m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids)).first->second;
+    if (!m_resultEventPairing)
+        m_resultEventPairing.emplace(ids.resultEvents);
+    return m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first->second;
 }
 
 const QHash<QUuid, qsizetype>& SyncContext::athleteIndex()

@@ -95,6 +95,7 @@ private:
     std::optional<QHash<QUuid, std::vector<Athlete>>> m_athletesByTeam;
     std::map<QString, std::any> m_memo;
     std::map<QUuid, std::vector<MeetFoldSlot>> m_folds;
+    std::optional<ResultEventPairing> m_resultEventPairing;
 };
 
 } // namespace qvl

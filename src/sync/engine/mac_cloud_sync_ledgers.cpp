@@ -84,13 +84,14 @@ void MacCloudSync::noteDatasetChanged(SyncDataset dataset)
 
 void MacCloudSync::forgetServerCopy(SyncDataset dataset, const QString& key)
 {
-    SyncLedger copy = ledger(dataset);
-    const auto it = copy.entries.find(key);
-    if (it == copy.entries.end())
+    const auto known = m_ledgers.find(dataset);
+    if (known == m_ledgers.end())
+        return;
+    const auto it = known->second.entries.find(key);
+    if (it == known->second.entries.end())
         return;
     it->second.systemFields.reset();
     it->second.serverModifiedAt.reset();
-    m_ledgers[dataset] = std::move(copy);
     m_unsavedLedgers.insert(dataset);
     scheduleStateSave();
 }

@@ -113,11 +113,21 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     }
     if (engineSerial() != serial)
         co_return std::nullopt;
-    const SyncLedger known = ledger(dataset);
-    // A newer-format record of this item waits here: nothing of it is sent.
-    if (known.parked.contains(key)) {
-        drop();
-        co_return std::nullopt;
+    // Only this key's part of the ledger is taken, by value: a copy of the
+    // whole ledger for every record sent makes a dataset's first upload
+    // quadratic in its size.
+    std::optional<SyncLedgerEntry> entry;
+    QDateTime modifiedAt = syncEpoch();
+    if (const auto known = m_ledgers.find(dataset); known != m_ledgers.end()) {
+        // A newer-format record of this item waits here: nothing of it is sent.
+        if (known->second.parked.contains(key)) {
+            drop();
+            co_return std::nullopt;
+        }
+        if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
+            entry = it->second;
+        if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
+            modifiedAt = it->second;
     }
     // The built-in attendance codes go up only after the user reset them.
     if (dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(SyncDataset::attendanceCodes)
@@ -125,16 +135,13 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         drop();
         co_return std::nullopt;
     }
-    const auto entry = known.entries.find(key);
-    if (entry != known.entries.end()) {
-        if (const auto stored = unpackSyncPayload(entry->second.compressedPayload))
+    if (entry) {
+        if (const auto stored = unpackSyncPayload(entry->compressedPayload))
             payload = adapter->mergeUnknownKeys(*payload, *stored);
     }
-    const auto pendingSince = known.pendingSince.find(key);
-    const QDateTime modifiedAt = pendingSince == known.pendingSince.end() ? syncEpoch() : pendingSince->second;
     std::optional<CloudRecord> rebuilt;
-    if (entry != known.entries.end())
-        rebuilt = recordFromSystemFields(entry->second.systemFields, id, QString::fromLatin1(coachItemRecordType));
+    if (entry)
+        rebuilt = recordFromSystemFields(entry->systemFields, id, QString::fromLatin1(coachItemRecordType));
     CloudRecord record = rebuilt ? std::move(*rebuilt) : CloudRecord(id, QString::fromLatin1(coachItemRecordType));
     std::optional<QString> assetPath;
     try {
@@ -187,8 +194,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             m_files.removeItemAsync(*sent->assetPath);
         return sent;
     };
-    const auto storeLedger = [this](SyncDataset dataset, SyncLedger updated) {
-        m_ledgers[dataset] = std::move(updated);
+    const auto ledgerChanged = [this](SyncDataset dataset) {
         m_unsavedLedgers.insert(dataset);
         scheduleStateSave();
     };
@@ -229,7 +235,9 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             m_deliberateResets.erase(SyncDataset::attendanceCodes);
             persistDeliberateResets();
         }
-        SyncLedger updated = ledger(name->dataset);
+        // Changed in place: a copy of the whole ledger per saved record would
+        // make a large batch quadratic.
+        SyncLedger& updated = m_ledgers[name->dataset];
         updated.entries[name->key] = std::move(entry);
         updated.deleting.erase(name->key);
         updated.uploadedAt[name->key] = now;
@@ -245,7 +253,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             updated.pendingSince.erase(name->key);
             updated.pendingCopies.erase(name->key);
         }
-        storeLedger(name->dataset, std::move(updated));
+        ledgerChanged(name->dataset);
         noteDatasetChanged(name->dataset);
     }
 
@@ -298,9 +306,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        SyncLedger updated = ledger(name->dataset);
-        forgetKey(updated, name->key);
-        storeLedger(name->dataset, std::move(updated));
+        forgetKey(m_ledgers[name->dataset], name->key);
+        ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
         noteDatasetChanged(name->dataset);
     }
@@ -316,9 +323,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             // Left to the engine; a delete says nothing about the account.
         } else if (code == 11 || code == 26) {
             // The record is gone already.
-            SyncLedger updated = ledger(name->dataset);
-            forgetKey(updated, name->key);
-            storeLedger(name->dataset, std::move(updated));
+            forgetKey(m_ledgers[name->dataset], name->key);
+            ledgerChanged(name->dataset);
         } else if (code == 22) {
             requeue.append(deleteOf(id));
         } else {

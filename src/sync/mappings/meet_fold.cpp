@@ -56,7 +56,62 @@ MeetEvent MeetFoldSlot::leadEvent() const
     return MeetEvent();
 }
 
+ResultEventPairing::ResultEventPairing(const std::map<QString, QString>& resultEvents)
+{
+    rebuild(resultEvents);
+}
+
+void ResultEventPairing::rebuild(const std::map<QString, QString>& resultEvents)
+{
+    m_paired.clear();
+    // Walked in key order: the first entry of a result event stays.
+    for (const auto& [remoteText, localText] : resultEvents) {
+        if (m_paired.contains(localText))
+            continue;
+        if (const auto remote = meet_fold::uuidFromText(remoteText))
+            m_paired.emplace(localText, std::pair(remoteText, *remote));
+    }
+}
+
+std::optional<QUuid> ResultEventPairing::remoteFor(const QString& localText) const
+{
+    const auto it = m_paired.find(localText);
+    if (it == m_paired.end())
+        return std::nullopt;
+    return it->second.second;
+}
+
+void ResultEventPairing::noteSet(const std::map<QString, QString>& resultEvents, const QString& remoteKey,
+                                 const std::optional<QString>& previous, const QString& localText)
+{
+    if (previous == localText)
+        return;
+    if (previous) {
+        // The key no longer names its old result event, which may now pair
+        // with another key: rare enough to read the whole map again.
+        const auto old = m_paired.find(*previous);
+        if (old != m_paired.end() && old->second.first == remoteKey) {
+            rebuild(resultEvents);
+            return;
+        }
+    }
+    const auto remote = meet_fold::uuidFromText(remoteKey);
+    if (!remote)
+        return;
+    const auto it = m_paired.find(localText);
+    if (it == m_paired.end())
+        m_paired.emplace(localText, std::pair(remoteKey, *remote));
+    else if (remoteKey < it->second.first)
+        it->second = std::pair(remoteKey, *remote);
+}
+
 std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap& idMap)
+{
+    return buildSlots(meet, idMap, ResultEventPairing(idMap.resultEvents));
+}
+
+std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap& idMap,
+                                               const ResultEventPairing& pairing)
 {
     using namespace meet_fold;
     std::vector<MeetFoldSlot> slots;
@@ -73,16 +128,6 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
         slots.push_back(std::move(slot));
     }
 
-    // Local result event -> phone event. When several phone events name the
-    // same result event, the smallest key wins: the table is walked in key
-    // order and the first entry stays.
-    std::map<QString, QUuid> pairedResult;
-    for (const auto& [remoteText, localText] : idMap.resultEvents) {
-        if (pairedResult.contains(localText))
-            continue;
-        if (const auto remote = uuidFromText(remoteText))
-            pairedResult.emplace(localText, *remote);
-    }
 
     const auto slotWithRemote = [&slots](const QUuid& id) -> MeetFoldSlot* {
         for (MeetFoldSlot& slot : slots) {
@@ -93,12 +138,11 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
     };
 
     for (const MeetEvent& result : meet.resultEvents()) {
-        const auto paired = pairedResult.find(idText(result.id));
-        if (paired != pairedResult.end()) {
-            if (MeetFoldSlot* slot = slotWithRemote(paired->second))
+        if (const auto paired = pairing.remoteFor(idText(result.id))) {
+            if (MeetFoldSlot* slot = slotWithRemote(*paired))
                 slot->resultEvents.push_back(result);
             else
-                slots.push_back(MeetFoldSlot{paired->second, std::nullopt, {result}});
+                slots.push_back(MeetFoldSlot{*paired, std::nullopt, {result}});
             continue;
         }
         if (MeetFoldSlot* slot = slotWithRemote(result.id)) {

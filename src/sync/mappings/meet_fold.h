@@ -9,8 +9,10 @@
 #include "model/meet.h"
 #include "sync/state/sync_ids.h"
 
+#include <QString>
 #include <QUuid>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,12 +35,37 @@ struct MeetFoldSlot {
     bool operator==(const MeetFoldSlot&) const = default;
 };
 
+// Each local result event to the phone event the identifier map pairs it
+// with. When several phone events name the same result event, the smallest
+// key wins; keys that are not IDs are passed over. Made once from the whole
+// map, so that folding one meet does not read the pairs of every other meet.
+class ResultEventPairing {
+public:
+    explicit ResultEventPairing(const std::map<QString, QString>& resultEvents);
+
+    std::optional<QUuid> remoteFor(const QString& localText) const;
+
+    // Follows `resultEvents[remoteKey] = localText`, given the map after it
+    // and the value the key held before (none when it was new).
+    void noteSet(const std::map<QString, QString>& resultEvents, const QString& remoteKey,
+                 const std::optional<QString>& previous, const QString& localText);
+
+private:
+    void rebuild(const std::map<QString, QString>& resultEvents);
+
+    // Local result event -> (key, phone event).
+    std::map<QString, std::pair<QString, QUuid>> m_paired;
+};
+
 struct MeetFold {
     std::vector<MeetFoldSlot> slots;
 
     // The phone event slots of a meet in their final order. Reads the meet
     // and the identifier map only; never fails.
     static std::vector<MeetFoldSlot> buildSlots(const Meet& meet, const SyncIDMap& idMap);
+    // The same with the pairing of the map's result events made beforehand.
+    static std::vector<MeetFoldSlot> buildSlots(const Meet& meet, const SyncIDMap& idMap,
+                                                const ResultEventPairing& pairing);
 
     // The final order: lead event number, then lead event letter (by code
     // point after canonical composition), then the position in the build.

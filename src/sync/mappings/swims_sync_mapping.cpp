@@ -463,6 +463,16 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     // Folds of the meets this batch placed swims in; dropped when the meet's
     // events or the result-event links change.
     std::map<QUuid, std::vector<MeetFoldSlot>> folds;
+    // Made at the first fold and kept up with the pairs this batch adds.
+    std::optional<ResultEventPairing> pairing;
+    const auto pairResultEvent = [&ids, &pairing](const QString& remoteKey, const QString& localText) {
+        const auto before = ids.resultEvents.find(remoteKey);
+        const std::optional<QString> previous =
+            before == ids.resultEvents.end() ? std::nullopt : std::optional<QString>(before->second);
+        ids.resultEvents[remoteKey] = localText;
+        if (pairing)
+            pairing->noteSet(ids.resultEvents, remoteKey, previous, localText);
+    };
     QSet<QUuid> removals;
 
     for (const MacSyncChange& change : changes) {
@@ -533,8 +543,11 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
         const auto phoneEvent = change.remote.uuidForKey(u"eventID");
         if (!eventID && isSyncedMeet(meet, ids) && phoneEvent) {
             auto fold = folds.find(meetID);
-            if (fold == folds.end())
-                fold = folds.emplace(meetID, MeetFold::buildSlots(meet, ids)).first;
+            if (fold == folds.end()) {
+                if (!pairing)
+                    pairing.emplace(ids.resultEvents);
+                fold = folds.emplace(meetID, MeetFold::buildSlots(meet, ids, *pairing)).first;
+            }
             const MeetFoldSlot* slot = nullptr;
             for (const MeetFoldSlot& s : fold->second) {
                 if (s.remoteID == *phoneEvent) {
@@ -550,12 +563,12 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                 resultEvent.kind = EventKind::result;
                 eventID = resultEvent.id;
                 db.meets[*chosen].events.push_back(std::move(resultEvent));
-                ids.resultEvents[uuidText(*phoneEvent)] = uuidText(*eventID);
+                pairResultEvent(uuidText(*phoneEvent), uuidText(*eventID));
                 folds.erase(meetID);
             } else {
                 eventID = MeetsSyncMapping::findOrAddEvent(swim, *chosen, swim.eventNumber, db);
                 if (!ids.resultEventID(*eventID))
-                    ids.resultEvents[uuidText(*phoneEvent)] = uuidText(*eventID);
+                    pairResultEvent(uuidText(*phoneEvent), uuidText(*eventID));
                 folds.erase(meetID);
             }
         }

@@ -114,6 +114,7 @@ void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
     if (m_loaded.contains(dataset))
         return;
     m_loaded.insert(dataset);
+    ++m_revision;
     const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
     // On the queue, so the read comes after every shadow write queued before.
     std::optional<QByteArray> bytes;
@@ -198,6 +199,7 @@ void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const 
             return;
         map.erase(it);
         m_dirty.insert(dataset);
+        ++m_revision;
         return;
     }
     if (it != map.end() && it->second.bytes == *payload)
@@ -207,6 +209,7 @@ void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const 
     shadow.hash = sha256(*payload);
     map.insert_or_assign(key, std::move(shadow));
     m_dirty.insert(dataset);
+    ++m_revision;
 }
 
 SyncShadowStore::PreparedShadow SyncShadowStore::prepareShadow(const QByteArray& payload)
@@ -223,6 +226,7 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
         return;
     map.insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
     m_dirty.insert(dataset);
+    ++m_revision;
 }
 
 void SyncShadowStore::updateIDs(const SyncIDMap& ids)
@@ -231,6 +235,7 @@ void SyncShadowStore::updateIDs(const SyncIDMap& ids)
         return;
     m_ids = ids;
     m_idsDirty = true;
+    ++m_revision;
 }
 
 void SyncShadowStore::markVerified(SyncDataset dataset)
@@ -238,6 +243,7 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
     if (m_ids.unverified.erase(rawValue(dataset)) == 0)
         return;
     m_idsDirty = true;
+    ++m_revision;
     save();
 }
 

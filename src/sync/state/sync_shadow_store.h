@@ -86,6 +86,11 @@ public:
 
     bool isDirty(SyncDataset dataset) const { return m_dirty.contains(dataset); }
     bool idsDirty() const { return m_idsDirty; }
+    // Goes up with every change of what the reads above answer: a shadow
+    // stored or removed, the identifier map changed, a dataset loaded. A
+    // reader that keeps something made from them knows it is still current
+    // while this is unchanged.
+    quint64 revision() const { return m_revision; }
 
     // The shadow file's content: record key -> the LZFSE-packed shadow.
     // Values that are not strict Base64 texts are left out; an unreadable
@@ -115,6 +120,7 @@ private:
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;
+    quint64 m_revision = 1;
 };
 
 } // namespace qvl

@@ -117,10 +117,41 @@ void SyncStateFiles::saveMeta(const SyncMeta& meta)
     m_queue.async([root = m_root, path, meta] { writeStateFile(root, meta.toJSON(), path); });
 }
 
+// Work that may read or remove a ledger file, or that waits for the writes
+// before it.
+void SyncStateFiles::queue(std::function<void()> work)
+{
+    {
+        const std::lock_guard lock(m_ledgerWrites->mutex);
+        ++m_ledgerWrites->others;
+    }
+    m_queue.async(std::move(work));
+}
+
 void SyncStateFiles::saveLedger(const SyncLedger& ledger, SyncDataset dataset)
 {
     const QString path = fileIn(currentFolder(), ledgerFileName(dataset));
-    m_queue.async([root = m_root, path, ledger] { writeStateFile(root, ledger.toPropertyList(), path); });
+    quint64 serial = 0;
+    quint64 others = 0;
+    {
+        const std::lock_guard lock(m_ledgerWrites->mutex);
+        serial = ++m_ledgerWrites->serial;
+        others = m_ledgerWrites->others;
+        m_ledgerWrites->latest[path] = {serial, others};
+    }
+    m_queue.async([root = m_root, path, ledger, writes = m_ledgerWrites, serial, others] {
+        {
+            const std::lock_guard lock(writes->mutex);
+            const auto it = writes->latest.find(path);
+            if (it != writes->latest.end()) {
+                if (it->second.first != serial && it->second.second == others)
+                    return;
+                if (it->second.first == serial)
+                    writes->latest.erase(it);
+            }
+        }
+        writeStateFile(root, ledger.toPropertyList(), path);
+    });
 }
 
 void SyncStateFiles::saveEngineState(const QByteArray& state)
@@ -151,7 +182,7 @@ LoadedSyncState SyncStateFiles::readFolder(const QString& folder)
 
 void SyncStateFiles::load(const QString& folder, std::function<void(LoadedSyncState)> completion)
 {
-    m_queue.async([folder, completion = std::move(completion)] { completion(readFolder(folder)); });
+    queue([folder, completion = std::move(completion)] { completion(readFolder(folder)); });
 }
 
 void SyncStateFiles::removeAll()
@@ -159,7 +190,7 @@ void SyncStateFiles::removeAll()
     const QString folder = currentFolder();
     if (folder.isEmpty())
         return;
-    m_queue.async([folder] {
+    queue([folder] {
         removeItemIgnoringErrors(fileIn(folder, metaName));
         removeItemIgnoringErrors(fileIn(folder, engineStateName));
         for (const SyncDataset dataset : allCases<SyncDataset>())
@@ -173,17 +204,17 @@ void SyncStateFiles::removeFolder(const QUuid& databaseID)
     const QString path = folder(databaseID);
     if (path.isEmpty())
         return;
-    m_queue.async([path] { removeItemIgnoringErrors(path); });
+    queue([path] { removeItemIgnoringErrors(path); });
 }
 
 void SyncStateFiles::drainFileQueue(std::function<void()> completion)
 {
-    m_queue.async(std::move(completion));
+    queue(std::move(completion));
 }
 
 void SyncStateFiles::removeItemAsync(const QString& path)
 {
-    m_queue.async([path] { removeItemIgnoringErrors(path); });
+    queue([path] { removeItemIgnoringErrors(path); });
 }
 
 void SyncStateFiles::removeItemIgnoringErrors(const QString& path)

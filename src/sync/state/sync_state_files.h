@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -95,11 +96,28 @@ public:
     static QString ledgerFileName(SyncDataset dataset);
 
 private:
+    // Ledger writes waiting on the queue. A write that a later one of the
+    // same file makes moot, with no other work of this object queued between
+    // the two, is skipped: a large ledger takes seconds to encode, and saves
+    // asked for faster than that would otherwise pile up on the queue and
+    // hold back every read behind them. The file ends the same.
+    struct LedgerWrites {
+        std::mutex mutex;
+        quint64 serial = 0;
+        // Other work queued by this object so far.
+        quint64 others = 0;
+        // The path to the serial of its latest write and the count of other
+        // work when it was queued.
+        std::map<QString, std::pair<quint64, quint64>> latest;
+    };
+    // Queues work other than a write of another file, counting it.
+    void queue(std::function<void()> work);
 
     SerialQueue& m_queue;
     QString m_root;
     mutable std::mutex m_mutex;
     QString m_current;
+    std::shared_ptr<LedgerWrites> m_ledgerWrites = std::make_shared<LedgerWrites>();
 };
 
 } // namespace qvl

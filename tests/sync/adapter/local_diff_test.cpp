@@ -76,6 +76,49 @@ TEST_F(LocalDiffTest, TheCurrentPayloadKeepsWhatTheShadowHoldsBeyondTheMapping)
     EXPECT_EQ(payload(*adapter, uuidText(F2)), facilityPayload(F2, QStringLiteral("Annex")));
 }
 
+// Payload requests share what they build while nothing changes; each change
+// of the database or of the identifier map shows in the next answer.
+TEST_F(LocalDiffTest, TheCurrentPayloadFollowsEveryChangeOfTheDatabaseAndTheIdentifierMap)
+{
+    auto facilities = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    EXPECT_EQ(payload(*facilities, uuidText(F2)), facilityPayload(F2, QStringLiteral("Annex")));
+    TeamDatabase db = side.store.db();
+    db.facilities[1].name = QStringLiteral("North annex");
+    db.facilities.append(facility(F3, QStringLiteral("Dive well")));
+    side.store.put(db);
+    EXPECT_EQ(payload(*facilities, uuidText(F2)), facilityPayload(F2, QStringLiteral("North annex")));
+    EXPECT_EQ(payload(*facilities, uuidText(F3)), facilityPayload(F3, QStringLiteral("Dive well")));
+
+    // A swim names its athlete by the ID the cloud knows.
+    const QUuid athlete = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000A1"));
+    const QUuid remoteAthlete = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000A2"));
+    const QUuid swimID = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-0000000000B1"));
+    Athlete a;
+    a.id = athlete;
+    a.firstName = QStringLiteral("Ada");
+    Meet meet;
+    meet.name = QStringLiteral("Winter Open");
+    SwimResult swim;
+    swim.id = swimID;
+    swim.meetID = meet.id;
+    swim.athleteID = athlete;
+    swim.time = 61.5;
+    db.athletes.append(a);
+    db.meets.append(meet);
+    db.results.append(swim);
+    side.store.put(db);
+    auto swims = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+    const auto athleteOf = [&] {
+        const auto bytes = payload(*swims, uuidText(swimID));
+        return bytes ? WireJSON::read(*bytes).uuidForKey(u"athleteID") : std::nullopt;
+    };
+    EXPECT_EQ(athleteOf(), std::optional(athlete));
+    SyncIDMap ids = side.shadows->ids();
+    ids.athletes.link(remoteAthlete, athlete);
+    side.shadows->updateIDs(ids);
+    EXPECT_EQ(athleteOf(), std::optional(remoteAthlete));
+}
+
 TEST_F(LocalDiffTest, NewKeysAreChangedOnTheirShadowAndLedgerOnlyKeysDeleted)
 {
     CountingFacilitiesMapping::ghostKey = uuidText(F3);

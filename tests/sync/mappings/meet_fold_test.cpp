@@ -180,5 +180,43 @@ TEST(MeetFoldTest, SlotIndexFindsEntryAndResultEventsAndNothingElse)
     EXPECT_EQ(MeetFoldSlot().leadEvent().distance, 100);
 }
 
+// The pairing kept up one assignment at a time answers as one made afresh
+// from the map after each step, through new pairs, smaller and larger keys,
+// a key that is no ID, and a winning key moved to another result event.
+TEST(MeetFoldTest, APairingKeptUpWithTheMapAnswersAsAFreshOne)
+{
+    const auto key = [](int n) { return QStringLiteral("00000000-0000-0000-0000-0000000000%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString bad = QStringLiteral("0-not-an-id"); // sorts before every ID text
+    std::map<QString, QString> map = {{key(20), QStringLiteral("L1")}, {key(30), QStringLiteral("L2")},
+                                      {key(40), QStringLiteral("L2")}};
+    ResultEventPairing kept(map);
+    const std::vector<std::pair<QString, QString>> steps = {
+        {key(50), QStringLiteral("L3")}, // a new result event
+        {key(10), QStringLiteral("L1")}, // a smaller key takes the pair
+        {key(60), QStringLiteral("L1")}, // a larger one does not
+        {bad, QStringLiteral("L3")},     // not an ID: passed over
+        {key(30), QStringLiteral("L4")}, // L2's winning key moves: L2 pairs with the next
+        {key(40), QStringLiteral("L4")}, // L2 is left with none
+        {key(60), QStringLiteral("L1")}, // the same pair again
+        {key(10), QStringLiteral("L5")}, // L1 falls back to its next key
+    };
+    const QStringList locals = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"),
+                                QStringLiteral("L4"), QStringLiteral("L5")};
+    for (const auto& [remote, local] : steps) {
+        const auto before = map.find(remote);
+        const std::optional<QString> previous =
+            before == map.end() ? std::nullopt : std::optional<QString>(before->second);
+        map[remote] = local;
+        kept.noteSet(map, remote, previous, local);
+        const ResultEventPairing fresh(map);
+        for (const QString& name : locals)
+            EXPECT_EQ(kept.remoteFor(name), fresh.remoteFor(name)) << remote.toStdString() << " -> " << local.toStdString() << ", asked " << name.toStdString();
+    }
+    EXPECT_EQ(kept.remoteFor(QStringLiteral("L1")), parseUuidText(key(20)));
+    EXPECT_FALSE(kept.remoteFor(QStringLiteral("L2")));
+    EXPECT_EQ(kept.remoteFor(QStringLiteral("L3")), parseUuidText(key(50)));
+    EXPECT_EQ(kept.remoteFor(QStringLiteral("L4")), parseUuidText(key(30)));
+}
+
 } // namespace meet_fold_test
 } // namespace qvl

@@ -377,4 +377,63 @@ TEST_F(StateFilesTest, DrainingWaitsForEveryEarlierOperation)
     EXPECT_TRUE(QFileInfo::exists(files.currentFolder() + QStringLiteral("/meta.json")));
 }
 
+// Ledger saves queued while the queue is busy: the file ends with the last
+// ledger saved, and work queued between two saves sees the earlier one.
+TEST_F(StateFilesTest, QueuedLedgerSavesEndWithTheLastAndKeepTheirOrderWithOtherWork)
+{
+    const QString folder = files.folder(databaseID);
+    files.setCurrentFolder(folder);
+    const auto ledgerNamed = [](const QString& key) {
+        SyncLedger ledger;
+        ledger.deleting[key] = moment(2026, 1, 5);
+        return ledger;
+    };
+    const auto keyIn = [](const LoadedSyncState& state, SyncDataset dataset) {
+        const auto it = state.ledgers.find(dataset);
+        return it == state.ledgers.end() || it->second.deleting.empty() ? QString()
+                                                                      : it->second.deleting.begin()->first;
+    };
+    const auto hold = [this] {
+        auto gate = std::make_shared<std::promise<void>>();
+        queue.async([future = gate->get_future().share()] { future.wait(); });
+        return gate;
+    };
+
+    auto gate = hold();
+    files.saveLedger(ledgerNamed(QStringLiteral("one")), SyncDataset::teams);
+    files.saveLedger(ledgerNamed(QStringLiteral("one")), SyncDataset::meets);
+    files.saveLedger(ledgerNamed(QStringLiteral("two")), SyncDataset::teams);
+    files.saveLedger(ledgerNamed(QStringLiteral("three")), SyncDataset::teams);
+    gate->set_value();
+    drain();
+    LoadedSyncState state = load(folder);
+    EXPECT_EQ(keyIn(state, SyncDataset::teams), QStringLiteral("three"));
+    EXPECT_EQ(keyIn(state, SyncDataset::meets), QStringLiteral("one"));
+
+    // A read between two saves reads the first.
+    gate = hold();
+    files.saveLedger(ledgerNamed(QStringLiteral("four")), SyncDataset::teams);
+    std::promise<LoadedSyncState> between;
+    files.load(folder, [&](LoadedSyncState loaded) { between.set_value(std::move(loaded)); });
+    files.saveLedger(ledgerNamed(QStringLiteral("five")), SyncDataset::teams);
+    gate->set_value();
+    EXPECT_EQ(keyIn(between.get_future().get(), SyncDataset::teams), QStringLiteral("four"));
+    drain();
+    EXPECT_EQ(keyIn(load(folder), SyncDataset::teams), QStringLiteral("five"));
+
+    // A removal between two saves: the second writes the file again; a
+    // removal after the last save leaves none.
+    gate = hold();
+    files.saveLedger(ledgerNamed(QStringLiteral("six")), SyncDataset::teams);
+    files.removeAll();
+    files.saveLedger(ledgerNamed(QStringLiteral("seven")), SyncDataset::teams);
+    files.saveLedger(ledgerNamed(QStringLiteral("eight")), SyncDataset::meets);
+    files.removeAll();
+    gate->set_value();
+    drain();
+    state = load(folder);
+    EXPECT_TRUE(state.ledgers.empty());
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
 } // namespace qvl
