@@ -125,6 +125,42 @@ TEST_F(ImportPageBackupTest, BackupIsImportedAsOneUndoStepThatUndoRemoves)
     EXPECT_EQ(countsOf(store.db()), before);
 }
 
+// Undo gives back the document as it was before the import, byte for byte but
+// for its modification time: into the new database a store starts with, and
+// into one that already holds part of what the backup holds.
+TEST_F(ImportPageBackupTest, UndoGivesBackTheDocumentByteForByte)
+{
+    TeamDatabase part = source;
+    part.athletes.erase(part.athletes.begin() + part.athletes.size() / 2, part.athletes.end());
+    part.results.clear();
+    part.entries.clear();
+    const struct {
+        const char* start;
+        std::optional<TeamDatabase> open;
+    } cases[] = {{"new database", std::nullopt}, {"part of the backup stored", part}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        if (c.open)
+            load(*c.open);
+        const TeamDatabase opened = store.db();
+        const QByteArray before = DatabaseStore::encodeDatabase(opened);
+        const qsizetype steps = store.undoStack().size();
+        const qsizetype results = store.db().results.size();
+        model->run(ImportCardRun::harnel, write(QStringLiteral("Team.zivuravero"), backupOf(source)));
+        ASSERT_TRUE(test::runsFinished(*model));
+        ASSERT_EQ(store.undoStack().size(), steps + 1);
+        ASSERT_GT(store.db().results.size(), results);
+        EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
+        store.undo();
+        // Undo is an edit of its own and stamps the database's modification
+        // time, as every edit does; everything else is as it was.
+        TeamDatabase undone = store.db();
+        EXPECT_GE(undone.updatedAt, opened.updatedAt);
+        undone.updatedAt = opened.updatedAt;
+        EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
+    }
+}
+
 TEST_F(ImportPageBackupTest, BackupOfTheOpenDatabaseAddsNothing)
 {
     load(source);
