@@ -261,9 +261,35 @@ private:
         store(std::move(swim));
     }
 
+    // Where the stored swim with this ID is, without a scan of every swim
+    // per history swim. This step only appends swims and replaces one in
+    // place under its own ID, so a position found once stays right; swims
+    // appended since the last look are indexed first. A position that no
+    // longer holds the ID falls back to the scan.
+    qsizetype resultPosition(const QUuid& id)
+    {
+        if (m_indexedResults > m_db.results.size()) {
+            m_resultPositions.clear();
+            m_indexedResults = 0;
+        }
+        for (; m_indexedResults < m_db.results.size(); ++m_indexedResults) {
+            const QUuid& storedID = m_db.results.at(m_indexedResults).id;
+            if (!m_resultPositions.contains(storedID))
+                m_resultPositions.insert(storedID, m_indexedResults);
+        }
+        const auto found = m_resultPositions.constFind(id);
+        if (found == m_resultPositions.cend())
+            return -1;
+        if (m_db.results.at(found.value()).id == id)
+            return found.value();
+        m_resultPositions.clear();
+        m_indexedResults = 0;
+        return positionOfID(m_db.results, id);
+    }
+
     void store(SwimResult swim)
     {
-        const qsizetype position = positionOfID(m_db.results, swim.id);
+        const qsizetype position = resultPosition(swim.id);
         if (position < 0) {
             m_context.historyIdentities.insert(importSlotKey(swim));
             ImportedSwimFields carried;
@@ -308,6 +334,8 @@ private:
     QSet<QUuid> m_athleteIDs;
     QHash<QUuid, Athlete> m_athletes;
     QHash<QString, QUuid> m_holders;
+    QHash<QUuid, qsizetype> m_resultPositions;
+    qsizetype m_indexedResults = 0;
     qint64 m_athletesSkipped = 0;
     qint64 m_relaysSkipped = 0;
 };

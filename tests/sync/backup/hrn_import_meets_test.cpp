@@ -727,6 +727,33 @@ TEST(HRNImportHistory, ChangedSwimReplacedInPlace)
     EXPECT_EQ(kept.resultsUpdated, 0);
 }
 
+// Swims are found by ID among the stored ones and among those the same
+// import added moments before.
+TEST(HRNImportHistory, SwimsFoundByIDStoredOrJustAdded)
+{
+    TeamDatabase db = baseDatabase();
+    runImport(historyBackup({historySwim(500, 10, 30.5, utc(2025, 2, 1)), historySwim(501, 11, 33.0, utc(2025, 2, 1))}),
+              db);
+    ASSERT_EQ(db.results.size(), 2);
+    const ImportReport report = runImport(historyBackup({historySwim(502, 10, 31.0, utc(2025, 2, 8)),
+                                                         historySwim(501, 11, 32.5, utc(2025, 2, 1)),
+                                                         historySwim(502, 10, 30.9, utc(2025, 2, 8)),
+                                                         historySwim(503, 11, 34.0, utc(2025, 2, 9))}),
+                                          db);
+    ASSERT_EQ(db.results.size(), 4);
+    const struct {
+        int id;
+        double time;
+    } expected[] = {{500, 30.5}, {501, 32.5}, {502, 30.9}, {503, 34.0}};
+    for (qsizetype i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(db.results.at(i).id, uuid(expected[i].id));
+        EXPECT_DOUBLE_EQ(db.results.at(i).time, expected[i].time);
+    }
+    EXPECT_EQ(report.resultsAdded, 2);
+    EXPECT_EQ(report.resultsUpdated, 2);
+}
+
 TEST(HRNImportHistory, SkippedSwimsAndTheirLines)
 {
     HRNSwimRecord stranger = historySwim(500, 77, 30.5, utc(2025, 2, 1));

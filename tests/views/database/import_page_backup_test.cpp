@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace qvl {
@@ -123,6 +126,42 @@ TEST_F(ImportPageBackupTest, BackupIsImportedAsOneUndoStepThatUndoRemoves)
     store.undo();
     EXPECT_EQ(store.undoStack().size(), steps);
     EXPECT_EQ(countsOf(store.db()), before);
+}
+
+// Undo gives back the document as it was before the import, byte for byte but
+// for its modification time: into the new database a store starts with, and
+// into one that already holds part of what the backup holds.
+TEST_F(ImportPageBackupTest, UndoGivesBackTheDocumentByteForByte)
+{
+    TeamDatabase part = source;
+    part.athletes.erase(part.athletes.begin() + part.athletes.size() / 2, part.athletes.end());
+    part.results.clear();
+    part.entries.clear();
+    const struct {
+        const char* start;
+        std::optional<TeamDatabase> open;
+    } cases[] = {{"new database", std::nullopt}, {"part of the backup stored", part}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        if (c.open)
+            load(*c.open);
+        const TeamDatabase opened = store.db();
+        const QByteArray before = DatabaseStore::encodeDatabase(opened);
+        const qsizetype steps = store.undoStack().size();
+        const qsizetype results = store.db().results.size();
+        model->run(ImportCardRun::harnel, write(QStringLiteral("Team.zivuravero"), backupOf(source)));
+        ASSERT_TRUE(test::runsFinished(*model));
+        ASSERT_EQ(store.undoStack().size(), steps + 1);
+        ASSERT_GT(store.db().results.size(), results);
+        EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
+        store.undo();
+        // Undo is an edit of its own and stamps the database's modification
+        // time, as every edit does; everything else is as it was.
+        TeamDatabase undone = store.db();
+        EXPECT_GE(undone.updatedAt, opened.updatedAt);
+        undone.updatedAt = opened.updatedAt;
+        EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
+    }
 }
 
 TEST_F(ImportPageBackupTest, BackupOfTheOpenDatabaseAddsNothing)
@@ -244,23 +283,59 @@ TEST_F(ImportPageBackupTest, EditMadeMeanwhileIsKeptInOneStep)
     EXPECT_EQ(store.db().athletes.size(), source.athletes.size());
 }
 
+// An exception on the worker, thrown part way through the import (after it
+// changed its copy) or before: the error names the file and the reason, and
+// the open database is byte-identical, with no step and no log entry.
 TEST_F(ImportPageBackupTest, WorkerFailureChangesNothing)
 {
-    load(source);
-    const Counts stored = countsOf(store.db());
+    TeamDatabase part = source;
+    part.athletes.erase(part.athletes.begin() + part.athletes.size() / 2, part.athletes.end());
+    part.results.clear();
+    part.entries.clear();
+    load(part);
+    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
     const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
-    model->setBackupImporter([](const HRNBackup&, const QString&, TeamDatabase& db, const ImportOptions&,
-                                const SyncIDMap&, const HRNImportProgress&) -> ImportReport {
-        db.teams.clear();
-        throw std::runtime_error("the disk went away.");
-    });
-    model->run(ImportCardRun::harnel, path);
-    ASSERT_TRUE(test::runsFinished(*model));
-    EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't import the backup")});
-    EXPECT_EQ(presenter.warningDetails,
-              QStringList{QStringLiteral("Team.zivuravero couldn't be imported: the disk went away. Nothing was changed.")});
-    EXPECT_TRUE(store.undoStack().isEmpty());
-    EXPECT_EQ(countsOf(store.db()), stored);
+    const struct {
+        const char* thrown;
+        QString stage; // thrown when the import reports this stage
+        std::function<void()> raise;
+        QString detail;
+    } cases[] = {
+        {"a standard exception after the swims", QStringLiteral("Best times"),
+         [] { throw std::runtime_error("the disk went away."); },
+         QStringLiteral("Team.zivuravero couldn't be imported: the disk went away. Nothing was changed.")},
+        {"an Error among the meets", QStringLiteral("Meets and entries"),
+         [] { throw Error(QStringLiteral("Read failed"), QStringLiteral("A meet was cut short.")); },
+         QStringLiteral("Team.zivuravero couldn't be imported: A meet was cut short. Nothing was changed.")},
+        {"memory running out at the start", QStringLiteral("Teams and athletes"), [] { throw std::bad_alloc(); },
+         QStringLiteral("Team.zivuravero couldn't be imported: There is not enough memory. Nothing was changed.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thrown);
+        presenter.warnings.clear();
+        presenter.warningDetails.clear();
+        auto reached = std::make_shared<QAtomicInt>(0);
+        model->setBackupImporter([&c, reached](const HRNBackup& backup, const QString& name, TeamDatabase& db,
+                                               const ImportOptions& options, const SyncIDMap& ids,
+                                               const HRNImportProgress& progress) {
+            return importHRNBackup(backup, name, db, options, ids, {},
+                                   [&c, reached, progress](const QString& stage, qint64 done, qint64 total) {
+                                       progress(stage, done, total);
+                                       if (stage == c.stage) {
+                                           reached->storeRelaxed(1);
+                                           c.raise();
+                                       }
+                                   });
+        });
+        model->run(ImportCardRun::harnel, path);
+        ASSERT_TRUE(test::runsFinished(*model));
+        EXPECT_EQ(reached->loadRelaxed(), 1);
+        EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't import the backup")});
+        EXPECT_EQ(presenter.warningDetails, QStringList{c.detail});
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_FALSE(model->busy());
+    }
 }
 
 // On the page: the cards are disabled while the backup is imported and the
