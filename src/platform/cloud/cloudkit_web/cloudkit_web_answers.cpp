@@ -379,8 +379,8 @@ QList<QJsonObject> cloudKitAnswerItems(const QJsonObject& answer, const QString&
     const QJsonArray array = value.toArray();
     if (array.size() > most)
         unreadable(QStringLiteral("it holds %1 %2 where at most %3 were asked for").arg(array.size()).arg(key).arg(most));
+    // Grown as items are taken, never sized from the answer's own count.
     QList<QJsonObject> items;
-    items.reserve(array.size());
     for (const QJsonValue& item : array) {
         if (!item.isObject())
             unreadable(QStringLiteral("an item of %1 is not a dictionary").arg(key));
