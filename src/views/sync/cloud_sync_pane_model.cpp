@@ -79,7 +79,7 @@ QString undoShortcutText()
 
 constexpr char folderBackend[] = "folder";
 
-// What the container field takes, and what makes it one the service can know.
+// A container the service can know: Harnel's begin "iCloud.".
 bool isContainerIdentifier(const QString& identifier)
 {
     return identifier.startsWith(QLatin1String("iCloud.")) && identifier.size() > 7;
@@ -421,11 +421,10 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
             fields.signInMessage = m_signIn->message();
             fields.signInMessageIsProblem = step != CloudKitWebSignIn::Step::waitingForBrowser;
         }
-        const quint16 port = quint16(settings.signInPort);
+        const QString callback = CloudKitSignInListener::callbackAddress(quint16(settings.signInPort)).toString();
         fields.pasteShown = !fields.signedIn && step == CloudKitWebSignIn::Step::portTaken;
         fields.pasteLabel = QStringLiteral("Address the browser shows");
-        QUrl example = CloudKitSignInListener::callbackAddress(port);
-        fields.pastePlaceholder = example.toString() + QStringLiteral("?ckWebAuthToken=\u2026");
+        fields.pastePlaceholder = callback + QStringLiteral("?ckWebAuthToken=\u2026");
         fields.pastedAddress = m_pastedAddress;
         fields.usePasted = cloud_sync_pane_model::button(QStringLiteral("Use This Address"));
         fields.usePasted.enabled = !m_pastedAddress.trimmed().isEmpty() && !m_signInBusy;
@@ -434,8 +433,7 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
         card.iCloud = fields;
         card.note = QStringLiteral("Ask Harnel's maker for the container identifier and an API token of that "
                                    "container whose sign-in callback is ")
-                    + CloudKitSignInListener::callbackAddress(port).toString()
-                    + QStringLiteral(", enter them here, then choose Sign In\u2026.");
+                    + callback + QStringLiteral(", enter them here, then choose Sign In\u2026.");
     }
     if (card.locked) {
         card.lockedText = QStringLiteral("Turn sync off to change where it syncs.");
