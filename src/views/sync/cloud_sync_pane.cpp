@@ -510,7 +510,11 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
     }
     if (service.iCloud)
         buildICloudFields(*service.iCloud, card, content);
-    content->addWidget(secondaryLabel(service.note, TextStyle::callout, 12, card));
+    QLabel* note = secondaryLabel(service.note, TextStyle::callout, 12, card);
+    // The iCloud note ends on the button's own name, "Sign In…", which reads
+    // as shortened text; its tooltip shows that nothing was cut.
+    note->setToolTip(service.note.toHtmlEscaped());
+    content->addWidget(note);
     if (service.lockedText) {
         auto* locked = new QHBoxLayout;
         locked->setSpacing(6);

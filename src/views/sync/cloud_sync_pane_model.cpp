@@ -433,7 +433,7 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
         card.iCloud = fields;
         card.note = QStringLiteral("Ask Harnel's maker for the container identifier and an API token of that "
                                    "container whose sign-in callback is ")
-                    + callback + QStringLiteral(", enter them here, then choose Sign In\u2026.");
+                    + callback + QStringLiteral(", enter them here, then choose Sign In\u2026");
     }
     if (card.locked) {
         card.lockedText = QStringLiteral("Turn sync off to change where it syncs.");

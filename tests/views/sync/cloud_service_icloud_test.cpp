@@ -194,7 +194,7 @@ TEST_F(CloudServiceICloudTest, ChoosingICloudShowsItsFieldsAndStoresThem)
     EXPECT_EQ(f.signOut.text, QStringLiteral("Sign Out"));
     EXPECT_EQ(card.note, QStringLiteral("Ask Harnel's maker for the container identifier and an API token of that "
                                         "container whose sign-in callback is http://127.0.0.1:53123/quorvel-sign-in, "
-                                        "enter them here, then choose Sign In\u2026."));
+                                        "enter them here, then choose Sign In\u2026"));
     // Nothing to sign in with yet.
     EXPECT_FALSE(f.signIn.enabled);
     model->signIn();
