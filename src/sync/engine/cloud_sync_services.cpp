@@ -1,6 +1,7 @@
 #include "sync/engine/cloud_sync_services.h"
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/task_scheduler.h"
@@ -17,6 +18,14 @@ std::unique_ptr<CloudDatabase> makeCloudBackend(const CloudBackendSettings& sett
 {
     if (settings.backend.isEmpty() || settings.backend == QLatin1String("folder"))
         return std::make_unique<FolderCloudDatabase>(settings.folderPath, cloudKitEnvironment(), scheduler);
+    if (settings.backend == QLatin1String(cloudKitWebBackendName)) {
+        CloudKitWebSettings web;
+        web.containerIdentifier = settings.containerIdentifier;
+        web.environment = settings.environment;
+        web.apiToken = settings.apiToken;
+        web.signInPort = quint16(settings.signInPort);
+        return makeCloudKitWebDatabase(web);
+    }
     return nullptr;
 }
 

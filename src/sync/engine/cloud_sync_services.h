@@ -16,8 +16,9 @@ class NetworkMonitor;
 class TaskScheduler;
 class UserDefaults;
 
-// The shared folder for the backend "folder" (the default); none for a
-// backend this build does not have, which the engine reports as not set up.
+// The shared folder for the backend "folder" (the default), iCloud through
+// CloudKit Web Services for "cloudkit"; none for a backend this build does
+// not have, which the engine reports as not set up.
 std::unique_ptr<CloudDatabase> makeCloudBackend(const CloudBackendSettings& settings, TaskScheduler& scheduler);
 
 // The ten dataset adapters over the store, sharing one shadow store in the

@@ -63,6 +63,11 @@ struct CloudBackendSettings {
     QString backend;             // "cloudSync.backend": "folder" (the default)
     QString folderPath;          // "cloudSync.folderPath"
     QString containerIdentifier; // "cloudSync.containerIdentifier"
+    // The iCloud backend's: a change makes a new backend, so it takes effect
+    // without a restart.
+    QString environment = QStringLiteral("Production"); // "cloudSync.environment": or "Development"
+    QString apiToken;                                   // "cloudSync.apiToken"
+    int signInPort = 53123;                             // "cloudSync.signInPort"
     bool operator==(const CloudBackendSettings&) const = default;
 };
 
@@ -133,6 +138,9 @@ public:
     static constexpr char backendKey[] = "cloudSync.backend";
     static constexpr char folderPathKey[] = "cloudSync.folderPath";
     static constexpr char containerIdentifierKey[] = "cloudSync.containerIdentifier";
+    static constexpr char environmentKey[] = "cloudSync.environment";
+    static constexpr char apiTokenKey[] = "cloudSync.apiToken";
+    static constexpr char signInPortKey[] = "cloudSync.signInPort";
     // The zone all records live in.
     static constexpr char zoneName[] = "CoachData";
 
@@ -389,6 +397,9 @@ public:
     SyncStateFiles& stateFiles() { return m_files; }
     DatabaseStore* store() const { return m_store.data(); }
     CloudDatabase* backend() const { return m_backend; }
+    // The backend for the settings as they are now, made when they changed;
+    // none when they name no backend this build has.
+    CloudDatabase* backendForCurrentSettings() { return currentBackend(); }
     // The clock and turns the engine's tasks run on.
     TaskScheduler& scheduler() const { return m_scheduler; }
 

@@ -6,6 +6,7 @@
 #include "model/json_coding.h"
 #include "platform/build_info.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/lzfse.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
@@ -263,6 +264,10 @@ CloudBackendSettings MacCloudSync::backendSettings() const
         settings.backend = QStringLiteral("folder");
     settings.folderPath = m_defaults.stringValue(QString::fromLatin1(folderPathKey));
     settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(containerIdentifierKey));
+    const CloudKitWebSettings web = cloudKitWebSettings(m_defaults, settings.containerIdentifier);
+    settings.environment = web.environment;
+    settings.apiToken = web.apiToken;
+    settings.signInPort = web.signInPort;
     return settings;
 }
 

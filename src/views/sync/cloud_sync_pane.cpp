@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -249,6 +250,17 @@ void CloudSyncPane::rebuild()
 {
     m_rebuildPending = false;
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    // A field being typed in survives the rebuild: its text (not stored
+    // until editing ends), its cursor and the focus.
+    struct Typing {
+        QString name;
+        QString text;
+        int cursor = 0;
+    };
+    std::optional<Typing> typing;
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+        edit && m_body && m_body->isAncestorOf(edit) && !edit->objectName().isEmpty())
+        typing = Typing{edit->objectName(), edit->text(), edit->cursorPosition()};
     m_cards.clear();
     m_serviceCard = nullptr;
     g_zoom = ZoomEnvironment::zoom(this);
@@ -281,6 +293,13 @@ void CloudSyncPane::rebuild()
     column->addStretch(1);
     m_scroll->setContent(body);
     m_body = body;
+    if (typing) {
+        if (auto* edit = body->findChild<QLineEdit*>(typing->name); edit && edit->isEnabled()) {
+            edit->setText(typing->text);
+            edit->setCursorPosition(typing->cursor);
+            edit->setFocus(Qt::OtherFocusReason);
+        }
+    }
     if (std::exchange(m_scrollToService, false) && m_serviceCard) {
         QPointer<FormCard> target = m_serviceCard;
         QTimer::singleShot(0, this, [this, target] {
@@ -489,7 +508,13 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
         folderRow->addWidget(makeButton(choose, card, [this] { m_model.chooseFolder(); }), 0, Qt::AlignTop);
         content->addLayout(folderRow);
     }
-    content->addWidget(secondaryLabel(service.note, TextStyle::callout, 12, card));
+    if (service.iCloud)
+        buildICloudFields(*service.iCloud, card, content);
+    QLabel* note = secondaryLabel(service.note, TextStyle::callout, 12, card);
+    // The iCloud note ends on the button's own name, "Sign In…", which reads
+    // as shortened text; its tooltip shows that nothing was cut.
+    note->setToolTip(service.note.toHtmlEscaped());
+    content->addWidget(note);
     if (service.lockedText) {
         auto* locked = new QHBoxLayout;
         locked->setSpacing(6);
@@ -498,6 +523,104 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
         content->addLayout(locked);
     }
     return card;
+}
+
+void CloudSyncPane::buildICloudFields(const CloudSyncICloudFields& fields, FormCard* card, QVBoxLayout* content)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    const ZFont body = pageFont(TextStyle::body, 13);
+    int row = 0;
+    const auto addRow = [&](const QString& label, QWidget* field, QWidget* buddy) {
+        QLabel* name = textLabel(label, body, card);
+        name->setBuddy(buddy);
+        grid->addWidget(name, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(field, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++row;
+    };
+    // The settings are stored when editing ends, not on every key.
+    const auto lineEdit = [&](const QString& name, const QString& text, const QString& placeholder,
+                              void (CloudSyncPaneModel::*store)(const QString&)) {
+        auto* edit = new QLineEdit(text, card);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(placeholder);
+        edit->setEnabled(fields.fieldsEnabled);
+        // Room for a container identifier or a token, not the page's width.
+        edit->setMinimumWidth(kit::zoomedPixels(420, g_zoom));
+        ZoomedFont::apply(edit, body);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, store] { (m_model.*store)(edit->text()); });
+        return edit;
+    };
+
+    QLineEdit* container = lineEdit(QStringLiteral("iCloudContainer"), fields.containerIdentifier,
+                                    fields.containerPlaceholder, &CloudSyncPaneModel::setContainerIdentifier);
+    addRow(fields.containerLabel, container, container);
+
+    auto* environment = new QComboBox(card);
+    environment->setObjectName(QStringLiteral("iCloudEnvironment"));
+    environment->addItems(fields.environments);
+    environment->setCurrentIndex(int(fields.environments.indexOf(fields.environment)));
+    environment->setEnabled(fields.fieldsEnabled);
+    environment->setToolTip(fields.environmentHelp.toHtmlEscaped());
+    ZoomedFont::apply(environment, body);
+    connect(environment, &QComboBox::activated, this,
+            [this, environment](int index) { m_model.setEnvironment(environment->itemText(index)); });
+    addRow(fields.environmentLabel, environment, environment);
+
+    QLineEdit* token = lineEdit(QStringLiteral("iCloudApiToken"), fields.apiToken, QString(),
+                                &CloudSyncPaneModel::setApiToken);
+    token->setEchoMode(QLineEdit::Password);
+    addRow(fields.apiTokenLabel, token, token);
+    content->addLayout(grid);
+
+    auto* signInRow = new QHBoxLayout;
+    signInRow->setSpacing(10);
+    if (fields.signedIn)
+        signInRow->addWidget(makeButton(fields.signOut, card, [this] { m_model.signOut(); }), 0, Qt::AlignVCenter);
+    else
+        signInRow->addWidget(makeButton(fields.signIn, card, [this] { m_model.signIn(); }), 0, Qt::AlignVCenter);
+    const QColor lineColor = fields.signedIn ? kit::accent(palette()) : kit::secondaryText(palette());
+    signInRow->addWidget(symbolLabel(fields.signedIn ? QStringLiteral("person.crop.circle.badge.checkmark")
+                                                     : QStringLiteral("person.crop.circle"),
+                                     lineColor, 16, card),
+                         0, Qt::AlignVCenter);
+    QLabel* line = textLabel(fields.signInLine, pageFont(TextStyle::callout, 12), card);
+    line->setObjectName(QStringLiteral("iCloudSignInLine"));
+    signInRow->addWidget(line, 1, Qt::AlignVCenter);
+    content->addLayout(signInRow);
+
+    if (fields.signInMessage) {
+        QLabel* message = fields.signInMessageIsProblem
+                              ? textLabel(*fields.signInMessage, pageFont(TextStyle::callout, 12), card,
+                                          kit::warning(palette()))
+                              : secondaryLabel(*fields.signInMessage, TextStyle::callout, 12, card);
+        message->setObjectName(QStringLiteral("iCloudSignInMessage"));
+        content->addWidget(message);
+    }
+    if (fields.pasteShown) {
+        auto* pasteRow = new QHBoxLayout;
+        pasteRow->setSpacing(8);
+        auto* address = new QLineEdit(fields.pastedAddress, card);
+        address->setObjectName(QStringLiteral("iCloudPastedAddress"));
+        address->setPlaceholderText(fields.pastePlaceholder);
+        address->setAccessibleName(fields.pasteLabel);
+        address->setToolTip(fields.pasteLabel.toHtmlEscaped());
+        ZoomedFont::apply(address, pageFont(TextStyle::callout, 12));
+        // The draft lives in the model, so a rebuild keeps it.
+        connect(address, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setPastedAddress(text); });
+        connect(address, &QLineEdit::returnPressed, this, [this] { m_model.usePastedAddress(); });
+        pasteRow->addWidget(address, 1);
+        pasteRow->addWidget(makeButton(fields.usePasted, card, [this] { m_model.usePastedAddress(); }));
+        content->addLayout(pasteRow);
+        if (fields.pasteProblem) {
+            QLabel* problem = textLabel(*fields.pasteProblem, pageFont(TextStyle::caption, 11), card,
+                                        kit::warning(palette()));
+            problem->setObjectName(QStringLiteral("iCloudPasteProblem"));
+            content->addWidget(problem);
+        }
+    }
 }
 
 QWidget* CloudSyncPane::buildHeld(QWidget* parent)

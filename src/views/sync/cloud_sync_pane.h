@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace qvl {
 
@@ -55,6 +56,7 @@ private:
     QWidget* buildStatus(QWidget* parent);
     QWidget* buildBanner(QWidget* parent);
     QWidget* buildService(QWidget* parent);
+    void buildICloudFields(const CloudSyncICloudFields& fields, FormCard* card, QVBoxLayout* content);
     QWidget* buildHeld(QWidget* parent);
     QWidget* buildUnlinked(QWidget* parent);
     QWidget* buildUnreadable(QWidget* parent);

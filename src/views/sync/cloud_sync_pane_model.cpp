@@ -2,6 +2,9 @@
 
 #include "app/update/file_manager_reveal.h"
 #include "model/dates.h"
+#include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 #include "store/database_store.h"
 #include "sync/engine/safety_backup.h"
 #include "ui/url_opener.h"
@@ -75,7 +78,12 @@ QString undoShortcutText()
 }
 
 constexpr char folderBackend[] = "folder";
-constexpr char cloudKitBackend[] = "cloudkit";
+
+// A container the service can know: Harnel's begin "iCloud.".
+bool isContainerIdentifier(const QString& identifier)
+{
+    return identifier.startsWith(QLatin1String("iCloud.")) && identifier.size() > 7;
+}
 
 } // namespace
 } // namespace cloud_sync_pane_model
@@ -138,9 +146,13 @@ CloudSyncPaneModel::CloudSyncPaneModel(CloudSyncSource& source, DatabaseStore& s
 {
     m_revealer.showFile = [](const QString& file) { revealInFileManager(file); };
     m_revealer.openFolder = [](const QString& folder) { openUrl(QUrl::fromLocalFile(folder)); };
-    connect(&m_source, &CloudSyncSource::changed, this, &CloudSyncPaneModel::changed);
+    connect(&m_source, &CloudSyncSource::changed, this, [this] {
+        bindWebBackend();
+        Q_EMIT changed();
+    });
     connect(&m_store, &DatabaseStore::currentPathChanged, this, &CloudSyncPaneModel::changed);
     connect(&m_store, &DatabaseStore::databaseChanged, this, &CloudSyncPaneModel::databaseChanged);
+    bindWebBackend();
 }
 
 CloudSyncPaneModel::~CloudSyncPaneModel() = default;
@@ -154,6 +166,7 @@ void CloudSyncPaneModel::setFolderChooser(FolderChooser chooser) { m_folderChoos
 void CloudSyncPaneModel::appeared()
 {
     m_onScreen = true;
+    bindWebBackend();
     refreshSummaries();
     m_source.recheckSetup();
 }
@@ -362,8 +375,7 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
     card.pickerLabel = QStringLiteral("Sync through");
     card.options = {
         {QString::fromLatin1(cloud_sync_pane_model::folderBackend), QStringLiteral("A shared folder"), true},
-        // This build has no backend for the CloudKit web service yet.
-        {QString::fromLatin1(cloud_sync_pane_model::cloudKitBackend), QStringLiteral("iCloud (CloudKit Web Services)"), false},
+        {QString::fromLatin1(cloudKitWebBackendName), QStringLiteral("iCloud (CloudKit Web Services)"), true},
     };
     card.selectedBackend = settings.backend;
     card.folderShown = settings.backend == QLatin1String(cloud_sync_pane_model::folderBackend);
@@ -374,6 +386,55 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
     card.chooseFolder.enabled = !card.locked;
     card.note = QStringLiteral("Computers running Quorvel that use the same folder keep the same data. Harnel on "
                                "iPhone and iPad syncs only through iCloud.");
+    if (settings.backend == QLatin1String(cloudKitWebBackendName)) {
+        CloudSyncICloudFields fields;
+        fields.containerLabel = QStringLiteral("Container");
+        fields.containerIdentifier = settings.containerIdentifier;
+        fields.containerPlaceholder = QStringLiteral("iCloud.\u2026");
+        fields.environmentLabel = QStringLiteral("Environment");
+        fields.environments = {QStringLiteral("Production"), QStringLiteral("Development")};
+        fields.environment = settings.environment == QLatin1String("Development") ? QStringLiteral("Development")
+                                                                                   : QStringLiteral("Production");
+        fields.environmentHelp = QStringLiteral("Harnel from the App Store and TestFlight uses Production.");
+        fields.apiTokenLabel = QStringLiteral("API token");
+        fields.apiToken = settings.apiToken;
+        fields.fieldsEnabled = !card.locked;
+
+        const CloudKitWebDatabase::SignInState state =
+            m_webDatabase ? m_webDatabase->signInState() : CloudKitWebDatabase::SignInState::notSignedIn;
+        fields.signedIn = state != CloudKitWebDatabase::SignInState::notSignedIn;
+        fields.signInLine = CloudKitWebDatabase::signInStateText(state);
+        fields.signIn = cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"));
+        const bool setUp = cloud_sync_pane_model::isContainerIdentifier(settings.containerIdentifier)
+                           && !settings.apiToken.isEmpty();
+        // Signing in stays open while sync is on: sync waits for it.
+        fields.signIn.enabled = setUp && m_signIn && !m_signInBusy;
+        if (!setUp)
+            fields.signIn.help = QStringLiteral("Enter the container and the API token first.");
+        fields.signOut = cloud_sync_pane_model::button(QStringLiteral("Sign Out"));
+        fields.signOut.enabled = !card.locked && m_signIn && !m_signInBusy;
+
+        const CloudKitWebSignIn::Step step = m_signIn ? m_signIn->step() : CloudKitWebSignIn::Step::idle;
+        if (!fields.signedIn && m_signIn && !m_signIn->message().isEmpty()
+            && (step == CloudKitWebSignIn::Step::waitingForBrowser || step == CloudKitWebSignIn::Step::portTaken
+                || step == CloudKitWebSignIn::Step::failed)) {
+            fields.signInMessage = m_signIn->message();
+            fields.signInMessageIsProblem = step != CloudKitWebSignIn::Step::waitingForBrowser;
+        }
+        const QString callback = CloudKitSignInListener::callbackAddress(quint16(settings.signInPort)).toString();
+        fields.pasteShown = !fields.signedIn && step == CloudKitWebSignIn::Step::portTaken;
+        fields.pasteLabel = QStringLiteral("Address the browser shows");
+        fields.pastePlaceholder = callback + QStringLiteral("?ckWebAuthToken=\u2026");
+        fields.pastedAddress = m_pastedAddress;
+        fields.usePasted = cloud_sync_pane_model::button(QStringLiteral("Use This Address"));
+        fields.usePasted.enabled = !m_pastedAddress.trimmed().isEmpty() && !m_signInBusy;
+        fields.pasteProblem = m_pasteProblem;
+
+        card.iCloud = fields;
+        card.note = QStringLiteral("Ask Harnel's maker for the container identifier and an API token of that "
+                                   "container whose sign-in callback is ")
+                    + callback + QStringLiteral(", enter them here, then choose Sign In\u2026");
+    }
     if (card.locked) {
         card.lockedText = QStringLiteral("Turn sync off to change where it syncs.");
         for (CloudSyncServiceOption& option : card.options)
@@ -741,6 +802,191 @@ void CloudSyncPaneModel::chooseFolder()
         return;
     settings.folderPath = *chosen;
     m_source.setBackendSettings(settings);
+}
+
+void CloudSyncPaneModel::storeSettings(const std::function<void(CloudBackendSettings&)>& change)
+{
+    if (serviceCard().locked)
+        return;
+    CloudBackendSettings settings = m_source.backendSettings();
+    const CloudBackendSettings before = settings;
+    change(settings);
+    if (settings != before)
+        m_source.setBackendSettings(settings);
+}
+
+void CloudSyncPaneModel::setContainerIdentifier(const QString& identifier)
+{
+    storeSettings([&](CloudBackendSettings& s) { s.containerIdentifier = identifier.trimmed(); });
+}
+
+void CloudSyncPaneModel::setEnvironment(const QString& environment)
+{
+    if (environment != QLatin1String("Production") && environment != QLatin1String("Development"))
+        return;
+    storeSettings([&](CloudBackendSettings& s) { s.environment = environment; });
+}
+
+void CloudSyncPaneModel::setApiToken(const QString& token)
+{
+    storeSettings([&](CloudBackendSettings& s) { s.apiToken = token.trimmed(); });
+}
+
+void CloudSyncPaneModel::bindWebBackend()
+{
+    CloudKitWebDatabase* database = m_source.cloudKitWebDatabase();
+    if (database == m_webDatabase.data() && (m_signIn || !database))
+        return;
+    if (m_webDatabase)
+        disconnect(m_webDatabase, nullptr, this, nullptr);
+    m_signIn.reset();
+    m_signInBusy = false;
+    m_pastedAddress.clear();
+    m_pasteProblem.reset();
+    m_webDatabase = database;
+    if (!database)
+        return;
+    m_signIn = std::make_shared<CloudKitWebSignIn>(
+        *database, [](const QUrl& address) { return openUrl(address); }, m_source.taskScheduler());
+    CloudKitWebSignIn* bound = m_signIn.get();
+    connect(bound, &CloudKitWebSignIn::stepChanged, this, [this, bound] {
+        // A replaced sign-in still finishing its step says nothing here.
+        if (bound == m_signIn.get())
+            signInStepChanged();
+    });
+    // A sign-in the service no longer takes is forgotten by the backend.
+    connect(database, &CloudDatabase::accountChanged, this, &CloudSyncPaneModel::changed);
+    (void)spawn(this, loadWebToken(database), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::loadWebToken(QPointer<CloudKitWebDatabase> database)
+{
+    if (!database)
+        co_return;
+    co_await database->loadToken();
+    if (database == m_webDatabase)
+        Q_EMIT changed();
+}
+
+void CloudSyncPaneModel::signInStepChanged()
+{
+    if (m_signIn && m_signIn->step() == CloudKitWebSignIn::Step::signedIn) {
+        m_pastedAddress.clear();
+        m_pasteProblem.reset();
+        // The account line follows the new sign-in.
+        m_source.recheckSetup();
+    }
+    Q_EMIT changed();
+}
+
+void CloudSyncPaneModel::signIn()
+{
+    bindWebBackend();
+    const CloudSyncServiceCard card = serviceCard();
+    if (!card.iCloud || !card.iCloud->signIn.enabled || card.iCloud->signedIn)
+        return;
+    m_signInBusy = true;
+    m_pasteProblem.reset();
+    Q_EMIT changed();
+    (void)spawn(this, runSignIn(), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::runSignIn()
+{
+    const std::shared_ptr<CloudKitWebSignIn> signIn = m_signIn;
+    if (!signIn)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await signIn->signIn();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The backend may have been replaced meanwhile (and its sign-in with it).
+    if (signIn == m_signIn) {
+        m_signInBusy = false;
+        Q_EMIT changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CloudSyncPaneModel::signOut()
+{
+    bindWebBackend();
+    const CloudSyncServiceCard card = serviceCard();
+    if (!card.iCloud || !card.iCloud->signOut.enabled)
+        return;
+    m_signInBusy = true;
+    Q_EMIT changed();
+    (void)spawn(this, runSignOut(), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::runSignOut()
+{
+    const std::shared_ptr<CloudKitWebSignIn> signIn = m_signIn;
+    if (!signIn)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await signIn->signOut();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (signIn == m_signIn) {
+        m_signInBusy = false;
+        m_source.recheckSetup();
+        Q_EMIT changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CloudSyncPaneModel::setPastedAddress(const QString& address)
+{
+    if (address == m_pastedAddress)
+        return;
+    m_pastedAddress = address;
+    m_pasteProblem.reset();
+    Q_EMIT changed();
+}
+
+void CloudSyncPaneModel::usePastedAddress()
+{
+    const CloudSyncServiceCard card = serviceCard();
+    if (!card.iCloud || !card.iCloud->pasteShown || !card.iCloud->usePasted.enabled || !m_signIn)
+        return;
+    m_signInBusy = true;
+    Q_EMIT changed();
+    (void)spawn(this, runPastedAddress(m_pastedAddress), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::runPastedAddress(QString address)
+{
+    const std::shared_ptr<CloudKitWebSignIn> signIn = m_signIn;
+    if (!signIn)
+        co_return;
+    bool taken = false;
+    std::exception_ptr failure;
+    try {
+        taken = co_await signIn->acceptPastedAddress(address);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (signIn != m_signIn) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    m_signInBusy = false;
+    if (failure) {
+        Q_EMIT changed();
+        std::rethrow_exception(failure);
+    }
+    if (!taken)
+        m_pasteProblem = QStringLiteral("This address holds no sign-in for this computer. Copy the whole address "
+                                        "the browser shows after signing in.");
+    Q_EMIT changed();
 }
 
 void CloudSyncPaneModel::allowHeldDeletion() { m_source.allowHeldDeletion(); }

@@ -13,18 +13,24 @@
 
 #include "views/sync/cloud_sync_source.h"
 
+#include "platform/async/task.h"
+
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace qvl {
 
+class CloudKitWebDatabase;
+class CloudKitWebSignIn;
 class DatabaseStore;
 
 // ----- shared pieces ------------------------------------------------------------
@@ -116,6 +122,36 @@ struct CloudSyncServiceOption {
     bool enabled = true;
 };
 
+// The fields of the iCloud service (CloudKit Web Services).
+struct CloudSyncICloudFields {
+    QString containerLabel;       // "Container"
+    QString containerIdentifier;  // "iCloud.…", as Harnel names it
+    QString containerPlaceholder;
+    QString environmentLabel;     // "Environment"
+    QStringList environments;     // "Production", "Development"
+    QString environment;
+    QString environmentHelp;
+    QString apiTokenLabel;        // "API token", shown as a password field
+    QString apiToken;
+    bool fieldsEnabled = true;    // not while sync is on
+    // "Sign In…" while not signed in, "Sign Out" while signed in.
+    bool signedIn = false;
+    CloudSyncButton signIn;
+    CloudSyncButton signOut;
+    QString signInLine;           // "Signed in", "Not signed in", …
+    // What signing in waits for, or why it did not work.
+    std::optional<QString> signInMessage;
+    bool signInMessageIsProblem = false;
+    // Only when the browser cannot hand the sign-in back: the address it
+    // shows afterwards, pasted by the user.
+    bool pasteShown = false;
+    QString pasteLabel;
+    QString pastePlaceholder;
+    QString pastedAddress;        // as typed so far
+    CloudSyncButton usePasted;
+    std::optional<QString> pasteProblem;
+};
+
 struct CloudSyncServiceCard {
     QString title;        // "Cloud Service"
     QString pickerLabel;  // "Sync through"
@@ -125,8 +161,11 @@ struct CloudSyncServiceCard {
     QString folderLabel;     // "Folder:"
     QString folderText;      // the path, or "No folder chosen"
     CloudSyncButton chooseFolder;
+    // Only for iCloud.
+    std::optional<CloudSyncICloudFields> iCloud;
     QString note;
-    // While sync is on nothing here can change.
+    // While sync is on nothing here can change (but signing in again, which
+    // sync waits for).
     bool locked = false;
     std::optional<QString> lockedText;
 };
@@ -363,6 +402,20 @@ public:
     void setBackend(const QString& backend);
     // Asks the chooser; a chosen folder is stored. Nothing while sync is on.
     void chooseFolder();
+    // The iCloud fields, stored trimmed. Nothing while sync is on.
+    void setContainerIdentifier(const QString& identifier);
+    // "Production" or "Development" only.
+    void setEnvironment(const QString& environment);
+    void setApiToken(const QString& token);
+    // "Sign In…": asks the service who is signed in; when nobody is, its
+    // sign-in page opens in the browser, which hands the sign-in back.
+    void signIn();
+    // Forgets the web sign-in. Nothing while sync is on.
+    void signOut();
+    // The address the browser shows after signing in, when it could not hand
+    // the sign-in back by itself.
+    void setPastedAddress(const QString& address);
+    void usePastedAddress();
 
     // ----- held deletions and unreadable data ------------------------------------
     void allowHeldDeletion();
@@ -418,6 +471,15 @@ Q_SIGNALS:
     void serviceCardRequested();
 
 private:
+    // Follows the iCloud backend the source uses now: its sign-in and its
+    // stored token.
+    void bindWebBackend();
+    void signInStepChanged();
+    Task<void> loadWebToken(QPointer<CloudKitWebDatabase> database);
+    Task<void> runSignIn();
+    Task<void> runSignOut();
+    Task<void> runPastedAddress(QString address);
+    void storeSettings(const std::function<void(CloudBackendSettings&)>& change);
     void refreshSummaries();
     void databaseChanged();
     bool databaseMovedOn() const;
@@ -442,6 +504,13 @@ private:
     QStringList m_computerOnly;
     bool m_summariesComputed = false;
     bool m_showJustInCase = false;
+
+    QPointer<CloudKitWebDatabase> m_webDatabase;
+    // Shared with a sign-in step under way, which outlives a replaced one.
+    std::shared_ptr<CloudKitWebSignIn> m_signIn;
+    bool m_signInBusy = false;
+    QString m_pastedAddress;
+    std::optional<QString> m_pasteProblem;
 
     bool m_onScreen = false;
     bool m_refreshPosted = false;

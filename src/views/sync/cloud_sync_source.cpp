@@ -1,6 +1,7 @@
 #include "views/sync/cloud_sync_source.h"
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
 #include "sync/adapter/sync_counts.h"
@@ -35,13 +36,20 @@ MacCloudSyncSource::MacCloudSyncSource(MacCloudSync& sync, UserDefaults& default
     follow(&MacCloudSync::isActiveForOpenDatabaseChanged);
     follow(&MacCloudSync::openDatabaseHasSyncStateChanged);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(MacCloudSync::backendKey) || key == QLatin1String(MacCloudSync::folderPathKey)
-            || key == QLatin1String(MacCloudSync::containerIdentifierKey))
-            noteChange();
+        for (const char* shown : {MacCloudSync::backendKey, MacCloudSync::folderPathKey,
+                                  MacCloudSync::containerIdentifierKey, MacCloudSync::environmentKey,
+                                  MacCloudSync::apiTokenKey, MacCloudSync::signInPortKey}) {
+            if (key == QLatin1String(shown)) {
+                noteChange();
+                return;
+            }
+        }
     });
 }
 
 MacCloudSyncSource::~MacCloudSyncSource() = default;
+
+TaskScheduler& CloudSyncSource::taskScheduler() const { return TaskScheduler::mainThread(); }
 
 void MacCloudSyncSource::noteChange()
 {
@@ -94,6 +102,17 @@ void MacCloudSyncSource::setBackendSettings(const CloudBackendSettings& settings
     write(MacCloudSync::backendKey, settings.backend, current.backend);
     write(MacCloudSync::folderPathKey, settings.folderPath, current.folderPath);
     write(MacCloudSync::containerIdentifierKey, settings.containerIdentifier, current.containerIdentifier);
+    write(MacCloudSync::environmentKey, settings.environment, current.environment);
+    write(MacCloudSync::apiTokenKey, settings.apiToken, current.apiToken);
+    if (settings.signInPort != current.signInPort)
+        m_defaults.setValue(QString::fromLatin1(MacCloudSync::signInPortKey), settings.signInPort);
+}
+
+CloudKitWebDatabase* MacCloudSyncSource::cloudKitWebDatabase()
+{
+    if (m_sync.backendSettings().backend != QLatin1String(cloudKitWebBackendName))
+        return nullptr;
+    return qobject_cast<CloudKitWebDatabase*>(m_sync.backendForCurrentSettings());
 }
 
 std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseStore& store) const

@@ -20,6 +20,7 @@
 
 namespace qvl {
 
+class CloudKitWebDatabase;
 class DatabaseStore;
 class TaskScheduler;
 class UserDefaults;
@@ -67,6 +68,11 @@ public:
     // Stores the settings; the engine makes its backend from them the next
     // time it needs one. Emits `changed`.
     virtual void setBackendSettings(const CloudBackendSettings& settings) = 0;
+    // The iCloud backend the engine uses for the settings as they are now,
+    // for signing in and out; none unless they choose iCloud.
+    virtual CloudKitWebDatabase* cloudKitWebDatabase() { return nullptr; }
+    // What the page's sign-in steps run on.
+    virtual TaskScheduler& taskScheduler() const;
 
     // ----- what the page counts -----------------------------------------------
     // Read from the open database and the identifier map kept for it.
@@ -145,6 +151,8 @@ public:
 
     CloudBackendSettings backendSettings() const override;
     void setBackendSettings(const CloudBackendSettings& settings) override;
+    CloudKitWebDatabase* cloudKitWebDatabase() override;
+    TaskScheduler& taskScheduler() const override { return m_scheduler; }
 
     std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store) const override;
     QStringList computerOnlyDataSummary(const DatabaseStore& store) const override;

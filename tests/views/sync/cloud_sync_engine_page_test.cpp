@@ -5,6 +5,10 @@
 
 #include "views/sync/cloud_sync_pane_model.h"
 
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
+#include "platform/cloud/folder_cloud_database.h"
+#include "support/fake_cloudkit_server.h"
+#include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/local_changes_support.h"
 
 #include <QCoreApplication>
@@ -167,6 +171,83 @@ TEST_F(CloudSyncEnginePageTest, AHeldDeletionIsPutBackByEscapeAndTheWaitingNotic
     QCoreApplication::processEvents();
     EXPECT_FALSE(page->heldCard().has_value());
     EXPECT_TRUE(page->messagesCard().has_value());
+}
+
+// The program's own backend factory behind the engine: the iCloud choice
+// makes the CloudKit Web Services backend from the card's fields, and new
+// fields make a new one at once.
+TEST_F(CloudSyncEnginePageTest, TheICloudChoiceMakesTheWebBackendAndNewSettingsTakeEffectAtOnce)
+{
+    const QString container = QStringLiteral("iCloud.app.example.harnel");
+    const QString apiToken = QStringLiteral("api-5f1e0c2d9b8a7f6e");
+    // No keyring: a sign-in would live in memory only.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + pathIn(QStringLiteral("no-bus")).toUtf8());
+    FakeCloudKitServer server(container, apiToken);
+    ASSERT_TRUE(server.start());
+    MacCloudSync::Services services = localServices();
+    services.backends = [this, &server](const CloudBackendSettings& settings) {
+        std::unique_ptr<CloudDatabase> backend = makeCloudBackend(settings, scheduler);
+        // Apple's service is never asked from a test.
+        if (auto* web = qobject_cast<CloudKitWebDatabase*>(backend.get()))
+            EXPECT_TRUE(web->client().setBaseAddress(server.baseAddress()));
+        return backend;
+    };
+    local = std::make_unique<LocalSync>(std::move(services));
+    local->start(store);
+    pump(50);
+    source = std::make_unique<MacCloudSyncSource>(*local, *defaults, scheduler);
+    page = std::make_unique<CloudSyncPaneModel>(*source, store);
+
+    page->setBackend(QStringLiteral("cloudkit"));
+    pump();
+    EXPECT_EQ(local->backendSettings().backend, QStringLiteral("cloudkit"));
+    ASSERT_TRUE(page->serviceCard().iCloud.has_value());
+    // Without a container and an API token it is not set up, and says how.
+    const std::optional<QString> problem = runTask(scheduler, local->entitlementProblem());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->contains(QStringLiteral("API token"))) << problem->toStdString();
+
+    page->setContainerIdentifier(container);
+    page->setApiToken(apiToken);
+    page->setEnvironment(QStringLiteral("Development"));
+    pump();
+    EXPECT_EQ(runTask(scheduler, local->entitlementProblem()), std::nullopt);
+    CloudKitWebDatabase* web = source->cloudKitWebDatabase();
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->settings(), (CloudKitWebSettings{container, QStringLiteral("Development"), apiToken, 53123}));
+    EXPECT_EQ(local->backend(), web) << "the card signs in the engine's own backend";
+
+    // The engine asks the service with what the card holds.
+    runTask(scheduler, web->acceptWebAuthToken(QStringLiteral("web-token")));
+    server.acceptWebAuthToken(QStringLiteral("web-token"));
+    local->recheckSetup();
+    ASSERT_TRUE(pumpUntil([&server] { return !server.requestLog().filter(QStringLiteral("users/caller")).isEmpty(); }));
+    EXPECT_TRUE(server.requestLog().first().contains(container + QStringLiteral("/development/public/users/caller")))
+        << server.requestLog().first().toStdString();
+    EXPECT_EQ(page->serviceCard().iCloud->signInLine,
+              QStringLiteral("Signed in until Quorvel quits: this computer has no keyring."));
+
+    // A new API token or environment: a new backend, no restart.
+    page->setApiToken(QStringLiteral("api-second"));
+    pump();
+    CloudKitWebDatabase* second = source->cloudKitWebDatabase();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, web);
+    EXPECT_EQ(second->settings().apiToken, QStringLiteral("api-second"));
+    page->setEnvironment(QStringLiteral("Production"));
+    pump();
+    ASSERT_NE(source->cloudKitWebDatabase(), nullptr);
+    EXPECT_EQ(source->cloudKitWebDatabase()->settings().environment, QStringLiteral("Production"));
+
+    page->setBackend(QStringLiteral("folder"));
+    pump();
+    EXPECT_EQ(source->cloudKitWebDatabase(), nullptr);
+    EXPECT_NE(qobject_cast<FolderCloudDatabase*>(local->backendForCurrentSettings()), nullptr);
+    if (bus.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
 } // namespace cloud_sync_engine_page_test

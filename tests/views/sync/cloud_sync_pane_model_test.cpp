@@ -875,13 +875,14 @@ TEST_F(CloudSyncPaneModelTest, CloudServiceCardLockedWhileOn)
     ASSERT_EQ(card.options.size(), 2);
     EXPECT_EQ(card.options[0].text, QStringLiteral("A shared folder"));
     EXPECT_EQ(card.options[1].text, QStringLiteral("iCloud (CloudKit Web Services)"));
-    EXPECT_FALSE(card.options[1].enabled);
+    EXPECT_TRUE(card.options[1].enabled);
+    EXPECT_FALSE(card.iCloud.has_value());
     EXPECT_FALSE(card.locked);
     EXPECT_FALSE(card.lockedText.has_value());
     EXPECT_EQ(card.folderText, QStringLiteral("No folder chosen"));
 
-    // A service this build cannot use is refused.
-    model->setBackend(QStringLiteral("cloudkit"));
+    // A service this build does not have is refused.
+    model->setBackend(QStringLiteral("dropbox"));
     EXPECT_EQ(source.settings.backend, QStringLiteral("folder"));
     model->chooseFolder();
     EXPECT_EQ(source.settings.folderPath, QStringLiteral("/shared/Quorvel"));

@@ -46,6 +46,12 @@ public:
     QString backupFileName;
     QString backupFilePath;
 
+    // The iCloud backend `cloudKitWebDatabase` answers while the settings
+    // choose iCloud, and what the page's sign-in steps run on (the main
+    // thread when none).
+    CloudKitWebDatabase* webDatabase = nullptr;
+    TaskScheduler* scheduler = nullptr;
+
     // Every operation, by name with its argument.
     QStringList calls;
     int countRuns = 0;
@@ -82,6 +88,14 @@ public:
         settings = value;
         calls << QStringLiteral("setBackendSettings ") + value.backend + QLatin1Char(' ') + value.folderPath;
         Q_EMIT changed();
+    }
+    CloudKitWebDatabase* cloudKitWebDatabase() override
+    {
+        return settings.backend == QLatin1String("cloudkit") ? webDatabase : nullptr;
+    }
+    TaskScheduler& taskScheduler() const override
+    {
+        return scheduler ? *scheduler : CloudSyncSource::taskScheduler();
     }
     std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore&) const override
     {

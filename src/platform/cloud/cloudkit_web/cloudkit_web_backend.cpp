@@ -23,7 +23,11 @@ CloudKitWebSettings cloudKitWebSettings(const UserDefaults& defaults, const QStr
 std::unique_ptr<CloudKitWebDatabase> makeCloudKitWebDatabase(const UserDefaults& defaults,
                                                              const QString& containerIdentifier, QObject* parent)
 {
-    const CloudKitWebSettings settings = cloudKitWebSettings(defaults, containerIdentifier);
+    return makeCloudKitWebDatabase(cloudKitWebSettings(defaults, containerIdentifier), parent);
+}
+
+std::unique_ptr<CloudKitWebDatabase> makeCloudKitWebDatabase(const CloudKitWebSettings& settings, QObject* parent)
+{
     const QString key = QStringLiteral("iCloud web sign-in/") + settings.containerIdentifier + QLatin1Char('/')
                         + settings.environment;
     const QString cache = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))

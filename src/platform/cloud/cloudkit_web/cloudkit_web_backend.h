@@ -23,5 +23,8 @@ CloudKitWebSettings cloudKitWebSettings(const UserDefaults& defaults, const QStr
 std::unique_ptr<CloudKitWebDatabase> makeCloudKitWebDatabase(const UserDefaults& defaults,
                                                              const QString& containerIdentifier,
                                                              QObject* parent = nullptr);
+// The same for settings already read.
+std::unique_ptr<CloudKitWebDatabase> makeCloudKitWebDatabase(const CloudKitWebSettings& settings,
+                                                             QObject* parent = nullptr);
 
 } // namespace qvl
