@@ -1,8 +1,9 @@
 // Reading speed of the text readers that had no figure of their own: the
 // roster CSV, the EV3 and HYV event files, SDIF and the sibling program's
 // meet documents. Each input is a real file's lines repeated to a few
-// megabytes; every figure starts from the file's bytes, decoded as the
-// import decodes them, and counts those bytes (MB/s of input). Run by hand
+// megabytes. Each reader is timed on the text decoded as the import decodes
+// it, and counts the file's bytes (MB/s of input); BM_DecodeTextFile times
+// that decoding alone. Run by hand
 // on a release build:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BENCH=ON -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_APP=OFF
 //   cmake --build build/bench --target qvl_reader_bench && build/bench/bench/formats/qvl_reader_bench
@@ -42,7 +43,8 @@ QStringList fileLines(const char* relative)
 
 // The first `head` lines once, then the rest repeated until the text holds
 // about kTargetBytes, lines ended by CR LF.
-QByteArray repeatedBody(const QStringList& lines, qsizetype head, const QStringList& tail = {})
+QByteArray repeatedBody(const QStringList& lines, qsizetype head, const QStringList& tail = {},
+                        qsizetype targetBytes = kTargetBytes)
 {
     QByteArray out;
     for (qsizetype i = 0; i < head && i < lines.size(); ++i)
@@ -50,17 +52,19 @@ QByteArray repeatedBody(const QStringList& lines, qsizetype head, const QStringL
     QByteArray body;
     for (qsizetype i = head; i < lines.size(); ++i)
         body += lines[i].toUtf8() + "\r\n";
-    while (out.size() < kTargetBytes && !body.isEmpty())
+    do
         out += body;
+    while (out.size() < targetBytes && !body.isEmpty());
     for (const QString& line : tail)
         out += line.toUtf8() + "\r\n";
     return out;
 }
 
-// The real roster (a membership export) repeated.
-QByteArray rosterOfRealRows()
+// The real roster (a membership export of 120 athletes), alone and its rows
+// repeated to about `bytes`.
+QByteArray rosterOfRealRows(qsizetype bytes)
 {
-    return repeatedBody(fileLines("formats/csv/roster.csv"), 1);
+    return repeatedBody(fileLines("formats/csv/roster.csv"), 1, {}, bytes);
 }
 
 // A wide roster as spreadsheets write it: quoted cells with commas and
@@ -96,8 +100,9 @@ QByteArray wideRoster()
 
 void runRoster(benchmark::State& state, const QByteArray& bytes)
 {
+    const QString text = qvl::decodeTextFile(bytes);
     for (auto _ : state) {
-        qvl::CSVAthleteRows rows = qvl::CSVAthleteRow::rowsFromCSV(qvl::decodeTextFile(bytes));
+        qvl::CSVAthleteRows rows = qvl::CSVAthleteRow::rowsFromCSV(text);
         benchmark::DoNotOptimize(rows);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -105,9 +110,9 @@ void runRoster(benchmark::State& state, const QByteArray& bytes)
 
 void BM_RosterCSVRealRows(benchmark::State& state)
 {
-    runRoster(state, rosterOfRealRows());
+    runRoster(state, rosterOfRealRows(state.range(0)));
 }
-BENCHMARK(BM_RosterCSVRealRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RosterCSVRealRows)->Arg(0)->Arg(1 << 20)->Arg(kTargetBytes)->Unit(benchmark::kMillisecond);
 
 void BM_RosterCSVWide(benchmark::State& state)
 {
@@ -117,8 +122,9 @@ BENCHMARK(BM_RosterCSVWide)->Unit(benchmark::kMillisecond);
 
 void runEvents(benchmark::State& state, const QByteArray& bytes)
 {
+    const QString text = qvl::decodeTextFile(bytes);
     for (auto _ : state) {
-        std::optional<qvl::EV3Meet> meet = qvl::EV3Meet::parse(qvl::decodeTextFile(bytes));
+        std::optional<qvl::EV3Meet> meet = qvl::EV3Meet::parse(text);
         benchmark::DoNotOptimize(meet);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -155,13 +161,24 @@ QByteArray sdifResults()
 void BM_SDIFResults(benchmark::State& state)
 {
     const QByteArray bytes = sdifResults();
+    const QString text = qvl::decodeTextFile(bytes);
     for (auto _ : state) {
-        qvl::SDIFFile file = qvl::SDIFFile::parse(qvl::decodeTextFile(bytes));
+        qvl::SDIFFile file = qvl::SDIFFile::parse(text);
         benchmark::DoNotOptimize(file);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_SDIFResults)->Unit(benchmark::kMillisecond);
+
+// What every text reader's input goes through first, on the wide roster.
+void BM_DecodeTextFile(benchmark::State& state)
+{
+    const QByteArray bytes = wideRoster();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qvl::decodeTextFile(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_DecodeTextFile)->Unit(benchmark::kMillisecond);
 
 // A meet document as the writer makes it: 40 events, 50 teams, a roster of
 // 4,000 athletes and 20,000 individual entries with results.
