@@ -17,6 +17,7 @@
 #include "store/text_decoding.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -256,6 +257,17 @@ void BM_ZKMeetRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ZKMeetRead)->Unit(benchmark::kMillisecond);
+
+// Qt's JSON parse of the same document alone: what the reader cannot go
+// below while it reads through QJsonDocument.
+void BM_ZKMeetJsonParseOnly(benchmark::State& state)
+{
+    const QByteArray bytes = zkDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ZKMeetJsonParseOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
