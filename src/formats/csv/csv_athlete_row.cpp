@@ -209,7 +209,7 @@ CSVCellTable::CSVCellTable(QStringView text)
         QStringView cell(d + start, i - start);
         if (i < n && d[i] == u'"') {
             // Quotes toggle anywhere in a cell, so the rest of this cell is
-            // rewritten character by character.
+            // rewritten into a string of its own, run by run.
             QString field = cell.toString();
             bool quoting = false;
             while (i < n) {
