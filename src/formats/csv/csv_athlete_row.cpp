@@ -316,7 +316,6 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         at[f] = columns.value(QString::fromLatin1(csv_athlete_row::kFieldKeys[f]), -1);
     csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
     csv_athlete_row::ViewMemo<Gender> genders;
-    csv_athlete_row::ViewMemo<std::optional<bool>> inactive;
     const CSVAthleteRow blank;
 
     result.rows.reserve(size_t(std::min(table.rowCount() - 1, kRosterCSVMaxRows)));
@@ -391,10 +390,8 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         bool ok = false;
         const qint64 age = view(Field::age).toLongLong(&ok, 10);
         row.age = ok ? age : 0;
-        if (at[size_t(Field::inactive)] >= 0) {
-            row.inactive = inactive.get(view(Field::inactive),
-                                        [&](const QString& t) { return parseInactive(t, inactiveHeader); });
-        }
+        if (at[size_t(Field::inactive)] >= 0)
+            row.inactive = parseInactive(cell(Field::inactive), inactiveHeader);
     }
     return result;
 }
