@@ -1,21 +1,47 @@
 // LENEX files from outside, plain or zipped, through both readers and the
 // program-or-results test: nothing may crash, and what is handed on must be
 // storable (finite numbers, bounded legs, splits paired with distances,
-// events numbered and ages ordered as the program expects).
+// events numbered and ages ordered as the program expects). The XML walk
+// of our own and QXmlStreamReader's hand on the same events, attribute
+// values and verdict.
 
 #include "formats/lenex/lenex_meet.h"
+#include "formats/lenex/lenex_xml.h"
 #include "fuzz/fuzz_target.h"
 #include "io/import/lenex_import.h"
 #include "io/import/lenex_meet_events_reader.h"
 #include "io/import/meet_events_file.h"
 #include "platform/error.h"
 
+#include <QStringList>
+
 #include <climits>
 #include <cmath>
+
+namespace lenex_fuzz {
+
+QStringList walked(const QByteArray& bytes, qvl::LenexXmlWalk how)
+{
+    QStringList events;
+    const qvl::LenexXmlHandlers handlers{
+        [&events](const QString& name, const qvl::LenexAttributes& a) {
+            events.append(QStringLiteral("<") + name);
+            for (qsizetype i = 0; i < a.size(); ++i)
+                events.append(a.nameAt(i) + QLatin1Char('=') + a.valueAt(i));
+        },
+        [&events](const QString& name) { events.append(QStringLiteral("</") + name); },
+    };
+    events.append(qvl::walkLenexXml(bytes, handlers, how) ? QStringLiteral("ok") : QStringLiteral("error"));
+    return events;
+}
+
+} // namespace lenex_fuzz
 
 QVL_FUZZ_TARGET(lenex)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    QVL_FUZZ_CHECK(lenex_fuzz::walked(bytes, qvl::LenexXmlWalk::fastest)
+                   == lenex_fuzz::walked(bytes, qvl::LenexXmlWalk::xmlStreamOnly));
     std::optional<qvl::LenexMeet> meet;
     try {
         meet = qvl::LenexMeet::read(bytes);

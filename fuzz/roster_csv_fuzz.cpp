@@ -1,15 +1,27 @@
 // The roster CSV reader takes any text: it never fails, each row it gives
 // has a last name and eight custom cells, no cell beyond the bound reaches a
 // row, and lines are either rows, skipped and counted, or left out for
-// having no last name.
+// having no last name. The reader's own cutting of cells gives what the
+// plain CSV parser gives.
 
 #include "formats/csv/csv_athlete_row.h"
 #include "fuzz/fuzz_target.h"
+#include "model/text_fields.h"
 #include "store/text_decoding.h"
 
 QVL_FUZZ_TARGET(roster_csv)
 {
     const QString text = qvl::decodeTextFile(qvl::fuzz::bytesOf(data, size));
+    const qvl::CSVCellTable table(text);
+    const std::vector<QStringList> plain = qvl::parseCSVRows(text);
+    QVL_FUZZ_CHECK(table.rowCount() == qsizetype(plain.size()));
+    for (qsizetype r = 0; r < table.rowCount() && r < qsizetype(plain.size()); ++r) {
+        const std::span<const QStringView> cells = table.row(r);
+        QVL_FUZZ_CHECK(qsizetype(cells.size()) == plain[size_t(r)].size());
+        for (size_t c = 0; c < cells.size() && qsizetype(c) < plain[size_t(r)].size(); ++c)
+            QVL_FUZZ_CHECK(cells[c] == plain[size_t(r)][qsizetype(c)]);
+    }
+
     const qvl::CSVAthleteRows read = qvl::CSVAthleteRow::rowsFromCSV(text);
     if (read.textTooLong) {
         QVL_FUZZ_CHECK(read.rows.empty());

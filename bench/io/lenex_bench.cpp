@@ -4,6 +4,7 @@
 
 #include "formats/lenex/lenex_meet.h"
 #include "io/import/lenex_import.h"
+#include "store/zip_archive_reader.h"
 
 #include <QFile>
 
@@ -82,6 +83,53 @@ void BM_ReadLenexArchive(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadLenexArchive)->Unit(benchmark::kMillisecond);
+
+// The archive's XML document, inflated once: the reader's own speed on the
+// largest real file, in MB/s of XML.
+QByteArray realDocument()
+{
+    const QByteArray archive = fileBytes();
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+        if (std::optional<QByteArray> document = ZipArchiveReader::read(archive, member, maxLenexDocumentBytes))
+            return *document;
+    }
+    qFatal("no document in %s", kFile);
+}
+
+void runDocument(benchmark::State& state, const QByteArray& document)
+{
+    for (auto _ : state) {
+        std::optional<LenexMeet> meet = LenexMeet::read(document);
+        if (!meet)
+            state.SkipWithError("the document did not read");
+        benchmark::DoNotOptimize(meet);
+    }
+    state.SetBytesProcessed(state.iterations() * document.size());
+}
+
+void BM_ReadLenexDocument(benchmark::State& state)
+{
+    runDocument(state, realDocument());
+}
+BENCHMARK(BM_ReadLenexDocument)->Unit(benchmark::kMillisecond);
+
+// The real document with its clubs (athletes, results, splits, relays)
+// repeated to about 8 MB.
+void BM_ReadLenexClubsRepeated(benchmark::State& state)
+{
+    const QByteArray real = realDocument();
+    const qsizetype from = real.indexOf("<CLUBS>") + qsizetype(sizeof("<CLUBS>") - 1);
+    const qsizetype to = real.indexOf("</CLUBS>");
+    if (from < qsizetype(sizeof("<CLUBS>") - 1) || to < from)
+        qFatal("no clubs in %s", kFile);
+    const QByteArray clubs = real.mid(from, to - from);
+    QByteArray document = real.left(from);
+    while (document.size() < 8 * 1024 * 1024)
+        document += clubs;
+    document += real.mid(to);
+    runDocument(state, document);
+}
+BENCHMARK(BM_ReadLenexClubsRepeated)->Unit(benchmark::kMillisecond);
 
 void BM_ImportLenexInto10000Swims(benchmark::State& state)
 {

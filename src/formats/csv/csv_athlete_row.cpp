@@ -5,12 +5,14 @@
 #include "model/text_fields.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qvl {
 
+namespace csv_athlete_row {
 namespace {
 
-QString trimmedBlanks(const QString& text)
+QStringView trimmedBlanks(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -21,6 +23,40 @@ QString trimmedBlanks(const QString& text)
         --end;
     return text.mid(start, end - start);
 }
+
+// Values already read from a cell's text in this file, by that text: a
+// roster repeats its genders and many of its birth dates, and building a
+// date in the local time zone costs more than the rest of a row. The views
+// point into the file's cells, which outlive the memo.
+template <typename T>
+class ViewMemo {
+public:
+    template <typename Read>
+    T get(QStringView text, Read&& read)
+    {
+        const auto found = seen_.constFind(text);
+        if (found != seen_.cend())
+            return *found;
+        return *seen_.insert(text, read(text.isEmpty() ? QString() : text.toString()));
+    }
+
+private:
+    QHash<QStringView, T> seen_;
+};
+
+// The fields a row reads, by their keys in the alias table.
+enum class Field {
+    last, first, middle, pref, gender, dob, age, teamCode, teamName, reg, group, subgroup, year, addr, addr2, city,
+    state, zip, email, email2, athEmail, phone, cell, athCell, mailTo, inactive, notes,
+    custom1, custom2, custom3, custom4, custom5, custom6, custom7, custom8,
+};
+constexpr size_t kFieldCount = size_t(Field::custom8) + 1;
+constexpr const char* kFieldKeys[kFieldCount] = {
+    "last", "first", "middle", "pref", "gender", "dob", "age", "teamcode", "teamname", "reg", "group", "subgroup",
+    "year", "addr", "addr2", "city", "state", "zip", "email", "email2", "athemail", "phone", "cell", "athcell",
+    "mailto", "inactive", "notes", "custom1", "custom2", "custom3", "custom4", "custom5", "custom6", "custom7",
+    "custom8",
+};
 
 // Alias table with every alias already normalised.
 const std::vector<std::pair<QString, QStringList>>& normalizedAliases()
@@ -39,6 +75,7 @@ const std::vector<std::pair<QString, QStringList>>& normalizedAliases()
 }
 
 } // namespace
+} // namespace csv_athlete_row
 
 const std::vector<std::pair<QString, QStringList>>& CSVAthleteRow::columnAliases()
 {
@@ -125,12 +162,12 @@ QString CSVAthleteRow::cellText(const QString& key, const QHash<QString, qsizety
     const auto it = columns.constFind(key);
     if (it == columns.constEnd() || it.value() >= row.size())
         return {};
-    return trimmedBlanks(row.at(it.value()));
+    return csv_athlete_row::trimmedBlanks(row.at(it.value())).toString();
 }
 
 std::optional<bool> CSVAthleteRow::parseInactive(const QString& value, const QString& header)
 {
-    const QString word = trimmedBlanks(value).toLower();
+    const QString word = csv_athlete_row::trimmedBlanks(value).toString().toLower();
     if (word.isEmpty())
         return std::nullopt;
     if (word == QLatin1String("inactive") || word == QLatin1String("i"))
@@ -149,6 +186,87 @@ std::optional<bool> CSVAthleteRow::parseInactive(const QString& value, const QSt
     return yes;
 }
 
+CSVCellTable::CSVCellTable(QStringView text)
+{
+    const QChar* const d = text.data();
+    const qsizetype n = text.size();
+    const auto endRow = [this] {
+        const qsizetype from = rowStarts_.back();
+        if (qsizetype(cells_.size()) - from == 1 && trimmedSpacesAndTabsView(cells_.back()).isEmpty())
+            cells_.pop_back();
+        else
+            rowStarts_.push_back(qsizetype(cells_.size()));
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n) {
+            const char16_t c = d[i].unicode();
+            if (c == u',' || c == u'\n' || c == u'\r' || c == u'"')
+                break;
+            ++i;
+        }
+        QStringView cell(d + start, i - start);
+        if (i < n && d[i] == u'"') {
+            // Quotes toggle anywhere in a cell, so the rest of this cell is
+            // rewritten into a string of its own, run by run.
+            QString field = cell.toString();
+            bool quoting = false;
+            while (i < n) {
+                qsizetype run = i;
+                if (quoting) {
+                    while (run < n && d[run] != u'"' && d[run] != u'\r')
+                        ++run;
+                    field.append(d + i, run - i);
+                    i = run;
+                    if (i == n)
+                        break;
+                    if (d[i] == u'\r') {
+                        field += u'\n';
+                        i += (i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+                    } else if (i + 1 < n && d[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                    } else {
+                        quoting = false;
+                        ++i;
+                    }
+                    continue;
+                }
+                while (run < n && d[run] != u'"' && d[run] != u',' && d[run] != u'\n' && d[run] != u'\r')
+                    ++run;
+                field.append(d + i, run - i);
+                i = run;
+                if (i == n || d[i] != u'"')
+                    break;
+                quoting = true;
+                ++i;
+            }
+            rewritten_.push_back(std::move(field));
+            cell = rewritten_.back();
+        }
+        if (i == n) {
+            // An empty last cell alone on its line is no line.
+            if (!cell.isEmpty() || qsizetype(cells_.size()) > rowStarts_.back()) {
+                cells_.push_back(cell);
+                endRow();
+            }
+            return;
+        }
+        cells_.push_back(cell);
+        if (d[i] == u',') {
+            ++i;
+            if (i == n) {
+                cells_.push_back(QStringView());
+                endRow();
+            }
+            continue;
+        }
+        i += (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+        endRow();
+    }
+}
+
 CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
 {
     CSVAthleteRows result;
@@ -156,16 +274,18 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         result.textTooLong = true;
         return result;
     }
-    const std::vector<QStringList> lines = parseCSVRows(text);
-    if (lines.empty())
+    const CSVCellTable table(text);
+    if (table.rowCount() == 0)
         return result;
 
-    const QStringList& header = lines.front();
+    QStringList header;
+    for (const QStringView cell : table.row(0))
+        header.append(cell.toString());
     QHash<QString, qsizetype> columns;
     for (qsizetype col = 0; col < header.size(); ++col) {
         const QString cell = normalizedHeader(header.at(col).left(kRosterCSVMaxCellChars));
         bool mapped = false;
-        for (const auto& [key, aliases] : normalizedAliases()) {
+        for (const auto& [key, aliases] : csv_athlete_row::normalizedAliases()) {
             if (columns.contains(key) || !aliases.contains(cell))
                 continue;
             columns.insert(key, col);
@@ -189,64 +309,89 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
     const QString inactiveHeader =
         columns.contains(QStringLiteral("inactive")) ? header.at(columns.value(QStringLiteral("inactive"))) : QString();
 
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const QStringList& line = lines[i];
+    // Each field's column, looked up once for the whole file.
+    using csv_athlete_row::Field;
+    std::array<qsizetype, csv_athlete_row::kFieldCount> at{};
+    for (size_t f = 0; f < at.size(); ++f)
+        at[f] = columns.value(QString::fromLatin1(csv_athlete_row::kFieldKeys[f]), -1);
+    csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
+    csv_athlete_row::ViewMemo<Gender> genders;
+    const CSVAthleteRow blank;
+
+    result.rows.reserve(size_t(std::min(table.rowCount() - 1, kRosterCSVMaxRows)));
+    for (qsizetype i = 1; i < table.rowCount(); ++i) {
+        const std::span<const QStringView> line = table.row(i);
         if (qsizetype(result.rows.size()) >= kRosterCSVMaxRows) {
-            result.skippedLines += qint64(lines.size() - i);
+            result.skippedLines += qint64(table.rowCount() - i);
             break;
         }
-        const qsizetype used = std::min(line.size(), header.size());
-        if (std::any_of(line.cbegin(), line.cbegin() + used,
-                        [](const QString& cell) { return cell.size() > kRosterCSVMaxCellChars; })) {
+        const qsizetype lineSize = qsizetype(line.size());
+        const qsizetype used = std::min(lineSize, header.size());
+        if (std::any_of(line.begin(), line.begin() + used,
+                        [](QStringView cell) { return cell.size() > kRosterCSVMaxCellChars; })) {
             result.skippedLines += 1;
             continue;
         }
-        const auto cell = [&](const char* key) { return cellText(QString::fromLatin1(key), columns, line); };
+        const auto view = [&](Field field) {
+            const qsizetype col = at[size_t(field)];
+            return col < 0 || col >= lineSize ? QStringView() : csv_athlete_row::trimmedBlanks(line[size_t(col)]);
+        };
+        const auto cell = [&](Field field) {
+            const QStringView v = view(field);
+            return v.isEmpty() ? QString() : v.toString();
+        };
 
-        CSVAthleteRow row;
+        // Rows start as copies of one blank row, which share its list of
+        // custom cells until a custom column writes into it.
+        CSVAthleteRow& row = result.rows.emplace_back(blank);
         if (nameColumn) {
-            if (*nameColumn < line.size()) {
-                const PersonName name = splitPersonName(line.at(*nameColumn));
+            if (*nameColumn < lineSize) {
+                const PersonName name = splitPersonName(line[size_t(*nameColumn)].toString());
                 row.lastName = name.last;
                 row.firstName = name.first;
                 row.middleName = name.middle;
             }
         } else {
-            row.lastName = cell("last");
-            row.firstName = cell("first");
-            row.middleName = cell("middle");
+            row.lastName = cell(Field::last);
+            row.firstName = cell(Field::first);
+            row.middleName = cell(Field::middle);
         }
-        if (row.lastName.isEmpty())
+        if (row.lastName.isEmpty()) {
+            result.rows.pop_back();
             continue;
-        row.preferredName = cell("pref");
-        row.teamCode = cell("teamcode");
-        row.teamName = cell("teamname");
-        row.registrationID = cell("reg");
-        row.group = cell("group");
-        row.subgroup = cell("subgroup");
-        row.schoolYear = cell("year");
-        row.contact.mailTo = cell("mailto");
-        row.contact.address = cell("addr");
-        row.contact.address2 = cell("addr2");
-        row.contact.city = cell("city");
-        row.contact.state = cell("state");
-        row.contact.zip = cell("zip");
-        row.contact.email = cell("email");
-        row.contact.email2 = cell("email2");
-        row.contact.dayPhone = cell("phone");
-        row.contact.cell = cell("cell");
-        row.athleteEmail = cell("athemail");
-        row.athleteCell = cell("athcell");
-        row.notes = cell("notes");
-        for (int k = 0; k < 8; ++k)
-            row.custom[k] = cellText(QStringLiteral("custom") + QString::number(k + 1), columns, line);
-        row.gender = genderFromCode(cell("gender"));
-        row.birthDate = parseLenientDate(cell("dob"));
+        }
+        row.preferredName = cell(Field::pref);
+        row.teamCode = cell(Field::teamCode);
+        row.teamName = cell(Field::teamName);
+        row.registrationID = cell(Field::reg);
+        row.group = cell(Field::group);
+        row.subgroup = cell(Field::subgroup);
+        row.schoolYear = cell(Field::year);
+        row.contact.mailTo = cell(Field::mailTo);
+        row.contact.address = cell(Field::addr);
+        row.contact.address2 = cell(Field::addr2);
+        row.contact.city = cell(Field::city);
+        row.contact.state = cell(Field::state);
+        row.contact.zip = cell(Field::zip);
+        row.contact.email = cell(Field::email);
+        row.contact.email2 = cell(Field::email2);
+        row.contact.dayPhone = cell(Field::phone);
+        row.contact.cell = cell(Field::cell);
+        row.athleteEmail = cell(Field::athEmail);
+        row.athleteCell = cell(Field::athCell);
+        row.notes = cell(Field::notes);
+        for (int k = 0; k < 8; ++k) {
+            const Field custom = Field(int(Field::custom1) + k);
+            if (at[size_t(custom)] >= 0)
+                row.custom[k] = cell(custom);
+        }
+        row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
+        row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });
         bool ok = false;
-        const qint64 age = cell("age").toLongLong(&ok, 10);
+        const qint64 age = view(Field::age).toLongLong(&ok, 10);
         row.age = ok ? age : 0;
-        row.inactive = parseInactive(cell("inactive"), inactiveHeader);
-        result.rows.push_back(std::move(row));
+        if (at[size_t(Field::inactive)] >= 0)
+            row.inactive = parseInactive(cell(Field::inactive), inactiveHeader);
     }
     return result;
 }

@@ -13,7 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QStringView>
+
+#include <deque>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -71,6 +75,32 @@ struct CSVAthleteRows {
     // reached, and whether the text was too long to read at all.
     qint64 skippedLines = 0;
     bool textTooLong = false;
+};
+
+// The cells of a CSV text exactly as parseCSVRows reads them (CR LF and CR
+// end lines, quotes toggle anywhere in a cell, doubled quotes inside quotes
+// are one, lines holding one blank cell are left out), but each cell is a
+// view: into the text where it is written without quotes, else into a string
+// of the table's own. A large roster then costs no string per cell, only
+// per value kept. The text must outlive the table.
+class CSVCellTable {
+public:
+    explicit CSVCellTable(QStringView text);
+
+    qsizetype rowCount() const { return qsizetype(rowStarts_.size()) - 1; }
+    std::span<const QStringView> row(qsizetype index) const
+    {
+        const size_t from = size_t(rowStarts_[size_t(index)]);
+        return {cells_.data() + from, size_t(rowStarts_[size_t(index) + 1]) - from};
+    }
+
+private:
+    std::vector<QStringView> cells_;
+    // Where each row's cells begin in `cells_`, then the end.
+    std::vector<qsizetype> rowStarts_{0};
+    // Cells that quotes or line ends inside quotes rewrote; a deque keeps
+    // them in place as it grows.
+    std::deque<QString> rewritten_;
 };
 
 // Limits on what the reader accepts from a file.

@@ -459,8 +459,24 @@ std::optional<LenexMeet> LenexMeet::read(const QByteArray& bytes)
 
 double lenexSwimTime(const QString& text)
 {
-    const QStringList parts = text.split(u':', Qt::SkipEmptyParts);
-    if (parts.size() == 3) {
+    // The parts between colons, empty ones left out, as a split would give
+    // them, without making a list.
+    QStringView parts[3];
+    int count = 0;
+    const QStringView all(text);
+    qsizetype from = 0;
+    while (from <= all.size() && count <= 3) {
+        qsizetype at = all.indexOf(u':', from);
+        if (at < 0)
+            at = all.size();
+        if (at > from) {
+            if (count < 3)
+                parts[count] = all.sliced(from, at - from);
+            ++count;
+        }
+        from = at + 1;
+    }
+    if (count == 3) {
         const std::optional<double> h = strictDecimal(parts[0]);
         const std::optional<double> m = strictDecimal(parts[1]);
         const std::optional<double> s = strictDecimal(parts[2]);

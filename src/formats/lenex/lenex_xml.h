@@ -5,8 +5,20 @@
 // to the reader in document order. Names are taken as written: "lx:RESULT"
 // is an element of its own, not a RESULT. External entities and DTDs are
 // never loaded and entity expansion stays bounded.
+//
+// Two walkers give the same events. Most files are UTF-8 with plain ASCII
+// names, no document type and no entity but the five predefined ones; a
+// small walker of our own reads those straight from the bytes, several times
+// faster than QXmlStreamReader. On anything outside that plain form (another
+// encoding, a DOCTYPE, a processing instruction, prefixed names, blanks or
+// control characters in attribute values, any XML error, nesting deeper than
+// maxLenexFastDepth) it stops, and QXmlStreamReader walks the document from
+// the start, passing over the events already handed on. Whether a document
+// is well-formed, and every event before an error, are therefore always
+// QXmlStreamReader's.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QXmlStreamAttributes>
 
@@ -15,18 +27,39 @@
 
 namespace qvl {
 
+// The deepest nesting the walker of our own follows before leaving the rest
+// to QXmlStreamReader, so that its stack stays small whatever the file.
+inline constexpr qsizetype maxLenexFastDepth = 256;
+
 // The attributes of one element, looked up by their exact name.
 class LenexAttributes {
 public:
-    explicit LenexAttributes(const QXmlStreamAttributes& attributes) : m_attributes(attributes) {}
+    // One attribute as the file writes it: its name and its UTF-8 value
+    // between the quotes, with `references` when it holds any "&...;".
+    struct Raw {
+        QByteArrayView name;
+        QByteArrayView value;
+        bool references = false;
+    };
+
+    explicit LenexAttributes(const QXmlStreamAttributes& attributes) : m_qt(&attributes) {}
+    LenexAttributes(const Raw* raw, qsizetype count) : m_raw(raw), m_count(count) {}
+
     // The value of the attribute with exactly this name; none when absent.
     std::optional<QString> value(QLatin1String name) const;
     // The value, or `fallback` when absent.
     QString text(QLatin1String name, const QString& fallback = {}) const;
-    bool has(QLatin1String name) const { return value(name).has_value(); }
+    bool has(QLatin1String name) const;
+
+    // Every attribute in document order, for comparing the two walkers.
+    qsizetype size() const { return m_qt ? m_qt->size() : m_count; }
+    QString nameAt(qsizetype index) const;
+    QString valueAt(qsizetype index) const;
 
 private:
-    const QXmlStreamAttributes& m_attributes;
+    const QXmlStreamAttributes* m_qt = nullptr;
+    const Raw* m_raw = nullptr;
+    qsizetype m_count = 0;
 };
 
 struct LenexXmlHandlers {
@@ -34,9 +67,15 @@ struct LenexXmlHandlers {
     std::function<void(const QString& upperName)> end;
 };
 
+enum class LenexXmlWalk {
+    fastest,     // the walker of our own where it can, else QXmlStreamReader
+    xmlStreamOnly, // QXmlStreamReader alone, for comparison
+};
+
 // Walks the bytes (decoded as their XML declaration says, UTF-8 without
 // one) and calls the handlers up to the end or the first XML error. True
 // when the whole document was well-formed.
-bool walkLenexXml(const QByteArray& bytes, const LenexXmlHandlers& handlers);
+bool walkLenexXml(const QByteArray& bytes, const LenexXmlHandlers& handlers,
+                  LenexXmlWalk walk = LenexXmlWalk::fastest);
 
 } // namespace qvl

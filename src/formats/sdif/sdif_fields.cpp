@@ -115,9 +115,14 @@ ResultStatus sdifStatus(ResultStatus status, QStringView courseCode, double time
 
 double parseSDIFPoints(const QString& line, int start)
 {
-    const QString field = columnText(line, start, start + 4);
+    return parseSDIFPoints(hytek::FixedLine(line), start);
+}
+
+double parseSDIFPoints(const hytek::FixedLine& line, int start)
+{
+    const QString field = line.text(start, start + 4);
     const double points = hytek::fileDecimal(field).value_or(0);
-    const QString extra = rawColumnText(line, 150, 152);
+    const QString extra = line.raw(150, 152);
     if (field.endsWith(u'.') && extra.size() == 2 && extra[0].isDigit() && extra[0].unicode() < 128
         && extra[1].isDigit() && extra[1].unicode() < 128)
         return points + double(extra.toInt()) / 100;

@@ -4,6 +4,7 @@
 // the SDIF and roster readers share. Pure functions; text that is not
 // recognised gives the stated default.
 
+#include "formats/hytek/internal/fixed_line.h"
 #include "model/enums.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ ResultStatus sdifStatus(ResultStatus status, QStringView courseCode, double time
 // The 4-character points field at 0-based `start` of the line; a field that
 // ends with "." takes hundredths from columns 151-152 when both are digits.
 double parseSDIFPoints(const QString& line, int start);
+// The same over a line already cut into characters.
+double parseSDIFPoints(const hytek::FixedLine& line, int start);
 
 // Interval times to cumulative ones from `running` (none: nothing can be
 // placed). A time that is not above 0 ends the running total for the rest of

@@ -30,8 +30,14 @@ public:
     QString text(int from, int to) const { return line_.text(from - 1, to); }
     QString raw(int from, int to) const { return line_.raw(from - 1, to); }
     QStringView at(int column) const { return line_.at(column); }
-    qint64 number(int from, int to) const { return parsePlainInteger(text(from, to)).value_or(0); }
-    std::pair<double, ResultStatus> time(int from, int to) const { return parseSDIFTime(raw(from, to)); }
+    qint64 number(int from, int to) const { return parsePlainInteger(line_.textView(from - 1, to)).value_or(0); }
+    // Most time fields of a file are blank, which reads as no time.
+    std::pair<double, ResultStatus> time(int from, int to) const
+    {
+        if (line_.isBlank(from - 1, to))
+            return {0, ResultStatus::ok};
+        return parseSDIFTime(raw(from, to));
+    }
     Course course(int column) const { return parseSDIFCourse(at(column)); }
     const FixedLine& line() const { return line_; }
 
@@ -79,7 +85,7 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.finalsLane = c.number(h + 6, h + 7);
     swim.prelimPlace = c.number(h + 8, h + 10);
     swim.finalsPlace = c.number(h + 11, h + 13);
-    swim.points = parseSDIFPoints(c.line().raw(0, 160), at.points - 1);
+    swim.points = parseSDIFPoints(c.line(), at.points - 1);
 }
 
 class SdifReader {

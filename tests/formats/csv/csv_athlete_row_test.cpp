@@ -1,6 +1,7 @@
 #include "formats/csv/csv_athlete_row.h"
 
 #include "common/test_support.h"
+#include "model/text_fields.h"
 #include "store/text_decoding.h"
 
 #include <QDate>
@@ -122,6 +123,81 @@ TEST(RosterCSVReader, RealMembershipExportReadsEveryAthlete)
     EXPECT_EQ(read.rows.front().lastName, QStringLiteral("Greenfield"));
     EXPECT_EQ(read.rows.front().registrationID, QStringLiteral("082618FIN*GREE"));
     EXPECT_EQ(read.rows.front().birthDate->date(), QDate(2018, 8, 26));
+}
+
+// The reader cuts cells as views of the text; every way a cell can be
+// written must come out as the plain CSV parser reads it.
+TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
+{
+    const char* const cases[] = {
+        "a,\"b,c\",d\n",
+        "\"two\r\nlines\",x",
+        "\"lone\rcr\",x\r\ny",
+        "x\"y\"z",
+        "x\"y,z\"w,v",
+        "\"say \"\"hi\"\"\"",
+        ",",
+        "a,",
+        "a,b\r\n\r\n   \n\t\r\nc,d\r",
+        "a\r\r\nb\r",
+        "",
+        "\n\n",
+        "\"\"",
+        "\"\"\n,\n\"\",\n",
+        "a,\"\"",
+        "\"unterminated,\nfield",
+        "a\rb",
+        " a , b ",
+        "\"a\"\"\",\"\"\"b\",\"\"\"\"",
+        "Zo\xc3\xab,\xf0\x9f\x98\x80,\"M\xc3\xbcl,ler\"\r\n\xe6\x97\xa5,\"\xf0\x9f\x98\x80\n\"\n",
+        "last\n\"\n",
+    };
+    for (const char* c : cases) {
+        const QString text = QString::fromUtf8(c);
+        const CSVCellTable table(text);
+        std::vector<QStringList> read;
+        for (qsizetype r = 0; r < table.rowCount(); ++r) {
+            QStringList row;
+            for (const QStringView cell : table.row(r))
+                row.append(cell.toString());
+            read.push_back(row);
+        }
+        EXPECT_EQ(read, parseCSVRows(text)) << c;
+    }
+}
+
+TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
+{
+    // Repeated and differing genders and dates, a custom column, a quoted
+    // note over two lines with CR LF, and names beyond Latin-1.
+    const auto read = CSVAthleteRow::rowsFromCSV(QString::fromUtf8(
+        "Last,First,Sex,DOB,Custom3,Notes\r\n"
+        "M\xc3\xbcller,Zo\xc3\xab,F,03/04/2012,x,\"one\r\ntwo\"\r\n"
+        "\xe5\xb1\xb1\xe7\x94\xb0,\xf0\x9f\x98\x80,M,03/04/2012,,\r\n"
+        "Lee,Ann, F ,2011-12-01,\"a,b\",\"\"\"q\"\"\"\r\n"
+        "Ray,Bo,m,03/04/2012\r\n"));
+    ASSERT_EQ(read.rows.size(), 4u);
+    const auto& rows = read.rows;
+    EXPECT_EQ(rows[0].lastName, QString::fromUtf8("M\xc3\xbcller"));
+    EXPECT_EQ(rows[0].firstName, QString::fromUtf8("Zo\xc3\xab"));
+    EXPECT_EQ(rows[1].lastName, QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0"));
+    EXPECT_EQ(rows[1].firstName, QString::fromUtf8("\xf0\x9f\x98\x80"));
+    EXPECT_EQ(rows[0].notes, QStringLiteral("one\ntwo"));
+    EXPECT_EQ(rows[2].notes, QStringLiteral("\"q\""));
+    const Gender genders[] = {Gender::female, Gender::male, Gender::female, Gender::male};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].gender, genders[i]) << i;
+        ASSERT_TRUE(rows[i].birthDate.has_value()) << i;
+    }
+    EXPECT_EQ(rows[0].birthDate, rows[1].birthDate);
+    EXPECT_EQ(rows[0].birthDate->date(), QDate(2012, 3, 4));
+    EXPECT_EQ(rows[2].birthDate->date(), QDate(2011, 12, 1));
+    EXPECT_EQ(rows[0].custom, (QStringList{{}, {}, QStringLiteral("x"), {}, {}, {}, {}, {}}));
+    EXPECT_EQ(rows[2].custom.at(2), QStringLiteral("a,b"));
+    // A row shorter than the header reads its missing cells as empty, and
+    // rows without the column share nothing another row wrote.
+    EXPECT_EQ(rows[3].custom, QStringList(8, QString()));
+    EXPECT_TRUE(rows[3].notes.isEmpty());
 }
 
 } // namespace

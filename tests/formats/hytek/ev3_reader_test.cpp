@@ -213,5 +213,39 @@ TEST(Ev3Reader, LineEndsAndBlankLines)
     EXPECT_EQ(numbers(lines[0] + QStringLiteral("\r\n\r\n  \n") + lines[1] + u'\r' + lines[2] + u'\n'), expected);
 }
 
+// Fields are read as views of the line and one-letter codes through a
+// table: marks inside a line, blanks of other scripts around fields and
+// codes beyond ASCII must read as the whole-text rules say.
+TEST(Ev3Reader, MarksBlanksAndCodesInsideLines)
+{
+    const QString head = QStringLiteral("Meet;01102025;01122025;01102025;L;Pool");
+    const EV3Meet shortLayout = parseOrFail({head,
+                                             QStringLiteral("\u00A01A\u3000;\tp ;w;r;9;10;50;1"),
+                                             QStringLiteral("2;F;Girls;I;9;10;50;1"),
+                                             QStringLiteral("3;F;\uFF26;I;9;10;50;1"),
+                                             QStringLiteral("4;F; x ;I;9;10;50;1")});
+    ASSERT_EQ(shortLayout.events.size(), 4u);
+    EXPECT_EQ(shortLayout.events[0].number, 1);
+    EXPECT_EQ(shortLayout.events[0].letter, QLatin1String("A"));
+    EXPECT_EQ(shortLayout.events[0].rounds, QLatin1String("PF"));
+    EXPECT_EQ(shortLayout.events[0].gender, Gender::female);
+    EXPECT_TRUE(shortLayout.events[0].isRelay);
+    EXPECT_EQ(shortLayout.events[1].gender, Gender::female);
+    EXPECT_EQ(shortLayout.events[2].gender, Gender::male); // a full-width F is no code
+    EXPECT_EQ(shortLayout.events[3].gender, Gender::mixed);
+
+    // "*>" anywhere in a full-layout line is dropped, not only at its end.
+    QString marked = fullEvent({{1, QStringLiteral("7")}, {14, QStringLiteral("Open")}});
+    marked.insert(marked.indexOf(QLatin1String("Open")), QStringLiteral("*>"));
+    const EV3Meet fullLayout = parseOrFail({fullMeetLine(), marked, fullEvent({{1, QStringLiteral("8*>")}})});
+    ASSERT_EQ(fullLayout.events.size(), 2u);
+    EXPECT_EQ(fullLayout.events[0].number, 7);
+    EXPECT_EQ(fullLayout.events[0].division, QLatin1String("Open"));
+    EXPECT_EQ(fullLayout.events[1].number, 8);
+    EXPECT_NE(fullLayout.events[0].id, fullLayout.events[1].id);
+    EXPECT_EQ(fullLayout.events[0].id.version(), QUuid::Random);
+    EXPECT_EQ(fullLayout.events[0].id.variant(), QUuid::DCE);
+}
+
 } // namespace
 } // namespace qvl

@@ -196,6 +196,36 @@ TEST(SdifReader, IndividualSwimFields)
     EXPECT_EQ(lower.swimOffCourse, Course::lcm);
 }
 
+// Columns count characters: a name written with a combining mark moves
+// every later field by one UTF-16 unit but by no column. Blank time fields
+// of any kind of blank read as no time.
+TEST(SdifReader, FieldsAfterACombiningMarkAndBlankTimes)
+{
+    const QString plain = d0("12A").put(89, "   59.10").put(98, " 1:02.34").put(107, "\t\t\t\t\t\t\t\t")
+                              .put(116, QString(8, QChar(0x00A0))).put(125, " 2 3 1 4  5 12").put(139, "16.")
+                              .put(143, "A ").put(151, "25").put(156, "X");
+    QString marked = plain;
+    marked.replace(11, 28, QStringLiteral("Rene\u0301e, Anna").leftJustified(29, u' '));
+    const SDIFSwim a = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), plain})));
+    const SDIFSwim b = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), marked})));
+    EXPECT_EQ(b.lastName, QStringLiteral("Rene\u0301e"));
+    EXPECT_EQ(b.ussNumber, a.ussNumber);
+    EXPECT_DOUBLE_EQ(b.seedTime, 59.10);
+    EXPECT_DOUBLE_EQ(b.prelimTime, 62.34);
+    for (const SDIFSwim* s : {&a, &b}) {
+        EXPECT_EQ(s->swimOffTime, 0);
+        EXPECT_EQ(s->finalsTime, 0);
+        EXPECT_EQ(s->finalsStatus, ResultStatus::ok);
+        EXPECT_DOUBLE_EQ(s->points, 16.25);
+        EXPECT_EQ(s->prelimHeat, 2);
+        EXPECT_EQ(s->finalsLane, 4);
+        EXPECT_EQ(s->finalsPlace, 12);
+        EXPECT_EQ(s->timeClass, QStringLiteral("A"));
+        EXPECT_TRUE(s->exhibition);
+        EXPECT_EQ(s->eventNumber, 12);
+    }
+}
+
 TEST(SdifReader, DivingByStrokeAndBoard)
 {
     const struct {

@@ -58,6 +58,20 @@ QString FixedLine::text(int from, int to) const
     return trimmedSpacesAndTabsView(slice(from, to)).toString();
 }
 
+QStringView FixedLine::textView(int from, int to) const
+{
+    return trimmedSpacesAndTabsView(slice(from, to));
+}
+
+bool FixedLine::isBlank(int from, int to) const
+{
+    for (const QChar c : slice(from, to)) {
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
 QString FixedLine::raw(int from, int to) const
 {
     return slice(from, to).toString();

@@ -27,6 +27,10 @@ public:
     QString text(int from, int to) const;
     // The same characters untrimmed.
     QString raw(int from, int to) const;
+    // The cut `text` makes, as a view of the line.
+    QStringView textView(int from, int to) const;
+    // Whether the cut `raw` makes holds nothing but spaces and tabs.
+    bool isBlank(int from, int to) const;
 
     // The character of 1-based column `column`, or a space beyond the line.
     QStringView at(int column) const;
@@ -52,10 +56,16 @@ private:
 template <typename Handle>
 void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle)
 {
-    QString text = input;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    for (const QStringView lineView : QStringView(text).split(u'\n')) {
+    const QChar* const d = input.constData();
+    const qsizetype n = input.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && d[i] != u'\n' && d[i] != u'\r')
+            continue;
+        const QStringView lineView(d + start, i - start);
+        if (i + 1 < n && d[i] == u'\r' && d[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
         if (lineView.size() < 2) {
             if (tally && !lineView.isEmpty())
                 tally->ignore(QString());
