@@ -265,6 +265,48 @@ TEST(TopTimesList, RelayRowsListEachTeamAndLetterOnceWithItsFastestSwim)
     EXPECT_EQ(rowsOf(f.db, state, TopTimesWindow{at(2020, 1, 1), std::nullopt}).size(), 0);
 }
 
+// A roster long enough to be searched in parallel ranks exactly as a short
+// one: every athlete once, the fastest first wherever they stand in the
+// roster, equal times in name order.
+TEST(TopTimesList, LongRosterRanksEveryAthleteOnceInOrder)
+{
+    constexpr int athletes = 9000;
+    SwimFixture f = makeSwimFixture();
+    f.db.athletes.clear();
+    f.db.results.clear();
+    std::vector<QString> names(athletes);
+    for (int i = 0; i < athletes; ++i) {
+        Athlete a;
+        a.lastName = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+        a.firstName = QStringLiteral("X");
+        a.gender = Gender::female;
+        a.teamID = f.team.id;
+        names[size_t(i)] = a.displayName();
+        f.db.athletes.append(a);
+        // Each time twice: athlete i and athlete i + 4500 tie. The order of
+        // times runs across the roster, not along it.
+        const int slot = (i % 4500) * 7919 % 4500;
+        f.db.results.append(swimOf(f.spring, a, Stroke::free, 100, 50.0 + slot / 100.0));
+    }
+    for (const bool convert : {true, false}) {
+        SCOPED_TRACE(convert ? "converted" : "one course");
+        TopTimesState state;
+        state.convert = convert;
+        state.topN = athletes;
+        const QList<TopTimesRow> rows = rowsOf(f.db, state);
+        ASSERT_EQ(rows.size(), athletes);
+        std::vector<int> bySlot(4500);
+        for (int i = 0; i < 4500; ++i)
+            bySlot[size_t(i * 7919 % 4500)] = i;
+        for (int r = 0; r < athletes; ++r) {
+            const int first = bySlot[size_t(r / 2)];
+            const int expected = r % 2 ? first + 4500 : first;
+            ASSERT_EQ(rows[r].name, names[size_t(expected)]) << "rank " << r + 1;
+            EXPECT_EQ(rows[r].rank, r + 1);
+        }
+    }
+}
+
 class TopTimesPageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
