@@ -210,7 +210,9 @@ QVL_FILE_BENCHMARK(mutate_one_result_and_index)
 
 // 60 one-field edits on a freshly opened database: the time they take, and
 // the heap the undo steps keep (also as a share of the decoded database).
-QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 1})
+// Five rounds, each on a store opened afresh outside the timing: the edits
+// take only milliseconds, so one round alone is at the mercy of the machine.
+QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 5})
 {
     const double databaseHeap = double(file.databaseHeapBytes());
     for (auto _ : state) {
