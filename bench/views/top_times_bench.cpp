@@ -72,7 +72,7 @@ void BM_IndividualTopTimesConverted(benchmark::State& state)
     state.counters["athletes"] = double(f.db.athletes.size());
     state.counters["results"] = double(f.db.results.size());
 }
-// Wall-clock time: the search spreads over threads.
+// Wall-clock time: the searches spread over threads.
 BENCHMARK(BM_IndividualTopTimesConverted)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RelayTopTimes(benchmark::State& state)
@@ -86,7 +86,7 @@ void BM_RelayTopTimes(benchmark::State& state)
     state.SetLabel(rowsDigest(rows));
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_RelayTopTimes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayTopTimes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -24,25 +24,32 @@ namespace top_times_list {
 namespace {
 
 // Fewer athletes than this are searched on the calling thread alone: a
-// helper thread would cost more to start than it saves.
+// helper thread would cost more to start than it saves. Results cost far
+// less each, so the relay list needs more of them.
 constexpr size_t kAthletesPerThread = 2000;
-// The search waits on memory, not on the processor; a few threads overlap
+constexpr size_t kResultsPerThread = 50000;
+// The searches wait on memory, not on the processor; a few threads overlap
 // those waits, and more would only take cores from the rest of the program.
 constexpr size_t kMostThreads = 4;
 
-// Calls search(begin, end) over consecutive ranges that together cover
-// [0, count), on the calling thread and, for a long list, a few helpers. Each
-// range must write only its own slots; the first exception thrown by any
-// range is thrown here once all have ended.
-template <typename Search>
-void searchAll(size_t count, const Search& search)
+// How many consecutive ranges `searchAll` splits `count` items into.
+size_t searchParts(size_t count, size_t perThread)
 {
     const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
-    const size_t parts = std::clamp<size_t>(count / kAthletesPerThread, 1, std::min(cores, kMostThreads));
+    return std::clamp<size_t>(count / perThread, 1, std::min(cores, kMostThreads));
+}
+
+// Calls search(part, begin, end) for the `parts` consecutive ranges that
+// together cover [0, count), on the calling thread and a helper per further
+// part. Each range must write only its own slots; the first exception thrown
+// by any range is thrown here once all have ended.
+template <typename Search>
+void searchAll(size_t count, size_t parts, const Search& search)
+{
     std::vector<std::exception_ptr> failures(parts);
     const auto run = [&](size_t part) {
         try {
-            search(part * count / parts, (part + 1) * count / parts);
+            search(part, part * count / parts, (part + 1) * count / parts);
         } catch (...) {
             failures[part] = std::current_exception();
         }
@@ -128,7 +135,8 @@ QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase
     for (const Athlete* athlete : athletes)
         groups.push_back(detail::athleteSwims(athlete->id, index));
     std::vector<std::optional<BestTime>> bests(athletes.size());
-    top_times_list::searchAll(athletes.size(), [&](size_t begin, size_t end) {
+    const size_t parts = top_times_list::searchParts(athletes.size(), top_times_list::kAthletesPerThread);
+    top_times_list::searchAll(athletes.size(), parts, [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             if (i + 1 < end)
                 detail::prefetchSwims(groups[i + 1]);
@@ -215,25 +223,34 @@ QString relayName(const SwimResult& swim, const DatabaseIndex& index)
         + legs.join(QStringLiteral(", "));
 }
 
-constexpr qsizetype kRelayPrefetchAhead = 16;
+constexpr size_t kRelayPrefetchAhead = 16;
 
 QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& database, const DatabaseIndex& index,
                              const std::optional<QDateTime>& since, const std::optional<QDateTime>& until,
                              qint64 topN)
 {
     const EventKey event{state.eventKey.stroke, state.eventKey.distance, true};
+    // The relays of each range of the results, in stored order, put
+    // together in that order.
+    const SharedList<SwimResult>& results = database.results;
+    const size_t count = size_t(results.size());
+    const size_t parts = top_times_list::searchParts(count, top_times_list::kResultsPerThread);
+    std::vector<std::vector<const SwimResult*>> found(parts);
+    top_times_list::searchAll(count, parts, [&](size_t part, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            // Each result is a block of its own and most are turned away on
+            // their relay flag: asking for that flag a few results ahead
+            // lets the waits on memory overlap.
+            if (i + kRelayPrefetchAhead < end)
+                __builtin_prefetch(&results.at(qsizetype(i + kRelayPrefetchAhead)).isRelay);
+            const SwimResult& swim = results.at(qsizetype(i));
+            if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
+                found[part].push_back(&swim);
+        }
+    });
     std::vector<const SwimResult*> swims;
-    const qsizetype count = database.results.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        // Each result is a block of its own and most are turned away on
-        // their relay flag: asking for that flag a few results ahead lets
-        // the waits on memory overlap.
-        if (i + kRelayPrefetchAhead < count)
-            __builtin_prefetch(&database.results.at(i + kRelayPrefetchAhead).isRelay);
-        const SwimResult& swim = database.results.at(i);
-        if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
-            swims.push_back(&swim);
-    }
+    for (const std::vector<const SwimResult*>& relays : found)
+        swims.insert(swims.end(), relays.cbegin(), relays.cend());
     std::stable_sort(swims.begin(), swims.end(),
                      [](const SwimResult* a, const SwimResult* b) { return a->time < b->time; });
 

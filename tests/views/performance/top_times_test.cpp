@@ -307,6 +307,34 @@ TEST(TopTimesList, LongRosterRanksEveryAthleteOnceInOrder)
     }
 }
 
+// A long history is searched for relays in parallel ranges; equal times
+// still list in stored order, wherever in the history they stand.
+TEST(TopTimesList, RelaysOfALongHistoryKeepStoredOrderAmongEqualTimes)
+{
+    constexpr int results = 120000;
+    SwimFixture f = makeSwimFixture();
+    f.db.results.clear();
+    f.db.results.reserve(results);
+    for (int i = 0; i < results; ++i) {
+        SwimResult r = swimOf(f.spring, f.ada, Stroke::free, 200, 0);
+        r.athleteID.reset();
+        r.isRelay = true;
+        r.relayLetter = QString::number(i);
+        r.time = i % 20000 == 19999 ? 90.0 : 100.0 + i % 3;
+        f.db.results.append(r);
+    }
+    TopTimesState state;
+    state.eventKey = EventKey{Stroke::free, 200, true};
+    state.topN = 10;
+    QStringList letters;
+    for (const TopTimesRow& row : rowsOf(f.db, state))
+        letters << row.name.section(QLatin1Char('\''), 1, 1);
+    EXPECT_EQ(letters, (QStringList{QStringLiteral("19999"), QStringLiteral("39999"), QStringLiteral("59999"),
+                                    QStringLiteral("79999"), QStringLiteral("99999"), QStringLiteral("119999"),
+                                    QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("6"),
+                                    QStringLiteral("9")}));
+}
+
 class TopTimesPageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
