@@ -313,7 +313,8 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         result.swimDate = meet.startDate;
 
         if (event.isRelay) {
-            // Four different swimmers of one team and of the event's gender.
+            // Four different swimmers of one team and of the event's gender
+            // (a roster of fewer than four of them swims its relays short).
             const qint64 t = r.between(0, teamCount - 1);
             const std::vector<qsizetype>& squad = squads[std::size_t(t)][event.gender == Gender::female ? 0 : 1];
             const qint64 legs = std::min<qint64>(4, qint64(squad.size()));
