@@ -31,6 +31,8 @@ constexpr size_t kResultsPerThread = 50000;
 // The searches wait on memory, not on the processor; a few threads overlap
 // those waits, and more would only take cores from the rest of the program.
 constexpr size_t kMostThreads = 4;
+// How far ahead of the result it filters the relay list asks for one.
+constexpr size_t kRelayPrefetchAhead = 16;
 
 // How many consecutive ranges `searchAll` splits `count` items into.
 size_t searchParts(size_t count, size_t perThread)
@@ -223,8 +225,6 @@ QString relayName(const SwimResult& swim, const DatabaseIndex& index)
         + legs.join(QStringLiteral(", "));
 }
 
-constexpr size_t kRelayPrefetchAhead = 16;
-
 QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& database, const DatabaseIndex& index,
                              const std::optional<QDateTime>& since, const std::optional<QDateTime>& until,
                              qint64 topN)
@@ -241,8 +241,8 @@ QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& dat
             // Each result is a block of its own and most are turned away on
             // their relay flag: asking for that flag a few results ahead
             // lets the waits on memory overlap.
-            if (i + kRelayPrefetchAhead < end)
-                __builtin_prefetch(&results.at(qsizetype(i + kRelayPrefetchAhead)).isRelay);
+            if (i + top_times_list::kRelayPrefetchAhead < end)
+                __builtin_prefetch(&results.at(qsizetype(i + top_times_list::kRelayPrefetchAhead)).isRelay);
             const SwimResult& swim = results.at(qsizetype(i));
             if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
                 found[part].push_back(&swim);
