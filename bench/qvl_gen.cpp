@@ -4,7 +4,10 @@
 //   qvl-gen [--athletes N] [--meets N] [--results N] [--seed N] [--megabytes MB] OUTPUT
 //
 // --megabytes picks athletes, meets and results for a document of about that
-// size; the other options then override single counts.
+// size; the other options then override single counts. Results (one entry
+// each) spread over yards, short-course and long-course meets; a sixth of them
+// are relays with four legs swum by athletes of the relay's team, and every
+// swim has its splits. The counts printed are those of the written database.
 
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -60,11 +64,24 @@ int main(int argc, char** argv)
 
     const QString output = parser.positionalArguments().constFirst();
     try {
-        const QByteArray bytes = qvl::DatabaseStore::encodeDatabase(qvl::bench::syntheticDatabase(sizes));
+        const qvl::TeamDatabase db = qvl::bench::syntheticDatabase(sizes);
+        const QByteArray bytes = qvl::DatabaseStore::encodeDatabase(db);
         qvl::DatabaseStore::writeFileAtomically(output, bytes);
-        std::printf("%s: %lld athletes, %lld meets, %lld results, %.1f MB\n", qPrintable(output),
-                    static_cast<long long>(sizes.athletes), static_cast<long long>(sizes.meets),
-                    static_cast<long long>(sizes.results), double(bytes.size()) / (1024.0 * 1024.0));
+        // Counted from what was written, not from what was asked for.
+        long long relays = 0;
+        std::array<long long, 3> perCourse{};
+        for (const qvl::SwimResult& result : db.results) {
+            relays += result.isRelay;
+            ++perCourse[std::size_t(result.course)];
+        }
+        std::printf("%s: %lld athletes, %lld meets, %lld results (%lld individual, %lld relays; "
+                    "SCY %lld, SCM %lld, LCM %lld), %lld entries, %.1f MB\n",
+                    qPrintable(output), static_cast<long long>(db.athletes.size()),
+                    static_cast<long long>(db.meets.size()), static_cast<long long>(db.results.size()),
+                    static_cast<long long>(db.results.size()) - relays, relays,
+                    perCourse[std::size_t(qvl::Course::scy)], perCourse[std::size_t(qvl::Course::scm)],
+                    perCourse[std::size_t(qvl::Course::lcm)], static_cast<long long>(db.entries.size()),
+                    double(bytes.size()) / (1024.0 * 1024.0));
     } catch (const qvl::Error& e) {
         std::fprintf(stderr, "qvl-gen: %s\n", e.what());
         return 1;

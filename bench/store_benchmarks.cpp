@@ -46,18 +46,30 @@ void editOneResult(benchmark::State& state, DatabaseStore& store, qint64 step)
 // returns on the calling thread, or until the write has finished. Each
 // iteration waits for its write, so the counts are fixed: a short calling
 // thread time would otherwise ask for hundreds of whole writes.
+//
+// The table's CPU column is the calling thread's processor time inside
+// `autosave` alone, in both figures: the edit before it and the wait after
+// it are left out (the wait spins on the event loop, so counting it would
+// only repeat the wall-clock time). The write itself runs on the writes
+// queue, whose processor time no column shows; `autosave_total` minus that
+// column is what the write costs in wall-clock time beyond the calling
+// thread's part.
 void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
 {
     DatabaseStore& store = file.openedStore();
     for (auto _ : state) {
+        state.PauseTiming();
         if (!store.mutateWithoutUndo([](TeamDatabase&) {}))
             state.SkipWithError("the store refused the edit");
+        state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         store.autosave();
         const Clock::time_point returned = Clock::now();
+        state.PauseTiming();
         qvl::bench::processEventsUntil([&] { return !store.isBackgroundWriteInFlight(); });
         const Clock::time_point finished = Clock::now();
         state.SetIterationTime(seconds((total ? finished : returned) - start));
+        state.ResumeTiming();
     }
 }
 
@@ -198,7 +210,9 @@ QVL_FILE_BENCHMARK(mutate_one_result_and_index)
 
 // 60 one-field edits on a freshly opened database: the time they take, and
 // the heap the undo steps keep (also as a share of the decoded database).
-QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 1})
+// Five rounds, each on a store opened afresh outside the timing: the edits
+// take only milliseconds, so one round alone is at the mercy of the machine.
+QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 5})
 {
     const double databaseHeap = double(file.databaseHeapBytes());
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "bench/synthetic_database.h"
 
+#include <QHash>
+#include <QPair>
 
 #include <algorithm>
 #include <array>
@@ -7,6 +9,7 @@
 #include <random>
 
 namespace qvl::bench {
+namespace synthetic_database {
 namespace {
 
 class Random {
@@ -48,6 +51,46 @@ const std::array<const char*, 8> cities{"Springfield", "Riverside", "Fairview", 
 const std::array<const char*, 8> states{"OH", "CA", "TX", "NY", "FL", "WA", "IL", "PA"};
 const std::array<qint64, 5> distances{50, 100, 200, 400, 500};
 const std::array<Stroke, 5> strokes{Stroke::free, Stroke::back, Stroke::breast, Stroke::fly, Stroke::im};
+
+// The events of every meet, each for women and men; distances in yards.
+struct EventShape {
+    Stroke stroke;
+    qint64 distance;
+    bool relay = false;
+};
+const std::array<EventShape, 12> meetEvents{{{Stroke::free, 50},
+                                             {Stroke::free, 100},
+                                             {Stroke::free, 200},
+                                             {Stroke::free, 500},
+                                             {Stroke::back, 100},
+                                             {Stroke::breast, 100},
+                                             {Stroke::fly, 100},
+                                             {Stroke::im, 200},
+                                             {Stroke::back, 200},
+                                             {Stroke::breast, 200},
+                                             {Stroke::free, 200, true},
+                                             {Stroke::im, 200, true}}};
+// Meets' course-mode codes in turn: half in yards, a quarter in each metre
+// course, as a club's seasons go.
+const std::array<const char*, 4> courseCodes{"Y", "L", "Y", "S"};
+
+// The event's distance in a metre pool: 400 metres stand for 500 yards.
+qint64 distanceIn(const EventShape& shape, Course course)
+{
+    if (course != Course::scy && shape.stroke == Stroke::free && !shape.relay && shape.distance == 500)
+        return 400;
+    return shape.distance;
+}
+
+// How much longer a swim of the same distance takes in metres.
+double courseFactor(Course course)
+{
+    switch (course) {
+    case Course::scm: return 1.11;
+    case Course::lcm: return 1.13;
+    default: return 1.0;
+    }
+}
 
 QDateTime day(qint64 daysFrom2015, int hour = 12)
 {
@@ -92,21 +135,23 @@ std::vector<double> splitsFor(Random& r, qint64 distance, double finalTime)
 }
 
 } // namespace
+} // namespace synthetic_database
 
 SyntheticSizes sizesForMegabytes(double megabytes, quint64 seed)
 {
-    // Per 100 MB: about 3,730 athletes, 1,490 meets and 62,800 results.
+    // Per 100 MB: about 3,580 athletes, 1,430 meets and 60,300 results.
     const double scale = megabytes / 100.0;
     SyntheticSizes sizes;
-    sizes.athletes = std::max<qint64>(10, qint64(3730 * scale));
-    sizes.meets = std::max<qint64>(2, qint64(1490 * scale));
-    sizes.results = std::max<qint64>(20, qint64(62800 * scale));
+    sizes.athletes = std::max<qint64>(10, qint64(3580 * scale));
+    sizes.meets = std::max<qint64>(2, qint64(1430 * scale));
+    sizes.results = std::max<qint64>(20, qint64(60300 * scale));
     sizes.seed = seed;
     return sizes;
 }
 
 TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
 {
+    using namespace synthetic_database;
     Random r(sizes.seed);
     TeamDatabase db;
     db.name = QStringLiteral("Synthetic Aquatics");
@@ -138,7 +183,8 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         athlete.teamID = db.teams[a % teamCount].id;
         athlete.lastName = text(r.pick(lastNames));
         athlete.firstName = text(r.pick(firstNames));
-        athlete.gender = r.chance(0.5) ? Gender::female : Gender::male;
+        // Every team gets as many women as men, for the relays.
+        athlete.gender = (a / teamCount) % 2 ? Gender::male : Gender::female;
         athlete.birthDate = day(-r.between(8 * 365, 22 * 365));
         athlete.age = r.between(8, 22);
         athlete.registrationID = QStringLiteral("%1").arg(r.between(100000000, 999999999));
@@ -171,7 +217,17 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         db.athletes.append(athlete);
     }
 
-    // Meets with two sessions and about 24 events each.
+    // Per team and gender, the athletes a relay can take its legs from.
+    std::vector<std::array<std::vector<qsizetype>, 2>> squads;
+    squads.resize(std::size_t(teamCount));
+    for (qsizetype a = 0; a < db.athletes.size(); ++a) {
+        const Athlete& athlete = db.athletes[a];
+        squads[std::size_t(a % teamCount)][athlete.gender == Gender::female ? 0 : 1].push_back(a);
+    }
+
+    // Meets with two sessions and 24 events each (ten individual events and
+    // two relays per gender); the pool course goes yards, long course, yards,
+    // short-course metres, so all three courses hold results.
     struct EventRef {
         qint64 meet;
         qsizetype event;
@@ -185,6 +241,7 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         meet.startDate = day(start);
         meet.endDate = day(start + 1);
         meet.ageUpDate = day(start);
+        meet.courseMode.raw = QString::fromLatin1(courseCodes[std::size_t(m % qint64(courseCodes.size()))]);
         meet.location = QStringLiteral("Natatorium %1").arg(m % 40);
         meet.city = text(r.pick(cities));
         meet.state = text(r.pick(states));
@@ -201,66 +258,116 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
             session.warmupTime = QStringLiteral("8:00 AM");
             meet.sessions.push_back(session);
         }
-        for (qint64 e = 0; e < 24; ++e) {
+        const Course course = meet.course();
+        for (qint64 e = 0; e < qint64(meetEvents.size()) * 2; ++e) {
+            const EventShape& shape = meetEvents[std::size_t(e / 2)];
             MeetEvent event;
             event.id = r.uuid();
             event.number = e + 1;
             event.gender = e % 2 ? Gender::male : Gender::female;
-            event.stroke = strokes[std::size_t(e / 2) % strokes.size()];
-            event.distance = distances[std::size_t(e / 10) % 3];
-            event.isRelay = e >= 22;
+            event.stroke = shape.stroke;
+            event.distance = distanceIn(shape, course);
+            event.isRelay = shape.relay;
             event.session = e < 12 ? 1 : 2;
             event.lowAge = 13;
             event.highAge = 18;
-            event.qualifying.fasterY = swimTime(r, event.distance);
+            event.qualifying.fasterY = swimTime(r, shape.distance);
             meet.events.push_back(event);
             events.push_back({m, qsizetype(meet.events.size() - 1)});
         }
         db.meets.append(meet);
     }
 
+    // Relay letters already given per meet event and team.
+    QHash<QPair<QUuid, QUuid>, int> lettersGiven;
     for (qint64 i = 0; i < sizes.results; ++i) {
         const EventRef ref = events[std::size_t(r.between(0, qint64(events.size()) - 1))];
         const Meet& meet = db.meets[ref.meet];
         const MeetEvent& event = meet.events[std::size_t(ref.event)];
-        const Athlete& athlete = db.athletes[r.between(0, sizes.athletes - 1)];
-        const double time = swimTime(r, event.distance);
+        const Course course = meet.course();
 
         MeetEntry entry;
         entry.id = r.uuid();
         entry.meetID = meet.id;
         entry.eventID = event.id;
-        entry.athleteID = athlete.id;
-        entry.teamID = athlete.teamID;
-        entry.customTime = time + 0.5;
         entry.heat = r.between(1, 6);
         entry.lane = r.between(1, 8);
         entry.createdAt = meet.startDate.addDays(-7);
-        db.entries.append(entry);
 
         SwimResult result;
         result.id = r.uuid();
         result.meetID = meet.id;
         result.eventID = event.id;
         result.eventNumber = event.number;
-        result.athleteID = athlete.id;
-        result.teamID = athlete.teamID;
-        result.gender = athlete.gender;
+        result.gender = event.gender;
         result.stroke = event.stroke;
         result.distance = event.distance;
         result.lowAge = event.lowAge;
         result.highAge = event.highAge;
-        result.course = Course::scy;
-        result.time = time;
+        result.course = course;
         result.place = r.between(1, 16);
         result.points = double(r.between(0, 20));
         result.heat = entry.heat;
         result.lane = entry.lane;
         result.reactionTime = std::round(r.real(0.55, 0.85) * 100) / 100;
-        result.splits = splitsFor(r, event.distance, time);
-        result.ageAtMeet = athlete.age;
         result.swimDate = meet.startDate;
+
+        if (event.isRelay) {
+            // Four different swimmers of one team and of the event's gender
+            // (a roster of fewer than four of them swims its relays short).
+            const qint64 t = r.between(0, teamCount - 1);
+            const std::vector<qsizetype>& squad = squads[std::size_t(t)][event.gender == Gender::female ? 0 : 1];
+            const qint64 legs = std::min<qint64>(4, qint64(squad.size()));
+            std::array<qsizetype, 4> picked{};
+            for (qint64 leg = 0; leg < legs; ++leg) {
+                qsizetype athlete = 0;
+                do {
+                    athlete = squad[std::size_t(r.between(0, qint64(squad.size()) - 1))];
+                } while (std::find(picked.begin(), picked.begin() + leg, athlete) != picked.begin() + leg);
+                picked[std::size_t(leg)] = athlete;
+            }
+            const Team& team = db.teams[t];
+            const int letter = lettersGiven[qMakePair(event.id, team.id)]++;
+            const double time = std::round(swimTime(r, event.distance) * courseFactor(course) * 0.95 * 100) / 100;
+            entry.teamID = team.id;
+            entry.isRelay = true;
+            entry.relayLetter = QString(QChar(u'A' + letter % 26));
+            entry.customTime = time + 1.0;
+            result.teamID = team.id;
+            result.isRelay = true;
+            result.relayLetter = entry.relayLetter;
+            result.time = time;
+            result.splits = splitsFor(r, event.distance, time);
+            std::vector<double> legTimes;
+            double before = 0;
+            for (qint64 leg = 0; leg < legs; ++leg) {
+                const Athlete& swimmer = db.athletes[picked[std::size_t(leg)]];
+                entry.relayLegs.emplace_back(swimmer.id);
+                result.relayLegs.emplace_back(swimmer.id);
+                result.relayLegNames.append(swimmer.firstName + QLatin1Char(' ') + swimmer.lastName);
+                const double at = result.splits[std::size_t((leg + 1) * qint64(result.splits.size()) / 4 - 1)];
+                legTimes.push_back(std::round((at - before) * 100) / 100);
+                before = at;
+            }
+            entry.relayLegSplits = legTimes;
+            result.relayLegSplits = legTimes;
+        } else {
+            const auto& squad = squads[std::size_t(r.between(0, teamCount - 1))][event.gender == Gender::female ? 0 : 1];
+            const Athlete& athlete =
+                squad.empty() ? db.athletes[r.between(0, sizes.athletes - 1)]
+                              : db.athletes[squad[std::size_t(r.between(0, qint64(squad.size()) - 1))]];
+            const double time = std::round(swimTime(r, event.distance) * courseFactor(course) * 100) / 100;
+            entry.athleteID = athlete.id;
+            entry.teamID = athlete.teamID;
+            entry.customTime = time + 0.5;
+            result.athleteID = athlete.id;
+            result.teamID = athlete.teamID;
+            result.time = time;
+            result.splits = splitsFor(r, event.distance, time);
+            result.ageAtMeet = athlete.age;
+        }
         result.seedTime = entry.customTime;
+        db.entries.append(entry);
         db.results.append(result);
     }
 

@@ -14,9 +14,12 @@ struct SyntheticSizes {
     quint64 seed = 1;
 };
 
-// Teams, athletes with contact, medical and registration details, meets with
-// sessions and events, an entry per result, results with splits, time
-// standards, records, practices and attendance sessions.
+// Teams (one per 150 athletes, as many women as men), athletes with contact,
+// medical and registration details, meets with sessions and 24 events in
+// yards, short-course or long-course metres, an entry per result, results
+// with splits (a sixth of them relays with four legs swum by athletes of the
+// relay's team and gender), time standards, records, practices and
+// attendance sessions. The counts asked for are the counts made.
 TeamDatabase syntheticDatabase(const SyntheticSizes& sizes);
 
 // The sizes that give a document of about `megabytes` MB.

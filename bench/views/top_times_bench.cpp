@@ -8,6 +8,7 @@
 #include "views/performance/top_times_list.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 
 #include <benchmark/benchmark.h>
 
@@ -42,31 +43,50 @@ const Fixture& fixture(int64_t size)
     return large;
 }
 
+// The rows' texts as a short digest in the benchmark's label, so that two
+// builds can be seen to list the same rows.
+std::string rowsDigest(const QList<TopTimesRow>& rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const TopTimesRow& row : rows) {
+        hash.addData(QByteArray::number(row.rank));
+        for (const QString& text : {row.name, row.age, row.team, row.time, row.tag, row.meet, row.date}) {
+            hash.addData(QByteArrayView("\x1f"));
+            hash.addData(text.toUtf8());
+        }
+        hash.addData(QByteArrayView("\x1e"));
+    }
+    return "digest=" + hash.result().toHex().left(16).toStdString();
+}
+
 void BM_IndividualTopTimesConverted(benchmark::State& state)
 {
     const Fixture& f = fixture(state.range(0));
     TopTimesState choices;
     choices.filter.status = AthleteStatusFilter::all;
-    qsizetype rows = 0;
+    QList<TopTimesRow> rows;
     for (auto _ : state)
-        rows = topTimesRows(choices, f.db, f.index, {}).size();
-    state.counters["rows"] = double(rows);
+        rows = topTimesRows(choices, f.db, f.index, {});
+    state.SetLabel(rowsDigest(rows));
+    state.counters["rows"] = double(rows.size());
     state.counters["athletes"] = double(f.db.athletes.size());
     state.counters["results"] = double(f.db.results.size());
 }
-BENCHMARK(BM_IndividualTopTimesConverted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the searches spread over threads.
+BENCHMARK(BM_IndividualTopTimesConverted)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RelayTopTimes(benchmark::State& state)
 {
     const Fixture& f = fixture(state.range(0));
     TopTimesState choices;
     choices.eventKey = EventKey{Stroke::free, 200, true};
-    qsizetype rows = 0;
+    QList<TopTimesRow> rows;
     for (auto _ : state)
-        rows = topTimesRows(choices, f.db, f.index, {}).size();
-    state.counters["rows"] = double(rows);
+        rows = topTimesRows(choices, f.db, f.index, {});
+    state.SetLabel(rowsDigest(rows));
+    state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_RelayTopTimes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayTopTimes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,10 +5,12 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <array>
 
 namespace qvl {
 
+namespace best_time {
 namespace {
 
 constexpr std::array<Course, 3> kPoolCourses{Course::scy, Course::scm, Course::lcm};
@@ -41,12 +43,34 @@ qint64 distanceInCourse(Stroke stroke, qint64 distance, bool isRelay, Course cou
     }
 }
 
+// Each swim of an athlete's group lives in a block of its own, so a search
+// through a long history waits on memory far more than it computes. Asking
+// for the swims a few places ahead lets those waits overlap; reading the
+// swim's address touches only the group's table of pointers.
+constexpr qsizetype kPrefetchAhead = 16;
+
+// (Always inlined: a function that only prefetches counts as free of effects,
+// and a call to it is dropped as dead.)
+[[gnu::always_inline]] inline void prefetchSwim(const SharedList<SwimResult>& swims, qsizetype at)
+{
+    if (at < swims.size()) {
+        const SwimResult& swim = swims.at(at);
+        // The fields every search reads first (course, stroke, distance,
+        // time, status), which may straddle two cache lines.
+        __builtin_prefetch(&swim.stroke);
+        __builtin_prefetch(&swim.status);
+    }
+}
+
 } // namespace
+} // namespace best_time
 
 bool BestTimeOptions::accepts(const SwimResult& swim, Stroke stroke, qint64 distance, const DatabaseIndex& index) const
 {
-    if (swim.isRelay || swim.stroke != stroke || swim.distance != distance || !(swim.time > 0)
-        || swim.status != ResultStatus::ok)
+    // The event and the mark first: they sit together in the record and turn
+    // away most swims without reading the rest of it.
+    if (swim.stroke != stroke || swim.distance != distance || !(swim.time > 0) || swim.status != ResultStatus::ok
+        || swim.isRelay)
         return false;
     if (swim.isExhibition && !includeExhibition)
         return false;
@@ -58,6 +82,10 @@ bool BestTimeOptions::accepts(const SwimResult& swim, Stroke stroke, qint64 dist
         return false;
     if (meetID && swim.meetID != *meetID)
         return false;
+    // The meet is looked up only for a filter that needs it: a search over a
+    // long history asks this of every swim of the event.
+    if (!since && !until && meetTypeCode.isEmpty())
+        return true;
     const Meet* meet = index.meet(swim.meetID);
     if (!meet)
         return true;
@@ -104,7 +132,10 @@ const SwimResult* fastestAcceptedSwim(const SharedList<SwimResult>* swims, Strok
     if (!swims)
         return nullptr;
     const SwimResult* fastest = nullptr;
-    for (const SwimResult& swim : *swims) {
+    const qsizetype count = swims->size();
+    for (qsizetype i = 0; i < count; ++i) {
+        best_time::prefetchSwim(*swims, i + best_time::kPrefetchAhead);
+        const SwimResult& swim = swims->at(i);
         // The course test first: it is the cheapest and rejects most swims.
         if (swim.course != course || !options.accepts(swim, stroke, distance, index))
             continue;
@@ -114,6 +145,14 @@ const SwimResult* fastestAcceptedSwim(const SharedList<SwimResult>* swims, Strok
             fastest = &swim;
     }
     return fastest;
+}
+
+void prefetchSwims(const SharedList<SwimResult>* swims)
+{
+    if (!swims)
+        return;
+    for (qsizetype i = 0; i < best_time::kPrefetchAhead; ++i)
+        best_time::prefetchSwim(*swims, i);
 }
 
 BestTime unconvertedBestTime(const SwimResult& swim, const DatabaseIndex& index)
@@ -135,34 +174,71 @@ BestTime unconvertedBestTime(const SwimResult& swim, const DatabaseIndex& index)
 
 } // namespace detail
 
+std::optional<BestTime> detail::bestTimeInSwims(const SharedList<SwimResult>* swims, Stroke stroke, qint64 distance,
+                                                bool isRelay, Course convertedTo, Gender gender,
+                                                const TeamDatabase& database, const DatabaseIndex& index,
+                                                const BestTimeOptions& options)
+{
+    using best_time::kPoolCourses;
+    if (!swims)
+        return std::nullopt;
+    // One walk through the athlete's swims finds the fastest of every
+    // course at once.
+    std::array<qint64, kPoolCourses.size()> lookFor{};
+    for (size_t c = 0; c < kPoolCourses.size(); ++c)
+        lookFor[c] = best_time::distanceInCourse(stroke, distance, isRelay, kPoolCourses[c], convertedTo);
+    std::array<const SwimResult*, kPoolCourses.size()> fastest{};
+    const qsizetype count = swims->size();
+    for (qsizetype i = 0; i < count; ++i) {
+        best_time::prefetchSwim(*swims, i + best_time::kPrefetchAhead);
+        const SwimResult& swim = swims->at(i);
+        const auto c = size_t(std::find(kPoolCourses.cbegin(), kPoolCourses.cend(), swim.course) - kPoolCourses.cbegin());
+        if (c == kPoolCourses.size() || !options.accepts(swim, stroke, lookFor[c], index))
+            continue;
+        // Only a strictly faster swim replaces the pick, so of equal times
+        // the one stored first wins.
+        if (!fastest[c] || swim.time < fastest[c]->time)
+            fastest[c] = &swim;
+    }
+
+    // Each course's pick in the course asked for; the result is made only
+    // for the fastest of them.
+    const SwimResult* winner = nullptr;
+    double winnerTime = 0;
+    for (size_t c = 0; c < kPoolCourses.size(); ++c) {
+        const SwimResult* swim = fastest[c];
+        if (!swim)
+            continue;
+        // The event's own distance: the converter knows both numberings.
+        const double time = kPoolCourses[c] == convertedTo
+            ? swim->time
+            : convertSwimTime(swim->time, kPoolCourses[c], convertedTo, stroke, distance, isRelay, gender,
+                              database.preferences)
+                  .time;
+        // Courses are visited in order, so an equal time keeps the earlier.
+        if (!winner || time < winnerTime) {
+            winner = swim;
+            winnerTime = time;
+        }
+    }
+    if (!winner)
+        return std::nullopt;
+    BestTime best = detail::unconvertedBestTime(*winner, index);
+    if (winner->course != convertedTo) {
+        best.time = winnerTime;
+        best.displayCourse = convertedTo;
+        best.converted = true;
+        best.sourceTime = winner->time;
+    }
+    return best;
+}
+
 std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 distance, bool isRelay,
                                  Course convertedTo, Gender gender, const TeamDatabase& database,
                                  const DatabaseIndex& index, const BestTimeOptions& options)
 {
-    const SharedList<SwimResult>* swims = detail::athleteSwims(athleteID, index);
-    if (!swims)
-        return std::nullopt;
-    std::optional<BestTime> best;
-    for (const Course course : kPoolCourses) {
-        const qint64 lookFor = distanceInCourse(stroke, distance, isRelay, course, convertedTo);
-        const SwimResult* swim = detail::fastestAcceptedSwim(swims, stroke, lookFor, course, index, options);
-        if (!swim)
-            continue;
-        BestTime found = detail::unconvertedBestTime(*swim, index);
-        if (course != convertedTo) {
-            // The event's own distance: the converter knows both numberings.
-            found.time = convertSwimTime(swim->time, course, convertedTo, stroke, distance, isRelay, gender,
-                                         database.preferences)
-                             .time;
-            found.displayCourse = convertedTo;
-            found.converted = true;
-            found.sourceTime = swim->time;
-        }
-        // Courses are visited in order, so an equal time keeps the earlier.
-        if (!best || found.time < best->time)
-            best = std::move(found);
-    }
-    return best;
+    return detail::bestTimeInSwims(detail::athleteSwims(athleteID, index), stroke, distance, isRelay, convertedTo,
+                                   gender, database, index, options);
 }
 
 std::optional<BestTime> bestTime(const QUuid& athleteID, Stroke stroke, qint64 distance, bool isRelay,

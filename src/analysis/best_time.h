@@ -111,6 +111,17 @@ BestTime unconvertedBestTime(const SwimResult& swim, const DatabaseIndex& index)
 // The athlete's group of results, or null.
 const SharedList<SwimResult>* athleteSwims(const QUuid& athleteID, const DatabaseIndex& index);
 
+// `bestTime` over the athlete's group of results (null: none).
+std::optional<BestTime> bestTimeInSwims(const SharedList<SwimResult>* swims, Stroke stroke, qint64 distance,
+                                        bool isRelay, Course convertedTo, Gender gender, const TeamDatabase& database,
+                                        const DatabaseIndex& index, const BestTimeOptions& options);
+
+// Asks the memory for the first swims of a group (null: none) that a search
+// will read next. Each swim is a block of its own, so a search through many
+// athletes waits mostly on memory; started one athlete ahead, those waits
+// overlap with the work on the current one. Reads nothing itself.
+void prefetchSwims(const SharedList<SwimResult>* swims);
+
 } // namespace detail
 
 } // namespace qvl

@@ -9,11 +9,76 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace qvl {
+
+namespace top_times_list {
+namespace {
+
+// Fewer athletes than this are searched on the calling thread alone: a
+// helper thread would cost more to start than it saves. Results cost far
+// less each, so the relay list needs more of them.
+constexpr size_t kAthletesPerThread = 2000;
+constexpr size_t kResultsPerThread = 50000;
+// The searches wait on memory, not on the processor; a few threads overlap
+// those waits, and more would only take cores from the rest of the program.
+constexpr size_t kMostThreads = 4;
+// How far ahead of the result it filters the relay list asks for one.
+constexpr size_t kRelayPrefetchAhead = 16;
+
+// How many consecutive ranges `searchAll` splits `count` items into.
+size_t searchParts(size_t count, size_t perThread)
+{
+    const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<size_t>(count / perThread, 1, std::min(cores, kMostThreads));
+}
+
+// Calls search(part, begin, end) for the `parts` consecutive ranges that
+// together cover [0, count), on the calling thread and a helper per further
+// part. Each range must write only its own slots; the first exception thrown
+// by any range is thrown here once all have ended.
+template <typename Search>
+void searchAll(size_t count, size_t parts, const Search& search)
+{
+    std::vector<std::exception_ptr> failures(parts);
+    const auto run = [&](size_t part) {
+        try {
+            search(part, part * count / parts, (part + 1) * count / parts);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    size_t part = 1;
+    for (; part < parts; ++part) {
+        try {
+            helpers.emplace_back(run, part);
+        } catch (const std::system_error&) {
+            break; // the calling thread takes the ranges left
+        }
+    }
+    run(0);
+    for (; part < parts; ++part)
+        run(part);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+} // namespace top_times_list
 
 namespace {
 
@@ -64,18 +129,31 @@ QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase
     };
     std::vector<Ranked> ranked;
     const EventKey& event = state.eventKey;
-    for (const Athlete* athlete : state.filter.matching(database.athletes, index)) {
-        std::optional<BestTime> best;
-        if (state.convert) {
-            best = bestTime(athlete->id, event.stroke, event.distance, event.isRelay, state.course, athlete->gender,
-                            database, index, options);
-        } else if (const SwimResult* swim =
-                       detail::fastestAcceptedSwim(detail::athleteSwims(athlete->id, index), event.stroke,
-                                                   event.distance, state.course, index, options)) {
-            best = detail::unconvertedBestTime(*swim, index);
+    const std::vector<const Athlete*> athletes = state.filter.matching(database.athletes, index);
+    // Every athlete's group first, so that the next one's swims can be asked
+    // for while this one's are searched.
+    std::vector<const SharedList<SwimResult>*> groups;
+    groups.reserve(athletes.size());
+    for (const Athlete* athlete : athletes)
+        groups.push_back(detail::athleteSwims(athlete->id, index));
+    std::vector<std::optional<BestTime>> bests(athletes.size());
+    const size_t parts = top_times_list::searchParts(athletes.size(), top_times_list::kAthletesPerThread);
+    top_times_list::searchAll(athletes.size(), parts, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 1 < end)
+                detail::prefetchSwims(groups[i + 1]);
+            if (state.convert) {
+                bests[i] = detail::bestTimeInSwims(groups[i], event.stroke, event.distance, event.isRelay,
+                                                   state.course, athletes[i]->gender, database, index, options);
+            } else if (const SwimResult* swim = detail::fastestAcceptedSwim(groups[i], event.stroke, event.distance,
+                                                                             state.course, index, options)) {
+                bests[i] = detail::unconvertedBestTime(*swim, index);
+            }
         }
-        if (best)
-            ranked.push_back({athlete, *best, ranked.size()});
+    });
+    for (size_t i = 0; i < athletes.size(); ++i) {
+        if (bests[i])
+            ranked.push_back({athletes[i], std::move(*bests[i]), ranked.size()});
     }
     // The fastest first; equal times in the roster's name order, and equal
     // names in the database's. The name keys are made only for the athletes
@@ -152,11 +230,27 @@ QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& dat
                              qint64 topN)
 {
     const EventKey event{state.eventKey.stroke, state.eventKey.distance, true};
+    // The relays of each range of the results, in stored order, put
+    // together in that order.
+    const SharedList<SwimResult>& results = database.results;
+    const size_t count = size_t(results.size());
+    const size_t parts = top_times_list::searchParts(count, top_times_list::kResultsPerThread);
+    std::vector<std::vector<const SwimResult*>> found(parts);
+    top_times_list::searchAll(count, parts, [&](size_t part, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            // Each result is a block of its own and most are turned away on
+            // their relay flag: asking for that flag a few results ahead
+            // lets the waits on memory overlap.
+            if (i + top_times_list::kRelayPrefetchAhead < end)
+                __builtin_prefetch(&results.at(qsizetype(i + top_times_list::kRelayPrefetchAhead)).isRelay);
+            const SwimResult& swim = results.at(qsizetype(i));
+            if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
+                found[part].push_back(&swim);
+        }
+    });
     std::vector<const SwimResult*> swims;
-    for (const SwimResult& swim : database.results) {
-        if (topTimesAcceptsRelaySwim(swim, event, since, until, state, index))
-            swims.push_back(&swim);
-    }
+    for (const std::vector<const SwimResult*>& relays : found)
+        swims.insert(swims.end(), relays.cbegin(), relays.cend());
     std::stable_sort(swims.begin(), swims.end(),
                      [](const SwimResult* a, const SwimResult* b) { return a->time < b->time; });
 

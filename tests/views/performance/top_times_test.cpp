@@ -265,6 +265,76 @@ TEST(TopTimesList, RelayRowsListEachTeamAndLetterOnceWithItsFastestSwim)
     EXPECT_EQ(rowsOf(f.db, state, TopTimesWindow{at(2020, 1, 1), std::nullopt}).size(), 0);
 }
 
+// A roster long enough to be searched in parallel ranks exactly as a short
+// one: every athlete once, the fastest first wherever they stand in the
+// roster, equal times in name order.
+TEST(TopTimesList, LongRosterRanksEveryAthleteOnceInOrder)
+{
+    constexpr int athletes = 9000;
+    SwimFixture f = makeSwimFixture();
+    f.db.athletes.clear();
+    f.db.results.clear();
+    std::vector<QString> names(athletes);
+    for (int i = 0; i < athletes; ++i) {
+        Athlete a;
+        a.lastName = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+        a.firstName = QStringLiteral("X");
+        a.gender = Gender::female;
+        a.teamID = f.team.id;
+        names[size_t(i)] = a.displayName();
+        f.db.athletes.append(a);
+        // Each time twice: athlete i and athlete i + 4500 tie. The order of
+        // times runs across the roster, not along it.
+        const int slot = (i % 4500) * 7919 % 4500;
+        f.db.results.append(swimOf(f.spring, a, Stroke::free, 100, 50.0 + slot / 100.0));
+    }
+    for (const bool convert : {true, false}) {
+        SCOPED_TRACE(convert ? "converted" : "one course");
+        TopTimesState state;
+        state.convert = convert;
+        state.topN = athletes;
+        const QList<TopTimesRow> rows = rowsOf(f.db, state);
+        ASSERT_EQ(rows.size(), athletes);
+        std::vector<int> bySlot(4500);
+        for (int i = 0; i < 4500; ++i)
+            bySlot[size_t(i * 7919 % 4500)] = i;
+        for (int r = 0; r < athletes; ++r) {
+            const int first = bySlot[size_t(r / 2)];
+            const int expected = r % 2 ? first + 4500 : first;
+            ASSERT_EQ(rows[r].name, names[size_t(expected)]) << "rank " << r + 1;
+            EXPECT_EQ(rows[r].rank, r + 1);
+        }
+    }
+}
+
+// A long history is searched for relays in parallel ranges; equal times
+// still list in stored order, wherever in the history they stand.
+TEST(TopTimesList, RelaysOfALongHistoryKeepStoredOrderAmongEqualTimes)
+{
+    constexpr int results = 120000;
+    SwimFixture f = makeSwimFixture();
+    f.db.results.clear();
+    f.db.results.reserve(results);
+    for (int i = 0; i < results; ++i) {
+        SwimResult r = swimOf(f.spring, f.ada, Stroke::free, 200, 0);
+        r.athleteID.reset();
+        r.isRelay = true;
+        r.relayLetter = QString::number(i);
+        r.time = i % 20000 == 19999 ? 90.0 : 100.0 + i % 3;
+        f.db.results.append(r);
+    }
+    TopTimesState state;
+    state.eventKey = EventKey{Stroke::free, 200, true};
+    state.topN = 10;
+    QStringList letters;
+    for (const TopTimesRow& row : rowsOf(f.db, state))
+        letters << row.name.section(QLatin1Char('\''), 1, 1);
+    EXPECT_EQ(letters, (QStringList{QStringLiteral("19999"), QStringLiteral("39999"), QStringLiteral("59999"),
+                                    QStringLiteral("79999"), QStringLiteral("99999"), QStringLiteral("119999"),
+                                    QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("6"),
+                                    QStringLiteral("9")}));
+}
+
 class TopTimesPageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
