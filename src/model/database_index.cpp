@@ -21,13 +21,15 @@ const T* lookup(const QHash<QUuid, T>& table, const std::optional<QUuid>& id)
 }
 
 // How many changed records an update takes on before rebuilding the table
-// instead. Updating costs about a microsecond per changed record (plus the
-// groups it touches), rebuilding about one per record of the list; below
-// this share the update is the cheaper by far, and a list changed beyond it
-// (an import, a merge, a sort, the undo of either) is better rebuilt.
+// instead. Measured on a list of 60,000 results: an update costs 3 to 9
+// microseconds per changed record (the groups it touches are made again), a
+// rebuild about a third of one per record of the list, so the two meet near
+// an eighth of the list. The limit stays well below that, as a loaded
+// machine moves both; a list changed beyond it (an import, a merge, a sort,
+// the undo of either) is rebuilt.
 qsizetype changeLimit(qsizetype listSize)
 {
-    return std::max<qsizetype>(256, listSize / 8);
+    return std::max<qsizetype>(32, listSize / 32);
 }
 
 // One step from an earlier state of a list to a later one: a record only the
@@ -191,10 +193,12 @@ std::optional<QUuid> entryMeetKey(const MeetEntry& e)
 struct GroupEdit {
     // Members dropped or given a new record in their place.
     qsizetype touched = 0;
+    // Later positions of records that join the group amid its members
+    // (inserted, or written so that they now belong to it), in order.
+    std::vector<qsizetype> joined;
     // Later positions of records that go at the group's end, in order.
     std::vector<qsizetype> appended;
-    // A record joins the group somewhere in the middle: the group is
-    // gathered again from the whole list.
+    // The group is gathered again from the whole list.
     bool regather = false;
 };
 
@@ -204,15 +208,22 @@ template <typename T>
 void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& before, const SharedList<T>& after,
                   const ListChanges& changes, std::optional<QUuid> (*key)(const T&))
 {
+    using Fate = std::pair<const T*, qsizetype>;
     // Each earlier record a step touches, with the later position of the
     // record that takes its place in its group, or -1 when none does.
-    std::vector<std::pair<const T*, qsizetype>> fates;
+    std::vector<Fate> fates;
+    // The later records put in the place of an earlier one of their group,
+    // by later position, with the earlier record.
+    std::vector<std::pair<qsizetype, const T*>> substitutes;
+    // The later positions of every joining record, ascending.
+    std::vector<qsizetype> joins;
     QHash<QUuid, GroupEdit> edits;
     for (const ListStep& step : changes.steps) {
         const std::optional<QUuid> was = step.before >= 0 ? key(before.at(step.before)) : std::nullopt;
         const std::optional<QUuid> now = step.after >= 0 ? key(after.at(step.after)) : std::nullopt;
         if (step.kind == ListStep::replaced && was && was == now) {
             fates.emplace_back(&before.at(step.before), step.after);
+            substitutes.emplace_back(step.after, &before.at(step.before));
             ++edits[*was].touched;
             continue;
         }
@@ -222,23 +233,65 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
         }
         if (now) {
             GroupEdit& edit = edits[*now];
-            if (step.kind == ListStep::inserted && step.after >= changes.trailingFrom)
+            if (step.kind == ListStep::inserted && step.after >= changes.trailingFrom) {
                 edit.appended.push_back(step.after);
-            else
-                edit.regather = true;
+            } else {
+                edit.joined.push_back(step.after);
+                joins.push_back(step.after);
+            }
         }
     }
     std::sort(fates.begin(), fates.end());
     // A record held twice by the list (a shared copy) cannot be told apart
     // from its twin by its node: such groups are gathered again.
-    const bool twins = std::adjacent_find(fates.begin(), fates.end(), [](const auto& a, const auto& b) {
+    const bool twins = std::adjacent_find(fates.begin(), fates.end(), [](const Fate& a, const Fate& b) {
                            return a.first == b.first;
                        }) != fates.end();
-    const auto fateOf = [&](const T* record) -> const std::pair<const T*, qsizetype>* {
+    const auto fateOf = [&](const T* record) -> const Fate* {
         const auto it = std::lower_bound(fates.begin(), fates.end(), record,
-                                         [](const auto& fate, const T* r) { return fate.first < r; });
+                                         [](const Fate& fate, const T* r) { return fate.first < r; });
         return it != fates.end() && it->first == record ? &*it : nullptr;
     };
+
+    // Where each joining record goes: after the nearest earlier record of
+    // its group in the later list, found by walking back from it. That
+    // record is one the earlier group holds (itself, or the one it was put
+    // in place of), or another joining record, which goes first. Null: the
+    // group's front. The walks together go over the list at most once or
+    // so; beyond that the groups are gathered again.
+    std::vector<const T*> anchors(joins.size(), nullptr);
+    qsizetype walkBudget = after.size();
+    for (std::size_t n = 0; n < joins.size(); ++n) {
+        const qsizetype j = joins[n];
+        const std::optional<QUuid> k = key(after.at(j));
+        GroupEdit& edit = edits[*k];
+        if (edit.regather || twins)
+            continue;
+        // A group new to the index takes its joining records in order.
+        if (!groups.contains(*k))
+            continue;
+        qsizetype t = j - 1;
+        for (; t >= 0 && walkBudget > 0; --t, --walkBudget) {
+            if (key(after.at(t)) == k)
+                break;
+        }
+        if (t >= 0 && walkBudget == 0) {
+            edit.regather = true;
+            continue;
+        }
+        if (t < 0)
+            continue; // the front
+        const auto joinAt = std::lower_bound(joins.cbegin(), joins.cbegin() + qsizetype(n), t);
+        if (joinAt != joins.cbegin() + qsizetype(n) && *joinAt == t) {
+            anchors[n] = anchors[std::size_t(joinAt - joins.cbegin())];
+            continue;
+        }
+        const auto sub = std::lower_bound(substitutes.cbegin(), substitutes.cend(), t,
+                                          [](const auto& s, qsizetype p) { return s.first < p; });
+        anchors[n] = sub != substitutes.cend() && sub->first == t ? sub->second : &after.at(t);
+    }
+    // Joining records by the member they follow, in list order.
+    std::vector<std::pair<const T*, qsizetype>> anchored;
 
     std::vector<QUuid> regathered;
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
@@ -248,32 +301,47 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
             regathered.push_back(groupKey);
             continue;
         }
-        if (edit.touched == 0) {
+        if (edit.touched == 0 && edit.joined.empty()) {
             SharedList<T>& group = groups[groupKey];
             for (const qsizetype p : edit.appended)
                 group.appendShared(after, p);
             continue;
         }
+        anchored.clear();
+        for (const qsizetype p : edit.joined) {
+            const auto n = std::size_t(std::lower_bound(joins.cbegin(), joins.cend(), p) - joins.cbegin());
+            anchored.emplace_back(anchors[n], p);
+        }
+        std::sort(anchored.begin(), anchored.end());
         SharedList<T> next;
+        auto pending = anchored.cbegin();
+        for (; pending != anchored.cend() && pending->first == nullptr; ++pending)
+            next.appendShared(after, pending->second);
         qsizetype met = 0;
+        qsizetype placed = qsizetype(pending - anchored.cbegin());
         const auto found = groups.constFind(groupKey);
         if (found != groups.cend()) {
             const SharedList<T>& group = found.value();
-            next.reserve(group.size() + qsizetype(edit.appended.size()));
+            next.reserve(group.size() + qsizetype(edit.joined.size() + edit.appended.size()));
             for (qsizetype t = 0; t < group.size(); ++t) {
-                const auto* fate = fateOf(&group.at(t));
-                if (!fate) {
+                const T* member = &group.at(t);
+                if (const Fate* fate = fateOf(member)) {
+                    ++met;
+                    if (fate->second >= 0)
+                        next.appendShared(after, fate->second);
+                } else {
                     next.appendShared(group, t);
-                    continue;
                 }
-                ++met;
-                if (fate->second >= 0)
-                    next.appendShared(after, fate->second);
+                const auto follows = std::lower_bound(pending, anchored.cend(), member,
+                                                      [](const auto& a, const T* m) { return a.first < m; });
+                for (auto f = follows; f != anchored.cend() && f->first == member; ++f, ++placed)
+                    next.appendShared(after, f->second);
             }
         }
-        // A group that does not hold each touched record once is not the
-        // group of `before` it should be; gathering it again settles it.
-        if (met != edit.touched) {
+        // A group that does not hold each touched record once, or lacks a
+        // record a joining one follows, is not the group of `before` it
+        // should be; gathering it again settles it.
+        if (met != edit.touched || placed != qsizetype(anchored.size())) {
             regathered.push_back(groupKey);
             continue;
         }

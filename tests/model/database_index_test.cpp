@@ -106,6 +106,10 @@ std::vector<Edit> edits()
         {"a result inserted amid its meet's", [](DB& db) {
              db.results.insert(450, resultAt(db, db.meets.at(4).id, db.athletes.at(2).id));
          }},
+        {"two results inserted together amid their meet's", [](DB& db) {
+             db.results.insert(430, resultAt(db, db.meets.at(4).id, db.athletes.at(3).id));
+             db.results.insert(431, resultAt(db, db.meets.at(4).id, db.athletes.at(3).id));
+         }},
         {"a result removed", [](DB& db) { db.results.removeAt(700); }},
         {"the first result removed", [](DB& db) { db.results.removeFirst(); }},
         {"the last result removed", [](DB& db) { db.results.removeLast(); }},
