@@ -31,17 +31,18 @@ class DatabaseIndex {
 public:
     DatabaseIndex() = default;
     explicit DatabaseIndex(const TeamDatabase& database);
-    // The index of `database`, taking over from `previous` (an index of an
-    // earlier state of the same database) every table whose records have not
-    // changed since: an edit of one result rebuilds the result groups only.
+    // The index of `database`, made from `previous` (an index of an earlier
+    // state of the same database, left as it is) as `update` would bring it
+    // up to date: the tables of untouched lists stay shared with it.
     DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous);
 
     // Brings the index, made of an earlier state of the same database, up to
     // `database`. The database's lists tell what changed: a record an edit
     // wrote, added or removed sits in a node of its own, every other record
     // is still the node this index was made from. A table whose list changed
-    // in more than a few records is rebuilt instead. An index of an unrelated
-    // database is rebuilt as a whole.
+    // in more than a thirty-second of its records is rebuilt instead (so is
+    // every table of an index of an unrelated database, which shares no
+    // record with it).
     void update(const TeamDatabase& database);
 
     QHash<QUuid, Athlete> athletes;
