@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using qvl::DatabaseStore;
@@ -206,6 +207,133 @@ QVL_FILE_BENCHMARK(mutate_one_result_and_index)
         editOneResult(state, store, step++);
         benchmark::DoNotOptimize(store.index().resultsByMeet.size());
     }
+}
+
+namespace {
+
+// The other edits of one record a coach makes, each with the index the
+// pages then ask for (the time of the index alone in the `index_ms`
+// counter), and the undo that takes it back, with the index again
+// (`undo_ms`). Each iteration edits another record.
+void editAndUndo(benchmark::State& state, qvl::bench::BenchFile& file,
+                 const std::function<bool(DatabaseStore&, qint64)>& edit)
+{
+    DatabaseStore& store = file.openedStore();
+    store.index();
+    double indexSeconds = 0;
+    double undoSeconds = 0;
+    qint64 step = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (!edit(store, step++)) {
+            state.SkipWithError("the store refused the edit");
+            break;
+        }
+        const Clock::time_point edited = Clock::now();
+        benchmark::DoNotOptimize(store.index().resultsByMeet.size());
+        const Clock::time_point indexed = Clock::now();
+        store.undo();
+        benchmark::DoNotOptimize(store.index().resultsByMeet.size());
+        indexSeconds += seconds(indexed - edited);
+        undoSeconds += seconds(Clock::now() - indexed);
+        state.SetIterationTime(seconds(indexed - start));
+    }
+    const double n = std::max<double>(1.0, double(state.iterations()));
+    state.counters["index_ms"] = 1000.0 * indexSeconds / n;
+    state.counters["undo_ms"] = 1000.0 * undoSeconds / n;
+}
+
+const qvl::Athlete& athleteAt(const TeamDatabase& db, qint64 step)
+{
+    return db.athletes.at(qsizetype((step * 7919) % db.athletes.size()));
+}
+
+} // namespace
+
+// An athlete's name changed in the athlete editor.
+QVL_FILE_BENCHMARK(rename_athlete_and_index, {.manualTime = true})
+{
+    if (file.database().athletes.isEmpty())
+        return state.SkipWithError("no athletes");
+    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
+        qvl::Athlete athlete = athleteAt(store.db(), step);
+        athlete.lastName += QStringLiteral("x");
+        return store.saveAthlete(athlete);
+    });
+}
+
+// An athlete deleted with every result and entry of theirs.
+QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true})
+{
+    if (file.database().athletes.isEmpty())
+        return state.SkipWithError("no athletes");
+    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
+        return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
+    });
+}
+
+// A new meet of twenty events.
+QVL_FILE_BENCHMARK(add_meet_and_index, {.manualTime = true})
+{
+    editAndUndo(state, file, [](DatabaseStore& store, qint64) {
+        qvl::Meet meet;
+        meet.name = QStringLiteral("New Meet");
+        for (int e = 0; e < 20; ++e)
+            meet.events.push_back(qvl::MeetEvent());
+        return store.saveMeet(meet);
+    });
+}
+
+namespace {
+
+// The index brought up to date after `count` results spread over the list
+// were written, against the rebuild of the whole index: where updating stops
+// paying. Each iteration goes there and back again (an edit and its undo)
+// and counts as one update.
+void indexAfterResultEdits(benchmark::State& state, qvl::bench::BenchFile& file, qsizetype count)
+{
+    const TeamDatabase& db = file.database();
+    if (db.results.isEmpty())
+        return state.SkipWithError("no results");
+    TeamDatabase edited = db;
+    count = std::min(count, db.results.size());
+    for (qsizetype k = 0; k < count; ++k)
+        edited.results[qsizetype((k * db.results.size()) / count)].time += 0.01;
+    qvl::DatabaseIndex index(db);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        index.update(edited);
+        index.update(db);
+        state.SetIterationTime(seconds(Clock::now() - start) / 2);
+    }
+    state.counters["edited"] = double(count);
+}
+
+} // namespace
+
+QVL_FILE_BENCHMARK(index_after_1_result_edit, {.manualTime = true})
+{
+    indexAfterResultEdits(state, file, 1);
+}
+
+QVL_FILE_BENCHMARK(index_after_100_result_edits, {.manualTime = true})
+{
+    indexAfterResultEdits(state, file, 100);
+}
+
+QVL_FILE_BENCHMARK(index_after_1000_result_edits, {.manualTime = true})
+{
+    indexAfterResultEdits(state, file, 1000);
+}
+
+QVL_FILE_BENCHMARK(index_after_eighth_of_results_edited, {.manualTime = true})
+{
+    indexAfterResultEdits(state, file, file.database().results.size() / 8);
+}
+
+QVL_FILE_BENCHMARK(index_after_all_results_edited, {.manualTime = true})
+{
+    indexAfterResultEdits(state, file, file.database().results.size());
 }
 
 // 60 one-field edits on a freshly opened database: the time they take, and

@@ -2,8 +2,13 @@
 
 #include "model/team_database.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace qvl {
 
+namespace database_index {
 namespace {
 
 template <typename T>
@@ -15,7 +20,374 @@ const T* lookup(const QHash<QUuid, T>& table, const std::optional<QUuid>& id)
     return it == table.cend() ? nullptr : &it.value();
 }
 
+// How many changed records an update takes on before rebuilding the table
+// instead. Measured on a list of 60,000 results: an update costs 3 to 9
+// microseconds per changed record (the groups it touches are made again), a
+// rebuild about a third of one per record of the list, so the two meet near
+// an eighth of the list. The limit stays well below that, as a loaded
+// machine moves both; a list changed beyond it (an import, a merge, a sort,
+// the undo of either) is rebuilt.
+qsizetype changeLimit(qsizetype listSize)
+{
+    return std::max<qsizetype>(32, listSize / 32);
+}
+
+// One step from an earlier state of a list to a later one: a record only the
+// earlier holds (removed), one only the later holds (inserted), or one of
+// the later put in the place of one of the earlier (replaced: written, or
+// removed and inserted at the same point).
+struct ListStep {
+    enum Kind { removed, inserted, replaced };
+    Kind kind;
+    qsizetype before = -1; // position in the earlier list, -1 for an insertion
+    qsizetype after = -1;  // position in the later list, -1 for a removal
+};
+
+struct ListChanges {
+    std::vector<ListStep> steps; // in list order
+    // More steps than the limit: the walk stopped there.
+    bool tooMany = false;
+    // The later positions from here on come after every record the two
+    // states share or that replaced one: records inserted there are the last
+    // of their groups.
+    qsizetype trailingFrom = 0;
+};
+
+// A record is the same record in two states of a list when it is the same
+// node: an edit that writes a record gives it a node of its own.
+template <typename T>
+bool sameRecord(const SharedList<T>& a, qsizetype i, const SharedList<T>& b, qsizetype j)
+{
+    return &a.at(i) == &b.at(j);
+}
+
+// The distance d (1 ≤ d ≤ window) at which `list` holds `record` counted
+// from `from - 1`, stopping before `stop`; 0 when it does not within the
+// window.
+template <typename T>
+qsizetype distanceTo(const SharedList<T>& list, qsizetype from, qsizetype stop, const T* record, qsizetype window)
+{
+    const qsizetype last = std::min(stop, from + window);
+    for (qsizetype k = from; k < last; ++k) {
+        if (&list.at(k) == record)
+            return k - from + 1;
+    }
+    return 0;
+}
+
+// The steps from `before` to `after`, matched record by record. Whole chunks
+// the two lists still share are passed over at once; removals and
+// insertions are found by looking a little ahead, and what cannot be matched
+// counts as replaced, which is always a correct (if longer) answer.
+template <typename T>
+ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& after, qsizetype limit)
+{
+    constexpr qsizetype chunk = SharedList<T>::ChunkSize;
+    // A short look ahead finds the usual single removals and insertions; a
+    // long one is taken only while the lengths still have to come together,
+    // to find a longer run of removed or inserted records.
+    constexpr qsizetype nearWindow = 32;
+    constexpr qsizetype farWindow = 4096;
+
+    ListChanges changes;
+    const qsizetype n0 = before.size();
+    const qsizetype n1 = after.size();
+    const qsizetype both = std::min(n0, n1);
+
+    qsizetype start = 0;
+    while (start < both) {
+        if (start % chunk == 0 && start + chunk <= both && after.sharesChunkWith(before, start))
+            start += chunk;
+        else if (sameRecord(before, start, after, start))
+            ++start;
+        else
+            break;
+    }
+    // Only lists of one length keep their chunks at the same positions.
+    qsizetype end = 0;
+    while (end < both - start) {
+        const qsizetype last = n0 - 1 - end;
+        if (n0 == n1 && (last + 1) % chunk == 0 && end + chunk <= both - start
+            && after.sharesChunkWith(before, last))
+            end += chunk;
+        else if (sameRecord(before, last, after, n1 - 1 - end))
+            ++end;
+        else
+            break;
+    }
+
+    const qsizetype stop0 = n0 - end;
+    const qsizetype stop1 = n1 - end;
+    const qsizetype finalOffset = stop0 - stop1;
+    qsizetype lastKept = end > 0 ? n1 - 1 : start - 1;
+    qsizetype i = start;
+    qsizetype j = start;
+    const auto add = [&](ListStep::Kind kind, qsizetype b, qsizetype a) {
+        changes.steps.push_back(ListStep{kind, b, a});
+        return qsizetype(changes.steps.size()) <= limit;
+    };
+    while (i < stop0 || j < stop1) {
+        bool within = true;
+        if (i == stop0) {
+            within = add(ListStep::inserted, -1, j++);
+        } else if (j == stop1) {
+            within = add(ListStep::removed, i++, -1);
+        } else if (sameRecord(before, i, after, j)) {
+            if (i == j && i % chunk == 0 && i + chunk <= std::min(stop0, stop1) && after.sharesChunkWith(before, i)) {
+                i += chunk;
+                j += chunk;
+            } else {
+                ++i;
+                ++j;
+            }
+            lastKept = std::max(lastKept, j - 1);
+        } else {
+            const bool nextSame = (i + 1 == stop0 && j + 1 == stop1)
+                || (i + 1 < stop0 && j + 1 < stop1 && sameRecord(before, i + 1, after, j + 1));
+            qsizetype removedRun = 0;
+            qsizetype insertedRun = 0;
+            if (!nextSame) {
+                removedRun = distanceTo(before, i + 1, stop0, &after.at(j), nearWindow);
+                insertedRun = distanceTo(after, j + 1, stop1, &before.at(i), nearWindow);
+                if (removedRun == 0 && insertedRun == 0 && i - j != finalOffset) {
+                    removedRun = distanceTo(before, i + 1, stop0, &after.at(j), farWindow);
+                    insertedRun = distanceTo(after, j + 1, stop1, &before.at(i), farWindow);
+                }
+            }
+            if (removedRun > 0 && (insertedRun == 0 || removedRun <= insertedRun)) {
+                for (qsizetype k = 0; k < removedRun && within; ++k)
+                    within = add(ListStep::removed, i++, -1);
+            } else if (insertedRun > 0) {
+                for (qsizetype k = 0; k < insertedRun && within; ++k)
+                    within = add(ListStep::inserted, -1, j++);
+            } else {
+                lastKept = std::max(lastKept, j);
+                within = add(ListStep::replaced, i++, j++);
+            }
+        }
+        if (!within) {
+            changes.tooMany = true;
+            return changes;
+        }
+    }
+    changes.trailingFrom = lastKept + 1;
+    return changes;
+}
+
+std::optional<QUuid> athleteKey(const SwimResult& r)
+{
+    return r.athleteID;
+}
+
+std::optional<QUuid> resultMeetKey(const SwimResult& r)
+{
+    return r.meetID;
+}
+
+std::optional<QUuid> entryMeetKey(const MeetEntry& e)
+{
+    return e.meetID;
+}
+
+// What an update does to one group.
+struct GroupEdit {
+    // Members dropped or given a new record in their place.
+    qsizetype touched = 0;
+    // Later positions of records that join the group amid its members
+    // (inserted, or written so that they now belong to it), in order.
+    std::vector<qsizetype> joined;
+    // Later positions of records that go at the group's end, in order.
+    std::vector<qsizetype> appended;
+    // The group is gathered again from the whole list.
+    bool regather = false;
+};
+
+// Brings groups of `before`'s records, in list order, to groups of
+// `after`'s, given the steps between the two lists.
+template <typename T>
+void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& before, const SharedList<T>& after,
+                  const ListChanges& changes, std::optional<QUuid> (*key)(const T&))
+{
+    using Fate = std::pair<const T*, qsizetype>;
+    // Each earlier record a step touches, with the later position of the
+    // record that takes its place in its group, or -1 when none does.
+    std::vector<Fate> fates;
+    // The later records put in the place of an earlier one of their group,
+    // by later position, with the earlier record.
+    std::vector<std::pair<qsizetype, const T*>> substitutes;
+    // The later positions of every joining record, ascending.
+    std::vector<qsizetype> joins;
+    QHash<QUuid, GroupEdit> edits;
+    for (const ListStep& step : changes.steps) {
+        const std::optional<QUuid> was = step.before >= 0 ? key(before.at(step.before)) : std::nullopt;
+        const std::optional<QUuid> now = step.after >= 0 ? key(after.at(step.after)) : std::nullopt;
+        if (step.kind == ListStep::replaced && was && was == now) {
+            fates.emplace_back(&before.at(step.before), step.after);
+            substitutes.emplace_back(step.after, &before.at(step.before));
+            ++edits[*was].touched;
+            continue;
+        }
+        if (was) {
+            fates.emplace_back(&before.at(step.before), -1);
+            ++edits[*was].touched;
+        }
+        if (now) {
+            GroupEdit& edit = edits[*now];
+            if (step.kind == ListStep::inserted && step.after >= changes.trailingFrom) {
+                edit.appended.push_back(step.after);
+            } else {
+                edit.joined.push_back(step.after);
+                joins.push_back(step.after);
+            }
+        }
+    }
+    std::sort(fates.begin(), fates.end());
+    // A record held twice by the list (a shared copy) cannot be told apart
+    // from its twin by its node: such groups are gathered again.
+    const bool twins = std::adjacent_find(fates.begin(), fates.end(), [](const Fate& a, const Fate& b) {
+                           return a.first == b.first;
+                       }) != fates.end();
+    const auto fateOf = [&](const T* record) -> const Fate* {
+        const auto it = std::lower_bound(fates.begin(), fates.end(), record,
+                                         [](const Fate& fate, const T* r) { return fate.first < r; });
+        return it != fates.end() && it->first == record ? &*it : nullptr;
+    };
+
+    // Where each joining record goes: after the nearest earlier record of
+    // its group in the later list, found by walking back from it. That
+    // record is one the earlier group holds (itself, or the one it was put
+    // in place of), or another joining record, which goes first. Null: the
+    // group's front. The walks together go over the list at most once or
+    // so; beyond that the groups are gathered again.
+    std::vector<const T*> anchors(joins.size(), nullptr);
+    qsizetype walkBudget = after.size();
+    for (std::size_t n = 0; n < joins.size(); ++n) {
+        const qsizetype j = joins[n];
+        const std::optional<QUuid> k = key(after.at(j));
+        GroupEdit& edit = edits[*k];
+        if (edit.regather || twins)
+            continue;
+        // A group new to the index takes its joining records in order.
+        if (!groups.contains(*k))
+            continue;
+        qsizetype t = j - 1;
+        for (; t >= 0 && walkBudget > 0; --t, --walkBudget) {
+            if (key(after.at(t)) == k)
+                break;
+        }
+        if (t >= 0 && walkBudget == 0) {
+            edit.regather = true;
+            continue;
+        }
+        if (t < 0)
+            continue; // the front
+        const auto joinAt = std::lower_bound(joins.cbegin(), joins.cbegin() + qsizetype(n), t);
+        if (joinAt != joins.cbegin() + qsizetype(n) && *joinAt == t) {
+            anchors[n] = anchors[std::size_t(joinAt - joins.cbegin())];
+            continue;
+        }
+        const auto sub = std::lower_bound(substitutes.cbegin(), substitutes.cend(), t,
+                                          [](const auto& s, qsizetype p) { return s.first < p; });
+        anchors[n] = sub != substitutes.cend() && sub->first == t ? sub->second : &after.at(t);
+    }
+    // Joining records by the member they follow, in list order.
+    std::vector<std::pair<const T*, qsizetype>> anchored;
+
+    std::vector<QUuid> regathered;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        const QUuid& groupKey = it.key();
+        const GroupEdit& edit = it.value();
+        if (edit.regather || twins) {
+            regathered.push_back(groupKey);
+            continue;
+        }
+        if (edit.touched == 0 && edit.joined.empty()) {
+            SharedList<T>& group = groups[groupKey];
+            for (const qsizetype p : edit.appended)
+                group.appendShared(after, p);
+            continue;
+        }
+        anchored.clear();
+        for (const qsizetype p : edit.joined) {
+            const auto n = std::size_t(std::lower_bound(joins.cbegin(), joins.cend(), p) - joins.cbegin());
+            anchored.emplace_back(anchors[n], p);
+        }
+        std::sort(anchored.begin(), anchored.end());
+        SharedList<T> next;
+        auto pending = anchored.cbegin();
+        for (; pending != anchored.cend() && pending->first == nullptr; ++pending)
+            next.appendShared(after, pending->second);
+        qsizetype met = 0;
+        qsizetype placed = qsizetype(pending - anchored.cbegin());
+        const auto found = groups.constFind(groupKey);
+        if (found != groups.cend()) {
+            const SharedList<T>& group = found.value();
+            next.reserve(group.size() + qsizetype(edit.joined.size() + edit.appended.size()));
+            for (qsizetype t = 0; t < group.size(); ++t) {
+                const T* member = &group.at(t);
+                if (const Fate* fate = fateOf(member)) {
+                    ++met;
+                    if (fate->second >= 0)
+                        next.appendShared(after, fate->second);
+                } else {
+                    next.appendShared(group, t);
+                }
+                const auto follows = std::lower_bound(pending, anchored.cend(), member,
+                                                      [](const auto& a, const T* m) { return a.first < m; });
+                for (auto f = follows; f != anchored.cend() && f->first == member; ++f, ++placed)
+                    next.appendShared(after, f->second);
+            }
+        }
+        // A group that does not hold each touched record once, or lacks a
+        // record a joining one follows, is not the group of `before` it
+        // should be; gathering it again settles it.
+        if (met != edit.touched || placed != qsizetype(anchored.size())) {
+            regathered.push_back(groupKey);
+            continue;
+        }
+        for (const qsizetype p : edit.appended)
+            next.appendShared(after, p);
+        if (next.isEmpty())
+            groups.remove(groupKey);
+        else
+            groups.insert(groupKey, std::move(next));
+    }
+
+    if (regathered.empty())
+        return;
+    // One pass over the list for all of them; a few keys are compared one
+    // by one, more are looked up.
+    std::vector<SharedList<T>> gathered(regathered.size());
+    QHash<QUuid, std::size_t> slots;
+    constexpr std::size_t fewKeys = 8;
+    if (regathered.size() > fewKeys) {
+        for (std::size_t g = 0; g < regathered.size(); ++g)
+            slots.insert(regathered[g], g);
+    }
+    for (qsizetype p = 0; p < after.size(); ++p) {
+        const std::optional<QUuid> k = key(after.at(p));
+        if (!k)
+            continue;
+        if (regathered.size() > fewKeys) {
+            const auto slot = slots.constFind(*k);
+            if (slot != slots.cend())
+                gathered[slot.value()].appendShared(after, p);
+            continue;
+        }
+        const auto at = std::find(regathered.cbegin(), regathered.cend(), *k);
+        if (at != regathered.cend())
+            gathered[std::size_t(at - regathered.cbegin())].appendShared(after, p);
+    }
+    for (std::size_t g = 0; g < regathered.size(); ++g) {
+        if (gathered[g].isEmpty())
+            groups.remove(regathered[g]);
+        else
+            groups.insert(regathered[g], std::move(gathered[g]));
+    }
+}
+
 } // namespace
+} // namespace database_index
 
 DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
 {
@@ -26,47 +398,131 @@ DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
     indexEntries(database);
 }
 
-DatabaseIndex::DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous)
+DatabaseIndex::DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous) : DatabaseIndex(previous)
 {
-    // A list that is still the same storage as the one indexed holds the same
-    // records: nothing was written, added or removed since.
-    if (database.athletes.isSharedWith(previous.m_athletesSource)) {
-        athletes = previous.athletes;
-        m_athletesSource = previous.m_athletesSource;
-    } else {
-        indexAthletes(database);
-    }
-    if (database.teams.isSharedWith(previous.m_teamsSource)) {
-        teams = previous.teams;
-        m_teamsSource = previous.m_teamsSource;
-    } else {
+    update(database);
+}
+
+void DatabaseIndex::update(const TeamDatabase& database)
+{
+    updateAthletes(database);
+    if (!database.teams.isSharedWith(m_teamsSource))
         indexTeams(database);
+    updateMeets(database);
+    updateResults(database);
+    updateEntries(database);
+}
+
+void DatabaseIndex::updateAthletes(const TeamDatabase& database)
+{
+    using namespace database_index;
+    const SharedList<Athlete>& now = database.athletes;
+    if (now.isSharedWith(m_athletesSource))
+        return;
+    // While no two athletes share an id the table holds each athlete once
+    // and a removal takes out exactly the removed one; with repeats the
+    // later athlete must win, which a rebuild settles.
+    if (athletes.size() != m_athletesSource.size()) {
+        indexAthletes(database);
+        return;
     }
-    if (database.meets.isSharedWith(previous.m_meetsSource)) {
-        meets = previous.meets;
-        events = previous.events;
-        m_meetsSource = previous.m_meetsSource;
-    } else {
+    const ListChanges changes = changesBetween(m_athletesSource, now, changeLimit(now.size()));
+    if (changes.tooMany) {
+        indexAthletes(database);
+        return;
+    }
+    for (const ListStep& step : changes.steps) {
+        if (step.before >= 0)
+            athletes.remove(m_athletesSource.at(step.before).id);
+    }
+    for (const ListStep& step : changes.steps) {
+        if (step.after >= 0)
+            athletes.insert(now.at(step.after).id, now.at(step.after));
+    }
+    if (athletes.size() != now.size()) {
+        indexAthletes(database);
+        return;
+    }
+    m_athletesSource = now;
+}
+
+void DatabaseIndex::updateMeets(const TeamDatabase& database)
+{
+    using namespace database_index;
+    const SharedList<Meet>& now = database.meets;
+    if (now.isSharedWith(m_meetsSource))
+        return;
+    if (meets.size() != m_meetsSource.size() || events.size() != m_eventCount) {
         indexMeets(database);
+        return;
     }
-    if (database.results.isSharedWith(previous.m_resultsSource)) {
-        resultsByAthlete = previous.resultsByAthlete;
-        resultsByMeet = previous.resultsByMeet;
-        m_resultsSource = previous.m_resultsSource;
-    } else {
+    const ListChanges changes = changesBetween(m_meetsSource, now, changeLimit(now.size()));
+    if (changes.tooMany) {
+        indexMeets(database);
+        return;
+    }
+    qsizetype eventCount = m_eventCount;
+    for (const ListStep& step : changes.steps) {
+        if (step.before < 0)
+            continue;
+        const Meet& m = m_meetsSource.at(step.before);
+        meets.remove(m.id);
+        for (const MeetEvent& e : m.events)
+            events.remove(e.id);
+        eventCount -= qsizetype(m.events.size());
+    }
+    for (const ListStep& step : changes.steps) {
+        if (step.after < 0)
+            continue;
+        const Meet& m = now.at(step.after);
+        meets.insert(m.id, m);
+        for (const MeetEvent& e : m.events)
+            events.insert(e.id, e);
+        eventCount += qsizetype(m.events.size());
+    }
+    if (meets.size() != now.size() || events.size() != eventCount) {
+        indexMeets(database);
+        return;
+    }
+    m_meetsSource = now;
+    m_eventCount = eventCount;
+}
+
+void DatabaseIndex::updateResults(const TeamDatabase& database)
+{
+    using namespace database_index;
+    const SharedList<SwimResult>& now = database.results;
+    if (now.isSharedWith(m_resultsSource))
+        return;
+    const ListChanges changes = changesBetween(m_resultsSource, now, changeLimit(now.size()));
+    if (changes.tooMany) {
         indexResults(database);
+        return;
     }
-    if (database.entries.isSharedWith(previous.m_entriesSource)) {
-        entriesByMeet = previous.entriesByMeet;
-        m_entriesSource = previous.m_entriesSource;
-    } else {
+    updateGroups(resultsByAthlete, m_resultsSource, now, changes, &athleteKey);
+    updateGroups(resultsByMeet, m_resultsSource, now, changes, &resultMeetKey);
+    m_resultsSource = now;
+}
+
+void DatabaseIndex::updateEntries(const TeamDatabase& database)
+{
+    using namespace database_index;
+    const SharedList<MeetEntry>& now = database.entries;
+    if (now.isSharedWith(m_entriesSource))
+        return;
+    const ListChanges changes = changesBetween(m_entriesSource, now, changeLimit(now.size()));
+    if (changes.tooMany) {
         indexEntries(database);
+        return;
     }
+    updateGroups(entriesByMeet, m_entriesSource, now, changes, &entryMeetKey);
+    m_entriesSource = now;
 }
 
 void DatabaseIndex::indexAthletes(const TeamDatabase& database)
 {
     m_athletesSource = database.athletes;
+    athletes = {};
     athletes.reserve(database.athletes.size());
     for (const Athlete& a : database.athletes)
         athletes.insert(a.id, a);
@@ -75,6 +531,7 @@ void DatabaseIndex::indexAthletes(const TeamDatabase& database)
 void DatabaseIndex::indexTeams(const TeamDatabase& database)
 {
     m_teamsSource = database.teams;
+    teams = {};
     for (const Team& t : database.teams)
         teams.insert(t.id, t);
 }
@@ -82,16 +539,22 @@ void DatabaseIndex::indexTeams(const TeamDatabase& database)
 void DatabaseIndex::indexMeets(const TeamDatabase& database)
 {
     m_meetsSource = database.meets;
+    meets = {};
+    events = {};
+    m_eventCount = 0;
     for (const Meet& m : database.meets) {
         meets.insert(m.id, m);
         for (const MeetEvent& e : m.events)
             events.insert(e.id, e);
+        m_eventCount += qsizetype(m.events.size());
     }
 }
 
 void DatabaseIndex::indexResults(const TeamDatabase& database)
 {
     m_resultsSource = database.results;
+    resultsByAthlete = {};
+    resultsByMeet = {};
     // Sizing every group first spares the groups from growing step by step.
     QHash<QUuid, qsizetype> athleteGroupSizes;
     QHash<QUuid, qsizetype> meetGroupSizes;
@@ -118,6 +581,7 @@ void DatabaseIndex::indexResults(const TeamDatabase& database)
 void DatabaseIndex::indexEntries(const TeamDatabase& database)
 {
     m_entriesSource = database.entries;
+    entriesByMeet = {};
     const SharedList<MeetEntry>& entries = database.entries;
     for (qsizetype i = 0; i < entries.size(); ++i)
         entriesByMeet[entries.at(i).meetID].appendShared(entries, i);
@@ -125,17 +589,17 @@ void DatabaseIndex::indexEntries(const TeamDatabase& database)
 
 const Athlete* DatabaseIndex::athlete(const std::optional<QUuid>& id) const
 {
-    return lookup(athletes, id);
+    return database_index::lookup(athletes, id);
 }
 
 const Team* DatabaseIndex::team(const std::optional<QUuid>& id) const
 {
-    return lookup(teams, id);
+    return database_index::lookup(teams, id);
 }
 
 const Meet* DatabaseIndex::meet(const std::optional<QUuid>& id) const
 {
-    return lookup(meets, id);
+    return database_index::lookup(meets, id);
 }
 
 QString DatabaseIndex::athleteName(const std::optional<QUuid>& id) const

@@ -1,9 +1,15 @@
 #pragma once
 
 // Read-only lookup tables over one database value: records by id, and results
-// and entries grouped by athlete or meet, each group in database order. A
-// changed database gets a new index. The groups share the database's result
-// and entry records rather than copying them.
+// and entries grouped by athlete or meet, each group in database order. The
+// groups share the database's result and entry records rather than copying
+// them.
+//
+// A changed database either gets a new index or brings its index up to date
+// (`update`): an edit that wrote a few records costs about what it wrote,
+// while a change of many records (an open, an import, a merge, the undo of a
+// large change) rebuilds the tables it touched. Either way the tables come
+// out as a new index of the same database would hold them.
 
 #include "model/athlete.h"
 #include "model/meet.h"
@@ -25,10 +31,19 @@ class DatabaseIndex {
 public:
     DatabaseIndex() = default;
     explicit DatabaseIndex(const TeamDatabase& database);
-    // The index of `database`, taking over from `previous` (an index of an
-    // earlier state of the same database) every table whose records have not
-    // changed since: an edit of one result rebuilds the result groups only.
+    // The index of `database`, made from `previous` (an index of an earlier
+    // state of the same database, left as it is) as `update` would bring it
+    // up to date: the tables of untouched lists stay shared with it.
     DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous);
+
+    // Brings the index, made of an earlier state of the same database, up to
+    // `database`. The database's lists tell what changed: a record an edit
+    // wrote, added or removed sits in a node of its own, every other record
+    // is still the node this index was made from. A table whose list changed
+    // in more than a thirty-second of its records is rebuilt instead (so is
+    // every table of an index of an unrelated database, which shares no
+    // record with it).
+    void update(const TeamDatabase& database);
 
     QHash<QUuid, Athlete> athletes;
     QHash<QUuid, Team> teams;
@@ -53,13 +68,24 @@ private:
     void indexResults(const TeamDatabase& database);
     void indexEntries(const TeamDatabase& database);
 
+    void updateAthletes(const TeamDatabase& database);
+    void updateMeets(const TeamDatabase& database);
+    void updateResults(const TeamDatabase& database);
+    void updateEntries(const TeamDatabase& database);
+
     // The lists the tables were made from (shared, not copied), to tell
-    // which tables a later state of the database can keep.
+    // which tables a later state of the database can keep and which records
+    // changed since. Holding them also keeps every indexed record alive, so
+    // a record node of a later list is a changed record exactly when it is
+    // not one of these.
     SharedList<Athlete> m_athletesSource;
     QList<Team> m_teamsSource;
     SharedList<Meet> m_meetsSource;
     SharedList<SwimResult> m_resultsSource;
     SharedList<MeetEntry> m_entriesSource;
+    // The events of the indexed meets, counted with repeats: more than the
+    // events table holds when two events share an id.
+    qsizetype m_eventCount = 0;
 };
 
 // True when `teamID` is none or is one of the athlete's three teams.

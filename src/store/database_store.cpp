@@ -796,8 +796,15 @@ const DatabaseIndex& DatabaseStore::index()
         m_indexCache = std::make_unique<DatabaseIndex>(m_db);
         m_indexRevision = m_revision;
     } else if (m_indexRevision != m_revision) {
-        // The tables of lists the edits left alone are kept.
-        m_indexCache = std::make_unique<DatabaseIndex>(m_db, *m_indexCache);
+        // Updated in place for what the edits since wrote; a table is
+        // rebuilt only when its list changed in many records. An update cut
+        // short (out of memory) leaves no half-updated index behind.
+        try {
+            m_indexCache->update(m_db);
+        } catch (...) {
+            m_indexCache.reset();
+            throw;
+        }
         m_indexRevision = m_revision;
     }
     return *m_indexCache;

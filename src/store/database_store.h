@@ -244,7 +244,8 @@ public:
 
     // ----- commands used across the program ----------------------------------------------
 
-    // The lookup index of the open database, rebuilt when it changed.
+    // The lookup index of the open database, brought up to date when it
+    // changed: for an edit, by what the edit wrote (DatabaseIndex::update).
     const DatabaseIndex& index();
     // The merges: none when there was nothing to merge or the edit was
     // refused (see `mutate`).

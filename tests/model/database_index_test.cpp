@@ -1,12 +1,245 @@
 // The lookup index: records by id (later duplicates win), results and entries
-// grouped in database order, and the name and team lookups.
+// grouped in database order, and the name and team lookups; an index brought
+// up to date after edits holds what a new index would.
 
 #include "model/database_index.h"
+#include "model/index_checks.h"
 #include "model/team_database.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+
 namespace qvl {
+
+namespace database_index_test {
+
+// A club of a few hundred athletes, so that the athletes, results and
+// entries each fill more than one chunk of their lists: results stored meet
+// by meet, as imports store them, relays among them.
+TeamDatabase club()
+{
+    TeamDatabase db;
+    for (int t = 0; t < 3; ++t) {
+        Team team;
+        team.code = QStringLiteral("T%1").arg(t);
+        db.teams.append(team);
+    }
+    for (int a = 0; a < 300; ++a) {
+        Athlete athlete;
+        athlete.lastName = QStringLiteral("Swimmer %1").arg(a);
+        athlete.firstName = QStringLiteral("A");
+        athlete.teamID = db.teams.at(a % 3).id;
+        db.athletes.append(athlete);
+    }
+    for (int m = 0; m < 12; ++m) {
+        Meet meet;
+        meet.name = QStringLiteral("Meet %1").arg(m);
+        for (int e = 0; e < 4; ++e) {
+            MeetEvent event;
+            event.distance = 50 * (e + 1);
+            meet.events.push_back(event);
+        }
+        db.meets.append(meet);
+    }
+    std::mt19937 random(7);
+    for (int m = 0; m < 12; ++m) {
+        const Meet& meet = db.meets.at(m);
+        for (int k = 0; k < 100; ++k) {
+            SwimResult r;
+            r.meetID = meet.id;
+            if (k % 10 != 9)
+                r.athleteID = db.athletes.at(qsizetype(random() % 300)).id;
+            r.eventID = meet.events.at(k % 4).id;
+            r.time = 30.0 + k;
+            db.results.append(r);
+        }
+        for (int k = 0; k < 60; ++k) {
+            MeetEntry e;
+            e.meetID = meet.id;
+            e.athleteID = db.athletes.at(qsizetype(random() % 300)).id;
+            e.eventID = meet.events.at(k % 4).id;
+            db.entries.append(e);
+        }
+    }
+    return db;
+}
+
+SwimResult resultAt(const TeamDatabase& db, const QUuid& meetID, std::optional<QUuid> athleteID)
+{
+    SwimResult r;
+    r.meetID = meetID;
+    r.athleteID = athleteID;
+    r.time = 99.0;
+    return r;
+}
+
+// The edits a coach makes, and the bulk changes that follow other paths.
+struct Edit {
+    const char* name;
+    std::function<void(TeamDatabase&)> apply;
+};
+
+std::vector<Edit> edits()
+{
+    using DB = TeamDatabase;
+    return {
+        {"a result's time", [](DB& db) { db.results[600].time += 1; }},
+        {"a result given to another athlete", [](DB& db) { db.results[600].athleteID = db.athletes.at(5).id; }},
+        {"a result moved to another meet", [](DB& db) { db.results[600].meetID = db.meets.at(0).id; }},
+        {"a result made a relay's", [](DB& db) { db.results[600].athleteID.reset(); }},
+        {"a relay's result given an athlete", [](DB& db) { db.results[609].athleteID = db.athletes.at(7).id; }},
+        {"the first and the last result written", [](DB& db) {
+             db.results[0].time += 1;
+             db.results[db.results.size() - 1].time += 1;
+         }},
+        {"results written far apart", [](DB& db) {
+             for (qsizetype i = 3; i < db.results.size(); i += 211)
+                 db.results[i].time += 1;
+         }},
+        {"a result added", [](DB& db) { db.results.append(resultAt(db, db.meets.last().id, db.athletes.at(1).id)); }},
+        {"a result added to a meet stored earlier", [](DB& db) {
+             db.results.append(resultAt(db, db.meets.at(2).id, db.athletes.at(1).id));
+         }},
+        {"a result inserted amid its meet's", [](DB& db) {
+             db.results.insert(450, resultAt(db, db.meets.at(4).id, db.athletes.at(2).id));
+         }},
+        {"two results inserted together amid their meet's", [](DB& db) {
+             db.results.insert(430, resultAt(db, db.meets.at(4).id, db.athletes.at(3).id));
+             db.results.insert(431, resultAt(db, db.meets.at(4).id, db.athletes.at(3).id));
+         }},
+        {"a result removed", [](DB& db) { db.results.removeAt(700); }},
+        {"the first result removed", [](DB& db) { db.results.removeFirst(); }},
+        {"the last result removed", [](DB& db) { db.results.removeLast(); }},
+        {"results removed far apart", [](DB& db) {
+             for (qsizetype i = db.results.size() - 5; i >= 0; i -= 97)
+                 db.results.removeAt(i);
+         }},
+        {"a meet's results removed", [](DB& db) {
+             const QUuid meetID = db.meets.at(5).id;
+             db.results.removeIf([&](const SwimResult& r) { return r.meetID == meetID; });
+         }},
+        {"two meets' results removed", [](DB& db) {
+             const QUuid a = db.meets.at(2).id;
+             const QUuid b = db.meets.at(8).id;
+             db.results.removeIf([&](const SwimResult& r) { return r.meetID == a || r.meetID == b; });
+         }},
+        {"one result removed and one added", [](DB& db) {
+             db.results.removeAt(100);
+             db.results.append(resultAt(db, db.meets.at(0).id, db.athletes.at(0).id));
+         }},
+        {"two results change places", [](DB& db) { db.results.swapItemsAt(120, db.results.size() - 100); }},
+        {"a result moved up the list", [](DB& db) { db.results.move(db.results.size() - 150, 10); }},
+        {"every result written", [](DB& db) {
+             for (SwimResult& r : db.results)
+                 r.time += 0.5;
+         }},
+        {"the results sorted by time", [](DB& db) {
+             QList<SwimResult> sorted = db.results.toList();
+             std::stable_sort(sorted.begin(), sorted.end(),
+                              [](const SwimResult& a, const SwimResult& b) { return a.time < b.time; });
+             db.results = sorted;
+         }},
+        {"a result held twice", [](DB& db) { db.results.appendShared(db.results, 5); }},
+        {"the lists copied into storage of their own", [](DB& db) {
+             db.results.detach();
+             db.athletes.detach();
+             db.entries.detach();
+             db.meets.detach();
+         }},
+        {"an athlete's name", [](DB& db) { db.athletes[150].lastName = QStringLiteral("Renamed"); }},
+        {"an athlete's team", [](DB& db) { db.athletes[150].teamID = db.teams.at(2).id; }},
+        {"an athlete with results removed", [](DB& db) {
+             const QUuid gone = db.athletes.at(42).id;
+             db.athletes.removeAt(42);
+             db.results.removeIf([&](const SwimResult& r) { return r.athleteID == gone; });
+             db.entries.removeIf([&](const MeetEntry& e) { return e.athleteID == gone; });
+         }},
+        {"an athlete added", [](DB& db) {
+             Athlete a;
+             a.lastName = QStringLiteral("New");
+             db.athletes.append(a);
+         }},
+        {"an athlete added first", [](DB& db) {
+             Athlete a;
+             a.lastName = QStringLiteral("First");
+             db.athletes.prepend(a);
+         }},
+        {"an athlete added under another's id", [](DB& db) {
+             Athlete twin = db.athletes.at(10);
+             twin.lastName = QStringLiteral("Twin");
+             db.athletes.append(twin);
+         }},
+        {"an athlete added first under another's id", [](DB& db) {
+             Athlete twin = db.athletes.at(200);
+             twin.lastName = QStringLiteral("Twin");
+             db.athletes.prepend(twin);
+         }},
+        {"a meet added", [](DB& db) {
+             Meet meet;
+             meet.name = QStringLiteral("New Meet");
+             meet.events.push_back(MeetEvent());
+             db.meets.append(meet);
+         }},
+        {"a meet's name", [](DB& db) { db.meets[3].name = QStringLiteral("Renamed"); }},
+        {"a meet's event added and one removed", [](DB& db) {
+             db.meets[3].events.push_back(MeetEvent());
+             db.meets[3].events.erase(db.meets[3].events.begin());
+         }},
+        {"a meet added with an event id another meet has", [](DB& db) {
+             Meet meet;
+             MeetEvent event = db.meets.at(0).events.at(0);
+             event.distance = 1500;
+             meet.events.push_back(event);
+             db.meets.append(meet);
+         }},
+        {"a meet added first with an event id another meet has", [](DB& db) {
+             Meet meet;
+             MeetEvent event = db.meets.at(4).events.at(1);
+             event.distance = 800;
+             meet.events.push_back(event);
+             db.meets.prepend(meet);
+         }},
+        {"a meet removed with its results and entries", [](DB& db) {
+             const QUuid gone = db.meets.at(6).id;
+             db.meets.removeAt(6);
+             db.results.removeIf([&](const SwimResult& r) { return r.meetID == gone; });
+             db.entries.removeIf([&](const MeetEntry& e) { return e.meetID == gone; });
+         }},
+        {"an entry scratched", [](DB& db) { db.entries[333].isScratched = true; }},
+        {"an entry added", [](DB& db) {
+             MeetEntry e;
+             e.meetID = db.meets.last().id;
+             db.entries.append(e);
+         }},
+        {"an entry inserted ahead of its meet's", [](DB& db) {
+             MeetEntry e;
+             e.meetID = db.meets.at(9).id;
+             db.entries.insert(3, e);
+         }},
+        {"an entry for a meet without entries", [](DB& db) {
+             MeetEntry e;
+             e.meetID = QUuid::createUuid();
+             db.entries.insert(200, e);
+         }},
+        {"a team added and one renamed", [](DB& db) {
+             Team team;
+             team.code = QStringLiteral("NEW");
+             db.teams.append(team);
+             db.teams[0].code = QStringLiteral("OLD");
+         }},
+        {"everything emptied", [](DB& db) { db = TeamDatabase(); }},
+        {"another database read in its place", [](DB& db) {
+             TeamDatabase other = club();
+             db = other;
+         }},
+    };
+}
+
+} // namespace database_index_test
+
 namespace {
 
 TEST(DatabaseIndex, EmptyDatabaseAnswersNothing)
@@ -122,6 +355,176 @@ TEST(DatabaseIndex, TeamMembership)
     Athlete teamless;
     EXPECT_FALSE(isOnTeam(teamless, team));
     EXPECT_TRUE(isOnTeam(teamless, std::nullopt));
+}
+
+TEST(DatabaseIndexUpdate, EachEditAndItsUndoLeaveTheIndexANewIndexWouldBe)
+{
+    const TeamDatabase base = database_index_test::club();
+    for (const database_index_test::Edit& edit : database_index_test::edits()) {
+        SCOPED_TRACE(edit.name);
+        DatabaseIndex index(base);
+        TeamDatabase edited = base;
+        edit.apply(edited);
+        index.update(edited);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited))) << "after the edit";
+        index.update(base);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(base))) << "after undo";
+        index.update(edited);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited))) << "after redo";
+    }
+}
+
+TEST(DatabaseIndexUpdate, EditsOneAfterAnotherOnOneIndex)
+{
+    TeamDatabase db = database_index_test::club();
+    DatabaseIndex index(db);
+    for (const database_index_test::Edit& edit : database_index_test::edits()) {
+        TeamDatabase next = db;
+        edit.apply(next);
+        db = next;
+        index.update(db);
+        ASSERT_TRUE(test::sameIndex(index, DatabaseIndex(db))) << "after " << edit.name;
+    }
+}
+
+TEST(DatabaseIndexUpdate, SeveralEditsBeforeOneUpdate)
+{
+    const TeamDatabase base = database_index_test::club();
+    DatabaseIndex index(base);
+    TeamDatabase db = base;
+    const std::vector<database_index_test::Edit> all = database_index_test::edits();
+    for (const char* name : {"a result removed", "an athlete's name", "a result added", "a meet added",
+                             "an entry inserted ahead of its meet's", "a result given to another athlete"}) {
+        const auto edit = std::find_if(all.cbegin(), all.cend(), [&](const auto& e) { return qstrcmp(e.name, name) == 0; });
+        ASSERT_NE(edit, all.cend()) << name;
+        TeamDatabase next = db;
+        edit->apply(next);
+        db = next;
+    }
+    index.update(db);
+    EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(db)));
+}
+
+// Random edits of every kind, and steps back to earlier states, each followed
+// by an update: the kinds of change mixed in ways no table lists.
+TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
+{
+    std::mt19937 random(2024);
+    const auto pick = [&](qsizetype n) { return n > 0 ? qsizetype(random() % quint64(n)) : 0; };
+    TeamDatabase db = database_index_test::club();
+    QList<TeamDatabase> history{db};
+    DatabaseIndex index(db);
+    for (int step = 0; step < 300; ++step) {
+        TeamDatabase next = db;
+        const int kind = int(random() % 12);
+        const std::optional<QUuid> someAthlete =
+            next.athletes.isEmpty() ? std::nullopt : std::optional(next.athletes.at(pick(next.athletes.size())).id);
+        const QUuid someMeet = next.meets.isEmpty() ? QUuid() : next.meets.at(pick(next.meets.size())).id;
+        switch (kind) {
+        case 0:
+            if (!next.results.isEmpty())
+                next.results[pick(next.results.size())].time += 1;
+            break;
+        case 1:
+            if (!next.results.isEmpty())
+                next.results[pick(next.results.size())].athleteID = random() % 4 ? someAthlete : std::nullopt;
+            break;
+        case 2:
+            if (!next.results.isEmpty())
+                next.results[pick(next.results.size())].meetID = someMeet;
+            break;
+        case 3:
+            next.results.insert(pick(next.results.size() + 1), database_index_test::resultAt(next, someMeet, someAthlete));
+            break;
+        case 4:
+            for (int k = int(random() % 3); k >= 0 && !next.results.isEmpty(); --k)
+                next.results.removeAt(pick(next.results.size()));
+            break;
+        case 5:
+            if (!next.athletes.isEmpty())
+                next.athletes[pick(next.athletes.size())].lastName = QStringLiteral("Step %1").arg(step);
+            break;
+        case 6: {
+            Athlete a;
+            next.athletes.insert(pick(next.athletes.size() + 1), a);
+            break;
+        }
+        case 7:
+            if (!next.athletes.isEmpty()) {
+                const qsizetype at = pick(next.athletes.size());
+                const QUuid gone = next.athletes.at(at).id;
+                next.athletes.removeAt(at);
+                next.results.removeIf([&](const SwimResult& r) { return r.athleteID == gone; });
+            }
+            break;
+        case 8: {
+            MeetEntry e;
+            e.meetID = someMeet;
+            next.entries.insert(pick(next.entries.size() + 1), e);
+            if (!next.entries.isEmpty())
+                next.entries.removeAt(pick(next.entries.size()));
+            break;
+        }
+        case 9: {
+            Meet m;
+            m.events.push_back(MeetEvent());
+            if (random() % 2 && !next.meets.isEmpty())
+                next.meets[pick(next.meets.size())] = m;
+            else
+                next.meets.insert(pick(next.meets.size() + 1), m);
+            break;
+        }
+        case 10:
+            if (!next.results.isEmpty() && next.results.size() > 1)
+                next.results.swapItemsAt(pick(next.results.size()), pick(next.results.size()));
+            break;
+        default:
+            // Undo, or redo, to a state of a few steps earlier or later.
+            next = history.at(pick(history.size()));
+            break;
+        }
+        db = next;
+        history.append(db);
+        if (history.size() > 20)
+            history.removeFirst();
+        index.update(db);
+        ASSERT_TRUE(test::sameIndex(index, DatabaseIndex(db))) << "step " << step << ", kind " << kind;
+    }
+}
+
+// A list holding one record twice (a copy sharing it) cannot tell the two
+// apart by their node; writing one and removing the other must still leave
+// each group with the written record once.
+TEST(DatabaseIndexUpdate, ARecordHeldTwice)
+{
+    TeamDatabase db = database_index_test::club();
+    db.results.appendShared(db.results, 5);
+    db.entries.appendShared(db.entries, 5);
+    DatabaseIndex index(db);
+    TeamDatabase edited = db;
+    edited.results[5].time += 1;
+    edited.results.removeLast();
+    edited.entries.removeLast();
+    index.update(edited);
+    EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited)));
+    index.update(db);
+    EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(db)));
+}
+
+// An index taken over from an earlier one still shares the tables of the
+// lists no edit touched, and an update leaves those tables as they were.
+TEST(DatabaseIndexUpdate, TablesOfUntouchedListsStayShared)
+{
+    const TeamDatabase base = database_index_test::club();
+    const DatabaseIndex first(base);
+    TeamDatabase edited = base;
+    edited.results[10].time += 1;
+    const DatabaseIndex second(edited, first);
+    EXPECT_TRUE(second.athletes.isSharedWith(first.athletes));
+    EXPECT_TRUE(second.meets.isSharedWith(first.meets));
+    EXPECT_TRUE(second.entriesByMeet.isSharedWith(first.entriesByMeet));
+    EXPECT_TRUE(test::sameIndex(second, DatabaseIndex(edited)));
+    EXPECT_TRUE(test::sameIndex(first, DatabaseIndex(base))) << "the earlier index is left as it was";
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "store/fake_presenter.h"
 
+#include "bench/synthetic_database.h"
+#include "model/index_checks.h"
+
 #include "common/store_busy.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -507,6 +511,85 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
     EXPECT_EQ(store.index().teamCode(team.id), QStringLiteral("SWIM"));
     store.undo();
     EXPECT_EQ(store.index().team(team.id), nullptr);
+}
+
+// The store's edits, undo and redo, each followed by the index the pages ask
+// for: the index brought up to date holds what a new one would.
+TEST_F(DatabaseStoreTest, TheIndexAfterEachEditUndoAndRedoIsTheIndexOfTheDatabase)
+{
+    ASSERT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
+        db = bench::syntheticDatabase({.athletes = 300, .meets = 20, .results = 1500, .seed = 3});
+    }));
+    store.index();
+    const TeamDatabase& db = store.db();
+    const auto resultID = [&](qsizetype i) { return db.results.at(i % db.results.size()).id; };
+    const auto athleteAt = [&](qsizetype i) { return db.athletes.at(i % db.athletes.size()); };
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const std::vector<Step> steps{
+        {"a result's time",
+         [&] { return store.updateResults({resultID(700)}, QStringLiteral("Edit"), [](SwimResult& r) { r.time += 1; }); }},
+        {"a result given to another athlete", [&] {
+             const QUuid to = athleteAt(11).id;
+             return store.updateResults({resultID(701)}, QStringLiteral("Edit"), [&](SwimResult& r) { r.athleteID = to; });
+         }},
+        {"an athlete renamed", [&] {
+             Athlete a = athleteAt(40);
+             a.lastName = QStringLiteral("Renamed");
+             return store.saveAthlete(a);
+         }},
+        {"an athlete moved to another team", [&] {
+             Athlete a = athleteAt(41);
+             a.teamID = db.teams.isEmpty() ? std::nullopt : std::optional(db.teams.last().id);
+             return store.saveAthlete(a);
+         }},
+        {"an athlete deleted with results",
+         [&] { return store.deleteAthletes(QStringLiteral("Delete"), {athleteAt(42).id}); }},
+        {"an athlete added", [&] { return store.saveAthlete(athleteNamed(QStringLiteral("New"))); }},
+        {"a meet added", [&] {
+             Meet m;
+             m.name = QStringLiteral("New Meet");
+             m.events.push_back(MeetEvent());
+             return store.saveMeet(m);
+         }},
+        {"an entry added", [&] {
+             MeetEntry e;
+             e.meetID = db.meets.at(3).id;
+             e.athleteID = athleteAt(5).id;
+             return store.saveEntry(e);
+         }},
+        {"results deleted",
+         [&] { return store.deleteResults(QStringLiteral("Delete"), {resultID(10), resultID(900), resultID(1400)}); }},
+        {"a meet deleted with its results",
+         [&] { return store.deleteMeets(QStringLiteral("Delete"), {db.meets.at(7).id}); }},
+        {"every result written", [&] {
+             return store.mutate(QStringLiteral("All"), [](TeamDatabase& d) {
+                 for (SwimResult& r : d.results)
+                     r.time += 0.01;
+             });
+         }},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.run()) << step.name;
+        ASSERT_TRUE(test::sameIndex(store.index(), DatabaseIndex(store.db()))) << "after " << step.name;
+    }
+    for (int i = 0; i < 3; ++i) {
+        store.undo();
+        ASSERT_TRUE(test::sameIndex(store.index(), DatabaseIndex(store.db()))) << "after undo " << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        store.redo();
+        ASSERT_TRUE(test::sameIndex(store.index(), DatabaseIndex(store.db()))) << "after redo " << i;
+    }
+    // Two steps back at once before the index is asked for again.
+    store.undo();
+    store.undo();
+    ASSERT_TRUE(test::sameIndex(store.index(), DatabaseIndex(store.db()))) << "after two undos";
+    while (store.undoActionName())
+        store.undo();
+    EXPECT_TRUE(test::sameIndex(store.index(), DatabaseIndex(store.db()))) << "back at the start";
 }
 
 TEST_F(DatabaseStoreTest, StatusQueries)
