@@ -23,6 +23,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -102,7 +103,6 @@ public:
     static QByteArray encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed);
     static QString shadowFileName(SyncDataset dataset);
 
-private:
     struct Shadow {
         QByteArray bytes;
         QByteArray hash;
@@ -110,13 +110,21 @@ private:
         // that changed; empty until needed.
         QByteArray packed;
     };
+    using ShadowMap = std::map<QString, Shadow>;
+    // The dataset's shadows as they are now, for a reader on another thread:
+    // taking it copies nothing, and a later change here leaves it as it was
+    // (the store copies its map before writing while a snapshot is held).
+    std::shared_ptr<const ShadowMap> snapshot(SyncDataset dataset);
 
-    std::map<QString, Shadow>& shadowsOf(SyncDataset dataset);
+private:
+    // Writable: copied first when a snapshot shares it.
+    ShadowMap& shadowsOf(SyncDataset dataset);
+    const ShadowMap& shadowsIn(SyncDataset dataset) const;
 
     QString m_folder;
     SerialQueue& m_queue;
     SyncIDMap m_ids;
-    std::array<std::map<QString, Shadow>, 10> m_shadows;
+    std::array<std::shared_ptr<ShadowMap>, 10> m_shadows;
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;
