@@ -372,9 +372,21 @@ public:
             co_return std::nullopt;
         MacDiffOutcome& outcome = compared.first;
         m_diffCache = std::move(outcome.cache);
-        m_encodeMemo = std::move(compared.second);
-        for (const auto& [key, prepared] : outcome.shadowUpdates)
-            m_shadows->setPreparedShadow(prepared, key, m_dataset);
+        m_encodeMemo = std::move(compared.second.memo);
+        // Many shadows (the first diff after joining) go in as the map the
+        // worker made, unless the shadows changed in the meantime.
+        // (What the worker moved into that map is stored from it one by one
+        // otherwise.)
+        ComparisonExtras& extras = compared.second;
+        const auto after = extras.shadowsAfter;
+        if (!m_shadows->replaceShadows(m_dataset, extras.shadowsRevision, std::move(extras.shadowsAfter))) {
+            for (const auto& [key, prepared] : outcome.shadowUpdates)
+                m_shadows->setPreparedShadow(prepared, key, m_dataset);
+            for (const QString& key : extras.storedInAfter) {
+                const SyncShadowStore::Shadow& shadow = after->at(key);
+                m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
+            }
+        }
         if (!outcome.shadowDrops.empty()) {
             const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
             for (const QString& key : outcome.shadowDrops) {
@@ -896,21 +908,40 @@ private:
     // them: the database and the shadows are shared snapshots, so taking
     // them copies no records; the rest is built on the worker. What the
     // worker made it also frees there.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool useMemo)
+    struct ComparisonExtras {
+        MacEncodeMemo<M> memo;
+        // The shadows with the outcome's updates stored, when there are many;
+        // the updates it took leave the outcome, their keys listed here.
+        std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
+        std::vector<QString> storedInAfter;
+        quint64 shadowsRevision = 0;
+    };
+
+    // `keptOutcome`: the outcome is stored (a local diff), so the worker also
+    // uses the memo and makes the shadows after it.
+    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome)
     {
+        auto shadows = m_shadows->snapshot(m_dataset);
+        auto peers = companionShadows();
+        // Read last: taking the snapshots may load shadow files.
+        const quint64 revision = m_shadows->revision();
         return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
-                                ledger = std::move(ledger), shadows = m_shadows->snapshot(m_dataset),
-                                cache = std::move(cache), memo = std::move(memo), useMemo,
-                                peers = companionShadows()]() mutable {
-            std::pair<MacDiffOutcome, MacEncodeMemo<M>> result;
+                                ledger = std::move(ledger), shadows = std::move(shadows), revision,
+                                cache = std::move(cache), memo = std::move(memo), keptOutcome,
+                                peers = std::move(peers)]() mutable {
+            std::pair<MacDiffOutcome, ComparisonExtras> result;
             {
                 SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
                 result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
-                                                  useMemo ? &memo : nullptr);
+                                                  keptOutcome ? &memo : nullptr);
                 SyncLedgerEntries().swap(ledger);
             }
+            if (keptOutcome && result.first.shadowUpdates.size() > 64)
+                result.second.shadowsAfter = SyncShadowStore::withPreparedShadows(
+                    *shadows, result.first.shadowUpdates, result.second.storedInAfter);
+            result.second.shadowsRevision = revision;
             shadows.reset();
-            result.second = std::move(memo);
+            result.second.memo = std::move(memo);
             return result;
         });
     }

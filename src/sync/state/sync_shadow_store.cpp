@@ -251,6 +251,38 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
     ++m_revision;
 }
 
+std::shared_ptr<SyncShadowStore::ShadowMap>
+SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, std::map<QString, PreparedShadow>& prepared,
+                                     std::vector<QString>& stored)
+{
+    std::shared_ptr<ShadowMap> merged;
+    for (auto it = prepared.begin(); it != prepared.end();) {
+        const auto same = snapshot.find(it->first);
+        if (same != snapshot.end() && same->second.bytes == it->second.bytes) {
+            ++it;
+            continue;
+        }
+        if (!merged)
+            merged = std::make_shared<ShadowMap>(snapshot);
+        PreparedShadow& shadow = it->second;
+        merged->insert_or_assign(it->first,
+                                 Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)});
+        stored.push_back(it->first);
+        it = prepared.erase(it);
+    }
+    return merged;
+}
+
+bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows)
+{
+    if (!shadows || revisionOfSnapshot != m_revision || !m_loaded.contains(dataset))
+        return false;
+    m_shadows[size_t(caseIndex(dataset))] = std::move(shadows);
+    m_dirty.insert(dataset);
+    ++m_revision;
+    return true;
+}
+
 void SyncShadowStore::updateIDs(const SyncIDMap& ids)
 {
     if (ids == m_ids)

@@ -115,6 +115,17 @@ public:
     // taking it copies nothing, and a later change here leaves it as it was
     // (the store copies its map before writing while a snapshot is held).
     std::shared_ptr<const ShadowMap> snapshot(SyncDataset dataset);
+    // A snapshot's map with prepared shadows stored over it, made on any
+    // thread; none when storing them would change nothing. The prepared
+    // shadows it stores are moved into it and their keys listed in `stored`.
+    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot,
+                                                          std::map<QString, PreparedShadow>& prepared,
+                                                          std::vector<QString>& stored);
+    // Puts such a map in place of the dataset's shadows in one step, as
+    // storing each of its prepared shadows would, provided nothing here has
+    // changed since `revisionOfSnapshot` (the revision when the snapshot was
+    // taken). False, and nothing done, otherwise.
+    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows);
 
 private:
     // Writable: copied first when a snapshot shares it.
