@@ -42,12 +42,25 @@ bench::SyntheticSizes hundredMegabytes()
     return sizes;
 }
 
+// The figures are kept comparable over time: should the generator come to
+// make more swims for these sizes (relays, say), only the first 76,566 are
+// kept; fewer fail the benchmarks.
+constexpr qsizetype measuredSwims = 76566;
+
+TeamDatabase measuredDatabase()
+{
+    TeamDatabase db = bench::syntheticDatabase(hundredMegabytes());
+    if (db.results.size() > measuredSwims)
+        db.results.remove(measuredSwims, db.results.size() - measuredSwims);
+    return db;
+}
+
 struct Fixture {
     TeamDatabase db;
     SyncLedgerEntries ledger;
     std::vector<IncomingRecord> incoming;
 
-    Fixture() : db(bench::syntheticDatabase(hundredMegabytes()))
+    Fixture() : db(measuredDatabase())
     {
         SyncContext context(db, {}, {}, std::nullopt);
         const SwimsSyncMapping mapping;
@@ -103,6 +116,8 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     SyncSide side(f.db);
     side.verifyAll();
     qint64 longest = 0;
+    if (f.db.results.size() != measuredSwims)
+        state.SkipWithError("the generator made fewer swims than are measured");
     for (auto _ : state) {
         auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
         const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);

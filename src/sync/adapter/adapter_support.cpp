@@ -125,3 +125,35 @@ bool ledgerHasPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter
 }
 
 } // namespace qvl
+
+namespace qvl {
+
+std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
+                                const std::map<QString, SyncLedgerEntry>& ledger)
+{
+    std::vector<QString> merged;
+    merged.reserve(shadows.size() + ledger.size());
+    auto a = shadows.begin();
+    auto b = ledger.begin();
+    const std::less<QString> less;
+    while (a != shadows.end() || b != ledger.end()) {
+        if (b == ledger.end() || (a != shadows.end() && less(a->first, b->first))) {
+            merged.push_back(a->first);
+            ++a;
+        } else if (a == shadows.end() || less(b->first, a->first)) {
+            merged.push_back(b->first);
+            ++b;
+        } else {
+            merged.push_back(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    // In order, so every insertion goes at the end.
+    std::set<QString> known;
+    for (QString& key : merged)
+        known.emplace_hint(known.end(), std::move(key));
+    return known;
+}
+
+} // namespace qvl

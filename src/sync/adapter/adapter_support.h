@@ -3,6 +3,7 @@
 // Small pieces the mapped adapter shares across its operations.
 
 #include "sync/state/sync_ledger.h"
+#include "sync/state/sync_shadow_store.h"
 #include "sync/wire/sync_dataset.h"
 #include "sync/wire/wire_json.h"
 
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace qvl {
 
@@ -27,5 +29,10 @@ bool datasetHadDroppedItems(const std::map<QString, qint64>& dropped, SyncDatase
 // Dropped records that a dataset's payloads carry (the athletes of teams,
 // the entries of meets): the diff would send them as deleted.
 bool datasetDroppedNestedItems(const std::map<QString, qint64>& dropped, SyncDataset dataset);
+
+// The keys known to be in sync: the shadows' and the ledger's, both already
+// in order, merged in one pass.
+std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
+                                const std::map<QString, SyncLedgerEntry>& ledger);
 
 } // namespace qvl

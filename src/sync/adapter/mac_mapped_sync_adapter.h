@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace qvl {
 
@@ -39,7 +41,8 @@ struct MacDiffCacheEntry {
 
     bool operator==(const MacDiffCacheEntry&) const = default;
 };
-using MacDiffCache = std::map<QString, MacDiffCacheEntry>;
+// By hash: a diff looks up every local key in it.
+using MacDiffCache = std::unordered_map<QString, MacDiffCacheEntry>;
 
 // What the comparison hands back to the main thread.
 struct MacDiffOutcome {
@@ -51,37 +54,104 @@ struct MacDiffOutcome {
     MacDiffCache cache;
 };
 
+// A mapping may name, as `EncodeStamp` with `encodeStamp(context)`, what its
+// `encode` reads of the context besides the item, the key and the base
+// payload: equal stamps promise equal payloads for equal items, keys and
+// bases. Such a mapping also promises that `encode` reads the base only for
+// an item that needs one (`needsBasePayload`). The adapter then remembers,
+// key by key, the item and the hash of its payload's comparison bytes, and a
+// later diff that meets the same item, base and stamp takes the hash instead
+// of encoding the item again.
+template <typename M>
+concept MacMappingWithEncodeStamp = requires(const M m, SyncContext& context) {
+    typename M::EncodeStamp;
+    { m.encodeStamp(context) } -> std::same_as<typename M::EncodeStamp>;
+};
+
+template <typename M>
+struct MacEncodeStampType {
+    using type = std::monostate;
+};
+template <MacMappingWithEncodeStamp M>
+struct MacEncodeStampType<M> {
+    using type = typename M::EncodeStamp;
+};
+
+template <typename M>
+struct MacEncodeMemo {
+    struct View {
+        typename M::Item item;
+        // Which base payload the item was encoded on (see computeMacDiffWith).
+        QByteArray baseStamp;
+        // None: the payload could not be written.
+        std::optional<QByteArray> viewHash;
+    };
+    std::optional<typename MacEncodeStampType<M>::type> stamp;
+    std::unordered_map<QString, View> views;
+};
+
 // The comparison of a local diff: a pure function of its inputs, run on a
-// worker. Touches neither the store nor the shadow store.
+// worker. Touches neither the store nor the shadow store. `cache` is the last
+// diff's, brought up to date in place; `memo` (may be null) likewise.
 template <MacSyncMapping M>
-MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, std::set<QString> known,
-                              const SyncLedgerEntries& ledger, const std::map<QString, QByteArray>& shadows,
-                              const std::map<QString, QByteArray>& hashes, const MacDiffCache& cache,
-                              std::optional<std::map<QString, QByteArray>> peerShadows)
+MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
+                                  const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
+                                  MacEncodeMemo<M>* memo)
 {
-    SyncContext context(std::move(db), std::move(ids), std::move(known), std::move(peerShadows));
     const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
     MacDiffOutcome out;
-    std::set<QString> seen;
+    const QStringList keys = mapping.localKeys(context);
+    QSet<QString> seen;
+    seen.reserve(keys.size());
 
-    const auto decodedShadow = [&shadows](const QString& key) -> std::optional<WireJSON> {
-        const auto it = shadows.find(key);
-        if (it == shadows.end())
+    // Every local key is looked up in both: by hash rather than through maps
+    // ordered by text.
+    QHash<QString, const SyncLedgerEntry*> ledgerIndex;
+    ledgerIndex.reserve(qsizetype(ledger.size()));
+    for (const auto& [key, entry] : ledger)
+        ledgerIndex.insert(key, &entry);
+    QHash<QString, const SyncShadowStore::Shadow*> shadowIndex;
+    shadowIndex.reserve(qsizetype(shadows.size()));
+    for (const auto& [key, shadow] : shadows)
+        shadowIndex.insert(key, &shadow);
+
+    [[maybe_unused]] bool memoUsable = false;
+    if constexpr (MacMappingWithEncodeStamp<M>) {
+        if (memo) {
+            auto stamp = mapping.encodeStamp(context);
+            memoUsable = memo->stamp && *memo->stamp == stamp;
+            if (!memoUsable) {
+                memo->views.clear();
+                memo->stamp = std::move(stamp);
+            }
+        }
+    } else {
+        memo = nullptr;
+    }
+
+    const auto decodedShadow = [&shadowIndex](const QString& key) -> std::optional<WireJSON> {
+        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+        if (!shadow)
             return std::nullopt;
-        return WireJSON::tryRead(it->second);
+        return WireJSON::tryRead(shadow->bytes);
     };
 
-    for (const QString& key : mapping.localKeys(context)) {
-        if (!seen.insert(key).second)
+    for (const QString& key : keys) {
+        const qsizetype before = seen.size();
+        seen.insert(key);
+        if (seen.size() == before)
             continue;
         const auto item = mapping.item(key, context);
-        if (!item)
+        if (!item) {
+            cache.erase(key);
+            if (memo)
+                memo->views.erase(key);
             continue;
-        const auto entryIt = ledger.find(key);
-        const SyncLedgerEntry* entry = entryIt == ledger.end() ? nullptr : &entryIt->second;
+        }
+        const SyncLedgerEntry* entry = ledgerIndex.value(key, nullptr);
         const bool needs = mapping.needsBasePayload(*item);
-        const auto hashIt = hashes.find(key);
-        const bool shadowMatchesLedger = entry && hashIt != hashes.end() && hashIt->second == entry->payloadHash;
+        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+        const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
         // The cloud's payload, fetched only when it is needed.
         std::optional<WireJSON> ledgerPayload;
@@ -98,9 +168,36 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
             if (!shadowMatchesLedger)
                 out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
         };
-        if (entry && (needs || !shadowMatchesLedger))
+        if (entry && !shadowMatchesLedger)
             fetchLedger();
 
+        // The base an item that needs one is encoded on: the ledger's
+        // payload, else the shadow; named by their hashes. (Other items'
+        // payloads do not depend on the base, see above.)
+        QByteArray baseStamp;
+        if (memo && needs) {
+            baseStamp = (entry ? entry->payloadHash : QByteArray()) + '|' + (shadow ? shadow->hash : QByteArray());
+        }
+        if (memoUsable) {
+            const auto kept = memo->views.find(key);
+            if (kept != memo->views.end() && kept->second.baseStamp == baseStamp && kept->second.item == *item) {
+                const auto& viewHash = kept->second.viewHash;
+                if (!viewHash) {
+                    out.diff.unencodable.insert(key);
+                    cache.erase(key);
+                    continue;
+                }
+                if (entry) {
+                    const auto cached = cache.find(key);
+                    if (cached != cache.end() && cached->second.same
+                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash)
+                        continue;
+                }
+            }
+        }
+
+        if (entry && needs)
+            fetchLedger();
         std::optional<WireJSON> base = ledgerPayload;
         if (!base && needs)
             base = decodedShadow(key);
@@ -109,17 +206,20 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
         const auto canon = canonicalBytes(mapping, payload);
         if (!canon) {
             out.diff.unencodable.insert(key);
+            cache.erase(key);
+            if (memo)
+                memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, std::nullopt});
             continue;
         }
 
         if (entry) {
             const QByteArray viewHash = sha256Of(*canon);
+            if (memo)
+                memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, viewHash});
             const auto cached = cache.find(key);
             if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
-                && cached->second.viewHash == viewHash) {
-                out.cache.emplace(key, cached->second);
+                && cached->second.viewHash == viewHash)
                 continue;
-            }
             fetchLedger();
             bool same = false;
             if (ledgerPayload) {
@@ -129,9 +229,13 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
                     same = viewCanon && *viewCanon == *canon;
                 }
             }
-            out.cache.emplace(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
+            cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
             if (same)
                 continue;
+        } else {
+            cache.erase(key);
+            if (memo)
+                memo->views.erase(key);
         }
 
         // Changed: members the Mac left as its view of the cloud's version
@@ -156,10 +260,32 @@ MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, 
             out.diff.deleted.insert(entry.first);
     }
     for (const auto& shadow : shadows) {
-        if (!ledger.contains(shadow.first) && !seen.contains(shadow.first))
+        if (!ledgerIndex.contains(shadow.first) && !seen.contains(shadow.first))
             out.shadowDrops.insert(shadow.first);
     }
+    std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+    if (memo)
+        std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+    out.cache = std::move(cache);
     return out;
+}
+
+// The same over copies of the inputs, with the shadows and their hashes as
+// two maps of the same keys and no memo.
+template <MacSyncMapping M>
+MacDiffOutcome computeMacDiff(const M& mapping, TeamDatabase db, SyncIDMap ids, std::set<QString> known,
+                              const SyncLedgerEntries& ledger, const std::map<QString, QByteArray>& shadows,
+                              const std::map<QString, QByteArray>& hashes, const MacDiffCache& cache,
+                              std::optional<std::map<QString, QByteArray>> peerShadows)
+{
+    SyncContext context(std::move(db), std::move(ids), std::move(known), std::move(peerShadows));
+    SyncShadowStore::ShadowMap table;
+    for (const auto& [key, bytes] : shadows) {
+        const auto hash = hashes.find(key);
+        table.emplace_hint(table.end(), key,
+                           SyncShadowStore::Shadow{bytes, hash == hashes.end() ? QByteArray() : hash->second, {}});
+    }
+    return computeMacDiffWith(mapping, context, ledger, table, cache, static_cast<MacEncodeMemo<M>*>(nullptr));
 }
 
 template <MacSyncMapping M>
@@ -228,21 +354,45 @@ public:
             if (datasetDroppedNestedItems(dropped, m_dataset))
                 co_return std::nullopt;
         }
-        if (!co_await verifyIDMap(ledger))
-            co_return std::nullopt;
+        // (Checked here first: the check itself would take a copy of the
+        // whole ledger.)
+        if (m_shadows->ids().unverified.contains(rawValue(m_dataset))) {
+            const bool verified = co_await verifyIDMap(ledger);
+            if (!verified)
+                co_return std::nullopt;
+        }
         if (!openDatabaseIsBound())
             co_return std::nullopt;
 
-        auto outcome = co_await runComparison(std::move(ledger), m_diffCache);
+        // The cache and the memo go to the worker and come back brought up to
+        // date, rather than being copied there and built anew.
+        auto compared = co_await runComparison(std::move(ledger), std::exchange(m_diffCache, MacDiffCache()),
+                                               std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true);
         if (!openDatabaseIsBound())
             co_return std::nullopt;
+        MacDiffOutcome& outcome = compared.first;
         m_diffCache = std::move(outcome.cache);
-        for (const auto& [key, prepared] : outcome.shadowUpdates)
-            m_shadows->setPreparedShadow(prepared, key, m_dataset);
-        const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
-        for (const QString& key : outcome.shadowDrops) {
-            if (shadowKeys.contains(key))
-                m_shadows->setShadow(std::nullopt, key, m_dataset);
+        m_encodeMemo = std::move(compared.second.memo);
+        // Many shadows (the first diff after joining) go in as the map the
+        // worker made, unless the shadows changed in the meantime.
+        // (What the worker moved into that map is stored from it one by one
+        // otherwise.)
+        ComparisonExtras& extras = compared.second;
+        const auto after = extras.shadowsAfter;
+        if (!m_shadows->replaceShadows(m_dataset, extras.shadowsRevision, std::move(extras.shadowsAfter))) {
+            for (const auto& [key, prepared] : outcome.shadowUpdates)
+                m_shadows->setPreparedShadow(prepared, key, m_dataset);
+            for (const QString& key : extras.storedInAfter) {
+                const SyncShadowStore::Shadow& shadow = after->at(key);
+                m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
+            }
+        }
+        if (!outcome.shadowDrops.empty()) {
+            const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
+            for (const QString& key : outcome.shadowDrops) {
+                if (shadowKeys.contains(key))
+                    m_shadows->setShadow(std::nullopt, key, m_dataset);
+            }
         }
         m_shadows->save();
         co_return std::move(outcome.diff);
@@ -262,7 +412,8 @@ public:
             m_shadows->markVerified(m_dataset);
             co_return true;
         }
-        const auto outcome = co_await runComparison(std::move(ledger), MacDiffCache());
+        const auto compared = co_await runComparison(std::move(ledger), MacDiffCache(), MacEncodeMemo<M>(), false);
+        const MacDiffOutcome& outcome = compared.first;
         if (!openDatabaseIsBound())
             co_return false;
         if (!m_shadows->ids().unverified.contains(raw))
@@ -753,18 +904,45 @@ private:
         return result.write();
     }
 
-    // Copies are taken here, on the main thread; the worker reads only them.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache)
+    // Copies are taken here, on the main thread, and the worker reads only
+    // them: the database and the shadows are shared snapshots, so taking
+    // them copies no records; the rest is built on the worker. What the
+    // worker made it also frees there.
+    struct ComparisonExtras {
+        MacEncodeMemo<M> memo;
+        // The shadows with the outcome's updates stored, when there are many;
+        // the updates it took leave the outcome, their keys listed here.
+        std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
+        std::vector<QString> storedInAfter;
+        quint64 shadowsRevision = 0;
+    };
+
+    // `keptOutcome`: the outcome is stored (a local diff), so the worker also
+    // uses the memo and makes the shadows after it.
+    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome)
     {
-        const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
-        std::set<QString> known = shadowKeys;
-        for (const auto& entry : ledger)
-            known.insert(entry.first);
+        auto shadows = m_shadows->snapshot(m_dataset);
+        auto peers = companionShadows();
+        // Read last: taking the snapshots may load shadow files.
+        const quint64 revision = m_shadows->revision();
         return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
-                                known = std::move(known), ledger = std::move(ledger),
-                                shadows = m_shadows->shadows(m_dataset), hashes = m_shadows->hashes(m_dataset),
-                                cache = std::move(cache), peers = companionShadows()] {
-            return computeMacDiff(mapping, db, ids, known, ledger, shadows, hashes, cache, peers);
+                                ledger = std::move(ledger), shadows = std::move(shadows), revision,
+                                cache = std::move(cache), memo = std::move(memo), keptOutcome,
+                                peers = std::move(peers)]() mutable {
+            std::pair<MacDiffOutcome, ComparisonExtras> result;
+            {
+                SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
+                result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
+                                                  keptOutcome ? &memo : nullptr);
+                SyncLedgerEntries().swap(ledger);
+            }
+            if (keptOutcome && result.first.shadowUpdates.size() > 64)
+                result.second.shadowsAfter = SyncShadowStore::withPreparedShadows(
+                    *shadows, result.first.shadowUpdates, result.second.storedInAfter);
+            result.second.shadowsRevision = revision;
+            shadows.reset();
+            result.second.memo = std::move(memo);
+            return result;
         });
     }
 
@@ -835,6 +1013,7 @@ private:
     QUuid m_boundDatabaseID;
     SyncEngineSink* m_sink = nullptr;
     MacDiffCache m_diffCache;
+    MacEncodeMemo<M> m_encodeMemo;
     std::unique_ptr<SyncContext> m_payloadContext;
     PayloadContextStamp m_payloadContextStamp;
     std::weak_ptr<MacMappedSyncAdapter> m_self;

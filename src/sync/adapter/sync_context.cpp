@@ -59,12 +59,17 @@ const Athlete* SyncContext::athlete(const std::optional<QUuid>& remoteID)
 
 const std::vector<MeetFoldSlot>& SyncContext::meetFoldSlots(const Meet& meet)
 {
-    const auto it = m_folds.find(meet.id);
-    if (it != m_folds.end())
-        return it->second;
-    if (!m_resultEventPairing)
-        m_resultEventPairing.emplace(ids.resultEvents);
-    return m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first->second;
+    // Swims of one meet tend to come one after another.
+    if (m_lastFold && m_lastFold->first == meet.id)
+        return m_lastFold->second;
+    auto it = m_folds.find(meet.id);
+    if (it == m_folds.end()) {
+        if (!m_resultEventPairing)
+            m_resultEventPairing.emplace(ids.resultEvents);
+        it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first;
+    }
+    m_lastFold = &*it;
+    return it->second;
 }
 
 const QHash<QUuid, qsizetype>& SyncContext::athleteIndex()

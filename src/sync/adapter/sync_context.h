@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,13 @@ namespace qvl {
 
 // Each ID to its position; the first position of a repeated ID wins.
 QHash<QUuid, qsizetype> positionsByUUID(const std::vector<QUuid>& ids);
+
+// For node-based tables by UUID (their entries stay where they are as the
+// table grows, unlike a QHash's): hashing is much cheaper than QUuid's
+// ordering.
+struct UuidHasher {
+    size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+};
 
 class SyncContext {
 public:
@@ -94,7 +102,9 @@ private:
     std::optional<QHash<QUuid, std::pair<qsizetype, qsizetype>>> m_recordRows;
     std::optional<QHash<QUuid, std::vector<Athlete>>> m_athletesByTeam;
     std::map<QString, std::any> m_memo;
-    std::map<QUuid, std::vector<MeetFoldSlot>> m_folds;
+    std::unordered_map<QUuid, std::vector<MeetFoldSlot>, UuidHasher> m_folds;
+    // The fold asked for last (a node of m_folds, which are never removed).
+    const std::pair<const QUuid, std::vector<MeetFoldSlot>>* m_lastFold = nullptr;
     std::optional<ResultEventPairing> m_resultEventPairing;
 };
 

@@ -34,10 +34,17 @@ qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatab
 {
     const GregorianCalendar& calendar = sharedGregorianCalendar();
     const QDateTime day = calendar.startOfDay(swimDate);
+    // The holders as IDs (only their exact ID texts count), so that the walk
+    // over every meet makes no text per meet.
+    QSet<QUuid> holders;
+    for (const QString& text : ids.containerMeets) {
+        if (const auto id = wireUuid(text); id && wireUuidText(*id) == text)
+            holders.insert(*id);
+    }
     const auto& meets = std::as_const(db.meets);
-    for (qsizetype i = 0; i < meets.size(); ++i) {
+    for (qsizetype i = 0; !holders.isEmpty() && i < meets.size(); ++i) {
         const Meet& meet = meets.at(i);
-        if (ids.containerMeets.contains(uuidText(meet.id)) && calendar.isDateInSameDay(meet.startDate, day))
+        if (holders.contains(meet.id) && calendar.isDateInSameDay(meet.startDate, day))
             return i;
     }
     Meet holder;

@@ -3,14 +3,20 @@
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/wire/wire_constants.h"
 
+#include <algorithm>
+
 namespace qvl {
 
 bool MeetsSyncMapping::takesPart(const Meet& meet, const SyncIDMap& ids)
 {
-    const QString id = uuidText(meet.id);
-    if (ids.containerMeets.contains(id))
+    // The ID's text is made only when a set holds anything to look up.
+    if (!ids.containerMeets.empty() && ids.containerMeets.contains(wireUuidText(meet.id)))
         return false;
-    return !holderMeetNames().contains(meet.name) || ids.cloudMeets.contains(id);
+    // Two names, compared rather than hashed: most names differ in length.
+    const QSet<QString>& holderNames = holderMeetNames();
+    if (std::none_of(holderNames.begin(), holderNames.end(), [&meet](const QString& name) { return name == meet.name; }))
+        return true;
+    return !ids.cloudMeets.empty() && ids.cloudMeets.contains(wireUuidText(meet.id));
 }
 
 QStringList MeetsSyncMapping::localKeys(SyncContext& context)

@@ -3,6 +3,9 @@
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace qvl {
 
 namespace meet_sync_slots {
@@ -20,13 +23,53 @@ bool swimFits(const MeetEvent& event, const SwimResult& swim)
     return swim.eventNumber == 0 || event.number == swim.eventNumber;
 }
 
+// A phone event's remote ID and its entries in remote IDs: what the swims
+// need of a meet's slots to name their entries, without the slots' swims.
+struct EntrySlot {
+    QUuid remoteID;
+    std::vector<MeetEntry> entries;
+};
+
+// The meet's entry slots in fold order, made once per context.
+const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
+{
+    using Table = std::shared_ptr<std::unordered_map<QUuid, std::vector<EntrySlot>, UuidHasher>>;
+    const QString memoKey = QStringLiteral("meet-entry-slots");
+    const Table* kept = context.memoValue<Table>(memoKey);
+    const Table table = kept ? *kept : context.setMemo(memoKey, std::make_shared<Table::element_type>());
+    if (const auto it = table->find(meet.id); it != table->end())
+        return it->second;
+
+    const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
+    std::vector<EntrySlot> slots;
+    slots.reserve(folds.size());
+    for (const MeetFoldSlot& fold : folds)
+        slots.push_back(EntrySlot{fold.remoteID, {}});
+    const auto& entries = context.entriesByMeet();
+    if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
+        for (const MeetEntry& entry : *it) {
+            if (!entry.eventID)
+                continue;
+            if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
+                slots[size_t(*at)].entries.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
+        }
+    }
+    return table->emplace(meet.id, std::move(slots)).first->second;
+}
+
 } // namespace meet_sync_slots
 
 const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncContext& context)
 {
-    const QString memoKey = QStringLiteral("meet-slots|") + uuidText(meet.id);
-    if (const auto* cached = context.memoValue<std::vector<MeetSyncSlot>>(memoKey))
-        return *cached;
+    // One table for every meet of the pass, found under a fixed name: the
+    // swims ask for their meet's slots one swim at a time. Its nodes stay
+    // where they are as meets are added, so the references handed out hold.
+    using Table = std::shared_ptr<std::unordered_map<QUuid, std::vector<MeetSyncSlot>, UuidHasher>>;
+    const QString memoKey = QStringLiteral("meet-slots");
+    const Table* kept = context.memoValue<Table>(memoKey);
+    const Table table = kept ? *kept : context.setMemo(memoKey, std::make_shared<Table::element_type>());
+    if (const auto it = table->find(meet.id); it != table->end())
+        return it->second;
 
     const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
     std::vector<MeetSyncSlot> slots;
@@ -70,7 +113,7 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
                 slots[size_t(*at)].results.push_back(swim);
         }
     }
-    return context.setMemo(memoKey, std::move(slots));
+    return table->emplace(meet.id, std::move(slots)).first->second;
 }
 
 MeetEntry MeetsSyncMapping::entryWithRemoteIDs(const MeetEntry& entry, const SyncIDMap& ids)
@@ -100,9 +143,11 @@ std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& 
 {
     if (swim.legType != LegType::actual || !phoneEventID)
         return std::nullopt;
-    const auto& all = slots(meet, context);
-    const MeetSyncSlot* slot = nullptr;
-    for (const MeetSyncSlot& candidate : all) {
+    // The slots' entries alone: building the whole slots would also gather
+    // every swim of the database by meet.
+    const auto& all = meet_sync_slots::entrySlots(meet, context);
+    const meet_sync_slots::EntrySlot* slot = nullptr;
+    for (const meet_sync_slots::EntrySlot& candidate : all) {
         if (candidate.remoteID == *phoneEventID) {
             slot = &candidate;
             break;

@@ -10,12 +10,16 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace qvl {
 
 namespace swims_sync_mapping {
+
+QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item);
 
 template <typename E>
 E enumMember(const WireJSON& payload, QStringView key, E fallback)
@@ -54,8 +58,32 @@ std::vector<double> numberList(const WireJSON& array)
 std::optional<QUuid> uuidOf(const WireJSON& value)
 {
     if (const QString* text = value.ifString())
-        return parseUuidText(*text);
+        return wireUuid(*text);
     return std::nullopt;
+}
+
+// rawValue(value) appended.
+template <StoredEnum E>
+void appendRawValue(QString& text, E value)
+{
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (c.value == value) {
+            const bool ascii = std::all_of(c.raw.begin(), c.raw.end(), [](char b) { return uchar(b) < 0x80; });
+            if (ascii)
+                text += QLatin1StringView(c.raw.data(), qsizetype(c.raw.size()));
+            else
+                text += QString::fromUtf8(c.raw.data(), qsizetype(c.raw.size()));
+            return;
+        }
+    }
+}
+
+// QString::number(value) appended.
+void appendNumber(QString& text, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text += QLatin1StringView(digits, qsizetype(end - digits));
 }
 
 qint64 hundredths(double value)
@@ -98,8 +126,10 @@ bool hasEvent(const Meet& meet, const std::optional<QUuid>& eventID)
 
 bool isMacHolder(const Meet& meet, const SyncIDMap& ids)
 {
-    const QString id = uuidText(meet.id);
-    return ids.containerMeets.contains(id) || (holderMeetNames().contains(meet.name) && !ids.cloudMeets.contains(id));
+    if (!ids.containerMeets.empty() && ids.containerMeets.contains(wireUuidText(meet.id)))
+        return true;
+    return holderMeetNames().contains(meet.name)
+        && (ids.cloudMeets.empty() || !ids.cloudMeets.contains(wireUuidText(meet.id)));
 }
 
 } // namespace swims_sync_mapping
@@ -191,30 +221,58 @@ void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
 QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
 {
     using namespace swims_sync_mapping;
-    QString entrant;
-    if (swim.athleteID)
-        entrant = uuidText(*swim.athleteID);
-    else
-        entrant = (swim.teamID ? uuidText(*swim.teamID) : QString()) + swim.relayLetter;
+    // Made for every local swim of a batch: appended into one text, with no
+    // text made per part.
+    QString text;
+    text.reserve(96);
+    if (swim.athleteID) {
+        text += wireUuidText(*swim.athleteID);
+    } else {
+        if (swim.teamID)
+            text += wireUuidText(*swim.teamID);
+        text += swim.relayLetter;
+    }
     const qint64 day = swim.swimDate ? swim.swimDate->toSecsSinceEpoch() / 86400 : -1;
     const qint64 mark = hundredths(swim.stroke == Stroke::diving ? swim.divePointsTotal : swim.time);
     const QChar bar = QLatin1Char('|');
-    return entrant + bar + rawValue(swim.stroke) + bar + QString::number(swim.distance) + bar
-        + (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false")) + bar + rawValue(swim.course) + bar
-        + rawValue(swim.round) + bar + QString::number(day) + bar + QString::number(mark) + bar
-        + rawValue(swim.status);
+    text += bar;
+    appendRawValue(text, swim.stroke);
+    text += bar;
+    appendNumber(text, swim.distance);
+    text += bar;
+    text += swim.isRelay ? QLatin1StringView("true") : QLatin1StringView("false");
+    text += bar;
+    appendRawValue(text, swim.course);
+    text += bar;
+    appendRawValue(text, swim.round);
+    text += bar;
+    appendNumber(text, day);
+    text += bar;
+    appendNumber(text, mark);
+    text += bar;
+    appendRawValue(text, swim.status);
+    return text;
 }
 
 QUuid SwimsSyncMapping::derivedSwimID(const SwimSyncItem& item)
 {
-    const QString meet = item.remoteMeetID ? uuidText(*item.remoteMeetID) : item.meetName.toLower();
-    QByteArray hash = QCryptographicHash::hash((swimSignature(item.swim) + QLatin1Char('|') + meet).toUtf8(),
-                                               QCryptographicHash::Sha256)
-                          .left(16);
+    return swims_sync_mapping::derivedSwimID(swimSignature(item.swim), item);
+}
+
+namespace swims_sync_mapping {
+
+// The derived ID of an item whose signature is already made.
+QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item)
+{
+    const QString meet = item.remoteMeetID ? wireUuidText(*item.remoteMeetID) : item.meetName.toLower();
+    QByteArray hash =
+        QCryptographicHash::hash((signature + QLatin1Char('|') + meet).toUtf8(), QCryptographicHash::Sha256).left(16);
     hash[6] = char((quint8(hash[6]) & 0x0F) | 0x50);
     hash[8] = char((quint8(hash[8]) & 0x3F) | 0x80);
     return QUuid::fromRfc4122(hash);
 }
+
+} // namespace swims_sync_mapping
 
 std::optional<WireJSON> SwimsSyncMapping::encodeDiveScores(const std::vector<DiveScore>& dives)
 {
@@ -239,13 +297,13 @@ QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
     const auto& results = context.db.results;
     keys.reserve(results.size());
     for (const SwimResult& result : results)
-        keys.append(uuidText(context.ids.swims.remoteID(result.id)));
+        keys.append(wireUuidText(context.ids.swims.remoteID(result.id)));
     return keys;
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
 {
-    const auto remote = parseUuidText(key);
+    const auto remote = wireUuid(key);
     if (!remote)
         return std::nullopt;
     const SyncIDMap& ids = context.ids;
@@ -257,8 +315,9 @@ std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncConte
     if (ids.swims.remoteID(stored.id) != *remote)
         return std::nullopt;
 
-    SwimSyncItem item;
-    item.swim = stored;
+    // Copied straight from the stored swim: a default swim would draw a
+    // fresh random ID only to have it overwritten.
+    SwimSyncItem item{stored, std::nullopt, std::nullopt, QString()};
     if (item.swim.athleteID)
         item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
     if (item.swim.teamID)
@@ -284,7 +343,7 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
                                                          const std::optional<SwimSyncItem>& existing,
                                                          SyncContext& context) const
 {
-    const auto remote = parseUuidText(key);
+    const auto remote = wireUuid(key);
     if (!remote || !payload.ifObject())
         return std::nullopt;
     SwimSyncItem item;
@@ -316,7 +375,7 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
     WireJSON::Array legs;
     for (const auto& leg : s.relayLegs)
-        legs.push_back(leg ? WireJSON(uuidText(*leg)) : WireJSON());
+        legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
     put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
     put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
     put(QStringLiteral("gender"), WireJSON(rawValue(s.gender)));
@@ -347,9 +406,9 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
 
     if (s.athleteID)
-        put(QStringLiteral("athleteID"), WireJSON(uuidText(*s.athleteID)));
+        put(QStringLiteral("athleteID"), WireJSON(wireUuidText(*s.athleteID)));
     if (s.teamID)
-        put(QStringLiteral("teamID"), WireJSON(uuidText(*s.teamID)));
+        put(QStringLiteral("teamID"), WireJSON(wireUuidText(*s.teamID)));
     if (s.swimDate && s.swimDate->isValid())
         put(QStringLiteral("swimDate"), WireJSON(formatIsoDate(*s.swimDate)));
     if (s.diveSheet) {
@@ -365,18 +424,18 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     if (s.relayLegSplits)
         put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
     if (item.remoteMeetID)
-        put(QStringLiteral("meetID"), WireJSON(uuidText(*item.remoteMeetID)));
+        put(QStringLiteral("meetID"), WireJSON(wireUuidText(*item.remoteMeetID)));
     if (item.remoteEventID)
-        put(QStringLiteral("eventID"), WireJSON(uuidText(*item.remoteEventID)));
+        put(QStringLiteral("eventID"), WireJSON(wireUuidText(*item.remoteEventID)));
 
     if (item.remoteMeetID) {
         const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
         if (meet && isSyncedMeet(*meet, context.ids)) {
-            const auto remote = parseUuidText(key);
+            const auto remote = wireUuid(key);
             const QUuid resultID = remote ? context.ids.swims.localID(*remote) : s.id;
-            if (const auto entry = MeetsSyncMapping::entryID(*meet, uuidText(*item.remoteMeetID), item.remoteEventID, s,
+            if (const auto entry = MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, s,
                                                              resultID, context))
-                put(QStringLiteral("meetEntryID"), WireJSON(uuidText(*entry)));
+                put(QStringLiteral("meetEntryID"), WireJSON(wireUuidText(*entry)));
         }
     } else if (base) {
         // The phone's own meet of a swim kept here in a holder meet.
@@ -393,9 +452,14 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
-    std::set<QString> incoming;
+    // Every local swim is looked up in both: by hash rather than in the
+    // ordered set of known keys.
+    QSet<QString> skipped;
+    skipped.reserve(qsizetype(context.known.size() + fresh.size()));
+    for (const QString& key : context.known)
+        skipped.insert(key);
     for (const MacSyncChange& change : fresh)
-        incoming.insert(change.key);
+        skipped.insert(change.key);
 
     // The never-synced local swims, by derived ID and by signature, built
     // once for the batch.
@@ -404,16 +468,17 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     const auto& results = context.db.results;
     for (qsizetype i = 0; i < results.size(); ++i) {
         const SwimResult& result = results.at(i);
-        const QString idText = uuidText(result.id);
-        if (context.ids.swims.toRemote.contains(idText) || context.known.contains(idText) || incoming.contains(idText))
+        const QString idText = wireUuidText(result.id);
+        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped.contains(idText))
             continue;
         const auto candidate = item(idText, context);
         if (!candidate)
             continue;
-        const QUuid derived = derivedSwimID(*candidate);
+        QString signature = swimSignature(candidate->swim);
+        const QUuid derived = swims_sync_mapping::derivedSwimID(signature, *candidate);
         if (!byID.contains(derived))
             byID.insert(derived, i);
-        bySignature[swimSignature(candidate->swim)].push_back(i);
+        bySignature[std::move(signature)].push_back(i);
     }
     if (byID.isEmpty())
         return false;
@@ -428,7 +493,7 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     for (const MacSyncChange& change : fresh) {
         if (!change.isUpsert() || !change.remote.ifObject())
             continue;
-        const auto remote = parseUuidText(change.key);
+        const auto remote = wireUuid(change.key);
         if (!remote)
             continue;
         if (const auto it = byID.constFind(*remote); it != byID.cend() && !used.contains(*it)) {
@@ -476,7 +541,7 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     QSet<QUuid> removals;
 
     for (const MacSyncChange& change : changes) {
-        const auto remote = parseUuidText(change.key);
+        const auto remote = wireUuid(change.key);
         if (!remote)
             continue;
         if (!change.isUpsert()) {
@@ -563,12 +628,12 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                 resultEvent.kind = EventKind::result;
                 eventID = resultEvent.id;
                 db.meets[*chosen].events.push_back(std::move(resultEvent));
-                pairResultEvent(uuidText(*phoneEvent), uuidText(*eventID));
+                pairResultEvent(wireUuidText(*phoneEvent), wireUuidText(*eventID));
                 folds.erase(meetID);
             } else {
                 eventID = MeetsSyncMapping::findOrAddEvent(swim, *chosen, swim.eventNumber, db);
                 if (!ids.resultEventID(*eventID))
-                    pairResultEvent(uuidText(*phoneEvent), uuidText(*eventID));
+                    pairResultEvent(wireUuidText(*phoneEvent), wireUuidText(*eventID));
                 folds.erase(meetID);
             }
         }

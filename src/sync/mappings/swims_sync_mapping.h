@@ -50,6 +50,21 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // be written.
     static std::optional<WireJSON> encodeDiveScores(const std::vector<DiveScore>& dives);
 
+    // What `encode` reads of the context besides the item, the key and the
+    // base: the identifier map, and the meets and entries (the meet's synced
+    // state and the phone entry of the swim).
+    struct EncodeStamp {
+        SyncIDMap ids;
+        SharedList<Meet> meets;
+        SharedList<MeetEntry> entries;
+
+        bool operator==(const EncodeStamp&) const = default;
+    };
+    EncodeStamp encodeStamp(SyncContext& context) const
+    {
+        return EncodeStamp{context.ids, context.db.meets, context.db.entries};
+    }
+
     WireKeySchema keySchema() const;
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.

@@ -11,15 +11,19 @@ namespace {
 
 QString idKey(const QUuid& id)
 {
-    return uuidText(id);
+    return wireUuidText(id);
 }
 
 std::optional<QUuid> lookup(const std::map<QString, QString>& table, const QUuid& id)
 {
+    // Most tables are empty (every ID the same on both sides): no text to
+    // make for the lookup.
+    if (table.empty())
+        return std::nullopt;
     const auto it = table.find(idKey(id));
     if (it == table.end())
         return std::nullopt;
-    return parseUuidText(it->second);
+    return wireUuid(it->second);
 }
 
 WireJSON textMap(const std::map<QString, QString>& map)
@@ -197,7 +201,7 @@ QList<Course> coursesFromCodes(const QStringList& codes)
 
 bool idTableHasEntry(const QUuid& id, const std::map<QString, QString>& table)
 {
-    return table.contains(sync_ids::idKey(id));
+    return !table.empty() && table.contains(sync_ids::idKey(id));
 }
 
 std::optional<QUuid> SyncIDMap::resultEventID(const QUuid& mappedTo) const

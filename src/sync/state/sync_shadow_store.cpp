@@ -59,9 +59,30 @@ SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQ
     m_idsDirty = true;
 }
 
-std::map<QString, SyncShadowStore::Shadow>& SyncShadowStore::shadowsOf(SyncDataset dataset)
+SyncShadowStore::ShadowMap& SyncShadowStore::shadowsOf(SyncDataset dataset)
 {
-    return m_shadows[size_t(caseIndex(dataset))];
+    std::shared_ptr<ShadowMap>& map = m_shadows[size_t(caseIndex(dataset))];
+    if (!map)
+        map = std::make_shared<ShadowMap>();
+    else if (map.use_count() > 1)
+        map = std::make_shared<ShadowMap>(std::as_const(*map));
+    return *map;
+}
+
+const SyncShadowStore::ShadowMap& SyncShadowStore::shadowsIn(SyncDataset dataset) const
+{
+    static const ShadowMap none;
+    const std::shared_ptr<ShadowMap>& map = m_shadows[size_t(caseIndex(dataset))];
+    return map ? *map : none;
+}
+
+std::shared_ptr<const SyncShadowStore::ShadowMap> SyncShadowStore::snapshot(SyncDataset dataset)
+{
+    loadIfNeeded(dataset);
+    std::shared_ptr<ShadowMap>& map = m_shadows[size_t(caseIndex(dataset))];
+    if (!map)
+        map = std::make_shared<ShadowMap>();
+    return map;
 }
 
 QString SyncShadowStore::shadowFileName(SyncDataset dataset)
@@ -148,7 +169,7 @@ std::set<QString> SyncShadowStore::shadowKeys(SyncDataset dataset)
 {
     loadIfNeeded(dataset);
     std::set<QString> keys;
-    for (const auto& entry : shadowsOf(dataset))
+    for (const auto& entry : shadowsIn(dataset))
         keys.insert(keys.end(), entry.first);
     return keys;
 }
@@ -157,7 +178,7 @@ std::map<QString, QByteArray> SyncShadowStore::shadows(SyncDataset dataset)
 {
     loadIfNeeded(dataset);
     std::map<QString, QByteArray> result;
-    for (const auto& [key, shadow] : shadowsOf(dataset))
+    for (const auto& [key, shadow] : shadowsIn(dataset))
         result.emplace_hint(result.end(), key, shadow.bytes);
     return result;
 }
@@ -166,7 +187,7 @@ std::map<QString, QByteArray> SyncShadowStore::hashes(SyncDataset dataset)
 {
     loadIfNeeded(dataset);
     std::map<QString, QByteArray> result;
-    for (const auto& [key, shadow] : shadowsOf(dataset))
+    for (const auto& [key, shadow] : shadowsIn(dataset))
         result.emplace_hint(result.end(), key, shadow.hash);
     return result;
 }
@@ -174,7 +195,7 @@ std::map<QString, QByteArray> SyncShadowStore::hashes(SyncDataset dataset)
 std::optional<QByteArray> SyncShadowStore::shadowData(const QString& key, SyncDataset dataset)
 {
     loadIfNeeded(dataset);
-    const auto& map = shadowsOf(dataset);
+    const auto& map = shadowsIn(dataset);
     const auto it = map.find(key);
     if (it == map.end())
         return std::nullopt;
@@ -192,22 +213,23 @@ std::optional<WireJSON> SyncShadowStore::decodedShadow(const QString& key, SyncD
 void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const QString& key, SyncDataset dataset)
 {
     loadIfNeeded(dataset);
-    auto& map = shadowsOf(dataset);
-    const auto it = map.find(key);
+    // Looked up read-only first: a call that changes nothing copies nothing.
+    const auto& current = shadowsIn(dataset);
+    const auto found = current.find(key);
     if (!payload) {
-        if (it == map.end())
+        if (found == current.end())
             return;
-        map.erase(it);
+        shadowsOf(dataset).erase(key);
         m_dirty.insert(dataset);
         ++m_revision;
         return;
     }
-    if (it != map.end() && it->second.bytes == *payload)
+    if (found != current.end() && found->second.bytes == *payload)
         return;
     Shadow shadow;
     shadow.bytes = *payload;
     shadow.hash = sha256(*payload);
-    map.insert_or_assign(key, std::move(shadow));
+    shadowsOf(dataset).insert_or_assign(key, std::move(shadow));
     m_dirty.insert(dataset);
     ++m_revision;
 }
@@ -220,13 +242,45 @@ SyncShadowStore::PreparedShadow SyncShadowStore::prepareShadow(const QByteArray&
 void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QString& key, SyncDataset dataset)
 {
     loadIfNeeded(dataset);
-    auto& map = shadowsOf(dataset);
-    const auto it = map.find(key);
-    if (it != map.end() && it->second.bytes == prepared.bytes)
+    const auto& current = shadowsIn(dataset);
+    const auto it = current.find(key);
+    if (it != current.end() && it->second.bytes == prepared.bytes)
         return;
-    map.insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
+    shadowsOf(dataset).insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
     m_dirty.insert(dataset);
     ++m_revision;
+}
+
+std::shared_ptr<SyncShadowStore::ShadowMap>
+SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, std::map<QString, PreparedShadow>& prepared,
+                                     std::vector<QString>& stored)
+{
+    std::shared_ptr<ShadowMap> merged;
+    for (auto it = prepared.begin(); it != prepared.end();) {
+        const auto same = snapshot.find(it->first);
+        if (same != snapshot.end() && same->second.bytes == it->second.bytes) {
+            ++it;
+            continue;
+        }
+        if (!merged)
+            merged = std::make_shared<ShadowMap>(snapshot);
+        PreparedShadow& shadow = it->second;
+        merged->insert_or_assign(it->first,
+                                 Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)});
+        stored.push_back(it->first);
+        it = prepared.erase(it);
+    }
+    return merged;
+}
+
+bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows)
+{
+    if (!shadows || revisionOfSnapshot != m_revision || !m_loaded.contains(dataset))
+        return false;
+    m_shadows[size_t(caseIndex(dataset))] = std::move(shadows);
+    m_dirty.insert(dataset);
+    ++m_revision;
+    return true;
 }
 
 void SyncShadowStore::updateIDs(const SyncIDMap& ids)

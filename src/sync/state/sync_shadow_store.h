@@ -23,6 +23,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -102,7 +103,6 @@ public:
     static QByteArray encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed);
     static QString shadowFileName(SyncDataset dataset);
 
-private:
     struct Shadow {
         QByteArray bytes;
         QByteArray hash;
@@ -110,13 +110,32 @@ private:
         // that changed; empty until needed.
         QByteArray packed;
     };
+    using ShadowMap = std::map<QString, Shadow>;
+    // The dataset's shadows as they are now, for a reader on another thread:
+    // taking it copies nothing, and a later change here leaves it as it was
+    // (the store copies its map before writing while a snapshot is held).
+    std::shared_ptr<const ShadowMap> snapshot(SyncDataset dataset);
+    // A snapshot's map with prepared shadows stored over it, made on any
+    // thread; none when storing them would change nothing. The prepared
+    // shadows it stores are moved into it and their keys listed in `stored`.
+    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot,
+                                                          std::map<QString, PreparedShadow>& prepared,
+                                                          std::vector<QString>& stored);
+    // Puts such a map in place of the dataset's shadows in one step, as
+    // storing each of its prepared shadows would, provided nothing here has
+    // changed since `revisionOfSnapshot` (the revision when the snapshot was
+    // taken). False, and nothing done, otherwise.
+    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows);
 
-    std::map<QString, Shadow>& shadowsOf(SyncDataset dataset);
+private:
+    // Writable: copied first when a snapshot shares it.
+    ShadowMap& shadowsOf(SyncDataset dataset);
+    const ShadowMap& shadowsIn(SyncDataset dataset) const;
 
     QString m_folder;
     SerialQueue& m_queue;
     SyncIDMap m_ids;
-    std::array<std::map<QString, Shadow>, 10> m_shadows;
+    std::array<std::shared_ptr<ShadowMap>, 10> m_shadows;
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;

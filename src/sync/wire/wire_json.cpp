@@ -617,7 +617,43 @@ std::optional<QUuid> WireJSON::uuidForKey(QStringView key) const
     const WireJSON* member = valueForKey(key);
     if (!member || !member->ifString())
         return std::nullopt;
-    return parseUuidText(*member->ifString());
+    return wireUuid(*member->ifString());
+}
+
+std::optional<QUuid> wireUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return std::nullopt;
+        }
+    }
+    return QUuid::fromString(text);
+}
+
+QString wireUuidText(const QUuid& id)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    // The bytes in the order the text shows them.
+    const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+                             uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+                             id.data4[0],           id.data4[1],           id.data4[2],          id.data4[3],
+                             id.data4[4],           id.data4[5],           id.data4[6],          id.data4[7]};
+    QString text(36, Qt::Uninitialized);
+    QChar* out = text.data();
+    qsizetype at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out[at++] = QLatin1Char('-');
+        out[at++] = QChar(digits[bytes[i] >> 4]);
+        out[at++] = QChar(digits[bytes[i] & 0x0F]);
+    }
+    return text;
 }
 
 const WireJSON::Array& WireJSON::arrayForKey(QStringView key) const

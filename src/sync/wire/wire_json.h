@@ -191,6 +191,13 @@ size_t qHash(const WireJSON& value, size_t seed = 0) noexcept;
 // Texts equal under canonical equivalence (NFC).
 bool wireTextsEqual(QStringView a, QStringView b);
 
+// parseUuidText and uuidText (the 8-4-4-4-12 form of ASCII hex digits, read
+// in any case, written upper-case) with the same answers, for the paths that
+// read or write the ID of every record of a dataset: no pattern match, and
+// one text made rather than two.
+std::optional<QUuid> wireUuid(QStringView text);
+QString wireUuidText(const QUuid& id);
+
 // A payload read back as a record through the record's own JSON reader; none
 // when the reader refuses it.
 template <JsonCodable T>

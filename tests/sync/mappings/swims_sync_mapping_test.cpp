@@ -1,9 +1,16 @@
 #include "sync/mappings/swims_sync_mapping.h"
 
+#include "sync/mappings/mapped_adapters.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
+#include "support/sync_loopback.h"
+
+#include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
+#include "platform/task_runner.h"
+
+#include <functional>
 
 #include <QFile>
 
@@ -216,6 +223,104 @@ TEST(SwimsSyncMappingTest, PayloadsOfSwimsInSyncedAndHolderMeets)
     club.ids.cloudMeets.insert(uuidText(club.holderID));
     SyncContext cloud(club.db, club.ids, {}, std::nullopt);
     EXPECT_EQ(m.item(uuidText(id("01")), cloud)->meetName, QStringLiteral("Imported Best Times"));
+}
+
+// A later diff takes the payload hash of a swim it met before unchanged
+// instead of encoding the swim again. Whatever else the payload reads (the
+// meet, the entries, the identifier map, the last synced payload of a swim
+// in a holder meet) must still count: after each change the adapter that
+// diffed before answers, and keeps in its cache, what a fresh one does.
+// (Members made from the meet or the entries are made the same way in the
+// view of the cloud's payload, so alone they send nothing.)
+TEST(SwimsSyncMappingTest, ALaterDiffSeesWhatASwimsPayloadReadsBeyondTheSwim)
+{
+    using Change = std::function<void(TeamDatabase&, SyncIDMap&, SyncLedgerEntries&)>;
+    const QString inMeet = uuidText(id("03"));
+    const QString inHolder = uuidText(id("04"));
+    const QUuid entryID = id("D1");
+    struct Case {
+        const char* what;
+        Change change;
+        std::set<QString> changed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TeamDatabase&, SyncIDMap&, SyncLedgerEntries&) {}, {}},
+        {"the swim's time", [](TeamDatabase& db, SyncIDMap&, SyncLedgerEntries&) { db.results[0].time = 60.5; },
+         {inMeet}},
+        {"the meet's name",
+         [](TeamDatabase& db, SyncIDMap&, SyncLedgerEntries&) { db.meets[0].name = QStringLiteral("Spring Champs"); },
+         {}},
+        {"the meet's phone ID",
+         [](TeamDatabase&, SyncIDMap& ids, SyncLedgerEntries&) { ids.meets.link(id("B2"), id("11")); }, {inMeet}},
+        {"the swimmer's phone ID",
+         [](TeamDatabase&, SyncIDMap& ids, SyncLedgerEntries&) { ids.athletes.link(id("A9"), id("A1")); },
+         {inMeet, inHolder}},
+        // The swim itself is as it was: only the stamp tells.
+        {"the swimmer's entry removed", [](TeamDatabase& db, SyncIDMap&, SyncLedgerEntries&) { db.entries.clear(); },
+         {}},
+        {"the entry's phone ID",
+         [entryID](TeamDatabase&, SyncIDMap& ids, SyncLedgerEntries&) { ids.entries.link(id("D9"), entryID); },
+         {}},
+        {"the phone meet in the holder swim's last payload",
+         [inHolder](TeamDatabase& db, SyncIDMap& ids, SyncLedgerEntries& ledger) {
+             SyncContext context(db, ids, {}, std::nullopt);
+             const SwimsSyncMapping m = mapping();
+             const WireJSON base = json(R"({"meetID":"00000000-0000-0000-0000-0000000000B7","meetName":"Spring Open"})");
+             const QByteArray payload = m.encode(*m.item(inHolder, context), inHolder, &base, false, context).write();
+             ledger[inHolder] = test::ledgerEntry(payload, today);
+         },
+         {}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Club club;
+        club.db.results.append(swim(id("03"), club.meetID, club.entry100.id, 61.0));
+        club.db.results.append(swim(id("04"), club.holderID, std::nullopt, 58.0));
+        MeetEntry entry;
+        entry.id = entryID;
+        entry.meetID = club.meetID;
+        entry.eventID = club.entry100.id;
+        entry.athleteID = id("A1");
+        club.db.entries.append(entry);
+
+        test::SyncSide side(club.db);
+        side.shadows->updateIDs(club.ids);
+        side.verifyAll();
+        test::ManualScheduler scheduler;
+        SyncLedgerEntries ledger;
+        {
+            SyncContext context(side.store.db(), club.ids, {}, std::nullopt);
+            const SwimsSyncMapping m = mapping();
+            for (const QString& key : m.localKeys(context))
+                ledger[key] = test::ledgerEntry(m.encode(*m.item(key, context), key, nullptr, false, context).write(), today);
+        }
+        auto adapter = side.adapter(SyncDataset::swimResults, mapping());
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto settled = test::runTask(scheduler, adapter->localDiff(ledger));
+            ASSERT_TRUE(settled);
+            EXPECT_TRUE(settled->changed.empty());
+        }
+
+        TeamDatabase db = side.store.db();
+        SyncIDMap ids = side.shadows->ids();
+        c.change(db, ids, ledger);
+        side.store.put(db);
+        side.shadows->updateIDs(ids);
+
+        const auto later = test::runTask(scheduler, adapter->localDiff(ledger));
+        auto freshAdapter = side.adapter(SyncDataset::swimResults, mapping());
+        const auto fresh = test::runTask(scheduler, freshAdapter->localDiff(ledger));
+        ASSERT_TRUE(later && fresh);
+        std::set<QString> changed;
+        for (const auto& sent : later->changed)
+            changed.insert(sent.first);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(later->changed, fresh->changed);
+        EXPECT_EQ(later->unencodable, fresh->unencodable);
+        EXPECT_EQ(later->deleted, fresh->deleted);
+        EXPECT_TRUE(adapter->diffCache() == freshAdapter->diffCache());
+    }
 }
 
 TEST(SwimsSyncMappingTest, ReadingGivesEachMemberItsDefault)

@@ -180,6 +180,62 @@ TEST_F(ShadowStoreTest, APreparedShadowIsStoredAndSavedLikeAnyOther)
     EXPECT_TRUE(takeLines().isEmpty());
 }
 
+// A snapshot stays as it was while the store changes; a map made over it
+// with prepared shadows takes the store's place only while nothing changed
+// since the snapshot, and is then saved like shadows stored one by one.
+TEST_F(ShadowStoreTest, SnapshotsStayPutAndAMapMadeOverOneReplacesOnlyAnUnchangedStore)
+{
+    const QByteArray pool = R"({"id":"A","name":"Pool"})";
+    const QByteArray annex = R"({"id":"B","name":"Annex"})";
+    const QByteArray gym = R"({"id":"C","name":"Gym"})";
+    SyncShadowStore store(state(), queue);
+    store.setShadow(pool, QStringLiteral("A"), SyncDataset::facilities);
+    store.save();
+    queue.waitUntilIdle();
+
+    const auto snapshot = store.snapshot(SyncDataset::facilities);
+    const quint64 revision = store.revision();
+    store.setShadow(gym, QStringLiteral("C"), SyncDataset::facilities);
+    EXPECT_EQ(snapshot->size(), 1u) << "a write after the snapshot leaves it as it was";
+    EXPECT_EQ(store.shadowKeys(SyncDataset::facilities), (std::set<QString>{QStringLiteral("A"), QStringLiteral("C")}));
+
+    std::map<QString, SyncShadowStore::PreparedShadow> prepared{
+        {QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}, // the same bytes: stays out
+        {QStringLiteral("B"), SyncShadowStore::prepareShadow(annex)}};
+    std::vector<QString> stored;
+    auto merged = SyncShadowStore::withPreparedShadows(*snapshot, prepared, stored);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(stored, std::vector<QString>{QStringLiteral("B")});
+    EXPECT_EQ(prepared.size(), 1u);
+    EXPECT_FALSE(store.replaceShadows(SyncDataset::facilities, revision, merged)) << "C came after the snapshot";
+    EXPECT_EQ(store.shadowData(QStringLiteral("C"), SyncDataset::facilities), std::optional(gym));
+
+    // Nothing to store gives no map.
+    std::map<QString, SyncShadowStore::PreparedShadow> same{{QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}};
+    std::vector<QString> none;
+    EXPECT_FALSE(SyncShadowStore::withPreparedShadows(*store.snapshot(SyncDataset::facilities), same, none));
+
+    store.save();
+    queue.waitUntilIdle();
+    const auto current = store.snapshot(SyncDataset::facilities);
+    const quint64 now = store.revision();
+    std::map<QString, SyncShadowStore::PreparedShadow> more{{QStringLiteral("B"), SyncShadowStore::prepareShadow(annex)}};
+    stored.clear();
+    EXPECT_TRUE(store.replaceShadows(SyncDataset::facilities, now,
+                                     SyncShadowStore::withPreparedShadows(*current, more, stored)));
+    EXPECT_NE(store.revision(), now);
+    EXPECT_TRUE(store.isDirty(SyncDataset::facilities));
+    EXPECT_EQ(store.hashes(SyncDataset::facilities).at(QStringLiteral("B")),
+              QCryptographicHash::hash(annex, QCryptographicHash::Sha256));
+    store.save();
+    queue.waitUntilIdle();
+    SyncShadowStore again(state(), queue);
+    EXPECT_EQ(again.shadowKeys(SyncDataset::facilities),
+              (std::set<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::facilities), std::optional(annex));
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
 TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
 {
     SyncShadowStore store(state(), queue);

@@ -421,4 +421,40 @@ TEST(WireJSONRecords, ARecordBecomesItsOwnJsonAndComesBack)
     EXPECT_FALSE(decodePayloadRecord<Facility>(text(u"not a facility")).has_value());
 }
 
+// The quick UUID reader and writer must answer exactly as the model's
+// parseUuidText and uuidText do, for texts on and just off the form.
+TEST(WireJSONUuids, QuickReaderAndWriterAgreeWithTheModelForms)
+{
+    const QString canonical = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    const QStringList texts = {
+        canonical,
+        canonical.toLower(),
+        QStringLiteral("0f1E2d3C-4b5A-6978-8796-a5B4c3D2e1F0"),
+        QStringLiteral("00000000-0000-0000-0000-000000000000"),
+        QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"),
+        QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"), // braces
+        canonical.left(35),                                      // one short
+        canonical + QLatin1Char('0'),                            // one long
+        canonical + QLatin1Char('\n'),                           // a final line break
+        QStringLiteral(" ") + canonical.mid(1),                  // a space for a digit
+        QStringLiteral("0F1E2D3C4B5A-6978-8796-A5B4C3D2E1F0-"),  // a hyphen moved
+        QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1FG"),  // not hex
+        QString(canonical).replace(0, 1, QChar(0xFF10)),          // a full-width digit
+        QString(canonical).replace(8, 1, QChar(0x2010)),          // a Unicode hyphen
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(wireUuid(text), parseUuidText(text));
+        if (const auto id = wireUuid(text))
+            EXPECT_EQ(wireUuidText(*id), uuidText(*id));
+    }
+    for (int i = 0; i < 50; ++i) {
+        const QUuid id = QUuid::createUuid();
+        EXPECT_EQ(wireUuidText(id), uuidText(id));
+        EXPECT_EQ(wireUuid(wireUuidText(id)), id);
+    }
+    EXPECT_EQ(wireUuidText(QUuid()), uuidText(QUuid()));
+}
+
 } // namespace qvl
