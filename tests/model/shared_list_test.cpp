@@ -120,11 +120,11 @@ TEST(SharedList, RemovalSortingAndInsertionKeepTheOtherCopyWhole)
     EXPECT_EQ(joined(original), QStringLiteral("dbca"));
 }
 
-TEST(SharedList, ConvertsToAndFromQListAndComparesByValue)
+TEST(SharedList, CopiesToAndFromQListAndComparesByValue)
 {
     const QList<QString> plain{QStringLiteral("a"), QStringLiteral("b")};
     const SharedList<QString> shared = plain;
-    const QList<QString> back = shared;
+    const QList<QString> back = shared.toList();
     EXPECT_EQ(back, plain);
     EXPECT_EQ(shared, letters("ab"));
     EXPECT_NE(shared, letters("ba"));
