@@ -15,6 +15,7 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,10 @@ TEST(SharedList, CopiesToAndFromQListAndComparesByValue)
     const SharedList<QString> shared = plain;
     const QList<QString> back = shared.toList();
     EXPECT_EQ(back, plain);
+    // Copying every record back into a QList is asked for by name, never
+    // done by an initialisation or an argument that happens to want a QList.
+    static_assert(!std::is_convertible_v<const SharedList<QString>&, QList<QString>>);
+    static_assert(!std::is_constructible_v<QList<QString>, const SharedList<QString>&>);
     EXPECT_EQ(shared, letters("ab"));
     EXPECT_NE(shared, letters("ba"));
     EXPECT_NE(shared, letters("abc"));
