@@ -47,7 +47,7 @@ std::vector<qint64> assignedLaneOrder(const Meet& meet)
     return {};
 }
 
-void assignHeatAndLane(MeetEntry& entry, const Meet& meet, const QList<MeetEntry>& entries)
+void assignHeatAndLane(MeetEntry& entry, const Meet& meet, const SharedList<MeetEntry>& entries)
 {
     if (entry.heat != 0 || entry.lane != 0)
         return;

@@ -6,6 +6,7 @@
 
 #include "model/meet.h"
 #include "model/meet_entry.h"
+#include "model/shared_list.h"
 
 #include <QList>
 #include <QUuid>
@@ -27,7 +28,7 @@ std::vector<qint64> assignedLaneOrder(const Meet& meet);
 // avoiding the places held by the other entries of the event in `entries`
 // (only places with both a heat and a lane count). An entry that already has
 // a heat or a lane is left alone, and so is one for which all heats are full.
-void assignHeatAndLane(MeetEntry& entry, const Meet& meet, const QList<MeetEntry>& entries);
+void assignHeatAndLane(MeetEntry& entry, const Meet& meet, const SharedList<MeetEntry>& entries);
 
 // Lays out the whole meet again, oldest entry first: every entry with an
 // event that is not relay-only loses its heat and lane and is assigned anew.

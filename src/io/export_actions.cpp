@@ -154,15 +154,17 @@ std::optional<ExportPackage> ExportActions::rosterZip() const
     return hy3AthletesPackage({*t}, m_db, m_choices.includeInactive, m_now);
 }
 
-QList<Athlete> ExportActions::athletesCSVAthletes() const
+SharedList<Athlete> ExportActions::athletesCSVAthletes() const
 {
-    QList<Athlete> kept;
-    for (const Athlete& athlete : m_db.athletes) {
+    const SharedList<Athlete>& all = m_db.athletes;
+    SharedList<Athlete> kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Athlete& athlete = all.at(i);
         if (athlete.isInactive && !m_choices.includeInactive)
             continue;
         if (m_choices.teamID && athlete.teamID != m_choices.teamID)
             continue;
-        kept.append(athlete);
+        kept.appendShared(all, i);
     }
     return kept;
 }

@@ -70,7 +70,7 @@ public:
     std::optional<ExportPackage> rosterZip() const;
     // In database order: active ones unless `includeInactive`, and with a
     // team chosen only those whose first team it is.
-    QList<Athlete> athletesCSVAthletes() const;
+    SharedList<Athlete> athletesCSVAthletes() const;
     ExportPackage athletesCSV() const;
     // "<first 8 of the set's name, upper-cased>.STD"; none when the chosen
     // set is gone.

@@ -30,8 +30,10 @@
 // should go through at(), the const iterators or std::as_const; a loop that
 // looks for one element and writes it should find it read-only first.
 //
-// For code written against QList<T>, the list converts to and from QList<T>;
-// both conversions copy every record, so hot paths use the list itself.
+// A QList<T> converts to the list, copying every record into a node. The way
+// back is toList(), never implicit: a copy of tens of thousands of records
+// should be visible where it is made, and is rarely what a reader needs;
+// loops read the list in place and sorts order pointers or indices.
 
 #include <QList>
 #include <QtGlobal>
@@ -45,14 +47,12 @@
 #include <type_traits>
 #include <utility>
 
-// QVL_SHARED_LIST_AUDIT (a developer's check, never set in a build): makes
-// the QList conversion explicit and flags the writable accessors, so that a
-// compile lists every place that copies records without meaning to.
+// QVL_SHARED_LIST_AUDIT (a developer's check, never set in a build): flags
+// the writable accessors, so that a compile lists every place that may copy
+// records without meaning to.
 #ifdef QVL_SHARED_LIST_AUDIT
-#define QVL_SHARED_LIST_CONVERSION explicit
 #define QVL_SHARED_LIST_WRITES [[deprecated("writable access copies a shared record")]]
 #else
-#define QVL_SHARED_LIST_CONVERSION
 #define QVL_SHARED_LIST_WRITES
 #endif
 
@@ -365,8 +365,7 @@ public:
             appendElement(Element::make(*first));
     }
 
-    // A QList copy of every record, for code that asks for one.
-    QVL_SHARED_LIST_CONVERSION operator QList<T>() const { return toList(); }
+    // A QList copy of every record, for code that needs a list of its own.
     QList<T> toList() const
     {
         QList<T> out;

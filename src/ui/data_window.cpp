@@ -169,21 +169,66 @@ qint64 seasonsOfSwims(const TeamDatabase& database, qint64 month, qint64 day)
     return years.size();
 }
 
+namespace data_window {
+namespace {
+
+// The window's test of a meet, with today worked out once for a whole list.
+class MeetWindowTest {
+public:
+    MeetWindowTest(const std::optional<DateInterval>& interval, const QDateTime& now)
+        : m_interval(interval), m_reachesToday(interval && interval->end >= startOfDay(now)),
+          m_today(interval ? startOfDay(now) : QDateTime())
+    {
+    }
+    bool operator()(const Meet& meet) const
+    {
+        if (!m_interval)
+            return true;
+        // `endDate` may lie before `startDate` in stored data: the later of
+        // the two is the meet's last day.
+        return m_interval->contains(meet.startDate)
+            || (m_reachesToday && std::max(meet.startDate, meet.endDate) >= m_today);
+    }
+
+private:
+    const std::optional<DateInterval>& m_interval;
+    bool m_reachesToday;
+    QDateTime m_today;
+};
+
+bool newerStart(const Meet& a, const Meet& b)
+{
+    return a.startDate > b.startDate;
+}
+
+} // namespace
+} // namespace data_window
+
 QList<Meet> meetsInDataWindow(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
                               const QDateTime& now)
 {
     if (!interval)
         return meets;
-    const QDateTime today = data_window::startOfDay(now);
-    const bool reachesToday = interval->end >= today;
+    const data_window::MeetWindowTest shows(interval, now);
     QList<Meet> shown;
     for (const Meet& meet : meets) {
-        // `endDate` may lie before `startDate` in stored data: the later of
-        // the two is the meet's last day.
-        if (interval->contains(meet.startDate) || (reachesToday && std::max(meet.startDate, meet.endDate) >= today))
+        if (shows(meet))
             shown.append(meet);
     }
     return shown;
+}
+
+bool meetInDataWindow(const Meet& meet, const std::optional<DateInterval>& interval, const QDateTime& now)
+{
+    return data_window::MeetWindowTest(interval, now)(meet);
+}
+
+qsizetype meetsInDataWindowCount(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
+                                 const QDateTime& now)
+{
+    if (!interval)
+        return meets.size();
+    return std::count_if(meets.cbegin(), meets.cend(), data_window::MeetWindowTest(interval, now));
 }
 
 QList<SwimResult> resultsInDataWindow(const QList<SwimResult>& results, const std::optional<DateInterval>& interval,
@@ -193,21 +238,39 @@ QList<SwimResult> resultsInDataWindow(const QList<SwimResult>& results, const st
         return results;
     QList<SwimResult> shown;
     for (const SwimResult& result : results) {
-        std::optional<QDateTime> date = result.swimDate;
-        if (!date) {
-            if (const Meet* meet = index.meet(result.meetID))
-                date = meet->startDate;
-        }
-        if (!date || interval->contains(*date))
+        if (resultInDataWindow(result, interval, index))
             shown.append(result);
     }
     return shown;
 }
 
+bool resultInDataWindow(const SwimResult& result, const std::optional<DateInterval>& interval,
+                        const DatabaseIndex& index)
+{
+    if (!interval)
+        return true;
+    std::optional<QDateTime> date = result.swimDate;
+    if (!date) {
+        if (const Meet* meet = index.meet(result.meetID))
+            date = meet->startDate;
+    }
+    return !date || interval->contains(*date);
+}
+
 void sortMeetsNewestFirst(QList<Meet>& meets)
 {
-    std::stable_sort(meets.begin(), meets.end(),
-                     [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
+    std::stable_sort(meets.begin(), meets.end(), data_window::newerStart);
+}
+
+std::vector<const Meet*> meetPointersNewestFirst(const SharedList<Meet>& meets)
+{
+    std::vector<const Meet*> sorted;
+    sorted.reserve(size_t(meets.size()));
+    for (const Meet& meet : meets)
+        sorted.push_back(&meet);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Meet* a, const Meet* b) { return data_window::newerStart(*a, *b); });
+    return sorted;
 }
 
 } // namespace qvl

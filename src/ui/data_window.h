@@ -10,6 +10,7 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/meet.h"
+#include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "model/team.h"
 
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -99,14 +101,26 @@ qint64 seasonsOfSwims(const TeamDatabase& database, qint64 month, qint64 day);
 // come. No interval: every meet.
 QList<Meet> meetsInDataWindow(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
                               const QDateTime& now = QDateTime::currentDateTime());
+// Whether the window shows the meet, by the rule above.
+bool meetInDataWindow(const Meet& meet, const std::optional<DateInterval>& interval,
+                      const QDateTime& now = QDateTime::currentDateTime());
+// How many of the meets the window shows, read in place.
+qsizetype meetsInDataWindowCount(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
+                                 const QDateTime& now = QDateTime::currentDateTime());
 
 // The results the window shows, in their given order: those whose swim date
 // (else their meet's start date) lies inside the span, and those with no
 // date at all. No interval: every result.
 QList<SwimResult> resultsInDataWindow(const QList<SwimResult>& results, const std::optional<DateInterval>& interval,
                                       const DatabaseIndex& index);
+// Whether the window shows the result, by the rule above.
+bool resultInDataWindow(const SwimResult& result, const std::optional<DateInterval>& interval,
+                        const DatabaseIndex& index);
 
 // Latest start date first; equal start dates keep their order.
 void sortMeetsNewestFirst(QList<Meet>& meets);
+// The same order over the meets in place: their addresses, valid while the
+// list is unchanged.
+std::vector<const Meet*> meetPointersNewestFirst(const SharedList<Meet>& meets);
 
 } // namespace qvl

@@ -11,13 +11,13 @@ QString dataWindowShowingText(const QString& label)
 }
 
 QString dataWindowSummaryLine(const DataWindow& window, const QString& label,
-                              const std::optional<DateInterval>& interval, const QList<Meet>& meets,
+                              const std::optional<DateInterval>& interval, const SharedList<Meet>& meets,
                               const QDateTime& now)
 {
     QString line = QStringLiteral("Now showing: ") + label + QStringLiteral(" · ");
     if (window.kind == DataWindowKind::all)
         return line + pluralizedCount(meets.size(), QStringLiteral("meet"));
-    const qsizetype shown = meetsInDataWindow(meets, interval, now).size();
+    const qsizetype shown = meetsInDataWindowCount(meets, interval, now);
     return line + QString::number(shown) + QStringLiteral(" of ") + pluralizedCount(meets.size(), QStringLiteral("meet"));
 }
 

@@ -20,7 +20,7 @@ QString dataWindowShowingText(const QString& label);
 // "Now showing: <label> · 5 of 12 meets" (the word stays "meets" for every
 // count). Not translated.
 QString dataWindowSummaryLine(const DataWindow& window, const QString& label,
-                              const std::optional<DateInterval>& interval, const QList<Meet>& meets,
+                              const std::optional<DateInterval>& interval, const SharedList<Meet>& meets,
                               const QDateTime& now);
 
 // What "This season" means: the default rule, or the team's own season

@@ -43,9 +43,9 @@ void WindowedMeetPicker::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void WindowedMeetPicker::setMeets(const QList<Meet>& meets)
+void WindowedMeetPicker::setMeets(SharedList<Meet> meets)
 {
-    m_meets = meets;
+    m_meets = std::move(meets);
     refresh();
 }
 

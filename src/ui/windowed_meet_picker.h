@@ -23,7 +23,8 @@ public:
     WindowedMeetPicker(DataWindowStore* store, const QString& label, const QString& placeholder, bool showDates,
                        QWidget* parent = nullptr);
 
-    void setMeets(const QList<Meet>& meets);
+    // The picker keeps the list, sharing the records with the database.
+    void setMeets(SharedList<Meet> meets);
     const std::optional<QUuid>& selection() const { return m_selection; }
     void setSelection(const std::optional<QUuid>& selection);
 
@@ -48,7 +49,7 @@ private:
     bool m_showDates;
     QLabel* m_label;
     QComboBox* m_combo;
-    QList<Meet> m_meets;
+    SharedList<Meet> m_meets;
     std::optional<QUuid> m_selection;
     WindowedMeetPickerModel m_model;
     bool m_appeared = false;

@@ -11,40 +11,40 @@ const QUuid& WindowedMeetPickerModel::expansionID()
     return id;
 }
 
-QList<Meet> WindowedMeetPickerModel::visibleMeets(const QList<Meet>& meets,
-                                                  const std::optional<DateInterval>& interval,
-                                                  const std::optional<QUuid>& selection, const QDateTime& now) const
+std::vector<const Meet*> WindowedMeetPickerModel::visibleMeets(const SharedList<Meet>& meets,
+                                                               const std::optional<DateInterval>& interval,
+                                                               const std::optional<QUuid>& selection,
+                                                               const QDateTime& now) const
 {
-    QList<Meet> all = meets;
-    sortMeetsNewestFirst(all);
+    std::vector<const Meet*> all = meetPointersNewestFirst(meets);
     if (!interval || m_showEarlier)
         return all;
     const QDateTime today = sharedGregorianCalendar().startOfDay(now);
-    QList<Meet> visible;
-    for (const Meet& meet : std::as_const(all)) {
-        if (interval->contains(meet.startDate)
-            || (interval->end >= today && std::max(meet.startDate, meet.endDate) >= today)
-            || (selection && meet.id == *selection))
-            visible.append(meet);
+    std::vector<const Meet*> visible;
+    for (const Meet* meet : all) {
+        if (interval->contains(meet->startDate)
+            || (interval->end >= today && std::max(meet->startDate, meet->endDate) >= today)
+            || (selection && meet->id == *selection))
+            visible.push_back(meet);
     }
     return visible;
 }
 
 std::vector<WindowedMeetPickerModel::Entry>
-WindowedMeetPickerModel::entries(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+WindowedMeetPickerModel::entries(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
                                  const std::optional<QUuid>& selection, const QDateTime& now,
                                  const QString& placeholder, bool showDates) const
 {
-    const QList<Meet> visible = visibleMeets(meets, interval, selection, now);
+    const std::vector<const Meet*> visible = visibleMeets(meets, interval, selection, now);
     std::vector<Entry> list;
     list.push_back({Entry::Kind::placeholder, placeholder, std::nullopt});
-    for (const Meet& meet : visible) {
-        QString text = meet.name;
+    for (const Meet* meet : visible) {
+        QString text = meet->name;
         if (showDates)
-            text += QStringLiteral(" (") + sharedSlashDateFormatter().string(meet.startDate) + QLatin1Char(')');
-        list.push_back({Entry::Kind::meet, text, meet.id});
+            text += QStringLiteral(" (") + sharedSlashDateFormatter().string(meet->startDate) + QLatin1Char(')');
+        list.push_back({Entry::Kind::meet, text, meet->id});
     }
-    const qsizetype hidden = meets.size() - visible.size();
+    const qsizetype hidden = meets.size() - qsizetype(visible.size());
     if (hidden >= 1) {
         list.push_back({Entry::Kind::divider, QString(), std::nullopt});
         const QString text = hidden == 1 ? localized(QStringLiteral("Show 1 earlier meet…"))

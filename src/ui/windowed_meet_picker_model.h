@@ -37,15 +37,15 @@ public:
 
     // The meets shown, newest first: every meet when there is no interval or
     // the list was widened; else those the data window keeps and the
-    // selected one.
-    QList<Meet> visibleMeets(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+    // selected one. Addresses into `meets`.
+    std::vector<const Meet*> visibleMeets(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
                              const std::optional<QUuid>& selection, const QDateTime& now) const;
 
     // The picker's entries: the placeholder, one per visible meet (its name,
     // with " (M/d/yyyy)" of its start when `showDates`), and, when meets are
     // left out, a divider and the expansion entry ("Show 1 earlier meet…",
     // "Show 2 earlier meets…").
-    std::vector<Entry> entries(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+    std::vector<Entry> entries(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
                                const std::optional<QUuid>& selection, const QDateTime& now,
                                const QString& placeholder, bool showDates) const;
 

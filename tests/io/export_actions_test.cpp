@@ -208,7 +208,7 @@ TEST_F(ExportActionsTest, WhichAthletesEachExportTakes)
     EXPECT_EQ(athleteNames(actions().bestTimesAthletes()),
               (QStringList{QStringLiteral("Smithe Bob"), QStringLiteral("Smith Anna"), QStringLiteral("smith anna"),
                            QStringLiteral("Visitor Anna")}));
-    EXPECT_EQ(athleteNames(actions().athletesCSVAthletes()),
+    EXPECT_EQ(athleteNames(actions().athletesCSVAthletes().toList()),
               (QStringList{QStringLiteral("Smith Anna"), QStringLiteral("smith anna"), QStringLiteral("Smithe Bob")}));
     EXPECT_FALSE(actions().rosterZip()->data.isEmpty());
     const auto rosterText = [&] {
@@ -218,7 +218,7 @@ TEST_F(ExportActionsTest, WhichAthletesEachExportTakes)
 
     choices.includeInactive = true;
     EXPECT_FALSE(athleteNames(actions().bestTimesAthletes()).contains(QStringLiteral("Gone Anna")));
-    EXPECT_TRUE(athleteNames(actions().athletesCSVAthletes()).contains(QStringLiteral("Gone Anna")));
+    EXPECT_TRUE(athleteNames(actions().athletesCSVAthletes().toList()).contains(QStringLiteral("Gone Anna")));
     EXPECT_TRUE(rosterText().contains("Gone"));
 
     // No team: every athlete, in database order.

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,12 +121,16 @@ TEST(SharedList, RemovalSortingAndInsertionKeepTheOtherCopyWhole)
     EXPECT_EQ(joined(original), QStringLiteral("dbca"));
 }
 
-TEST(SharedList, ConvertsToAndFromQListAndComparesByValue)
+TEST(SharedList, CopiesToAndFromQListAndComparesByValue)
 {
     const QList<QString> plain{QStringLiteral("a"), QStringLiteral("b")};
     const SharedList<QString> shared = plain;
-    const QList<QString> back = shared;
+    const QList<QString> back = shared.toList();
     EXPECT_EQ(back, plain);
+    // Copying every record back into a QList is asked for by name, never
+    // done by an initialisation or an argument that happens to want a QList.
+    static_assert(!std::is_convertible_v<const SharedList<QString>&, QList<QString>>);
+    static_assert(!std::is_constructible_v<QList<QString>, const SharedList<QString>&>);
     EXPECT_EQ(shared, letters("ab"));
     EXPECT_NE(shared, letters("ba"));
     EXPECT_NE(shared, letters("abc"));

@@ -324,7 +324,7 @@ TEST_F(DivingReports, DivingResultsRules)
     EXPECT_TRUE(parts[1].contains(QStringLiteral(">D11<")));
     EXPECT_FALSE(parts[1].contains(QStringLiteral(">D12<")));
 
-    QList<SwimResult> results = db.results;
+    QList<SwimResult> results = db.results.toList();
     results.removeLast();
     sortDivingResults(results);
     QList<double> totals;

@@ -212,6 +212,13 @@ TEST(ReportContextOps, MeetEntriesOfTheChosenTeam)
                                  fixtureId(406), fixtureId(407), fixtureId(408), fixtureId(410), fixtureId(411),
                                  fixtureId(412), fixtureId(414), fixtureId(415), king.id}));
     EXPECT_TRUE(c.meetEntries(QUuid::createUuid()).isEmpty());
+
+    // The kept entries are the index's records, not copies of them.
+    const SharedList<MeetEntry> kept = c.meetEntries(meet);
+    const SharedList<MeetEntry>& all = *c.index.entriesByMeet.constFind(meet);
+    EXPECT_EQ(&kept.at(kept.size() - 1), &all.at(all.size() - 2));
+    c.teamID.reset();
+    EXPECT_EQ(&c.meetEntries(meet).at(0), &all.at(0));
 }
 
 TEST(ReportContextOps, RelayResultSwimmers)

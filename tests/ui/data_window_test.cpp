@@ -152,6 +152,17 @@ TEST(DataWindow, MeetsInTheWindowIncludeRunningAndComingMeets)
               (QStringList{QStringLiteral("ended today"), QStringLiteral("last summer"),
                            QStringLiteral("end before start")}));
     EXPECT_EQ(meetsInDataWindow(meets, std::nullopt, now).size(), meets.size());
+
+    // Counting and testing one meet, as the pages do over the database's
+    // own list, follow the same rule.
+    const SharedList<Meet> stored = meets;
+    EXPECT_EQ(meetsInDataWindowCount(stored, pastYear.interval(now, std::nullopt), now), 3);
+    EXPECT_EQ(meetsInDataWindowCount(stored, lastMonth.interval(now, std::nullopt), now), 3);
+    EXPECT_EQ(meetsInDataWindowCount(stored, std::nullopt, now), 5);
+    EXPECT_TRUE(meetInDataWindow(meets[1], pastYear.interval(now, std::nullopt), now));
+    EXPECT_FALSE(meetInDataWindow(meets[1], lastMonth.interval(now, std::nullopt), now));
+    EXPECT_FALSE(meetInDataWindow(meets[2], pastYear.interval(now, std::nullopt), now));
+    EXPECT_TRUE(meetInDataWindow(meets[2], std::nullopt, now));
 }
 
 TEST(DataWindow, ResultsInTheWindowUseTheSwimDateElseTheMeetsStart)
@@ -188,8 +199,17 @@ TEST(DataWindow, NewestFirstIsStableAndSeasonsOfSwimsCountsDistinctSeasons)
     QList<Meet> meets{meet(QStringLiteral("a"), local(2023, 1, 1), local(2023, 1, 1)),
                       meet(QStringLiteral("b"), local(2024, 1, 1), local(2024, 1, 1)),
                       meet(QStringLiteral("c"), local(2023, 1, 1), local(2023, 1, 1))};
+    const SharedList<Meet> stored = meets;
     sortMeetsNewestFirst(meets);
     EXPECT_EQ(names(meets), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+    // The same order over the stored meets, pointing at them rather than
+    // at copies.
+    const std::vector<const Meet*> sorted = meetPointersNewestFirst(stored);
+    ASSERT_EQ(sorted.size(), 3u);
+    EXPECT_EQ(sorted[0], &stored.at(1));
+    EXPECT_EQ(sorted[1], &stored.at(0));
+    EXPECT_EQ(sorted[2], &stored.at(2));
+    EXPECT_TRUE(meetPointersNewestFirst(SharedList<Meet>()).empty());
 
     TeamDatabase db;
     const QList<QDateTime> starts{local(2020, 10, 1), local(2021, 8, 31), local(2021, 9, 1), local(2022, 12, 1),

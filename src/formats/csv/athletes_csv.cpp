@@ -68,7 +68,7 @@ QStringList athletesCSVRow(const Athlete& athlete, const DatabaseIndex& index)
     return cells;
 }
 
-QString athletesCSV(const QList<Athlete>& athletes, const DatabaseIndex& index, const Preferences& preferences)
+QString athletesCSV(const SharedList<Athlete>& athletes, const DatabaseIndex& index, const Preferences& preferences)
 {
     std::vector<QStringList> rows;
     rows.reserve(size_t(athletes.size()));

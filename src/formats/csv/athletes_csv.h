@@ -28,6 +28,6 @@ QStringList athletesCSVRow(const Athlete& athlete, const DatabaseIndex& index);
 
 // The whole text, in the given order, lines ended by CR LF, no byte-order
 // mark. Never fails.
-QString athletesCSV(const QList<Athlete>& athletes, const DatabaseIndex& index, const Preferences& preferences);
+QString athletesCSV(const SharedList<Athlete>& athletes, const DatabaseIndex& index, const Preferences& preferences);
 
 } // namespace qvl

@@ -104,7 +104,7 @@ ExportPackage hy3AthletesPackage(const QList<Team>& teams, const TeamDatabase& d
                      now);
 }
 
-ExportPackage athletesCSVPackage(const QList<Athlete>& athletes, const DatabaseIndex& index,
+ExportPackage athletesCSVPackage(const SharedList<Athlete>& athletes, const DatabaseIndex& index,
                                  const Preferences& preferences, const QDateTime& now)
 {
     QByteArray data("\xEF\xBB\xBF");

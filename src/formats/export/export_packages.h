@@ -63,7 +63,7 @@ ExportPackage hy3AthletesPackage(const QList<Team>& teams, const TeamDatabase& d
 
 // "Athletes-<stamp of now>.csv": a UTF-8 byte-order mark, then the athletes
 // CSV text, so spreadsheets read accented names right.
-ExportPackage athletesCSVPackage(const QList<Athlete>& athletes, const DatabaseIndex& index,
+ExportPackage athletesCSVPackage(const SharedList<Athlete>& athletes, const DatabaseIndex& index,
                                  const Preferences& preferences, const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace qvl

@@ -448,7 +448,7 @@ std::optional<QByteArray> Writer::run()
     }
 
     QJsonArray teams;
-    const QList<MeetEntry> meetEntries = index_.entriesByMeet.value(meet_.id);
+    const SharedList<MeetEntry> meetEntries = index_.entriesByMeet.value(meet_.id);
     for (const QUuid& teamID : teamIDs_) {
         const Team* team = index_.team(teamID);
         if (!team)

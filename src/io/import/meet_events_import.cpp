@@ -153,7 +153,7 @@ std::vector<size_t> MeetEventsImport::candidates(const MeetEvent& fileEvent, con
 }
 
 MeetEventsImport::PreviewCounts MeetEventsImport::preview(const MeetEventsFile& file, const Meet& meet,
-                                                          const QList<MeetEntry>& entries)
+                                                          const SharedList<MeetEntry>& entries)
 {
     PreviewCounts counts;
     QSet<QUuid> matched;

@@ -63,7 +63,7 @@ public:
     // What applying the file to `meet` would match, add and leave out;
     // changes nothing. File events are not added as they are counted, so two
     // file events that match only each other both count as new.
-    static PreviewCounts preview(const MeetEventsFile& file, const Meet& meet, const QList<MeetEntry>& entries);
+    static PreviewCounts preview(const MeetEventsFile& file, const Meet& meet, const SharedList<MeetEntry>& entries);
 
     static Outcome apply(const MeetEventsFile& file, const Destination& destination, bool updateMatched,
                          bool removeMissing, TeamDatabase& db);

@@ -209,7 +209,7 @@ HTMLReport diveSheetsReport(const ReportContext& context)
         + ddColumnTitle(defaultDDColumn(context.db)) + QStringLiteral(" DDs \u00b7 ") + context.filterDescription();
     report.landscape = true;
 
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     const TeamType teamType = diving_reports::teamTypeForFormats(context.db);
     bool wroteSheet = false;
     for (const MeetEvent& event : meet->entryEvents()) {

@@ -738,7 +738,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
     if (!context.columnOn(QStringLiteral("Per event")))
         return report;
     report.addHeading2(QStringLiteral("Entries per event"));
-    const QList<MeetEntry> teamEntries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> teamEntries = context.meetEntries(meet->id);
     std::vector<std::vector<ReportCell>> eventRows;
     for (const MeetEvent& event : meet->entryEvents()) {
         if (!eventPassesGender(event, context))

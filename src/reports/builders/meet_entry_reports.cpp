@@ -370,7 +370,7 @@ HTMLReport entriesEventReport(const ReportContext& context)
         return report;
     report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot +
                       courseOptionLabel(meet->courseMode.raw) + meet_entry_reports::kDot + context.filterDescription();
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     qint64 individualRows = 0;
     qint64 relayEntries = 0;
     for (const MeetEvent& event : meet->entryEvents()) {
@@ -413,7 +413,7 @@ HTMLReport entriesNameReport(const ReportContext& context)
         return report;
     report.subtitle =
         dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     meet_entry_reports::IdList ids;
     for (const MeetEntry& entry : entries) {
         ids.add(entry.athleteID);
@@ -619,7 +619,7 @@ HTMLReport feesReport(const ReportContext& context)
         return entry.isRelay ? fees.relayEvent : fees.individualEvent;
     };
 
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     meet_entry_reports::IdList ids;
     for (const MeetEntry& entry : entries)
         ids.add(entry.athleteID);
@@ -818,7 +818,7 @@ HTMLReport dualLineupReport(const ReportContext& context)
         return report;
     report.subtitle =
         dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     for (const MeetEvent& event : meet->entryEvents()) {
         QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
         if (ofEvent.isEmpty())
@@ -844,7 +844,7 @@ HTMLReport dualLineupReport(const ReportContext& context)
 // ---------------------------------------------------------------------------
 // Athletes entered / not entered
 
-QString enteredAthleteLine(const Athlete& athlete, const QList<MeetEntry>& entries)
+QString enteredAthleteLine(const Athlete& athlete, const SharedList<MeetEntry>& entries)
 {
     qint64 own = 0;
     for (const MeetEntry& entry : entries)
@@ -861,7 +861,7 @@ HTMLReport notEnteredReport(const ReportContext& context)
                                         QStringLiteral("Athletes Entered / Not Entered"), meet);
     if (!meet)
         return report;
-    const QList<MeetEntry> entries = context.meetEntries(meet->id);
+    const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     QSet<QUuid> entered;
     for (const MeetEntry& entry : entries) {
         if (entry.athleteID)

@@ -46,7 +46,7 @@ QStringList dualLineupRow(const MeetEntry& entry, const ReportContext& context, 
 
 // One line of the entered list: the escaped name and the number of the
 // athlete's own entries into events ("3 ind").
-QString enteredAthleteLine(const Athlete& athlete, const QList<MeetEntry>& entries);
+QString enteredAthleteLine(const Athlete& athlete, const SharedList<MeetEntry>& entries);
 
 // Lengths of the pool an event of `distance` is swum in, and the boxes a
 // split sheet prints for it: every length, or only the finish box once an

@@ -64,9 +64,9 @@ QString relayOwnTeamLabel(const ReportContext& context, const SwimResult& result
     return context.index.teamCode(result.teamID) + QStringLiteral(" '") + result.relayLetter + QLatin1Char('\'');
 }
 
-QList<SwimResult> meetResults(const ReportContext& context, const Meet& meet)
+const SharedList<SwimResult>& meetResults(const ReportContext& context, const Meet& meet)
 {
-    return context.index.resultsByMeet.value(meet.id);
+    return context.meetResults(meet.id);
 }
 
 QString seedText(const SwimResult& result)
@@ -367,7 +367,7 @@ HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
     report.subtitle =
         dateRangeText(meet->startDate, meet->endDate) + meet_result_reports::kMiddleDot + context.filterDescription();
 
-    const QList<SwimResult> results = meet_result_reports::meetResults(context, *meet);
+    const SharedList<SwimResult>& results = meet_result_reports::meetResults(context, *meet);
     // Every swimmer of the meet, in the order they first appear.
     QList<QUuid> ids;
     QSet<QUuid> seen;

@@ -493,7 +493,7 @@ HTMLReport seasonSheetReport(const ReportContext& context)
     for (const Meet& meet : context.db.meets) {
         if (!inReportWindow(meet.startDate, context))
             continue;
-        const QList<SwimResult> swims = context.index.resultsByMeet.value(meet.id);
+        const SharedList<SwimResult>& swims = context.meetResults(meet.id);
         if (std::any_of(swims.begin(), swims.end(), isEventSwim))
             meets.push_back(meet);
     }

@@ -176,7 +176,7 @@ ResultGroups groupResultsByEvent(const QList<SwimResult>& results)
     return groupResults(results, resultEventKey);
 }
 
-MeetScores scoreResults(const QList<SwimResult>& results, const MeetScoringSettings& settings,
+MeetScores scoreResults(const SharedList<SwimResult>& results, const MeetScoringSettings& settings,
                         const ReportContext& context)
 {
     MeetScores scores;
@@ -196,7 +196,7 @@ MeetScores scoreResults(const QList<SwimResult>& results, const MeetScoringSetti
 
 MeetScoring meetScores(const Meet& meet, const ReportContext& context, std::optional<ScoringFormat> format)
 {
-    const auto results = context.index.resultsByMeet.value(meet.id);
+    const SharedList<SwimResult>& results = context.meetResults(meet.id);
     MeetScoring out;
     if (format) {
         MeetScoringSettings settings = meet.scoring ? *meet.scoring : defaultReportSettings();

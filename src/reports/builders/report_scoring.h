@@ -49,7 +49,7 @@ MeetScoring meetScores(const Meet& meet, const ReportContext& context, std::opti
 
 // Places and points of final swims under `settings`. Other rounds keep their
 // stored place with 0 points; finals that are not valid swims get no entry.
-MeetScores scoreResults(const QList<SwimResult>& results, const MeetScoringSettings& settings,
+MeetScores scoreResults(const SharedList<SwimResult>& results, const MeetScoringSettings& settings,
                         const ReportContext& context);
 
 // Dive points for diving, the time otherwise.

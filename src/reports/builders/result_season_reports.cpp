@@ -29,9 +29,9 @@ const QString kDot = QStringLiteral(" \u00B7 ");
 const QString kDash = QStringLiteral("\u2014");
 
 // The meet's results in the index's order; none when it has no entry.
-QList<SwimResult> meetResults(const ReportContext& context, const Meet& meet)
+const SharedList<SwimResult>& meetResults(const ReportContext& context, const Meet& meet)
 {
-    return context.index.resultsByMeet.value(meet.id);
+    return context.meetResults(meet.id);
 }
 
 bool passesGender(const SwimResult& r, const ReportContext& context)
@@ -306,7 +306,7 @@ struct TeamScoreRow {
     double total() const { return women + men + mixed; }
 };
 
-void addTeamScores(HTMLReport& report, const ReportContext& context, const QList<SwimResult>& all,
+void addTeamScores(HTMLReport& report, const ReportContext& context, const SharedList<SwimResult>& all,
                    const MeetScoring& scoring)
 {
     std::vector<TeamScoreRow> rows;
@@ -407,7 +407,7 @@ HTMLReport resultsScoredReport(const ReportContext& context)
                           QStringLiteral(" \u00B7 Course: ") + reportCourseWord(courseFromCode(courseCode)) +
                           result_season_reports::kDot + scoring.label);
 
-    const QList<SwimResult> all = result_season_reports::meetResults(context, *meet);
+    const SharedList<SwimResult>& all = result_season_reports::meetResults(context, *meet);
     QList<SwimResult> shown;
     for (const SwimResult& r : all)
         if (result_season_reports::resultPassesFilters(r, context))

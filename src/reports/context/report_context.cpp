@@ -117,24 +117,35 @@ bool ReportContext::athletePassesFilters(const Athlete& a) const
     return ageInWindow(age(a), lowAge, highAge);
 }
 
-QList<MeetEntry> ReportContext::meetEntries(const QUuid& meetID) const
+const SharedList<MeetEntry> ReportContext::meetEntries(const QUuid& meetID) const
 {
-    const auto all = index.entriesByMeet.value(meetID);
+    const auto found = index.entriesByMeet.constFind(meetID);
+    if (found == index.entriesByMeet.cend())
+        return {};
+    const SharedList<MeetEntry>& all = *found;
     if (!teamID)
         return all;
-    QList<MeetEntry> kept;
-    for (const MeetEntry& entry : all) {
+    SharedList<MeetEntry> kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const MeetEntry& entry = all.at(i);
         if (entry.teamID == teamID) {
-            kept.append(entry);
+            kept.appendShared(all, i);
             continue;
         }
         // Only the athlete's first team counts: an entry made for another
         // team stays with the athlete's own club.
         const Athlete* swimmer = athlete(entry.athleteID);
         if (swimmer && swimmer->teamID == teamID)
-            kept.append(entry);
+            kept.appendShared(all, i);
     }
     return kept;
+}
+
+const SharedList<SwimResult>& ReportContext::meetResults(const QUuid& meetID) const
+{
+    static const SharedList<SwimResult> none;
+    const auto found = index.resultsByMeet.constFind(meetID);
+    return found == index.resultsByMeet.cend() ? none : *found;
 }
 
 bool ReportContext::columnOn(const QString& key) const

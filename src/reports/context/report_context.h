@@ -109,8 +109,13 @@ struct ReportContext {
     bool athletePassesFilters(const Athlete& athlete) const;
 
     // The meet's entries in stored order; with a chosen team only those of the
-    // team, or else of an athlete whose first team (`teamID` only) is it.
-    QList<MeetEntry> meetEntries(const QUuid& meetID) const;
+    // team, or else of an athlete whose first team (`teamID` only) is it. The
+    // list shares the index's records; it is const so that a loop over it
+    // reads them rather than copying each one for writing.
+    const SharedList<MeetEntry> meetEntries(const QUuid& meetID) const;
+    // The meet's results in stored order, the index's own list (empty for a
+    // meet without results).
+    const SharedList<SwimResult>& meetResults(const QUuid& meetID) const;
 
     // The swimmers of a relay result, comma-separated, at least four slots:
     // the athlete's display name, else the typed leg name, else "Leg n — not

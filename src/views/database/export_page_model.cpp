@@ -42,9 +42,7 @@ void ExportPageModel::appeared()
             if (m_navigation.meetID()) {
                 c.meetID = m_navigation.meetID();
             } else if (!db.meets.isEmpty()) {
-                QList<Meet> meets = db.meets;
-                sortMeetsNewestFirst(meets);
-                c.meetID = meets.front().id;
+                c.meetID = meetPointersNewestFirst(db.meets).front()->id;
             }
         }
         if (!c.teamID && !db.teams.isEmpty())
@@ -61,10 +59,8 @@ void ExportPageModel::appeared()
 QList<MeetPickerRow> ExportPageModel::meetRows() const
 {
     QList<MeetPickerRow> rows{{QStringLiteral("Choose\u2026"), std::nullopt}};
-    QList<Meet> meets = m_store.db().meets;
-    sortMeetsNewestFirst(meets);
-    for (const Meet& meet : meets)
-        rows.append(meetPickerRow(meet));
+    for (const Meet* meet : meetPointersNewestFirst(m_store.db().meets))
+        rows.append(meetPickerRow(*meet));
     return rows;
 }
 

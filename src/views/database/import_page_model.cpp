@@ -155,10 +155,8 @@ std::vector<std::pair<QString, std::optional<QUuid>>> ImportPageModel::targetMee
 {
     std::vector<std::pair<QString, std::optional<QUuid>>> choices;
     choices.emplace_back(localized(QStringLiteral("Meet named in the file (create if needed)")), std::nullopt);
-    QList<Meet> meets = m_store.db().meets;
-    sortMeetsNewestFirst(meets);
-    for (const Meet& meet : meets)
-        choices.emplace_back(meet.name, meet.id);
+    for (const Meet* meet : meetPointersNewestFirst(m_store.db().meets))
+        choices.emplace_back(meet->name, meet->id);
     return choices;
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
 
-QList<MeetEntry> meetEntries(DatabaseStore& store, const QUuid& meetID)
+// Shares the index's records; const, so that loops over it read them.
+const SharedList<MeetEntry> meetEntries(DatabaseStore& store, const QUuid& meetID)
 {
     return store.index().entriesByMeet.value(meetID);
 }
@@ -103,7 +104,7 @@ bool AthleteEntrySheetModel::bonusOver() const
 std::vector<AthleteEntryEventRow> AthleteEntrySheetModel::eventRows() const
 {
     const Meet m = meet();
-    const QList<MeetEntry> entries = athlete_entry_sheet_model::meetEntries(m_store, m_meetID);
+    const SharedList<MeetEntry> entries = athlete_entry_sheet_model::meetEntries(m_store, m_meetID);
     std::vector<AthleteEntryEventRow> rows;
     for (const MeetEvent& event : m.entryEvents()) {
         if (event.isRelay)

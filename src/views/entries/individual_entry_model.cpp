@@ -251,7 +251,7 @@ IndividualEntryModel::Refusal IndividualEntryModel::refusal(const IndividualEntr
 }
 
 MeetEntry IndividualEntryModel::newEntry(const IndividualEntryRow& row, const Meet& meet,
-                                         const QList<MeetEntry>& taken) const
+                                         const SharedList<MeetEntry>& taken) const
 {
     MeetEntry entry;
     entry.meetID = m_meetID;
@@ -309,7 +309,8 @@ void IndividualEntryModel::enterAllListed()
         return;
     const Meet m = meet();
     const MeetEvent e = event();
-    QList<MeetEntry> taken = m_store.index().entriesByMeet.value(m_meetID);
+    // Shares the index's records; only the new entries are appended.
+    SharedList<MeetEntry> taken = m_store.index().entriesByMeet.value(m_meetID);
     QList<MeetEntry> made;
     qint64 withoutCut = 0;
     qint64 withoutTime = 0;

@@ -18,6 +18,7 @@
 #include "model/bonus_entry_rule.h"
 #include "model/meet.h"
 #include "model/meet_entry.h"
+#include "model/shared_list.h"
 #include "store/record_edits.h"
 #include "ui/athlete_filter.h"
 #include "ui/flow_grid.h"
@@ -206,7 +207,7 @@ private:
     std::optional<IndividualEntryRow> makeRow(const Athlete& athlete, const Listing& listing) const;
     enum class Refusal { none, qualifying, noTime };
     Refusal refusal(const IndividualEntryRow& row, const Meet& meet, const MeetEvent& event) const;
-    MeetEntry newEntry(const IndividualEntryRow& row, const Meet& meet, const QList<MeetEntry>& taken) const;
+    MeetEntry newEntry(const IndividualEntryRow& row, const Meet& meet, const SharedList<MeetEntry>& taken) const;
 
     DatabaseStore& m_store;
     QUuid m_meetID;

@@ -151,12 +151,15 @@ void ReportsPageModel::seedMeet()
         return;
     }
     const QDateTime now = m_clock();
-    QList<Meet> meets = meetsInDataWindow(m_store.db().meets, m_dataWindow.currentInterval(), now);
-    if (meets.isEmpty())
-        meets = m_store.db().meets;
+    const SharedList<Meet>& meets = m_store.db().meets;
+    const std::optional<DateInterval> interval = m_dataWindow.currentInterval();
+    // With no meet in the window, every meet is a candidate.
+    const bool windowed = meetsInDataWindowCount(meets, interval, now) > 0;
     const Meet* latestPast = nullptr;
     const Meet* next = nullptr;
     for (const Meet& meet : meets) {
+        if (windowed && !meetInDataWindow(meet, interval, now))
+            continue;
         if (meet.startDate <= now) {
             if (!latestPast || meet.startDate > latestPast->startDate)
                 latestPast = &meet;

@@ -83,10 +83,10 @@ QString resultsCountsText(const ResultsCounts& counts)
         + QStringLiteral(" lifetime bests");
 }
 
-QString resultsDataWindowDetail(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+QString resultsDataWindowDetail(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
                                 const QDateTime& now)
 {
-    return QStringLiteral("· ") + QString::number(meetsInDataWindow(meets, interval, now).size())
+    return QStringLiteral("· ") + QString::number(meetsInDataWindowCount(meets, interval, now))
         + QStringLiteral(" of ") + QString::number(meets.size()) + QStringLiteral(" meets");
 }
 

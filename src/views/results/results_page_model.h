@@ -38,7 +38,7 @@ QString resultsCountsText(const ResultsCounts& counts);
 
 // The data-window line's detail: "· 4 of 9 meets" (the meets inside the
 // interval against all of them; "meets" whatever the numbers).
-QString resultsDataWindowDetail(const QList<Meet>& meets, const std::optional<DateInterval>& interval,
+QString resultsDataWindowDetail(const SharedList<Meet>& meets, const std::optional<DateInterval>& interval,
                                 const QDateTime& now = QDateTime::currentDateTime());
 
 // "Ambrel Points", "FINA / World Aquatics Points", "NISCA Power Points".

@@ -78,10 +78,10 @@ AthleteResultsListing AthleteResultsModel::listing() const
     if (swims == index.resultsByAthlete.cend())
         return out;
     out.allCount = swims->size();
-    const QList<SwimResult> listed = resultsInDataWindow(*swims, window, index);
-    out.rows.reserve(size_t(listed.size()));
-    for (const SwimResult& result : listed)
-        out.rows.push_back(makeRow(result, index));
+    for (const SwimResult& result : *swims) {
+        if (resultInDataWindow(result, window, index))
+            out.rows.push_back(makeRow(result, index));
+    }
     // Newest meet first; a swim whose meet is gone goes last.
     std::stable_sort(out.rows.begin(), out.rows.end(), [](const AthleteResultRow& a, const AthleteResultRow& b) {
         if (!a.date || !b.date)

@@ -82,7 +82,7 @@ TEST_F(SdifWrittenFiles, OddValuesStayInTheirColumns)
     f.db.teams[0].name = QStringLiteral("Équipe\nde natation");
     index = DatabaseIndex(f.db);
     expectWellFormed(entries());
-    expectWellFormed(writeSDIFResults(f.meet, f.db.results, f.db, index, true, writtenAt()));
+    expectWellFormed(writeSDIFResults(f.meet, f.db.results.toList(), f.db, index, true, writtenAt()));
 }
 
 TEST_F(SdifWrittenFiles, ResultsReadBackAsWritten)

@@ -407,7 +407,7 @@ TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
     const std::set<QUuid> all = swimIDs(a->store);
     ASSERT_GE(all.size(), 61u);
     ASSERT_EQ(swimIDs(b->store), all);
-    const QList<SwimResult> swims = a->store.db().results;
+    const QList<SwimResult> swims = a->store.db().results.toList();
     const auto removeSwims = [&](qsizetype from) {
         std::set<QUuid> gone;
         for (qsizetype i = from; i < from + 30; ++i)

@@ -415,8 +415,8 @@ TEST(ApplyFacilityTest, SheetTextsApplyAndRefusals)
     }));
     ApplyFacilityModel sheet(store, pool.id);
     EXPECT_EQ(sheet.title(), QStringLiteral("Apply \"Main Pool\" to a Meet"));
-    ASSERT_EQ(sheet.meetsOffered().size(), 2);
-    EXPECT_EQ(ApplyFacilityModel::meetOptionTitle(sheet.meetsOffered()[0]), QStringLiteral("3/7/2026  Spring Open"));
+    ASSERT_EQ(sheet.meetsOffered().size(), 2u);
+    EXPECT_EQ(ApplyFacilityModel::meetOptionTitle(*sheet.meetsOffered()[0]), QStringLiteral("3/7/2026  Spring Open"));
     EXPECT_FALSE(sheet.canApply());
     EXPECT_EQ(sheet.nowLine(), QString());
 

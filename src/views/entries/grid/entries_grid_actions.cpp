@@ -277,14 +277,8 @@ void EntriesGridActions::prepareNewEntry(MeetEntry& entry, const MeetEvent& even
         if (bonusCutCheck(time, event, athlete, meet, database).kind() == CutCheck::Kind::misses)
             entry.isBonus = true;
     }
-    if (meet.laneConfig) {
-        QList<MeetEntry> entries;
-        if (const auto list = index.entriesByMeet.constFind(meet.id); list != index.entriesByMeet.cend()) {
-            for (const MeetEntry& e : *list)
-                entries.append(e);
-        }
-        assignHeatAndLane(entry, meet, entries);
-    }
+    if (meet.laneConfig)
+        assignHeatAndLane(entry, meet, index.entriesByMeet.value(meet.id));
 }
 
 void EntriesGridActions::applyEntryTime(TeamDatabase& database, const std::optional<QUuid>& existing,

@@ -462,11 +462,9 @@ QString ApplyFacilityModel::title() const
            + localized(QStringLiteral(" to a Meet"));
 }
 
-QList<Meet> ApplyFacilityModel::meetsOffered() const
+std::vector<const Meet*> ApplyFacilityModel::meetsOffered() const
 {
-    QList<Meet> meets = m_store.db().meets;
-    sortMeetsNewestFirst(meets);
-    return meets;
+    return meetPointersNewestFirst(m_store.db().meets);
 }
 
 QString ApplyFacilityModel::meetOptionTitle(const Meet& meet)

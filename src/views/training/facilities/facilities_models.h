@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -157,7 +158,7 @@ public:
     // "Apply "Main Pool" to a Meet".
     QString title() const;
     // Every meet, newest first.
-    QList<Meet> meetsOffered() const;
+    std::vector<const Meet*> meetsOffered() const;
     // "3/7/2026  Spring Open".
     static QString meetOptionTitle(const Meet& meet);
     std::optional<Meet> chosenMeet() const;

@@ -348,12 +348,11 @@ FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(DatabaseStore& store, const Q
 void FacilityApplyToMeetSheet::refresh()
 {
     m_title->setText(m_model.title());
-    const QList<Meet> meets = m_model.meetsOffered();
     QList<QUuid> ids;
     QStringList titles;
-    for (const Meet& meet : meets) {
-        ids.append(meet.id);
-        titles.append(ApplyFacilityModel::meetOptionTitle(meet));
+    for (const Meet* meet : m_model.meetsOffered()) {
+        ids.append(meet->id);
+        titles.append(ApplyFacilityModel::meetOptionTitle(*meet));
     }
     {
         const QSignalBlocker block(m_meet);
