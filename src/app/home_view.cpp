@@ -221,7 +221,10 @@ void HomeView::runScheduledRebuild()
 
 bool HomeView::event(QEvent* event)
 {
-    if (event->type() == ZoomEnvironment::changeEventType())
+    // Start-up announces the interface scale whether or not it moved; a
+    // rebuild of every section for the same zoom would only hold the window
+    // up.
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_builtZoom)
         scheduleFullRebuild();
     return QWidget::event(event);
 }
@@ -286,6 +289,7 @@ void HomeView::rebuild()
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
     auto inputs = std::make_unique<Inputs>(currentInputs());
+    m_builtZoom = ZoomEnvironment::zoom(this);
 
     // Built inside the page, so that the zoomed parts read the page's zoom
     // from the start, then put in place of the earlier body.

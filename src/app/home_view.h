@@ -111,6 +111,8 @@ private:
     bool m_rebuildPending = false;
     bool m_fullRebuildPending = false;
     bool m_waitForSwitch = false;
+    // The zoom the sections were built for.
+    double m_builtZoom = 0;
     // What the sections on screen were built from; null before the first
     // build.
     std::unique_ptr<Inputs> m_shown;
