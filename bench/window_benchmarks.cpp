@@ -11,6 +11,8 @@
 // the open) to the window showing the database, plus a quiet tail that
 // catches work the pages put off to a later turn of the event loop. A probe
 // timer ticks every 2 ms; the figure is the longest gap between two ticks.
+// worst_busy_ms is the interface thread's own processor time in its busiest
+// gap, which a loaded machine does not inflate.
 //
 // app_open_peak: the rise of the process's resident high mark while the
 // window opens the database, over what it held with the empty window on
@@ -56,6 +58,13 @@ struct Document {
     std::string label;
 };
 
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 qint64 statusKilobytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -87,6 +96,7 @@ QString freshCopy(const QString& source, const QString& folder)
 
 struct Opening {
     double longestMs = 0;
+    double busiestMs = 0;   // the thread's processor time in its busiest gap
     double shownMs = 0;     // open request to the first frame after the switch
     double switchedMs = 0;  // open request to the store's switch
     double firstFrameMs = 0; // window made and shown (before the open request)
@@ -117,6 +127,12 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
     // QVL_BENCH_GAPS=1 lists every gap over 10 ms, to find what stalls.
     const bool showGaps = qEnvironmentVariableIntValue("QVL_BENCH_GAPS") > 0;
 
+    // The interface thread's own processor time over each gap: on a busy
+    // machine a gap also holds time the thread waited for a core, this is
+    // the work that held it up.
+    qint64 lastCpu = 0;
+    qint64 busiest = 0;
+
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(2);
@@ -124,6 +140,9 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
         if (!probing)
             return;
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        busiest = std::max(busiest, cpu - lastCpu);
+        lastCpu = cpu;
         if (lastTick >= 0) {
             longest = std::max(longest, now - lastTick);
             if (showGaps && now - lastTick > 10'000'000)
@@ -142,6 +161,7 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
             beforeOpen();
         clock.start();
         lastTick = 0;
+        lastCpu = threadCpuNs();
         probing = true;
     });
     QObject::connect(&appPointer->store(), &DatabaseStore::databaseSwitched, [&] {
@@ -176,6 +196,7 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
     }
     const qint64 end = clock.nsecsElapsed();
     longest = std::max(longest, end - lastTick);
+    busiest = std::max(busiest, threadCpuNs() - lastCpu);
     ticker.stop();
     qApp->removeEventFilter(&frames);
 
@@ -183,6 +204,7 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
     result.opened = shownAt >= 0 && store.currentPath() == path
         && (expectedResults < 0 ? !store.db().results.isEmpty() : store.db().results.size() == expectedResults);
     result.longestMs = double(longest) / 1e6;
+    result.busiestMs = double(busiest) / 1e6;
     result.switchedMs = double(switchedAt) / 1e6;
     result.shownMs = double(shownAt) / 1e6;
     app.reset();
@@ -202,7 +224,7 @@ qsizetype resultsIn(const QString& path)
 void stallOpen(benchmark::State& state, const Document& document, const QString& scratch)
 {
     const qsizetype results = resultsIn(document.path);
-    double worst = 0, shown = 0, switched = 0, firstFrame = 0;
+    double worst = 0, busiest = 0, shown = 0, switched = 0, firstFrame = 0;
     int runs = 0;
     for (auto _ : state) {
         const QString copy = freshCopy(document.path, scratch);
@@ -213,6 +235,7 @@ void stallOpen(benchmark::State& state, const Document& document, const QString&
         }
         state.SetIterationTime(opening.longestMs / 1000.0);
         worst = std::max(worst, opening.longestMs);
+        busiest = std::max(busiest, opening.busiestMs);
         shown += opening.shownMs;
         switched += opening.switchedMs;
         firstFrame += opening.firstFrameMs;
@@ -221,6 +244,7 @@ void stallOpen(benchmark::State& state, const Document& document, const QString&
     if (runs == 0)
         return;
     state.counters["worst_stall_ms"] = worst;
+    state.counters["worst_busy_ms"] = busiest;
     state.counters["switched_ms"] = switched / runs;
     state.counters["shown_ms"] = shown / runs;
     state.counters["first_frame_ms"] = firstFrame / runs;
