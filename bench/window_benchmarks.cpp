@@ -142,13 +142,14 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
         const qint64 now = clock.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
         busiest = std::max(busiest, cpu - lastCpu);
-        lastCpu = cpu;
         if (lastTick >= 0) {
             longest = std::max(longest, now - lastTick);
             if (showGaps && now - lastTick > 10'000'000)
-                std::fprintf(stderr, "gap %.1f ms ending at %.1f ms (switched at %.1f ms)\n",
-                             double(now - lastTick) / 1e6, double(now) / 1e6, double(switchedAt) / 1e6);
+                std::fprintf(stderr, "gap %.1f ms (%.1f ms busy) ending at %.1f ms (switched at %.1f ms)\n",
+                             double(now - lastTick) / 1e6, double(cpu - lastCpu) / 1e6, double(now) / 1e6,
+                             double(switchedAt) / 1e6);
         }
+        lastCpu = cpu;
         lastTick = now;
     });
 
