@@ -232,7 +232,8 @@ bool HomeView::event(QEvent* event)
 void HomeView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // Start-up applies the appearance whether or not it changes the colours.
+    if (event->type() == QEvent::PaletteChange && !(palette() == m_builtPalette))
         scheduleFullRebuild();
 }
 
@@ -290,6 +291,7 @@ void HomeView::rebuild()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     auto inputs = std::make_unique<Inputs>(currentInputs());
     m_builtZoom = ZoomEnvironment::zoom(this);
+    m_builtPalette = palette();
 
     // Built inside the page, so that the zoomed parts read the page's zoom
     // from the start, then put in place of the earlier body.

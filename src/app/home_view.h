@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -111,8 +112,9 @@ private:
     bool m_rebuildPending = false;
     bool m_fullRebuildPending = false;
     bool m_waitForSwitch = false;
-    // The zoom the sections were built for.
+    // The zoom and colours the sections were built for.
     double m_builtZoom = 0;
+    QPalette m_builtPalette;
     // What the sections on screen were built from; null before the first
     // build.
     std::unique_ptr<Inputs> m_shown;
