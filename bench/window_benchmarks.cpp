@@ -12,7 +12,9 @@
 // catches work the pages put off to a later turn of the event loop. A probe
 // timer ticks every 2 ms; the figure is the longest gap between two ticks.
 // worst_busy_ms is the interface thread's own processor time in its busiest
-// gap, which a loaded machine does not inflate.
+// gap, which a loaded machine does not inflate. after_backup_stall_ms: once
+// the database shows, the longest gap while the window answers the change a
+// backup makes (the date of the last backup).
 //
 // app_open_peak: the rise of the process's resident high mark while the
 // window opens the database, over what it held with the empty window on
@@ -97,6 +99,7 @@ QString freshCopy(const QString& source, const QString& folder)
 struct Opening {
     double longestMs = 0;
     double busiestMs = 0;   // the thread's processor time in its busiest gap
+    double afterBackupMs = 0; // the longest gap after a backup's change, once open
     double shownMs = 0;     // open request to the first frame after the switch
     double switchedMs = 0;  // open request to the store's switch
     double firstFrameMs = 0; // window made and shown (before the open request)
@@ -108,7 +111,8 @@ struct Opening {
 // quiet tail has passed; an `expectedResults` below 0 asks only for some
 // results. `beforeOpen` runs with the empty window on screen,
 // just before the start-up action opens the file.
-Opening openInWindow(const QString& path, qsizetype expectedResults, const std::function<void()>& beforeOpen = {})
+Opening openInWindow(const QString& path, qsizetype expectedResults, const std::function<void()>& beforeOpen = {},
+                     bool measureBackup = false)
 {
     Opening result;
     QElapsedTimer made;
@@ -201,11 +205,31 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
     ticker.stop();
     qApp->removeEventFilter(&frames);
 
-    const DatabaseStore& store = appPointer->store();
-    result.opened = shownAt >= 0 && store.currentPath() == path
-        && (expectedResults < 0 ? !store.db().results.isEmpty() : store.db().results.size() == expectedResults);
     result.longestMs = double(longest) / 1e6;
     result.busiestMs = double(busiest) / 1e6;
+
+    DatabaseStore& store = appPointer->store();
+    result.opened = shownAt >= 0 && store.currentPath() == path
+        && (expectedResults < 0 ? !store.db().results.isEmpty() : store.db().results.size() == expectedResults);
+    // What a backup changes in the database (its date in the preferences),
+    // and the window's answer to it: the Home page brings itself up to date.
+    if (result.opened && measureBackup) {
+        lastTick = -1;
+        longest = 0;
+        clock.restart();
+        ticker.start();
+        QCoreApplication::processEvents();
+        lastTick = clock.nsecsElapsed();
+        const bool accepted = store.mutateWithoutUndo(
+            [](qvl::TeamDatabase& db) { db.preferences.lastBackup = QDateTime::currentDateTimeUtc(); });
+        if (!accepted)
+            result.opened = false;
+        while (clock.nsecsElapsed() - lastTick < tailNs && clock.nsecsElapsed() < 5'000'000'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, clock.nsecsElapsed() - lastTick);
+        ticker.stop();
+        result.afterBackupMs = double(longest) / 1e6;
+    }
     result.switchedMs = double(switchedAt) / 1e6;
     result.shownMs = double(shownAt) / 1e6;
     app.reset();
@@ -225,11 +249,11 @@ qsizetype resultsIn(const QString& path)
 void stallOpen(benchmark::State& state, const Document& document, const QString& scratch)
 {
     const qsizetype results = resultsIn(document.path);
-    double worst = 0, busiest = 0, shown = 0, switched = 0, firstFrame = 0;
+    double worst = 0, busiest = 0, shown = 0, switched = 0, firstFrame = 0, afterBackup = 0;
     int runs = 0;
     for (auto _ : state) {
         const QString copy = freshCopy(document.path, scratch);
-        const Opening opening = openInWindow(copy, results);
+        const Opening opening = openInWindow(copy, results, {}, true);
         if (!opening.opened) {
             state.SkipWithError("the window did not show the database");
             break;
@@ -237,6 +261,7 @@ void stallOpen(benchmark::State& state, const Document& document, const QString&
         state.SetIterationTime(opening.longestMs / 1000.0);
         worst = std::max(worst, opening.longestMs);
         busiest = std::max(busiest, opening.busiestMs);
+        afterBackup = std::max(afterBackup, opening.afterBackupMs);
         shown += opening.shownMs;
         switched += opening.switchedMs;
         firstFrame += opening.firstFrameMs;
@@ -246,6 +271,7 @@ void stallOpen(benchmark::State& state, const Document& document, const QString&
         return;
     state.counters["worst_stall_ms"] = worst;
     state.counters["worst_busy_ms"] = busiest;
+    state.counters["after_backup_stall_ms"] = afterBackup;
     state.counters["switched_ms"] = switched / runs;
     state.counters["shown_ms"] = shown / runs;
     state.counters["first_frame_ms"] = firstFrame / runs;
