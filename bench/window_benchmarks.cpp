@@ -224,7 +224,8 @@ Opening openInWindow(const QString& path, qsizetype expectedResults, const std::
             [](qvl::TeamDatabase& db) { db.preferences.lastBackup = QDateTime::currentDateTimeUtc(); });
         if (!accepted)
             result.opened = false;
-        while (clock.nsecsElapsed() - lastTick < tailNs && clock.nsecsElapsed() < 5'000'000'000)
+        const qint64 changedAt = clock.nsecsElapsed();
+        while (clock.nsecsElapsed() - changedAt < tailNs)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         longest = std::max(longest, clock.nsecsElapsed() - lastTick);
         ticker.stop();
