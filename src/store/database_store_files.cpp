@@ -175,7 +175,7 @@ void DatabaseStore::openDatabase(const QString& path)
             // The season's class-year advance changes athletes, so it runs
             // before the index is made: applied after, it would have the main
             // thread index every athlete again. The check is recorded on the
-            // main thread once the database is in place.
+            // main thread once the open has succeeded.
             if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0)
                 opened.repaired = true;
         } catch (const std::bad_alloc&) {
