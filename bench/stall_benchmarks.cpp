@@ -68,8 +68,10 @@ void finish(benchmark::State& state, double worst, double total, int runs)
 
 } // namespace
 
-// Opening the database file into a store that holds another database.
-QVL_FILE_BENCHMARK(stall_open, {.manualTime = true, .iterations = 3})
+// Opening the database file into a store that holds another database: the
+// store's part alone. stall_open of qvl_window_bench measures the whole
+// window, whose pages install the database too.
+QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 3})
 {
     file.openedStore();
     double worst = 0, total = 0;

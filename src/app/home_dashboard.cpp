@@ -34,25 +34,29 @@ HomeWindowCounts homeWindowCounts(const TeamDatabase& db, const std::optional<Da
         return {qint64(db.meets.size()), qint64(db.results.size()), qint64(db.practiceEntries.size()),
                 qint64(db.attendanceSessions.size())};
     }
-    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
-    const bool reachesToday = interval->end >= today;
+    // The window's ends are local times and the records' dates UTC: each
+    // comparison of the two would convert the local end through the time
+    // zone again, so the ends are converted once.
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now).toUTC();
+    const DateInterval window{interval->start.toUTC(), interval->end.toUTC()};
+    const bool reachesToday = window.end >= today;
     // Collected first, so that a result without a swim date costs one lookup.
     QSet<QUuid> meetsInWindow;
     for (const Meet& meet : db.meets) {
         // A stored end before the start: the later of the two is the last day.
-        if (interval->contains(meet.startDate) || (reachesToday && std::max(meet.startDate, meet.endDate) >= today))
+        if (window.contains(meet.startDate) || (reachesToday && std::max(meet.startDate, meet.endDate) >= today))
             meetsInWindow.insert(meet.id);
     }
     HomeWindowCounts counts;
     counts.meets = meetsInWindow.size();
     for (const SwimResult& result : db.results) {
-        if (result.swimDate ? interval->contains(*result.swimDate) : meetsInWindow.contains(result.meetID))
+        if (result.swimDate ? window.contains(*result.swimDate) : meetsInWindow.contains(result.meetID))
             ++counts.results;
     }
     for (const PracticeCalendarEntry& entry : db.practiceEntries)
-        counts.practices += interval->contains(entry.date);
+        counts.practices += window.contains(entry.date);
     for (const AttendanceSessionEntry& session : db.attendanceSessions)
-        counts.sessions += interval->contains(session.date);
+        counts.sessions += window.contains(session.date);
     return counts;
 }
 

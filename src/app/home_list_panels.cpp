@@ -43,7 +43,9 @@ QList<Meet> firstMeets(const std::vector<const Meet*>& meets, qsizetype limit)
 
 QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
 {
-    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    // In UTC, as the meets' dates are, so that no comparison goes through
+    // the time zone.
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now).toUTC();
     std::vector<const Meet*> meets;
     for (const Meet& meet : db.meets) {
         if (meet.endDate >= today)
@@ -57,13 +59,16 @@ QList<Meet> homeUpcomingMeets(const TeamDatabase& db, const QDateTime& now)
 QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& index,
                                   const std::optional<DateInterval>& interval, const QDateTime& now)
 {
-    const QDateTime today = sharedGregorianCalendar().startOfDay(now);
+    const QDateTime today = sharedGregorianCalendar().startOfDay(now).toUTC();
+    std::optional<DateInterval> window;
+    if (interval)
+        window = DateInterval{interval->start.toUTC(), interval->end.toUTC()};
     std::vector<const Meet*> meets;
     for (const Meet& meet : db.meets) {
         if (!(meet.endDate < today))
             continue;
-        const bool inWindow = !interval || interval->contains(meet.startDate)
-            || (interval->end >= today && std::max(meet.startDate, meet.endDate) >= today);
+        const bool inWindow = !window || window->contains(meet.startDate)
+            || (window->end >= today && std::max(meet.startDate, meet.endDate) >= today);
         if (!inWindow)
             continue;
         const auto results = index.resultsByMeet.constFind(meet.id);
@@ -78,9 +83,18 @@ QList<Meet> homeRecentResultMeets(const TeamDatabase& db, const DatabaseIndex& i
 
 QList<PracticeCalendarEntry> homeTodaysPractices(const TeamDatabase& db, const QDateTime& now)
 {
+    // The local day as a span of UTC moments, so that each entry costs two
+    // plain comparisons instead of a conversion through the time zone. A
+    // day is 23 to 25 hours long, so 36 hours after its start always lie in
+    // the next one.
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDateTime dayStart = calendar.startOfDay(now).toUTC();
+    const QDateTime nextDayStart = calendar.startOfDay(dayStart.addSecs(36 * 3600)).toUTC();
     QList<PracticeCalendarEntry> entries;
+    if (!dayStart.isValid() || !nextDayStart.isValid())
+        return entries;
     for (const PracticeCalendarEntry& entry : db.practiceEntries) {
-        if (sharedGregorianCalendar().isDateInSameDay(entry.date, now))
+        if (entry.date.isValid() && entry.date >= dayStart && entry.date < nextDayStart)
             entries.append(entry);
     }
     return entries;

@@ -5,6 +5,7 @@
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
 #include "app/navigation_state.h"
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace qvl {
 
@@ -106,10 +108,80 @@ HomeView::HomeView(DatabaseStore& store, NavigationState& navigation, DataWindow
     connect(&store, &DatabaseStore::databaseChanged, this, &HomeView::scheduleRebuild);
     connect(&store, &DatabaseStore::undoStacksChanged, this, &HomeView::scheduleRebuild);
     connect(&store, &DatabaseStore::currentPathChanged, this, &HomeView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &HomeView::scheduleRebuild);
+    connect(&store, &DatabaseStore::databaseSwitched, this, &HomeView::scheduleRebuildAfterSwitch);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, &HomeView::scheduleRebuild);
     connect(&dataWindow, &DataWindowStore::teamSeasonChanged, this, &HomeView::scheduleRebuild);
     rebuild();
+}
+
+// What the sections were built from. The database is a copy that shares the
+// store's lists, so keeping it costs no records, and whether a list changed
+// is whether the store's list is still the same shared one.
+struct HomeView::Inputs {
+    TeamDatabase db;
+    QString path;
+    bool backupDue = false;
+    DataWindow window;
+    std::optional<DateInterval> interval;
+    QDate day;
+    std::optional<QString> undoName;
+    std::optional<QString> redoName;
+    QStringList recentFiles;
+};
+
+namespace home_view {
+namespace {
+
+template <typename List>
+bool same(const List& a, const List& b)
+{
+    return a.isSharedWith(b);
+}
+
+} // namespace
+} // namespace home_view
+
+bool HomeView::sameSection(Section section, const Inputs& a, const Inputs& b)
+{
+    using home_view::same;
+    const TeamDatabase& x = a.db;
+    const TeamDatabase& y = b.db;
+    switch (section) {
+    case headerPart:
+        return x.name == y.name && a.path == b.path && a.backupDue == b.backupDue;
+    case tilesPart:
+        return same(x.meets, y.meets) && same(x.results, y.results) && same(x.practiceEntries, y.practiceEntries)
+            && same(x.attendanceSessions, y.attendanceSessions) && same(x.athletes, y.athletes)
+            && same(x.teams, y.teams) && same(x.standards, y.standards) && same(x.recordSets, y.recordSets)
+            && a.interval == b.interval && a.window.kind == b.window.kind && a.day == b.day;
+    case linePart:
+        return a.window == b.window && a.interval == b.interval && x.meets.size() == y.meets.size()
+            && x.results.size() == y.results.size();
+    case setupPart: {
+        const Preferences& p = x.preferences;
+        const Preferences& q = y.preferences;
+        return p.reportHeader1 == q.reportHeader1 && p.defaultCity == q.defaultCity
+            && p.defaultAgeGroupSystemID == q.defaultAgeGroupSystemID
+            && p.lastBackup.has_value() == q.lastBackup.has_value() && same(x.teams, y.teams)
+            && same(x.athletes, y.athletes) && same(x.meets, y.meets) && same(x.entries, y.entries)
+            && same(x.results, y.results) && same(x.standards, y.standards)
+            && same(x.attendanceSessions, y.attendanceSessions) && same(x.attendance, y.attendance)
+            && a.undoName == b.undoName && a.redoName == b.redoName;
+    }
+    case meetsPart:
+        return same(x.meets, y.meets) && same(x.results, y.results) && same(x.entries, y.entries)
+            && a.interval == b.interval && a.day == b.day;
+    case practicePart:
+    case sectionCount:
+        break;
+    }
+    // Today's practice and the recent databases.
+    return same(x.practiceEntries, y.practiceEntries) && a.day == b.day && a.recentFiles == b.recentFiles;
+}
+
+HomeView::~HomeView()
+{
+    replaceShownInputs(nullptr);
 }
 
 void HomeView::scheduleRebuild()
@@ -117,33 +189,109 @@ void HomeView::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
+    QTimer::singleShot(0, this, &HomeView::runScheduledRebuild);
+}
+
+void HomeView::scheduleFullRebuild()
+{
+    m_fullRebuildPending = true;
+    scheduleRebuild();
+}
+
+void HomeView::scheduleRebuildAfterSwitch()
+{
+    // The data window answers a switch on the next turn with a window of
+    // its own; waiting one turn more builds the page once, for both.
+    m_waitForSwitch = true;
+    scheduleRebuild();
+}
+
+void HomeView::runScheduledRebuild()
+{
+    if (std::exchange(m_waitForSwitch, false)) {
+        QTimer::singleShot(0, this, &HomeView::runScheduledRebuild);
+        return;
+    }
+    m_rebuildPending = false;
+    if (std::exchange(m_fullRebuildPending, false))
         rebuild();
-    });
+    else
+        refreshChangedSections();
 }
 
 bool HomeView::event(QEvent* event)
 {
-    if (event->type() == ZoomEnvironment::changeEventType())
-        scheduleRebuild();
+    // Start-up announces the interface scale whether or not it moved; a
+    // rebuild of every section for the same zoom would only hold the window
+    // up.
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_builtZoom)
+        scheduleFullRebuild();
     return QWidget::event(event);
 }
 
 void HomeView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        scheduleRebuild();
+    // Start-up applies the appearance whether or not it changes the colours.
+    if (event->type() == QEvent::PaletteChange && !(palette() == m_builtPalette))
+        scheduleFullRebuild();
+}
+
+HomeView::Inputs HomeView::currentInputs() const
+{
+    Inputs inputs;
+    inputs.db = m_store.db();
+    inputs.path = m_store.currentPath();
+    inputs.backupDue = m_store.isBackupOverdue();
+    inputs.window = m_dataWindow.window();
+    inputs.interval = m_dataWindow.currentInterval();
+    inputs.day = sharedGregorianCalendar().day(m_dataWindow.now());
+    inputs.undoName = m_store.undoActionName();
+    inputs.redoName = m_store.redoActionName();
+    inputs.recentFiles = DatabaseStore::recentDatabases();
+    return inputs;
+}
+
+void HomeView::replaceShownInputs(std::unique_ptr<Inputs> inputs)
+{
+    // The copy may hold the last share of a database the store has let go
+    // of; freeing its records is left to the writes queue, as the store
+    // does with its own.
+    if (std::unique_ptr<Inputs> old = std::exchange(m_shown, std::move(inputs)))
+        DatabaseStore::writesQueue().async([old = std::shared_ptr<Inputs>(std::move(old))]() mutable { old.reset(); });
+}
+
+QWidget* HomeView::buildSection(Section section, QWidget* parent)
+{
+    m_building = section;
+    m_sectionCards[section].clear();
+    m_sectionCardTitles[section].clear();
+    switch (section) {
+    case headerPart:
+        m_backup = nullptr;
+        return buildHeader(parent);
+    case tilesPart:
+        m_tiles.clear();
+        return buildTiles(parent);
+    case linePart:
+        return buildDataWindowLine(parent);
+    case setupPart:
+        return buildSetupRow(parent);
+    case meetsPart:
+        return buildMeetsRow(parent);
+    case practicePart:
+    case sectionCount:
+        break;
+    }
+    return buildPracticeRow(parent);
 }
 
 void HomeView::rebuild()
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
-    m_cards.clear();
-    m_cardTitles.clear();
-    m_tiles.clear();
-    m_backup = nullptr;
+    auto inputs = std::make_unique<Inputs>(currentInputs());
+    m_builtZoom = ZoomEnvironment::zoom(this);
+    m_builtPalette = palette();
 
     // Built inside the page, so that the zoomed parts read the page's zoom
     // from the start, then put in place of the earlier body.
@@ -153,17 +301,55 @@ void HomeView::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(home_view::kRowSpacing);
     ZoomedPadding::apply(body, kAllEdges, home_view::kPagePadding);
-    column->addWidget(buildHeader(body));
-    column->addWidget(buildTiles(body));
-    column->addWidget(buildDataWindowLine(body));
-    column->addWidget(buildSetupRow(body));
-    column->addWidget(buildMeetsRow(body));
-    column->addWidget(buildPracticeRow(body));
+    for (int section = 0; section < sectionCount; ++section) {
+        m_sections[section] = buildSection(Section(section), body);
+        column->addWidget(m_sections[section]);
+    }
     column->addStretch(1);
     m_scroll->setContent(body);
     m_body = body;
+    m_column = column;
+    replaceShownInputs(std::move(inputs));
+    collectCards();
     updateBackground();
     QTimer::singleShot(0, this, [this, scrolled] { m_scroll->verticalScrollBar()->setValue(scrolled); });
+}
+
+void HomeView::refreshChangedSections()
+{
+    if (!m_shown || !m_body || !m_column) {
+        rebuild();
+        return;
+    }
+    auto inputs = std::make_unique<Inputs>(currentInputs());
+    bool changed = false;
+    for (int section = 0; section < sectionCount; ++section) {
+        if (m_sections[section] && sameSection(Section(section), *m_shown, *inputs))
+            continue;
+        QWidget* fresh = buildSection(Section(section), m_body);
+        QWidget* old = m_sections[section];
+        if (old) {
+            delete m_column->replaceWidget(old, fresh);
+            delete old;
+        } else {
+            m_column->insertWidget(section, fresh);
+        }
+        m_sections[section] = fresh;
+        changed = true;
+    }
+    replaceShownInputs(std::move(inputs));
+    if (changed)
+        collectCards();
+}
+
+void HomeView::collectCards()
+{
+    m_cards.clear();
+    m_cardTitles.clear();
+    for (int section = 0; section < sectionCount; ++section) {
+        m_cards += m_sectionCards[section];
+        m_cardTitles += m_sectionCardTitles[section];
+    }
 }
 
 void HomeView::updateBackground()
@@ -183,8 +369,8 @@ FormCard* HomeView::addCard(const QString& title, const QString& subtitle, QWidg
 {
     auto* card = new FormCard(title, subtitle, parent);
     card->setZoom(ZoomEnvironment::zoom(this));
-    m_cards.append(card);
-    m_cardTitles.append(title);
+    m_sectionCards[m_building].append(card);
+    m_sectionCardTitles[m_building].append(title);
     return card;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qvl {
 
@@ -32,7 +36,12 @@ class StatTile;
 // It keeps nothing of its own: everything is computed from the store's
 // database, the data window and the recent list whenever one of them
 // announces a change (rebuilt on the next turn of the event loop, so a
-// control may cause a change from its own signal). Its buttons only select
+// control may cause a change from its own signal). Only the sections whose
+// inputs changed are built again: a backup, which changes a date in the
+// preferences, rebuilds the header and the checklist, not the counts over
+// every result. After a switch of database the page waits one more turn, so
+// that the data window's own update after the switch lands in the same
+// rebuild. Its buttons only select
 // pages (a meet row sets the meet first, then the page) or call the store's
 // operations: backing up, undo, redo, opening a recent database. The store,
 // navigation state and data window outlive the page. Main thread only.
@@ -41,9 +50,14 @@ class HomeView : public QWidget {
 public:
     HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
              QWidget* parent = nullptr);
+    ~HomeView() override;
 
-    // Builds the page again now (normally done after a change announcement).
+    // Builds the whole page again now (normally only the changed sections
+    // are built again, after a change announcement).
     void rebuild();
+    // Builds again now the sections whose inputs changed since they were
+    // built.
+    void refreshChangedSections();
 
     // ----- parts, for tests -----
     PageScrollArea* scrollArea() const { return m_scroll; }
@@ -68,7 +82,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The page's sections, top to bottom.
+    enum Section { headerPart, tilesPart, linePart, setupPart, meetsPart, practicePart, sectionCount };
+    struct Inputs;
+
     void scheduleRebuild();
+    void scheduleFullRebuild();
+    void scheduleRebuildAfterSwitch();
+    void runScheduledRebuild();
+    Inputs currentInputs() const;
+    // Whether a section built from `a` shows what one built from `b` would.
+    static bool sameSection(Section section, const Inputs& a, const Inputs& b);
+    QWidget* buildSection(Section section, QWidget* parent);
+    void forgetSectionParts(Section section);
+    void replaceShownInputs(std::unique_ptr<Inputs> inputs);
+    void collectCards();
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildTiles(QWidget* parent);
     QWidget* buildDataWindowLine(QWidget* parent);
@@ -82,6 +110,19 @@ private:
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     bool m_rebuildPending = false;
+    bool m_fullRebuildPending = false;
+    bool m_waitForSwitch = false;
+    // The zoom and colours the sections were built for.
+    double m_builtZoom = 0;
+    QPalette m_builtPalette;
+    // What the sections on screen were built from; null before the first
+    // build.
+    std::unique_ptr<Inputs> m_shown;
+    std::array<QPointer<QWidget>, sectionCount> m_sections;
+    std::array<QList<FormCard*>, sectionCount> m_sectionCards;
+    std::array<QStringList, sectionCount> m_sectionCardTitles;
+    Section m_building = headerPart;
+    QVBoxLayout* m_column = nullptr;
 
     PageScrollArea* m_scroll = nullptr;
     QPointer<QWidget> m_body;

@@ -172,6 +172,12 @@ void DatabaseStore::openDatabase(const QString& path)
             if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
                 opened.repaired = true;
             opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
+            // The season's class-year advance changes athletes, so it runs
+            // before the index is made: applied after, it would have the main
+            // thread index every athlete again. The check is recorded on the
+            // main thread once the open has succeeded.
+            if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0)
+                opened.repaired = true;
         } catch (const std::bad_alloc&) {
             opened.decoded = TeamDatabase();
             opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
@@ -186,10 +192,9 @@ void DatabaseStore::openDatabase(const QString& path)
     }
     QByteArray& bytes = opened.bytes;
     TeamDatabase& decoded = opened.decoded;
-    // The season's class-year check keeps its place in the user defaults,
-    // which belong to the main thread.
-    if (advanceClassYearsIfDue(decoded, now) > 0)
-        opened.repaired = true;
+    // Stored whether or not a boundary passed, so that each boundary
+    // advances a database at most once.
+    recordClassAdvanceCheck(decoded, now);
     if (opened.repaired)
         decoded.updatedAt = now;
 

@@ -104,20 +104,33 @@ QString lastClassAdvanceCheckKey(const TeamDatabase& db)
     return lastClassAdvanceCheckBaseKey + QLatin1Char('.') + uuidText(*db.databaseID);
 }
 
-qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now)
+std::optional<QDateTime> lastClassAdvanceCheck(const TeamDatabase& db)
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    const QString key = lastClassAdvanceCheckKey(db);
-    std::optional<QDateTime> lastCheck;
-    const QDateTime stored = defaults.value(key).toDateTime();
-    if (stored.isValid())
-        lastCheck = stored;
-    // Stored before deciding, so that each boundary advances a database at
-    // most once.
-    defaults.setValue(key, now.toUTC());
+    const QDateTime stored = UserDefaults::standard().value(lastClassAdvanceCheckKey(db)).toDateTime();
+    if (!stored.isValid())
+        return std::nullopt;
+    return stored;
+}
+
+qint64 advanceClassYearsSince(TeamDatabase& db, const std::optional<QDateTime>& lastCheck, const QDateTime& now)
+{
     if (!isClassAdvanceDue(lastCheck, now))
         return 0;
     return advanceClassYears(db, now);
+}
+
+void recordClassAdvanceCheck(const TeamDatabase& db, const QDateTime& now)
+{
+    UserDefaults::standard().setValue(lastClassAdvanceCheckKey(db), now.toUTC());
+}
+
+qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now)
+{
+    const std::optional<QDateTime> lastCheck = lastClassAdvanceCheck(db);
+    // Stored before deciding, so that each boundary advances a database at
+    // most once.
+    recordClassAdvanceCheck(db, now);
+    return advanceClassYearsSince(db, lastCheck, now);
 }
 
 std::optional<qint64> graduationYear(const QString& classCode, const QDateTime& now)

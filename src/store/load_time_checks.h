@@ -50,6 +50,19 @@ QString lastClassAdvanceCheckKey(const TeamDatabase& db);
 // changed (0 when no check was due).
 qint64 advanceClassYearsIfDue(TeamDatabase& db, const QDateTime& now);
 
+// The two halves of the check above, for an open that decodes on a worker
+// thread: the advance is applied there, with the records still private to
+// it, and the check is recorded on the main thread once the open succeeded.
+//
+// The moment of the database's last check, from its user default (none when
+// missing or unreadable). Safe on any thread.
+std::optional<QDateTime> lastClassAdvanceCheck(const TeamDatabase& db);
+// Advances the class codes when a boundary lies between `lastCheck` and
+// `now`; the user default is left alone. Returns how many codes changed.
+qint64 advanceClassYearsSince(TeamDatabase& db, const std::optional<QDateTime>& lastCheck, const QDateTime& now);
+// Stores `now` as the moment of the database's last check.
+void recordClassAdvanceCheck(const TeamDatabase& db, const QDateTime& now);
+
 // The graduation year of a class code picked in the season of `now`: "SR"
 // the season year, "JR" one more, "SO" two, "FR" three. The code is trimmed
 // and read in any case; any other code ("PG" included) gives none.

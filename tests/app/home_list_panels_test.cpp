@@ -113,6 +113,42 @@ TEST(HomeTodaysPractices, OnlyTodaysEntriesInStoredOrder)
     EXPECT_EQ(homePracticeSummary(blank), QString());
 }
 
+TEST(HomeTodaysPractices, TheDayEndsAtLocalMidnightOnDaysOf23And25Hours)
+{
+    // New York: 9 March 2025 has 23 hours, 2 November 2025 has 25.
+    const auto local = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+    };
+    struct Case {
+        QDateTime now;
+        QDateTime entry;
+        bool listed;
+    };
+    const Case cases[] = {
+        {local(3, 9, 0, 30), local(3, 9, 23, 59), true},
+        {local(3, 9, 23, 30), local(3, 9, 0, 0), true},
+        {local(3, 9, 23, 30), local(3, 10, 0, 0), false},
+        {local(3, 9, 0, 30), local(3, 8, 23, 59), false},
+        {local(11, 2, 0, 5), local(11, 2, 23, 50), true},
+        {local(11, 2, 23, 55), local(11, 3, 0, 0), false},
+        {local(11, 2, 23, 55), local(11, 2, 1, 30), true},
+    };
+    for (const Case& c : cases) {
+        TeamDatabase db;
+        PracticeCalendarEntry entry;
+        entry.date = c.entry;
+        db.practiceEntries = {entry};
+        EXPECT_EQ(homeTodaysPractices(db, c.now).size(), c.listed ? 1 : 0)
+            << c.now.toString(Qt::ISODate).toStdString() << " " << c.entry.toString(Qt::ISODate).toStdString();
+    }
+    // An entry without a date is on no day.
+    TeamDatabase db;
+    PracticeCalendarEntry undated;
+    undated.date = QDateTime();
+    db.practiceEntries = {undated};
+    EXPECT_TRUE(homeTodaysPractices(db, kNow).isEmpty());
+}
+
 TEST(HomeMeetRows, DetailLineAndEntryCounts)
 {
     const test::HomeFixture f = test::makeHomeFixture(kNow);

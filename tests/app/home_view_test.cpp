@@ -18,10 +18,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qvl {
 namespace home_view_test {
@@ -205,6 +208,49 @@ TEST_F(HomeViewTest, FollowsTheDataWindow)
     settle();
     EXPECT_TRUE(labelTexts(view.statTiles()[2]).contains(QStringLiteral("Meets (in window)")));
     EXPECT_TRUE(labelTexts(view.dataWindowLine()).contains(QStringLiteral("· 6 meets and 7 swims in the database")));
+}
+
+TEST_F(HomeViewTest, AChangeRebuildsOnlyTheSectionsThatShowIt)
+{
+    const test::HomeFixture f = test::makeHomeFixture(kNow);
+    load(f.db);
+    HomeView& view = open();
+    ASSERT_EQ(view.statTiles().size(), 6u);
+    const QPointer<StatTile> resultsTile = view.statTiles()[3];
+    const QPointer<FormCard> recent = view.card(QStringLiteral("Recent results"));
+    const QPointer<FormCard> practice = view.card(QStringLiteral("Today's practice"));
+    const QPointer<QProgressBar> progress = view.checklistProgress();
+    ASSERT_TRUE(recent && practice && progress);
+    EXPECT_EQ(progress->value(), 8);
+    const qsizetype practiceRows = view.buttonsOf(QStringLiteral("Today's practice")).size();
+
+    // A backup dates the preferences: the checklist follows, the counts
+    // over the results stand as they were.
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.preferences.lastBackup = kNow; }));
+    settle();
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_EQ(view.checklistProgress()->value(), 9);
+    EXPECT_FALSE(resultsTile.isNull());
+    EXPECT_EQ(view.statTiles()[3], resultsTile.data());
+    EXPECT_EQ(view.card(QStringLiteral("Recent results")), recent.data());
+    EXPECT_FALSE(practice.isNull());
+
+    // A new swim: the counts and the recent results are built again, with it.
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
+        const auto meet = std::find_if(d.meets.begin(), d.meets.end(), [&](const Meet& m) { return m.id == f.winter; });
+        ASSERT_NE(meet, d.meets.end());
+        d.results.append(test::swim(*meet, d.athletes[0], Stroke::back, 50, 40.0));
+    }));
+    settle();
+    EXPECT_TRUE(resultsTile.isNull());
+    EXPECT_TRUE(recent.isNull());
+    EXPECT_TRUE(labelTexts(view.statTiles()[3]).contains(QStringLiteral("8")));
+    const QStringList recentTexts = labelTexts(view.card(QStringLiteral("Recent results")));
+    EXPECT_TRUE(std::any_of(recentTexts.begin(), recentTexts.end(),
+                            [](const QString& text) { return text.contains(QStringLiteral("5 swims")); }))
+        << recentTexts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(practice.isNull());
+    EXPECT_EQ(view.buttonsOf(QStringLiteral("Today's practice")).size(), practiceRows);
 }
 
 TEST_F(HomeViewTest, UndoAndRedoFollowTheStacks)

@@ -4,11 +4,14 @@
 #include "store/store_files_support.h"
 
 #include "store/file_utils.h"
+#include "store/load_time_checks.h"
 
 #include "common/test_support.h"
 #include "model/dates.h"
 #include "model/athlete.h"
 #include "model/preferences.h"
+#include "model/database_index.h"
+#include "platform/user_defaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -313,6 +316,38 @@ TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
     // The autosave writes the new ages a moment later.
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(stale)).athletes[0].age, 12);
+}
+
+TEST_F(StoreOpenTest, ClassYearsAdvanceOncePerSeasonOnOpeningAndTheIndexHasTheNewCodes)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TeamDatabase db = databaseWithContent(QStringLiteral("Classes"));
+    db.databaseID = QUuid::createUuid();
+    db.athletes[0].yearOfGraduation = schoolSeasonYear(now);
+    db.athletes[0].schoolYear = QStringLiteral("JR");
+    const QUuid athleteID = db.athletes[0].id;
+    const QString key = lastClassAdvanceCheckKey(db);
+    // A year ago: a 1 July lies between that check and now.
+    UserDefaults::standard().setValue(key, now.addYears(-1));
+    const QString path = writeDatabase(db, QStringLiteral("classes.rurozu"));
+
+    store.openDatabase(path);
+    EXPECT_EQ(store.db().athletes[0].schoolYear, QStringLiteral("SR"));
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    // The index the pages read is of the advanced athletes, not of the
+    // records as decoded.
+    EXPECT_EQ(store.index().athletes.value(athleteID).schoolYear, QStringLiteral("SR"));
+    EXPECT_GE(UserDefaults::standard().value(key).toDateTime(), now.addSecs(-1));
+    ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
+
+    // Checked this season already: the same database with a stale code
+    // opens as it is.
+    const QString again = writeDatabase(db, QStringLiteral("classes-again.rurozu"));
+    store.openDatabase(again);
+    EXPECT_EQ(store.db().athletes[0].schoolYear, QStringLiteral("JR"));
+    EXPECT_EQ(store.index().athletes.value(athleteID).schoolYear, QStringLiteral("JR"));
+    EXPECT_FALSE(store.isDirty());
 }
 
 TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
