@@ -20,7 +20,9 @@
 // window opens the database, over what it held with the empty window on
 // screen, and as a multiple of the file. Pages a process freed earlier are
 // reused without showing, so this runs alone in a fresh process:
-// --benchmark_filter=app_open_peak.
+// --benchmark_filter=app_open_peak. before_anon_MB and before_file_MB split
+// what the process held with the empty window on screen into its private
+// memory and the pages of its libraries and other mapped files.
 
 #include "app/quorvel_app.h"
 #include "platform/user_defaults.h"
@@ -39,10 +41,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace window_benchmarks {
 namespace {
@@ -78,6 +84,36 @@ qint64 statusKilobytes(const char* field)
             return line.mid(wanted.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+// QVL_BENCH_MAPS=1 lists the mappings that hold the most resident memory
+// with the empty window on screen: shared libraries, the heap, fonts.
+void listLargestMappings()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    struct Mapping {
+        QByteArray name;
+        qint64 rssKb = 0;
+    };
+    std::map<QByteArray, qint64> byName; // a library's mappings together
+    QByteArray current;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            current = fields.size() >= 6 ? fields[5] : QByteArrayLiteral("[anonymous]");
+            continue;
+        }
+        if (fields.size() >= 2 && fields[0] == "Rss:")
+            byName[current] += fields[1].toLongLong();
+    }
+    std::vector<Mapping> mappings;
+    for (const auto& [name, kb] : byName)
+        mappings.push_back({name, kb});
+    std::sort(mappings.begin(), mappings.end(), [](const Mapping& a, const Mapping& b) { return a.rssKb > b.rssKb; });
+    for (size_t i = 0; i < std::min<size_t>(15, mappings.size()); ++i)
+        std::fprintf(stderr, "%8.1f MB  %s\n", double(mappings[i].rssKb) / 1024.0, mappings[i].name.constData());
 }
 
 bool resetHighMark()
@@ -286,11 +322,41 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
     for (auto _ : state) {
         const QString copy = freshCopy(document.path, scratch);
         qint64 before = 0;
+        qint64 beforeAnon = 0; // the heap and other private memory
+        qint64 beforeFile = 0; // pages of libraries and other mapped files
         bool reset = true;
+        // QVL_BENCH_RSS=1 prints the resident set every 10 ms of the open, to
+        // see which step holds the peak.
+        std::atomic<bool> tracing = false;
+        std::thread tracer;
+        const bool trace = qEnvironmentVariableIntValue("QVL_BENCH_RSS") > 0;
+        const auto stopTracer = [&] {
+            tracing = false;
+            if (tracer.joinable())
+                tracer.join();
+        };
         const Opening opening = openInWindow(copy, -1, [&] {
             reset = resetHighMark();
             before = statusKilobytes("VmRSS:");
+            beforeAnon = statusKilobytes("RssAnon:");
+            beforeFile = statusKilobytes("RssFile:");
+            if (qEnvironmentVariableIntValue("QVL_BENCH_MAPS") > 0)
+                listLargestMappings();
+            if (trace) {
+                tracing = true;
+                tracer = std::thread([&tracing, before] {
+                    QElapsedTimer since;
+                    since.start();
+                    while (tracing) {
+                        std::fprintf(stderr, "rss %7.1f MB over the empty window at %6.0f ms\n",
+                                     double(statusKilobytes("VmRSS:") - before) / 1024.0,
+                                     double(since.nsecsElapsed()) / 1e6);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                });
+            }
         });
+        stopTracer();
         const qint64 peak = statusKilobytes("VmHWM:");
         if (!reset) {
             state.SkipWithError("the resident set's high mark cannot be reset here");
@@ -302,6 +368,8 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
         }
         state.counters["peak_MB"] = double(peak - before) / 1024.0;
         state.counters["peak_x_file"] = double(peak - before) * 1024.0 / double(std::max<qint64>(1, fileBytes));
+        state.counters["before_anon_MB"] = double(beforeAnon) / 1024.0;
+        state.counters["before_file_MB"] = double(beforeFile) / 1024.0;
         state.counters["process_peak_MB"] = double(peak) / 1024.0;
         state.counters["process_peak_x_file"] = double(peak) * 1024.0 / double(std::max<qint64>(1, fileBytes));
     }
