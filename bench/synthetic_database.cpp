@@ -241,6 +241,9 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         meet.startDate = day(start);
         meet.endDate = day(start + 1);
         meet.ageUpDate = day(start);
+        // A meet's creation time defaults to now, which would make two runs
+        // of one seed differ.
+        meet.createdAt = day(start).addDays(-30);
         meet.courseMode.raw = QString::fromLatin1(courseCodes[std::size_t(m % qint64(courseCodes.size()))]);
         meet.location = QStringLiteral("Natatorium %1").arg(m % 40);
         meet.city = text(r.pick(cities));
