@@ -44,6 +44,32 @@ private:
     QHash<QStringView, T> seen_;
 };
 
+// The texts of one column, shared between the rows that repeat them: a
+// roster repeats its team, group, city and year on every row, and one shared
+// string costs less than making the same one again. A column that keeps
+// bringing new values (names, addresses) soon stops being remembered.
+class ColumnTexts {
+public:
+    QString get(QStringView text)
+    {
+        if (distinct_ == kGiveUp)
+            return text.toString();
+        const auto found = seen_.constFind(text);
+        if (found != seen_.cend())
+            return *found;
+        if (++distinct_ == kGiveUp) {
+            seen_.clear();
+            return text.toString();
+        }
+        return *seen_.insert(text, text.toString());
+    }
+
+private:
+    static constexpr int kGiveUp = 64;
+    QHash<QStringView, QString> seen_;
+    int distinct_ = 0;
+};
+
 // The fields a row reads, by their keys in the alias table.
 enum class Field {
     last, first, middle, pref, gender, dob, age, teamCode, teamName, reg, group, subgroup, year, addr, addr2, city,
@@ -347,6 +373,7 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         if (at[size_t(field)] >= 0 && !(nameColumn && nameField))
             texts.emplace_back(field, slot);
     }
+    std::vector<csv_athlete_row::ColumnTexts> columnTexts(texts.size());
     std::vector<std::pair<Field, int>> customs;
     for (int k = 0; k < 8; ++k) {
         const Field custom = Field(int(Field::custom1) + k);
@@ -400,10 +427,10 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             row.firstName = std::move(name.first);
             row.middleName = std::move(name.middle);
         }
-        for (const auto& [field, slot] : texts) {
-            const QStringView v = view(field);
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const QStringView v = view(texts[t].first);
             if (!v.isEmpty())
-                slot(row) = v.toString();
+                texts[t].second(row) = columnTexts[t].get(v);
         }
         for (const auto& [field, k] : customs) {
             const QStringView v = view(field);
