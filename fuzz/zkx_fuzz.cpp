@@ -1,7 +1,8 @@
 // Sibling meet documents from outside, plain or zipped: read, their dive
 // lists, every import part into an empty database, the imported meet written
 // again and that document read back. Nothing may crash; relay leg lists stay
-// bounded; what the writer gives must read again.
+// bounded; what the writer gives must read again; the direct walk over a
+// plain text reads it exactly as the JSON tree does.
 
 #include "formats/sibling/zk_meet.h"
 #include "fuzz/fuzz_target.h"
@@ -9,8 +10,27 @@
 #include "model/database_index.h"
 #include "platform/error.h"
 
+namespace zkx_fuzz {
+
+// The text as a plain document through `decode` and through the JSON tree
+// alone; an error counts as an outcome.
+std::pair<bool, std::optional<qvl::ZKMeet>> decoded(const QByteArray& json, bool tree)
+{
+    try {
+        return {false, tree ? qvl::ZKMeet::decodeWithTree(json) : qvl::ZKMeet::decode(json)};
+    } catch (const qvl::Error&) {
+        return {true, std::nullopt};
+    }
+}
+
+} // namespace zkx_fuzz
+
 QVL_FUZZ_TARGET(zkx)
 {
+    // The direct walk over the bytes must read every text as the tree does.
+    const QByteArray json = qvl::fuzz::bytesOf(data, size);
+    QVL_FUZZ_CHECK(zkx_fuzz::decoded(json, false) == zkx_fuzz::decoded(json, true));
+
     std::optional<qvl::ZKMeet> meet;
     try {
         meet = qvl::ZKMeet::read(qvl::fuzz::bytesOf(data, size));

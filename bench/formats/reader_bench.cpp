@@ -258,8 +258,8 @@ void BM_ZKMeetRead(benchmark::State& state)
 }
 BENCHMARK(BM_ZKMeetRead)->Unit(benchmark::kMillisecond);
 
-// Qt's JSON parse of the same document alone: what the reader cannot go
-// below while it reads through QJsonDocument.
+// Qt's JSON parse of the same document alone: the least a reading through
+// the JSON tree costs, which the reader now leaves to documents it is unsure of.
 void BM_ZKMeetJsonParseOnly(benchmark::State& state)
 {
     const QByteArray bytes = zkDocument();

@@ -3,6 +3,7 @@
 #include "model/athlete_details.h"
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,7 +25,7 @@ namespace qvl {
 // be missing or null. The first failing key fails the whole athlete. Unknown
 // keys are ignored and are gone after the next write.
 struct Athlete {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     std::optional<QUuid> teamID; // up to three Teams
     std::optional<QUuid> team2ID;
     std::optional<QUuid> team3ID;

@@ -8,6 +8,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -110,7 +111,7 @@ struct RecruitingInfo {
 // One goal of an athlete. A new goal is 100 free, short-course yards, with no
 // time and no splits.
 struct GoalTime {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     Course course = Course::scy;
     Stroke stroke = Stroke::free;
     qint64 distance = 100;   // in the course's unit

@@ -6,6 +6,7 @@
 // fields read as absent when missing or null and are written only when set.
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -27,7 +28,7 @@ struct EnumTraits<AttendanceSession> {
 // One attendance code. Marks refer to a code by its token (`code`), matched
 // without regard to case by the attendance engine, never by its id.
 struct AttendanceCode {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString code;
     QString label;
     // Credit one mark earns: 1 a full practice, 0 none; fractions allowed.
@@ -52,7 +53,7 @@ struct AttendanceCode {
 
 // One athlete's mark in one session.
 struct AttendanceMark {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QUuid athleteID;
     // The `code` of the code given; one that matches no code earns nothing.
     QString codeToken;
@@ -69,7 +70,7 @@ struct AttendanceMark {
 // One team's attendance at one practice slot of one day. One unreadable mark
 // makes the whole entry unreadable.
 struct AttendanceSessionEntry {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     AttendanceSession session = AttendanceSession::am;
     QUuid teamID;

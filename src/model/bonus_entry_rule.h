@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -12,7 +13,7 @@ namespace qvl {
 // lists; it is never stored, so every read makes a new one (and a rule read
 // twice is not equal to itself).
 struct BonusTier {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 minQualified = 1;
     qint64 bonusAllowed = 0;
 

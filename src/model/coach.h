@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,7 @@ namespace qvl {
 // A certificate a coach holds. Every field has a value in a new one, and one
 // can be made with all three fields at once: `Certification{id, name, expires}`.
 struct Certification {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     std::optional<QDateTime> expires;
 
@@ -28,7 +29,7 @@ struct Certification {
 // whoever makes a coach sets the rest. Every key is required on reading, and
 // one unreadable certification makes the whole coach unreadable.
 struct Coach {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QUuid teamID; // the coach's Team
     QString firstName;
     QString lastName;

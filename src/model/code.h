@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QString>
 #include <QUuid>
@@ -12,7 +13,7 @@ namespace qvl {
 // records hold its `code` text. A code can be made with all four fields at
 // once: `Code{id, type, code, description}`. Every key is required on reading.
 struct Code {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     CodeType type = CodeType::group;
     QString code;        // the abbreviation other records store
     QString description; // its meaning in words

@@ -2,6 +2,7 @@
 
 #include "model/event_key.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QUuid>
 
@@ -14,7 +15,7 @@ namespace qvl {
 // reading; one unreadable event makes the whole band unreadable. Nothing is
 // checked: lowAge may exceed highAge.
 struct CustomAgeGroup {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 lowAge = 0;    // 0 leaves the band open below
     qint64 highAge = 109; // 109 leaves the band open above
     std::vector<EventKey> events; // in the order chosen

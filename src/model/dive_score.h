@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QString>
 #include <QUuid>
@@ -13,7 +14,7 @@ namespace qvl {
 // degree of difficulty, the judges' awards in the order entered and two
 // flags. Every key is required when read; all six are always written.
 struct DiveScore {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString code;
     double dd = 0;
     std::vector<double> awards;

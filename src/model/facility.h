@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace qvl {
 // "notes" are required on reading; the rest read as none when missing or null
 // and are written only when set.
 struct Facility {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     // A short place description.
     QString location;

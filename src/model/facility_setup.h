@@ -9,6 +9,7 @@
 // none.
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 #include "model/training_level.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ struct EnumTraits<PoolCourse> {
 
 // One lane of the practice pool. Every key is required when read.
 struct LaneAssignment {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 laneNumber = 1; // counted from 1
     TrainingGroup group = TrainingGroup::mixed;
     qint64 swimmerCount = 4;

@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,7 +16,7 @@ namespace qvl {
 // nine fields that are not optional are required on reading; the team, course
 // and dates may be missing or null.
 struct FavoriteFilter {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     std::optional<QUuid> teamID; // a Team that may since be gone
     QString teamDivision;

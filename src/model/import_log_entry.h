@@ -1,12 +1,13 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 namespace qvl {
 
 // One line of the database's import log, added after each import.
 struct ImportLogEntry {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     QString kind;
     QString fileName;

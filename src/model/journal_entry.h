@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +14,7 @@ namespace qvl {
 // A coach's journal note. `JournalEntry{}` is a new note dated now (whole
 // seconds). Every key is required on reading except `athleteID`.
 struct JournalEntry {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     QString title;
     QString category; // free text

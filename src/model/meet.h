@@ -7,6 +7,7 @@
 #include "model/meet_age_settings.h"
 #include "model/meet_event.h"
 #include "model/meet_scoring_settings.h"
+#include "model/record_id.h"
 #include "model/zephane_setup.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ struct EligibilityRules {
 // One session of a meet; events name it by `number`. Every key is required
 // except "date".
 struct Session {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 number = 1;
     QString name;
     qint64 day = 1; // day of the meet, from 1
@@ -85,7 +86,7 @@ struct Session {
 // One competition. Every key is required except the ten optional fields;
 // a nested record or list element that cannot be read fails the whole meet.
 struct Meet {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     QDateTime startDate = nowWholeSeconds();
     QDateTime endDate = nowWholeSeconds();

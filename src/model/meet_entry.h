@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/enums.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,7 +32,7 @@ struct JsonCoder<RelayLegs> {
 // type; the 12 optional keys read as absent when missing or null and are
 // written only when set. Unknown keys are ignored.
 struct MeetEntry {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QUuid meetID;
     std::optional<QUuid> eventID;
     std::optional<QUuid> athleteID;

@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 
@@ -27,7 +28,7 @@ struct QualifyingTimes {
 // One event of a meet's program, of its entry list or of its results. Every
 // key is required except "diveBoard".
 struct MeetEvent {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     EventKind kind = EventKind::entry;
     qint64 number = 1;
     QString letter;

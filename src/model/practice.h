@@ -7,6 +7,7 @@
 // order.
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 #include "model/training_level.h"
 
 #include <set>
@@ -85,7 +86,7 @@ QString zoneDescription(EnergyZone zone);
 // One part of a practice: warm-up, a main set, kick, warm-down. A missing or
 // null key takes its default; a present value of the wrong form fails.
 struct PracticeSegment {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString label;
     QStringList lines; // as printed, in order
     qint64 yards = 0;
@@ -102,7 +103,7 @@ struct PracticeSegment {
 // value of the wrong form, a level, focus or equipment text that is not a raw
 // value, or a segment that cannot be read fails the practice.
 struct Practice {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     TrainingLevel level = TrainingLevel::college;
     PracticeFocus focus = PracticeFocus::auto_;

@@ -3,6 +3,7 @@
 #include "model/day_of_week.h"
 #include "model/json_coding.h"
 #include "model/practice.h"
+#include "model/record_id.h"
 
 #include <optional>
 
@@ -18,7 +19,7 @@ struct PracticeCalendarEntry {
     // How the entry came about.
     enum class Source { manual, generated, season, imported };
 
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     // The practice day; a new entry starts at the beginning of the current
     // local day. A stored date is kept as it is, time of day included.
     QDateTime date = startOfCurrentDay();

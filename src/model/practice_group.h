@@ -2,6 +2,7 @@
 
 #include "model/day_of_week.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 #include "model/training_level.h"
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace qvl {
 // A missing or null key takes its default; a present value of the wrong form,
 // an unknown group text or a number that is no weekday fails the group.
 struct PracticeGroup {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name = QStringLiteral("New Group");
     // The planner's training group this group is mapped to.
     TrainingGroup canonicalGroup = TrainingGroup::mixed;

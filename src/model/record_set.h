@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/enums.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +17,7 @@ namespace qvl {
 // required except `date`, which reads as absent when missing or null and is
 // written only when set.
 struct RecordRow {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     Gender gender = Gender::female;
     Stroke stroke = Stroke::free;
     // For a diving record the distance codes the board (see diveBoard()).
@@ -53,7 +54,7 @@ struct RecordRow {
 // A named list of records in one course. Every key is required; one row that
 // cannot be read fails the whole set.
 struct RecordSet {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     Course course = Course::scy;
     QString year;

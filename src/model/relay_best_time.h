@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -11,7 +12,7 @@ namespace qvl {
 // A team's best time in one relay with its leg swimmers. Every key but
 // "teamID" and "date" is required on reading.
 struct RelayBestTime {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     std::optional<QUuid> teamID;
     Stroke stroke = Stroke::free;
     // The total relay distance.

@@ -7,6 +7,7 @@
 
 #include "model/json_coding.h"
 #include "model/practice.h"
+#include "model/record_id.h"
 
 #include <map>
 #include <optional>
@@ -77,7 +78,7 @@ struct DateBlackout {
     // The reasons the planner offers for a new blackout; not stored.
     enum class Preset { winterBreak, thanksgiving, springBreak, examWeek, academicHoliday, teamTravel, facilityClosure, custom };
 
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime startDate = nowWholeSeconds();
     QDateTime endDate = startDate;
     QString reason;
@@ -115,7 +116,7 @@ struct EnumTraits<DateBlackout::Preset> {
 // Training equipment that cannot be used for a span of time. Every key is
 // required. The span is exact instants, both ends included.
 struct EquipmentBlackout {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     std::set<EquipmentItem> items;
     QDateTime startDate = nowWholeSeconds();
     QDateTime endDate = startDate;

@@ -10,6 +10,7 @@
 #include "model/day_of_week.h"
 #include "model/json_coding.h"
 #include "model/practice.h"
+#include "model/record_id.h"
 #include "model/season_constraints.h"
 #include "model/season_setup.h"
 #include "model/training_level.h"
@@ -22,7 +23,7 @@ namespace qvl {
 
 // One practice day, or one session of a two-practice day.
 struct PlannedDay {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     // Read without the key: the weekday of the date just read.
     DayOfWeek dayOfWeek = weekdayOf(date);
@@ -53,7 +54,7 @@ struct PlannedDay {
 };
 
 struct PlannedWeek {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 weekNumber = 1; // counted from 1
     QDateTime startDate = nowWholeSeconds();
     SeasonPhase phase = SeasonPhase::generalPrep;
@@ -72,7 +73,7 @@ struct PlannedWeek {
 
 // The working form of a plan, as the builder returns it.
 struct SeasonPlan {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     SeasonSetup setup;
     std::vector<PlannedWeek> weeks;
     QString name; // empty: unnamed
@@ -91,7 +92,7 @@ struct SeasonPlan {
 
 // A saved plan.
 struct SeasonPlanRecord {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name; // empty: unnamed
     std::optional<QUuid> teamID;
     SeasonSetup setup;

@@ -8,6 +8,7 @@
 #include "model/day_of_week.h"
 #include "model/facility_setup.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 #include "model/season_constraints.h"
 #include "model/training_level.h"
 
@@ -20,7 +21,7 @@ namespace qvl {
 // A meet on the season's calendar. A missing or null key takes its default;
 // a present value of the wrong form fails.
 struct TrainingMeet {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     QDateTime date = nowWholeSeconds();
     // The plan tapers for championship meets.

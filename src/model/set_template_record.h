@@ -6,6 +6,7 @@
 // (set_template.h) simply ignore it.
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -33,7 +34,7 @@ struct SetLineRecord {
 // A coach's template. A missing or null key takes its default; a present value
 // of the wrong form or a line that cannot be read fails the record.
 struct SetTemplateRecord {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     QStringList focuses; // PracticeFocus raw values
     qint64 rounds = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/enums.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,7 @@ namespace qvl {
 // One split of a timed swim, as the stopwatch measured it (not rounded).
 // Every key is required.
 struct StopwatchSplit {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     // 1 for the first split, then 2, 3 ...
     qint64 splitNumber = 0;
     // Seconds since the previous split (since the start for the first one).
@@ -34,7 +35,7 @@ struct StopwatchSplit {
 // split fails the whole swim); optional keys read as absent when missing or
 // null and are written only when set.
 struct StopwatchSwim {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     qint64 raceNumber = 0;
     // Seconds; the stopwatch stores it rounded to hundredths.

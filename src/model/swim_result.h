@@ -3,6 +3,7 @@
 #include "model/dive_score.h"
 #include "model/enums.h"
 #include "model/meet_entry.h" // RelayLegs and its JSON form
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,7 +27,7 @@ namespace qvl {
 // whole: one bad element, a dive of the sheet included, fails the result.
 // Unknown keys are ignored.
 struct SwimResult {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QUuid meetID;
     std::optional<QUuid> eventID;
     qint64 eventNumber = 0;

@@ -3,6 +3,7 @@
 #include "model/enums.h"
 #include "model/json_coding.h"
 #include "model/lane_config.h"
+#include "model/record_id.h"
 #include "model/scoring_format.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ namespace qvl {
 // Read strictly: the twenty fields from `id` to `notes` are required; the six
 // optional ones may be missing or null. Unknown keys are ignored.
 struct Team {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString code;
     QString name;
     QString shortName;

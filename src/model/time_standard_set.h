@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/enums.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,7 +34,7 @@ struct Designator {
 // standard; a time under `slower` does not count for it. The reader takes the
 // outer lists as they stand, without checking that there are three.
 struct StandardRow {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     Gender gender = Gender::female;
     Stroke stroke = Stroke::free;
     qint64 distance = 50;
@@ -59,7 +60,7 @@ struct StandardRow {
 // A named table of cut times: its columns and its rows. Every key is
 // required; one column or row that cannot be read fails the whole set.
 struct TimeStandardSet {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     QString year;
     QString description;

@@ -2,6 +2,7 @@
 
 #include "model/enums.h"
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,7 @@ namespace qvl {
 // One line of a workout: reps × distance at an interval. `WorkoutSet{}` is a
 // new line, 1 × 100 "Free". Every key is required on reading.
 struct WorkoutSet {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 reps = 1;
     qint64 distance = 100; // of one repeat
     QString stroke = QStringLiteral("Free"); // free text, not a Stroke
@@ -33,7 +34,7 @@ struct WorkoutSet {
 // short-course yards, without sets. Every key is required on reading, and one
 // unreadable set fails the whole workout.
 struct Workout {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QDateTime date = nowWholeSeconds();
     QString title;
     Course course = Course::scy;

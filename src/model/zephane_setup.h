@@ -9,6 +9,7 @@
 // the whole setup, and with it the meet that holds it.
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 #include "model/zp_official.h"
 #include "model/zp_record_category.h"
 #include "model/zp_scoring.h"
@@ -39,7 +40,7 @@ struct ZPEventConfig {
 // One session of the sibling program's own session list. A new session is
 // always number 1 named "Session 1"; nothing numbers sessions automatically.
 struct ZPSession {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     qint64 number = 1;
     QString name = QStringLiteral("Session 1");
     // One moment for all three, so a new session's times are equal.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -11,7 +12,7 @@ namespace qvl {
 // that program only; the texts have no vocabulary of ours. Every member but
 // "certExpiry" is required on reading.
 struct ZPOfficial {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString firstName;
     QString lastName;
     QString role = QStringLiteral("Referee");

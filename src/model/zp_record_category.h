@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "model/record_id.h"
 
 #include <optional>
 #include <vector>
@@ -12,7 +13,7 @@ namespace qvl {
 // team merges rewrite `holderTeam`; the athlete merges rewrite `holder` in
 // rows that are not relays.
 struct ZPRecordRow {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString genderCode = QStringLiteral("F");
     bool isRelay = false;
     qint64 distance = 100;
@@ -39,7 +40,7 @@ struct ZPRecordRow {
 // A category of records, or of time standards, kept by the sibling program.
 // Its rows keep their order; one unreadable row fails the category.
 struct ZPRecordCategory {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newRecordID();
     QString name;
     QString flag;
     bool isTimeStandard = false;

@@ -2,28 +2,43 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace qvl {
 
+namespace text_decoding {
 namespace {
 
 // Decodes UTF-8 into `out`. With `repair` off it stops at the first
 // ill-formed sequence and returns false; with it on, each maximal subpart of
-// an ill-formed sequence becomes U+FFFD and decoding goes on.
+// an ill-formed sequence becomes U+FFFD and decoding goes on. The text is
+// written straight into a buffer sized for the worst case (no sequence
+// gives more UTF-16 units than it has bytes), then cut to length.
 bool decodeUtf8(const QByteArray& bytes, QString& out, bool repair)
 {
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const qsizetype n = bytes.size();
-    out.clear();
-    out.reserve(n);
+    out.resize(n);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
     qsizetype i = 0;
     while (i < n) {
-        const std::uint8_t b0 = s[i];
-        if (b0 < 0x80) {
-            out.append(QChar(b0));
-            ++i;
-            continue;
+        // Runs of ASCII, eight bytes at a time where they allow.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                o[k] = char16_t(s[i + k]);
+            o += 8;
+            i += 8;
         }
+        while (i < n && s[i] < 0x80)
+            *o++ = char16_t(s[i++]);
+        if (i == n)
+            break;
+        const std::uint8_t b0 = s[i];
         int need = 0;
         char32_t cp = 0;
         // The allowed range of the first continuation byte excludes overlong
@@ -50,7 +65,7 @@ bool decodeUtf8(const QByteArray& bytes, QString& out, bool repair)
         } else {
             if (!repair)
                 return false;
-            out.append(QChar::ReplacementCharacter);
+            *o++ = QChar::ReplacementCharacter;
             ++i;
             continue;
         }
@@ -66,15 +81,16 @@ bool decodeUtf8(const QByteArray& bytes, QString& out, bool repair)
         if (got < need) {
             if (!repair)
                 return false;
-            out.append(QChar::ReplacementCharacter);
+            *o++ = QChar::ReplacementCharacter;
         } else if (cp > 0xFFFF) {
-            out.append(QChar(QChar::highSurrogate(cp)));
-            out.append(QChar(QChar::lowSurrogate(cp)));
+            *o++ = QChar::highSurrogate(cp);
+            *o++ = QChar::lowSurrogate(cp);
         } else {
-            out.append(QChar(char16_t(cp)));
+            *o++ = char16_t(cp);
         }
         i = j;
     }
+    out.resize(o - begin);
     return true;
 }
 
@@ -89,37 +105,38 @@ constexpr std::array<char16_t, 32> windows1252High = {
 
 bool decodeWindows1252(const QByteArray& bytes, QString& out)
 {
-    out.clear();
-    out.reserve(bytes.size());
+    out.resize(bytes.size());
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (char c : bytes) {
         const auto b = std::uint8_t(c);
         if (b >= 0x80 && b <= 0x9F) {
             const char16_t u = windows1252High[b - 0x80];
             if (u == 0)
                 return false;
-            out.append(QChar(u));
+            *o++ = u;
         } else {
-            out.append(QChar(char16_t(b)));
+            *o++ = char16_t(b);
         }
     }
     return true;
 }
 
 } // namespace
+} // namespace text_decoding
 
 QString decodeUTF8Repairing(const QByteArray& bytes)
 {
     QString text;
-    decodeUtf8(bytes, text, true);
+    text_decoding::decodeUtf8(bytes, text, true);
     return text;
 }
 
 QString decodeTextFile(const QByteArray& bytes)
 {
     QString text;
-    if (decodeUtf8(bytes, text, false))
+    if (text_decoding::decodeUtf8(bytes, text, false))
         return text;
-    if (decodeWindows1252(bytes, text))
+    if (text_decoding::decodeWindows1252(bytes, text))
         return text;
     return decodeUTF8Repairing(bytes);
 }

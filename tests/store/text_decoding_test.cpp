@@ -45,7 +45,24 @@ TEST(TextDecoding, EncodingMatrix)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(decodeTextFile(c.bytes), c.textFile);
         EXPECT_EQ(decodeUTF8Repairing(c.bytes), c.repaired);
+        // Plain text is decoded in blocks of bytes: the same cases inside
+        // runs of ASCII of every length around a block, on either side.
+        for (int before = 0; before <= 17; ++before) {
+            for (int after : {0, 1, 7, 8, 9, 16}) {
+                const QByteArray head(before, 'x');
+                const QByteArray tail(after, 'y');
+                const QString headText = QString::fromLatin1(head);
+                const QString tailText = QString::fromLatin1(tail);
+                SCOPED_TRACE(before);
+                SCOPED_TRACE(after);
+                EXPECT_EQ(decodeTextFile(head + c.bytes + tail), headText + c.textFile + tailText);
+                EXPECT_EQ(decodeUTF8Repairing(head + c.bytes + tail), headText + c.repaired + tailText);
+            }
+        }
     }
+    // Two cases far apart in one text decode as each does alone.
+    const QByteArray far = QByteArray("H\xC3\xA9") + QByteArray(40, 'a') + QByteArray("\xF0\x9F\x8F\x8A");
+    EXPECT_EQ(decodeTextFile(far), QStringLiteral("Hé") + QString(40, u'a') + QStringLiteral("\U0001F3CA"));
 }
 
 } // namespace

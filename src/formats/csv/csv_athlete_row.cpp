@@ -44,6 +44,32 @@ private:
     QHash<QStringView, T> seen_;
 };
 
+// The texts of one column, shared between the rows that repeat them: a
+// roster repeats its team, group, city and year on every row, and one shared
+// string costs less than making the same one again. A column that keeps
+// bringing new values (names, addresses) soon stops being remembered.
+class ColumnTexts {
+public:
+    QString get(QStringView text)
+    {
+        if (distinct_ == kGiveUp)
+            return text.toString();
+        const auto found = seen_.constFind(text);
+        if (found != seen_.cend())
+            return *found;
+        if (++distinct_ == kGiveUp) {
+            seen_.clear();
+            return text.toString();
+        }
+        return *seen_.insert(text, text.toString());
+    }
+
+private:
+    static constexpr int kGiveUp = 64;
+    QHash<QStringView, QString> seen_;
+    int distinct_ = 0;
+};
+
 // The fields a row reads, by their keys in the alias table.
 enum class Field {
     last, first, middle, pref, gender, dob, age, teamCode, teamName, reg, group, subgroup, year, addr, addr2, city,
@@ -314,6 +340,46 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
     std::array<qsizetype, csv_athlete_row::kFieldCount> at{};
     for (size_t f = 0; f < at.size(); ++f)
         at[f] = columns.value(QString::fromLatin1(csv_athlete_row::kFieldKeys[f]), -1);
+    // The text fields the file has columns for, with where each goes.
+    using Slot = QString& (*)(CSVAthleteRow&);
+    const std::pair<Field, Slot> allTexts[] = {
+        {Field::last, [](CSVAthleteRow& r) -> QString& { return r.lastName; }},
+        {Field::first, [](CSVAthleteRow& r) -> QString& { return r.firstName; }},
+        {Field::middle, [](CSVAthleteRow& r) -> QString& { return r.middleName; }},
+        {Field::pref, [](CSVAthleteRow& r) -> QString& { return r.preferredName; }},
+        {Field::teamCode, [](CSVAthleteRow& r) -> QString& { return r.teamCode; }},
+        {Field::teamName, [](CSVAthleteRow& r) -> QString& { return r.teamName; }},
+        {Field::reg, [](CSVAthleteRow& r) -> QString& { return r.registrationID; }},
+        {Field::group, [](CSVAthleteRow& r) -> QString& { return r.group; }},
+        {Field::subgroup, [](CSVAthleteRow& r) -> QString& { return r.subgroup; }},
+        {Field::year, [](CSVAthleteRow& r) -> QString& { return r.schoolYear; }},
+        {Field::mailTo, [](CSVAthleteRow& r) -> QString& { return r.contact.mailTo; }},
+        {Field::addr, [](CSVAthleteRow& r) -> QString& { return r.contact.address; }},
+        {Field::addr2, [](CSVAthleteRow& r) -> QString& { return r.contact.address2; }},
+        {Field::city, [](CSVAthleteRow& r) -> QString& { return r.contact.city; }},
+        {Field::state, [](CSVAthleteRow& r) -> QString& { return r.contact.state; }},
+        {Field::zip, [](CSVAthleteRow& r) -> QString& { return r.contact.zip; }},
+        {Field::email, [](CSVAthleteRow& r) -> QString& { return r.contact.email; }},
+        {Field::email2, [](CSVAthleteRow& r) -> QString& { return r.contact.email2; }},
+        {Field::phone, [](CSVAthleteRow& r) -> QString& { return r.contact.dayPhone; }},
+        {Field::cell, [](CSVAthleteRow& r) -> QString& { return r.contact.cell; }},
+        {Field::athEmail, [](CSVAthleteRow& r) -> QString& { return r.athleteEmail; }},
+        {Field::athCell, [](CSVAthleteRow& r) -> QString& { return r.athleteCell; }},
+        {Field::notes, [](CSVAthleteRow& r) -> QString& { return r.notes; }},
+    };
+    std::vector<std::pair<Field, Slot>> texts;
+    for (const auto& [field, slot] : allTexts) {
+        const bool nameField = field == Field::last || field == Field::first || field == Field::middle;
+        if (at[size_t(field)] >= 0 && !(nameColumn && nameField))
+            texts.emplace_back(field, slot);
+    }
+    std::vector<csv_athlete_row::ColumnTexts> columnTexts(texts.size());
+    std::vector<std::pair<Field, int>> customs;
+    for (int k = 0; k < 8; ++k) {
+        const Field custom = Field(int(Field::custom1) + k);
+        if (at[size_t(custom)] >= 0)
+            customs.emplace_back(custom, k);
+    }
     csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
     csv_athlete_row::ViewMemo<Gender> genders;
     const CSVAthleteRow blank;
@@ -341,49 +407,35 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             return v.isEmpty() ? QString() : v.toString();
         };
 
-        // Rows start as copies of one blank row, which share its list of
-        // custom cells until a custom column writes into it.
-        CSVAthleteRow& row = result.rows.emplace_back(blank);
+        // A row without a last name is no row: known before one is made.
+        PersonName name;
         if (nameColumn) {
-            if (*nameColumn < lineSize) {
-                const PersonName name = splitPersonName(line[size_t(*nameColumn)].toString());
-                row.lastName = name.last;
-                row.firstName = name.first;
-                row.middleName = name.middle;
-            }
-        } else {
-            row.lastName = cell(Field::last);
-            row.firstName = cell(Field::first);
-            row.middleName = cell(Field::middle);
-        }
-        if (row.lastName.isEmpty()) {
-            result.rows.pop_back();
+            if (*nameColumn < lineSize)
+                name = splitPersonName(line[size_t(*nameColumn)].toString());
+            if (name.last.isEmpty())
+                continue;
+        } else if (view(Field::last).isEmpty()) {
             continue;
         }
-        row.preferredName = cell(Field::pref);
-        row.teamCode = cell(Field::teamCode);
-        row.teamName = cell(Field::teamName);
-        row.registrationID = cell(Field::reg);
-        row.group = cell(Field::group);
-        row.subgroup = cell(Field::subgroup);
-        row.schoolYear = cell(Field::year);
-        row.contact.mailTo = cell(Field::mailTo);
-        row.contact.address = cell(Field::addr);
-        row.contact.address2 = cell(Field::addr2);
-        row.contact.city = cell(Field::city);
-        row.contact.state = cell(Field::state);
-        row.contact.zip = cell(Field::zip);
-        row.contact.email = cell(Field::email);
-        row.contact.email2 = cell(Field::email2);
-        row.contact.dayPhone = cell(Field::phone);
-        row.contact.cell = cell(Field::cell);
-        row.athleteEmail = cell(Field::athEmail);
-        row.athleteCell = cell(Field::athCell);
-        row.notes = cell(Field::notes);
-        for (int k = 0; k < 8; ++k) {
-            const Field custom = Field(int(Field::custom1) + k);
-            if (at[size_t(custom)] >= 0)
-                row.custom[k] = cell(custom);
+
+        // Rows start as copies of one blank row, which share its list of
+        // custom cells until a custom column writes into it; only the
+        // fields the file has a column for are written.
+        CSVAthleteRow& row = result.rows.emplace_back(blank);
+        if (nameColumn) {
+            row.lastName = std::move(name.last);
+            row.firstName = std::move(name.first);
+            row.middleName = std::move(name.middle);
+        }
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const QStringView v = view(texts[t].first);
+            if (!v.isEmpty())
+                texts[t].second(row) = columnTexts[t].get(v);
+        }
+        for (const auto& [field, k] : customs) {
+            const QStringView v = view(field);
+            if (!v.isEmpty())
+                row.custom[k] = v.toString();
         }
         row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
         row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });

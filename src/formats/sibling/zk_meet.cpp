@@ -13,7 +13,11 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace qvl {
 
@@ -311,6 +315,694 @@ ZKDiveSheetData::Dive diveFrom(const QJsonValue& value)
     return d;
 }
 
+// The quick path: the document's bytes walked once, each record filled as
+// its members go by, with no JSON tree in between. It decides only what it
+// is sure Qt's reader would decide the same way: plain escapes, well-formed
+// UTF-8, numbers whose integer-or-not reading is certain, no repeated keys,
+// every value of the type its field wants. Anything else, an error included,
+// gives up (Unsure) and the tree reader decides, so documents read exactly
+// as before.
+struct Unsure {};
+
+class QuickReader {
+public:
+    QuickReader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+    void space()
+    {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+    char peek()
+    {
+        space();
+        if (p_ == end_)
+            throw Unsure{};
+        return *p_;
+    }
+    void expect(char c)
+    {
+        if (peek() != c)
+            throw Unsure{};
+        ++p_;
+    }
+    bool atEnd()
+    {
+        space();
+        return p_ == end_;
+    }
+    // Eats a literal null when it comes next.
+    bool null()
+    {
+        if (peek() != 'n')
+            return false;
+        word("null");
+        return true;
+    }
+    bool boolean()
+    {
+        const char c = peek();
+        if (c == 't') {
+            word("true");
+            return true;
+        }
+        if (c == 'f') {
+            word("false");
+            return false;
+        }
+        throw Unsure{};
+    }
+
+    // A key made of printable ASCII without escapes, as every key this
+    // reader knows is; others are read and checked, and match no field.
+    std::string_view key()
+    {
+        expect('"');
+        const char* const start = p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\' && uchar(*p_) >= 0x20 && uchar(*p_) < 0x80)
+            ++p_;
+        if (p_ < end_ && *p_ == '"')
+            return std::string_view(start, size_t(p_++ - start));
+        // An escape could spell a known key; leave such files to the tree.
+        if (p_ < end_ && *p_ == '\\')
+            throw Unsure{};
+        p_ = start - 1;
+        skipString();
+        return {};
+    }
+
+    QString string()
+    {
+        expect('"');
+        const char* const start = p_;
+        bool ascii = true;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\') {
+            const uchar c = uchar(*p_);
+            if (c < 0x20)
+                throw Unsure{};
+            if (c >= 0x80) {
+                ascii = false;
+                utf8Character();
+            } else {
+                ++p_;
+            }
+        }
+        if (p_ == end_)
+            throw Unsure{};
+        if (*p_ == '"') {
+            const qsizetype n = qsizetype(p_ - start);
+            ++p_;
+            return ascii ? QString::fromLatin1(start, n) : QString::fromUtf8(start, n);
+        }
+        // Escapes: the text so far, then run by run.
+        QString out = QString::fromUtf8(start, qsizetype(p_ - start));
+        while (true) {
+            if (p_ == end_)
+                throw Unsure{};
+            if (*p_ == '"') {
+                ++p_;
+                return out;
+            }
+            if (*p_ == '\\') {
+                if (end_ - p_ < 2)
+                    throw Unsure{};
+                const char e = p_[1];
+                p_ += 2;
+                switch (e) {
+                case '"': out += u'"'; break;
+                case '\\': out += u'\\'; break;
+                case '/': out += u'/'; break;
+                case 'b': out += u'\b'; break;
+                case 'f': out += u'\f'; break;
+                case 'n': out += u'\n'; break;
+                case 'r': out += u'\r'; break;
+                case 't': out += u'\t'; break;
+                case 'u': out += QChar(hex4()); break;
+                default: throw Unsure{};
+                }
+                continue;
+            }
+            const char* const run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\') {
+                const uchar c = uchar(*p_);
+                if (c < 0x20)
+                    throw Unsure{};
+                if (c >= 0x80)
+                    utf8Character();
+                else
+                    ++p_;
+            }
+            out += QString::fromUtf8(run, qsizetype(p_ - run));
+        }
+    }
+
+    struct Number {
+        bool integer = false;
+        qint64 whole = 0;
+        double value = 0;
+    };
+    Number number()
+    {
+        space();
+        const char* const start = p_;
+        if (p_ < end_ && *p_ == '-')
+            ++p_;
+        const char* const digits = p_;
+        if (p_ < end_ && *p_ == '0')
+            ++p_;
+        else
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
+        const qsizetype digitCount = qsizetype(p_ - digits);
+        if (digitCount == 0)
+            throw Unsure{};
+        bool plain = true;
+        if (p_ < end_ && *p_ == '.') {
+            plain = false;
+            ++p_;
+            const char* const fraction = p_;
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
+            if (p_ == fraction)
+                throw Unsure{};
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            plain = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
+            const char* const exponent = p_;
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
+            if (p_ == exponent)
+                throw Unsure{};
+        }
+        Number n;
+        if (plain && digitCount <= 18) {
+            qint64 v = 0;
+            for (const char* d = digits; d < p_; ++d)
+                v = v * 10 + (*d - '0');
+            n.integer = true;
+            n.whole = start == digits ? v : -v;
+            n.value = double(n.whole);
+            return n;
+        }
+        double d = 0;
+        const auto [end, error] = std::from_chars(start, p_, d);
+        if (error != std::errc() || end != p_ || !std::isfinite(d) || d == 0 || std::fabs(d) >= 9007199254740992.0)
+            throw Unsure{};
+        // Whole numbers are kept as integers however they are written.
+        if (std::trunc(d) == d) {
+            n.integer = true;
+            n.whole = qint64(d);
+        }
+        n.value = d;
+        return n;
+    }
+
+    // Any value, checked as strictly as a read one; nesting is bounded.
+    void skip(int depth = 0)
+    {
+        if (depth > 200)
+            throw Unsure{};
+        const char c = peek();
+        if (c == '"') {
+            skipString();
+        } else if (c == '{') {
+            ++p_;
+            if (peek() == '}') {
+                ++p_;
+                return;
+            }
+            do {
+                skipString();
+                expect(':');
+                skip(depth + 1);
+            } while (comma('}'));
+        } else if (c == '[') {
+            ++p_;
+            if (peek() == ']') {
+                ++p_;
+                return;
+            }
+            do
+                skip(depth + 1);
+            while (comma(']'));
+        } else if (c == 't' || c == 'f') {
+            boolean();
+        } else if (c == 'n') {
+            word("null");
+        } else {
+            number();
+        }
+    }
+
+    // After a member or element: true at a comma, false at the closing one.
+    bool comma(char close)
+    {
+        const char c = peek();
+        ++p_;
+        if (c == ',')
+            return true;
+        if (c == close)
+            return false;
+        throw Unsure{};
+    }
+
+    // The members of an object; `member` reads the value of each key.
+    template <typename Member>
+    void object(Member&& member)
+    {
+        expect('{');
+        if (peek() == '}') {
+            ++p_;
+            return;
+        }
+        do {
+            const std::string_view k = key();
+            expect(':');
+            member(k);
+        } while (comma('}'));
+    }
+
+    template <typename Element>
+    void array(Element&& element)
+    {
+        expect('[');
+        if (peek() == ']') {
+            ++p_;
+            return;
+        }
+        do
+            element();
+        while (comma(']'));
+    }
+
+private:
+    void word(const char* w)
+    {
+        const size_t n = std::strlen(w);
+        if (size_t(end_ - p_) < n || std::memcmp(p_, w, n) != 0)
+            throw Unsure{};
+        p_ += n;
+    }
+    void skipString()
+    {
+        (void)string();
+    }
+    char16_t hex4()
+    {
+        if (end_ - p_ < 4)
+            throw Unsure{};
+        char16_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            v = char16_t(v << 4);
+            if (c >= '0' && c <= '9')
+                v |= char16_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= char16_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= char16_t(c - 'A' + 10);
+            else
+                throw Unsure{};
+        }
+        // Surrogates, paired or not, are left to the tree reader.
+        if (v >= 0xD800 && v <= 0xDFFF)
+            throw Unsure{};
+        return v;
+    }
+    // One well-formed UTF-8 sequence of two to four bytes: no overlong
+    // form, no surrogate, nothing past U+10FFFF.
+    void utf8Character()
+    {
+        const uchar c = uchar(*p_);
+        int length = 0;
+        char32_t v = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            v = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            v = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            v = c & 0x07;
+        } else {
+            throw Unsure{};
+        }
+        if (end_ - p_ < length)
+            throw Unsure{};
+        for (int i = 1; i < length; ++i) {
+            const uchar t = uchar(p_[i]);
+            if ((t & 0xC0) != 0x80)
+                throw Unsure{};
+            v = (v << 6) | (t & 0x3F);
+        }
+        if ((length == 3 && (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF))) || (length == 4 && (v < 0x10000 || v > 0x10FFFF)))
+            throw Unsure{};
+        p_ += length;
+    }
+
+    const char* p_;
+    const char* const end_;
+};
+
+// Which members of one object were read: a key read twice is left to the
+// tree reader, which keeps the last.
+class Seen {
+public:
+    void mark(int field)
+    {
+        const quint64 bit = quint64(1) << field;
+        if (bits_ & bit)
+            throw Unsure{};
+        bits_ |= bit;
+    }
+
+private:
+    quint64 bits_ = 0;
+};
+
+void quickText(QuickReader& r, std::optional<QString>& out)
+{
+    if (r.null())
+        return;
+    if (r.peek() != '"')
+        throw Unsure{};
+    out = r.string();
+}
+
+void quickInteger(QuickReader& r, std::optional<qint64>& out)
+{
+    if (r.null())
+        return;
+    const QuickReader::Number n = r.number();
+    if (!n.integer)
+        throw Unsure{};
+    out = n.whole;
+}
+
+void quickNumber(QuickReader& r, std::optional<double>& out)
+{
+    if (r.null())
+        return;
+    out = r.number().value;
+}
+
+void quickBoolean(QuickReader& r, std::optional<bool>& out)
+{
+    if (r.null())
+        return;
+    out = r.boolean();
+}
+
+// Dates keep their leniency: a value of another kind is passed over.
+void quickDate(QuickReader& r, std::optional<QDateTime>& out)
+{
+    if (r.null())
+        return;
+    const char c = r.peek();
+    if (c == '"') {
+        out = ZKMeet::decodeDate(QJsonValue(r.string()));
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+        const QuickReader::Number n = r.number();
+        out = ZKMeet::decodeDate(n.integer ? QJsonValue(n.whole) : QJsonValue(n.value));
+    } else {
+        r.skip();
+    }
+}
+
+template <typename T, typename Element>
+void quickList(QuickReader& r, std::optional<std::vector<T>>& out, Element&& element)
+{
+    if (r.null())
+        return;
+    if (r.peek() != '[')
+        throw Unsure{};
+    std::vector<T> items;
+    r.array([&] {
+        if (recordBytesLeft < qsizetype(sizeof(T)))
+            throw Unsure{};
+        recordBytesLeft -= qsizetype(sizeof(T));
+        items.push_back(element(r));
+    });
+    out = std::move(items);
+}
+
+// Reads one object whose fields are named in `keys`; `read(index)` reads
+// the value of the key at that index, unknown keys are passed over.
+template <size_t N, typename Read>
+void quickObject(QuickReader& r, const std::array<std::string_view, N>& keys, Read&& read)
+{
+    static_assert(N <= 64);
+    if (r.peek() != '{')
+        throw Unsure{};
+    Seen seen;
+    r.object([&](std::string_view key) {
+        for (size_t i = 0; i < N; ++i) {
+            if (keys[i] == key) {
+                seen.mark(int(i));
+                read(i);
+                return;
+            }
+        }
+        r.skip();
+    });
+}
+
+double quickSplit(QuickReader& r)
+{
+    std::optional<double> v;
+    quickNumber(r, v);
+    if (!v)
+        throw Unsure{};
+    return *v;
+}
+
+qint64 quickIndex(QuickReader& r)
+{
+    std::optional<qint64> v;
+    quickInteger(r, v);
+    if (!v)
+        throw Unsure{};
+    return *v;
+}
+
+ZKEntry quickEntry(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 14> keys{
+        "eventIndex", "seedTime", "seedCourse", "convertedTime", "isExhibition", "isAlternate", "scratchStatus",
+        "assignedHeat", "assignedLane", "relayLeg", "relayTeamLetter", "relayTeamAbbr", "relayRound", "isBonus"};
+    ZKEntry e;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickInteger(r, e.eventIndex); break;
+        case 1: quickNumber(r, e.seedTime); break;
+        case 2: quickText(r, e.seedCourse); break;
+        case 3: quickNumber(r, e.convertedTime); break;
+        case 4: quickBoolean(r, e.isExhibition); break;
+        case 5: quickBoolean(r, e.isAlternate); break;
+        case 6: quickText(r, e.scratchStatus); break;
+        case 7: quickInteger(r, e.assignedHeat); break;
+        case 8: quickInteger(r, e.assignedLane); break;
+        case 9: quickInteger(r, e.relayLeg); break;
+        case 10: quickText(r, e.relayTeamLetter); break;
+        case 11: quickText(r, e.relayTeamAbbr); break;
+        case 12: quickText(r, e.relayRound); break;
+        default: quickBoolean(r, e.isBonus); break;
+        }
+    });
+    return e;
+}
+
+ZKResult quickResult(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 16> keys{
+        "round", "heat", "lane", "finishTime", "padTime", "place", "points", "status", "dqCode", "reactionTime",
+        "splits", "athleteLastName", "athleteFirstName", "athleteTeamAbbr", "relayTeamLetter", "relayTeamAbbr"};
+    ZKResult x;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, x.round); break;
+        case 1: quickInteger(r, x.heat); break;
+        case 2: quickInteger(r, x.lane); break;
+        case 3: quickNumber(r, x.finishTime); break;
+        case 4: quickNumber(r, x.padTime); break;
+        case 5: quickInteger(r, x.place); break;
+        case 6: quickNumber(r, x.points); break;
+        case 7: quickText(r, x.status); break;
+        case 8: quickText(r, x.dqCode); break;
+        case 9: quickNumber(r, x.reactionTime); break;
+        case 10: quickList<double>(r, x.splits, quickSplit); break;
+        case 11: quickText(r, x.athleteLastName); break;
+        case 12: quickText(r, x.athleteFirstName); break;
+        case 13: quickText(r, x.athleteTeamAbbr); break;
+        case 14: quickText(r, x.relayTeamLetter); break;
+        default: quickText(r, x.relayTeamAbbr); break;
+        }
+    });
+    return x;
+}
+
+ZKDiveSheet quickDiveSheet(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 5> keys{"athleteFirstName", "athleteLastName", "athleteTeamAbbr",
+                                                          "order", "dataBlob"};
+    ZKDiveSheet s;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, s.athleteFirstName); break;
+        case 1: quickText(r, s.athleteLastName); break;
+        case 2: quickText(r, s.athleteTeamAbbr); break;
+        case 3: quickInteger(r, s.order); break;
+        default: quickText(r, s.dataBlob); break;
+        }
+    });
+    return s;
+}
+
+ZKEvent quickEvent(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 19> keys{
+        "orderNumber", "eventNumber", "name", "gender", "category", "ageGroup", "distance", "stroke", "divingBoard",
+        "numDives", "roundFormat", "minAge", "maxAge", "eventType", "stableID", "swimOffParentKey", "results",
+        "relaySeedEntries", "diveSheets"};
+    ZKEvent e;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickInteger(r, e.orderNumber); break;
+        case 1: quickInteger(r, e.eventNumber); break;
+        case 2: quickText(r, e.name); break;
+        case 3: quickText(r, e.gender); break;
+        case 4: quickText(r, e.category); break;
+        case 5: quickText(r, e.ageGroup); break;
+        case 6: quickInteger(r, e.distance); break;
+        case 7: quickText(r, e.stroke); break;
+        case 8: quickText(r, e.divingBoard); break;
+        case 9: quickInteger(r, e.numDives); break;
+        case 10: quickText(r, e.roundFormat); break;
+        case 11: quickInteger(r, e.minAge); break;
+        case 12: quickInteger(r, e.maxAge); break;
+        case 13: quickText(r, e.eventType); break;
+        case 14: quickText(r, e.stableID); break;
+        case 15: quickText(r, e.swimOffParentKey); break;
+        case 16: quickList<ZKResult>(r, e.results, quickResult); break;
+        case 17: quickList<ZKEntry>(r, e.relaySeedEntries, quickEntry); break;
+        default: quickList<ZKDiveSheet>(r, e.diveSheets, quickDiveSheet); break;
+        }
+    });
+    return e;
+}
+
+ZKAthlete quickAthlete(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 10> keys{"firstName", "lastName",       "preferredName", "gender",
+                                                           "birthDate", "age",            "year",          "registrationID",
+                                                           "citizenOf", "entries"};
+    ZKAthlete a;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, a.firstName); break;
+        case 1: quickText(r, a.lastName); break;
+        case 2: quickText(r, a.preferredName); break;
+        case 3: quickText(r, a.gender); break;
+        case 4: quickDate(r, a.birthDate); break;
+        case 5: quickInteger(r, a.age); break;
+        case 6: quickText(r, a.year); break;
+        case 7: quickText(r, a.registrationID); break;
+        case 8: quickText(r, a.citizenOf); break;
+        default: quickList<ZKEntry>(r, a.entries, quickEntry); break;
+        }
+    });
+    return a;
+}
+
+ZKTeam quickTeam(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 12> keys{"abbreviation", "name", "shortName", "lsc",
+                                                           "coach",        "address", "city",    "state",
+                                                           "zip",          "email", "phone",     "athletes"};
+    ZKTeam t;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, t.abbreviation); break;
+        case 1: quickText(r, t.name); break;
+        case 2: quickText(r, t.shortName); break;
+        case 3: quickText(r, t.lsc); break;
+        case 4: quickText(r, t.coach); break;
+        case 5: quickText(r, t.address); break;
+        case 6: quickText(r, t.city); break;
+        case 7: quickText(r, t.state); break;
+        case 8: quickText(r, t.zip); break;
+        case 9: quickText(r, t.email); break;
+        case 10: quickText(r, t.phone); break;
+        default: quickList<ZKAthlete>(r, t.athletes, quickAthlete); break;
+        }
+    });
+    return t;
+}
+
+ZKSession quickSession(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 10> keys{
+        "name", "sessionNumber", "date", "startTime", "warmupTime", "sessionType", "maxIndivPerAthlete",
+        "maxRelayPerAthlete", "maxCombinedPerAthlete", "eventIndices"};
+    ZKSession s;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, s.name); break;
+        case 1: quickInteger(r, s.sessionNumber); break;
+        case 2: quickDate(r, s.date); break;
+        case 3: quickDate(r, s.startTime); break;
+        case 4: quickDate(r, s.warmupTime); break;
+        case 5: quickText(r, s.sessionType); break;
+        case 6: quickInteger(r, s.maxIndivPerAthlete); break;
+        case 7: quickInteger(r, s.maxRelayPerAthlete); break;
+        case 8: quickInteger(r, s.maxCombinedPerAthlete); break;
+        default: quickList<qint64>(r, s.eventIndices, quickIndex); break;
+        }
+    });
+    return s;
+}
+
+ZKMeet quickMeet(QuickReader& r)
+{
+    static constexpr std::array<std::string_view, 21> keys{
+        "name", "facility", "address", "city", "state", "zip", "startDate", "endDate", "ageUpDate", "entryDeadline",
+        "hostLSC", "hostTeam", "sanction", "meetType", "course", "meetClass", "numLanes", "altitude", "events",
+        "sessions", "teams"};
+    ZKMeet m;
+    quickObject(r, keys, [&](size_t i) {
+        switch (i) {
+        case 0: quickText(r, m.name); break;
+        case 1: quickText(r, m.facility); break;
+        case 2: quickText(r, m.address); break;
+        case 3: quickText(r, m.city); break;
+        case 4: quickText(r, m.state); break;
+        case 5: quickText(r, m.zip); break;
+        case 6: quickDate(r, m.startDate); break;
+        case 7: quickDate(r, m.endDate); break;
+        case 8: quickDate(r, m.ageUpDate); break;
+        case 9: quickDate(r, m.entryDeadline); break;
+        case 10: quickText(r, m.hostLSC); break;
+        case 11: quickText(r, m.hostTeam); break;
+        case 12: quickText(r, m.sanction); break;
+        case 13: quickText(r, m.meetType); break;
+        case 14: quickText(r, m.course); break;
+        case 15: quickText(r, m.meetClass); break;
+        case 16: quickInteger(r, m.numLanes); break;
+        case 17: quickInteger(r, m.altitude); break;
+        case 18: quickList<ZKEvent>(r, m.events, quickEvent); break;
+        case 19: quickList<ZKSession>(r, m.sessions, quickSession); break;
+        default: quickList<ZKTeam>(r, m.teams, quickTeam); break;
+        }
+    });
+    if (!r.atEnd())
+        throw Unsure{};
+    return m;
+}
+
 bool isLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
@@ -387,6 +1079,18 @@ void ZKMeet::requireWithinBudget(const QByteArray& json)
 }
 
 std::optional<ZKMeet> ZKMeet::decode(const QByteArray& json)
+{
+    requireWithinBudget(json);
+    try {
+        zk_meet::QuickReader reader(json.constData(), json.constData() + json.size());
+        return zk_meet::quickMeet(reader);
+    } catch (const zk_meet::Unsure&) {
+        zk_meet::recordBytesLeft = maxRecordBytes;
+    }
+    return decodeWithTree(json);
+}
+
+std::optional<ZKMeet> ZKMeet::decodeWithTree(const QByteArray& json)
 {
     requireWithinBudget(json);
     QJsonParseError error;

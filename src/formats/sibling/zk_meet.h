@@ -226,6 +226,9 @@ struct ZKMeet {
     // The JSON text of a document, no archive; none when it does not decode.
     // Both throw an Error for a text of more than `maxValues` values.
     static std::optional<ZKMeet> decode(const QByteArray& json);
+    // What `decode` gives, read through a full JSON tree only: `decode` walks
+    // the bytes directly and leaves to this every document it is not sure of.
+    static std::optional<ZKMeet> decodeWithTree(const QByteArray& json);
 
     // The most values a meet document may hold. The largest meets hold a few
     // hundred thousand; parsing costs tens of bytes a value, so this keeps a

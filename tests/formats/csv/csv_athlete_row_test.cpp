@@ -200,5 +200,32 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_TRUE(rows[3].notes.isEmpty());
 }
 
+// Columns whose values repeat share them between rows; a column of ever new
+// values stops being remembered part way. Either way every row reads its
+// own cell, before, at and after that point, and blank cells stay blank.
+TEST(RosterCSVReader, RepeatedAndEverNewColumnValuesReadPerRow)
+{
+    QString text = QStringLiteral("Last,Team,City,Group\r\n");
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("L%1,T%2,%3,%4\r\n")
+                    .arg(i)
+                    .arg(i % 3)
+                    .arg(i % 7 == 0 ? QString() : QStringLiteral("C%1").arg(i % 100))
+                    .arg(QStringLiteral(" G%1 ").arg(i));
+    const auto read = CSVAthleteRow::rowsFromCSV(text);
+    ASSERT_EQ(read.rows.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        const CSVAthleteRow& row = read.rows[size_t(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row.lastName, QStringLiteral("L%1").arg(i));
+        EXPECT_EQ(row.teamCode, QStringLiteral("T%1").arg(i % 3));
+        if (i % 7 == 0)
+            EXPECT_TRUE(row.contact.city.isNull());
+        else
+            EXPECT_EQ(row.contact.city, QStringLiteral("C%1").arg(i % 100));
+        EXPECT_EQ(row.group, QStringLiteral("G%1").arg(i));
+    }
+}
+
 } // namespace
 } // namespace qvl

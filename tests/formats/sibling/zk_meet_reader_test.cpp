@@ -1,8 +1,10 @@
 #include "formats/sibling/zk_meet.h"
+#include "platform/error.h"
 #include "store/zip_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +79,133 @@ TEST(ZKMeetDecode, NumbersAndIntegersKeepTheirValues)
     const auto& entries = *(*(*meet->teams)[0].athletes)[0].entries;
     EXPECT_EQ(entries[0].seedTime, 65.0);
     EXPECT_EQ(entries[1].seedTime, 65.25);
+}
+
+// `decode` walks the bytes itself and hands what it is unsure of to the
+// tree reader; on every one of these both must give the same, error or not.
+std::optional<ZKMeet> decodedOrError(const QByteArray& json, bool tree, bool& threw)
+{
+    threw = false;
+    try {
+        return tree ? ZKMeet::decodeWithTree(json) : ZKMeet::decode(json);
+    } catch (const Error&) {
+        threw = true;
+        return std::nullopt;
+    }
+}
+
+void expectSameAsTree(const QByteArray& json)
+{
+    bool directThrew = false;
+    bool treeThrew = false;
+    const std::optional<ZKMeet> direct = decodedOrError(json, false, directThrew);
+    const std::optional<ZKMeet> tree = decodedOrError(json, true, treeThrew);
+    EXPECT_EQ(directThrew, treeThrew) << json.left(200).constData();
+    EXPECT_EQ(direct.has_value(), tree.has_value()) << json.left(200).constData();
+    EXPECT_TRUE(direct == tree) << json.left(200).constData();
+}
+
+TEST(ZKMeetDecode, DirectWalkReadsWhatTheTreeReaderReads)
+{
+    const char* const cases[] = {
+        // Texts: escapes, raw UTF-8, broken UTF-8, control characters.
+        R"({"name":"a\"b\\c\/d\b\f\n\r\t"})",
+        R"({"name":"caf\u00e9 \u0000 \u20AC"})",
+        R"({"name":"\ud83d\ude00"})",
+        R"({"name":"\ud800"})",
+        R"({"name":"\uDC00x"})",
+        R"({"name":"\u12"})",
+        R"({"name":"\x"})",
+        "{\"name\":\"M\xc3\xbcller \xe2\x82\xac \xf0\x9f\x98\x80\"}",
+        "{\"name\":\"\xc3\"}",
+        "{\"name\":\"\xc0\xaf\"}",
+        "{\"name\":\"\xed\xa0\x80\"}",
+        "{\"name\":\"\xf4\x90\x80\x80\"}",
+        "{\"name\":\"\xef\xbf\xbe\"}",
+        "{\"name\":\"a\x01 b\"}",
+        "{\"name\":\"open",
+        // Numbers, as integers and as decimals.
+        R"({"numLanes":8.0})",
+        R"({"numLanes":1e1})",
+        R"({"numLanes":-0})",
+        R"({"numLanes":-0.0})",
+        R"({"numLanes":0.0})",
+        R"({"numLanes":1.})",
+        R"({"numLanes":01})",
+        R"({"numLanes":-})",
+        R"({"numLanes":+1})",
+        R"({"numLanes":2e+3})",
+        R"({"numLanes":9007199254740993})",
+        R"({"numLanes":123456789012345678})",
+        R"({"numLanes":1234567890123456789})",
+        R"({"numLanes":9223372036854775807})",
+        R"({"numLanes":9223372036854775808})",
+        R"({"numLanes":-9223372036854775808})",
+        R"({"numLanes":18014398509481985.0})",
+        R"({"altitude":9007199254740992.0})",
+        R"({"teams":[{"athletes":[{"entries":[{"seedTime":4.9e-324,"convertedTime":1.0e-400}]}]}]})",
+        R"({"teams":[{"athletes":[{"entries":[{"seedTime":59.999999999999999999,"convertedTime":-12.5E-1}]}]}]})",
+        R"({"events":[{"results":[{"splits":[30.1,61,1e2,null]}]}]})",
+        R"({"events":[{"results":[{"splits":[30.1,61,1e2]}],"relaySeedEntries":[{"relayLeg":2}]}]})",
+        R"({"sessions":[{"eventIndices":[0,1,2.0,3e0]}]})",
+        // Keys: repeated, escaped, unknown and nested, other scripts.
+        R"({"name":"a","name":"b"})",
+        R"({"name":"a","other":1,"other":{"x":[1,2,{"y":null}]}})",
+        R"({"n\u0061me":"x"})",
+        "{\"n\xc3\xa4me\":\"x\",\"name\":\"y\"}",
+        "{\"\xc3\":1}",
+        R"({"":1,"name":"y"})",
+        // Dates of every kind.
+        R"({"startDate":"2025-03-01","endDate":0,"ageUpDate":true,"entryDeadline":{"a":1}})",
+        R"({"startDate":"2025-03-01T10:00:00.250+02:00","endDate":86400.5,"ageUpDate":[1],"entryDeadline":null})",
+        R"({"sessions":[{"date":1e300,"startTime":-1e13,"warmupTime":"someday"}]})",
+        R"({"teams":[{"athletes":[{"birthDate":"03/04/2010"},{"birthDate":-0.0}]}]})",
+        // Booleans, nulls, wrong types.
+        R"({"teams":[{"athletes":[{"entries":[{"isExhibition":true,"isAlternate":false,"isBonus":null}]}]}]})",
+        R"({"teams":[{"athletes":[{"entries":[{"isExhibition":tru}]}]}]})",
+        R"({"teams":[null]})",
+        R"({"teams":[{"athletes":null}]})",
+        R"({"events":[{"results":[{"splits":[1,"2"]}]}],"teams":7})",
+        R"({"events":[{"diveSheets":[{"order":1,"dataBlob":"eyJkaXZlcyI6W119"}]}]})",
+        // The document as a whole.
+        "\xef\xbb\xbf{}",
+        " \t\r\n{ \"name\" : \"x\" , \"numLanes\" : 6 } \n",
+        "{} x",
+        "{}\0",
+        "{},",
+        "[]",
+        "{\"name\":\"x\",}",
+        "{\"name\" \"x\"}",
+        "{\"events\":[{},]}",
+        "",
+        "{\"other\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]"
+        "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+    };
+    for (const char* json : cases)
+        expectSameAsTree(QByteArray(json));
+    // A NUL inside the text, where a C string would stop.
+    expectSameAsTree(QByteArray("{\"name\":\"a\0b\"}", 14));
+    // Deep nesting inside a value no field reads.
+    expectSameAsTree("{\"other\":" + QByteArray(3000, '[') + QByteArray(3000, ']') + "}");
+}
+
+// A real document, cut short at every length and with bits flipped all
+// through it: most variants fail, many still read, all read the same both ways.
+TEST(ZKMeetDecode, DirectWalkAgreesOnDamagedDocuments)
+{
+    QFile file(QStringLiteral(QVL_FIXTURES_DIR "/../fuzz/zkx/dual_meet.zkx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    ASSERT_TRUE(ZKMeet::decode(seed));
+    for (qsizetype n = 0; n < seed.size(); ++n)
+        expectSameAsTree(seed.left(n));
+    for (qsizetype i = 0; i < seed.size(); ++i) {
+        for (int bit : {0, 5, 7}) {
+            QByteArray flipped = seed;
+            flipped[i] = char(flipped[i] ^ (1 << bit));
+            expectSameAsTree(flipped);
+        }
+    }
 }
 
 // A date never fails a document; one that nothing reads stays absent rather
