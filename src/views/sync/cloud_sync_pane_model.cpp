@@ -802,6 +802,8 @@ void CloudSyncPaneModel::chooseFolder()
         return;
     settings.folderPath = *chosen;
     m_source.setBackendSettings(settings);
+    // The account line was checked against the old settings.
+    m_source.recheckSetup();
 }
 
 void CloudSyncPaneModel::storeSettings(const std::function<void(CloudBackendSettings&)>& change)
@@ -811,8 +813,12 @@ void CloudSyncPaneModel::storeSettings(const std::function<void(CloudBackendSett
     CloudBackendSettings settings = m_source.backendSettings();
     const CloudBackendSettings before = settings;
     change(settings);
-    if (settings != before)
-        m_source.setBackendSettings(settings);
+    if (settings == before)
+        return;
+    m_source.setBackendSettings(settings);
+    // The account line was checked against the old settings ("isn't set up"
+    // while the container or token was missing).
+    m_source.recheckSetup();
 }
 
 void CloudSyncPaneModel::setContainerIdentifier(const QString& identifier)

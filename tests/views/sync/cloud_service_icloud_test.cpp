@@ -202,6 +202,7 @@ TEST_F(CloudServiceICloudTest, ChoosingICloudShowsItsFieldsAndStoresThem)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(server.requestLog().isEmpty());
 
+    source.calls.clear();
     model->setContainerIdentifier(QStringLiteral("  ") + container + QStringLiteral("\n"));
     model->setApiToken(QStringLiteral(" ") + apiToken + QStringLiteral(" "));
     model->setEnvironment(QStringLiteral("Development"));
@@ -213,6 +214,7 @@ TEST_F(CloudServiceICloudTest, ChoosingICloudShowsItsFieldsAndStoresThem)
     EXPECT_TRUE(fields().signIn.enabled);
     EXPECT_EQ(fields().environment, QStringLiteral("Development"));
     EXPECT_EQ(fields().apiToken, apiToken);
+    EXPECT_TRUE(source.calls.contains(QStringLiteral("recheckSetup"))) << "the account line follows the new fields";
 
     // A container that is not one of iCloud's leaves Sign In… closed.
     model->setContainerIdentifier(QStringLiteral("app.example.harnel"));
