@@ -384,7 +384,6 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
     csv_athlete_row::ViewMemo<Gender> genders;
     const CSVAthleteRow blank;
 
-    result.rows.reserve(size_t(std::min(table.rowCount() - 1, kRosterCSVMaxRows)));
     for (qsizetype i = 1; i < table.rowCount(); ++i) {
         const std::span<const QStringView> line = table.row(i);
         if (qsizetype(result.rows.size()) >= kRosterCSVMaxRows) {

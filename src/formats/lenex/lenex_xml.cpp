@@ -91,7 +91,6 @@ QString decoded(const LenexAttributes::Raw& raw)
     if (!raw.references)
         return QString::fromUtf8(raw.value);
     QByteArray out;
-    out.reserve(raw.value.size());
     const QByteArrayView v = raw.value;
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i] != '&') {

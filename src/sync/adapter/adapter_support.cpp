@@ -132,7 +132,6 @@ std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
                                 const std::map<QString, SyncLedgerEntry>& ledger)
 {
     std::vector<QString> merged;
-    merged.reserve(shadows.size() + ledger.size());
     auto a = shadows.begin();
     auto b = ledger.begin();
     const std::less<QString> less;

@@ -102,16 +102,13 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     MacDiffOutcome out;
     const QStringList keys = mapping.localKeys(context);
     QSet<QString> seen;
-    seen.reserve(keys.size());
 
     // Every local key is looked up in both: by hash rather than through maps
     // ordered by text.
     QHash<QString, const SyncLedgerEntry*> ledgerIndex;
-    ledgerIndex.reserve(qsizetype(ledger.size()));
     for (const auto& [key, entry] : ledger)
         ledgerIndex.insert(key, &entry);
     QHash<QString, const SyncShadowStore::Shadow*> shadowIndex;
-    shadowIndex.reserve(qsizetype(shadows.size()));
     for (const auto& [key, shadow] : shadows)
         shadowIndex.insert(key, &shadow);
 
