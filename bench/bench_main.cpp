@@ -165,15 +165,8 @@ int main(int argc, char** argv)
     tzset();
     // Settings, backups and recent-file lists go to a folder of their own.
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useScratchHome(home))
         return 2;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_STATE_HOME", root + "/state");
-    QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuorvelBench"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorvelBench"));

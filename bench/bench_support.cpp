@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -130,6 +131,20 @@ void processEventsUntil(const std::function<bool()>& done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+bool useScratchHome(const QTemporaryDir& home)
+{
+    if (!home.isValid())
+        return false;
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_STATE_HOME", root + "/state");
+    QStandardPaths::setTestModeEnabled(true);
+    return true;
 }
 
 } // namespace qvl::bench

@@ -28,6 +28,8 @@ namespace qvl {
 class DatabaseStore;
 }
 
+class QTemporaryDir;
+
 namespace qvl::bench {
 
 // One document under measurement and what is made from it once (read,
@@ -80,6 +82,11 @@ qint64 heapInUse();
 // Stores made on the calling thread start background work; this runs the
 // main thread's events until `done` holds.
 void processEventsUntil(const std::function<bool()>& done);
+
+// Points the home and XDG folders into `home` and turns on Qt's test paths,
+// so settings, backups and recent-file lists stay out of the user's own.
+// False when `home` could not be made.
+bool useScratchHome(const QTemporaryDir& home);
 
 } // namespace qvl::bench
 

@@ -25,6 +25,7 @@
 // memory and the pages of its libraries and other mapped files.
 
 #include "app/quorvel_app.h"
+#include "bench/bench_support.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "views/view_pages.h"
@@ -388,15 +389,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings, backups and recent-file lists go to a folder of their own.
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!qvl::bench::useScratchHome(home))
         return 2;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_STATE_HOME", root + "/state");
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QuorvelBench"));
     QApplication::setApplicationName(QStringLiteral("QuorvelBench"));
