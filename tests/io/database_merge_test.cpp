@@ -370,7 +370,12 @@ TEST_F(MergeFileTest, OneUndoStepTakesTheMergeBackExactly)
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Merge complete"));
     EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("See the import log below."));
     store.undo();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), DatabaseStore::encodeDatabase(before));
+    // Undo stamps the database as changed now, which may be a later second
+    // than before the merge; everything else must be as it was.
+    TeamDatabase undone = store.db();
+    EXPECT_GE(undone.updatedAt, before.updatedAt);
+    undone.updatedAt = before.updatedAt;
+    EXPECT_EQ(DatabaseStore::encodeDatabase(undone), DatabaseStore::encodeDatabase(before));
 }
 
 TEST_F(MergeFileTest, FilesThatHoldNoDatabaseChangeNothing)

@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace qvl {
 
@@ -22,20 +24,42 @@ namespace mac_cloud_sync_binding {
 namespace {
 
 // The file a bookmark stands for: its path when made, and the file's
-// identity on its file system, which a rename keeps.
+// identity on its file system, which a rename keeps. The inode number alone
+// is no identity: saving replaces the file, and the file system hands the
+// freed number to the next file made, a copy next to it included. The time
+// the inode was born tells such a newcomer apart, where the file system
+// keeps one.
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    std::optional<QString> born; // seconds.nanoseconds
+
+    // A bookmark without a birth time (the file system keeps none, or it
+    // was written before they were recorded) matches on the number alone.
+    bool matches(const FileIdentity& wanted) const
+    {
+        return device == wanted.device && inode == wanted.inode && (!wanted.born || born == wanted.born);
+    }
 };
 
 std::optional<FileIdentity> identityOf(const QString& path)
 {
-    struct stat info {};
     const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    struct statx info {};
+    if (::statx(AT_FDCWD, native.constData(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0
+        || !(info.stx_mask & STATX_TYPE) || !S_ISREG(info.stx_mode))
         return std::nullopt;
-    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+    FileIdentity identity{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)), quint64(info.stx_ino), {}};
+    if (info.stx_mask & STATX_BTIME)
+        identity.born = QString::number(qint64(info.stx_btime.tv_sec)) + QLatin1Char('.')
+            + QString::number(quint32(info.stx_btime.tv_nsec)).rightJustified(9, QLatin1Char('0'));
+    return identity;
+}
+
+bool sameFile(const QString& path, const FileIdentity& wanted)
+{
+    const std::optional<FileIdentity> identity = identityOf(path);
+    return identity && identity->matches(wanted);
 }
 
 QString standardizedPath(const QString& path)
@@ -75,6 +99,8 @@ void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
         bookmark.insert(QStringLiteral("path"), standardized);
         bookmark.insert(QStringLiteral("device"), QString::number(identity->device));
         bookmark.insert(QStringLiteral("inode"), QString::number(identity->inode));
+        if (identity->born)
+            bookmark.insert(QStringLiteral("born"), *identity->born);
         m_defaults.setValue(QString::fromLatin1(databaseBookmarkKey), bookmark);
     }
     publish(m_syncedDatabasePath, OptionalText(standardized), &MacCloudSync::syncedDatabasePathChanged);
@@ -108,16 +134,19 @@ std::optional<QString> MacCloudSync::resolveBoundFile() const
         const QString path = bookmark.value(QStringLiteral("path")).toString();
         bool deviceOK = false;
         bool inodeOK = false;
-        const FileIdentity wanted{bookmark.value(QStringLiteral("device")).toString().toULongLong(&deviceOK),
-                                  bookmark.value(QStringLiteral("inode")).toString().toULongLong(&inodeOK)};
+        FileIdentity wanted{bookmark.value(QStringLiteral("device")).toString().toULongLong(&deviceOK),
+                            bookmark.value(QStringLiteral("inode")).toString().toULongLong(&inodeOK), {}};
+        const QString born = bookmark.value(QStringLiteral("born")).toString();
+        if (!born.isEmpty())
+            wanted.born = born;
         if (!path.isEmpty() && deviceOK && inodeOK) {
-            if (identityOf(path) == wanted)
+            if (sameFile(path, wanted))
                 return path;
             // Renamed in its folder: the file with the same identity there.
             QDirIterator entries(QFileInfo(path).absolutePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
             while (entries.hasNext()) {
                 const QString candidate = entries.next();
-                if (identityOf(candidate) == wanted)
+                if (sameFile(candidate, wanted))
                     return standardizedPath(candidate);
             }
         }

@@ -155,10 +155,12 @@ TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
     EXPECT_EQ(s.accountDescription(), QStringLiteral("This copy of the app isn't set up for iCloud"));
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 0);
 
-    // Set up again: the account line follows the account.
+    // Set up again: the account line follows the account, once the answer
+    // comes back from the backend's thread.
     defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
+    const QString notSetUp = s.accountDescription();
     s.recheckSetup();
-    pump(50);
+    ASSERT_TRUE(pumpUntil([&s, &notSetUp] { return s.accountDescription() != notSetUp; }));
     EXPECT_EQ(s.setupProblem(), std::nullopt);
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 1);
     EXPECT_EQ(s.accountDescription(), QStringLiteral("Signed in"));
@@ -168,12 +170,15 @@ TEST_F(EngineStatusTextsTest, AnAccountQuestionThatFailsOnlyChangesTheAccountLin
 {
     LocalSync& s = makeLocal();
     s.recheckSetup();
-    pump(50);
+    // The first answer is in before the failing question is asked: one
+    // coming back late would overwrite the line the test looks at.
+    ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() == QStringLiteral("Signed in"); }));
     ASSERT_NE(backend, nullptr);
     const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("Down."));
     backend->failNext(FaultyCloudDatabase::Operation::accountStatus, error);
     const SyncStatus status = s.status();
     s.recheckSetup();
+    ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() != QStringLiteral("Signed in"); }));
     pump(50);
     EXPECT_EQ(s.accountDescription(), QStringLiteral("Couldn't check (") + accountErrorText(error, QString()) + ")");
     EXPECT_EQ(s.status(), status);

@@ -6,6 +6,12 @@
 #include "platform/cloud/cloud_error.h"
 #include "sync/engine/sync_error_texts.h"
 
+#include <QVariantMap>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace engine_switching_test {
 
 using namespace qvl;
@@ -292,6 +298,42 @@ TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(backend->calls(Op::fetchDatabaseChanges), fetches);
     EXPECT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase));
+}
+
+// Saving replaces the bound file, and the file system may give its old inode
+// number to the next file made, such as a copy next to it. The bookmark
+// still names that number: the copy must not be taken for the bound file.
+TEST_F(EngineSwitchingTest, ACopyGivenTheOldInodeNumberOfTheSyncedFileIsNotTakenForIt)
+{
+    LocalSync& s = joinedLocal();
+    const QString bound = store.currentPath();
+    const QString copy = pathIn(QStringLiteral("Copy.rurozu"));
+    ASSERT_TRUE(QFile::copy(bound, copy));
+    const QString bookmarkKey = QString::fromLatin1(MacCloudSync::databaseBookmarkKey);
+    struct statx info {};
+    ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(copy).constData(), 0, STATX_INO | STATX_BTIME, &info), 0);
+    if (!(info.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "this file system keeps no birth times, by which a reused inode number is told apart";
+    QVariantMap bookmark = defaults->value(bookmarkKey).toMap();
+    bookmark.insert(QStringLiteral("device"), QString::number(quint64(makedev(info.stx_dev_major, info.stx_dev_minor))));
+    bookmark.insert(QStringLiteral("inode"), QString::number(quint64(info.stx_ino)));
+    defaults->setValue(bookmarkKey, bookmark);
+
+    EXPECT_EQ(s.resolveBoundFile(), std::optional<QString>(bound));
+    EXPECT_FALSE(s.isBoundFile(copy));
+    store.openDatabase(copy);
+    pump(50);
+    EXPECT_EQ(s.engine(), nullptr);
+    EXPECT_FALSE(s.isActiveForOpenDatabase());
+    EXPECT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase));
+
+    // Renamed in its folder, the synced file itself is still followed.
+    store.openDatabase(bound);
+    ASSERT_TRUE(pumpUntil([&s] { return s.isActiveForOpenDatabase(); }));
+    ASSERT_TRUE(QFile::remove(copy));
+    const QString renamed = pathIn(QStringLiteral("Renamed.rurozu"));
+    ASSERT_TRUE(QFile::rename(bound, renamed));
+    EXPECT_EQ(s.resolveBoundFile(), std::optional<QString>(renamed));
 }
 
 TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
