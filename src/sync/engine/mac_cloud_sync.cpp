@@ -164,6 +164,12 @@ void MacCloudSync::installObservers()
         });
     });
     connect(store, &DatabaseStore::databaseSwitched, this, [this] { react([this] { databaseDidSwitch(); }); });
+    // A save has just replaced the file (an undo back to the saved state
+    // also lands here, and finds the identity unchanged).
+    connect(store, &DatabaseStore::dirtyChanged, this, [this](bool dirty) {
+        if (!dirty)
+            react([this] { refreshBookmarkAfterSave(); });
+    });
     scheduleFetchTick();
 }
 

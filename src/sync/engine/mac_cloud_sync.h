@@ -233,6 +233,8 @@ public:
 
     // ----- binding -----------------------------------------------------------
     void bind(const QString& path, const QUuid& databaseID);
+    void recordBookmark(const QString& standardizedPath);
+    void refreshBookmarkAfterSave();
     void clearBinding();
     std::optional<QString> resolveBoundFile() const;
     std::optional<QUuid> boundDatabaseID() const;

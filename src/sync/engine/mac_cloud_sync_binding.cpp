@@ -92,18 +92,42 @@ void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
     m_defaults.setValue(QString::fromLatin1(databaseIDKey), databaseID.toString(QUuid::WithoutBraces).toUpper());
     const QString standardized = standardizedPath(path);
     m_defaults.setValue(QString::fromLatin1(databasePathKey), standardized);
+    recordBookmark(standardized);
+    publish(m_syncedDatabasePath, OptionalText(standardized), &MacCloudSync::syncedDatabasePathChanged);
+}
+
+void MacCloudSync::recordBookmark(const QString& standardized)
+{
+    using namespace mac_cloud_sync_binding;
     // The stand-in for a bookmark: the file's identity, by which a rename in
     // its folder is followed. Without one, the path alone finds the file.
-    if (const auto identity = identityOf(standardized)) {
-        QVariantMap bookmark;
-        bookmark.insert(QStringLiteral("path"), standardized);
-        bookmark.insert(QStringLiteral("device"), QString::number(identity->device));
-        bookmark.insert(QStringLiteral("inode"), QString::number(identity->inode));
-        if (identity->born)
-            bookmark.insert(QStringLiteral("born"), *identity->born);
-        m_defaults.setValue(QString::fromLatin1(databaseBookmarkKey), bookmark);
-    }
-    publish(m_syncedDatabasePath, OptionalText(standardized), &MacCloudSync::syncedDatabasePathChanged);
+    const auto identity = identityOf(standardized);
+    if (!identity)
+        return;
+    QVariantMap bookmark;
+    bookmark.insert(QStringLiteral("path"), standardized);
+    bookmark.insert(QStringLiteral("device"), QString::number(identity->device));
+    bookmark.insert(QStringLiteral("inode"), QString::number(identity->inode));
+    if (identity->born)
+        bookmark.insert(QStringLiteral("born"), *identity->born);
+    const QString key = QString::fromLatin1(databaseBookmarkKey);
+    if (m_defaults.value(key).toMap() != bookmark)
+        m_defaults.setValue(key, bookmark);
+}
+
+void MacCloudSync::refreshBookmarkAfterSave()
+{
+    using namespace mac_cloud_sync_binding;
+    // Saving replaces the file, so the identity recorded when sync attached
+    // names a file that is gone; without a fresh one a later rename of the
+    // synced file in its folder would not be followed.
+    if (!m_isEnabled || !m_isActiveForOpenDatabase || !m_store || m_store->isDirty())
+        return;
+    const QString current = standardizedPath(m_store->currentPath());
+    const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));
+    if (current.isEmpty() || stored.typeId() != QMetaType::QString || standardizedPath(stored.toString()) != current)
+        return;
+    recordBookmark(current);
 }
 
 void MacCloudSync::clearBinding()

@@ -336,6 +336,29 @@ TEST_F(EngineSwitchingTest, ACopyGivenTheOldInodeNumberOfTheSyncedFileIsNotTaken
     EXPECT_EQ(s.resolveBoundFile(), std::optional<QString>(renamed));
 }
 
+// Saving writes a new file in the old one's place. The bookmark then names
+// the new file, so renaming the synced file after a save is still followed.
+TEST_F(EngineSwitchingTest, ARenameAfterASaveIsStillFollowed)
+{
+    LocalSync& s = joinedLocal();
+    const QString bound = store.currentPath();
+    const auto inodeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : quint64(0);
+    };
+    const quint64 before = inodeOf(bound);
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.teams.append(Team()); }));
+    ASSERT_TRUE(store.save(bound, true));
+    ASSERT_NE(inodeOf(bound), before) << "the save wrote the file in place";
+    const QString bookmarkKey = QString::fromLatin1(MacCloudSync::databaseBookmarkKey);
+    const auto bookmarkedInode = [&] { return defaults->value(bookmarkKey).toMap().value(QStringLiteral("inode")).toString(); };
+    ASSERT_TRUE(pumpUntil([&] { return bookmarkedInode() == QString::number(inodeOf(bound)); }));
+
+    const QString renamed = pathIn(QStringLiteral("Renamed.rurozu"));
+    ASSERT_TRUE(QFile::rename(bound, renamed));
+    EXPECT_EQ(s.resolveBoundFile(), std::optional<QString>(renamed));
+}
+
 TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
 {
     LocalSync& s = joinedLocal();
