@@ -4,6 +4,7 @@
 #include "app/sync_engine_binding.h"
 #include "app/update/updater_hooks.h"
 #include "model/localization.h"
+#include "platform/user_defaults.h"
 #include "sync/engine/mac_cloud_sync.h"
 #include "views/reports/report_web_engine.h"
 #include "views/view_pages.h"
@@ -69,5 +70,9 @@ int main(int argc, char* argv[])
     quorvel.handOverFiles(files);
     quorvel.delegate().applicationDidFinishLaunching();
     quorvel.showMainWindow();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Settings are written behind the interface thread: the last ones are
+    // in the file before the program ends.
+    qvl::UserDefaults::standard().flush();
+    return code;
 }

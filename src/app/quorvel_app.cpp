@@ -8,6 +8,7 @@
 #include "app/menu_commands.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
+#include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
@@ -141,6 +142,15 @@ ZoomHUDModel& QuorvelApp::zoomHUD()
 MainWindow& QuorvelApp::showMainWindow()
 {
     if (!m_window) {
+        // The window is built and first drawn in the chosen appearance. Were
+        // the colours to change only with start-up's own application of it,
+        // after the first frame, every widget would take the new palette,
+        // the pages that draw their symbols in its colours (the Home page)
+        // would build themselves again and the whole window would repaint,
+        // all while the database handed over on the command line opens.
+        // Start-up's step then puts the same palette in place, which changes
+        // nothing.
+        applyAppearanceScheme(m_scale.preferredColorScheme());
         m_window = std::make_unique<MainWindow>(m_store, m_navigation, m_scale, m_windowServices);
         m_window->setPreferredMinimumSize(QSize(quorvel_app::kMinimumWidth, quorvel_app::kMinimumHeight));
         m_window->setAcceptDrops(true);

@@ -1,6 +1,14 @@
 #include "platform/user_defaults.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMutexLocker>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace qvl {
 
@@ -36,49 +44,155 @@ bool toBool(const QVariant& v, bool fallback)
     return v.toBool();
 }
 
+// The key as the settings file knows it: no slash at either end, none twice.
+QString normalizedKey(const QString& key)
+{
+    QString result;
+    for (const QString& part : key.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!result.isEmpty())
+            result += QLatin1Char('/');
+        result += part;
+    }
+    return result;
+}
+
 } // namespace
+
+// The thread that owns the settings object and writes the file. The settings
+// object lives on it from the start, so that nothing of it ever runs on a
+// caller's thread (it would write the file from the caller's event loop).
+struct UserDefaults::Writer {
+    struct Change {
+        QString key;
+        std::optional<QVariant> value; // none: removed
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable written;
+    std::vector<Change> pending;
+    quint64 queued = 0; // changes handed over so far
+    quint64 done = 0;   // changes in the file
+    bool stopping = false;
+    std::thread thread;
+
+    void run(const std::function<std::unique_ptr<QSettings>()>& makeSettings,
+             std::promise<QMap<QString, QVariant>> loaded)
+    {
+        std::unique_ptr<QSettings> settings = makeSettings();
+        QMap<QString, QVariant> values;
+        for (const QString& key : settings->allKeys())
+            values.insert(key, settings->value(key));
+        loaded.set_value(std::move(values));
+
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !pending.empty(); });
+            if (pending.empty())
+                break;
+            // Whatever came in while the file was last written goes in at once.
+            std::vector<Change> batch;
+            batch.swap(pending);
+            const quint64 upTo = queued;
+            lock.unlock();
+            for (const Change& change : batch) {
+                if (change.value)
+                    settings->setValue(change.key, *change.value);
+                else
+                    settings->remove(change.key);
+            }
+            settings->sync();
+            // The settings object asks its thread's event loop to write the
+            // file again later; this thread has none, and it is written.
+            QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
+            lock.lock();
+            done = upTo;
+            written.notify_all();
+        }
+        lock.unlock();
+        settings.reset();
+    }
+};
 
 UserDefaults& UserDefaults::standard()
 {
     QMutexLocker lock(&sharedMutex());
     auto& slot = sharedSlot();
     if (!slot)
-        slot.reset(new UserDefaults(std::make_unique<QSettings>(), nullptr));
+        slot.reset(new UserDefaults([] { return std::make_unique<QSettings>(); }, nullptr));
     return *slot;
 }
 
 void UserDefaults::useFile(const QString& path)
 {
     QMutexLocker lock(&sharedMutex());
+    // The old instance is gone, and its file written, before the new one reads.
+    sharedSlot().reset();
     sharedSlot().reset(new UserDefaults(path, nullptr));
 }
 
 UserDefaults::UserDefaults(const QString& iniPath, QObject* parent)
-    : UserDefaults(std::make_unique<QSettings>(iniPath, QSettings::IniFormat), parent)
+    : UserDefaults([iniPath] { return std::make_unique<QSettings>(iniPath, QSettings::IniFormat); }, parent)
 {
 }
 
-UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings))
+UserDefaults::UserDefaults(std::function<std::unique_ptr<QSettings>()> makeSettings, QObject* parent)
+    : QObject(parent), m_writer(std::make_unique<Writer>())
 {
+    std::promise<QMap<QString, QVariant>> loaded;
+    std::future<QMap<QString, QVariant>> values = loaded.get_future();
+    Writer* writer = m_writer.get();
+    writer->thread = std::thread([writer, makeSettings = std::move(makeSettings), loaded = std::move(loaded)]() mutable {
+        writer->run(makeSettings, std::move(loaded));
+    });
+    m_values = values.get();
+}
+
+UserDefaults::~UserDefaults()
+{
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        m_writer->stopping = true;
+    }
+    m_writer->wake.notify_all();
+    m_writer->thread.join();
+}
+
+void UserDefaults::flush()
+{
+    std::unique_lock lock(m_writer->mutex);
+    const quint64 target = m_writer->queued;
+    m_writer->written.wait(lock, [&] { return m_writer->done >= target; });
+}
+
+void UserDefaults::queueWrite(const QString& key, std::optional<QVariant> value)
+{
+    // Under m_mutex, so that the file takes the writes in the order the
+    // values did.
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        m_writer->pending.push_back({key, std::move(value)});
+        ++m_writer->queued;
+    }
+    m_writer->wake.notify_one();
 }
 
 bool UserDefaults::contains(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    return m_values.contains(normalizedKey(key));
 }
 
 QStringList UserDefaults::allKeys() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->allKeys();
+    return m_values.keys();
 }
 
 QVariant UserDefaults::value(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->value(key);
+    return m_values.value(normalizedKey(key));
 }
 
 bool UserDefaults::boolValue(const QString& key, bool fallback) const
@@ -125,8 +239,9 @@ void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_settings->setValue(key, value);
-        m_settings->sync();
+        const QString name = normalizedKey(key);
+        m_values.insert(name, value);
+        queueWrite(name, value);
     }
     Q_EMIT changed(key);
 }
@@ -135,8 +250,18 @@ void UserDefaults::remove(const QString& key)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_settings->remove(key);
-        m_settings->sync();
+        // As in the settings file: the key and every key under it, or, for
+        // no key, everything.
+        const QString name = normalizedKey(key);
+        if (name.isEmpty()) {
+            m_values.clear();
+        } else {
+            m_values.remove(name);
+            const QString below = name + QLatin1Char('/');
+            for (auto it = m_values.lowerBound(below); it != m_values.end() && it.key().startsWith(below);)
+                it = m_values.erase(it);
+        }
+        queueWrite(name, std::nullopt);
     }
     Q_EMIT changed(key);
 }

@@ -5,8 +5,10 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QMap>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,12 @@ namespace qvl {
 // One shared instance serves the process; tests point it at a file of their
 // own with `useFile()`. Every write emits `changed` with the key, on the
 // thread that wrote. Reads and writes may come from any thread.
+//
+// A write is seen by every read of the instance at once; the file is written
+// behind it by a thread of the instance's own (a burst of writes once), so
+// that no caller, the interface thread above all, waits for the disk. The
+// file has every write when the instance is destroyed or `flush()` returns.
+// Another instance over the same file reads it when it is made.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +38,7 @@ public:
     static void useFile(const QString& path);
 
     explicit UserDefaults(const QString& iniPath, QObject* parent = nullptr);
+    ~UserDefaults() override;
 
     bool contains(const QString& key) const;
     // Every key that holds a value.
@@ -46,14 +55,21 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Returns once every write made before the call is in the file.
+    void flush();
+
 Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    UserDefaults(std::unique_ptr<QSettings> settings, QObject* parent);
+    struct Writer;
+    UserDefaults(std::function<std::unique_ptr<QSettings>()> makeSettings, QObject* parent);
+    void queueWrite(const QString& key, std::optional<QVariant> value);
 
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    // What the file holds with every write so far, by normalised key.
+    QMap<QString, QVariant> m_values;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include "app/navigation_state.h"
 #include "app/settings_window.h"
+#include "ui/appearance.h"
 #include "ui/data_window_store.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+
+#include <optional>
 
 namespace qvl {
 namespace {
@@ -98,6 +101,54 @@ TEST_F(StartUpTest, RunsItsStepsInOrderWhenTheWindowFirstAppears)
     a.mainWindow()->show();
     QApplication::processEvents();
     EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(',')).toStdString();
+}
+
+// The window comes on screen in the chosen colours, and start-up's own
+// application of them changes nothing after the first frame: a change then
+// would have every page take the new palette and the Home page build itself
+// again while a database handed over on the command line opens.
+TEST_F(StartUpTest, TheFirstFrameIsDrawnInTheChosenAppearanceAndStartUpChangesNoColours)
+{
+    const QPalette before = QApplication::palette();
+    // The process still has another scheme's colours, as a fresh one has the desktop's.
+    applyAppearanceScheme(QStringLiteral("light"));
+    defaults->setValue(QStringLiteral("ui_color_scheme"), QStringLiteral("dark"));
+    QuorvelApp& a = makeRecordedApp();
+
+    struct FirstFrameWatch : QObject {
+        QuorvelApp* app = nullptr;
+        std::optional<QColor> firstFrameWindowColour;
+        QStringList afterFirstFrame;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            QWidget* window = app->mainWindow();
+            if (!window || watched != window)
+                return false;
+            if (event->type() == QEvent::Paint && !firstFrameWindowColour)
+                firstFrameWindowColour = window->palette().color(QPalette::Window);
+            else if (firstFrameWindowColour
+                     && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+                afterFirstFrame.append(event->type() == QEvent::PaletteChange ? QStringLiteral("palette")
+                                                                              : QStringLiteral("style"));
+            return false;
+        }
+    } watch;
+    watch.app = &a;
+    qApp->installEventFilter(&watch);
+    launch();
+    // Start-up posts its application of the scheme; it has run after this.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+
+    EXPECT_TRUE(log.contains(QStringLiteral("applyAppearance")));
+    ASSERT_TRUE(watch.firstFrameWindowColour);
+    EXPECT_EQ(*watch.firstFrameWindowColour, darkPalette().color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
+    EXPECT_TRUE(watch.afterFirstFrame.isEmpty()) << watch.afterFirstFrame.join(QLatin1Char(',')).toStdString();
+
+    app.reset();
+    QApplication::setPalette(before);
 }
 
 TEST_F(StartUpTest, FirstLaunchKeepsTheNewEmptyDatabaseWithoutReminder)
