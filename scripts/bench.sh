@@ -2,15 +2,40 @@
 # Builds the benchmarks in release (build/bench), writes synthetic databases
 # of about 1, 10, 50 and 100 MB (or the sizes given, in MB) with qvl-gen, and
 # prints one table of every figure per database with its ratio to the plain
-# JSON parse of the same bytes. Then, each in a process of its own (a process
-# reuses pages it freed earlier without their showing in its high mark), the
-# store's peak memory while opening each database (open_peak), and the whole
-# window opening each database from the command line: the interface thread's
-# longest stall (stall_open) and the application's peak memory
+# JSON parse of the same bytes (json_parse). Then, each in a process of its
+# own, what only a fresh process shows: the store's peak memory while opening
+# each database (open_peak; a process reuses pages it freed earlier without
+# their showing in its high mark), and the whole window opening each database
+# from the command line, as a coach's start does: the interface thread's
+# longest stall (stall_open; the first open of a process pays for the first
+# window, its fonts and its pages) and the application's peak memory
 # (app_open_peak).
 #   scripts/bench.sh [MB...] [-- Google Benchmark options]
 # e.g. scripts/bench.sh 10 -- --benchmark_filter='decode|encode'
 # With options given, only the two programs run, with those options.
+#
+# The table's figures (milliseconds of wall-clock time unless named):
+#   json_parse        QJsonDocument parsing the bytes, one thread: the baseline
+#   decode            the bytes to the database in memory (every core)
+#   store_open        reading the file, decoding, load-time repairs, the index
+#   index             building the index from scratch
+#   encode            the database to the document's bytes (every core)
+#   save_sync         File > Save, start to end
+#   autosave_*        an autosave: until the call returns / until written
+#   mutate_one_result[_and_index]  one undoable edit [and the index after it]
+#   *_athlete_and_index, add_meet_and_index  an edit and the index after it
+#   index_after_*     the index updated after that many results changed
+#   undo_60_edits     60 edits on a fresh store (counters: the undo memory)
+#   backup_write/read a backup file written / restored
+#   stall_*           the main thread's longest gap in serving events while
+#                     the store opens, saves, backs up, restores (median of
+#                     nine operations; p90_ms their 90th percentile)
+#   zip_*             the archive alone: CRC-32, compress, write, read, unpack
+# Every figure is the median of several samples (five unless it asks for
+# more), "+-%" their spread; the samples' first, which pays for first use in
+# the process, falls out of the median. On a machine shared with other work
+# the figures move with its load (most of them use every core); compare two
+# runs with scripts/bench-compare.py LOG1 LOG2, and give `uptime` with them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QVL_ROOT"
@@ -45,17 +70,23 @@ if [ ${#options[@]} -gt 0 ]; then
   exit 0
 fi
 
+echo "load: $(uptime)"
 "$build/bench/qvl_bench" --benchmark_filter=-open_peak "${files[@]}"
 echo
 echo "== open_peak (the store), one process per database"
+echo "load: $(uptime)"
 for file in "${files[@]}"; do
-  "$build/bench/qvl_bench" --benchmark_filter='^open_peak/' "$file" | grep -E '^open_peak\.' || true
+  "$build/bench/qvl_bench" --benchmark_filter='^open_peak/' "$file" | grep -E '^(figure|open_peak\.)' || true
 done
 echo
-echo "== the whole window opening each database from the command line"
-"$build/bench/qvl_window_bench" --benchmark_filter='^stall_open/' "${files[@]}"
+echo "== the whole window opening each database from the command line, one process per database"
+echo "load: $(uptime)"
+for file in "${files[@]}"; do
+  "$build/bench/qvl_window_bench" --benchmark_filter='^stall_open/' "$file" | grep -E '^stall_open/' || true
+done
 echo
 echo "== app_open_peak (the application), one process per database"
+echo "load: $(uptime)"
 for file in "${files[@]}"; do
   "$build/bench/qvl_window_bench" --benchmark_filter='^app_open_peak/' "$file" | grep -E '^app_open_peak/' || true
 done
