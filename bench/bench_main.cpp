@@ -256,8 +256,6 @@ private:
     std::vector<std::string> m_labels;
 };
 
-} // namespace
-
 // Freed memory stays with the process from the first benchmark on that does
 // not measure memory (see the top of this file): no trimming of the heap's
 // top, and large blocks from the heap too, as a block of its own mapping is
@@ -271,6 +269,8 @@ void keepFreedMemory()
     }();
     (void)kept;
 }
+
+} // namespace
 
 bool registerFileBenchmark(const char* name, FileBenchmark run, BenchmarkOptions options)
 {

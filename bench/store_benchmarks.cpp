@@ -274,9 +274,10 @@ QVL_FILE_BENCHMARK(rename_athlete_and_index, {.manualTime = true})
 }
 
 // An athlete deleted with every result and entry of theirs. Athletes hold
-// very different numbers of results, so every sample deletes the same eight
-// (a sample of a free iteration count would average over other athletes).
-QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 8})
+// very different numbers of results, so every sample deletes the same
+// sixteen (a sample of a free iteration count would average over other
+// athletes, as many as the machine's speed at that moment allowed).
+QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 16})
 {
     if (file.database().athletes.isEmpty())
         return state.SkipWithError("no athletes");

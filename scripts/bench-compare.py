@@ -18,6 +18,8 @@ import re
 import sys
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+# The console's counters: 1.46896k, 2.51449m.
+SCALE = {"": 1.0, "k": 1e3, "M": 1e6, "G": 1e9, "m": 1e-3, "u": 1e-6}
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 # A Google Benchmark console line: name, time, CPU time, iterations, counters.
 CONSOLE = re.compile(r"^(\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\s+\d+\s*(.*)$")
@@ -62,8 +64,8 @@ def parse(path, with_cpu):
                 parts = match.group(1).split("/")
                 name = f"{parts[0]} [{parts[1]}]"
                 figures[name] = float(match.group(2)) * UNITS[match.group(3)]
-                for key, value in re.findall(r"(\w+)=([\d.]+)", match.group(6)):
-                    figures[f"{parts[0]}.{key} [{parts[1]}]"] = float(value)
+                for key, value, scale in re.findall(r"(\w+)=([\d.]+)([kMGmu]?)", match.group(6)):
+                    figures[f"{parts[0]}.{key} [{parts[1]}]"] = float(value) * SCALE[scale]
     return figures, loads
 
 
