@@ -51,11 +51,10 @@ void editOneResult(benchmark::State& state, DatabaseStore& store, qint64 step)
 // The table's CPU column is the calling thread's processor time inside
 // `autosave` alone, in both figures: the edit before it and the wait after
 // it are left out (the wait spins on the event loop, so counting it would
-// only repeat the wall-clock time). One write per sample: each takes as long
-// as a save. The write itself runs on the writes
+// only repeat the wall-clock time). The write itself runs on the writes
 // queue, whose processor time no column shows; `autosave_total` minus that
 // column is what the write costs in wall-clock time beyond the calling
-// thread's part.
+// thread's part. One write per sample: each takes as long as a save.
 void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
 {
     DatabaseStore& store = file.openedStore();

@@ -31,11 +31,12 @@
 #                     the store opens, saves, backs up, restores (median of
 #                     nine operations; p90_ms their 90th percentile)
 #   zip_*             the archive alone: CRC-32, compress, write, read, unpack
-# Every figure is the median of several samples (five unless it asks for
-# more), "+-%" their spread; the samples' first, which pays for first use in
-# the process, falls out of the median. On a machine shared with other work
-# the figures move with its load (most of them use every core); compare two
-# runs with scripts/bench-compare.py LOG1 LOG2, and give `uptime` with them.
+# Every figure is the median of several samples (five; nine for stall_*;
+# open_peak one), "+-%" their spread; the samples' first, which pays for
+# first use in the process, falls out of the median. On a machine shared with
+# other work the figures move with its load (most of them use every core):
+# compare two runs with scripts/bench-compare.py LOG1 LOG2, each with the
+# load lines printed here.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QVL_ROOT"
