@@ -65,6 +65,12 @@ for mb in "${sizes[@]}"; do
 done
 
 export TZ=America/New_York LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+# Other work on the machine moves every figure (most use every core), by a
+# third and more at a load of a few: say so before the figures.
+read -r load _ </proc/loadavg
+if awk -v load="$load" 'BEGIN { exit !(load > 2) }'; then
+  echo "bench.sh: the machine is busy (load $load on $(nproc) cores): the figures will not repeat closely" >&2
+fi
 if [ ${#options[@]} -gt 0 ]; then
   "$build/bench/qvl_bench" "${options[@]}" "${files[@]}"
   "$build/bench/qvl_window_bench" "${options[@]}" "${files[@]}"
