@@ -94,13 +94,19 @@ QString BenchFile::scratchFolder()
     return m_cache->scratch->path();
 }
 
-std::unique_ptr<DatabaseStore> BenchFile::openStore()
+QString BenchFile::storeCopyPath()
 {
     const QString folder = scratchFolder();
     if (m_cache->copyPath.isEmpty()) {
         m_cache->copyPath = folder + QStringLiteral("/") + QFileInfo(m_path).fileName();
         DatabaseStore::writeFileAtomically(m_cache->copyPath, bytes());
     }
+    return m_cache->copyPath;
+}
+
+std::unique_ptr<DatabaseStore> BenchFile::openStore()
+{
+    storeCopyPath();
     auto store = std::make_unique<DatabaseStore>();
     StoreTimings timings;
     timings.autosaveMs = 24 * 3600 * 1000;

@@ -52,6 +52,8 @@ public:
     DatabaseStore& openedStore();
     // A new store that opened the copy; the caller owns it.
     std::unique_ptr<DatabaseStore> openStore();
+    // The path of that copy, written on first use.
+    QString storeCopyPath();
     // A folder for files the benchmarks write; removed with the cache.
     QString scratchFolder();
 
@@ -68,8 +70,18 @@ private:
 struct BenchmarkOptions {
     // The benchmark reports times with state.SetIterationTime.
     bool manualTime = false;
-    // A fixed iteration count (0: Google Benchmark decides).
+    // A fixed iteration count per sample (0: Google Benchmark decides).
     int iterations = 0;
+    // How many samples (runs of the benchmark, each of `iterations`) the
+    // figure is the median of (0: the --benchmark_repetitions default).
+    int repetitions = 0;
+    // The samples' 90th percentile is reported beside their median, for
+    // figures where the bad cases matter (the window's longest stall).
+    bool highPercentile = false;
+    // The figure is the process's memory: it runs on the C library's usual
+    // heap, which hands freed memory back, rather than on the heap that keeps
+    // it (see bench_main.cpp), as long as it runs in a process of its own.
+    bool measuresMemory = false;
 };
 
 using FileBenchmark = void (*)(benchmark::State&, BenchFile&);

@@ -3,12 +3,21 @@
 // A probe timer ticks on the main thread every millisecond; the figure is the
 // longest gap between two of its ticks (or between the start or end of the
 // operation and the nearest tick).
+//
+// The longest gap of one operation is one sample, and a sample swings
+// widely: a single preemption of the main thread by another process on a
+// busy machine adds its whole length. Each figure is therefore the median of
+// nine samples (each a repetition of one operation), with their 90th
+// percentile as `p90_ms` for the bad cases; `operation_ms` is the median time
+// of the operation itself. The first sample, which pays for the code's first
+// run in the process, is one of the nine rather than the figure.
 
 #include "bench/bench_support.h"
 #include "store/database_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,18 +61,10 @@ Stall probe(const std::function<void()>& operation)
     return Stall{double(longest) / 1e6, double(end) / 1e6};
 }
 
-void report(benchmark::State& state, const Stall& stall, double& worst, double& total, int& runs)
+void report(benchmark::State& state, const Stall& stall)
 {
     state.SetIterationTime(stall.longestMs / 1000.0);
-    worst = std::max(worst, stall.longestMs);
-    total += stall.totalMs;
-    ++runs;
-}
-
-void finish(benchmark::State& state, double worst, double total, int runs)
-{
-    state.counters["worst_stall_ms"] = worst;
-    state.counters["operation_ms"] = runs > 0 ? total / runs : 0.0;
+    state.counters["operation_ms"] = stall.totalMs;
 }
 
 } // namespace
@@ -71,11 +72,9 @@ void finish(benchmark::State& state, double worst, double total, int runs)
 // Opening the database file into a store that holds another database: the
 // store's part alone. stall_open of qvl_window_bench measures the whole
 // window, whose pages install the database too.
-QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 3})
+QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 1, .repetitions = 9, .highPercentile = true})
 {
     file.openedStore();
-    double worst = 0, total = 0;
-    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<DatabaseStore>();
@@ -84,32 +83,28 @@ QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 3})
         const Stall stall = probe([&] { store->openDatabase(file.openedStore().currentPath()); });
         if (store->db().results.size() != file.database().results.size())
             state.SkipWithError("open failed");
-        report(state, stall, worst, total, runs);
+        report(state, stall);
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
-    finish(state, worst, total, runs);
 }
 
 // File ▸ Save of the open database.
-QVL_FILE_BENCHMARK(stall_save, {.manualTime = true, .iterations = 3})
+QVL_FILE_BENCHMARK(stall_save, {.manualTime = true, .iterations = 1, .repetitions = 9, .highPercentile = true})
 {
     DatabaseStore& store = file.openedStore();
-    double worst = 0, total = 0;
-    int runs = 0;
     for (auto _ : state) {
         const Stall stall = probe([&] {
             if (!store.save(store.currentPath(), true))
                 state.SkipWithError("save failed");
         });
-        report(state, stall, worst, total, runs);
+        report(state, stall);
     }
-    finish(state, worst, total, runs);
 }
 
 // Back Up Now.
-QVL_FILE_BENCHMARK(stall_backup, {.manualTime = true, .iterations = 3})
+QVL_FILE_BENCHMARK(stall_backup, {.manualTime = true, .iterations = 1, .repetitions = 9, .highPercentile = true})
 {
     DatabaseStore& store = file.openedStore();
     if (!store.mutateWithoutUndo(
@@ -117,25 +112,21 @@ QVL_FILE_BENCHMARK(stall_backup, {.manualTime = true, .iterations = 3})
         state.SkipWithError("the store refused the backup folder");
         return;
     }
-    double worst = 0, total = 0;
-    int runs = 0;
     for (auto _ : state) {
         const Stall stall = probe([&] {
             if (!store.backUpNow())
                 state.SkipWithError("backup failed");
         });
-        report(state, stall, worst, total, runs);
+        report(state, stall);
     }
-    finish(state, worst, total, runs);
 }
 
 // Restore From Backup into a store that holds the database.
-QVL_FILE_BENCHMARK(stall_restore, {.manualTime = true, .iterations = 3})
+QVL_FILE_BENCHMARK(stall_restore, {.manualTime = true, .iterations = 1, .repetitions = 9, .highPercentile = true})
 {
     const QString path = file.scratchFolder() + QStringLiteral("/stall.qvlbak");
-    file.openedStore().writeBackupFile(path);
-    double worst = 0, total = 0;
-    int runs = 0;
+    if (!QFile::exists(path))
+        file.openedStore().writeBackupFile(path);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<DatabaseStore> store = file.openStore();
@@ -143,11 +134,10 @@ QVL_FILE_BENCHMARK(stall_restore, {.manualTime = true, .iterations = 3})
         const Stall stall = probe([&] { store->restoreBackup(path, false); });
         if (store->db().results.size() != file.database().results.size())
             state.SkipWithError("restore failed");
-        report(state, stall, worst, total, runs);
+        report(state, stall);
         state.PauseTiming();
         store.reset();
         DatabaseStore::writesQueue().waitUntilIdle();
         state.ResumeTiming();
     }
-    finish(state, worst, total, runs);
 }

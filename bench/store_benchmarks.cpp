@@ -54,7 +54,7 @@ void editOneResult(benchmark::State& state, DatabaseStore& store, qint64 step)
 // only repeat the wall-clock time). The write itself runs on the writes
 // queue, whose processor time no column shows; `autosave_total` minus that
 // column is what the write costs in wall-clock time beyond the calling
-// thread's part.
+// thread's part. One write per sample: each takes as long as a save.
 void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
 {
     DatabaseStore& store = file.openedStore();
@@ -89,16 +89,24 @@ qint64 statusKilobytes(const char* field)
 
 } // namespace
 
+// The baseline every figure is compared with: QJsonDocument parsing the
+// document's bytes, on one thread.
 QVL_FILE_BENCHMARK(json_parse)
 {
     const QByteArray& bytes = file.bytes();
     // The first parse of a process also pays for growing the heap; every
-    // other figure comes after one.
-    benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    // other figure comes after one. Once per document, not per sample.
+    static const qvl::bench::BenchFile* warmed = nullptr;
+    if (warmed != &file) {
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+        warmed = &file;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
 }
 
+// The document's bytes to the database in memory (on every core), without
+// the load-time checks and the index.
 QVL_FILE_BENCHMARK(decode)
 {
     const QByteArray& bytes = file.bytes();
@@ -110,8 +118,7 @@ QVL_FILE_BENCHMARK(decode)
 // Reading the file, decoding, the load-time checks and repairs, and the index.
 QVL_FILE_BENCHMARK(store_open)
 {
-    file.scratchFolder();
-    file.openStore(); // the copy exists before timing starts
+    file.storeCopyPath(); // the copy exists before timing starts
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<DatabaseStore> store;
@@ -128,8 +135,9 @@ QVL_FILE_BENCHMARK(store_open)
 // repairs and the index, as the rise of the resident set's high mark (reset
 // first) over what the process held before, and as a multiple of the file's
 // size. Pages a process freed earlier are reused without showing, so run this
-// figure alone: --benchmark_filter=open_peak.
-QVL_FILE_BENCHMARK(open_peak, {.iterations = 1})
+// figure alone (--benchmark_filter=open_peak), and once: a second sample
+// would reuse the first's pages.
+QVL_FILE_BENCHMARK(open_peak, {.iterations = 1, .repetitions = 1, .measuresMemory = true})
 {
     file.scratchFolder();
     for (auto _ : state) {
@@ -148,6 +156,7 @@ QVL_FILE_BENCHMARK(open_peak, {.iterations = 1})
     }
 }
 
+// Building the index the pages look records up in, from scratch.
 QVL_FILE_BENCHMARK(index)
 {
     const TeamDatabase& db = file.database();
@@ -159,6 +168,7 @@ QVL_FILE_BENCHMARK(index)
     state.counters["index_MB"] = double(qvl::bench::heapInUse() - before) / (1024.0 * 1024.0);
 }
 
+// The database to the document's bytes (on every core), not written.
 QVL_FILE_BENCHMARK(encode)
 {
     const TeamDatabase& db = file.database();
@@ -177,12 +187,12 @@ QVL_FILE_BENCHMARK(save_sync)
     }
 }
 
-QVL_FILE_BENCHMARK(autosave_calling_thread, {.manualTime = true, .iterations = 5})
+QVL_FILE_BENCHMARK(autosave_calling_thread, {.manualTime = true, .iterations = 1})
 {
     autosave(state, file, false);
 }
 
-QVL_FILE_BENCHMARK(autosave_total, {.manualTime = true, .iterations = 3})
+QVL_FILE_BENCHMARK(autosave_total, {.manualTime = true, .iterations = 1})
 {
     autosave(state, file, true);
 }
@@ -262,8 +272,11 @@ QVL_FILE_BENCHMARK(rename_athlete_and_index, {.manualTime = true})
     });
 }
 
-// An athlete deleted with every result and entry of theirs.
-QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true})
+// An athlete deleted with every result and entry of theirs. Athletes hold
+// very different numbers of results, so every sample deletes the same
+// sixteen (a sample of a free iteration count would average over other
+// athletes, as many as the machine's speed at that moment allowed).
+QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 16})
 {
     if (file.database().athletes.isEmpty())
         return state.SkipWithError("no athletes");
@@ -338,9 +351,10 @@ QVL_FILE_BENCHMARK(index_after_all_results_edited, {.manualTime = true})
 
 // 60 one-field edits on a freshly opened database: the time they take, and
 // the heap the undo steps keep (also as a share of the decoded database).
-// Five rounds, each on a store opened afresh outside the timing: the edits
-// take only milliseconds, so one round alone is at the mercy of the machine.
-QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 5})
+// One round per sample, each on a store opened afresh outside the timing:
+// the edits take only milliseconds, so the median of the samples is what
+// stands.
+QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 1})
 {
     const double databaseHeap = double(file.databaseHeapBytes());
     for (auto _ : state) {
@@ -360,6 +374,7 @@ QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 5})
     }
 }
 
+// Back Up Now's file: the database encoded, zipped and written.
 QVL_FILE_BENCHMARK(backup_write)
 {
     DatabaseStore& store = file.openedStore();
@@ -372,7 +387,8 @@ QVL_FILE_BENCHMARK(backup_write)
 QVL_FILE_BENCHMARK(backup_read)
 {
     const QString path = file.scratchFolder() + QStringLiteral("/read.qvlbak");
-    file.openedStore().writeBackupFile(path);
+    if (!QFile::exists(path))
+        file.openedStore().writeBackupFile(path);
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<DatabaseStore>();

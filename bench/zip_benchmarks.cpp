@@ -9,6 +9,7 @@
 #include "store/zip_writer.h"
 
 #include <QDateTime>
+#include <QFile>
 
 using qvl::ZipArchiveReader;
 using qvl::ZipWriter;
@@ -65,7 +66,8 @@ QVL_FILE_BENCHMARK(zip_read_and_unpack)
 {
     const QByteArray& document = file.bytes();
     const QString path = file.scratchFolder() + QStringLiteral("/unpack.qvlbak");
-    qvl::writePrivateFileAtomically(path, archiveOf(document));
+    if (!QFile::exists(path))
+        qvl::writePrivateFileAtomically(path, archiveOf(document));
     for (auto _ : state) {
         const QByteArray archive = qvl::readFileBounded(path, ZipArchiveReader::maxTotalBytes);
         const std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(archive);
