@@ -574,9 +574,9 @@ public:
             truncate(i);
             return;
         }
-        rewriteFrom(i, [&](const QList<Element>& rest) {
+        rewriteFrom(i, [&](QList<Element>& rest) {
             for (qsizetype k = n; k < rest.size(); ++k)
-                appendElement(Element(rest.at(k)));
+                appendElement(std::move(rest[k]));
         });
     }
     void removeFirst() { remove(0, 1); }
@@ -625,10 +625,10 @@ public:
         if (first < 0)
             return 0;
         const qsizetype before = size();
-        rewriteFrom(first, [&](const QList<Element>& rest) {
+        rewriteFrom(first, [&](QList<Element>& rest) {
             for (qsizetype k = 1; k < rest.size(); ++k) {
                 if (!pred(rest.at(k).get()))
-                    appendElement(Element(rest.at(k)));
+                    appendElement(std::move(rest[k]));
             }
         });
         return before - size();
@@ -782,19 +782,29 @@ private:
     }
 
     // A change of order or length from `from` on: the elements from there
-    // are taken out and `refill` appends what should follow. Each chunk from
-    // `from`'s on is written, as a plain list would move every element after
-    // the point.
+    // are taken out and `refill` appends what should follow (it may move
+    // them out of `rest`). Each chunk from `from`'s on is written, as a plain
+    // list would move every element after the point.
     template <typename Refill>
     void rewriteFrom(qsizetype from, Refill refill)
     {
+        // Taking an element counts a reference in its node: in a long list
+        // the nodes are scattered, and the count of each is asked for a few
+        // steps early so that the walk does not wait for every one in turn.
+        constexpr qsizetype ahead = 16;
         QList<Element> rest;
         rest.reserve(size() - from);
-        for (const_iterator it = cbegin() + from, stop = cend(); it != stop; ++it)
+        const_iterator next = cbegin() + std::min(from + ahead, size());
+        for (const_iterator it = cbegin() + from, stop = cend(); it != stop; ++it) {
+            if (next != stop) {
+                __builtin_prefetch(&next.m_e->get(), 1);
+                ++next;
+            }
             rest.append(*it.m_e);
+        }
         truncate(from);
         reserve(from + rest.size());
-        refill(std::as_const(rest));
+        refill(rest);
     }
 
     void insertElement(qsizetype i, Element&& e)
@@ -804,10 +814,10 @@ private:
             appendElement(std::move(e));
             return;
         }
-        rewriteFrom(i, [&](const QList<Element>& rest) {
+        rewriteFrom(i, [&](QList<Element>& rest) {
             appendElement(std::move(e));
-            for (const Element& t : rest)
-                appendElement(Element(t));
+            for (Element& t : rest)
+                appendElement(std::move(t));
         });
     }
 

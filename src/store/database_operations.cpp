@@ -4,28 +4,170 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <bitset>
+#include <optional>
+#include <vector>
+
 namespace qvl {
 
+namespace database_operations {
 namespace {
 
-bool isIn(const QSet<QUuid>& ids, const std::optional<QUuid>& id)
-{
-    return id && ids.contains(*id);
-}
-
-// Relay legs and leg-ID lists: one optional athlete per leg position.
-bool holdsAny(const std::vector<std::optional<QUuid>>& slots, const QSet<QUuid>& ids)
-{
-    return std::any_of(slots.cbegin(), slots.cend(), [&](const std::optional<QUuid>& id) { return isIn(ids, id); });
-}
-
-// Empties the slots that hold one of the IDs; the number of slots stays.
-void emptySlots(std::vector<std::optional<QUuid>>& slots, const QSet<QUuid>& ids)
-{
-    for (std::optional<QUuid>& slot : slots) {
-        if (isIn(ids, slot))
-            slot.reset();
+// Membership in the set of IDs a delete names. A delete names a few IDs and
+// asks about every record of the large lists: a short set is compared in
+// place, which costs less than hashing the ID of each record.
+class IDMatcher {
+public:
+    explicit IDMatcher(const QSet<QUuid>& ids) : m_ids(ids)
+    {
+        if (ids.size() <= linearLimit)
+            m_few.assign(ids.cbegin(), ids.cend());
     }
+
+    bool contains(const QUuid& id) const
+    {
+        if (m_ids.size() <= linearLimit)
+            return std::find(m_few.cbegin(), m_few.cend(), id) != m_few.cend();
+        return m_ids.contains(id);
+    }
+    bool contains(const std::optional<QUuid>& id) const { return id && contains(*id); }
+    // Relay legs and leg-ID lists: one optional athlete per leg position.
+    bool containsAny(const std::vector<std::optional<QUuid>>& slots) const
+    {
+        return std::any_of(slots.cbegin(), slots.cend(), [&](const std::optional<QUuid>& id) { return contains(id); });
+    }
+    // Empties the slots that hold one of the IDs; the number of slots stays.
+    void emptySlots(std::vector<std::optional<QUuid>>& slots) const
+    {
+        for (std::optional<QUuid>& slot : slots) {
+            if (contains(slot))
+                slot.reset();
+        }
+    }
+
+private:
+    static constexpr qsizetype linearLimit = 8;
+    const QSet<QUuid>& m_ids;
+    std::vector<QUuid> m_few;
+};
+
+// Positions in a list, ascending.
+using Positions = std::vector<qsizetype>;
+
+// Asks for the cache lines of `bytes` bytes from `start`, read soon.
+void prefetchBytes(const void* start, std::size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    const char* first = static_cast<const char*>(start);
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// A walk that reads nothing beyond the record's own first lines.
+struct NothingFollowed {
+    template <typename T>
+    void operator()(const T&) const
+    {
+    }
+};
+
+// Walks a record list read-only, `visit(position, record)` for each in order.
+// The records sit in nodes of their own, spread over the heap between their
+// texts and lists, and a walk through a large list waits for memory at
+// nearly every record: the records a few steps ahead are asked for early,
+// and `follow(record)`, halfway there, asks for what the visit will reach
+// through the record (the legs of a relay).
+template <typename T, typename Visit, typename Follow = NothingFollowed>
+void walkRecords(const SharedList<T>& list, Visit visit, Follow follow = {})
+{
+    constexpr qsizetype ahead = 32;
+    // The fields a delete asks about are at the start of the record.
+    constexpr std::size_t span = std::min<std::size_t>(sizeof(T), 192);
+    const qsizetype n = list.size();
+    qsizetype i = 0;
+    for (const T& record : list) {
+        if (i + ahead < n)
+            prefetchBytes(&list.at(i + ahead), span);
+        if (i + ahead / 2 < n)
+            follow(list.at(i + ahead / 2));
+        visit(i, record);
+        ++i;
+    }
+}
+
+void prefetchLegs(const std::vector<std::optional<QUuid>>& legs)
+{
+    if (!legs.empty())
+        prefetchBytes(legs.data(), std::min<std::size_t>(legs.size(), 8) * sizeof(legs.front()));
+}
+
+// The positions of the records `pick` chooses, found in one read-only walk.
+template <typename T, typename Pick>
+Positions positionsWhere(const SharedList<T>& list, Pick pick)
+{
+    Positions picked;
+    walkRecords(list, [&](qsizetype i, const T& record) {
+        if (pick(record))
+            picked.push_back(i);
+    });
+    return picked;
+}
+
+// Removes the records at `positions` in one rewrite of the list; the others
+// keep their order and their nodes.
+template <typename T>
+void removeAtPositions(SharedList<T>& list, const Positions& positions)
+{
+    if (positions.empty())
+        return;
+    // The list shows its predicate every record once, in order.
+    qsizetype seen = 0;
+    std::size_t next = 0;
+    list.removeIf([&](const T&) {
+        const bool hit = next < positions.size() && positions[next] == seen;
+        if (hit)
+            ++next;
+        ++seen;
+        return hit;
+    });
+}
+
+// Where the records at `positions` stand once the records at `removed` are
+// gone (both ascending); a position that is itself removed is left out.
+Positions positionsAfterRemoval(const Positions& positions, const Positions& removed)
+{
+    Positions after;
+    std::size_t gone = 0;
+    for (const qsizetype p : positions) {
+        while (gone < removed.size() && removed[gone] < p)
+            ++gone;
+        if (gone < removed.size() && removed[gone] == p)
+            continue;
+        after.push_back(p - qsizetype(gone));
+    }
+    return after;
+}
+
+// Writes the records at `positions`, and only those: every other record
+// keeps its node, shared with the undo step.
+template <typename T, typename Change>
+void changeAtPositions(SharedList<T>& list, const Positions& positions, Change change)
+{
+    for (const qsizetype p : positions)
+        change(list[p]);
+}
+
+// Removes every record of a large list whose ID is one of `ids`.
+template <typename T>
+void removeWithIDs(SharedList<T>& list, const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const IDMatcher matcher(ids);
+    removeAtPositions(list, positionsWhere(list, [&](const T& r) { return matcher.contains(r.id); }));
 }
 
 // The primary team of an athlete, looked up for a record that referred to a
@@ -42,6 +184,7 @@ std::optional<QUuid> primaryTeamOf(const QHash<QUuid, QUuid>& primaryTeams, cons
 }
 
 } // namespace
+} // namespace database_operations
 
 // ----- saving one record -----------------------------------------------------------
 
@@ -85,7 +228,7 @@ void upsertFacility(TeamDatabase& db, Facility facility)
 
 void removeEntries(TeamDatabase& db, const QSet<QUuid>& ids)
 {
-    removeRecordsWithIDs(db.entries, ids);
+    database_operations::removeWithIDs(db.entries, ids);
 }
 
 void removeStandardSets(TeamDatabase& db, const QSet<QUuid>& ids)
@@ -127,12 +270,13 @@ void removeFacilities(TeamDatabase& db, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
+    const database_operations::IDMatcher deleted(ids);
     removeRecordsWithIDs(db.facilities, ids);
     changeWhere(
-        db.meets, [&](const Meet& m) { return isIn(ids, m.facilityID); }, [](Meet& m) { m.facilityID.reset(); });
+        db.meets, [&](const Meet& m) { return deleted.contains(m.facilityID); }, [](Meet& m) { m.facilityID.reset(); });
     changeWhere(
-        db.teams, [&](const Team& t) { return isIn(ids, t.facilityID); }, [](Team& t) { t.facilityID.reset(); });
-    if (db.facilitySetup && isIn(ids, db.facilitySetup->facilityID))
+        db.teams, [&](const Team& t) { return deleted.contains(t.facilityID); }, [](Team& t) { t.facilityID.reset(); });
+    if (db.facilitySetup && deleted.contains(db.facilitySetup->facilityID))
         db.facilitySetup->facilityID.reset();
 }
 
@@ -154,14 +298,15 @@ void unlinkStopwatchSwims(TeamDatabase& db, const QSet<QUuid>& resultIDs)
 {
     if (resultIDs.isEmpty() || db.pastSwims.isEmpty())
         return;
+    const database_operations::IDMatcher unlinked(resultIDs);
     changeWhere(
-        db.pastSwims, [&](const StopwatchSwim& s) { return isIn(resultIDs, s.savedResultID); },
+        db.pastSwims, [&](const StopwatchSwim& s) { return unlinked.contains(s.savedResultID); },
         [](StopwatchSwim& s) { s.savedResultID.reset(); });
 }
 
 void removeResults(TeamDatabase& db, const QSet<QUuid>& ids)
 {
-    removeRecordsWithIDs(db.results, ids);
+    database_operations::removeWithIDs(db.results, ids);
     // The whole set, so that a link to a result that is already gone is
     // cleared as well.
     unlinkStopwatchSwims(db, ids);
@@ -169,16 +314,21 @@ void removeResults(TeamDatabase& db, const QSet<QUuid>& ids)
 
 void removeMeets(TeamDatabase& db, const QSet<QUuid>& ids)
 {
+    using namespace database_operations;
     if (ids.isEmpty())
         return;
-    removeRecordsWithIDs(db.meets, ids);
-    removeWhere(db.entries, [&](const MeetEntry& e) { return ids.contains(e.meetID); });
+    const IDMatcher deleted(ids);
+    removeWhere(db.meets, [&](const Meet& m) { return deleted.contains(m.id); });
+    removeAtPositions(db.entries,
+                      positionsWhere(db.entries, [&](const MeetEntry& e) { return deleted.contains(e.meetID); }));
     QSet<QUuid> removedResults;
-    for (const SwimResult& r : std::as_const(db.results)) {
-        if (ids.contains(r.meetID))
-            removedResults.insert(r.id);
-    }
-    removeWhere(db.results, [&](const SwimResult& r) { return ids.contains(r.meetID); });
+    const Positions resultsGone = positionsWhere(db.results, [&](const SwimResult& r) {
+        if (!deleted.contains(r.meetID))
+            return false;
+        removedResults.insert(r.id);
+        return true;
+    });
+    removeAtPositions(db.results, resultsGone);
     unlinkStopwatchSwims(db, removedResults);
 }
 
@@ -192,62 +342,100 @@ QString deletedAthleteLegName(const Athlete& athlete)
     return trimmedSpacesAndTabs(given + QLatin1Char(' ') + athlete.lastName);
 }
 
+// Each large list is walked once, read-only, for the positions to remove and
+// to change; then only those records are removed or written, so that every
+// other record keeps its node (shared with the undo step, and what tells the
+// index that it did not change).
 void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
 {
+    using namespace database_operations;
     if (ids.isEmpty())
         return;
+    const IDMatcher deleted(ids);
 
     // The names relay results keep for the legs of deleted athletes; the
     // first record with an ID wins.
     QHash<QUuid, QString> legNames;
-    for (const Athlete& a : std::as_const(db.athletes)) {
-        if (ids.contains(a.id) && !legNames.contains(a.id))
-            legNames.insert(a.id, deletedAthleteLegName(a));
-    }
+    removeAtPositions(db.athletes, positionsWhere(db.athletes, [&](const Athlete& a) {
+                          if (!deleted.contains(a.id))
+                              return false;
+                          if (!legNames.contains(a.id))
+                              legNames.insert(a.id, deletedAthleteLegName(a));
+                          return true;
+                      }));
 
-    removeWhere(db.athletes, [&](const Athlete& a) { return ids.contains(a.id); });
-
-    // Individual results go; relay results only lose the leg.
+    // Individual results go; relay results only lose the leg. Results go by
+    // ID: a record that shares the ID of a removed result goes with it, so
+    // the first part of every ID is kept to find those without a second walk
+    // through the records.
     QSet<QUuid> removedResults;
-    for (const SwimResult& r : std::as_const(db.results)) {
-        if (!r.isRelay && isIn(ids, r.athleteID))
-            removedResults.insert(r.id);
+    Positions relaysWithLegs;
+    std::vector<quint16> resultKeys;
+    walkRecords(
+        db.results,
+        [&](qsizetype i, const SwimResult& r) {
+            resultKeys.push_back(quint16(r.id.data1));
+            if (!r.isRelay && deleted.contains(r.athleteID))
+                removedResults.insert(r.id);
+            else if (deleted.containsAny(r.relayLegs))
+                relaysWithLegs.push_back(i);
+        },
+        [](const SwimResult& r) { prefetchLegs(r.relayLegs); });
+    Positions resultsGone;
+    if (!removedResults.isEmpty()) {
+        const IDMatcher removed(removedResults);
+        std::bitset<65536> removedKeys;
+        for (const QUuid& id : removedResults)
+            removedKeys.set(quint16(id.data1));
+        for (std::size_t k = 0; k < resultKeys.size(); ++k) {
+            if (removedKeys.test(resultKeys[k]) && removed.contains(db.results.at(qsizetype(k)).id))
+                resultsGone.push_back(qsizetype(k));
+        }
     }
-    if (!removedResults.isEmpty())
-        removeWhere(db.results, [&](const SwimResult& r) { return removedResults.contains(r.id); });
+    removeAtPositions(db.results, resultsGone);
+    changeAtPositions(db.results, positionsAfterRemoval(relaysWithLegs, resultsGone), [&](SwimResult& r) {
+        while (r.relayLegNames.size() < qsizetype(r.relayLegs.size()))
+            r.relayLegNames.append(QString());
+        for (std::size_t p = 0; p < r.relayLegs.size(); ++p) {
+            std::optional<QUuid>& leg = r.relayLegs[p];
+            if (!deleted.contains(leg))
+                continue;
+            QString& name = r.relayLegNames[qsizetype(p)];
+            if (name.isEmpty())
+                name = legNames.value(*leg);
+            leg.reset();
+        }
+    });
 
-    changeWhere(
-        db.results, [&](const SwimResult& r) { return holdsAny(r.relayLegs, ids); },
-        [&](SwimResult& r) {
-            while (r.relayLegNames.size() < qsizetype(r.relayLegs.size()))
-                r.relayLegNames.append(QString());
-            for (std::size_t p = 0; p < r.relayLegs.size(); ++p) {
-                std::optional<QUuid>& leg = r.relayLegs[p];
-                if (!isIn(ids, leg))
-                    continue;
-                QString& name = r.relayLegNames[qsizetype(p)];
-                if (name.isEmpty())
-                    name = legNames.value(*leg);
-                leg.reset();
+    Positions entriesGone;
+    Positions relayEntriesWithLegs;
+    walkRecords(
+        db.entries,
+        [&](qsizetype i, const MeetEntry& e) {
+            if (!e.isRelay) {
+                if (deleted.contains(e.athleteID))
+                    entriesGone.push_back(i);
+            } else if (deleted.containsAny(e.relayLegs)
+                       || (e.prelimRelayLegs && deleted.containsAny(*e.prelimRelayLegs))) {
+                relayEntriesWithLegs.push_back(i);
+            }
+        },
+        [](const MeetEntry& e) {
+            if (e.isRelay) {
+                prefetchLegs(e.relayLegs);
+                prefetchBytes(&e.prelimRelayLegs, sizeof(e.prelimRelayLegs));
             }
         });
+    removeAtPositions(db.entries, entriesGone);
+    changeAtPositions(db.entries, positionsAfterRemoval(relayEntriesWithLegs, entriesGone), [&](MeetEntry& e) {
+        deleted.emptySlots(e.relayLegs);
+        if (e.prelimRelayLegs)
+            deleted.emptySlots(*e.prelimRelayLegs);
+    });
 
-    removeWhere(db.entries, [&](const MeetEntry& e) { return !e.isRelay && isIn(ids, e.athleteID); });
-    changeWhere(
-        db.entries,
-        [&](const MeetEntry& e) {
-            return e.isRelay
-                && (holdsAny(e.relayLegs, ids) || (e.prelimRelayLegs && holdsAny(*e.prelimRelayLegs, ids)));
-        },
-        [&](MeetEntry& e) {
-            emptySlots(e.relayLegs, ids);
-            if (e.prelimRelayLegs)
-                emptySlots(*e.prelimRelayLegs, ids);
-        });
+    removeWhere(db.attendance, [&](const AttendanceRecord& r) { return deleted.contains(r.athleteID); });
 
-    removeWhere(db.attendance, [&](const AttendanceRecord& r) { return ids.contains(r.athleteID); });
-
-    const auto isDeletedMark = [&](const AttendanceMark& m) { return ids.contains(m.athleteID); };
+    const auto isDeletedMark = [&](const AttendanceMark& m) { return deleted.contains(m.athleteID); };
     changeWhere(
         db.attendanceSessions,
         [&](const AttendanceSessionEntry& s) {
@@ -255,40 +443,49 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
         },
         [&](AttendanceSessionEntry& s) { removeWhere(s.records, isDeletedMark); });
 
-    const auto isDeletedID = [&](const QUuid& id) { return ids.contains(id); };
+    const auto isDeletedID = [&](const QUuid& id) { return deleted.contains(id); };
     changeWhere(
         db.practiceGroups,
         [&](const PracticeGroup& g) { return std::any_of(g.athleteIDs.cbegin(), g.athleteIDs.cend(), isDeletedID); },
         [&](PracticeGroup& g) { removeWhere(g.athleteIDs, isDeletedID); });
 
     changeWhere(
-        db.relayBestTimes, [&](const RelayBestTime& t) { return holdsAny(t.legIDs, ids); },
-        [&](RelayBestTime& t) { emptySlots(t.legIDs, ids); });
+        db.relayBestTimes, [&](const RelayBestTime& t) { return deleted.containsAny(t.legIDs); },
+        [&](RelayBestTime& t) { deleted.emptySlots(t.legIDs); });
 
+    const IDMatcher removed(removedResults);
     changeWhere(
         db.pastSwims,
-        [&](const StopwatchSwim& s) { return isIn(ids, s.athleteID) || isIn(removedResults, s.savedResultID); },
+        [&](const StopwatchSwim& s) { return deleted.contains(s.athleteID) || removed.contains(s.savedResultID); },
         [&](StopwatchSwim& s) {
-            if (isIn(ids, s.athleteID))
+            if (deleted.contains(s.athleteID))
                 s.athleteID.reset();
-            if (isIn(removedResults, s.savedResultID))
+            if (removed.contains(s.savedResultID))
                 s.savedResultID.reset();
         });
 
     changeWhere(
-        db.journal, [&](const JournalEntry& j) { return isIn(ids, j.athleteID); },
+        db.journal, [&](const JournalEntry& j) { return deleted.contains(j.athleteID); },
         [](JournalEntry& j) { j.athleteID.reset(); });
 
-    // Pre-entered sessions are keyed by the athlete ID's upper-case text.
     QSet<QString> sessionKeys;
     for (const QUuid& id : ids)
         sessionKeys.insert(uuidText(id));
+    const auto holdsDeletedSession = [&](const Meet& m) {
+        const auto& sessions = m.preEnteredSessions;
+        // The smaller side is walked, the other looked up.
+        if (qsizetype(sessions.size()) <= sessionKeys.size()) {
+            return std::any_of(sessions.cbegin(), sessions.cend(),
+                               [&](const auto& pair) { return sessionKeys.contains(pair.first); });
+        }
+        return std::any_of(sessionKeys.cbegin(), sessionKeys.cend(),
+                           [&](const QString& key) { return sessions.contains(key); });
+    };
     changeWhere(
         db.meets,
         [&](const Meet& m) {
             return std::any_of(m.preEnteredAthleteIDs.cbegin(), m.preEnteredAthleteIDs.cend(), isDeletedID)
-                || std::any_of(m.preEnteredSessions.cbegin(), m.preEnteredSessions.cend(),
-                               [&](const auto& pair) { return sessionKeys.contains(pair.first); });
+                || holdsDeletedSession(m);
         },
         [&](Meet& m) {
             removeWhere(m.preEnteredAthleteIDs, isDeletedID);
@@ -299,56 +496,70 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
 
 void removeTeams(TeamDatabase& db, const QSet<QUuid>& ids)
 {
+    using namespace database_operations;
     if (ids.isEmpty())
         return;
+    const IDMatcher deleted(ids);
 
     // Only the primary team takes an athlete with it.
     QSet<QUuid> athletesOfTeams;
     for (const Athlete& a : std::as_const(db.athletes)) {
-        if (isIn(ids, a.teamID))
+        if (deleted.contains(a.teamID))
             athletesOfTeams.insert(a.id);
     }
     removeAthletes(db, athletesOfTeams);
 
-    removeRecordsWithIDs(db.teams, ids);
-    removeWhere(db.coaches, [&](const Coach& c) { return ids.contains(c.teamID); });
+    removeWhere(db.teams, [&](const Team& t) { return deleted.contains(t.id); });
+    removeWhere(db.coaches, [&](const Coach& c) { return deleted.contains(c.teamID); });
 
     changeWhere(
-        db.athletes, [&](const Athlete& a) { return isIn(ids, a.team2ID) || isIn(ids, a.team3ID); },
+        db.athletes, [&](const Athlete& a) { return deleted.contains(a.team2ID) || deleted.contains(a.team3ID); },
         [&](Athlete& a) {
-            if (isIn(ids, a.team2ID))
+            if (deleted.contains(a.team2ID))
                 a.team2ID.reset();
-            if (isIn(ids, a.team3ID))
+            if (deleted.contains(a.team3ID))
                 a.team3ID.reset();
         });
 
-    // Later records with the same athlete ID win.
-    QHash<QUuid, QUuid> primaryTeams;
-    for (const Athlete& a : std::as_const(db.athletes)) {
-        if (a.teamID)
-            primaryTeams.insert(a.id, *a.teamID);
-    }
+    // Later records with the same athlete ID win. Made when a result or entry
+    // first needs it; the athletes do not change after this point.
+    std::optional<QHash<QUuid, QUuid>> primaryTeams;
+    const auto primaryTeamFor = [&](const std::optional<QUuid>& athleteID) {
+        if (!primaryTeams) {
+            primaryTeams.emplace();
+            for (const Athlete& a : std::as_const(db.athletes)) {
+                if (a.teamID)
+                    primaryTeams->insert(a.id, *a.teamID);
+            }
+        }
+        return primaryTeamOf(*primaryTeams, athleteID);
+    };
 
-    removeWhere(db.results, [&](const SwimResult& r) { return r.isRelay && isIn(ids, r.teamID); });
+    // Relay results and entries of a deleted team go; the others move to
+    // their athlete's primary team.
+    const auto settle = [&](auto& list, auto move) {
+        Positions gone;
+        Positions moved;
+        walkRecords(std::as_const(list), [&](qsizetype i, const auto& record) {
+            if (deleted.contains(record.teamID))
+                (record.isRelay ? gone : moved).push_back(i);
+        });
+        removeAtPositions(list, gone);
+        changeAtPositions(list, positionsAfterRemoval(moved, gone), move);
+    };
+    settle(db.results, [&](SwimResult& r) { r.teamID = primaryTeamFor(r.athleteID); });
+    settle(db.entries, [&](MeetEntry& e) { e.teamID = primaryTeamFor(e.athleteID); });
+
+    removeWhere(db.attendanceSessions, [&](const AttendanceSessionEntry& s) { return deleted.contains(s.teamID); });
+    removeWhere(db.relayBestTimes, [&](const RelayBestTime& t) { return deleted.contains(t.teamID); });
+    removeWhere(db.practiceEntries, [&](const PracticeCalendarEntry& e) { return deleted.contains(e.teamID); });
+    removeWhere(db.seasonPlans, [&](const SeasonPlanRecord& p) { return deleted.contains(p.teamID); });
+
     changeWhere(
-        db.results, [&](const SwimResult& r) { return isIn(ids, r.teamID); },
-        [&](SwimResult& r) { r.teamID = primaryTeamOf(primaryTeams, r.athleteID); });
-
-    removeWhere(db.entries, [&](const MeetEntry& e) { return e.isRelay && isIn(ids, e.teamID); });
-    changeWhere(
-        db.entries, [&](const MeetEntry& e) { return isIn(ids, e.teamID); },
-        [&](MeetEntry& e) { e.teamID = primaryTeamOf(primaryTeams, e.athleteID); });
-
-    removeWhere(db.attendanceSessions, [&](const AttendanceSessionEntry& s) { return ids.contains(s.teamID); });
-    removeWhere(db.relayBestTimes, [&](const RelayBestTime& t) { return isIn(ids, t.teamID); });
-    removeWhere(db.practiceEntries, [&](const PracticeCalendarEntry& e) { return isIn(ids, e.teamID); });
-    removeWhere(db.seasonPlans, [&](const SeasonPlanRecord& p) { return isIn(ids, p.teamID); });
-
-    changeWhere(
-        db.practiceGroups, [&](const PracticeGroup& g) { return isIn(ids, g.teamID); },
+        db.practiceGroups, [&](const PracticeGroup& g) { return deleted.contains(g.teamID); },
         [](PracticeGroup& g) { g.teamID.reset(); });
 
-    const auto isDeletedTeam = [&](const QUuid& id) { return ids.contains(id); };
+    const auto isDeletedTeam = [&](const QUuid& id) { return deleted.contains(id); };
     changeWhere(
         db.meets,
         [&](const Meet& m) {
