@@ -120,6 +120,31 @@ qint64 yearFromShortNumber(qint64 number)
 
 } // namespace
 
+namespace dates {
+namespace {
+
+// The caches of local-time work below hold at most this many entries per
+// thread: well above the distinct days of a large roster, small in memory.
+constexpr qsizetype kRememberedMoments = qsizetype(1) << 16;
+
+// What a cache's zone holds before its first use: no TZ value looks so.
+constexpr const char* kZoneNotSeen = "\x01unset";
+
+// Whether TZ differs from `seen`, the value a cache was filled under; `seen`
+// becomes the current value. An unset TZ counts as "".
+bool zoneChanged(std::string& seen)
+{
+    const char* current = std::getenv("TZ");
+    const char* key = current ? current : "";
+    if (seen == key)
+        return false;
+    seen = key;
+    return true;
+}
+
+} // namespace
+} // namespace dates
+
 // ---------------------------------------------------------------------------
 
 QDate GregorianCalendar::day(const QDateTime& moment) const
@@ -135,20 +160,15 @@ QDate GregorianCalendar::day(const QDateTime& moment) const
     // birth dates, meet days), so remember every day seen, per thread, up to
     // a bound well above a large roster's, and forget them whenever TZ
     // changes.
-    constexpr qsizetype kRememberedDays = qsizetype(1) << 16;
     thread_local QHash<qint64, QDate> days;
-    thread_local std::string zone = "\x01unset";
-    const char* currentZone = std::getenv("TZ");
-    const char* zoneKey = currentZone ? currentZone : "";
-    if (zone != zoneKey) {
-        zone = zoneKey;
+    thread_local std::string zone = dates::kZoneNotSeen;
+    if (dates::zoneChanged(zone))
         days.clear();
-    }
     const qint64 msecs = moment.toMSecsSinceEpoch();
     const auto known = days.constFind(msecs);
     if (known != days.cend())
         return *known;
-    if (days.size() >= kRememberedDays)
+    if (days.size() >= dates::kRememberedMoments)
         days.clear();
     const QDate local = moment.toLocalTime().date();
     days.insert(msecs, local);
@@ -166,7 +186,25 @@ std::optional<QDateTime> GregorianCalendar::date(qint64 year, qint64 month, qint
     if (civil.year < 1 || civil.year > 9999)
         return std::nullopt;
     const QDate d(int(civil.year), int(civil.month), int(civil.day));
-    return QDateTime(d, QTime(qBound(0, hour, 23), 0), Qt::LocalTime);
+    const int h = qBound(0, hour, 23);
+    // Making a local moment asks the C library for the zone's offset, and
+    // with TZ unset glibc looks at /etc/localtime again on every such call:
+    // the birth dates of a roster then cost more than the rest of its rows.
+    // The moments made are remembered per thread by their local day and
+    // hour, which is all the constructor is given, so a day of a daylight
+    // saving change (an hour that is skipped or comes twice) comes out as
+    // the constructor makes it. They are forgotten whenever TZ changes.
+    thread_local QHash<qint64, QDateTime> moments;
+    thread_local std::string zone = dates::kZoneNotSeen;
+    if (dates::zoneChanged(zone))
+        moments.clear();
+    const qint64 key = d.toJulianDay() * 24 + h;
+    const auto known = moments.constFind(key);
+    if (known != moments.cend())
+        return *known;
+    if (moments.size() >= dates::kRememberedMoments)
+        moments.clear();
+    return *moments.insert(key, QDateTime(d, QTime(h, 0), Qt::LocalTime));
 }
 
 QDateTime GregorianCalendar::startOfDay(const QDateTime& moment) const
