@@ -32,9 +32,9 @@ QVL_FUZZ_TARGET(roster_csv)
     QVL_FUZZ_CHECK(qint64(read.rows.size()) <= qvl::kRosterCSVMaxRows);
     for (const qvl::CSVAthleteRow& row : read.rows) {
         QVL_FUZZ_CHECK(!row.lastName.isEmpty());
-        QVL_FUZZ_CHECK(row.custom.size() == 8);
+        QVL_FUZZ_CHECK(row.details().custom.size() == 8);
         QVL_FUZZ_CHECK(row.lastName.size() <= qvl::kRosterCSVMaxCellChars);
-        QVL_FUZZ_CHECK(row.notes.size() <= qvl::kRosterCSVMaxCellChars);
+        QVL_FUZZ_CHECK(row.details().notes.size() <= qvl::kRosterCSVMaxCellChars);
     }
     for (const QString& header : read.unmatchedHeaders)
         QVL_FUZZ_CHECK(header.size() <= qvl::kRosterCSVMaxCellChars);

@@ -22,21 +22,22 @@ void replaceWhenGiven(QString& field, const QString& value)
 
 void applyRosterDetails(Athlete& athlete, const CSVAthleteRow& row)
 {
+    const CSVAthleteRowDetails& details = row.details();
     replaceWhenGiven(athlete.groupCode, row.group);
     replaceWhenGiven(athlete.subgroupCode, row.subgroup);
-    if (!contactIsEmpty(row.contact))
-        athlete.primary = row.contact;
-    replaceWhenGiven(athlete.athleteEmail, row.athleteEmail);
-    replaceWhenGiven(athlete.athleteCell, row.athleteCell);
+    if (!contactIsEmpty(details.contact))
+        athlete.primary = details.contact;
+    replaceWhenGiven(athlete.athleteEmail, details.athleteEmail);
+    replaceWhenGiven(athlete.athleteCell, details.athleteCell);
     if (row.inactive)
         athlete.isInactive = *row.inactive;
-    replaceWhenGiven(athlete.notes, row.notes);
+    replaceWhenGiven(athlete.notes, details.notes);
     // A document written with fewer custom labels holds a shorter list: it
     // is padded rather than written past its end.
     while (athlete.customValues.size() < 8)
         athlete.customValues.append(QString());
-    for (qsizetype i = 0; i < 8 && i < row.custom.size(); ++i)
-        replaceWhenGiven(athlete.customValues[i], row.custom.at(i));
+    for (qsizetype i = 0; i < 8 && i < details.custom.size(); ++i)
+        replaceWhenGiven(athlete.customValues[i], details.custom.at(i));
     replaceWhenGiven(athlete.middleName, row.middleName);
 }
 

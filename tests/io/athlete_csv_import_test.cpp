@@ -42,11 +42,11 @@ TEST(RosterCSVImport, NewAthletesAndTheirLaterRows)
 
     CSVAthleteRow first = row(QStringLiteral("Lee"), QStringLiteral("Ann"));
     first.group = QStringLiteral("Gold");
-    first.notes = QStringLiteral("first note");
+    first.editDetails().notes = QStringLiteral("first note");
     first.schoolYear = QStringLiteral("jr");
     CSVAthleteRow second = first;
     second.group = QString();
-    second.notes = QStringLiteral("second note");
+    second.editDetails().notes = QStringLiteral("second note");
     CSVAthleteRow nameless = row(QString(), QStringLiteral("Ann"));
     const ImportReport report =
         importAthleteCSV({first, second, nameless}, QStringLiteral("r.csv"), db, ImportOptions{});
@@ -73,13 +73,13 @@ TEST(RosterCSVImport, DetailsOfAMatchedAthlete)
     db.athletes = {stored, other};
 
     CSVAthleteRow lee = row(QStringLiteral("Lee"), QStringLiteral("Ann"));
-    lee.contact.address = QStringLiteral("2 New Rd");
+    lee.editDetails().contact.address = QStringLiteral("2 New Rd");
     lee.inactive = false;
-    lee.custom[2] = QStringLiteral("new3");
+    lee.editDetails().custom[2] = QStringLiteral("new3");
     lee.schoolYear = QStringLiteral("so");
     CSVAthleteRow ray = row(QStringLiteral("Ray"), QStringLiteral("Bo"), Gender::male);
-    ray.contact.state = QStringLiteral("PA");
-    ray.contact.zip = QStringLiteral("19001");
+    ray.editDetails().contact.state = QStringLiteral("PA");
+    ray.editDetails().contact.zip = QStringLiteral("19001");
     importAthleteCSV({lee, ray}, QStringLiteral("r.csv"), db, ImportOptions{});
 
     const Athlete& a = athleteNamed(db, QStringLiteral("Lee"));
@@ -162,7 +162,7 @@ void addContactLines(QStringList& lines, const QString& prefix, const ContactInf
 // Every field of a row: the texts that are set, the other fields always.
 QStringList rowLines(const CSVAthleteRow& row)
 {
-    const CSVAthleteRow& more = row;
+    const CSVAthleteRowDetails& more = row.details();
     QStringList lines{
         QStringLiteral("gender: ") + rawValue(row.gender),
         QStringLiteral("birthDate: ") + momentText(row.birthDate),

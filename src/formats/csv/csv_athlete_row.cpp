@@ -103,6 +103,25 @@ const std::vector<std::pair<QString, QStringList>>& normalizedAliases()
 } // namespace
 } // namespace csv_athlete_row
 
+const QStringList& CSVAthleteRowDetails::blankCustom()
+{
+    static const QStringList cells(8, QString());
+    return cells;
+}
+
+const CSVAthleteRowDetails& CSVAthleteRowDetailsHolder::get() const
+{
+    static const CSVAthleteRowDetails blank;
+    return d_ ? d_->value : blank;
+}
+
+CSVAthleteRowDetails& CSVAthleteRowDetailsHolder::edit()
+{
+    if (!d_)
+        d_ = new Shared;
+    return d_->value;
+}
+
 const std::vector<std::pair<QString, QStringList>>& CSVAthleteRow::columnAliases()
 {
     static const std::vector<std::pair<QString, QStringList>> table{
@@ -353,19 +372,19 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         {Field::group, [](CSVAthleteRow& r) -> QString& { return r.group; }},
         {Field::subgroup, [](CSVAthleteRow& r) -> QString& { return r.subgroup; }},
         {Field::year, [](CSVAthleteRow& r) -> QString& { return r.schoolYear; }},
-        {Field::mailTo, [](CSVAthleteRow& r) -> QString& { return r.contact.mailTo; }},
-        {Field::addr, [](CSVAthleteRow& r) -> QString& { return r.contact.address; }},
-        {Field::addr2, [](CSVAthleteRow& r) -> QString& { return r.contact.address2; }},
-        {Field::city, [](CSVAthleteRow& r) -> QString& { return r.contact.city; }},
-        {Field::state, [](CSVAthleteRow& r) -> QString& { return r.contact.state; }},
-        {Field::zip, [](CSVAthleteRow& r) -> QString& { return r.contact.zip; }},
-        {Field::email, [](CSVAthleteRow& r) -> QString& { return r.contact.email; }},
-        {Field::email2, [](CSVAthleteRow& r) -> QString& { return r.contact.email2; }},
-        {Field::phone, [](CSVAthleteRow& r) -> QString& { return r.contact.dayPhone; }},
-        {Field::cell, [](CSVAthleteRow& r) -> QString& { return r.contact.cell; }},
-        {Field::athEmail, [](CSVAthleteRow& r) -> QString& { return r.athleteEmail; }},
-        {Field::athCell, [](CSVAthleteRow& r) -> QString& { return r.athleteCell; }},
-        {Field::notes, [](CSVAthleteRow& r) -> QString& { return r.notes; }},
+        {Field::mailTo, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.mailTo; }},
+        {Field::addr, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.address; }},
+        {Field::addr2, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.address2; }},
+        {Field::city, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.city; }},
+        {Field::state, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.state; }},
+        {Field::zip, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.zip; }},
+        {Field::email, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.email; }},
+        {Field::email2, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.email2; }},
+        {Field::phone, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.dayPhone; }},
+        {Field::cell, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.cell; }},
+        {Field::athEmail, [](CSVAthleteRow& r) -> QString& { return r.editDetails().athleteEmail; }},
+        {Field::athCell, [](CSVAthleteRow& r) -> QString& { return r.editDetails().athleteCell; }},
+        {Field::notes, [](CSVAthleteRow& r) -> QString& { return r.editDetails().notes; }},
     };
     std::vector<std::pair<Field, Slot>> texts;
     for (const auto& [field, slot] : allTexts) {
@@ -417,9 +436,9 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             continue;
         }
 
-        // Rows start as copies of one blank row, which share its list of
-        // custom cells until a custom column writes into it; only the
-        // fields the file has a column for are written.
+        // Rows start as copies of one blank row, without details of their
+        // own until a cell that goes there is written; only the fields the
+        // file has a column for are written.
         CSVAthleteRow& row = result.rows.emplace_back(blank);
         if (nameColumn) {
             row.lastName = std::move(name.last);
@@ -434,7 +453,7 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         for (const auto& [field, k] : customs) {
             const QStringView v = view(field);
             if (!v.isEmpty())
-                row.custom[k] = v.toString();
+                row.editDetails().custom[k] = v.toString();
         }
         row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
         row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,12 +27,50 @@ namespace qvl {
 
 struct CSVAthleteRows;
 
+// The fields of a row that most rosters leave empty: the contact block, the
+// athlete's own email and cell, notes and the eight custom cells.
+struct CSVAthleteRowDetails {
+    ContactInfo contact;
+    QString athleteEmail;
+    QString athleteCell;
+    QString notes;
+    QStringList custom = blankCustom();
+
+    bool operator==(const CSVAthleteRowDetails&) const = default;
+
+    // Eight null cells, one list shared by every blank row.
+    static const QStringList& blankCustom();
+};
+
+// A row holds its details out of line, and only once one of them is
+// written: a roster of names and dates then costs a third of the memory
+// per row. Copies share the details until one of them is written.
+class CSVAthleteRowDetailsHolder {
+public:
+    // Blank details when none were written.
+    const CSVAthleteRowDetails& get() const;
+    // This row's own details, made on first use.
+    CSVAthleteRowDetails& edit();
+
+    bool operator==(const CSVAthleteRowDetailsHolder& other) const
+    {
+        return d_ == other.d_ || get() == other.get();
+    }
+
+private:
+    struct Shared : QSharedData {
+        CSVAthleteRowDetails value;
+    };
+    QSharedDataPointer<Shared> d_;
+};
+
 struct CSVAthleteRow {
     QString lastName;
     QString firstName;
     QString middleName;
     QString preferredName;
     Gender gender = Gender::male;
+    std::optional<bool> inactive;
     std::optional<QDateTime> birthDate;
     qint64 age = 0;
     QString teamCode;
@@ -39,12 +79,12 @@ struct CSVAthleteRow {
     QString group;
     QString subgroup;
     QString schoolYear;
-    ContactInfo contact;
-    QString athleteEmail;
-    QString athleteCell;
-    std::optional<bool> inactive;
-    QString notes;
-    QStringList custom = QStringList(8, QString());
+
+    // The contact block, athlete email and cell, notes and custom cells:
+    // empty (eight null custom cells) unless the row has any of them.
+    const CSVAthleteRowDetails& details() const { return details_.get(); }
+    // Where those fields are written; gives the row details of its own.
+    CSVAthleteRowDetails& editDetails() { return details_.edit(); }
 
     bool operator==(const CSVAthleteRow&) const = default;
 
@@ -65,6 +105,9 @@ struct CSVAthleteRow {
 
     // Never fails; a file without a usable header gives no rows.
     static CSVAthleteRows rowsFromCSV(const QString& text);
+
+private:
+    CSVAthleteRowDetailsHolder details_;
 };
 
 struct CSVAthleteRows {

@@ -23,7 +23,7 @@ TEST(RosterCSVReader, HeadersMapThroughTheirAliases)
     EXPECT_EQ(row.gender, Gender::female);
     ASSERT_TRUE(row.birthDate.has_value());
     EXPECT_EQ(row.birthDate->date(), QDate(2012, 3, 4));
-    EXPECT_EQ(row.contact.email, QStringLiteral("a@x.org"));
+    EXPECT_EQ(row.details().contact.email, QStringLiteral("a@x.org"));
     EXPECT_EQ(row.teamName, QStringLiteral("Sharks"));
     // The second column of one meaning is reported, like an unknown one.
     EXPECT_EQ(read.unmatchedHeaders, (QStringList{QStringLiteral("E-mail"), QStringLiteral("Mystery")}));
@@ -65,9 +65,9 @@ TEST(RosterCSVReader, CellsQuotingAndShortLines)
     ASSERT_EQ(read.rows.size(), 3u);
     EXPECT_EQ(read.rows[0].firstName, QStringLiteral("Ann"));
     EXPECT_EQ(read.rows[0].lastName, QStringLiteral("Lee"));
-    EXPECT_EQ(read.rows[0].notes, QStringLiteral("says \"hi\", often"));
+    EXPECT_EQ(read.rows[0].details().notes, QStringLiteral("says \"hi\", often"));
     EXPECT_EQ(read.rows[0].age, 12);
-    EXPECT_EQ(read.rows[1].notes, QStringLiteral("two\nlines"));
+    EXPECT_EQ(read.rows[1].details().notes, QStringLiteral("two\nlines"));
     EXPECT_EQ(read.rows[1].age, 0);
     EXPECT_EQ(read.rows[2].age, 0);
 }
@@ -182,8 +182,8 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_EQ(rows[0].firstName, QString::fromUtf8("Zo\xc3\xab"));
     EXPECT_EQ(rows[1].lastName, QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0"));
     EXPECT_EQ(rows[1].firstName, QString::fromUtf8("\xf0\x9f\x98\x80"));
-    EXPECT_EQ(rows[0].notes, QStringLiteral("one\ntwo"));
-    EXPECT_EQ(rows[2].notes, QStringLiteral("\"q\""));
+    EXPECT_EQ(rows[0].details().notes, QStringLiteral("one\ntwo"));
+    EXPECT_EQ(rows[2].details().notes, QStringLiteral("\"q\""));
     const Gender genders[] = {Gender::female, Gender::male, Gender::female, Gender::male};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(rows[i].gender, genders[i]) << i;
@@ -192,12 +192,41 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_EQ(rows[0].birthDate, rows[1].birthDate);
     EXPECT_EQ(rows[0].birthDate->date(), QDate(2012, 3, 4));
     EXPECT_EQ(rows[2].birthDate->date(), QDate(2011, 12, 1));
-    EXPECT_EQ(rows[0].custom, (QStringList{{}, {}, QStringLiteral("x"), {}, {}, {}, {}, {}}));
-    EXPECT_EQ(rows[2].custom.at(2), QStringLiteral("a,b"));
+    EXPECT_EQ(rows[0].details().custom, (QStringList{{}, {}, QStringLiteral("x"), {}, {}, {}, {}, {}}));
+    EXPECT_EQ(rows[2].details().custom.at(2), QStringLiteral("a,b"));
     // A row shorter than the header reads its missing cells as empty, and
     // rows without the column share nothing another row wrote.
-    EXPECT_EQ(rows[3].custom, QStringList(8, QString()));
-    EXPECT_TRUE(rows[3].notes.isEmpty());
+    EXPECT_EQ(rows[3].details().custom, QStringList(8, QString()));
+    EXPECT_TRUE(rows[3].details().notes.isEmpty());
+}
+
+// The details live out of line: a copy that writes them leaves the row it
+// came from alone, and rows compare by what they hold, not by whether the
+// details were ever made.
+TEST(RosterCSVReader, RowDetailsAreValuesOfEachRow)
+{
+    CSVAthleteRow blank;
+    EXPECT_EQ(blank.details(), CSVAthleteRowDetails());
+    EXPECT_EQ(blank.details().custom, QStringList(8, QString()));
+
+    CSVAthleteRow first;
+    first.lastName = QStringLiteral("Lee");
+    first.editDetails().notes = QStringLiteral("first");
+    CSVAthleteRow second = first;
+    EXPECT_EQ(second, first);
+    second.editDetails().notes = QStringLiteral("second");
+    second.editDetails().custom[7] = QStringLiteral("c8");
+    EXPECT_EQ(first.details().notes, QStringLiteral("first"));
+    EXPECT_EQ(first.details().custom, QStringList(8, QString()));
+    EXPECT_NE(second, first);
+
+    CSVAthleteRow made;
+    made.lastName = QStringLiteral("Lee");
+    CSVAthleteRow untouched = made;
+    made.editDetails();
+    EXPECT_EQ(made, untouched);
+    made.editDetails().contact.includeEmailInExport = false;
+    EXPECT_NE(made, untouched);
 }
 
 // Columns whose values repeat share them between rows; a column of ever new
@@ -220,9 +249,9 @@ TEST(RosterCSVReader, RepeatedAndEverNewColumnValuesReadPerRow)
         EXPECT_EQ(row.lastName, QStringLiteral("L%1").arg(i));
         EXPECT_EQ(row.teamCode, QStringLiteral("T%1").arg(i % 3));
         if (i % 7 == 0)
-            EXPECT_TRUE(row.contact.city.isNull());
+            EXPECT_TRUE(row.details().contact.city.isNull());
         else
-            EXPECT_EQ(row.contact.city, QStringLiteral("C%1").arg(i % 100));
+            EXPECT_EQ(row.details().contact.city, QStringLiteral("C%1").arg(i % 100));
         EXPECT_EQ(row.group, QStringLiteral("G%1").arg(i));
     }
 }
