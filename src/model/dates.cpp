@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -58,7 +59,7 @@ constexpr CivilDate civilFromDays(qint64 z)
 }
 
 // Three plain integers, or none.
-std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
+std::optional<std::array<qint64, 3>> threeIntegers(const QList<QStringView>& pieces)
 {
     if (pieces.size() != 3)
         return std::nullopt;
@@ -74,9 +75,13 @@ std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
 
 // Characters as a reader counts them (an accented letter written with a
 // combining mark is one).
-qsizetype characterCount(const QString& text)
+qsizetype characterCount(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Printable ASCII characters are one each; only other texts need the
+    // boundary finder, which costs more than the rest of a date.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0)
         ++count;
@@ -84,7 +89,7 @@ qsizetype characterCount(const QString& text)
 }
 
 // The numerals of the text, in order; every other character dropped.
-QString numeralsOf(const QString& text)
+QString numeralsOf(QStringView text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -287,11 +292,12 @@ const SlashDateFormatter& sharedSlashDateFormatter()
 
 std::optional<QDateTime> parseLenientDate(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // Read through views: a roster reads a date on every row, and the
+    // strings a copy of each piece would make cost more than the reading.
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const GregorianCalendar& calendar = sharedGregorianCalendar();
-    const QString digits = numeralsOf(trimmed);
     const bool hasSlash = trimmed.contains(u'/');
 
     // Year first with dashes. Month and day are not checked: they carry over.
@@ -302,7 +308,7 @@ std::optional<QDateTime> parseLenientDate(const QString& text)
     }
 
     if (hasSlash) {
-        const QStringList pieces = trimmed.split(u'/', Qt::SkipEmptyParts);
+        const QList<QStringView> pieces = trimmed.split(u'/', Qt::SkipEmptyParts);
         if (const auto parts = threeIntegers(pieces)) {
             const bool yearFirst = pieces[0].size() == 4;
             const qint64 yearNumber = yearFirst ? (*parts)[0] : (*parts)[2];
@@ -318,6 +324,7 @@ std::optional<QDateTime> parseLenientDate(const QString& text)
         }
     }
 
+    const QString digits = numeralsOf(trimmed);
     if (digits.size() == 8) {
         const auto month = digitGroup(digits, 0, 2);
         const auto day = digitGroup(digits, 2, 2);
