@@ -100,6 +100,54 @@ const std::vector<std::pair<QString, QStringList>>& normalizedAliases()
     return table;
 }
 
+// Each normalised alias with the fields that take it, in table order, so a
+// header cell finds its field with one lookup instead of a walk through
+// every alias of every field.
+const QHash<QString, std::vector<Field>>& fieldsByAlias()
+{
+    static const QHash<QString, std::vector<Field>> table = [] {
+        QHash<QString, std::vector<Field>> t;
+        for (const auto& [key, aliases] : normalizedAliases()) {
+            const auto known = std::find_if(std::begin(kFieldKeys), std::end(kFieldKeys),
+                                            [&](const char* k) { return key == QLatin1String(k); });
+            Q_ASSERT(known != std::end(kFieldKeys));
+            const Field field = Field(known - std::begin(kFieldKeys));
+            for (const QString& alias : aliases) {
+                std::vector<Field>& fields = t[alias];
+                if (std::find(fields.begin(), fields.end(), field) == fields.end())
+                    fields.push_back(field);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A plain run of ASCII digits read as a number, as QStringView::toLongLong
+// reads it; anything else goes through toLongLong. Ages are on every row of
+// many rosters and the general conversion costs more than the rest of it.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.size() <= 18) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (plain)
+            return value;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 } // namespace
 } // namespace csv_athlete_row
 
@@ -231,18 +279,21 @@ std::optional<bool> CSVAthleteRow::parseInactive(const QString& value, const QSt
     return yes;
 }
 
-CSVCellTable::CSVCellTable(QStringView text)
+bool CSVCellReader::endLine()
 {
-    const QChar* const d = text.data();
-    const qsizetype n = text.size();
-    const auto endRow = [this] {
-        const qsizetype from = rowStarts_.back();
-        if (qsizetype(cells_.size()) - from == 1 && trimmedSpacesAndTabsView(cells_.back()).isEmpty())
-            cells_.pop_back();
-        else
-            rowStarts_.push_back(qsizetype(cells_.size()));
-    };
-    qsizetype i = 0;
+    if (cells_.size() == 1 && trimmedSpacesAndTabsView(cells_.back()).isEmpty()) {
+        cells_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CSVCellReader::next()
+{
+    cells_.clear();
+    const QChar* const d = text_.data();
+    const qsizetype n = text_.size();
+    qsizetype i = at_;
     while (i < n) {
         const qsizetype start = i;
         while (i < n) {
@@ -291,24 +342,39 @@ CSVCellTable::CSVCellTable(QStringView text)
             cell = rewritten_.back();
         }
         if (i == n) {
+            at_ = n;
             // An empty last cell alone on its line is no line.
-            if (!cell.isEmpty() || qsizetype(cells_.size()) > rowStarts_.back()) {
-                cells_.push_back(cell);
-                endRow();
-            }
-            return;
+            if (cell.isEmpty() && cells_.empty())
+                return false;
+            cells_.push_back(cell);
+            return endLine();
         }
         cells_.push_back(cell);
         if (d[i] == u',') {
             ++i;
             if (i == n) {
+                at_ = n;
                 cells_.push_back(QStringView());
-                endRow();
+                return endLine();
             }
             continue;
         }
         i += (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
-        endRow();
+        if (endLine()) {
+            at_ = i;
+            return true;
+        }
+    }
+    at_ = n;
+    return false;
+}
+
+CSVCellTable::CSVCellTable(QStringView text) : reader_(text)
+{
+    while (reader_.next()) {
+        const std::span<const QStringView> line = reader_.cells();
+        cells_.insert(cells_.end(), line.begin(), line.end());
+        rowStarts_.push_back(qsizetype(cells_.size()));
     }
 }
 
@@ -319,29 +385,38 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         result.textTooLong = true;
         return result;
     }
-    const CSVCellTable table(text);
-    if (table.rowCount() == 0)
+    CSVCellReader reader(text);
+    if (!reader.next())
         return result;
 
     QStringList header;
-    for (const QStringView cell : table.row(0))
+    for (const QStringView cell : reader.cells())
         header.append(cell.toString());
-    QHash<QString, qsizetype> columns;
+    // Each field's column, found once for the whole file; -1 for none. A
+    // header cell selects the first field in table order that takes it and
+    // has no column yet.
+    using csv_athlete_row::Field;
+    std::array<qsizetype, csv_athlete_row::kFieldCount> at;
+    at.fill(-1);
+    const QHash<QString, std::vector<Field>>& fieldsByAlias = csv_athlete_row::fieldsByAlias();
     for (qsizetype col = 0; col < header.size(); ++col) {
         const QString cell = normalizedHeader(header.at(col).left(kRosterCSVMaxCellChars));
         bool mapped = false;
-        for (const auto& [key, aliases] : csv_athlete_row::normalizedAliases()) {
-            if (columns.contains(key) || !aliases.contains(cell))
-                continue;
-            columns.insert(key, col);
-            mapped = true;
-            break;
+        const auto fields = fieldsByAlias.constFind(cell);
+        if (fields != fieldsByAlias.cend()) {
+            for (const Field field : *fields) {
+                if (at[size_t(field)] >= 0)
+                    continue;
+                at[size_t(field)] = col;
+                mapped = true;
+                break;
+            }
         }
         if (!mapped)
             result.unmatchedHeaders.append(header.at(col).left(kRosterCSVMaxCellChars));
     }
     std::optional<qsizetype> nameColumn;
-    if (!columns.contains(QStringLiteral("last"))) {
+    if (at[size_t(Field::last)] < 0) {
         for (qsizetype col = 0; col < header.size(); ++col) {
             if (nameColumnHeaders().contains(normalizedHeader(header.at(col).left(kRosterCSVMaxCellChars)))) {
                 nameColumn = col;
@@ -352,13 +427,8 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             return result;
     }
     const QString inactiveHeader =
-        columns.contains(QStringLiteral("inactive")) ? header.at(columns.value(QStringLiteral("inactive"))) : QString();
+        at[size_t(Field::inactive)] >= 0 ? header.at(at[size_t(Field::inactive)]) : QString();
 
-    // Each field's column, looked up once for the whole file.
-    using csv_athlete_row::Field;
-    std::array<qsizetype, csv_athlete_row::kFieldCount> at{};
-    for (size_t f = 0; f < at.size(); ++f)
-        at[f] = columns.value(QString::fromLatin1(csv_athlete_row::kFieldKeys[f]), -1);
     // The text fields the file has columns for, with where each goes.
     using Slot = QString& (*)(CSVAthleteRow&);
     const std::pair<Field, Slot> allTexts[] = {
@@ -403,10 +473,13 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
     csv_athlete_row::ViewMemo<Gender> genders;
     const CSVAthleteRow blank;
 
-    for (qsizetype i = 1; i < table.rowCount(); ++i) {
-        const std::span<const QStringView> line = table.row(i);
+    while (reader.next()) {
+        const std::span<const QStringView> line = reader.cells();
         if (qsizetype(result.rows.size()) >= kRosterCSVMaxRows) {
-            result.skippedLines += qint64(table.rowCount() - i);
+            // This line and every one after it are left out.
+            result.skippedLines += 1;
+            while (reader.next())
+                result.skippedLines += 1;
             break;
         }
         const qsizetype lineSize = qsizetype(line.size());
@@ -457,9 +530,7 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         }
         row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
         row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });
-        bool ok = false;
-        const qint64 age = view(Field::age).toLongLong(&ok, 10);
-        row.age = ok ? age : 0;
+        row.age = csv_athlete_row::wholeNumber(view(Field::age)).value_or(0);
         if (at[size_t(Field::inactive)] >= 0)
             row.inactive = parseInactive(cell(Field::inactive), inactiveHeader);
     }

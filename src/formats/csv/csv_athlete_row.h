@@ -122,10 +122,33 @@ struct CSVAthleteRows {
 
 // The cells of a CSV text exactly as parseCSVRows reads them (CR LF and CR
 // end lines, quotes toggle anywhere in a cell, doubled quotes inside quotes
-// are one, lines holding one blank cell are left out), but each cell is a
-// view: into the text where it is written without quotes, else into a string
-// of the table's own. A large roster then costs no string per cell, only
-// per value kept. The text must outlive the table.
+// are one, lines holding one blank cell are left out), one line at a time,
+// each cell a view: into the text where it is written without quotes, else
+// into a string of the reader's own, which lives as long as the reader. A
+// large roster then costs no string per cell, only per value kept, and no
+// table of all its cells. The text must outlive the reader.
+class CSVCellReader {
+public:
+    explicit CSVCellReader(QStringView text) : text_(text) {}
+
+    // Moves to the next line; false once the text is used up.
+    bool next();
+    // The current line's cells, valid until the next call of next().
+    std::span<const QStringView> cells() const { return cells_; }
+
+private:
+    // Ends the line read into `cells_`: false when it is left out.
+    bool endLine();
+
+    QStringView text_;
+    qsizetype at_ = 0;
+    std::vector<QStringView> cells_;
+    // Cells that quotes or line ends inside quotes rewrote; a deque keeps
+    // them in place as it grows.
+    std::deque<QString> rewritten_;
+};
+
+// All the lines of a text as CSVCellReader reads them, held together.
 class CSVCellTable {
 public:
     explicit CSVCellTable(QStringView text);
@@ -138,12 +161,11 @@ public:
     }
 
 private:
+    // Holds the rewritten cells the views point into.
+    CSVCellReader reader_;
     std::vector<QStringView> cells_;
     // Where each row's cells begin in `cells_`, then the end.
     std::vector<qsizetype> rowStarts_{0};
-    // Cells that quotes or line ends inside quotes rewrote; a deque keeps
-    // them in place as it grows.
-    std::deque<QString> rewritten_;
 };
 
 // Limits on what the reader accepts from a file.
