@@ -58,14 +58,36 @@ constexpr CivilDate civilFromDays(qint64 z)
     return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
 
-// Three plain integers, or none.
-std::optional<std::array<qint64, 3>> threeIntegers(const QList<QStringView>& pieces)
+// The pieces of the text between `separator`s, empty ones left out, when
+// there are exactly three; none otherwise.
+std::optional<std::array<QStringView, 3>> threePieces(QStringView text, QChar separator)
 {
-    if (pieces.size() != 3)
+    std::array<QStringView, 3> pieces;
+    size_t count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != separator)
+            continue;
+        if (i > start) {
+            if (count == 3)
+                return std::nullopt;
+            pieces[count++] = text.mid(start, i - start);
+        }
+        start = i + 1;
+    }
+    if (count != 3)
+        return std::nullopt;
+    return pieces;
+}
+
+// Three plain integers, or none.
+std::optional<std::array<qint64, 3>> threeIntegers(const std::optional<std::array<QStringView, 3>>& pieces)
+{
+    if (!pieces)
         return std::nullopt;
     std::array<qint64, 3> out{};
     for (int i = 0; i < 3; ++i) {
-        const auto n = parsePlainInteger(pieces[i]);
+        const auto n = parsePlainInteger((*pieces)[size_t(i)]);
         if (!n)
             return std::nullopt;
         out[size_t(i)] = *n;
@@ -302,15 +324,15 @@ std::optional<QDateTime> parseLenientDate(const QString& text)
 
     // Year first with dashes. Month and day are not checked: they carry over.
     if (trimmed.contains(u'-') && !hasSlash && characterCount(trimmed) >= 8) {
-        const auto parts = threeIntegers(trimmed.split(u'-', Qt::SkipEmptyParts));
+        const auto parts = threeIntegers(threePieces(trimmed, u'-'));
         if (parts && (*parts)[0] > 1000)
             return calendar.date((*parts)[0], (*parts)[1], (*parts)[2]);
     }
 
     if (hasSlash) {
-        const QList<QStringView> pieces = trimmed.split(u'/', Qt::SkipEmptyParts);
+        const auto pieces = threePieces(trimmed, u'/');
         if (const auto parts = threeIntegers(pieces)) {
-            const bool yearFirst = pieces[0].size() == 4;
+            const bool yearFirst = (*pieces)[0].size() == 4;
             const qint64 yearNumber = yearFirst ? (*parts)[0] : (*parts)[2];
             const qint64 x = yearFirst ? (*parts)[1] : (*parts)[0];
             const qint64 y = yearFirst ? (*parts)[2] : (*parts)[1];

@@ -62,6 +62,12 @@ const DateCase kDateCases[] = {
     {"0/5/2024"},
     {"1/15"},
     {"1/15/2024 10:00"},
+    // Empty pieces between separators are left out; a fourth piece is one
+    // too many (then the digits alone decide).
+    {"2024--1--5", 2024, 1, 5},
+    {"//1//15//2024", 2024, 1, 15},
+    {"1/15/2024/3"},
+    {"2024-1-5-7"},
     {"01152024", 2024, 1, 15},
     {"20240115"},
     {"011524", 2024, 1, 15},

@@ -26,8 +26,8 @@ QStringView trimmedBlanks(QStringView text)
 
 // Values already read from a cell's text in this file, by that text: a
 // roster repeats its genders and many of its birth dates, and building a
-// date in the local time zone costs more than the rest of a row. The views
-// point into the file's cells, which outlive the memo.
+// date in the local time zone costs more than the rest of a row. Each key
+// is a view of a copy the memo keeps, so it outlives the line it came from.
 template <typename T>
 class ViewMemo {
 public:
@@ -36,18 +36,23 @@ public:
     {
         const auto found = seen_.constFind(text);
         if (found != seen_.cend())
-            return *found;
-        return *seen_.insert(text, read(text.isEmpty() ? QString() : text.toString()));
+            return found->second;
+        QString key = text.isEmpty() ? QString() : text.toString();
+        T value = read(key);
+        const QStringView keyView(key);
+        seen_.insert(keyView, {std::move(key), value});
+        return value;
     }
 
 private:
-    QHash<QStringView, T> seen_;
+    QHash<QStringView, std::pair<QString, T>> seen_;
 };
 
 // The texts of one column, shared between the rows that repeat them: a
 // roster repeats its team, group, city and year on every row, and one shared
 // string costs less than making the same one again. A column that keeps
-// bringing new values (names, addresses) soon stops being remembered.
+// bringing new values (names, addresses) soon stops being remembered. Each
+// key is a view of the string it maps to.
 class ColumnTexts {
 public:
     QString get(QStringView text)
@@ -61,7 +66,9 @@ public:
             seen_.clear();
             return text.toString();
         }
-        return *seen_.insert(text, text.toString());
+        const QString value = text.toString();
+        seen_.insert(QStringView(value), value);
+        return value;
     }
 
 private:
@@ -107,12 +114,13 @@ const QHash<QString, std::vector<Field>>& fieldsByAlias()
 {
     static const QHash<QString, std::vector<Field>> table = [] {
         QHash<QString, std::vector<Field>> t;
-        for (const auto& [key, aliases] : normalizedAliases()) {
+        for (const auto& entry : normalizedAliases()) {
+            const QString& key = entry.first;
             const auto known = std::find_if(std::begin(kFieldKeys), std::end(kFieldKeys),
-                                            [&](const char* k) { return key == QLatin1String(k); });
+                                            [&key](const char* k) { return key == QLatin1String(k); });
             Q_ASSERT(known != std::end(kFieldKeys));
             const Field field = Field(known - std::begin(kFieldKeys));
-            for (const QString& alias : aliases) {
+            for (const QString& alias : entry.second) {
                 std::vector<Field>& fields = t[alias];
                 if (std::find(fields.begin(), fields.end(), field) == fields.end())
                     fields.push_back(field);
@@ -291,6 +299,8 @@ bool CSVCellReader::endLine()
 bool CSVCellReader::next()
 {
     cells_.clear();
+    if (recycle_)
+        used_ = 0;
     const QChar* const d = text_.data();
     const qsizetype n = text_.size();
     qsizetype i = at_;
@@ -306,7 +316,11 @@ bool CSVCellReader::next()
         if (i < n && d[i] == u'"') {
             // Quotes toggle anywhere in a cell, so the rest of this cell is
             // rewritten into a string of its own, run by run.
-            QString field = cell.toString();
+            if (used_ == rewritten_.size())
+                rewritten_.emplace_back();
+            QString& field = rewritten_[used_++];
+            field.resize(0);
+            field.append(cell);
             bool quoting = false;
             while (i < n) {
                 qsizetype run = i;
@@ -338,8 +352,7 @@ bool CSVCellReader::next()
                 quoting = true;
                 ++i;
             }
-            rewritten_.push_back(std::move(field));
-            cell = rewritten_.back();
+            cell = field;
         }
         if (i == n) {
             at_ = n;
@@ -369,7 +382,7 @@ bool CSVCellReader::next()
     return false;
 }
 
-CSVCellTable::CSVCellTable(QStringView text) : reader_(text)
+CSVCellTable::CSVCellTable(QStringView text) : reader_(text, CSVCellReader::Lines::kept)
 {
     while (reader_.next()) {
         const std::span<const QStringView> line = reader_.cells();
@@ -463,12 +476,27 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             texts.emplace_back(field, slot);
     }
     std::vector<csv_athlete_row::ColumnTexts> columnTexts(texts.size());
+    // Fields that belong to one athlete or household are not remembered:
+    // their values hardly ever repeat, and trying costs a lookup per row.
+    std::vector<bool> ownValues(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t) {
+        switch (texts[t].first) {
+        case Field::reg: case Field::addr: case Field::addr2: case Field::email: case Field::email2:
+        case Field::athEmail: case Field::phone: case Field::cell: case Field::athCell: case Field::mailTo:
+        case Field::notes:
+            ownValues[t] = true;
+            break;
+        default:
+            break;
+        }
+    }
     std::vector<std::pair<Field, int>> customs;
     for (int k = 0; k < 8; ++k) {
         const Field custom = Field(int(Field::custom1) + k);
         if (at[size_t(custom)] >= 0)
             customs.emplace_back(custom, k);
     }
+    std::vector<csv_athlete_row::ColumnTexts> customTexts(customs.size());
     csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
     csv_athlete_row::ViewMemo<Gender> genders;
     const CSVAthleteRow blank;
@@ -521,12 +549,12 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         for (size_t t = 0; t < texts.size(); ++t) {
             const QStringView v = view(texts[t].first);
             if (!v.isEmpty())
-                texts[t].second(row) = columnTexts[t].get(v);
+                texts[t].second(row) = ownValues[t] ? v.toString() : columnTexts[t].get(v);
         }
-        for (const auto& [field, k] : customs) {
-            const QStringView v = view(field);
+        for (size_t c = 0; c < customs.size(); ++c) {
+            const QStringView v = view(customs[c].first);
             if (!v.isEmpty())
-                row.editDetails().custom[k] = v.toString();
+                row.editDetails().custom[customs[c].second] = customTexts[c].get(v);
         }
         row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
         row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });

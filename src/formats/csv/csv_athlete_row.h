@@ -124,16 +124,24 @@ struct CSVAthleteRows {
 // end lines, quotes toggle anywhere in a cell, doubled quotes inside quotes
 // are one, lines holding one blank cell are left out), one line at a time,
 // each cell a view: into the text where it is written without quotes, else
-// into a string of the reader's own, which lives as long as the reader. A
-// large roster then costs no string per cell, only per value kept, and no
-// table of all its cells. The text must outlive the reader.
+// into a string of the reader's own. A large roster then costs no string per
+// cell, only per value kept, and no table of all its cells. The text must
+// outlive the reader.
 class CSVCellReader {
 public:
-    explicit CSVCellReader(QStringView text) : text_(text) {}
+    // How long the views into the reader's own strings stay valid: until the
+    // next line is read (its strings are then written over, which spares an
+    // allocation per quoted cell), or as long as the reader.
+    enum class Lines { current, kept };
+
+    explicit CSVCellReader(QStringView text, Lines lines = Lines::current)
+        : text_(text), recycle_(lines == Lines::current)
+    {
+    }
 
     // Moves to the next line; false once the text is used up.
     bool next();
-    // The current line's cells, valid until the next call of next().
+    // The current line's cells.
     std::span<const QStringView> cells() const { return cells_; }
 
 private:
@@ -141,11 +149,13 @@ private:
     bool endLine();
 
     QStringView text_;
+    bool recycle_;
     qsizetype at_ = 0;
     std::vector<QStringView> cells_;
-    // Cells that quotes or line ends inside quotes rewrote; a deque keeps
-    // them in place as it grows.
+    // Cells that quotes or line ends inside quotes rewrote, the first
+    // `used_` of them in use; a deque keeps them in place as it grows.
     std::deque<QString> rewritten_;
+    size_t used_ = 0;
 };
 
 // All the lines of a text as CSVCellReader reads them, held together.
