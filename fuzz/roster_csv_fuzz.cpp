@@ -2,7 +2,7 @@
 // has a last name and eight custom cells, no cell beyond the bound reaches a
 // row, and lines are either rows, skipped and counted, or left out for
 // having no last name. The reader's own cutting of cells gives what the
-// plain CSV parser gives.
+// plain CSV parser gives, whether its lines are kept or read one by one.
 
 #include "formats/csv/csv_athlete_row.h"
 #include "fuzz/fuzz_target.h"
@@ -21,6 +21,22 @@ QVL_FUZZ_TARGET(roster_csv)
         for (size_t c = 0; c < cells.size() && qsizetype(c) < plain[size_t(r)].size(); ++c)
             QVL_FUZZ_CHECK(cells[c] == plain[size_t(r)][qsizetype(c)]);
     }
+
+    // Read line by line, reusing its strings, the reader gives the same cells.
+    qvl::CSVCellReader lines(text);
+    qsizetype line = 0;
+    while (lines.next()) {
+        QVL_FUZZ_CHECK(line < table.rowCount());
+        if (line >= table.rowCount())
+            break;
+        const std::span<const QStringView> cells = lines.cells();
+        const std::span<const QStringView> kept = table.row(line);
+        QVL_FUZZ_CHECK(cells.size() == kept.size());
+        for (size_t c = 0; c < cells.size() && c < kept.size(); ++c)
+            QVL_FUZZ_CHECK(cells[c] == kept[c]);
+        ++line;
+    }
+    QVL_FUZZ_CHECK(line == table.rowCount());
 
     const qvl::CSVAthleteRows read = qvl::CSVAthleteRow::rowsFromCSV(text);
     if (read.textTooLong) {

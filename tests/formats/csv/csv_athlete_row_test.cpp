@@ -126,7 +126,8 @@ TEST(RosterCSVReader, RealMembershipExportReadsEveryAthlete)
 }
 
 // The reader cuts cells as views of the text; every way a cell can be
-// written must come out as the plain CSV parser reads it.
+// written must come out as the plain CSV parser reads it, whether all lines
+// are kept or each is read over the strings of the line before.
 TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
 {
     const char* const cases[] = {
@@ -151,6 +152,7 @@ TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
         "\"a\"\"\",\"\"\"b\",\"\"\"\"",
         "Zo\xc3\xab,\xf0\x9f\x98\x80,\"M\xc3\xbcl,ler\"\r\n\xe6\x97\xa5,\"\xf0\x9f\x98\x80\n\"\n",
         "last\n\"\n",
+        "\"long quoted, first\",\"b\"\n\"s\",\"t\",\"u\"\n\"x\"\n",
     };
     for (const char* c : cases) {
         const QString text = QString::fromUtf8(c);
@@ -163,6 +165,16 @@ TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
             read.push_back(row);
         }
         EXPECT_EQ(read, parseCSVRows(text)) << c;
+
+        CSVCellReader lines(text);
+        std::vector<QStringList> byLine;
+        while (lines.next()) {
+            QStringList row;
+            for (const QStringView cell : lines.cells())
+                row.append(cell.toString());
+            byLine.push_back(row);
+        }
+        EXPECT_EQ(byLine, read) << c;
     }
 }
 
