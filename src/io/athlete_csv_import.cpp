@@ -24,7 +24,7 @@ void applyRosterDetails(Athlete& athlete, const CSVAthleteRow& row)
 {
     const CSVAthleteRowDetails& details = row.details();
     replaceWhenGiven(athlete.groupCode, row.group);
-    replaceWhenGiven(athlete.subgroupCode, row.subgroup);
+    replaceWhenGiven(athlete.subgroupCode, details.subgroup);
     if (!contactIsEmpty(details.contact))
         athlete.primary = details.contact;
     replaceWhenGiven(athlete.athleteEmail, details.athleteEmail);
@@ -55,20 +55,21 @@ ImportReport importAthleteCSV(const std::vector<CSVAthleteRow>& rows, const QStr
         std::optional<QUuid> teamID = options.assignTeamID;
         // A team named without a code is found again by its derived code and
         // name, so one file makes one team for all its rows.
-        if (!row.teamCode.isEmpty() || !row.teamName.isEmpty())
-            teamID = adoptImportedTeam(row.teamCode, row.teamName, QString(), QString(), QString(), db, options,
+        const CSVAthleteRowDetails& details = row.details();
+        if (!row.teamCode.isEmpty() || !details.teamName.isEmpty())
+            teamID = adoptImportedTeam(row.teamCode, details.teamName, QString(), QString(), QString(), db, options,
                                        report);
 
         ImportedAthlete incoming;
         incoming.lastName = row.lastName;
         incoming.firstName = row.firstName;
-        incoming.preferredName = row.preferredName;
+        incoming.preferredName = details.preferredName;
         incoming.middleName = row.middleName;
         incoming.gender = row.gender;
         incoming.registrationID = row.registrationID;
         incoming.birthDate = row.birthDate;
         incoming.age = row.age;
-        incoming.schoolYear = row.schoolYear;
+        incoming.schoolYear = details.schoolYear;
         incoming.teamID = teamID;
         const auto athleteID = adoptImportedAthlete(incoming, index, db, options, report);
         if (!athleteID)

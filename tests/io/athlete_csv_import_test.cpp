@@ -43,7 +43,7 @@ TEST(RosterCSVImport, NewAthletesAndTheirLaterRows)
     CSVAthleteRow first = row(QStringLiteral("Lee"), QStringLiteral("Ann"));
     first.group = QStringLiteral("Gold");
     first.editDetails().notes = QStringLiteral("first note");
-    first.schoolYear = QStringLiteral("jr");
+    first.editDetails().schoolYear = QStringLiteral("jr");
     CSVAthleteRow second = first;
     second.group = QString();
     second.editDetails().notes = QStringLiteral("second note");
@@ -76,7 +76,7 @@ TEST(RosterCSVImport, DetailsOfAMatchedAthlete)
     lee.editDetails().contact.address = QStringLiteral("2 New Rd");
     lee.inactive = false;
     lee.editDetails().custom[2] = QStringLiteral("new3");
-    lee.schoolYear = QStringLiteral("so");
+    lee.editDetails().schoolYear = QStringLiteral("so");
     CSVAthleteRow ray = row(QStringLiteral("Ray"), QStringLiteral("Bo"), Gender::male);
     ray.editDetails().contact.state = QStringLiteral("PA");
     ray.editDetails().contact.zip = QStringLiteral("19001");
@@ -96,9 +96,9 @@ TEST(RosterCSVImport, TeamNameWithoutCodeMakesOneTeam)
 {
     TeamDatabase db;
     CSVAthleteRow a = row(QStringLiteral("Lee"), QStringLiteral("Ann"));
-    a.teamName = QStringLiteral("Souderton Dolphins");
+    a.editDetails().teamName = QStringLiteral("Souderton Dolphins");
     CSVAthleteRow b = row(QStringLiteral("Ray"), QStringLiteral("Bo"), Gender::male);
-    b.teamName = QStringLiteral("Souderton Dolphins");
+    b.editDetails().teamName = QStringLiteral("Souderton Dolphins");
     const ImportReport report = importAthleteCSV({a, b}, QStringLiteral("r.csv"), db, ImportOptions{});
     EXPECT_EQ(report.teamsAdded, 1);
     ASSERT_EQ(db.teams.size(), 1);
@@ -172,10 +172,10 @@ QStringList rowLines(const CSVAthleteRow& row)
     };
     const std::pair<const char*, const QString*> texts[] = {
         {"lastName", &row.lastName},       {"firstName", &row.firstName},
-        {"middleName", &row.middleName},   {"preferredName", &row.preferredName},
-        {"teamCode", &row.teamCode},       {"teamName", &row.teamName},
+        {"middleName", &row.middleName},   {"preferredName", &more.preferredName},
+        {"teamCode", &row.teamCode},       {"teamName", &more.teamName},
         {"registrationID", &row.registrationID}, {"group", &row.group},
-        {"subgroup", &row.subgroup},       {"schoolYear", &row.schoolYear},
+        {"subgroup", &more.subgroup},       {"schoolYear", &more.schoolYear},
         {"athleteEmail", &more.athleteEmail}, {"athleteCell", &more.athleteCell},
         {"notes", &more.notes},
     };

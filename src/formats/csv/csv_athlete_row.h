@@ -27,9 +27,14 @@ namespace qvl {
 
 struct CSVAthleteRows;
 
-// The fields of a row that most rosters leave empty: the contact block, the
-// athlete's own email and cell, notes and the eight custom cells.
+// The fields of a row that most rosters leave empty: the preferred name, the
+// team's name, subgroup and school year, the contact block, the athlete's
+// own email and cell, notes and the eight custom cells.
 struct CSVAthleteRowDetails {
+    QString preferredName;
+    QString teamName;
+    QString subgroup;
+    QString schoolYear;
     ContactInfo contact;
     QString athleteEmail;
     QString athleteCell;
@@ -43,7 +48,7 @@ struct CSVAthleteRowDetails {
 };
 
 // A row holds its details out of line, and only once one of them is
-// written: a roster of names and dates then costs a third of the memory
+// written: a roster of names and dates then costs a quarter of the memory
 // per row. Copies share the details until one of them is written.
 class CSVAthleteRowDetailsHolder {
 public:
@@ -68,20 +73,17 @@ struct CSVAthleteRow {
     QString lastName;
     QString firstName;
     QString middleName;
-    QString preferredName;
     Gender gender = Gender::male;
     std::optional<bool> inactive;
     std::optional<QDateTime> birthDate;
     qint64 age = 0;
     QString teamCode;
-    QString teamName;
     QString registrationID;
     QString group;
-    QString subgroup;
-    QString schoolYear;
 
-    // The contact block, athlete email and cell, notes and custom cells:
-    // empty (eight null custom cells) unless the row has any of them.
+    // The preferred name, team name, subgroup, school year, contact block,
+    // athlete email and cell, notes and custom cells: empty (eight null
+    // custom cells) unless the row has any of them.
     const CSVAthleteRowDetails& details() const { return details_.get(); }
     // Where those fields are written; gives the row details of its own.
     CSVAthleteRowDetails& editDetails() { return details_.edit(); }

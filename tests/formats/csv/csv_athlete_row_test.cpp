@@ -24,7 +24,7 @@ TEST(RosterCSVReader, HeadersMapThroughTheirAliases)
     ASSERT_TRUE(row.birthDate.has_value());
     EXPECT_EQ(row.birthDate->date(), QDate(2012, 3, 4));
     EXPECT_EQ(row.details().contact.email, QStringLiteral("a@x.org"));
-    EXPECT_EQ(row.teamName, QStringLiteral("Sharks"));
+    EXPECT_EQ(row.details().teamName, QStringLiteral("Sharks"));
     // The second column of one meaning is reported, like an unknown one.
     EXPECT_EQ(read.unmatchedHeaders, (QStringList{QStringLiteral("E-mail"), QStringLiteral("Mystery")}));
 
