@@ -314,9 +314,14 @@ const SlashDateFormatter& sharedSlashDateFormatter()
 
 std::optional<QDateTime> parseLenientDate(const QString& text)
 {
+    return parseLenientDate(QStringView(text));
+}
+
+std::optional<QDateTime> parseLenientDate(QStringView text)
+{
     // Read through views: a roster reads a date on every row, and the
     // strings a copy of each piece would make cost more than the reading.
-    const QStringView trimmed = QStringView(text).trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const GregorianCalendar& calendar = sharedGregorianCalendar();

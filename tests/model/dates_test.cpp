@@ -90,6 +90,9 @@ void expectDateCases()
     for (const DateCase& c : kDateCases) {
         SCOPED_TRACE(c.text);
         const auto parsed = parseLenientDate(QString::fromUtf8(c.text));
+        // A view into a longer text reads the same as the text alone.
+        const QString within = QStringLiteral("<") + QString::fromUtf8(c.text) + QStringLiteral(">");
+        EXPECT_EQ(parseLenientDate(QStringView(within).mid(1, within.size() - 2)), parsed);
         if (c.year == 0) {
             EXPECT_FALSE(parsed.has_value()) << parsed->toString(Qt::ISODate).toStdString();
             continue;

@@ -26,44 +26,66 @@ QStringView trimmedBlanks(QStringView text)
 
 // Values already read from a cell's text in this file, by that text: a
 // roster repeats its genders and many of its birth dates, and building a
-// date in the local time zone costs more than the rest of a row. Each key
-// is a view of a copy the memo keeps, so it outlives the line it came from.
+// date in the local time zone costs more than the rest of a row. A key is a
+// view of the file's text where the cell is written as it reads, else of a
+// copy the memo keeps, so it outlives the line it came from.
 template <typename T>
 class ViewMemo {
 public:
+    explicit ViewMemo(QStringView file) : file_(file) {}
+
+    // `read` is given the text as a view (null for an empty cell).
     template <typename Read>
     T get(QStringView text, Read&& read)
     {
         const auto found = seen_.constFind(text);
         if (found != seen_.cend())
             return found->second;
-        QString key = text.isEmpty() ? QString() : text.toString();
+        if (text.isEmpty()) {
+            T value = read(QStringView());
+            seen_.insert(QStringView(), {QString(), value});
+            return value;
+        }
+        const auto from = quintptr(text.data());
+        const auto fileFrom = quintptr(file_.data());
+        const bool inFile = from >= fileFrom
+            && from + quintptr(text.size()) * sizeof(QChar) <= fileFrom + quintptr(file_.size()) * sizeof(QChar);
+        QString copy = inFile ? QString() : text.toString();
+        const QStringView key = inFile ? text : QStringView(copy);
         T value = read(key);
-        const QStringView keyView(key);
-        seen_.insert(keyView, {std::move(key), value});
+        seen_.insert(key, {std::move(copy), value});
         return value;
     }
 
 private:
+    QStringView file_;
     QHash<QStringView, std::pair<QString, T>> seen_;
 };
 
 // The texts of one column, shared between the rows that repeat them: a
 // roster repeats its team, group, city and year on every row, and one shared
 // string costs less than making the same one again. A column that keeps
-// bringing new values (names, addresses) soon stops being remembered. Each
-// key is a view of the string it maps to.
+// bringing new values (names, addresses) soon stops being remembered: after
+// a bound of different values, or, for a column of names, as soon as its
+// first values were all different (a family's rows share their last name
+// and keep it remembered). Each key is a view of the string it maps to.
 class ColumnTexts {
 public:
+    explicit ColumnTexts(bool names = false) : names_(names) {}
+
     QString get(QStringView text)
     {
-        if (distinct_ == kGiveUp)
+        if (givenUp_)
             return text.toString();
         const auto found = seen_.constFind(text);
-        if (found != seen_.cend())
+        if (found != seen_.cend()) {
+            repeated_ = true;
             return *found;
-        if (++distinct_ == kGiveUp) {
-            seen_.clear();
+        }
+        ++distinct_;
+        if (distinct_ == kGiveUp || (names_ && !repeated_ && distinct_ == kNamesAllNew)) {
+            givenUp_ = true;
+            seen_ = {};
             return text.toString();
         }
         const QString value = text.toString();
@@ -73,8 +95,12 @@ public:
 
 private:
     static constexpr int kGiveUp = 64;
+    static constexpr int kNamesAllNew = 16;
     QHash<QStringView, QString> seen_;
     int distinct_ = 0;
+    bool names_;
+    bool repeated_ = false;
+    bool givenUp_ = false;
 };
 
 // The fields a row reads, by their keys in the alias table.
@@ -475,7 +501,12 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         if (at[size_t(field)] >= 0 && !(nameColumn && nameField))
             texts.emplace_back(field, slot);
     }
-    std::vector<csv_athlete_row::ColumnTexts> columnTexts(texts.size());
+    std::vector<csv_athlete_row::ColumnTexts> columnTexts;
+    for (const auto& [field, slot] : texts) {
+        const bool names = field == Field::last || field == Field::first || field == Field::middle
+            || field == Field::pref;
+        columnTexts.emplace_back(names);
+    }
     // Fields that belong to one athlete or household are not remembered:
     // their values hardly ever repeat, and trying costs a lookup per row.
     std::vector<bool> ownValues(texts.size());
@@ -497,8 +528,11 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             customs.emplace_back(custom, k);
     }
     std::vector<csv_athlete_row::ColumnTexts> customTexts(customs.size());
-    csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
-    csv_athlete_row::ViewMemo<Gender> genders;
+    csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates(text);
+    csv_athlete_row::ViewMemo<Gender> genders(text);
+    // The words of the inactive column repeat on every row, and reading one
+    // looks at its column's header again.
+    csv_athlete_row::ViewMemo<std::optional<bool>> inactives(text);
     const CSVAthleteRow blank;
 
     while (reader.next()) {
@@ -520,10 +554,6 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         const auto view = [&](Field field) {
             const qsizetype col = at[size_t(field)];
             return col < 0 || col >= lineSize ? QStringView() : csv_athlete_row::trimmedBlanks(line[size_t(col)]);
-        };
-        const auto cell = [&](Field field) {
-            const QStringView v = view(field);
-            return v.isEmpty() ? QString() : v.toString();
         };
 
         // A row without a last name is no row: known before one is made.
@@ -556,11 +586,12 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             if (!v.isEmpty())
                 row.editDetails().custom[customs[c].second] = customTexts[c].get(v);
         }
-        row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
-        row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });
+        row.gender = genders.get(view(Field::gender), [](QStringView t) { return genderFromCode(t.toString()); });
+        row.birthDate = dates.get(view(Field::dob), [](QStringView t) { return parseLenientDate(t); });
         row.age = csv_athlete_row::wholeNumber(view(Field::age)).value_or(0);
         if (at[size_t(Field::inactive)] >= 0)
-            row.inactive = parseInactive(cell(Field::inactive), inactiveHeader);
+            row.inactive = inactives.get(view(Field::inactive),
+                                         [&](QStringView t) { return parseInactive(t.toString(), inactiveHeader); });
     }
     return result;
 }

@@ -212,6 +212,32 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_TRUE(rows[3].details().notes.isEmpty());
 }
 
+// Quoted cells are rewritten over the strings of the line before (longer
+// ones here, so those strings grow); values remembered from them (dates,
+// genders, team names) must still read right when the same text comes
+// again after other quoted cells.
+TEST(RosterCSVReader, RememberedValuesOfQuotedCellsOutliveTheirLine)
+{
+    const auto read = CSVAthleteRow::rowsFromCSV(QStringLiteral(
+        "Last,Sex,DOB,Team Name,Inactive\r\n"
+        "A,\"F\",\"01/02/2010\",\"Sharks, Inc.\",\"Y\"\r\n"
+        "B,\"M    \",\"        05/06/2011        \",\"Otters and Friends of the River, Limited\",\"N    \"\r\n"
+        "C,\"F\",\"01/02/2010\",\"Sharks, Inc.\",\"Y\"\r\n"
+        "D,M,05/06/2011,\"Otters and Friends of the River, Limited\",N\r\n"));
+    ASSERT_EQ(read.rows.size(), 4u);
+    const QDate days[] = {QDate(2010, 1, 2), QDate(2011, 5, 6), QDate(2010, 1, 2), QDate(2011, 5, 6)};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CSVAthleteRow& row = read.rows[i];
+        ASSERT_TRUE(row.birthDate.has_value());
+        EXPECT_EQ(row.birthDate->date(), days[i]);
+        EXPECT_EQ(row.gender, i % 2 ? Gender::male : Gender::female);
+        EXPECT_EQ(row.details().teamName,
+                  i % 2 ? QStringLiteral("Otters and Friends of the River, Limited") : QStringLiteral("Sharks, Inc."));
+        EXPECT_EQ(row.inactive, std::optional<bool>(i % 2 == 0));
+    }
+}
+
 // The details live out of line: a copy that writes them leaves the row it
 // came from alone, and rows compare by what they hold, not by whether the
 // details were ever made.
