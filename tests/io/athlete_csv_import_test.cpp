@@ -128,10 +128,10 @@ QString momentText(const std::optional<QDateTime>& moment)
 {
     if (!moment)
         return QStringLiteral("none");
-    return QStringLiteral("%1 offset %2 spec %3 dst %4")
+    return QStringLiteral("%1 offset %2 time %3 dst %4")
         .arg(moment->toString(Qt::ISODateWithMs))
         .arg(moment->offsetFromUtc())
-        .arg(int(moment->timeSpec()))
+        .arg(moment->timeSpec() == Qt::LocalTime ? QStringLiteral("local") : QString::number(int(moment->timeSpec())))
         .arg(moment->isDaylightTime() ? 1 : 0);
 }
 
