@@ -2,7 +2,7 @@
 // has a last name and eight custom cells, no cell beyond the bound reaches a
 // row, and lines are either rows, skipped and counted, or left out for
 // having no last name. The reader's own cutting of cells gives what the
-// plain CSV parser gives.
+// plain CSV parser gives, whether its lines are kept or read one by one.
 
 #include "formats/csv/csv_athlete_row.h"
 #include "fuzz/fuzz_target.h"
@@ -22,6 +22,22 @@ QVL_FUZZ_TARGET(roster_csv)
             QVL_FUZZ_CHECK(cells[c] == plain[size_t(r)][qsizetype(c)]);
     }
 
+    // Read line by line, reusing its strings, the reader gives the same cells.
+    qvl::CSVCellReader lines(text);
+    qsizetype line = 0;
+    while (lines.next()) {
+        QVL_FUZZ_CHECK(line < table.rowCount());
+        if (line >= table.rowCount())
+            break;
+        const std::span<const QStringView> cells = lines.cells();
+        const std::span<const QStringView> kept = table.row(line);
+        QVL_FUZZ_CHECK(cells.size() == kept.size());
+        for (size_t c = 0; c < cells.size() && c < kept.size(); ++c)
+            QVL_FUZZ_CHECK(cells[c] == kept[c]);
+        ++line;
+    }
+    QVL_FUZZ_CHECK(line == table.rowCount());
+
     const qvl::CSVAthleteRows read = qvl::CSVAthleteRow::rowsFromCSV(text);
     if (read.textTooLong) {
         QVL_FUZZ_CHECK(read.rows.empty());
@@ -32,9 +48,9 @@ QVL_FUZZ_TARGET(roster_csv)
     QVL_FUZZ_CHECK(qint64(read.rows.size()) <= qvl::kRosterCSVMaxRows);
     for (const qvl::CSVAthleteRow& row : read.rows) {
         QVL_FUZZ_CHECK(!row.lastName.isEmpty());
-        QVL_FUZZ_CHECK(row.custom.size() == 8);
+        QVL_FUZZ_CHECK(row.details().custom.size() == 8);
         QVL_FUZZ_CHECK(row.lastName.size() <= qvl::kRosterCSVMaxCellChars);
-        QVL_FUZZ_CHECK(row.notes.size() <= qvl::kRosterCSVMaxCellChars);
+        QVL_FUZZ_CHECK(row.details().notes.size() <= qvl::kRosterCSVMaxCellChars);
     }
     for (const QString& header : read.unmatchedHeaders)
         QVL_FUZZ_CHECK(header.size() <= qvl::kRosterCSVMaxCellChars);

@@ -22,21 +22,22 @@ void replaceWhenGiven(QString& field, const QString& value)
 
 void applyRosterDetails(Athlete& athlete, const CSVAthleteRow& row)
 {
+    const CSVAthleteRowDetails& details = row.details();
     replaceWhenGiven(athlete.groupCode, row.group);
-    replaceWhenGiven(athlete.subgroupCode, row.subgroup);
-    if (!contactIsEmpty(row.contact))
-        athlete.primary = row.contact;
-    replaceWhenGiven(athlete.athleteEmail, row.athleteEmail);
-    replaceWhenGiven(athlete.athleteCell, row.athleteCell);
+    replaceWhenGiven(athlete.subgroupCode, details.subgroup);
+    if (!contactIsEmpty(details.contact))
+        athlete.primary = details.contact;
+    replaceWhenGiven(athlete.athleteEmail, details.athleteEmail);
+    replaceWhenGiven(athlete.athleteCell, details.athleteCell);
     if (row.inactive)
         athlete.isInactive = *row.inactive;
-    replaceWhenGiven(athlete.notes, row.notes);
+    replaceWhenGiven(athlete.notes, details.notes);
     // A document written with fewer custom labels holds a shorter list: it
     // is padded rather than written past its end.
     while (athlete.customValues.size() < 8)
         athlete.customValues.append(QString());
-    for (qsizetype i = 0; i < 8 && i < row.custom.size(); ++i)
-        replaceWhenGiven(athlete.customValues[i], row.custom.at(i));
+    for (qsizetype i = 0; i < 8 && i < details.custom.size(); ++i)
+        replaceWhenGiven(athlete.customValues[i], details.custom.at(i));
     replaceWhenGiven(athlete.middleName, row.middleName);
 }
 
@@ -54,20 +55,21 @@ ImportReport importAthleteCSV(const std::vector<CSVAthleteRow>& rows, const QStr
         std::optional<QUuid> teamID = options.assignTeamID;
         // A team named without a code is found again by its derived code and
         // name, so one file makes one team for all its rows.
-        if (!row.teamCode.isEmpty() || !row.teamName.isEmpty())
-            teamID = adoptImportedTeam(row.teamCode, row.teamName, QString(), QString(), QString(), db, options,
+        const CSVAthleteRowDetails& details = row.details();
+        if (!row.teamCode.isEmpty() || !details.teamName.isEmpty())
+            teamID = adoptImportedTeam(row.teamCode, details.teamName, QString(), QString(), QString(), db, options,
                                        report);
 
         ImportedAthlete incoming;
         incoming.lastName = row.lastName;
         incoming.firstName = row.firstName;
-        incoming.preferredName = row.preferredName;
+        incoming.preferredName = details.preferredName;
         incoming.middleName = row.middleName;
         incoming.gender = row.gender;
         incoming.registrationID = row.registrationID;
         incoming.birthDate = row.birthDate;
         incoming.age = row.age;
-        incoming.schoolYear = row.schoolYear;
+        incoming.schoolYear = details.schoolYear;
         incoming.teamID = teamID;
         const auto athleteID = adoptImportedAthlete(incoming, index, db, options, report);
         if (!athleteID)

@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -57,14 +58,36 @@ constexpr CivilDate civilFromDays(qint64 z)
     return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
 
-// Three plain integers, or none.
-std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
+// The pieces of the text between `separator`s, empty ones left out, when
+// there are exactly three; none otherwise.
+std::optional<std::array<QStringView, 3>> threePieces(QStringView text, QChar separator)
 {
-    if (pieces.size() != 3)
+    std::array<QStringView, 3> pieces;
+    size_t count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != separator)
+            continue;
+        if (i > start) {
+            if (count == 3)
+                return std::nullopt;
+            pieces[count++] = text.mid(start, i - start);
+        }
+        start = i + 1;
+    }
+    if (count != 3)
+        return std::nullopt;
+    return pieces;
+}
+
+// Three plain integers, or none.
+std::optional<std::array<qint64, 3>> threeIntegers(const std::optional<std::array<QStringView, 3>>& pieces)
+{
+    if (!pieces)
         return std::nullopt;
     std::array<qint64, 3> out{};
     for (int i = 0; i < 3; ++i) {
-        const auto n = parsePlainInteger(pieces[i]);
+        const auto n = parsePlainInteger((*pieces)[size_t(i)]);
         if (!n)
             return std::nullopt;
         out[size_t(i)] = *n;
@@ -74,9 +97,13 @@ std::optional<std::array<qint64, 3>> threeIntegers(const QStringList& pieces)
 
 // Characters as a reader counts them (an accented letter written with a
 // combining mark is one).
-qsizetype characterCount(const QString& text)
+qsizetype characterCount(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Printable ASCII characters are one each; only other texts need the
+    // boundary finder, which costs more than the rest of a date.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0)
         ++count;
@@ -84,7 +111,7 @@ qsizetype characterCount(const QString& text)
 }
 
 // The numerals of the text, in order; every other character dropped.
-QString numeralsOf(const QString& text)
+QString numeralsOf(QStringView text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -120,6 +147,31 @@ qint64 yearFromShortNumber(qint64 number)
 
 } // namespace
 
+namespace dates {
+namespace {
+
+// The caches of local-time work below hold at most this many entries per
+// thread: well above the distinct days of a large roster, small in memory.
+constexpr qsizetype kRememberedMoments = qsizetype(1) << 16;
+
+// What a cache's zone holds before its first use: no TZ value looks so.
+constexpr const char* kZoneNotSeen = "\x01unset";
+
+// Whether TZ differs from `seen`, the value a cache was filled under; `seen`
+// becomes the current value. An unset TZ counts as "".
+bool zoneChanged(std::string& seen)
+{
+    const char* current = std::getenv("TZ");
+    const char* key = current ? current : "";
+    if (seen == key)
+        return false;
+    seen = key;
+    return true;
+}
+
+} // namespace
+} // namespace dates
+
 // ---------------------------------------------------------------------------
 
 QDate GregorianCalendar::day(const QDateTime& moment) const
@@ -135,20 +187,15 @@ QDate GregorianCalendar::day(const QDateTime& moment) const
     // birth dates, meet days), so remember every day seen, per thread, up to
     // a bound well above a large roster's, and forget them whenever TZ
     // changes.
-    constexpr qsizetype kRememberedDays = qsizetype(1) << 16;
     thread_local QHash<qint64, QDate> days;
-    thread_local std::string zone = "\x01unset";
-    const char* currentZone = std::getenv("TZ");
-    const char* zoneKey = currentZone ? currentZone : "";
-    if (zone != zoneKey) {
-        zone = zoneKey;
+    thread_local std::string zone = dates::kZoneNotSeen;
+    if (dates::zoneChanged(zone))
         days.clear();
-    }
     const qint64 msecs = moment.toMSecsSinceEpoch();
     const auto known = days.constFind(msecs);
     if (known != days.cend())
         return *known;
-    if (days.size() >= kRememberedDays)
+    if (days.size() >= dates::kRememberedMoments)
         days.clear();
     const QDate local = moment.toLocalTime().date();
     days.insert(msecs, local);
@@ -166,7 +213,25 @@ std::optional<QDateTime> GregorianCalendar::date(qint64 year, qint64 month, qint
     if (civil.year < 1 || civil.year > 9999)
         return std::nullopt;
     const QDate d(int(civil.year), int(civil.month), int(civil.day));
-    return QDateTime(d, QTime(qBound(0, hour, 23), 0), Qt::LocalTime);
+    const int h = qBound(0, hour, 23);
+    // Making a local moment asks the C library for the zone's offset, and
+    // with TZ unset glibc looks at /etc/localtime again on every such call:
+    // the birth dates of a roster then cost more than the rest of its rows.
+    // The moments made are remembered per thread by their local day and
+    // hour, which is all the constructor is given, so a day of a daylight
+    // saving change (an hour that is skipped or comes twice) comes out as
+    // the constructor makes it. They are forgotten whenever TZ changes.
+    thread_local QHash<qint64, QDateTime> moments;
+    thread_local std::string zone = dates::kZoneNotSeen;
+    if (dates::zoneChanged(zone))
+        moments.clear();
+    const qint64 key = d.toJulianDay() * 24 + h;
+    const auto known = moments.constFind(key);
+    if (known != moments.cend())
+        return *known;
+    if (moments.size() >= dates::kRememberedMoments)
+        moments.clear();
+    return *moments.insert(key, QDateTime(d, QTime(h, 0), Qt::LocalTime));
 }
 
 QDateTime GregorianCalendar::startOfDay(const QDateTime& moment) const
@@ -249,24 +314,30 @@ const SlashDateFormatter& sharedSlashDateFormatter()
 
 std::optional<QDateTime> parseLenientDate(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    return parseLenientDate(QStringView(text));
+}
+
+std::optional<QDateTime> parseLenientDate(QStringView text)
+{
+    // Read through views: a roster reads a date on every row, and the
+    // strings a copy of each piece would make cost more than the reading.
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const GregorianCalendar& calendar = sharedGregorianCalendar();
-    const QString digits = numeralsOf(trimmed);
     const bool hasSlash = trimmed.contains(u'/');
 
     // Year first with dashes. Month and day are not checked: they carry over.
     if (trimmed.contains(u'-') && !hasSlash && characterCount(trimmed) >= 8) {
-        const auto parts = threeIntegers(trimmed.split(u'-', Qt::SkipEmptyParts));
+        const auto parts = threeIntegers(threePieces(trimmed, u'-'));
         if (parts && (*parts)[0] > 1000)
             return calendar.date((*parts)[0], (*parts)[1], (*parts)[2]);
     }
 
     if (hasSlash) {
-        const QStringList pieces = trimmed.split(u'/', Qt::SkipEmptyParts);
+        const auto pieces = threePieces(trimmed, u'/');
         if (const auto parts = threeIntegers(pieces)) {
-            const bool yearFirst = pieces[0].size() == 4;
+            const bool yearFirst = (*pieces)[0].size() == 4;
             const qint64 yearNumber = yearFirst ? (*parts)[0] : (*parts)[2];
             const qint64 x = yearFirst ? (*parts)[1] : (*parts)[0];
             const qint64 y = yearFirst ? (*parts)[2] : (*parts)[1];
@@ -280,6 +351,7 @@ std::optional<QDateTime> parseLenientDate(const QString& text)
         }
     }
 
+    const QString digits = numeralsOf(trimmed);
     if (digits.size() == 8) {
         const auto month = digitGroup(digits, 0, 2);
         const auto day = digitGroup(digits, 2, 2);

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -71,6 +72,8 @@ const SlashDateFormatter& sharedSlashDateFormatter();
 // ("2024-13-40" is 9 February 2025). The result is noon of the day in the
 // shared calendar; none when the text fits no layout.
 std::optional<QDateTime> parseLenientDate(const QString& text);
+// The same, on a view (a cell of a file), without a copy of its text.
+std::optional<QDateTime> parseLenientDate(QStringView text);
 
 // Whole years from the day of `from` to the day of `to` (a birthday counts
 // from its day on); 0 when `to` is earlier or either date is invalid.

@@ -62,6 +62,12 @@ const DateCase kDateCases[] = {
     {"0/5/2024"},
     {"1/15"},
     {"1/15/2024 10:00"},
+    // Empty pieces between separators are left out; a fourth piece is one
+    // too many (then the digits alone decide).
+    {"2024--1--5", 2024, 1, 5},
+    {"//1//15//2024", 2024, 1, 15},
+    {"1/15/2024/3"},
+    {"2024-1-5-7"},
     {"01152024", 2024, 1, 15},
     {"20240115"},
     {"011524", 2024, 1, 15},
@@ -84,6 +90,9 @@ void expectDateCases()
     for (const DateCase& c : kDateCases) {
         SCOPED_TRACE(c.text);
         const auto parsed = parseLenientDate(QString::fromUtf8(c.text));
+        // A view into a longer text reads the same as the text alone.
+        const QString within = QStringLiteral("<") + QString::fromUtf8(c.text) + QStringLiteral(">");
+        EXPECT_EQ(parseLenientDate(QStringView(within).mid(1, within.size() - 2)), parsed);
         if (c.year == 0) {
             EXPECT_FALSE(parsed.has_value()) << parsed->toString(Qt::ISODate).toStdString();
             continue;
@@ -109,6 +118,62 @@ TEST(Dates, LenientDatesAreNoonOfTheirDayInEitherTimeZone)
         EXPECT_EQ(parseLenientDate(QStringLiteral("2024-01-15"))->toUTC(),
                   QDateTime(QDate(2024, 1, 15), QTime(3, 0), Qt::UTC));
         EXPECT_EQ(isoDayString(parseLenientDate(QStringLiteral("1/15/24"))), QStringLiteral("2024-01-15"));
+    }
+}
+
+// Days around daylight saving changes, at hours that are skipped (spring)
+// or come twice (autumn), and the noon a date text is read as.
+struct LocalMomentCase {
+    int year;
+    int month;
+    int day;
+    int hour;
+};
+
+const LocalMomentCase kLocalMomentCases[] = {
+    // New York: 2:00 skipped on 10 March 2024, 1:00 twice on 3 November.
+    {2024, 3, 9, 12}, {2024, 3, 10, 1}, {2024, 3, 10, 2}, {2024, 3, 10, 3}, {2024, 3, 10, 12},
+    {2024, 11, 3, 0}, {2024, 11, 3, 1}, {2024, 11, 3, 2}, {2024, 11, 3, 12}, {2024, 11, 4, 12},
+    // Berlin: 2:00 skipped on 31 March 2024, 2:00 twice on 27 October.
+    {2024, 3, 31, 2}, {2024, 3, 31, 12}, {2024, 10, 27, 2}, {2024, 10, 27, 12},
+    // Sydney: 2:00 twice on 7 April 2024, 2:00 skipped on 6 October.
+    {2024, 4, 7, 2}, {2024, 4, 7, 12}, {2024, 10, 6, 2}, {2024, 10, 6, 12},
+    // Before the zones kept daylight saving, and a leap day.
+    {1901, 6, 1, 12}, {2000, 2, 29, 12},
+};
+
+void expectSameLocalMoment(const QDateTime& made, const QDateTime& direct)
+{
+    EXPECT_EQ(made, direct);
+    EXPECT_EQ(made.isValid(), direct.isValid());
+    EXPECT_EQ(made.timeSpec(), direct.timeSpec());
+    EXPECT_EQ(made.toMSecsSinceEpoch(), direct.toMSecsSinceEpoch());
+    EXPECT_EQ(made.offsetFromUtc(), direct.offsetFromUtc());
+    EXPECT_EQ(made.isDaylightTime(), direct.isDaylightTime());
+    EXPECT_EQ(made.toString(Qt::ISODateWithMs), direct.toString(Qt::ISODateWithMs));
+}
+
+TEST(Dates, LocalMomentsAreTheConstructorsAcrossDaylightSavingAndZoneChanges)
+{
+    // Every zone sees every day, asked twice, so a moment remembered under
+    // one zone would show up wrong under the next; New York comes back last.
+    for (const char* zoneName : {"America/New_York", "Europe/Berlin", "Australia/Sydney", "UTC", "America/New_York"}) {
+        ScopedTimeZone zone(zoneName);
+        for (const LocalMomentCase& c : kLocalMomentCases) {
+            SCOPED_TRACE(testing::Message() << zoneName << " " << c.year << "-" << c.month << "-" << c.day << " "
+                                            << c.hour << ":00");
+            const QDateTime direct(QDate(c.year, c.month, c.day), QTime(c.hour, 0), Qt::LocalTime);
+            for (int ask = 0; ask < 2; ++ask) {
+                const auto made = sharedGregorianCalendar().date(c.year, c.month, c.day, c.hour);
+                ASSERT_TRUE(made.has_value());
+                expectSameLocalMoment(*made, direct);
+            }
+            if (c.hour == 12) {
+                const auto read = parseLenientDate(QStringLiteral("%1/%2/%3").arg(c.month).arg(c.day).arg(c.year));
+                ASSERT_TRUE(read.has_value());
+                expectSameLocalMoment(*read, direct);
+            }
+        }
     }
 }
 

@@ -26,48 +26,81 @@ QStringView trimmedBlanks(QStringView text)
 
 // Values already read from a cell's text in this file, by that text: a
 // roster repeats its genders and many of its birth dates, and building a
-// date in the local time zone costs more than the rest of a row. The views
-// point into the file's cells, which outlive the memo.
+// date in the local time zone costs more than the rest of a row. A key is a
+// view of the file's text where the cell is written as it reads, else of a
+// copy the memo keeps, so it outlives the line it came from.
 template <typename T>
 class ViewMemo {
 public:
+    explicit ViewMemo(QStringView file) : file_(file) {}
+
+    // `read` is given the text as a view (null for an empty cell).
     template <typename Read>
     T get(QStringView text, Read&& read)
     {
         const auto found = seen_.constFind(text);
         if (found != seen_.cend())
-            return *found;
-        return *seen_.insert(text, read(text.isEmpty() ? QString() : text.toString()));
+            return found->second;
+        if (text.isEmpty()) {
+            T value = read(QStringView());
+            seen_.insert(QStringView(), {QString(), value});
+            return value;
+        }
+        const auto from = quintptr(text.data());
+        const auto fileFrom = quintptr(file_.data());
+        const bool inFile = from >= fileFrom
+            && from + quintptr(text.size()) * sizeof(QChar) <= fileFrom + quintptr(file_.size()) * sizeof(QChar);
+        QString copy = inFile ? QString() : text.toString();
+        const QStringView key = inFile ? text : QStringView(copy);
+        T value = read(key);
+        seen_.insert(key, {std::move(copy), value});
+        return value;
     }
 
 private:
-    QHash<QStringView, T> seen_;
+    QStringView file_;
+    QHash<QStringView, std::pair<QString, T>> seen_;
 };
 
 // The texts of one column, shared between the rows that repeat them: a
 // roster repeats its team, group, city and year on every row, and one shared
 // string costs less than making the same one again. A column that keeps
-// bringing new values (names, addresses) soon stops being remembered.
+// bringing new values (names, addresses) soon stops being remembered: after
+// a bound of different values, or, for a column of names, as soon as its
+// first values were all different (a family's rows share their last name
+// and keep it remembered). Each key is a view of the string it maps to.
 class ColumnTexts {
 public:
+    explicit ColumnTexts(bool names = false) : names_(names) {}
+
     QString get(QStringView text)
     {
-        if (distinct_ == kGiveUp)
+        if (givenUp_)
             return text.toString();
         const auto found = seen_.constFind(text);
-        if (found != seen_.cend())
+        if (found != seen_.cend()) {
+            repeated_ = true;
             return *found;
-        if (++distinct_ == kGiveUp) {
-            seen_.clear();
+        }
+        ++distinct_;
+        if (distinct_ == kGiveUp || (names_ && !repeated_ && distinct_ == kNamesAllNew)) {
+            givenUp_ = true;
+            seen_ = {};
             return text.toString();
         }
-        return *seen_.insert(text, text.toString());
+        const QString value = text.toString();
+        seen_.insert(QStringView(value), value);
+        return value;
     }
 
 private:
     static constexpr int kGiveUp = 64;
+    static constexpr int kNamesAllNew = 16;
     QHash<QStringView, QString> seen_;
     int distinct_ = 0;
+    bool names_;
+    bool repeated_ = false;
+    bool givenUp_ = false;
 };
 
 // The fields a row reads, by their keys in the alias table.
@@ -100,8 +133,76 @@ const std::vector<std::pair<QString, QStringList>>& normalizedAliases()
     return table;
 }
 
+// Each normalised alias with the fields that take it, in table order, so a
+// header cell finds its field with one lookup instead of a walk through
+// every alias of every field.
+const QHash<QString, std::vector<Field>>& fieldsByAlias()
+{
+    static const QHash<QString, std::vector<Field>> table = [] {
+        QHash<QString, std::vector<Field>> t;
+        for (const auto& entry : normalizedAliases()) {
+            const QString& key = entry.first;
+            const auto known = std::find_if(std::begin(kFieldKeys), std::end(kFieldKeys),
+                                            [&key](const char* k) { return key == QLatin1String(k); });
+            Q_ASSERT(known != std::end(kFieldKeys));
+            const Field field = Field(known - std::begin(kFieldKeys));
+            for (const QString& alias : entry.second) {
+                std::vector<Field>& fields = t[alias];
+                if (std::find(fields.begin(), fields.end(), field) == fields.end())
+                    fields.push_back(field);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A plain run of ASCII digits read as a number, as QStringView::toLongLong
+// reads it; anything else goes through toLongLong. Ages are on every row of
+// many rosters and the general conversion costs more than the rest of it.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.size() <= 18) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (plain)
+            return value;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 } // namespace
 } // namespace csv_athlete_row
+
+const QStringList& CSVAthleteRowDetails::blankCustom()
+{
+    static const QStringList cells(8, QString());
+    return cells;
+}
+
+const CSVAthleteRowDetails& CSVAthleteRowDetailsHolder::get() const
+{
+    static const CSVAthleteRowDetails blank;
+    return d_ ? d_->value : blank;
+}
+
+CSVAthleteRowDetails& CSVAthleteRowDetailsHolder::edit()
+{
+    if (!d_)
+        d_ = new Shared;
+    return d_->value;
+}
 
 const std::vector<std::pair<QString, QStringList>>& CSVAthleteRow::columnAliases()
 {
@@ -212,18 +313,23 @@ std::optional<bool> CSVAthleteRow::parseInactive(const QString& value, const QSt
     return yes;
 }
 
-CSVCellTable::CSVCellTable(QStringView text)
+bool CSVCellReader::endLine()
 {
-    const QChar* const d = text.data();
-    const qsizetype n = text.size();
-    const auto endRow = [this] {
-        const qsizetype from = rowStarts_.back();
-        if (qsizetype(cells_.size()) - from == 1 && trimmedSpacesAndTabsView(cells_.back()).isEmpty())
-            cells_.pop_back();
-        else
-            rowStarts_.push_back(qsizetype(cells_.size()));
-    };
-    qsizetype i = 0;
+    if (cells_.size() == 1 && trimmedSpacesAndTabsView(cells_.back()).isEmpty()) {
+        cells_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CSVCellReader::next()
+{
+    cells_.clear();
+    if (recycle_)
+        used_ = 0;
+    const QChar* const d = text_.data();
+    const qsizetype n = text_.size();
+    qsizetype i = at_;
     while (i < n) {
         const qsizetype start = i;
         while (i < n) {
@@ -236,7 +342,11 @@ CSVCellTable::CSVCellTable(QStringView text)
         if (i < n && d[i] == u'"') {
             // Quotes toggle anywhere in a cell, so the rest of this cell is
             // rewritten into a string of its own, run by run.
-            QString field = cell.toString();
+            if (used_ == rewritten_.size())
+                rewritten_.emplace_back();
+            QString& field = rewritten_[used_++];
+            field.resize(0);
+            field.append(cell);
             bool quoting = false;
             while (i < n) {
                 qsizetype run = i;
@@ -268,28 +378,42 @@ CSVCellTable::CSVCellTable(QStringView text)
                 quoting = true;
                 ++i;
             }
-            rewritten_.push_back(std::move(field));
-            cell = rewritten_.back();
+            cell = field;
         }
         if (i == n) {
+            at_ = n;
             // An empty last cell alone on its line is no line.
-            if (!cell.isEmpty() || qsizetype(cells_.size()) > rowStarts_.back()) {
-                cells_.push_back(cell);
-                endRow();
-            }
-            return;
+            if (cell.isEmpty() && cells_.empty())
+                return false;
+            cells_.push_back(cell);
+            return endLine();
         }
         cells_.push_back(cell);
         if (d[i] == u',') {
             ++i;
             if (i == n) {
+                at_ = n;
                 cells_.push_back(QStringView());
-                endRow();
+                return endLine();
             }
             continue;
         }
         i += (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
-        endRow();
+        if (endLine()) {
+            at_ = i;
+            return true;
+        }
+    }
+    at_ = n;
+    return false;
+}
+
+CSVCellTable::CSVCellTable(QStringView text) : reader_(text, CSVCellReader::Lines::kept)
+{
+    while (reader_.next()) {
+        const std::span<const QStringView> line = reader_.cells();
+        cells_.insert(cells_.end(), line.begin(), line.end());
+        rowStarts_.push_back(qsizetype(cells_.size()));
     }
 }
 
@@ -300,29 +424,38 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         result.textTooLong = true;
         return result;
     }
-    const CSVCellTable table(text);
-    if (table.rowCount() == 0)
+    CSVCellReader reader(text);
+    if (!reader.next())
         return result;
 
     QStringList header;
-    for (const QStringView cell : table.row(0))
+    for (const QStringView cell : reader.cells())
         header.append(cell.toString());
-    QHash<QString, qsizetype> columns;
+    // Each field's column, found once for the whole file; -1 for none. A
+    // header cell selects the first field in table order that takes it and
+    // has no column yet.
+    using csv_athlete_row::Field;
+    std::array<qsizetype, csv_athlete_row::kFieldCount> at;
+    at.fill(-1);
+    const QHash<QString, std::vector<Field>>& fieldsByAlias = csv_athlete_row::fieldsByAlias();
     for (qsizetype col = 0; col < header.size(); ++col) {
         const QString cell = normalizedHeader(header.at(col).left(kRosterCSVMaxCellChars));
         bool mapped = false;
-        for (const auto& [key, aliases] : csv_athlete_row::normalizedAliases()) {
-            if (columns.contains(key) || !aliases.contains(cell))
-                continue;
-            columns.insert(key, col);
-            mapped = true;
-            break;
+        const auto fields = fieldsByAlias.constFind(cell);
+        if (fields != fieldsByAlias.cend()) {
+            for (const Field field : *fields) {
+                if (at[size_t(field)] >= 0)
+                    continue;
+                at[size_t(field)] = col;
+                mapped = true;
+                break;
+            }
         }
         if (!mapped)
             result.unmatchedHeaders.append(header.at(col).left(kRosterCSVMaxCellChars));
     }
     std::optional<qsizetype> nameColumn;
-    if (!columns.contains(QStringLiteral("last"))) {
+    if (at[size_t(Field::last)] < 0) {
         for (qsizetype col = 0; col < header.size(); ++col) {
             if (nameColumnHeaders().contains(normalizedHeader(header.at(col).left(kRosterCSVMaxCellChars)))) {
                 nameColumn = col;
@@ -333,39 +466,34 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             return result;
     }
     const QString inactiveHeader =
-        columns.contains(QStringLiteral("inactive")) ? header.at(columns.value(QStringLiteral("inactive"))) : QString();
+        at[size_t(Field::inactive)] >= 0 ? header.at(at[size_t(Field::inactive)]) : QString();
 
-    // Each field's column, looked up once for the whole file.
-    using csv_athlete_row::Field;
-    std::array<qsizetype, csv_athlete_row::kFieldCount> at{};
-    for (size_t f = 0; f < at.size(); ++f)
-        at[f] = columns.value(QString::fromLatin1(csv_athlete_row::kFieldKeys[f]), -1);
     // The text fields the file has columns for, with where each goes.
     using Slot = QString& (*)(CSVAthleteRow&);
     const std::pair<Field, Slot> allTexts[] = {
         {Field::last, [](CSVAthleteRow& r) -> QString& { return r.lastName; }},
         {Field::first, [](CSVAthleteRow& r) -> QString& { return r.firstName; }},
         {Field::middle, [](CSVAthleteRow& r) -> QString& { return r.middleName; }},
-        {Field::pref, [](CSVAthleteRow& r) -> QString& { return r.preferredName; }},
+        {Field::pref, [](CSVAthleteRow& r) -> QString& { return r.editDetails().preferredName; }},
         {Field::teamCode, [](CSVAthleteRow& r) -> QString& { return r.teamCode; }},
-        {Field::teamName, [](CSVAthleteRow& r) -> QString& { return r.teamName; }},
+        {Field::teamName, [](CSVAthleteRow& r) -> QString& { return r.editDetails().teamName; }},
         {Field::reg, [](CSVAthleteRow& r) -> QString& { return r.registrationID; }},
         {Field::group, [](CSVAthleteRow& r) -> QString& { return r.group; }},
-        {Field::subgroup, [](CSVAthleteRow& r) -> QString& { return r.subgroup; }},
-        {Field::year, [](CSVAthleteRow& r) -> QString& { return r.schoolYear; }},
-        {Field::mailTo, [](CSVAthleteRow& r) -> QString& { return r.contact.mailTo; }},
-        {Field::addr, [](CSVAthleteRow& r) -> QString& { return r.contact.address; }},
-        {Field::addr2, [](CSVAthleteRow& r) -> QString& { return r.contact.address2; }},
-        {Field::city, [](CSVAthleteRow& r) -> QString& { return r.contact.city; }},
-        {Field::state, [](CSVAthleteRow& r) -> QString& { return r.contact.state; }},
-        {Field::zip, [](CSVAthleteRow& r) -> QString& { return r.contact.zip; }},
-        {Field::email, [](CSVAthleteRow& r) -> QString& { return r.contact.email; }},
-        {Field::email2, [](CSVAthleteRow& r) -> QString& { return r.contact.email2; }},
-        {Field::phone, [](CSVAthleteRow& r) -> QString& { return r.contact.dayPhone; }},
-        {Field::cell, [](CSVAthleteRow& r) -> QString& { return r.contact.cell; }},
-        {Field::athEmail, [](CSVAthleteRow& r) -> QString& { return r.athleteEmail; }},
-        {Field::athCell, [](CSVAthleteRow& r) -> QString& { return r.athleteCell; }},
-        {Field::notes, [](CSVAthleteRow& r) -> QString& { return r.notes; }},
+        {Field::subgroup, [](CSVAthleteRow& r) -> QString& { return r.editDetails().subgroup; }},
+        {Field::year, [](CSVAthleteRow& r) -> QString& { return r.editDetails().schoolYear; }},
+        {Field::mailTo, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.mailTo; }},
+        {Field::addr, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.address; }},
+        {Field::addr2, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.address2; }},
+        {Field::city, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.city; }},
+        {Field::state, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.state; }},
+        {Field::zip, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.zip; }},
+        {Field::email, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.email; }},
+        {Field::email2, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.email2; }},
+        {Field::phone, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.dayPhone; }},
+        {Field::cell, [](CSVAthleteRow& r) -> QString& { return r.editDetails().contact.cell; }},
+        {Field::athEmail, [](CSVAthleteRow& r) -> QString& { return r.editDetails().athleteEmail; }},
+        {Field::athCell, [](CSVAthleteRow& r) -> QString& { return r.editDetails().athleteCell; }},
+        {Field::notes, [](CSVAthleteRow& r) -> QString& { return r.editDetails().notes; }},
     };
     std::vector<std::pair<Field, Slot>> texts;
     for (const auto& [field, slot] : allTexts) {
@@ -373,21 +501,47 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         if (at[size_t(field)] >= 0 && !(nameColumn && nameField))
             texts.emplace_back(field, slot);
     }
-    std::vector<csv_athlete_row::ColumnTexts> columnTexts(texts.size());
+    std::vector<csv_athlete_row::ColumnTexts> columnTexts;
+    for (const auto& [field, slot] : texts) {
+        const bool names = field == Field::last || field == Field::first || field == Field::middle
+            || field == Field::pref;
+        columnTexts.emplace_back(names);
+    }
+    // Fields that belong to one athlete or household are not remembered:
+    // their values hardly ever repeat, and trying costs a lookup per row.
+    std::vector<bool> ownValues(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t) {
+        switch (texts[t].first) {
+        case Field::reg: case Field::addr: case Field::addr2: case Field::email: case Field::email2:
+        case Field::athEmail: case Field::phone: case Field::cell: case Field::athCell: case Field::mailTo:
+        case Field::notes:
+            ownValues[t] = true;
+            break;
+        default:
+            break;
+        }
+    }
     std::vector<std::pair<Field, int>> customs;
     for (int k = 0; k < 8; ++k) {
         const Field custom = Field(int(Field::custom1) + k);
         if (at[size_t(custom)] >= 0)
             customs.emplace_back(custom, k);
     }
-    csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates;
-    csv_athlete_row::ViewMemo<Gender> genders;
+    std::vector<csv_athlete_row::ColumnTexts> customTexts(customs.size());
+    csv_athlete_row::ViewMemo<std::optional<QDateTime>> dates(text);
+    csv_athlete_row::ViewMemo<Gender> genders(text);
+    // The words of the inactive column repeat on every row, and reading one
+    // looks at its column's header again.
+    csv_athlete_row::ViewMemo<std::optional<bool>> inactives(text);
     const CSVAthleteRow blank;
 
-    for (qsizetype i = 1; i < table.rowCount(); ++i) {
-        const std::span<const QStringView> line = table.row(i);
+    while (reader.next()) {
+        const std::span<const QStringView> line = reader.cells();
         if (qsizetype(result.rows.size()) >= kRosterCSVMaxRows) {
-            result.skippedLines += qint64(table.rowCount() - i);
+            // This line and every one after it are left out.
+            result.skippedLines += 1;
+            while (reader.next())
+                result.skippedLines += 1;
             break;
         }
         const qsizetype lineSize = qsizetype(line.size());
@@ -401,10 +555,6 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             const qsizetype col = at[size_t(field)];
             return col < 0 || col >= lineSize ? QStringView() : csv_athlete_row::trimmedBlanks(line[size_t(col)]);
         };
-        const auto cell = [&](Field field) {
-            const QStringView v = view(field);
-            return v.isEmpty() ? QString() : v.toString();
-        };
 
         // A row without a last name is no row: known before one is made.
         PersonName name;
@@ -417,9 +567,9 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
             continue;
         }
 
-        // Rows start as copies of one blank row, which share its list of
-        // custom cells until a custom column writes into it; only the
-        // fields the file has a column for are written.
+        // Rows start as copies of one blank row, without details of their
+        // own until a cell that goes there is written; only the fields the
+        // file has a column for are written.
         CSVAthleteRow& row = result.rows.emplace_back(blank);
         if (nameColumn) {
             row.lastName = std::move(name.last);
@@ -429,20 +579,19 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         for (size_t t = 0; t < texts.size(); ++t) {
             const QStringView v = view(texts[t].first);
             if (!v.isEmpty())
-                texts[t].second(row) = columnTexts[t].get(v);
+                texts[t].second(row) = ownValues[t] ? v.toString() : columnTexts[t].get(v);
         }
-        for (const auto& [field, k] : customs) {
-            const QStringView v = view(field);
+        for (size_t c = 0; c < customs.size(); ++c) {
+            const QStringView v = view(customs[c].first);
             if (!v.isEmpty())
-                row.custom[k] = v.toString();
+                row.editDetails().custom[customs[c].second] = customTexts[c].get(v);
         }
-        row.gender = genders.get(view(Field::gender), [](const QString& t) { return genderFromCode(t); });
-        row.birthDate = dates.get(view(Field::dob), [](const QString& t) { return parseLenientDate(t); });
-        bool ok = false;
-        const qint64 age = view(Field::age).toLongLong(&ok, 10);
-        row.age = ok ? age : 0;
+        row.gender = genders.get(view(Field::gender), [](QStringView t) { return genderFromCode(t.toString()); });
+        row.birthDate = dates.get(view(Field::dob), [](QStringView t) { return parseLenientDate(t); });
+        row.age = csv_athlete_row::wholeNumber(view(Field::age)).value_or(0);
         if (at[size_t(Field::inactive)] >= 0)
-            row.inactive = parseInactive(cell(Field::inactive), inactiveHeader);
+            row.inactive = inactives.get(view(Field::inactive),
+                                         [&](QStringView t) { return parseInactive(t.toString(), inactiveHeader); });
     }
     return result;
 }

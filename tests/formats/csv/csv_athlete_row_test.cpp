@@ -23,8 +23,8 @@ TEST(RosterCSVReader, HeadersMapThroughTheirAliases)
     EXPECT_EQ(row.gender, Gender::female);
     ASSERT_TRUE(row.birthDate.has_value());
     EXPECT_EQ(row.birthDate->date(), QDate(2012, 3, 4));
-    EXPECT_EQ(row.contact.email, QStringLiteral("a@x.org"));
-    EXPECT_EQ(row.teamName, QStringLiteral("Sharks"));
+    EXPECT_EQ(row.details().contact.email, QStringLiteral("a@x.org"));
+    EXPECT_EQ(row.details().teamName, QStringLiteral("Sharks"));
     // The second column of one meaning is reported, like an unknown one.
     EXPECT_EQ(read.unmatchedHeaders, (QStringList{QStringLiteral("E-mail"), QStringLiteral("Mystery")}));
 
@@ -65,9 +65,9 @@ TEST(RosterCSVReader, CellsQuotingAndShortLines)
     ASSERT_EQ(read.rows.size(), 3u);
     EXPECT_EQ(read.rows[0].firstName, QStringLiteral("Ann"));
     EXPECT_EQ(read.rows[0].lastName, QStringLiteral("Lee"));
-    EXPECT_EQ(read.rows[0].notes, QStringLiteral("says \"hi\", often"));
+    EXPECT_EQ(read.rows[0].details().notes, QStringLiteral("says \"hi\", often"));
     EXPECT_EQ(read.rows[0].age, 12);
-    EXPECT_EQ(read.rows[1].notes, QStringLiteral("two\nlines"));
+    EXPECT_EQ(read.rows[1].details().notes, QStringLiteral("two\nlines"));
     EXPECT_EQ(read.rows[1].age, 0);
     EXPECT_EQ(read.rows[2].age, 0);
 }
@@ -126,7 +126,8 @@ TEST(RosterCSVReader, RealMembershipExportReadsEveryAthlete)
 }
 
 // The reader cuts cells as views of the text; every way a cell can be
-// written must come out as the plain CSV parser reads it.
+// written must come out as the plain CSV parser reads it, whether all lines
+// are kept or each is read over the strings of the line before.
 TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
 {
     const char* const cases[] = {
@@ -151,6 +152,7 @@ TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
         "\"a\"\"\",\"\"\"b\",\"\"\"\"",
         "Zo\xc3\xab,\xf0\x9f\x98\x80,\"M\xc3\xbcl,ler\"\r\n\xe6\x97\xa5,\"\xf0\x9f\x98\x80\n\"\n",
         "last\n\"\n",
+        "\"long quoted, first\",\"b\"\n\"s\",\"t\",\"u\"\n\"x\"\n",
     };
     for (const char* c : cases) {
         const QString text = QString::fromUtf8(c);
@@ -163,6 +165,16 @@ TEST(RosterCSVReader, CellTableReadsWhatTheCSVParserReads)
             read.push_back(row);
         }
         EXPECT_EQ(read, parseCSVRows(text)) << c;
+
+        CSVCellReader lines(text);
+        std::vector<QStringList> byLine;
+        while (lines.next()) {
+            QStringList row;
+            for (const QStringView cell : lines.cells())
+                row.append(cell.toString());
+            byLine.push_back(row);
+        }
+        EXPECT_EQ(byLine, read) << c;
     }
 }
 
@@ -182,8 +194,8 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_EQ(rows[0].firstName, QString::fromUtf8("Zo\xc3\xab"));
     EXPECT_EQ(rows[1].lastName, QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0"));
     EXPECT_EQ(rows[1].firstName, QString::fromUtf8("\xf0\x9f\x98\x80"));
-    EXPECT_EQ(rows[0].notes, QStringLiteral("one\ntwo"));
-    EXPECT_EQ(rows[2].notes, QStringLiteral("\"q\""));
+    EXPECT_EQ(rows[0].details().notes, QStringLiteral("one\ntwo"));
+    EXPECT_EQ(rows[2].details().notes, QStringLiteral("\"q\""));
     const Gender genders[] = {Gender::female, Gender::male, Gender::female, Gender::male};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(rows[i].gender, genders[i]) << i;
@@ -192,12 +204,67 @@ TEST(RosterCSVReader, EachRowKeepsItsOwnValues)
     EXPECT_EQ(rows[0].birthDate, rows[1].birthDate);
     EXPECT_EQ(rows[0].birthDate->date(), QDate(2012, 3, 4));
     EXPECT_EQ(rows[2].birthDate->date(), QDate(2011, 12, 1));
-    EXPECT_EQ(rows[0].custom, (QStringList{{}, {}, QStringLiteral("x"), {}, {}, {}, {}, {}}));
-    EXPECT_EQ(rows[2].custom.at(2), QStringLiteral("a,b"));
+    EXPECT_EQ(rows[0].details().custom, (QStringList{{}, {}, QStringLiteral("x"), {}, {}, {}, {}, {}}));
+    EXPECT_EQ(rows[2].details().custom.at(2), QStringLiteral("a,b"));
     // A row shorter than the header reads its missing cells as empty, and
     // rows without the column share nothing another row wrote.
-    EXPECT_EQ(rows[3].custom, QStringList(8, QString()));
-    EXPECT_TRUE(rows[3].notes.isEmpty());
+    EXPECT_EQ(rows[3].details().custom, QStringList(8, QString()));
+    EXPECT_TRUE(rows[3].details().notes.isEmpty());
+}
+
+// Quoted cells are rewritten over the strings of the line before (longer
+// ones here, so those strings grow); values remembered from them (dates,
+// genders, team names) must still read right when the same text comes
+// again after other quoted cells.
+TEST(RosterCSVReader, RememberedValuesOfQuotedCellsOutliveTheirLine)
+{
+    const auto read = CSVAthleteRow::rowsFromCSV(QStringLiteral(
+        "Last,Sex,DOB,Team Name,Inactive\r\n"
+        "A,\"F\",\"01/02/2010\",\"Sharks, Inc.\",\"Y\"\r\n"
+        "B,\"M    \",\"        05/06/2011        \",\"Otters and Friends of the River, Limited\",\"N    \"\r\n"
+        "C,\"F\",\"01/02/2010\",\"Sharks, Inc.\",\"Y\"\r\n"
+        "D,M,05/06/2011,\"Otters and Friends of the River, Limited\",N\r\n"));
+    ASSERT_EQ(read.rows.size(), 4u);
+    const QDate days[] = {QDate(2010, 1, 2), QDate(2011, 5, 6), QDate(2010, 1, 2), QDate(2011, 5, 6)};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CSVAthleteRow& row = read.rows[i];
+        ASSERT_TRUE(row.birthDate.has_value());
+        EXPECT_EQ(row.birthDate->date(), days[i]);
+        EXPECT_EQ(row.gender, i % 2 ? Gender::male : Gender::female);
+        EXPECT_EQ(row.details().teamName,
+                  i % 2 ? QStringLiteral("Otters and Friends of the River, Limited") : QStringLiteral("Sharks, Inc."));
+        EXPECT_EQ(row.inactive, std::optional<bool>(i % 2 == 0));
+    }
+}
+
+// The details live out of line: a copy that writes them leaves the row it
+// came from alone, and rows compare by what they hold, not by whether the
+// details were ever made.
+TEST(RosterCSVReader, RowDetailsAreValuesOfEachRow)
+{
+    CSVAthleteRow blank;
+    EXPECT_EQ(blank.details(), CSVAthleteRowDetails());
+    EXPECT_EQ(blank.details().custom, QStringList(8, QString()));
+
+    CSVAthleteRow first;
+    first.lastName = QStringLiteral("Lee");
+    first.editDetails().notes = QStringLiteral("first");
+    CSVAthleteRow second = first;
+    EXPECT_EQ(second, first);
+    second.editDetails().notes = QStringLiteral("second");
+    second.editDetails().custom[7] = QStringLiteral("c8");
+    EXPECT_EQ(first.details().notes, QStringLiteral("first"));
+    EXPECT_EQ(first.details().custom, QStringList(8, QString()));
+    EXPECT_NE(second, first);
+
+    CSVAthleteRow made;
+    made.lastName = QStringLiteral("Lee");
+    CSVAthleteRow untouched = made;
+    made.editDetails();
+    EXPECT_EQ(made, untouched);
+    made.editDetails().contact.includeEmailInExport = false;
+    EXPECT_NE(made, untouched);
 }
 
 // Columns whose values repeat share them between rows; a column of ever new
@@ -220,9 +287,9 @@ TEST(RosterCSVReader, RepeatedAndEverNewColumnValuesReadPerRow)
         EXPECT_EQ(row.lastName, QStringLiteral("L%1").arg(i));
         EXPECT_EQ(row.teamCode, QStringLiteral("T%1").arg(i % 3));
         if (i % 7 == 0)
-            EXPECT_TRUE(row.contact.city.isNull());
+            EXPECT_TRUE(row.details().contact.city.isNull());
         else
-            EXPECT_EQ(row.contact.city, QStringLiteral("C%1").arg(i % 100));
+            EXPECT_EQ(row.details().contact.city, QStringLiteral("C%1").arg(i % 100));
         EXPECT_EQ(row.group, QStringLiteral("G%1").arg(i));
     }
 }
