@@ -80,20 +80,17 @@ fi
 echo "load: $(uptime)"
 "$build/bench/qvl_bench" --benchmark_filter=-open_peak "${files[@]}"
 echo
-echo "== open_peak (the store), one process per database"
-echo "load: $(uptime)"
-for file in "${files[@]}"; do
-  "$build/bench/qvl_bench" --benchmark_filter='^open_peak/' "$file" | grep -E '^(figure|open_peak\.)' || true
-done
+# per_database TITLE PROGRAM FILTER LINES: runs PROGRAM with the benchmark
+# filter in a fresh process for each database, keeping the lines that match.
+per_database() {
+  echo "== $1, one process per database"
+  echo "load: $(uptime)"
+  for file in "${files[@]}"; do
+    "$build/bench/$2" --benchmark_filter="$3" "$file" | grep -E "$4" || true
+  done
+}
+per_database "open_peak (the store)" qvl_bench '^open_peak/' '^(figure|open_peak\.)'
 echo
-echo "== the whole window opening each database from the command line, one process per database"
-echo "load: $(uptime)"
-for file in "${files[@]}"; do
-  "$build/bench/qvl_window_bench" --benchmark_filter='^stall_open/' "$file" | grep -E '^stall_open/' || true
-done
+per_database "the whole window opening each database from the command line" qvl_window_bench '^stall_open/' '^stall_open/'
 echo
-echo "== app_open_peak (the application), one process per database"
-echo "load: $(uptime)"
-for file in "${files[@]}"; do
-  "$build/bench/qvl_window_bench" --benchmark_filter='^app_open_peak/' "$file" | grep -E '^app_open_peak/' || true
-done
+per_database "app_open_peak (the application)" qvl_window_bench '^app_open_peak/' '^app_open_peak/'

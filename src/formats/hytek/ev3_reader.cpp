@@ -1,6 +1,7 @@
 #include "formats/hytek/ev3_meet.h"
 
 #include "formats/hytek/internal/file_numbers.h"
+#include "formats/hytek/internal/fixed_line.h"
 #include "model/dates.h"
 #include "model/enums.h"
 
@@ -290,21 +291,10 @@ std::optional<EV3Meet> EV3Meet::parse(const QString& input, HytekTally* tally)
 {
     // CR LF, CR and LF each end a line; lines of blanks are left out.
     std::vector<QStringView> lines;
-    {
-        const QChar* const d = input.constData();
-        const qsizetype n = input.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= n; ++i) {
-            if (i < n && d[i] != u'\n' && d[i] != u'\r')
-                continue;
-            const QStringView line(d + start, i - start);
-            if (!line.trimmed().isEmpty())
-                lines.push_back(line);
-            if (i + 1 < n && d[i] == u'\r' && d[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
+    hytek::forEachLineView(input, [&lines](QStringView line) {
+        if (!line.trimmed().isEmpty())
+            lines.push_back(line);
+    });
     if (lines.empty())
         return std::nullopt;
 

@@ -42,7 +42,6 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
 
     const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
     std::vector<EntrySlot> slots;
-    slots.reserve(folds.size());
     for (const MeetFoldSlot& fold : folds)
         slots.push_back(EntrySlot{fold.remoteID, {}});
     const auto& entries = context.entriesByMeet();
@@ -73,7 +72,6 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
 
     const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
     std::vector<MeetSyncSlot> slots;
-    slots.reserve(folds.size());
     for (const MeetFoldSlot& fold : folds) {
         MeetSyncSlot slot;
         slot.remoteID = fold.remoteID;

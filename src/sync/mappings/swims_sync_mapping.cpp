@@ -224,7 +224,6 @@ QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
     // Made for every local swim of a batch: appended into one text, with no
     // text made per part.
     QString text;
-    text.reserve(96);
     if (swim.athleteID) {
         text += wireUuidText(*swim.athleteID);
     } else {
@@ -455,7 +454,6 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     // Every local swim is looked up in both: by hash rather than in the
     // ordered set of known keys.
     QSet<QString> skipped;
-    skipped.reserve(qsizetype(context.known.size() + fresh.size()));
     for (const QString& key : context.known)
         skipped.insert(key);
     for (const MacSyncChange& change : fresh)

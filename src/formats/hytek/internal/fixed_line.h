@@ -49,6 +49,26 @@ private:
     int count_ = 0;
 };
 
+// Hands every line of `text` to `line(view)`, the empty ones included and
+// without their ends: CR LF, CR and LF each end a line, and text after the
+// last end is a line too.
+template <typename Line>
+void forEachLineView(QStringView text, Line&& line)
+{
+    const QChar* const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && d[i] != u'\n' && d[i] != u'\r')
+            continue;
+        const QStringView view(d + start, i - start);
+        if (i + 1 < n && d[i] == u'\r' && d[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+        line(view);
+    }
+}
+
 // Hands every line of a record file to `handle(code, line)`, where the code
 // is the line's first two characters, and tallies the line as used or
 // ignored by what `handle` returns. CR LF, CR and LF each end a line; a line
@@ -56,27 +76,18 @@ private:
 template <typename Handle>
 void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle)
 {
-    const QChar* const d = input.constData();
-    const qsizetype n = input.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && d[i] != u'\n' && d[i] != u'\r')
-            continue;
-        const QStringView lineView(d + start, i - start);
-        if (i + 1 < n && d[i] == u'\r' && d[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    forEachLineView(input, [&](QStringView lineView) {
         if (lineView.size() < 2) {
             if (tally && !lineView.isEmpty())
                 tally->ignore(QString());
-            continue;
+            return;
         }
         const FixedLine line(lineView.toString());
         const QString code = line.raw(0, 2);
         const bool used = handle(code, line);
         if (tally)
             used ? tally->use(code) : tally->ignore(code);
-    }
+    });
 }
 
 } // namespace qvl::hytek
