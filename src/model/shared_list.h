@@ -44,8 +44,10 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // QVL_SHARED_LIST_AUDIT (a developer's check, never set in a build): flags
 // the writable accessors, so that a compile lists every place that may copy
@@ -625,13 +627,49 @@ public:
         if (first < 0)
             return 0;
         const qsizetype before = size();
-        rewriteFrom(first, [&](QList<Element>& rest) {
-            for (qsizetype k = 1; k < rest.size(); ++k) {
-                if (!pred(rest.at(k).get()))
-                    appendElement(std::move(rest[k]));
+        // The storage from `first` on is held here while the kept elements
+        // after it are taken into chunks of this list's own, one by one:
+        // each is counted once, in the chunk it goes to, and nothing else is
+        // copied. The counts of the nodes a few steps ahead are asked for
+        // early, as the nodes of a long list are scattered.
+        constexpr qsizetype ahead = 16;
+        const SharedList old = *this;
+        truncate(first);
+        reserve(before);
+        const_iterator next = old.cbegin() + std::min(first + 1 + ahead, before);
+        for (const_iterator it = old.cbegin() + (first + 1), stop = old.cend(); it != stop; ++it) {
+            if (next != stop) {
+                __builtin_prefetch(&next.m_e->get(), 1);
+                ++next;
             }
-        });
+            if (!pred(*it))
+                appendElement(Element(*it.m_e));
+        }
         return before - size();
+    }
+    // Orders the list as std::stable_sort would with `less`, by moving the
+    // nodes rather than the records, so that every record keeps its node. A
+    // list already in order is left as it is; otherwise only the chunks from
+    // the first element that moves on are written.
+    template <typename Less>
+    void stableSortBy(Less less)
+    {
+        const qsizetype n = size();
+        qsizetype i = 1;
+        while (i < n && !less(at(i), at(i - 1)))
+            ++i;
+        if (i >= n)
+            return;
+        std::vector<qsizetype> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(at(a), at(b)); });
+        qsizetype from = 0;
+        while (order[std::size_t(from)] == from)
+            ++from;
+        rewriteFrom(from, [&](QList<Element>& rest) {
+            for (qsizetype k = from; k < n; ++k)
+                appendElement(std::move(rest[order[std::size_t(k)] - from]));
+        });
     }
     qsizetype removeAll(const T& value)
     {

@@ -75,7 +75,7 @@ struct TeamDatabase {
     QList<ImportLogEntry> importLog;
     QList<Facility> facilities;
     QList<RelayBestTime> relayBestTimes;
-    QList<AttendanceSessionEntry> attendanceSessions;
+    SharedList<AttendanceSessionEntry> attendanceSessions;
     QList<AttendanceCode> attendanceCodes;
     QList<PracticeCalendarEntry> practiceEntries;
     QList<PracticeGroup> practiceGroups;

@@ -165,17 +165,22 @@ qint64 renameToken(const QString& from, const QString& to, TeamDatabase& db)
     if (from.compare(to, Qt::CaseInsensitive) == 0)
         return 0;
     qint64 changed = 0;
-    for (AttendanceSessionEntry& session : db.attendanceSessions) {
-        bool touched = false;
-        for (AttendanceMark& mark : session.records)
-            if (mark.codeToken.compare(from, Qt::CaseInsensitive) == 0) {
-                mark.codeToken = to;
-                touched = true;
-                ++changed;
-            }
-        if (touched)
+    const auto holdsToken = [&](const AttendanceMark& mark) {
+        return mark.codeToken.compare(from, Qt::CaseInsensitive) == 0;
+    };
+    // Only the sessions that hold the token are written.
+    db.attendanceSessions.changeWhere(
+        [&](const AttendanceSessionEntry& session) {
+            return std::any_of(session.records.cbegin(), session.records.cend(), holdsToken);
+        },
+        [&](AttendanceSessionEntry& session) {
+            for (AttendanceMark& mark : session.records)
+                if (holdsToken(mark)) {
+                    mark.codeToken = to;
+                    ++changed;
+                }
             session.updatedAt = nowWholeSeconds();
-    }
+        });
     return changed;
 }
 

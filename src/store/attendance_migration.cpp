@@ -42,27 +42,27 @@ void upsertSession(AttendanceSessionEntry session, TeamDatabase& db)
 {
     session.date = startOfDay(session.date);
     session.updatedAt = nowWholeSeconds();
-    QList<AttendanceSessionEntry>& sessions = db.attendanceSessions;
-    auto same = std::find_if(sessions.begin(), sessions.end(),
+    auto& sessions = db.attendanceSessions;
+    const auto& stored = std::as_const(sessions);
+    auto same = std::find_if(stored.cbegin(), stored.cend(),
                              [&](const AttendanceSessionEntry& s) { return s.id == session.id; });
-    if (same == sessions.end()) {
-        same = std::find_if(sessions.begin(), sessions.end(), [&](const AttendanceSessionEntry& s) {
+    if (same == stored.cend()) {
+        same = std::find_if(stored.cbegin(), stored.cend(), [&](const AttendanceSessionEntry& s) {
             return s.teamID == session.teamID && s.session == session.session
                 && startOfDay(s.date) == session.date;
         });
-        if (same != sessions.end())
+        if (same != stored.cend())
             session.id = same->id;
     }
-    if (same != sessions.end())
-        *same = std::move(session);
+    if (same != stored.cend())
+        sessions.replace(same - stored.cbegin(), std::move(session));
     else
         sessions.append(std::move(session));
-    std::stable_sort(sessions.begin(), sessions.end(),
-                     [](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-                         if (a.date != b.date)
-                             return a.date < b.date;
-                         return slotOrder(a.session) < slotOrder(b.session);
-                     });
+    sessions.stableSortBy([](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return slotOrder(a.session) < slotOrder(b.session);
+    });
 }
 
 } // namespace

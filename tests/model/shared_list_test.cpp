@@ -121,6 +121,44 @@ TEST(SharedList, RemovalSortingAndInsertionKeepTheOtherCopyWhole)
     EXPECT_EQ(joined(original), QStringLiteral("dbca"));
 }
 
+// Sorting by moving nodes: the order std::stable_sort gives (equal elements
+// keep theirs), every element still the node it was, and a list already in
+// order left as the very storage it was. Long enough to span chunks.
+TEST(SharedList, StableSortByMovesNodesAndLeavesASortedListAlone)
+{
+    SharedList<std::pair<int, int>> list;
+    for (int i = 0; i < 700; ++i)
+        list.append({(i * 37) % 11, i});
+    const SharedList<std::pair<int, int>> before = list;
+    const auto byFirst = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+
+    list.stableSortBy(byFirst);
+    std::vector<std::pair<int, int>> expected(before.cbegin(), before.cend());
+    std::stable_sort(expected.begin(), expected.end(), byFirst);
+    ASSERT_EQ(list.size(), qsizetype(expected.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list.at(i), expected[std::size_t(i)]) << i;
+        EXPECT_EQ(&list.at(i), &before.at(list.at(i).second)) << "the element is still its node, " << i;
+    }
+
+    const SharedList<std::pair<int, int>> sorted = list;
+    list.stableSortBy(byFirst);
+    EXPECT_TRUE(list.isSharedWith(sorted));
+
+    // Only the chunks from the first element that moves on are written:
+    // one element that goes among the last few leaves the first chunks
+    // shared.
+    SharedList<std::pair<int, int>> nearly = sorted;
+    nearly.append({9, 1000});
+    const SharedList<std::pair<int, int>> appended = nearly;
+    nearly.stableSortBy(byFirst);
+    EXPECT_TRUE(std::is_sorted(nearly.cbegin(), nearly.cend(), byFirst));
+    EXPECT_EQ(nearly.size(), 701);
+    EXPECT_TRUE(nearly.sharesChunkWith(appended, 0));
+    EXPECT_TRUE(nearly.sharesChunkWith(appended, 300));
+    EXPECT_EQ(appended.back(), std::make_pair(9, 1000)) << "the copy keeps its order";
+}
+
 TEST(SharedList, CopiesToAndFromQListAndComparesByValue)
 {
     const QList<QString> plain{QStringLiteral("a"), QStringLiteral("b")};

@@ -16,22 +16,20 @@ QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(mome
 
 int slotOrder(AttendanceSession slot) { return slot == AttendanceSession::am ? 0 : 1; }
 
-void sortSessions(QList<AttendanceSessionEntry>& sessions)
+void sortSessions(SharedList<AttendanceSessionEntry>& sessions)
 {
-    std::stable_sort(sessions.begin(), sessions.end(),
-                     [](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-                         if (a.date != b.date)
-                             return a.date < b.date;
-                         return slotOrder(a.session) < slotOrder(b.session);
-                     });
+    sessions.stableSortBy([](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return slotOrder(a.session) < slotOrder(b.session);
+    });
 }
 
+// The session, made the database's own to write (found read-only, so that
+// no other session is copied on the way).
 AttendanceSessionEntry* findSession(const QUuid& id, TeamDatabase& db)
 {
-    for (AttendanceSessionEntry& session : db.attendanceSessions)
-        if (session.id == id)
-            return &session;
-    return nullptr;
+    return db.attendanceSessions.firstWritable([&](const AttendanceSessionEntry& session) { return session.id == id; });
 }
 
 const AttendanceSessionEntry* findSession(const QUuid& teamID, AttendanceSession slot, const QDate& day,

@@ -86,7 +86,7 @@ void importHRNAttendance(const std::vector<AttendanceSessionEntry>& sessions, co
             continue;
         }
         const bool duplicate = std::any_of(
-            db.attendanceSessions.begin(), db.attendanceSessions.end(), [&](const AttendanceSessionEntry& stored) {
+            db.attendanceSessions.cbegin(), db.attendanceSessions.cend(), [&](const AttendanceSessionEntry& stored) {
                 return stored.teamID == *team && stored.session == backupSession.session
                     && calendar.isDateInSameDay(stored.date, backupSession.date);
             });

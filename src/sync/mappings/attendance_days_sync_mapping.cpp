@@ -200,7 +200,7 @@ void AttendanceDaysSyncMapping::applyChanges(const std::vector<MacSyncChange>& c
             mark.athleteID = ids.athletes.localID(mark.athleteID);
         const QString newKey = keyOf(*decoded);
         if (at >= 0) {
-            db.attendanceSessions[at] = std::move(*decoded);
+            db.attendanceSessions.replace(at, std::move(*decoded));
             if (newKey != change.key)
                 indexValid = false;
             continue;

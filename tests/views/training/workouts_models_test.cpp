@@ -340,7 +340,7 @@ TEST_F(ApplyYardageTest, EverySessionOfTheDayCreditsItsMarksThatAreNoAbsence)
     WorkoutEditorModel editor(store, w.id);
     EXPECT_TRUE(editor.canApply());
     ASSERT_TRUE(editor.applyYardageToAttendance());
-    const QList<AttendanceSessionEntry>& sessions = store.db().attendanceSessions;
+    const auto& sessions = store.db().attendanceSessions;
     const std::vector<std::optional<qint64>> amYards{4000, 2500, 4000, 4000, 4000};
     for (size_t i = 0; i < amYards.size(); ++i)
         EXPECT_EQ(sessions[0].records[i].yardage, amYards[i]) << i;
