@@ -386,6 +386,55 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
     }
 }
 
+// Brings one column of reference keys from the records of an earlier state
+// of a list to those of `after`, given the steps between them: kept records
+// keep their keys, written and inserted ones are read. False when the steps
+// do not fit the column, which is then to be made again.
+template <typename Key, typename T>
+bool updateKeyColumn(std::vector<Key>& keys, const SharedList<T>& after, const ListChanges& changes,
+                     Key (*keyOf)(const T&))
+{
+    const bool onlyWritten = std::all_of(changes.steps.cbegin(), changes.steps.cend(), [](const ListStep& step) {
+        return step.kind == ListStep::replaced && step.before == step.after;
+    });
+    if (onlyWritten) {
+        if (qsizetype(keys.size()) != after.size())
+            return false;
+        for (const ListStep& step : changes.steps)
+            keys[std::size_t(step.after)] = keyOf(after.at(step.after));
+        return true;
+    }
+    std::vector<Key> next;
+    next.reserve(std::size_t(after.size()));
+    qsizetype kept = 0; // the earlier position reached
+    for (const ListStep& step : changes.steps) {
+        const qsizetype keepTo = step.before >= 0 ? step.before : kept + (step.after - qsizetype(next.size()));
+        if (keepTo < kept || keepTo > qsizetype(keys.size()))
+            return false;
+        next.insert(next.end(), keys.cbegin() + kept, keys.cbegin() + keepTo);
+        kept = keepTo;
+        if (step.before >= 0)
+            ++kept;
+        if (step.after >= 0) {
+            if (step.after != qsizetype(next.size()))
+                return false;
+            next.push_back(keyOf(after.at(step.after)));
+        }
+    }
+    if (kept > qsizetype(keys.size()))
+        return false;
+    next.insert(next.end(), keys.cbegin() + kept, keys.cend());
+    if (qsizetype(next.size()) != after.size())
+        return false;
+    keys.swap(next);
+    return true;
+}
+
+quint32 resultIDKey(const SwimResult& r)
+{
+    return AthleteReferenceKeys::idKey(r.id);
+}
+
 } // namespace
 } // namespace database_index
 
@@ -411,6 +460,47 @@ void DatabaseIndex::update(const TeamDatabase& database)
     updateMeets(database);
     updateResults(database);
     updateEntries(database);
+    updateSessionKeys(database);
+}
+
+const AthleteReferenceKeys& DatabaseIndex::athleteReferenceKeys(const TeamDatabase& database)
+{
+    Q_ASSERT(database.results.isSharedWith(m_resultsSource) && database.entries.isSharedWith(m_entriesSource));
+    if (!m_referenceKeys || !database.attendanceSessions.isSharedWith(m_sessionsSource)) {
+        m_referenceKeys = std::make_shared<AthleteReferenceKeys>(
+            AthleteReferenceKeys::of(m_resultsSource, m_entriesSource, database.attendanceSessions));
+        m_sessionsSource = database.attendanceSessions;
+    }
+    return *m_referenceKeys;
+}
+
+AthleteReferenceKeys& DatabaseIndex::writableReferenceKeys()
+{
+    Q_ASSERT(m_referenceKeys);
+    if (m_referenceKeys.use_count() > 1)
+        m_referenceKeys = std::make_shared<AthleteReferenceKeys>(*m_referenceKeys);
+    return *m_referenceKeys;
+}
+
+void DatabaseIndex::dropReferenceKeys()
+{
+    m_referenceKeys.reset();
+    m_sessionsSource = {};
+}
+
+void DatabaseIndex::updateSessionKeys(const TeamDatabase& database)
+{
+    using namespace database_index;
+    const SharedList<AttendanceSessionEntry>& now = database.attendanceSessions;
+    if (!m_referenceKeys || now.isSharedWith(m_sessionsSource))
+        return;
+    const ListChanges changes = changesBetween(m_sessionsSource, now, changeLimit(now.size()));
+    if (changes.tooMany
+        || !updateKeyColumn(writableReferenceKeys().sessionMarks, now, changes, &AthleteReferenceKeys::sessionMarkBits)) {
+        dropReferenceKeys();
+        return;
+    }
+    m_sessionsSource = now;
 }
 
 void DatabaseIndex::updateAthletes(const TeamDatabase& database)
@@ -501,6 +591,13 @@ void DatabaseIndex::updateResults(const TeamDatabase& database)
     }
     updateGroups(resultsByAthlete, m_resultsSource, now, changes, &athleteKey);
     updateGroups(resultsByMeet, m_resultsSource, now, changes, &resultMeetKey);
+    if (m_referenceKeys) {
+        AthleteReferenceKeys& keys = writableReferenceKeys();
+        if (!updateKeyColumn(keys.resultIDs, now, changes, &resultIDKey)
+            || !updateKeyColumn(keys.resultAthletes, now, changes, &AthleteReferenceKeys::resultAthleteKey)
+            || !updateKeyColumn(keys.resultLegs, now, changes, &AthleteReferenceKeys::resultLegBits))
+            dropReferenceKeys();
+    }
     m_resultsSource = now;
 }
 
@@ -516,6 +613,12 @@ void DatabaseIndex::updateEntries(const TeamDatabase& database)
         return;
     }
     updateGroups(entriesByMeet, m_entriesSource, now, changes, &entryMeetKey);
+    if (m_referenceKeys) {
+        AthleteReferenceKeys& keys = writableReferenceKeys();
+        if (!updateKeyColumn(keys.entryAthletes, now, changes, &AthleteReferenceKeys::entryAthleteKey)
+            || !updateKeyColumn(keys.entryLegs, now, changes, &AthleteReferenceKeys::entryLegBits))
+            dropReferenceKeys();
+    }
     m_entriesSource = now;
 }
 
@@ -552,6 +655,7 @@ void DatabaseIndex::indexMeets(const TeamDatabase& database)
 
 void DatabaseIndex::indexResults(const TeamDatabase& database)
 {
+    dropReferenceKeys();
     m_resultsSource = database.results;
     resultsByAthlete = {};
     resultsByMeet = {};
@@ -580,6 +684,7 @@ void DatabaseIndex::indexResults(const TeamDatabase& database)
 
 void DatabaseIndex::indexEntries(const TeamDatabase& database)
 {
+    dropReferenceKeys();
     m_entriesSource = database.entries;
     entriesByMeet = {};
     const SharedList<MeetEntry>& entries = database.entries;

@@ -12,6 +12,7 @@
 // out as a new index of the same database would hold them.
 
 #include "model/athlete.h"
+#include "model/athlete_reference_keys.h"
 #include "model/meet.h"
 #include "model/meet_entry.h"
 #include "model/shared_list.h"
@@ -23,6 +24,7 @@
 #include <QList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace qvl {
@@ -53,6 +55,16 @@ public:
     QHash<QUuid, SharedList<MeetEntry>> entriesByMeet;
     QHash<QUuid, MeetEvent> events;
 
+    // The keys that spare a delete of athletes a read of every result, entry
+    // and attendance session (see AthleteReferenceKeys), of `database`, which
+    // must be the database this index is of (made from it or brought up to
+    // it). Made on the first request; from then on `update` keeps them, and
+    // drops them after a change of many records, for the next request to
+    // make again.
+    const AthleteReferenceKeys& athleteReferenceKeys(const TeamDatabase& database);
+    // The keys as the index holds them, null when it holds none.
+    const AthleteReferenceKeys* keptReferenceKeys() const { return m_referenceKeys.get(); }
+
     const Athlete* athlete(const std::optional<QUuid>& id) const;
     const Team* team(const std::optional<QUuid>& id) const;
     const Meet* meet(const std::optional<QUuid>& id) const;
@@ -72,6 +84,11 @@ private:
     void updateMeets(const TeamDatabase& database);
     void updateResults(const TeamDatabase& database);
     void updateEntries(const TeamDatabase& database);
+    void updateSessionKeys(const TeamDatabase& database);
+    // The keys, this index's own (copied first if a copy of the index
+    // shares them).
+    AthleteReferenceKeys& writableReferenceKeys();
+    void dropReferenceKeys();
 
     // The lists the tables were made from (shared, not copied), to tell
     // which tables a later state of the database can keep and which records
@@ -86,6 +103,11 @@ private:
     // The events of the indexed meets, counted with repeats: more than the
     // events table holds when two events share an id.
     qsizetype m_eventCount = 0;
+    // Null until asked for; shared by copies of the index until one of
+    // them updates.
+    std::shared_ptr<AthleteReferenceKeys> m_referenceKeys;
+    // The sessions the keys were made from, held only while there are keys.
+    SharedList<AttendanceSessionEntry> m_sessionsSource;
 };
 
 // True when `teamID` is none or is one of the athlete's three teams.

@@ -170,6 +170,94 @@ void removeWithIDs(SharedList<T>& list, const QSet<QUuid>& ids)
     removeAtPositions(list, positionsWhere(list, [&](const T& r) { return matcher.contains(r.id); }));
 }
 
+// What the reference keys of a record must show for it to name one of the
+// deleted athletes: its own athlete's key, or both bits of one among those
+// of its legs or marks. A record that passes is read; one that fails cannot
+// name them.
+class ReferenceFilter {
+public:
+    explicit ReferenceFilter(const QSet<QUuid>& ids)
+    {
+        for (const QUuid& id : ids) {
+            m_athletes.push_back(AthleteReferenceKeys::athleteKey(id));
+            const AthleteBits bits = AthleteReferenceKeys::athleteBits(id);
+            m_each.push_back(bits);
+            m_all |= bits;
+        }
+        std::sort(m_athletes.begin(), m_athletes.end());
+        // Many athletes are tested together: one mask of all of them lets
+        // more records through, each to be read, but is one test.
+        if (m_each.size() > fewAthletes)
+            m_each.clear();
+    }
+
+    bool mayName(quint32 athlete, const AthleteBits& bits) const
+    {
+        if (athlete != 0 && std::binary_search(m_athletes.cbegin(), m_athletes.cend(), athlete))
+            return true;
+        if ((bits.first & m_all.first) == 0 || (bits.second & m_all.second) == 0)
+            return false;
+        if (m_each.empty())
+            return true;
+        return std::any_of(m_each.cbegin(), m_each.cend(), [&](const AthleteBits& one) { return bits.holds(one); });
+    }
+
+    // The positions whose keys may name a deleted athlete: `athletes` (the
+    // records' own athletes, or none) and `bits` (their legs or marks) hold
+    // one key per record. Most records fail the first test, so the loop is
+    // kept to plain reads of the two columns.
+    Positions candidates(const std::vector<quint32>* athletes, const std::vector<AthleteBits>& bits) const
+    {
+        Positions found;
+        const std::size_t n = bits.size();
+        const AthleteBits* b = bits.data();
+        const quint32* a = athletes ? athletes->data() : nullptr;
+        const quint64 all1 = m_all.first;
+        const quint64 all2 = m_all.second;
+        const bool oneAthlete = m_athletes.size() == 1;
+        const quint32 only = oneAthlete ? m_athletes.front() : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool byBits = (b[i].first & all1) != 0 && (b[i].second & all2) != 0;
+            const quint32 own = a ? a[i] : 0;
+            const bool byAthlete = own != 0 && (!oneAthlete || own == only);
+            if ((byBits || byAthlete) && mayName(own, b[i]))
+                found.push_back(qsizetype(i));
+        }
+        return found;
+    }
+
+private:
+    static constexpr std::size_t fewAthletes = 8;
+    std::vector<quint32> m_athletes;
+    std::vector<AthleteBits> m_each;
+    AthleteBits m_all;
+};
+
+// The positions of the records whose ID is one of `ids`, given every
+// record's folded ID in list order: only records whose folded ID matches
+// one of theirs are read.
+Positions positionsWithIDs(const SharedList<SwimResult>& list, const std::vector<quint32>& idKeys,
+                           const QSet<QUuid>& ids)
+{
+    const IDMatcher matcher(ids);
+    std::vector<quint32> wanted;
+    std::bitset<65536> wantedLow;
+    for (const QUuid& id : ids) {
+        const quint32 key = AthleteReferenceKeys::idKey(id);
+        wanted.push_back(key);
+        wantedLow.set(key & 0xFFFFu);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    Positions found;
+    for (std::size_t k = 0; k < idKeys.size(); ++k) {
+        const quint32 key = idKeys[k];
+        if (wantedLow.test(key & 0xFFFFu) && std::binary_search(wanted.cbegin(), wanted.cend(), key)
+            && matcher.contains(list.at(qsizetype(k)).id))
+            found.push_back(qsizetype(k));
+    }
+    return found;
+}
+
 // The primary team of an athlete, looked up for a record that referred to a
 // deleted team; none when the record has no athlete or the athlete has no
 // primary team.
@@ -346,12 +434,16 @@ QString deletedAthleteLegName(const Athlete& athlete)
 // to change; then only those records are removed or written, so that every
 // other record keeps its node (shared with the undo step, and what tells the
 // index that it did not change).
-void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
+void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteReferenceKeys* keys)
 {
     using namespace database_operations;
     if (ids.isEmpty())
         return;
     const IDMatcher deleted(ids);
+    if (keys
+        && !keys->describesSizes(db.results.size(), db.entries.size(), db.attendanceSessions.size()))
+        keys = nullptr;
+    const std::optional<ReferenceFilter> filter = keys ? std::optional(ReferenceFilter(ids)) : std::nullopt;
 
     // The names relay results keep for the legs of deleted athletes; the
     // first record with an ID wins.
@@ -365,32 +457,34 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
                       }));
 
     // Individual results go; relay results only lose the leg. Results go by
-    // ID: a record that shares the ID of a removed result goes with it, so
-    // the first part of every ID is kept to find those without a second walk
-    // through the records.
+    // ID: a record that shares the ID of a removed result goes with it.
     QSet<QUuid> removedResults;
     Positions relaysWithLegs;
-    std::vector<quint16> resultKeys;
-    walkRecords(
-        db.results,
-        [&](qsizetype i, const SwimResult& r) {
-            resultKeys.push_back(quint16(r.id.data1));
-            if (!r.isRelay && deleted.contains(r.athleteID))
-                removedResults.insert(r.id);
-            else if (deleted.containsAny(r.relayLegs))
-                relaysWithLegs.push_back(i);
-        },
-        [](const SwimResult& r) { prefetchLegs(r.relayLegs); });
+    const auto visitResult = [&](qsizetype i, const SwimResult& r) {
+        if (!r.isRelay && deleted.contains(r.athleteID))
+            removedResults.insert(r.id);
+        else if (deleted.containsAny(r.relayLegs))
+            relaysWithLegs.push_back(i);
+    };
     Positions resultsGone;
-    if (!removedResults.isEmpty()) {
-        const IDMatcher removed(removedResults);
-        std::bitset<65536> removedKeys;
-        for (const QUuid& id : removedResults)
-            removedKeys.set(quint16(id.data1));
-        for (std::size_t k = 0; k < resultKeys.size(); ++k) {
-            if (removedKeys.test(resultKeys[k]) && removed.contains(db.results.at(qsizetype(k)).id))
-                resultsGone.push_back(qsizetype(k));
-        }
+    if (keys) {
+        for (const qsizetype i : filter->candidates(&keys->resultAthletes, keys->resultLegs))
+            visitResult(i, db.results.at(i));
+        if (!removedResults.isEmpty())
+            resultsGone = positionsWithIDs(db.results, keys->resultIDs, removedResults);
+    } else {
+        // The first part of every ID is kept, to find the records sharing
+        // one without a second walk through the records.
+        std::vector<quint32> resultKeys;
+        walkRecords(
+            db.results,
+            [&](qsizetype i, const SwimResult& r) {
+                resultKeys.push_back(AthleteReferenceKeys::idKey(r.id));
+                visitResult(i, r);
+            },
+            [](const SwimResult& r) { prefetchLegs(r.relayLegs); });
+        if (!removedResults.isEmpty())
+            resultsGone = positionsWithIDs(db.results, resultKeys, removedResults);
     }
     removeAtPositions(db.results, resultsGone);
     changeAtPositions(db.results, positionsAfterRemoval(relaysWithLegs, resultsGone), [&](SwimResult& r) {
@@ -409,23 +503,26 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
 
     Positions entriesGone;
     Positions relayEntriesWithLegs;
-    walkRecords(
-        db.entries,
-        [&](qsizetype i, const MeetEntry& e) {
-            if (!e.isRelay) {
-                if (deleted.contains(e.athleteID))
-                    entriesGone.push_back(i);
-            } else if (deleted.containsAny(e.relayLegs)
-                       || (e.prelimRelayLegs && deleted.containsAny(*e.prelimRelayLegs))) {
-                relayEntriesWithLegs.push_back(i);
-            }
-        },
-        [](const MeetEntry& e) {
+    const auto visitEntry = [&](qsizetype i, const MeetEntry& e) {
+        if (!e.isRelay) {
+            if (deleted.contains(e.athleteID))
+                entriesGone.push_back(i);
+        } else if (deleted.containsAny(e.relayLegs)
+                   || (e.prelimRelayLegs && deleted.containsAny(*e.prelimRelayLegs))) {
+            relayEntriesWithLegs.push_back(i);
+        }
+    };
+    if (keys) {
+        for (const qsizetype i : filter->candidates(&keys->entryAthletes, keys->entryLegs))
+            visitEntry(i, db.entries.at(i));
+    } else {
+        walkRecords(db.entries, visitEntry, [](const MeetEntry& e) {
             if (e.isRelay) {
                 prefetchLegs(e.relayLegs);
                 prefetchBytes(&e.prelimRelayLegs, sizeof(e.prelimRelayLegs));
             }
         });
+    }
     removeAtPositions(db.entries, entriesGone);
     changeAtPositions(db.entries, positionsAfterRemoval(relayEntriesWithLegs, entriesGone), [&](MeetEntry& e) {
         deleted.emptySlots(e.relayLegs);
@@ -436,12 +533,20 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
     removeWhere(db.attendance, [&](const AttendanceRecord& r) { return deleted.contains(r.athleteID); });
 
     const auto isDeletedMark = [&](const AttendanceMark& m) { return deleted.contains(m.athleteID); };
-    changeWhere(
-        db.attendanceSessions,
-        [&](const AttendanceSessionEntry& s) {
-            return std::any_of(s.records.cbegin(), s.records.cend(), isDeletedMark);
-        },
-        [&](AttendanceSessionEntry& s) { removeWhere(s.records, isDeletedMark); });
+    const auto marksDeleted = [&](const AttendanceSessionEntry& s) {
+        return std::any_of(s.records.cbegin(), s.records.cend(), isDeletedMark);
+    };
+    Positions sessionsMarking;
+    if (keys) {
+        for (const qsizetype i : filter->candidates(nullptr, keys->sessionMarks)) {
+            if (marksDeleted(db.attendanceSessions.at(i)))
+                sessionsMarking.push_back(i);
+        }
+    } else {
+        sessionsMarking = positionsWhere(db.attendanceSessions, marksDeleted);
+    }
+    changeAtPositions(db.attendanceSessions, sessionsMarking,
+                      [&](AttendanceSessionEntry& s) { removeWhere(s.records, isDeletedMark); });
 
     const auto isDeletedID = [&](const QUuid& id) { return deleted.contains(id); };
     changeWhere(

@@ -9,6 +9,7 @@
 // nothing to remove or change is left untouched, so it stays shared with the
 // undo snapshot.
 
+#include "model/athlete_reference_keys.h"
 #include "model/team_database.h"
 
 #include <QSet>
@@ -155,7 +156,11 @@ QString deletedAthleteLegName(const Athlete& athlete);
 // marks, practice-group memberships and pre-entries are removed; stopwatch
 // swims, journal entries and relay best times lose the link. Every ID counts,
 // also one that names no athlete. An empty set changes nothing.
-void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids);
+//
+// With `keys` (the reference keys of `db`'s results, entries and sessions as
+// they stand), only the records the keys point at are read; the outcome is
+// the same. Keys of other sizes than the lists are not used.
+void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteReferenceKeys* keys = nullptr);
 
 // Deletes teams: first every athlete whose primary team is one of them (with
 // `removeAthletes`), then the teams, their coaches, relay results and relay

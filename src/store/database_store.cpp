@@ -254,6 +254,25 @@ void DatabaseStore::discardInBackground(TeamDatabase database, QList<UndoEntry> 
     });
 }
 
+// A dropped undo or redo step releases whatever only it still held (the
+// records and chunks its edit replaced), which at tens of thousands of
+// records takes milliseconds. The steps are released on the writes queue,
+// and only once the edit's own turn of the event loop is over, so that the
+// freeing neither holds up the edit nor competes with it (and with the index
+// update and page refresh that follow it) for the allocator and memory.
+void DatabaseStore::discardSteps(QList<UndoEntry> steps)
+{
+    if (steps.isEmpty())
+        return;
+    const bool scheduled = !m_stepsToDiscard.isEmpty();
+    m_stepsToDiscard.append(std::move(steps));
+    if (!scheduled) {
+        QTimer::singleShot(0, this, [this] {
+            discardInBackground(TeamDatabase(), std::exchange(m_stepsToDiscard, {}), {});
+        });
+    }
+}
+
 // ----- edits -------------------------------------------------------------------------
 
 bool DatabaseStore::mutate(const QString& actionName, const Change& change)
@@ -295,9 +314,14 @@ void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working)
     m_undoStack.append(UndoEntry{actionName, std::move(before)});
     // The depth is taken from the database as it was before the edit.
     const int depth = undoDepth();
-    if (m_undoStack.size() > depth)
-        m_undoStack.remove(0, m_undoStack.size() - depth);
-    m_redoStack.clear();
+    QList<UndoEntry> dropped;
+    if (m_undoStack.size() > depth) {
+        const qsizetype excess = m_undoStack.size() - depth;
+        dropped = m_undoStack.first(excess);
+        m_undoStack.remove(0, excess);
+    }
+    discardSteps(std::move(dropped));
+    discardSteps(std::exchange(m_redoStack, {}));
 
     m_db = std::move(working);
     ++m_revision;
@@ -324,7 +348,7 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     // A redo step was taken from a database without this change; redoing it
     // would silently throw the change away.
     if (!m_redoStack.isEmpty()) {
-        m_redoStack.clear();
+        discardSteps(std::exchange(m_redoStack, {}));
         Q_EMIT undoStacksChanged();
     }
     setDirty(true);

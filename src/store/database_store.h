@@ -543,6 +543,7 @@ private:
     // Drops the old database and history on the writes queue: freeing a
     // large database takes a while.
     void discardInBackground(TeamDatabase database, QList<UndoEntry> undo, QList<UndoEntry> redo);
+    void discardSteps(QList<UndoEntry> steps);
 
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
     void stepThroughHistory(bool forward);
@@ -568,6 +569,9 @@ private:
     QTimer m_safetyTimer;
 
     std::unique_ptr<DatabaseIndex> m_indexCache;
+    // Undo and redo steps no longer reachable, waiting for `discardSteps`'
+    // release after the current turn of the event loop.
+    QList<UndoEntry> m_stepsToDiscard;
     quint64 m_indexRevision = 0;
     quint64 m_revision = 1;
 

@@ -1,5 +1,6 @@
 #include "store/database_store.h"
 
+#include "model/database_index.h"
 #include "model/text_fields.h"
 #include "store/attendance_migration.h"
 #include "store/database_operations.h"
@@ -127,7 +128,15 @@ bool DatabaseStore::deleteMeets(const QString& actionName, const QSet<QUuid>& id
 
 bool DatabaseStore::deleteAthletes(const QString& actionName, const QSet<QUuid>& ids)
 {
-    return mutate(actionName, [&](TeamDatabase& db) { removeAthletes(db, ids); });
+    // With the index built (the pages keep it up to date), its reference
+    // keys spare the delete a read of every result, entry and session. A
+    // store whose pages never asked for the index is not made to build one.
+    const AthleteReferenceKeys* keys = nullptr;
+    if (m_indexCache && !ids.isEmpty()) {
+        index();
+        keys = &m_indexCache->athleteReferenceKeys(m_db);
+    }
+    return mutate(actionName, [&](TeamDatabase& db) { removeAthletes(db, ids, keys); });
 }
 
 bool DatabaseStore::deleteTeams(const QString& actionName, const QSet<QUuid>& ids)

@@ -238,6 +238,18 @@ std::vector<Edit> edits()
     };
 }
 
+// The reference keys an index keeps, against keys made anew from the
+// database; an index that dropped them has nothing to compare.
+::testing::AssertionResult keysOf(const DatabaseIndex& index, const TeamDatabase& db)
+{
+    const AthleteReferenceKeys* kept = index.keptReferenceKeys();
+    if (!kept)
+        return ::testing::AssertionSuccess() << "none kept";
+    if (*kept == AthleteReferenceKeys::of(db.results, db.entries, db.attendanceSessions))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the kept reference keys are not those of the database";
+}
+
 } // namespace database_index_test
 
 namespace {
@@ -357,20 +369,25 @@ TEST(DatabaseIndex, TeamMembership)
     EXPECT_TRUE(isOnTeam(teamless, std::nullopt));
 }
 
+
 TEST(DatabaseIndexUpdate, EachEditAndItsUndoLeaveTheIndexANewIndexWouldBe)
 {
     const TeamDatabase base = database_index_test::club();
     for (const database_index_test::Edit& edit : database_index_test::edits()) {
         SCOPED_TRACE(edit.name);
         DatabaseIndex index(base);
+        index.athleteReferenceKeys(base);
         TeamDatabase edited = base;
         edit.apply(edited);
         index.update(edited);
         EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited))) << "after the edit";
+        EXPECT_TRUE(database_index_test::keysOf(index, edited)) << "after the edit";
         index.update(base);
         EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(base))) << "after undo";
+        EXPECT_TRUE(database_index_test::keysOf(index, base)) << "after undo";
         index.update(edited);
         EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited))) << "after redo";
+        EXPECT_TRUE(database_index_test::keysOf(index, edited)) << "after redo";
     }
 }
 
@@ -414,9 +431,11 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
     TeamDatabase db = database_index_test::club();
     QList<TeamDatabase> history{db};
     DatabaseIndex index(db);
+    index.athleteReferenceKeys(db);
+    int keysKept = 0;
     for (int step = 0; step < 300; ++step) {
         TeamDatabase next = db;
-        const int kind = int(random() % 12);
+        const int kind = int(random() % 15);
         const std::optional<QUuid> someAthlete =
             next.athletes.isEmpty() ? std::nullopt : std::optional(next.athletes.at(pick(next.athletes.size())).id);
         const QUuid someMeet = next.meets.isEmpty() ? QUuid() : next.meets.at(pick(next.meets.size())).id;
@@ -478,6 +497,38 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
             if (!next.results.isEmpty() && next.results.size() > 1)
                 next.results.swapItemsAt(pick(next.results.size()), pick(next.results.size()));
             break;
+        case 11:
+            // A relay leg given to another athlete, or emptied.
+            if (!next.results.isEmpty()) {
+                SwimResult& r = next.results[pick(next.results.size())];
+                r.isRelay = true;
+                r.relayLegs.resize(4);
+                r.relayLegs[std::size_t(pick(4))] = random() % 4 ? someAthlete : std::nullopt;
+            }
+            break;
+        case 12:
+            // A session marking an athlete, added or written.
+            if (someAthlete) {
+                AttendanceMark mark;
+                mark.athleteID = *someAthlete;
+                if (random() % 2 && !next.attendanceSessions.isEmpty()) {
+                    next.attendanceSessions[pick(next.attendanceSessions.size())].records.push_back(mark);
+                } else {
+                    AttendanceSessionEntry session;
+                    session.records.push_back(mark);
+                    next.attendanceSessions.insert(pick(next.attendanceSessions.size() + 1), session);
+                }
+            }
+            break;
+        case 13:
+            if (!next.attendanceSessions.isEmpty())
+                next.attendanceSessions.removeAt(pick(next.attendanceSessions.size()));
+            if (!next.entries.isEmpty()) {
+                MeetEntry& e = next.entries[pick(next.entries.size())];
+                e.isRelay = true;
+                e.prelimRelayLegs = RelayLegs{someAthlete};
+            }
+            break;
         default:
             // Undo, or redo, to a state of a few steps earlier or later.
             next = history.at(pick(history.size()));
@@ -489,7 +540,13 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
             history.removeFirst();
         index.update(db);
         ASSERT_TRUE(test::sameIndex(index, DatabaseIndex(db))) << "step " << step << ", kind " << kind;
+        ASSERT_TRUE(database_index_test::keysOf(index, db)) << "step " << step << ", kind " << kind;
+        keysKept += index.keptReferenceKeys() ? 1 : 0;
+        // Asked for again (as the next delete would) once dropped.
+        index.athleteReferenceKeys(db);
     }
+    // Most steps change a few records, which the keys follow.
+    EXPECT_GT(keysKept, 200);
 }
 
 // A list holding one record twice (a copy sharing it) cannot tell the two

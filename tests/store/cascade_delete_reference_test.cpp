@@ -6,6 +6,7 @@
 // step both rely on that), with the same list storage shared.
 
 #include "bench/synthetic_database.h"
+#include "model/database_index.h"
 #include "store/database_operations.h"
 #include "store_test_database.h"
 #include "store_test_support.h"
@@ -333,10 +334,30 @@ CascadeDatabase awkwardCascadeDatabase()
     return c;
 }
 
+// Attendance sessions that mark most of the database's athletes, ten or so
+// to a session, so that the sessions' keys let through records that name
+// none of the deleted athletes.
+TeamDatabase withSessionsMarkingEveryone(TeamDatabase db)
+{
+    const qsizetype n = db.athletes.size();
+    for (qsizetype s = 0; s * 10 < n; ++s) {
+        AttendanceSessionEntry session;
+        for (qsizetype k = s * 10; k < std::min(n, s * 10 + 12); ++k) {
+            AttendanceMark mark;
+            mark.athleteID = db.athletes.at(k).id;
+            mark.codeToken = QStringLiteral("P");
+            session.records.push_back(mark);
+        }
+        db.attendanceSessions.append(session);
+    }
+    return db;
+}
+
 // Made once: each case works on copies, which share its records.
 TeamDatabase smallSyntheticDatabase()
 {
-    static const TeamDatabase db = bench::syntheticDatabase({.athletes = 320, .meets = 6, .results = 1300, .seed = 5});
+    static const TeamDatabase db = withSessionsMarkingEveryone(
+        bench::syntheticDatabase({.athletes = 320, .meets = 6, .results = 1300, .seed = 5}));
     return db;
 }
 
@@ -351,6 +372,21 @@ QUuid relaySwimmerOf(const TeamDatabase& db)
 }
 
 using Delete = void (*)(TeamDatabase&, const QSet<QUuid>&);
+
+// The delete as a store without an index makes it: every record read.
+void walkingRemoveAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
+{
+    removeAthletes(db, ids);
+}
+
+// The delete as a store with its index makes it: only the records the
+// reference keys point at read.
+void keyedRemoveAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
+{
+    const AthleteReferenceKeys keys = AthleteReferenceKeys::of(db.results, db.entries, db.attendanceSessions);
+    removeAthletes(db, ids, &keys);
+}
+
 
 struct Case {
     const char* name;
@@ -398,20 +434,20 @@ TEST(CascadeDeleteReference, SameRecordsAndUntouchedNodesAsThePlainRules)
              const CascadeDatabase& k = plainCascadeIDs();
              return QSet<QUuid>{k.ann, k.ghost};
          },
-         removeAthletes, plainRemoveAthletes},
+         walkingRemoveAthletes, plainRemoveAthletes},
         {"athletes: ann, with a duplicate record, a result sharing an ID, legs on individual records", cascade,
-         fixed({c.ann}), removeAthletes, plainRemoveAthletes},
-        {"athletes: bo, whose leg names are set and empty", cascade, fixed({c.bo}), removeAthletes,
+         fixed({c.ann}), walkingRemoveAthletes, plainRemoveAthletes},
+        {"athletes: bo, whose leg names are set and empty", cascade, fixed({c.bo}), walkingRemoveAthletes,
          plainRemoveAthletes},
-        {"athletes: ghost only, named by records but by no athlete", cascade, fixed({c.ghost}), removeAthletes,
+        {"athletes: ghost only, named by records but by no athlete", cascade, fixed({c.ghost}), walkingRemoveAthletes,
          plainRemoveAthletes},
-        {"athletes: nothing matching", cascade, fixed({nobody}), removeAthletes, plainRemoveAthletes},
+        {"athletes: nothing matching", cascade, fixed({nobody}), walkingRemoveAthletes, plainRemoveAthletes},
         {"athletes: a relay swimmer of a large database", smallSyntheticDatabase,
-         [](const TeamDatabase& db) { return QSet<QUuid>{relaySwimmerOf(db)}; }, removeAthletes,
+         [](const TeamDatabase& db) { return QSet<QUuid>{relaySwimmerOf(db)}; }, walkingRemoveAthletes,
          plainRemoveAthletes},
         {"athletes: forty of a large database", smallSyntheticDatabase,
-         [](const TeamDatabase& db) { return firstAthletes(db, 40); }, removeAthletes, plainRemoveAthletes},
-        {"athletes: nothing matching in a large database", smallSyntheticDatabase, fixed({nobody}), removeAthletes,
+         [](const TeamDatabase& db) { return firstAthletes(db, 40); }, walkingRemoveAthletes, plainRemoveAthletes},
+        {"athletes: nothing matching in a large database", smallSyntheticDatabase, fixed({nobody}), walkingRemoveAthletes,
          plainRemoveAthletes},
         {"teams: sharks", cascade, fixed({c.sharks}), removeTeams, plainRemoveTeams},
         {"teams: rays and an ID naming no team", cascade, fixed({c.rays, nobody}), removeTeams, plainRemoveTeams},
@@ -437,7 +473,31 @@ TEST(CascadeDeleteReference, SameRecordsAndUntouchedNodesAsThePlainRules)
         k.fast(fast, ids);
         k.plain(plain, ids);
         expectSameOutcome(before, fast, plain);
+        if (k.fast == walkingRemoveAthletes) {
+            SCOPED_TRACE("with reference keys");
+            TeamDatabase keyed = before;
+            keyedRemoveAthletes(keyed, ids);
+            expectSameOutcome(before, keyed, plain);
+        }
     }
+}
+
+// Keys that are not of the lists as they stand (here, made before a result
+// was added) are not used: the delete reads every record.
+TEST(CascadeDeleteReference, KeysOfAnotherStateOfTheListsAreNotUsed)
+{
+    using namespace cascade_delete_reference_test;
+    const CascadeDatabase& c = cascadeIDs();
+    TeamDatabase before = c.db;
+    const AthleteReferenceKeys stale =
+        AthleteReferenceKeys::of(before.results, before.entries, before.attendanceSessions);
+    before.results.append(individualResult(c.meet1, c.ann, c.sharks));
+
+    TeamDatabase keyed = before;
+    removeAthletes(keyed, {c.ann}, &stale);
+    TeamDatabase plain = before;
+    plainRemoveAthletes(plain, {c.ann});
+    expectSameOutcome(before, keyed, plain);
 }
 
 // A delete that finds nothing to do leaves every list the storage it was.
@@ -446,7 +506,7 @@ TEST(CascadeDeleteReference, NothingMatchingLeavesEveryListShared)
     using namespace cascade_delete_reference_test;
     const TeamDatabase before = smallSyntheticDatabase();
     const QSet<QUuid> nobody{QUuid::createUuid(), QUuid::createUuid()};
-    for (const Delete remove : {Delete(removeAthletes), Delete(removeTeams), Delete(removeMeets), Delete(removeResults),
+    for (const Delete remove : {Delete(walkingRemoveAthletes), Delete(keyedRemoveAthletes), Delete(removeTeams), Delete(removeMeets), Delete(removeResults),
                                 Delete(removeEntries)}) {
         TeamDatabase db = before;
         remove(db, nobody);
@@ -460,4 +520,67 @@ TEST(CascadeDeleteReference, NothingMatchingLeavesEveryListShared)
         EXPECT_TRUE(db.pastSwims.isSharedWith(before.pastSwims));
         EXPECT_TRUE(db.relayBestTimes.isSharedWith(before.relayBestTimes));
     }
+}
+
+// A store whose pages keep its index deletes with the index's reference
+// keys; one that never built an index reads every record. Through edits that
+// move relay legs and attendance marks between deletes, undo and redo, and a
+// delete made while the index is behind, both must hold the same database.
+TEST(CascadeDeleteReference, AStoreWithItsIndexDeletesAsOneWithout)
+{
+    using namespace cascade_delete_reference_test;
+    const TeamDatabase start = smallSyntheticDatabase();
+    TestStore indexed(start);
+    TestStore plain(start);
+    indexed.index();
+
+    const auto athlete = [&](qsizetype i) { return start.athletes.at(i).id; };
+    const QUuid relaySwimmer = relaySwimmerOf(start);
+    const auto both = [&](const std::function<bool(DatabaseStore&)>& step) {
+        EXPECT_TRUE(step(indexed));
+        EXPECT_TRUE(step(plain));
+    };
+    const auto giveLeg = [&](DatabaseStore& s, QUuid to) {
+        return s.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& db) {
+            const qsizetype at = db.results.size() / 2;
+            SwimResult& r = db.results[at];
+            r.isRelay = true;
+            r.relayLegs = {to, std::nullopt, athlete(7)};
+        });
+    };
+    // One mark for both stores: a mark made anew takes a new ID.
+    AttendanceMark mark;
+    const auto markIn = [&](DatabaseStore& s, QUuid who) {
+        mark.athleteID = who;
+        return s.mutate(QStringLiteral("Attendance"),
+                        [&](TeamDatabase& db) { db.attendanceSessions[0].records.push_back(mark); });
+    };
+    const auto remove = [&](QSet<QUuid> ids) {
+        return [ids](DatabaseStore& s) { return s.deleteAthletes(QStringLiteral("Delete Athlete"), ids); };
+    };
+
+    const std::vector<std::pair<const char*, std::function<bool(DatabaseStore&)>>> steps = {
+        {"a relay swimmer deleted", remove({relaySwimmer})},
+        {"undo", [](DatabaseStore& s) { s.undo(); return true; }},
+        {"a leg given to another athlete", [&](DatabaseStore& s) { return giveLeg(s, athlete(3)); }},
+        {"that athlete deleted", remove({athlete(3)})},
+        {"a mark added", [&](DatabaseStore& s) { return markIn(s, athlete(5)); }},
+        {"that athlete deleted while the index is behind", remove({athlete(5)})},
+        {"undo twice", [](DatabaseStore& s) { s.undo(); s.undo(); return true; }},
+        {"redo", [](DatabaseStore& s) { s.redo(); return true; }},
+        {"many athletes deleted", remove({athlete(10), athlete(11), athlete(12), athlete(13), athlete(14),
+                                          athlete(15), athlete(16), athlete(17), athlete(18), athlete(19)})},
+        {"the leg's other athlete deleted", remove({athlete(7)})},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        both(step);
+        EXPECT_TRUE(contentOf(indexed.db()) == contentOf(plain.db()));
+        // The pages ask for the index after each change; not after the mark,
+        // so that the next delete finds it behind.
+        if (qstrcmp(name, "a mark added") != 0)
+            indexed.index();
+    }
+    // The keys were made and are kept for the next delete.
+    EXPECT_NE(indexed.index().keptReferenceKeys(), nullptr);
 }
