@@ -3,8 +3,10 @@
 
 #include "bench/bench_support.h"
 #include "model/database_index.h"
+#include "platform/serial_queue.h"
 #include "store/database_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -226,7 +228,7 @@ namespace {
 // counter), and the undo that takes it back, with the index again
 // (`undo_ms`). Each iteration edits another record.
 void editAndUndo(benchmark::State& state, qvl::bench::BenchFile& file,
-                 const std::function<bool(DatabaseStore&, qint64)>& edit)
+                 const std::function<bool(DatabaseStore&, qint64)>& edit, bool releaseDroppedSteps = false)
 {
     DatabaseStore& store = file.openedStore();
     store.index();
@@ -247,6 +249,17 @@ void editAndUndo(benchmark::State& state, qvl::bench::BenchFile& file,
         indexSeconds += seconds(indexed - edited);
         undoSeconds += seconds(Clock::now() - indexed);
         state.SetIterationTime(seconds(indexed - start));
+        // The steps the edit dropped are released after the event loop's
+        // turn, in the background, and a coach's next edit comes long after:
+        // a large edit lets that happen between iterations, outside the
+        // timing, so that neither the dropped steps pile up nor their release
+        // runs into the next edit. (For small edits the steps are a few
+        // records, and turning the loop would only make the figure one of
+        // cold caches.)
+        if (releaseDroppedSteps) {
+            QCoreApplication::processEvents();
+            DatabaseStore::writesQueue().waitUntilIdle();
+        }
     }
     const double n = std::max<double>(1.0, double(state.iterations()));
     state.counters["index_ms"] = 1000.0 * indexSeconds / n;
@@ -280,9 +293,12 @@ QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 
 {
     if (file.database().athletes.isEmpty())
         return state.SkipWithError("no athletes");
-    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
-        return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
-    });
+    editAndUndo(
+        state, file,
+        [](DatabaseStore& store, qint64 step) {
+            return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
+        },
+        true);
 }
 
 // A new meet of twenty events.
@@ -365,6 +381,11 @@ QVL_FILE_BENCHMARK(undo_60_edits, {.iterations = 1})
         for (qint64 step = 0; step < 60; ++step)
             editOneResult(state, *store, step);
         state.PauseTiming();
+        // Steps dropped beyond the undo depth are released once the event
+        // loop turns, on the writes queue: what is counted is what the steps
+        // kept, not what is still on its way out.
+        QCoreApplication::processEvents();
+        DatabaseStore::writesQueue().waitUntilIdle();
         const double grown = double(qvl::bench::heapInUse() - before);
         state.counters["undo_MB"] = grown / (1024.0 * 1024.0);
         state.counters["undo_pct_of_db"] = databaseHeap > 0 ? 100.0 * grown / databaseHeap : 0.0;
