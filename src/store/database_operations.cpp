@@ -443,7 +443,7 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     if (keys
         && !keys->describesSizes(db.results.size(), db.entries.size(), db.attendanceSessions.size()))
         keys = nullptr;
-    const std::optional<ReferenceFilter> filter = keys ? std::optional(ReferenceFilter(ids)) : std::nullopt;
+    const ReferenceFilter filter(ids);
 
     // The names relay results keep for the legs of deleted athletes; the
     // first record with an ID wins.
@@ -468,13 +468,13 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     };
     Positions resultsGone;
     if (keys) {
-        for (const qsizetype i : filter->candidates(&keys->resultAthletes, keys->resultLegs))
+        for (const qsizetype i : filter.candidates(&keys->resultAthletes, keys->resultLegs))
             visitResult(i, db.results.at(i));
         if (!removedResults.isEmpty())
             resultsGone = positionsWithIDs(db.results, keys->resultIDs, removedResults);
     } else {
-        // The first part of every ID is kept, to find the records sharing
-        // one without a second walk through the records.
+        // Every record's folded ID is kept, to find the records sharing one
+        // without a second walk through the records.
         std::vector<quint32> resultKeys;
         walkRecords(
             db.results,
@@ -513,7 +513,7 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
         }
     };
     if (keys) {
-        for (const qsizetype i : filter->candidates(&keys->entryAthletes, keys->entryLegs))
+        for (const qsizetype i : filter.candidates(&keys->entryAthletes, keys->entryLegs))
             visitEntry(i, db.entries.at(i));
     } else {
         walkRecords(db.entries, visitEntry, [](const MeetEntry& e) {
@@ -538,7 +538,7 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     };
     Positions sessionsMarking;
     if (keys) {
-        for (const qsizetype i : filter->candidates(nullptr, keys->sessionMarks)) {
+        for (const qsizetype i : filter.candidates(nullptr, keys->sessionMarks)) {
             if (marksDeleted(db.attendanceSessions.at(i)))
                 sessionsMarking.push_back(i);
         }
