@@ -114,13 +114,40 @@ struct UserDefaults::Writer {
     }
 };
 
+// The shared settings are in their file by the time the application object
+// is gone, not only among the static destructors after it: by then the
+// settings folder may be gone (a test's temporary home) and Qt's own statics
+// half torn down, so a write still under way would fail or meet a destroyed
+// lock. The instance itself stays, for objects that still hold it.
+static void flushSharedDefaults()
+{
+    UserDefaults* shared = nullptr;
+    {
+        QMutexLocker lock(&sharedMutex());
+        shared = sharedSlot().get();
+    }
+    if (shared)
+        shared->flush();
+}
+
 UserDefaults& UserDefaults::standard()
 {
     QMutexLocker lock(&sharedMutex());
     auto& slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot.reset(new UserDefaults([] { return std::make_unique<QSettings>(); }, nullptr));
+        registerFlushAtExit();
+    }
     return *slot;
+}
+
+void UserDefaults::registerFlushAtExit()
+{
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance())
+        return;
+    registered = true;
+    qAddPostRoutine(flushSharedDefaults);
 }
 
 void UserDefaults::useFile(const QString& path)
@@ -129,6 +156,7 @@ void UserDefaults::useFile(const QString& path)
     // The old instance is gone, and its file written, before the new one reads.
     sharedSlot().reset();
     sharedSlot().reset(new UserDefaults(path, nullptr));
+    registerFlushAtExit();
 }
 
 UserDefaults::UserDefaults(const QString& iniPath, QObject* parent)

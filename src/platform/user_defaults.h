@@ -31,7 +31,8 @@ class UserDefaults : public QObject {
     Q_OBJECT
 public:
     // The shared instance, over the application's native settings unless a
-    // test or the caller chose a file.
+    // test or the caller chose a file. Its file has every write made before
+    // the application object is destroyed.
     static UserDefaults& standard();
 
     // Points the shared instance at an INI file (tests, portable use).
@@ -62,6 +63,8 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
+    // Has the shared instance flushed when the application object goes.
+    static void registerFlushAtExit();
     struct Writer;
     UserDefaults(std::function<std::unique_ptr<QSettings>()> makeSettings, QObject* parent);
     void queueWrite(const QString& key, std::optional<QVariant> value);
