@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 namespace qvl {
 namespace season_plan_test {
@@ -274,11 +273,8 @@ TEST(SeasonBuildTest, EndOfCalendarSeasonStopsAt156Weeks)
     SeasonSetup setup = baseSetup(local(2025, 9, 1), local(9999, 12, 31, 12));
     setup.practiceDays = {DayOfWeek::monday, DayOfWeek::wednesday};
     setup.peakWeeklyYards = std::numeric_limits<qint64>::max();
-    QElapsedTimer timer;
-    timer.start();
     const SeasonPlan plan = build(setup, {});
     EXPECT_EQ(plan.weeks.size(), size_t(maxWeeks));
-    EXPECT_LT(timer.elapsed(), 60000); // a bound for sanitizer builds; the benchmark measures it
     EXPECT_EQ(plan.weeks.back().weekNumber, maxWeeks);
 }
 

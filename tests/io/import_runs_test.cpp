@@ -10,7 +10,6 @@
 #include "common/test_support.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -120,10 +119,11 @@ TEST_F(ImportRunsTest, EveryRealHY3FileImportsWhole)
 }
 
 // A results file whose first swim carries 50,000 G1 lines of eleven split
-// times each: read and filed in a few seconds and in bounded memory, with the
+// times each (reading the splits anew at every line once took minutes, which
+// the suite's time limit catches): read and filed in bounded memory, with the
 // swim keeping the first split times and the report saying how many were
 // left out; every other swim of the file comes in as without them.
-TEST_F(ImportRunsTest, FiftyThousandSplitLinesUnderOneSwimImportQuicklyInBoundedMemory)
+TEST_F(ImportRunsTest, FiftyThousandSplitLinesUnderOneSwimImportInBoundedMemory)
 {
     constexpr int kLines = 50'000;
     constexpr int kPerLine = 11;
@@ -146,13 +146,8 @@ TEST_F(ImportRunsTest, FiftyThousandSplitLinesUnderOneSwimImportQuicklyInBounded
     const QString path = write(QStringLiteral("many-splits.hy3"), crafted);
     const QString plainPath = write(QStringLiteral("plain.hy3"), real);
 
-    QElapsedTimer timer;
-    timer.start();
     TeamDatabase crowded;
     const ImportReport report = prepareMeetFileImport(path, settings).apply(crowded);
-    // About three seconds in a sanitizer build, a fraction of one in a
-    // release build; reading the splits anew at every line took minutes.
-    EXPECT_LT(timer.elapsed(), 10000);
     const long rise = test::peakRiseMegabytes([&] {
         TeamDatabase scratch;
         (void)prepareMeetFileImport(path, settings).apply(scratch);

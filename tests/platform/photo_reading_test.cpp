@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QImageWriter>
@@ -320,10 +319,7 @@ TEST(PhotoReading, CommaLocaleReadsTheSame)
 TEST(PhotoReading, HugeDeclaredSizesAreRefusedBeforeDecoding)
 {
     const qint64 residentBefore = residentKilobytes();
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_FALSE(loadUprightImage(pngDeclaring(100000, 100000)).has_value());
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_LT(residentKilobytes() - residentBefore, 300 * 1024);
 
     // A HEIC whose header declares 60000 × 60000.
@@ -333,9 +329,10 @@ TEST(PhotoReading, HugeDeclaredSizesAreRefusedBeforeDecoding)
     ASSERT_GT(ispe, 0);
     qToBigEndian(quint32(60000), bytes.data() + ispe + 8);
     qToBigEndian(quint32(60000), bytes.data() + ispe + 12);
-    timer.restart();
     EXPECT_FALSE(loadUprightImage(bytes).has_value());
-    EXPECT_LT(timer.elapsed(), 1000);
+    const long heicRise = test::peakRiseMegabytes([&] { (void)loadUprightImage(bytes); });
+    EXPECT_GE(heicRise, 0);
+    EXPECT_LT(heicRise, 100);
     TesseractTextRecognizer recognizer;
     EXPECT_THROW(P::recognizeImageData(bytes, recognizer), P::RecognitionError);
 
@@ -344,9 +341,7 @@ TEST(PhotoReading, HugeDeclaredSizesAreRefusedBeforeDecoding)
     QFile grid(QStringLiteral(QVL_FIXTURES_DIR "/../fuzz/practice_image/crashes/heic-grid-tile-declares-29745x25344.heic"));
     ASSERT_TRUE(grid.open(QIODevice::ReadOnly));
     const QByteArray gridBytes = grid.readAll();
-    timer.restart();
     const long rise = test::peakRiseMegabytes([&] { (void)loadUprightImage(gridBytes); });
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_GE(rise, 0);
     EXPECT_LT(rise, 100);
     EXPECT_FALSE(loadUprightImage(gridBytes).has_value());

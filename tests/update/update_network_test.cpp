@@ -237,10 +237,17 @@ TEST_F(NetworkUpdate, OfferDownloadInstallQuitAndTheNewProgramRuns)
     c.installAndRelaunch();
     ASSERT_TRUE(pump([&] { return quits == 1; }));
     EXPECT_FALSE(installer.pending().has_value());
-    QFile ran(marks + QStringLiteral("/ran"));
-    ASSERT_TRUE(pump([&] { return ran.exists(); }, 15'000));
-    ran.open(QIODevice::ReadOnly);
-    EXPECT_EQ(ran.readAll().trimmed(), QByteArray("new"));
+    // The relaunched program's echo makes the file before it writes the
+    // line: the line is read once it is whole.
+    QByteArray ran;
+    ASSERT_TRUE(pump(
+        [&] {
+            QFile file(marks + QStringLiteral("/ran"));
+            ran = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return ran.endsWith('\n');
+        },
+        15'000));
+    EXPECT_EQ(ran.trimmed(), QByteArray("new"));
     QFile info(apps + QStringLiteral("/Quorvel.app/Contents/Info.plist"));
     info.open(QIODevice::ReadOnly);
     EXPECT_TRUE(info.readAll().contains("<string>41</string>"));

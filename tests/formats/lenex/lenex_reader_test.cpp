@@ -4,9 +4,8 @@
 
 #include "lenex_test_support.h"
 
+#include "common/peak_memory.h"
 #include "store/zip_writer.h"
-
-#include <QElapsedTimer>
 
 namespace qvl {
 namespace {
@@ -275,18 +274,17 @@ TEST(LenexReader, DocumentsThatGiveNothing)
     EXPECT_TRUE(LenexMeet::read(zipOf(QStringLiteral("inner/Results.LEF"), oneEventDocument({}))));
 }
 
-TEST(LenexReader, EntityExpansionIsRefusedQuickly)
+TEST(LenexReader, EntityExpansionIsRefusedInBoundedMemory)
 {
     QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE LENEX [\n<!ENTITY a0 \"aaaaaaaaaa\">\n";
     for (int i = 1; i <= 12; ++i)
         bomb += QByteArray("<!ENTITY a") + QByteArray::number(i) + " \"" + QByteArray("&a").append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">\n";
     bomb += "]>\n<LENEX><MEETS><MEET name=\"&a12;\"/></MEETS></LENEX>\n";
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_FALSE(LenexMeet::read(bomb));
-    // Not a timing assertion of speed, only that no expansion ran away: a
-    // full expansion would need about 10^13 characters.
-    EXPECT_LT(timer.elapsed(), 5000);
+    // No expansion ran away: a full one would need about 10^13 characters.
+    const long rise = test::peakRiseMegabytes([&] { (void)LenexMeet::read(bomb); });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 100);
 }
 
 TEST(LenexRelayLetter, NumbersThenTheNamesLastLetter)

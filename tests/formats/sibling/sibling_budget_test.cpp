@@ -1,6 +1,6 @@
 // Sibling documents that claim far more than any real one holds: a small zip
-// of "[0,0,…]" or of empty records. Each is refused with a message, quickly
-// and without the memory its claim would take.
+// of "[0,0,…]" or of empty records. Each is refused with a message, without
+// the memory its claim would take.
 
 #include "common/peak_memory.h"
 #include "formats/sibling/hrn_backup.h"
@@ -10,7 +10,6 @@
 #include "store/zip_writer.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -55,21 +54,17 @@ QString refusal(const std::function<void()>& read)
 // Five million elements (10 MB of text) pass the document's length and are
 // refused by the value budget; a hundred million (200 MB of text, a zip of
 // about 200 KB) are refused by their length, which is counted without being
-// kept. Both quickly and in bounded memory.
+// kept. Both in bounded memory.
 struct Claim {
     const char* what;
     qsizetype elements;
 };
 const Claim kClaims[] = {{"five million", 5'000'000}, {"a hundred million", 100'000'000}};
 
-// Refused with `title` within a few seconds, the peak memory rising less than
-// 200 MB.
-void expectRefusedQuicklyInBoundedMemory(const std::function<void()>& read, const QString& title)
+// Refused with `title`, the peak memory rising less than 200 MB.
+void expectRefusedInBoundedMemory(const std::function<void()>& read, const QString& title)
 {
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(refusal(read), title);
-    EXPECT_LT(timer.elapsed(), 5000);
     const long rise = peakRiseMegabytes([&] {
         try {
             read();
@@ -86,7 +81,7 @@ TEST(SiblingBudget, AMeetFileClaimingMillionsOfEventsIsRefused)
         SCOPED_TRACE(claim.what);
         const QByteArray bytes = zipOf(QStringLiteral("meet.zkx"), documentOf("events", "0", claim.elements));
         ASSERT_LT(bytes.size(), 220'000);
-        expectRefusedQuicklyInBoundedMemory([&] { (void)ZKMeet::read(bytes); },
+        expectRefusedInBoundedMemory([&] { (void)ZKMeet::read(bytes); },
                                             QStringLiteral("The meet file is too large to read."));
     }
 }
@@ -113,7 +108,7 @@ TEST(SiblingBudget, ABackupClaimingMillionsOfTeamsIsRefused)
         SCOPED_TRACE(claim.what);
         const QByteArray bytes = zipOf(QStringLiteral("Tidewell/teams.json"), documentOf("items", "0", claim.elements));
         ASSERT_LT(bytes.size(), 220'000);
-        expectRefusedQuicklyInBoundedMemory(
+        expectRefusedInBoundedMemory(
             [&] { (void)HRNBackup::read(bytes, QStringLiteral("backup.zivuravero")); },
             QStringLiteral("The backup is too large to read."));
     }

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,15 +114,15 @@ TEST_F(PracticeMultiDayTest, MatchingDaysWithoutAWalk)
     EXPECT_TRUE(m.previewIsWarning());
     EXPECT_TRUE(m.matchingDays().isEmpty());
 
-    // A mistyped year is counted at once.
-    QElapsedTimer timer;
-    timer.start();
+    // A mistyped year is counted, not walked: the weekends of ten thousand
+    // years (1 January of year 1 is a Monday, and 3,652,059 days are 521,722
+    // weeks and five weekdays).
     m.start = QDate(1, 1, 1);
     m.end = QDate(9999, 12, 31);
     m.weekdays = {DayOfWeek::sunday, DayOfWeek::saturday};
-    EXPECT_GT(m.matchingCount(), 1000000);
+    EXPECT_EQ(m.matchingCount(), 2 * 521722);
     EXPECT_FALSE(m.previewText().isEmpty());
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(m.matchingDays().isEmpty());
 }
 
 TEST_F(PracticeMultiDayTest, AddingCopiesBesideExistingPractices)

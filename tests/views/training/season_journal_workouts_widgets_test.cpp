@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -345,14 +346,23 @@ TEST_F(TrainingPagesWidgetsTest, WorkoutEditorWithThreeSets)
     EXPECT_EQ(editor->setRows()[2].workType->currentText(), QStringLiteral("\u2014"));
     EXPECT_EQ(editor->setRows()[2].stroke->currentIndex(), -1); // not one of the choices
     shoot(view, "workout-editor");
+    // A change of colours builds the page again on a later turn of the event
+    // loop, which on a busy machine can come after any fixed wait: each
+    // change waits until the editor it replaces is gone.
+    const auto recolour = [&](const QPalette& scheme) {
+        const QPointer<WorkoutEditor> shown = view.editor();
+        const bool changes = QApplication::palette() != scheme;
+        QApplication::setPalette(scheme);
+        if (changes)
+            EXPECT_TRUE(test::waitUntil([&] { return !shown && view.editor(); }));
+        test::settle(20);
+    };
     for (bool dark : {false, true}) {
         const QPalette scheme = dark ? darkPalette() : lightPalette();
-        QApplication::setPalette(scheme);
-        test::settle(50);
+        recolour(scheme);
         EXPECT_EQ(test::pictureProblems(view, &scheme), QStringList()) << dark;
     }
-    QApplication::setPalette(lightPalette());
-    test::settle(100); // a change of colours builds the page again
+    recolour(lightPalette());
     editor = view.editor();
     ASSERT_TRUE(editor);
 
