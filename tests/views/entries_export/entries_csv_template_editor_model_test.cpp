@@ -21,8 +21,11 @@ protected:
         return m;
     }
     std::vector<EntriesCSVTemplate> stored() const { return EntriesCSVTemplateStore::userTemplates(*defaults); }
+    // The file once every write made so far is in it: settings are written
+    // behind the caller.
     QByteArray settingsFile() const
     {
+        defaults->flush();
         QFile file(dir.filePath(QStringLiteral("d.ini")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
