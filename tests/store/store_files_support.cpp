@@ -2,6 +2,7 @@
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
+#include "store/file_utils.h"
 #include "store/zip_archive_reader.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,16 @@
 #include <QThread>
 
 namespace qvl::test {
+
+namespace {
+
+// Where `blockEveryCopyPlace` moves the application data folder.
+QString movedDataFolder(const QString& appData)
+{
+    return appData + QStringLiteral(" (real)");
+}
+
+} // namespace
 
 void ScriptedPresenter::showWarning(const QString& title, const QString& detail)
 {
@@ -67,6 +78,13 @@ void StoreFilesTest::SetUp()
     QDir(unsavedWorkPath()).removeRecursively();
     QFile::remove(defaultBackupsFolder()); // some tests put a file in its place
     QFile::remove(unsavedWorkPath());
+    // Some tests put a link in place of the data folder; a test after them
+    // in the same process must not find the folder the link leads to.
+    const QString appData = applicationDataFolder();
+    if (isSymbolicLink(appData)) {
+        QFile::remove(appData);
+        QDir(movedDataFolder(appData)).removeRecursively();
+    }
     UserDefaults& defaults = UserDefaults::standard();
     for (const char* key : {"qvl.recentDatabases", "qvl.autoBackup.enabled", "qvl.autoBackup.intervalMin",
                             "qvl.autoBackup.keep"})
@@ -77,6 +95,20 @@ void StoreFilesTest::SetUp()
 void StoreFilesTest::TearDown()
 {
     settle();
+}
+
+void StoreFilesTest::blockEveryCopyPlace(const QString& sourceFolder)
+{
+    const QString backups = defaultBackupsFolder();
+    QDir().mkpath(QFileInfo(backups).absolutePath());
+    QFile(backups).open(QIODevice::WriteOnly);
+    const QString appData = applicationDataFolder();
+    QDir().mkpath(appData);
+    const QString real = movedDataFolder(appData);
+    QDir().rename(appData, real);
+    QFile::link(real, appData);
+    if (!sourceFolder.isEmpty())
+        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
 }
 
 QString StoreFilesTest::defaultBackupsFolder()

@@ -58,9 +58,9 @@ public:
                                           const QString& startFolder) override;
 };
 
-// Each test starts with no backups, no unsaved work, no recent databases and
-// default automatic-backup settings, and with the season's class-year check
-// already made (so that opening a file does not depend on today's date).
+// Each test starts with no backups, no unsaved work, a real application data
+// folder, no recent databases and default automatic-backup settings, and with
+// the season's class-year check already made (so that opening a file does not depend on today's date).
 class StoreFilesTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -75,6 +75,11 @@ protected:
     QString copyFixture(const QString& fixture, const QString& name) const;
     // Writes a database document into the test's folder.
     QString writeDatabase(const TeamDatabase& db, const QString& name) const;
+    // Leaves no place where the store would keep a copy of an original: the
+    // backups folder is a plain file, the application data folder a link
+    // (both refused), and `sourceFolder`, when given, can be changed by
+    // others. The next test's set-up puts the places back.
+    static void blockEveryCopyPlace(const QString& sourceFolder);
 
     QTemporaryDir m_folder;
 };

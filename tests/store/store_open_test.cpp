@@ -3,7 +3,6 @@
 
 #include "store/store_files_support.h"
 
-#include "store/file_utils.h"
 #include "store/load_time_checks.h"
 
 #include "common/test_support.h"
@@ -24,25 +23,6 @@
 
 namespace qvl::test {
 namespace {
-
-namespace store_open_test {
-
-// Leaves no place where the store would keep a copy of an original: the
-// backups folder is a plain file, the application data folder a link (both
-// refused), and `sourceFolder`, when given, can be changed by others.
-void blockEveryCopyPlace(const QString& backups, const QString& sourceFolder)
-{
-    QDir().mkpath(QFileInfo(backups).absolutePath());
-    QFile(backups).open(QIODevice::WriteOnly);
-    const QString appData = applicationDataFolder();
-    QDir().mkpath(appData);
-    const QString real = appData + QStringLiteral(" (real)");
-    QDir().rename(appData, real);
-    QFile::link(real, appData);
-    if (!sourceFolder.isEmpty())
-        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
-}
-} // namespace store_open_test
 
 const QString unreadableDetail = QStringLiteral(
     "2 athletes could not be read (possibly written by a newer version) and were left out; everything else "
@@ -140,7 +120,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
 {
     // The copy fails in every place it is tried.
     const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
-    store_open_test::blockEveryCopyPlace(defaultBackupsFolder(), QFileInfo(path).absolutePath());
+    blockEveryCopyPlace(QFileInfo(path).absolutePath());
     const QByteArray original = readFile(path);
     ASSERT_FALSE(original.isEmpty());
 

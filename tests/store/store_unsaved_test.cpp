@@ -3,7 +3,6 @@
 
 #include "store/store_files_support.h"
 
-#include "store/file_utils.h"
 
 #include "common/test_support.h"
 
@@ -17,25 +16,6 @@
 
 namespace qvl::test {
 namespace {
-
-namespace store_unsaved_test {
-
-// Leaves no place where the store would keep a copy of an original: the
-// backups folder is a plain file, the application data folder a link (both
-// refused), and `sourceFolder`, when given, can be changed by others.
-void blockEveryCopyPlace(const QString& backups, const QString& sourceFolder)
-{
-    QDir().mkpath(QFileInfo(backups).absolutePath());
-    QFile(backups).open(QIODevice::WriteOnly);
-    const QString appData = applicationDataFolder();
-    QDir().mkpath(appData);
-    const QString real = appData + QStringLiteral(" (real)");
-    QDir().rename(appData, real);
-    QFile::link(real, appData);
-    if (!sourceFolder.isEmpty())
-        QFile::setPermissions(sourceFolder, QFileDevice::Permissions(0x7777));
-}
-} // namespace store_unsaved_test
 
 class StoreUnsavedTest : public StoreFilesTest {
 protected:
@@ -229,7 +209,7 @@ TEST_F(StoreUnsavedTest, RecoveredWorkReportsUnreadableRecordsAndKeepsTheOrigina
 TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfItsOwn)
 {
     // The copy fails in every place it is tried.
-    store_unsaved_test::blockEveryCopyPlace(defaultBackupsFolder(), QString());
+    blockEveryCopyPlace(QString());
     QDir().mkpath(unsavedFolder());
     const QString copy = unsavedFolder() + QStringLiteral("/Unsaved-00000000-0000-0000-0000-000000000003.rurozu");
     const QByteArray original = readFixture(QStringLiteral("store/unreadable_athletes.rurozu"));
