@@ -116,6 +116,13 @@ AttendanceSessionEntry AttendanceSessionEntry::fromJson(const QJsonValue& v)
     return e;
 }
 
+bool AttendanceSessionEntry::comesBefore(const AttendanceSessionEntry& a, const AttendanceSessionEntry& b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    return a.session == AttendanceSession::am && b.session == AttendanceSession::pm;
+}
+
 QJsonValue AttendanceSessionEntry::toJson() const
 {
     JsonObjectWriter w("AttendanceSessionEntry");

@@ -89,6 +89,10 @@ struct AttendanceSessionEntry {
 
     static AttendanceSessionEntry fromJson(const QJsonValue& v); // throws JsonReadError
     QJsonValue toJson() const;
+
+    // The order the database keeps sessions in: by date, the morning's
+    // before the afternoon's.
+    static bool comesBefore(const AttendanceSessionEntry& a, const AttendanceSessionEntry& b);
 };
 
 } // namespace qvl

@@ -30,11 +30,6 @@ size_t qHash(const LegacyKey& key, size_t seed = 0)
     return qHashMulti(seed, key.teamID, key.day.toMSecsSinceEpoch());
 }
 
-int slotOrder(AttendanceSession s)
-{
-    return s == AttendanceSession::am ? 0 : 1;
-}
-
 // Stores a session: in place of the one with its id, else of the one of the
 // same team, slot and day (taking that one's id), else appended; then the
 // list is ordered by day and slot.
@@ -58,11 +53,7 @@ void upsertSession(AttendanceSessionEntry session, TeamDatabase& db)
         sessions.replace(same - stored.cbegin(), std::move(session));
     else
         sessions.append(std::move(session));
-    sessions.stableSortBy([](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        return slotOrder(a.session) < slotOrder(b.session);
-    });
+    sessions.stableSortBy(&AttendanceSessionEntry::comesBefore);
 }
 
 } // namespace

@@ -18,11 +18,7 @@ int slotOrder(AttendanceSession slot) { return slot == AttendanceSession::am ? 0
 
 void sortSessions(SharedList<AttendanceSessionEntry>& sessions)
 {
-    sessions.stableSortBy([](const AttendanceSessionEntry& a, const AttendanceSessionEntry& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        return slotOrder(a.session) < slotOrder(b.session);
-    });
+    sessions.stableSortBy(&AttendanceSessionEntry::comesBefore);
 }
 
 // The session, made the database's own to write (found read-only, so that
