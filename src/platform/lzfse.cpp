@@ -525,9 +525,21 @@ enum class Op : uint8_t {
     undefined,
 };
 
+// The match field of the distance forms shares its bits with other
+// instructions: with L literals it holds at most 7 - 2L (a match of at most
+// 10 - 2L bytes). Above that, two literals are the medium-distance form and
+// one or three literals are undefined, as is a previous-distance
+// instruction without literals other than the end marker and the two no-ops.
+constexpr qsizetype lzvnLongestShortMatch(qsizetype literals)
+{
+    return 10 - 2 * literals;
+}
+
 constexpr std::array<Op, 256> lzvnOps = [] {
     std::array<Op, 256> ops {};
     for (int b = 0; b < 256; ++b) {
+        const int literals = b >> 6;
+        const bool fieldFits = ((b >> 3) & 7) + 3 <= lzvnLongestShortMatch(literals);
         Op op;
         if (b == 0x06)
             op = Op::endOfStream;
@@ -539,12 +551,12 @@ constexpr std::array<Op, 256> lzvnOps = [] {
             op = b == 0xe0 ? Op::largeLiteral : Op::smallLiteral;
         else if (b >= 0xa0 && b < 0xc0)
             op = Op::mediumDistance;
-        else if (b >= 0x70 && b < 0x80)
+        else if (!fieldFits)
             op = Op::undefined;
         else if ((b & 7) == 7)
             op = Op::largeDistance;
         else if ((b & 7) == 6)
-            op = b < 0x40 ? Op::undefined : Op::previousDistance;
+            op = literals == 0 ? Op::undefined : Op::previousDistance;
         else
             op = Op::smallDistance;
         ops[size_t(b)] = op;
@@ -646,16 +658,23 @@ uint32_t hash4(uint32_t v)
     return (v * 2654435761u) >> (32 - hashBits);
 }
 
+// Writes LZVN instructions into at most `capacity` bytes. An instruction that
+// would not fit is not written and the writer is marked full: the caller then
+// stores the block raw, so no input can make the writer pass its buffer.
 class LzvnWriter {
 public:
-    explicit LzvnWriter(uchar* out) : m_out(out) {}
+    LzvnWriter(uchar* out, qsizetype capacity) : m_out(out), m_capacity(capacity) {}
 
     qsizetype size() const { return m_at; }
+    bool full() const { return m_full; }
 
     void literals(const uchar* from, qsizetype n)
     {
         while (n > 0) {
             const qsizetype chunk = std::min<qsizetype>(n, 271);
+            const qsizetype opcode = chunk >= 16 ? 2 : 1;
+            if (!reserve(opcode + chunk))
+                return;
             if (chunk >= 16) {
                 put(0xe0);
                 put(uchar(chunk - 16));
@@ -679,27 +698,39 @@ public:
             literalCount = 0;
         }
         const uint32_t l = uint32_t(literalCount);
-        // Longest match field each form allows with this many literals
-        // (longer ones would collide with other opcodes).
-        const qsizetype shortMax = (l == 0 ? 7 : l == 1 ? 5 : 3) + 3;
+        const qsizetype shortMax = lzvnLongestShortMatch(literalCount);
         qsizetype first;
-        if (distance == m_distance && l > 0) {
-            first = std::min(length, shortMax);
-            put(uchar(l << 6 | uint32_t(first - 3) << 3 | 6));
-        } else if (distance == m_distance) {
-            first = 0;
+        qsizetype opcode;
+        if (distance == m_distance) {
+            first = l > 0 ? std::min(length, shortMax) : 0;
+            opcode = l > 0 ? 1 : 0;
         } else if (distance < 0x600) {
             first = std::min(length, shortMax);
+            opcode = 2;
+        } else if (distance < 0x4000) {
+            first = std::min<qsizetype>(length, 34);
+            opcode = 3;
+        } else {
+            first = std::min(length, shortMax);
+            opcode = 3;
+        }
+        // The rest of the match repeats the distance just set.
+        const qsizetype rest = length - first;
+        const qsizetype tail = rest / 271 * 2 + (rest % 271 >= 16 ? 2 : rest % 271 > 0 ? 1 : 0);
+        if (!reserve(opcode + literalCount + tail))
+            return;
+        if (distance == m_distance) {
+            if (l > 0)
+                put(uchar(l << 6 | uint32_t(first - 3) << 3 | 6));
+        } else if (distance < 0x600) {
             put(uchar(l << 6 | uint32_t(first - 3) << 3 | uint32_t(distance >> 8)));
             put(uchar(distance));
         } else if (distance < 0x4000) {
-            first = std::min<qsizetype>(length, 34);
             const uint32_t m = uint32_t(first - 3);
             put(uchar(0xa0 | l << 3 | m >> 2));
             put(uchar(uint32_t(distance) << 2 | (m & 3)));
             put(uchar(distance >> 6));
         } else {
-            first = std::min(length, shortMax);
             put(uchar(l << 6 | uint32_t(first - 3) << 3 | 7));
             put(uchar(distance));
             put(uchar(distance >> 8));
@@ -707,46 +738,59 @@ public:
         std::memcpy(m_out + m_at, literalsFrom, size_t(literalCount));
         m_at += literalCount;
         m_distance = distance;
-        // The rest of the match repeats the distance just set.
-        for (qsizetype rest = length - first; rest > 0;) {
-            if (rest >= 16) {
-                const qsizetype chunk = std::min<qsizetype>(rest, 271);
+        for (qsizetype left = rest; left > 0;) {
+            if (left >= 16) {
+                const qsizetype chunk = std::min<qsizetype>(left, 271);
                 put(0xf0);
                 put(uchar(chunk - 16));
-                rest -= chunk;
+                left -= chunk;
             } else {
-                put(uchar(0xf0 | rest));
-                rest = 0;
+                put(uchar(0xf0 | left));
+                left = 0;
             }
         }
     }
 
+    // The end instruction and seven bytes of padding, as LZFSE decoders
+    // expect after it.
     void endOfStream()
     {
+        if (!reserve(8))
+            return;
         put(0x06);
         for (int i = 0; i < 7; ++i)
             put(0);
     }
 
 private:
+    bool reserve(qsizetype n)
+    {
+        if (m_full || m_capacity - m_at < n)
+            m_full = true;
+        return !m_full;
+    }
+
     void put(uchar b) { m_out[m_at++] = b; }
 
     uchar* m_out;
+    qsizetype m_capacity;
     qsizetype m_at = 0;
     qsizetype m_distance = 0;
+    bool m_full = false;
 };
 
 // Greedy matching over one block, each match found through a hash of its
-// first four bytes. Returns the payload size.
-qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, std::vector<int32_t>& table)
+// first four bytes. Returns the payload size, or -1 when it would not fit in
+// `capacity` bytes.
+qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, qsizetype capacity, std::vector<int32_t>& table)
 {
     std::fill(table.begin(), table.end(), -1);
-    LzvnWriter writer(out);
+    LzvnWriter writer(out, capacity);
     qsizetype pending = 0; // first literal not yet written
     qsizetype at = 0;
     qsizetype misses = 0;
     const qsizetype lastStart = n - 4; // a match needs four readable bytes
-    while (at <= lastStart) {
+    while (at <= lastStart && !writer.full()) {
         const uint32_t head = load32(src + at);
         int32_t& slot = table[hash4(head)];
         const qsizetype candidate = slot;
@@ -775,7 +819,7 @@ qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, std::vector<int3
     }
     writer.literals(src + pending, n - pending);
     writer.endOfStream();
-    return writer.size();
+    return writer.full() ? -1 : writer.size();
 }
 
 void appendU32(QByteArray& out, uint32_t v)
@@ -784,35 +828,88 @@ void appendU32(QByteArray& out, uint32_t v)
     out.append(bytes, 4);
 }
 
-struct BlockPlan {
-    uint32_t magic;
-    qsizetype at;
-    qsizetype rawBytes;
+void appendRawBlock(QByteArray& out, const uchar* src, qsizetype n)
+{
+    appendU32(out, magicRaw);
+    appendU32(out, uint32_t(n));
+    out.append(reinterpret_cast<const char*>(src), n);
+}
+
+// One block's header read far enough to find the next block and to know what
+// it decodes to. Its frequency tables are read only when it is decoded.
+struct BlockInfo {
+    uint32_t magic = 0;
+    qsizetype rawBytes = 0;
+    qsizetype size = 0; // header and payload
     FseHeader fse;
 };
 
+// `available` is the number of bytes from the block's start to the input's
+// end, at least 4.
+BlockInfo readBlock(const uchar* p, qsizetype available)
+{
+    BlockInfo block;
+    block.magic = readU32(p);
+    switch (block.magic) {
+    case magicRaw:
+        if (available < rawHeaderSize)
+            fail(blockCut);
+        block.rawBytes = readU32(p + 4);
+        if (block.rawBytes > available - rawHeaderSize)
+            fail(blockCut);
+        block.size = rawHeaderSize + block.rawBytes;
+        break;
+    case magicLzvn: {
+        if (available < lzvnHeaderSize)
+            fail(blockCut);
+        block.rawBytes = readU32(p + 4);
+        const qsizetype payload = readU32(p + 8);
+        if (payload > available - lzvnHeaderSize)
+            fail(blockCut);
+        if (block.rawBytes > payload * lzvnMaxExpansion)
+            fail(impossibleSize);
+        block.size = lzvnHeaderSize + payload;
+        break;
+    }
+    case magicFseFull:
+    case magicFsePacked:
+        block.fse = readFseSizes(p, available, block.magic == magicFsePacked);
+        block.rawBytes = block.fse.rawBytes;
+        block.size = block.fse.headerSize + block.fse.literalPayload + block.fse.lmdPayload;
+        break;
+    default:
+        fail(unknownBlock);
+    }
+    return block;
+}
+
 } // namespace
+
+qsizetype lzfseCompressBound(qsizetype inputSize)
+{
+    return inputSize + (inputSize / encodeBlockSize + 1) * rawHeaderSize + 4;
+}
 
 QByteArray lzfseCompress(QByteArrayView input)
 {
     const auto* src = reinterpret_cast<const uchar*>(input.data());
     QByteArray out;
+    out.reserve(lzfseCompressBound(input.size()));
     std::vector<int32_t> table(size_t(1) << hashBits);
     std::vector<uchar> payload;
     for (qsizetype at = 0; at < input.size(); at += encodeBlockSize) {
         const qsizetype n = std::min(encodeBlockSize, input.size() - at);
-        // Worst case: every literal run costs two opcode bytes per 271.
-        payload.resize(size_t(n + n / 128 + 64));
-        const qsizetype packed = encodeLzvn(src + at, n, payload.data(), table);
-        if (lzvnHeaderSize + packed < rawHeaderSize + n) {
+        // An LZVN block is kept only when it is smaller than the raw one.
+        const qsizetype capacity = n + rawHeaderSize - lzvnHeaderSize - 1;
+        payload.resize(size_t(std::max<qsizetype>(capacity, 0)));
+        const qsizetype packed = capacity > 0 ? encodeLzvn(src + at, n, payload.data(), capacity, table) : -1;
+        if (packed >= 0) {
             appendU32(out, magicLzvn);
             appendU32(out, uint32_t(n));
             appendU32(out, uint32_t(packed));
             out.append(reinterpret_cast<const char*>(payload.data()), packed);
         } else {
-            appendU32(out, magicRaw);
-            appendU32(out, uint32_t(n));
-            out.append(reinterpret_cast<const char*>(src + at), n);
+            appendRawBlock(out, src + at, n);
         }
     }
     appendU32(out, magicEnd);
@@ -826,75 +923,45 @@ QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput)
 
     // First walk the block headers up to the end marker, so that every size
     // is checked against the bytes present and the cap before any output is
-    // allocated.
-    std::vector<BlockPlan> blocks;
+    // allocated. Nothing is kept per block: the second walk reads each header
+    // again, so memory is the output and one block's tables, however many
+    // blocks the stream holds.
     qsizetype total = 0;
     qsizetype at = 0;
     for (;;) {
         if (size - at < 4)
             fail(noEndMarker);
-        const uint32_t magic = readU32(p + at);
-        if (magic == magicEnd)
+        if (readU32(p + at) == magicEnd)
             break;
-        const qsizetype available = size - at;
-        BlockPlan block {magic, at, 0, {}};
-        qsizetype blockSize = 0;
-        switch (magic) {
-        case magicRaw:
-            if (available < rawHeaderSize)
-                fail(blockCut);
-            block.rawBytes = readU32(p + at + 4);
-            if (block.rawBytes > available - rawHeaderSize)
-                fail(blockCut);
-            blockSize = rawHeaderSize + block.rawBytes;
-            break;
-        case magicLzvn: {
-            if (available < lzvnHeaderSize)
-                fail(blockCut);
-            block.rawBytes = readU32(p + at + 4);
-            const qsizetype payload = readU32(p + at + 8);
-            if (payload > available - lzvnHeaderSize)
-                fail(blockCut);
-            if (block.rawBytes > payload * lzvnMaxExpansion)
-                fail(impossibleSize);
-            blockSize = lzvnHeaderSize + payload;
-            break;
-        }
-        case magicFseFull:
-        case magicFsePacked:
-            block.fse = readFseSizes(p + at, available, magic == magicFsePacked);
-            block.rawBytes = block.fse.rawBytes;
-            blockSize = block.fse.headerSize + block.fse.literalPayload + block.fse.lmdPayload;
-            break;
-        default:
-            fail(unknownBlock);
-        }
+        const BlockInfo block = readBlock(p + at, size - at);
         if (block.rawBytes > maxOutput - total)
             fail(tooLarge);
         total += block.rawBytes;
-        blocks.push_back(block);
-        at += blockSize;
+        at += block.size;
     }
+    const qsizetype end = at;
 
     QByteArray result(total, Qt::Uninitialized);
     auto* data = reinterpret_cast<uchar*>(result.data());
     std::vector<uchar> literals;
     qsizetype written = 0;
-    for (const BlockPlan& block : blocks) {
+    for (at = 0; at < end;) {
+        const uchar* b = p + at;
+        const BlockInfo block = readBlock(b, size - at);
         Output out(data, written, written + block.rawBytes);
-        const uchar* b = p + block.at;
         switch (block.magic) {
         case magicRaw:
             out.literals(b + rawHeaderSize, block.rawBytes);
             break;
         case magicLzvn:
-            decodeLzvnBlock(b + lzvnHeaderSize, b + lzvnHeaderSize + readU32(b + 8), out);
+            decodeLzvnBlock(b + lzvnHeaderSize, b + block.size, out);
             break;
         default:
             decodeFseBlock(b, block.fse, block.magic == magicFsePacked, out, literals);
             break;
         }
         written += block.rawBytes;
+        at += block.size;
     }
     return result;
 }

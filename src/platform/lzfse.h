@@ -22,9 +22,13 @@ public:
     explicit LzfseError(QString detail);
 };
 
-// Writes raw ("bvx-") and LZVN ("bvxn") blocks and the end marker; any LZFSE
-// decoder reads it.
+// Writes raw ("bvx-") and LZVN ("bvxn") blocks and the end marker, using only
+// instructions the format defines, so that any LZFSE decoder reads it.
 QByteArray lzfseCompress(QByteArrayView input);
+
+// The most lzfseCompress writes for an input of this size, whatever its
+// bytes: a block that would not pack smaller is stored raw.
+qsizetype lzfseCompressBound(qsizetype inputSize);
 
 // Throws LzfseError on any malformed stream or when the output would exceed
 // maxOutput. Bytes after the end marker are ignored.
