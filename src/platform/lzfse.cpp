@@ -835,6 +835,448 @@ void appendRawBlock(QByteArray& out, const uchar* src, qsizetype n)
     out.append(reinterpret_cast<const char*>(src), n);
 }
 
+// ---------------------------------------------------------------------------
+// Encoding FSE blocks: LZ77 matching over the whole input, cut into blocks of
+// at most 40,000 literals and 10,000 matches, each block's literals and
+// (literal count, match length, distance) triples coded with tables of their
+// own frequencies.
+
+// Smaller inputs go in one LZVN block, where tables would cost more than
+// they save.
+constexpr qsizetype fseMinInput = 4096;
+constexpr int32_t maxLiteralRun = lBase[lSymbols - 1] + (int32_t(1) << lExtraBits[lSymbols - 1]) - 1;
+constexpr int32_t maxDistance = dBase[dSymbols - 1] + (int32_t(1) << dExtraBits[dSymbols - 1]) - 1;
+constexpr int fseHashBits = 16;
+constexpr int chainBits = 18;
+static_assert((int32_t(1) << chainBits) > maxDistance);
+constexpr int chainDepth = 12;
+// A match this long is taken without looking further.
+constexpr qsizetype goodEnoughMatch = 128;
+// Payload bytes before the coded bits: decoders read the bits eight bytes at
+// a time from the end, and a short stream must still hold eight.
+constexpr qsizetype fseBitsLead = 8;
+
+static_assert(maxLiteralRun == 315 && maxDistance == 262139);
+
+struct Lmd {
+    int32_t l;
+    int32_t m;
+    int32_t d; // 0: the previous distance
+};
+
+template <size_t N>
+int symbolOf(int32_t value, const std::array<int32_t, N>& base)
+{
+    return int(std::upper_bound(base.begin(), base.end(), value) - base.begin()) - 1;
+}
+
+// Frequencies proportional to the counts that add up to `states`, every
+// symbol that occurs keeping at least one state.
+void normalize(const uint32_t* counts, int symbols, int states, uint16_t* freq)
+{
+    uint64_t total = 0;
+    for (int s = 0; s < symbols; ++s)
+        total += counts[s];
+    int assigned = 0;
+    int largest = 0;
+    for (int s = 0; s < symbols; ++s) {
+        freq[s] = 0;
+        if (counts[s] == 0)
+            continue;
+        freq[s] = uint16_t(std::max<uint64_t>(1, counts[s] * uint64_t(states) / total));
+        assigned += freq[s];
+        if (counts[s] > counts[largest])
+            largest = s;
+    }
+    if (total == 0)
+        return;
+    int left = states - assigned;
+    freq[largest] = uint16_t(freq[largest] + std::max(left, 0));
+    // Too many rare symbols rounded up: take states back from the largest.
+    while (left < 0) {
+        int most = 0;
+        for (int s = 1; s < symbols; ++s)
+            if (freq[s] > freq[most])
+                most = s;
+        --freq[most];
+        ++left;
+    }
+}
+
+// Bits appended at increasing positions; the decoder reads them back from
+// the end, the last written first.
+class ForwardBits {
+public:
+    explicit ForwardBits(std::vector<uchar>& out) : m_out(out) {}
+
+    void put(uint32_t value, int n)
+    {
+        m_bits |= uint64_t(value) << m_count;
+        m_count += n;
+        m_total += n;
+        if (m_count >= 32) {
+            for (int i = 0; i < 4; ++i)
+                m_out.push_back(uchar(m_bits >> (8 * i)));
+            m_bits >>= 32;
+            m_count -= 32;
+        }
+    }
+
+    // Writes the last partial byte; returns the unused bits of it as the
+    // (zero or negative) count the block header stores.
+    int finish()
+    {
+        for (; m_count > 0; m_count -= 8, m_bits >>= 8)
+            m_out.push_back(uchar(m_bits));
+        return int(m_total - (m_total + 7) / 8 * 8);
+    }
+
+private:
+    std::vector<uchar>& m_out;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+    int64_t m_total = 0;
+};
+
+// One symbol's share of an FSE table, from the encoder's side: the decoder's
+// transitions read backwards.
+struct EncodeSymbol {
+    int16_t first = 0; // its first state
+    int8_t k = 0;
+    int16_t threshold = 0; // next states from here on take k bits, below it k - 1
+    int16_t freq = 0;
+};
+
+void buildEncodeTable(const uint16_t* freq, int symbols, int states, EncodeSymbol* table)
+{
+    const int stateZeros = std::countl_zero(uint32_t(states));
+    int first = 0;
+    for (int s = 0; s < symbols; ++s) {
+        const int f = freq[s];
+        table[s] = {};
+        if (f == 0)
+            continue;
+        const int k = std::countl_zero(uint32_t(f)) - stateZeros;
+        table[s] = {int16_t(first), int8_t(k), int16_t((f << k) - states), int16_t(f)};
+        first += f;
+    }
+}
+
+// Moves `state` (the state the decoder is in after this symbol) to the one
+// that decodes `symbol`, writing the bits that lead from one to the other.
+void encodeSymbol(uint16_t& state, const EncodeSymbol& e, int states, ForwardBits& out)
+{
+    const int next = state;
+    if (next >= e.threshold) {
+        out.put(uint32_t((next + states) & ((1 << e.k) - 1)), e.k);
+        state = uint16_t(e.first + ((next + states) >> e.k) - e.freq);
+    } else {
+        out.put(uint32_t(next & ((1 << (e.k - 1)) - 1)), e.k - 1);
+        // The narrow states follow the wide ones.
+        const int wide = ((2 * states) >> e.k) - e.freq;
+        state = uint16_t(e.first + wide + (next >> (e.k - 1)));
+    }
+}
+
+// Codes one block; returns its size, written at the end of `out`.
+qsizetype writeFseBlock(QByteArray& out, std::vector<uchar>& literals, const std::vector<Lmd>& lmds, qsizetype rawBytes)
+{
+    // Literals go four at a time; the padding is decoded and never used.
+    while (literals.size() < 4 || literals.size() % 4 != 0)
+        literals.push_back(literals.empty() ? 0 : literals.back());
+
+    std::array<uint32_t, symbolCount> counts {};
+    uint32_t* lCount = counts.data();
+    uint32_t* mCount = lCount + lSymbols;
+    uint32_t* dCount = mCount + mSymbols;
+    uint32_t* literalCount = dCount + dSymbols;
+    for (const uchar c : literals)
+        ++literalCount[c];
+    std::vector<std::array<uint8_t, 3>> symbols(lmds.size());
+    for (size_t i = 0; i < lmds.size(); ++i) {
+        const Lmd& x = lmds[i];
+        symbols[i] = {uint8_t(symbolOf(x.l, lBase)), uint8_t(symbolOf(x.m, mBase)), uint8_t(symbolOf(x.d, dBase))};
+        ++lCount[symbols[i][0]];
+        ++mCount[symbols[i][1]];
+        ++dCount[symbols[i][2]];
+    }
+    std::array<uint16_t, symbolCount> freq {};
+    normalize(lCount, lSymbols, lStates, freq.data());
+    normalize(mCount, mSymbols, mStates, freq.data() + lSymbols);
+    normalize(dCount, dSymbols, dStates, freq.data() + lSymbols + mSymbols);
+    normalize(literalCount, literalSymbols, literalStates, freq.data() + lSymbols + mSymbols + dSymbols);
+
+    std::array<EncodeSymbol, symbolCount> table;
+    buildEncodeTable(freq.data(), lSymbols, lStates, table.data());
+    buildEncodeTable(freq.data() + lSymbols, mSymbols, mStates, table.data() + lSymbols);
+    buildEncodeTable(freq.data() + lSymbols + mSymbols, dSymbols, dStates, table.data() + lSymbols + mSymbols);
+    const EncodeSymbol* literalTable = table.data() + lSymbols + mSymbols + dSymbols;
+    buildEncodeTable(freq.data() + lSymbols + mSymbols + dSymbols, literalSymbols, literalStates,
+                     table.data() + lSymbols + mSymbols + dSymbols);
+
+    // The frequency header: 2 to 14 bits a value, least significant first.
+    std::vector<uchar> header(size_t(packedFixedSize), 0);
+    {
+        uint64_t bits = 0;
+        int count = 0;
+        for (const uint16_t v : freq) {
+            uint32_t code;
+            int n;
+            if (v < 2) {
+                code = uint32_t(v) << 1;
+                n = 2;
+            } else if (v < 4) {
+                code = 1 | uint32_t(v - 2) << 2;
+                n = 3;
+            } else if (v < 8) {
+                code = 3 | uint32_t(v - 4) << 3;
+                n = 5;
+            } else if (v < 24) {
+                code = 7 | uint32_t(v - 8) << 4;
+                n = 8;
+            } else {
+                code = 15 | uint32_t(v - 24) << 4;
+                n = 14;
+            }
+            bits |= uint64_t(code) << count;
+            count += n;
+            while (count >= 8) {
+                header.push_back(uchar(bits));
+                bits >>= 8;
+                count -= 8;
+            }
+        }
+        if (count > 0)
+            header.push_back(uchar(bits));
+    }
+
+    // Literals, last first, each of the four states taking every fourth.
+    std::vector<uchar> literalBits(size_t(fseBitsLead), 0);
+    std::array<uint16_t, 4> literalState {};
+    int literalPadding;
+    {
+        ForwardBits bits(literalBits);
+        for (size_t i = literals.size(); i-- > 0;)
+            encodeSymbol(literalState[i % 4], literalTable[literals[i]], literalStates, bits);
+        literalPadding = bits.finish();
+    }
+
+    // Triples, last first; in each, what the decoder reads last goes first.
+    std::vector<uchar> lmdBits(size_t(fseBitsLead), 0);
+    uint16_t lState = 0;
+    uint16_t mState = 0;
+    uint16_t dState = 0;
+    int lmdPadding;
+    {
+        ForwardBits bits(lmdBits);
+        for (size_t i = lmds.size(); i-- > 0;) {
+            const Lmd& x = lmds[i];
+            const auto [l, m, d] = symbols[i];
+            bits.put(uint32_t(x.d - dBase[d]), dExtraBits[d]);
+            encodeSymbol(dState, table[size_t(lSymbols + mSymbols + d)], dStates, bits);
+            bits.put(uint32_t(x.m - mBase[m]), mExtraBits[m]);
+            encodeSymbol(mState, table[size_t(lSymbols + m)], mStates, bits);
+            bits.put(uint32_t(x.l - lBase[l]), lExtraBits[l]);
+            encodeSymbol(lState, table[l], lStates, bits);
+        }
+        lmdPadding = bits.finish();
+    }
+
+    const qsizetype size = qsizetype(header.size() + literalBits.size() + lmdBits.size());
+    auto put64 = [&](size_t at, uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            header[at + size_t(i)] = uchar(v >> (8 * i));
+    };
+    const uint32_t magic = magicFsePacked;
+    for (int i = 0; i < 4; ++i) {
+        header[size_t(i)] = uchar(magic >> (8 * i));
+        header[size_t(4 + i)] = uchar(uint32_t(rawBytes) >> (8 * i));
+    }
+    put64(8, uint64_t(literals.size()) | uint64_t(literalBits.size()) << 20 | uint64_t(lmds.size()) << 40
+                 | uint64_t(literalPadding + 7) << 60);
+    put64(16, uint64_t(literalState[0]) | uint64_t(literalState[1]) << 10 | uint64_t(literalState[2]) << 20
+                  | uint64_t(literalState[3]) << 30 | uint64_t(lmdBits.size()) << 40 | uint64_t(lmdPadding + 7) << 60);
+    put64(24, uint64_t(header.size()) | uint64_t(lState) << 32 | uint64_t(mState) << 42 | uint64_t(dState) << 52);
+
+    out.append(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
+    out.append(reinterpret_cast<const char*>(literalBits.data()), qsizetype(literalBits.size()));
+    out.append(reinterpret_cast<const char*>(lmdBits.data()), qsizetype(lmdBits.size()));
+    return size;
+}
+
+// Gathers the blocks of one stream: each FSE block is kept only when it is at
+// least a raw block header smaller than the bytes it stands for; the bytes of
+// those that are not are stored raw, neighbours together.
+class FseStream {
+public:
+    FseStream(const uchar* src, QByteArray& out) : m_src(src), m_out(out) {}
+
+    void literals(qsizetype from, qsizetype n)
+    {
+        while (n > 0) {
+            const qsizetype run = std::min<qsizetype>(n, maxLiteralRun);
+            add(from, run, 0, 0);
+            from += run;
+            n -= run;
+        }
+    }
+
+    void match(qsizetype literalsFrom, qsizetype literalCount, qsizetype distance, qsizetype length)
+    {
+        while (literalCount > maxLiteralRun) {
+            add(literalsFrom, maxLiteralRun, 0, 0);
+            literalsFrom += maxLiteralRun;
+            literalCount -= maxLiteralRun;
+        }
+        while (length > 0) {
+            const qsizetype m = std::min<qsizetype>(length, maxMatchLength);
+            add(literalsFrom, literalCount, distance, m);
+            literalsFrom += literalCount;
+            literalCount = 0;
+            length -= m;
+        }
+    }
+
+    void finish(qsizetype end)
+    {
+        flushBlock();
+        flushRaw(end);
+    }
+
+private:
+    void add(qsizetype literalsFrom, qsizetype l, qsizetype distance, qsizetype m)
+    {
+        if (qsizetype(m_literals.size()) + l > literalsPerBlock - 4 || qsizetype(m_lmds.size()) >= matchesPerBlock)
+            flushBlock();
+        if (m_lmds.empty())
+            m_distance = 0;
+        m_literals.insert(m_literals.end(), m_src + literalsFrom, m_src + literalsFrom + l);
+        // Without a match the distance is not used; the previous one costs
+        // least to name, and a block's first names the smallest.
+        qsizetype d = distance;
+        if (m == 0)
+            d = m_distance == 0 ? 1 : 0;
+        else if (distance == m_distance)
+            d = 0;
+        if (d != 0)
+            m_distance = d;
+        m_lmds.push_back({int32_t(l), int32_t(m), int32_t(d)});
+        m_blockBytes += l + m;
+    }
+
+    void flushBlock()
+    {
+        if (m_blockBytes == 0)
+            return;
+        const qsizetype blockStart = m_rawEnd;
+        QByteArray block;
+        const qsizetype size = writeFseBlock(block, m_literals, m_lmds, m_blockBytes);
+        m_rawEnd += m_blockBytes;
+        if (size + rawHeaderSize <= m_blockBytes) {
+            flushRaw(blockStart);
+            m_out += block;
+            m_rawStart = m_rawEnd;
+        }
+        m_literals.clear();
+        m_lmds.clear();
+        m_blockBytes = 0;
+    }
+
+    // Stores [m_rawStart, end) raw, in blocks of at most encodeBlockSize.
+    void flushRaw(qsizetype end)
+    {
+        for (qsizetype at = m_rawStart; at < end; at += encodeBlockSize)
+            appendRawBlock(m_out, m_src + at, std::min(encodeBlockSize, end - at));
+        m_rawStart = end;
+    }
+
+    const uchar* m_src;
+    QByteArray& m_out;
+    std::vector<uchar> m_literals;
+    std::vector<Lmd> m_lmds;
+    qsizetype m_blockBytes = 0;
+    qsizetype m_distance = 0;
+    qsizetype m_rawStart = 0; // first byte not yet in a block written
+    qsizetype m_rawEnd = 0; // end of the bytes the blocks so far stand for
+};
+
+// Hash chains over four-byte prefixes, the best of a few candidates within
+// the largest distance, and one step of lazy matching: a match is put off by
+// a byte when the next position starts a longer one.
+void encodeFse(const uchar* src, qsizetype n, QByteArray& out)
+{
+    std::vector<int32_t> head(size_t(1) << fseHashBits, -1);
+    std::vector<int32_t> chain(size_t(1) << chainBits, -1);
+    constexpr qsizetype chainMask = (qsizetype(1) << chainBits) - 1;
+    const qsizetype lastStart = n - 4;
+    auto hash = [&](qsizetype at) { return (load32(src + at) * 2654435761u) >> (32 - fseHashBits); };
+    qsizetype inserted = 0; // positions below this are in the chains
+    auto insertUpTo = [&](qsizetype end) {
+        for (end = std::min(end, lastStart + 1); inserted < end; ++inserted) {
+            int32_t& h = head[hash(inserted)];
+            chain[size_t(inserted & chainMask)] = h;
+            h = int32_t(inserted);
+        }
+    };
+    struct Found {
+        qsizetype length = 0;
+        qsizetype distance = 0;
+    };
+    auto find = [&](qsizetype at) {
+        Found best;
+        insertUpTo(at);
+        const uint32_t first = load32(src + at);
+        qsizetype candidate = head[hash(at)];
+        for (int depth = 0; depth < chainDepth && candidate >= 0 && at - candidate <= maxDistance; ++depth) {
+            if (load32(src + candidate) == first
+                && (best.length == 0 || (at + best.length < n && src[candidate + best.length] == src[at + best.length]))) {
+                qsizetype length = 4;
+                while (at + length < n && src[candidate + length] == src[at + length])
+                    ++length;
+                if (length > best.length) {
+                    best = {length, at - candidate};
+                    if (length >= goodEnoughMatch)
+                        break;
+                }
+            }
+            const qsizetype next = chain[size_t(candidate & chainMask)];
+            if (next >= candidate)
+                break;
+            candidate = next;
+        }
+        return best;
+    };
+
+    FseStream stream(src, out);
+    qsizetype pending = 0;
+    qsizetype at = 0;
+    while (at <= lastStart) {
+        Found match = find(at);
+        if (match.length == 0) {
+            ++at;
+            continue;
+        }
+        if (match.length < goodEnoughMatch && at + 1 <= lastStart) {
+            const Found next = find(at + 1);
+            if (next.length > match.length) {
+                ++at;
+                match = next;
+            }
+        }
+        // Extend backwards over literals that repeat too.
+        qsizetype start = at;
+        while (start > pending && start - match.distance > 0 && src[start - 1] == src[start - 1 - match.distance]) {
+            --start;
+            ++match.length;
+        }
+        stream.match(pending, start - pending, match.distance, match.length);
+        at = start + match.length;
+        pending = at;
+    }
+    stream.literals(pending, n - pending);
+    stream.finish(n);
+}
+
 // One block's header read far enough to find the next block and to know what
 // it decodes to. Its frequency tables are read only when it is decoded.
 struct BlockInfo {
@@ -893,23 +1335,24 @@ qsizetype lzfseCompressBound(qsizetype inputSize)
 QByteArray lzfseCompress(QByteArrayView input)
 {
     const auto* src = reinterpret_cast<const uchar*>(input.data());
+    const qsizetype n = input.size();
     QByteArray out;
-    out.reserve(lzfseCompressBound(input.size()));
-    std::vector<int32_t> table(size_t(1) << hashBits);
-    std::vector<uchar> payload;
-    for (qsizetype at = 0; at < input.size(); at += encodeBlockSize) {
-        const qsizetype n = std::min(encodeBlockSize, input.size() - at);
+    out.reserve(lzfseCompressBound(n));
+    if (n >= fseMinInput) {
+        encodeFse(src, n, out);
+    } else if (n > 0) {
         // An LZVN block is kept only when it is smaller than the raw one.
         const qsizetype capacity = n + rawHeaderSize - lzvnHeaderSize - 1;
-        payload.resize(size_t(std::max<qsizetype>(capacity, 0)));
-        const qsizetype packed = capacity > 0 ? encodeLzvn(src + at, n, payload.data(), capacity, table) : -1;
+        std::vector<uchar> payload(size_t(std::max<qsizetype>(capacity, 0)));
+        std::vector<int32_t> table(size_t(1) << hashBits);
+        const qsizetype packed = capacity > 0 ? encodeLzvn(src, n, payload.data(), capacity, table) : -1;
         if (packed >= 0) {
             appendU32(out, magicLzvn);
             appendU32(out, uint32_t(n));
             appendU32(out, uint32_t(packed));
             out.append(reinterpret_cast<const char*>(payload.data()), packed);
         } else {
-            appendRawBlock(out, src + at, n);
+            appendRawBlock(out, src, n);
         }
     }
     appendU32(out, magicEnd);

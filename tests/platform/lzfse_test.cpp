@@ -78,6 +78,16 @@ QByteArrayList kindsOf(const QByteArray& stream)
     return kinds;
 }
 
+// The kinds of blocks in order, each run of one kind counted once.
+QByteArrayList runsOf(const QByteArray& stream)
+{
+    QByteArrayList runs;
+    for (const QByteArray& kind : kindsOf(stream))
+        if (runs.isEmpty() || runs.last() != kind)
+            runs << kind;
+    return runs;
+}
+
 const Block& firstBlock(const std::vector<Block>& blocks, const char* magic)
 {
     for (const Block& block : blocks)
@@ -290,26 +300,29 @@ TEST(Lzfse, BytesAfterTheEndMarkerAreIgnored)
 
 TEST(Lzfse, EncodedInputsRoundTrip)
 {
+    // Runs of blocks of one kind: LZVN under 4 KiB, FSE from there on, raw
+    // wherever packing would not make the bytes smaller.
     const struct {
         const char* name;
         QByteArray input;
-        QByteArrayList kinds;
+        QByteArrayList runs;
     } cases[] = {
         {"0 B", {}, {"bvx$"}},
         {"1 B", "x", {"bvx-", "bvx$"}},
         {"7 B", "swim!!!", {"bvx-", "bvx$"}},
-        {"4 KiB of text", jsonLikeText(4096), {"bvxn", "bvx$"}},
-        {"4 KiB of one byte", QByteArray(4096, 'a'), {"bvxn", "bvx$"}},
+        {"4,095 B of text", jsonLikeText(4095), {"bvxn", "bvx$"}},
+        {"4 KiB of text", jsonLikeText(4096), {"bvx2", "bvx$"}},
+        {"4 KiB of one byte", QByteArray(4096, 'a'), {"bvx2", "bvx$"}},
         {"1 MiB random", randomBytes(1 << 20, 1), {"bvx-", "bvx$"}},
-        {"1 MiB of JSON", jsonLikeText(1 << 20), {"bvxn", "bvx$"}},
+        {"1 MiB of JSON", jsonLikeText(1 << 20), {"bvx2", "bvx$"}},
         {"3 MB of JSON, random and zeros",
          jsonLikeText(1'200'000) + randomBytes(900'000, 2) + QByteArray(900'000, '\0'),
-         {"bvxn", "bvxn", "bvxn", "bvx$"}},
+         {"bvx2", "bvx-", "bvx2", "bvx$"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray packed = lzfseCompress(c.input);
-        EXPECT_EQ(kindsOf(packed), c.kinds);
+        EXPECT_EQ(runsOf(packed), c.runs);
         const QByteArray unpacked = lzfseDecompress(packed);
         ASSERT_EQ(unpacked.size(), c.input.size());
         EXPECT_TRUE(unpacked == c.input);
@@ -338,7 +351,7 @@ TEST(Lzfse, EncodedMatchesOfEveryFormRoundTrip)
         at += random.bounded(6);
     }
     const QByteArray packed = lzfseCompress(input);
-    EXPECT_EQ(kindsOf(packed), (QByteArrayList{"bvxn", "bvx$"}));
+    EXPECT_EQ(runsOf(packed), (QByteArrayList{"bvx2", "bvx$"}));
     EXPECT_TRUE(lzfseDecompress(packed) == input);
 }
 
