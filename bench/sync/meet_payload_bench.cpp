@@ -7,6 +7,13 @@
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
+#include "platform/lzfse.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -87,6 +94,61 @@ void BM_MeetPayloadOverBase(benchmark::State& state)
         benchmark::DoNotOptimize(encodeMeetPayload(*item, key, &base, false, context));
 }
 BENCHMARK(BM_MeetPayloadOverBase)->Unit(benchmark::kMillisecond);
+
+// The size the format's reference encoder packs `bytes` to, or 0 without it.
+qsizetype referenceSize(const QByteArray& bytes)
+{
+    const QString tool = QStringLiteral(QVL_LZFSE_CHECK);
+    QTemporaryDir dir;
+    if (!QFileInfo(tool).isExecutable() || !dir.isValid())
+        return 0;
+    QFile in(dir.filePath(QStringLiteral("in")));
+    if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size())
+        return 0;
+    in.close();
+    QProcess process;
+    process.start(tool, {QStringLiteral("--encode"), in.fileName(), dir.filePath(QStringLiteral("out"))});
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        return 0;
+    return QFileInfo(dir.filePath(QStringLiteral("out"))).size();
+}
+
+// The payload's text packed as it goes to the server, against the reference
+// encoder's size for the same bytes and a plain copy of them.
+void BM_MeetPayloadPacked(benchmark::State& state)
+{
+    const TeamDatabase db = bigMeet();
+    const QString key = uuidText(db.meets.at(0).id);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = MeetsSyncMapping::item(key, context);
+    const QByteArray text = encodeMeetPayload(*item, key, nullptr, false, context).write();
+    qsizetype packed = 0;
+    for (auto _ : state) {
+        const QByteArray out = lzfseCompress(text);
+        packed = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["input"] = double(text.size());
+    state.counters["packed"] = double(packed);
+    if (const qsizetype reference = referenceSize(text))
+        state.counters["of_reference"] = double(packed) / double(reference);
+}
+BENCHMARK(BM_MeetPayloadPacked)->Unit(benchmark::kMillisecond);
+
+void BM_MeetPayloadUnpacked(benchmark::State& state)
+{
+    const TeamDatabase db = bigMeet();
+    const QString key = uuidText(db.meets.at(0).id);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = MeetsSyncMapping::item(key, context);
+    const QByteArray text = encodeMeetPayload(*item, key, nullptr, false, context).write();
+    const QByteArray packed = lzfseCompress(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lzfseDecompress(packed));
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_MeetPayloadUnpacked)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -272,8 +272,10 @@ struct FseHeader {
     uint16_t lState = 0;
     uint16_t mState = 0;
     uint16_t dState = 0;
-    std::array<uint16_t, symbolCount> freq {}; // L, M, D, then literals
 };
+
+// An FSE block's frequency tables: L, M, D, then literals.
+using FseFrequencies = std::array<uint16_t, symbolCount>;
 
 // The counts and sizes only (enough to find the next block); `available` is
 // the number of bytes from the block's start to the end of the input.
@@ -335,7 +337,7 @@ FseHeader readFseSizes(const uchar* p, qsizetype available, bool packed)
 
 // The packed form codes each frequency in 2 to 14 bits, least significant
 // first: a short prefix for 0-7, then 4 bits for 8-23 or 10 bits for 24-1047.
-void readPackedFrequencies(const uchar* p, FseHeader& h)
+void readPackedFrequencies(const uchar* p, const FseHeader& h, FseFrequencies& freq)
 {
     const uchar* in = p + packedFixedSize;
     const uchar* end = p + h.headerSize;
@@ -366,7 +368,7 @@ void readPackedFrequencies(const uchar* p, FseHeader& h)
         }
         if (used > count)
             fail(badHeader);
-        h.freq[size_t(i)] = uint16_t(value);
+        freq[size_t(i)] = uint16_t(value);
         bits >>= used;
         count -= used;
     }
@@ -375,10 +377,10 @@ void readPackedFrequencies(const uchar* p, FseHeader& h)
         fail(badHeader);
 }
 
-void readFullFrequencies(const uchar* p, FseHeader& h)
+void readFullFrequencies(const uchar* p, FseFrequencies& freq)
 {
     for (int i = 0; i < symbolCount; ++i)
-        h.freq[size_t(i)] = readU16(p + 50 + 2 * i);
+        freq[size_t(i)] = readU16(p + 50 + 2 * i);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,15 +432,15 @@ private:
 // ---------------------------------------------------------------------------
 // FSE blocks
 
-void decodeFseBlock(const uchar* p, const FseHeader& sizes, bool packed, Output& out, std::vector<uchar>& literals)
+void decodeFseBlock(const uchar* p, const FseHeader& h, bool packed, Output& out, std::vector<uchar>& literals)
 {
-    FseHeader h = sizes;
+    FseFrequencies freq;
     if (packed)
-        readPackedFrequencies(p, h);
+        readPackedFrequencies(p, h, freq);
     else
-        readFullFrequencies(p, h);
+        readFullFrequencies(p, freq);
 
-    const uint16_t* lFreq = h.freq.data();
+    const uint16_t* lFreq = freq.data();
     const uint16_t* mFreq = lFreq + lSymbols;
     const uint16_t* dFreq = mFreq + mSymbols;
     const uint16_t* literalFreq = dFreq + dSymbols;
@@ -849,9 +851,11 @@ constexpr int32_t maxDistance = dBase[dSymbols - 1] + (int32_t(1) << dExtraBits[
 constexpr int fseHashBits = 16;
 constexpr int chainBits = 18;
 static_assert((int32_t(1) << chainBits) > maxDistance);
-constexpr int chainDepth = 12;
+constexpr int chainDepth = 4;
 // A match this long is taken without looking further.
 constexpr qsizetype goodEnoughMatch = 128;
+// A match shorter than this is put off by a byte when the next one is longer.
+constexpr qsizetype lazyBelow = 16;
 // Payload bytes before the coded bits: decoders read the bits eight bytes at
 // a time from the end, and a short stream must still hold eight.
 constexpr qsizetype fseBitsLead = 8;
@@ -1200,6 +1204,28 @@ private:
     qsizetype m_rawEnd = 0; // end of the bytes the blocks so far stand for
 };
 
+uint64_t load64(const uchar* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// How many bytes from `a` and `b` agree, at most `limit`; eight at a time.
+qsizetype commonLength(const uchar* a, const uchar* b, qsizetype limit)
+{
+    qsizetype length = 0;
+    while (limit - length >= 8) {
+        const uint64_t differ = load64(a + length) ^ load64(b + length);
+        if (differ != 0)
+            return length + std::countr_zero(differ) / 8;
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
 // Hash chains over four-byte prefixes, the best of a few candidates within
 // the largest distance, and one step of lazy matching: a match is put off by
 // a byte when the next position starts a longer one.
@@ -1230,9 +1256,7 @@ void encodeFse(const uchar* src, qsizetype n, QByteArray& out)
         for (int depth = 0; depth < chainDepth && candidate >= 0 && at - candidate <= maxDistance; ++depth) {
             if (load32(src + candidate) == first
                 && (best.length == 0 || (at + best.length < n && src[candidate + best.length] == src[at + best.length]))) {
-                qsizetype length = 4;
-                while (at + length < n && src[candidate + length] == src[at + length])
-                    ++length;
+                const qsizetype length = commonLength(src + candidate, src + at, n - at);
                 if (length > best.length) {
                     best = {length, at - candidate};
                     if (length >= goodEnoughMatch)
@@ -1250,13 +1274,16 @@ void encodeFse(const uchar* src, qsizetype n, QByteArray& out)
     FseStream stream(src, out);
     qsizetype pending = 0;
     qsizetype at = 0;
+    qsizetype misses = 0;
     while (at <= lastStart) {
         Found match = find(at);
         if (match.length == 0) {
-            ++at;
+            // Incompressible stretches are skipped faster the longer they last.
+            at += 1 + (misses++ >> 5);
             continue;
         }
-        if (match.length < goodEnoughMatch && at + 1 <= lastStart) {
+        misses = 0;
+        if (match.length < lazyBelow && at + 1 <= lastStart) {
             const Found next = find(at + 1);
             if (next.length > match.length) {
                 ++at;
