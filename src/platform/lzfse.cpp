@@ -868,11 +868,39 @@ struct Lmd {
     int32_t d; // 0: the previous distance
 };
 
-template <size_t N>
-int symbolOf(int32_t value, const std::array<int32_t, N>& base)
+// The symbol of each literal count and match length, looked up.
+template <size_t N, int32_t Largest>
+constexpr std::array<uint8_t, Largest + 1> symbolTable(const std::array<int32_t, N>& base)
 {
-    return int(std::upper_bound(base.begin(), base.end(), value) - base.begin()) - 1;
+    std::array<uint8_t, Largest + 1> table {};
+    size_t symbol = 0;
+    for (int32_t v = 0; v <= Largest; ++v) {
+        while (symbol + 1 < N && base[symbol + 1] <= v)
+            ++symbol;
+        table[size_t(v)] = uint8_t(symbol);
+    }
+    return table;
 }
+
+constexpr auto lSymbolOf = symbolTable<lSymbols, maxLiteralRun>(lBase);
+constexpr auto mSymbolOf = symbolTable<mSymbols, maxMatchLength>(mBase);
+
+// Distances past the first four come in groups of four symbols of g + 1
+// extra bits, group g starting at 8 * 2^g - 4.
+constexpr int dSymbolOf(int32_t d)
+{
+    if (d < 4)
+        return d;
+    const int g = int(std::bit_width(uint32_t(d + 4))) - 4;
+    return 4 + 4 * g + ((d - ((8 << g) - 4)) >> (g + 1));
+}
+
+static_assert([] {
+    for (int i = 1; i < dSymbols; ++i)
+        if (dSymbolOf(dBase[size_t(i)]) != i || dSymbolOf(dBase[size_t(i)] - 1) != i - 1)
+            return false;
+    return dSymbolOf(maxDistance) == dSymbols - 1;
+}());
 
 // Frequencies proportional to the counts that add up to `states`, every
 // symbol that occurs keeping at least one state.
@@ -911,16 +939,26 @@ void normalize(const uint32_t* counts, int symbols, int states, uint16_t* freq)
 // the end, the last written first.
 class ForwardBits {
 public:
-    explicit ForwardBits(std::vector<uchar>& out) : m_out(out) {}
+    // Room for `maxBits` more bits is made at once, so that putting them
+    // needs no check.
+    ForwardBits(std::vector<uchar>& out, qsizetype maxBits) : m_out(out), m_at(out.size())
+    {
+        m_out.resize(m_at + size_t(maxBits / 8 + 8));
+    }
 
+    // At most 32 bits at a time.
     void put(uint32_t value, int n)
     {
         m_bits |= uint64_t(value) << m_count;
         m_count += n;
         m_total += n;
         if (m_count >= 32) {
-            for (int i = 0; i < 4; ++i)
-                m_out.push_back(uchar(m_bits >> (8 * i)));
+            uchar* to = m_out.data() + m_at;
+            to[0] = uchar(m_bits);
+            to[1] = uchar(m_bits >> 8);
+            to[2] = uchar(m_bits >> 16);
+            to[3] = uchar(m_bits >> 24);
+            m_at += 4;
             m_bits >>= 32;
             m_count -= 32;
         }
@@ -931,12 +969,14 @@ public:
     int finish()
     {
         for (; m_count > 0; m_count -= 8, m_bits >>= 8)
-            m_out.push_back(uchar(m_bits));
+            m_out[m_at++] = uchar(m_bits);
+        m_out.resize(m_at);
         return int(m_total - (m_total + 7) / 8 * 8);
     }
 
 private:
     std::vector<uchar>& m_out;
+    size_t m_at;
     uint64_t m_bits = 0;
     int m_count = 0;
     int64_t m_total = 0;
@@ -968,7 +1008,7 @@ void buildEncodeTable(const uint16_t* freq, int symbols, int states, EncodeSymbo
 
 // Moves `state` (the state the decoder is in after this symbol) to the one
 // that decodes `symbol`, writing the bits that lead from one to the other.
-void encodeSymbol(uint16_t& state, const EncodeSymbol& e, int states, ForwardBits& out)
+inline void encodeSymbol(uint16_t& state, const EncodeSymbol& e, int states, ForwardBits& out)
 {
     const int next = state;
     if (next >= e.threshold) {
@@ -999,7 +1039,7 @@ qsizetype writeFseBlock(QByteArray& out, std::vector<uchar>& literals, const std
     std::vector<std::array<uint8_t, 3>> symbols(lmds.size());
     for (size_t i = 0; i < lmds.size(); ++i) {
         const Lmd& x = lmds[i];
-        symbols[i] = {uint8_t(symbolOf(x.l, lBase)), uint8_t(symbolOf(x.m, mBase)), uint8_t(symbolOf(x.d, dBase))};
+        symbols[i] = {lSymbolOf[size_t(x.l)], mSymbolOf[size_t(x.m)], uint8_t(dSymbolOf(x.d))};
         ++lCount[symbols[i][0]];
         ++mCount[symbols[i][1]];
         ++dCount[symbols[i][2]];
@@ -1059,7 +1099,7 @@ qsizetype writeFseBlock(QByteArray& out, std::vector<uchar>& literals, const std
     std::array<uint16_t, 4> literalState {};
     int literalPadding;
     {
-        ForwardBits bits(literalBits);
+        ForwardBits bits(literalBits, qsizetype(literals.size()) * 10);
         for (size_t i = literals.size(); i-- > 0;)
             encodeSymbol(literalState[i % 4], literalTable[literals[i]], literalStates, bits);
         literalPadding = bits.finish();
@@ -1072,7 +1112,7 @@ qsizetype writeFseBlock(QByteArray& out, std::vector<uchar>& literals, const std
     uint16_t dState = 0;
     int lmdPadding;
     {
-        ForwardBits bits(lmdBits);
+        ForwardBits bits(lmdBits, qsizetype(lmds.size()) * 54);
         for (size_t i = lmds.size(); i-- > 0;) {
             const Lmd& x = lmds[i];
             const auto [l, m, d] = symbols[i];
@@ -1299,6 +1339,12 @@ void encodeFse(const uchar* src, qsizetype n, QByteArray& out)
         stream.match(pending, start - pending, match.distance, match.length);
         at = start + match.length;
         pending = at;
+        // Inside a long match only its ends are worth finding again: the
+        // rest repeats bytes the chains already hold.
+        if (at - inserted > 64) {
+            insertUpTo(inserted + 16);
+            inserted = std::max(inserted, at - 16);
+        }
     }
     stream.literals(pending, n - pending);
     stream.finish(n);
