@@ -645,9 +645,29 @@ TEST(LzfseReference, DecodesEveryStreamTheEncoderWrites)
     inputs.emplace_back("3 MB", jsonLikeText(1'200'000) + randomBytes(900'000, 2) + QByteArray(900'000, '\0'));
     inputs.emplace_back("worst case, medium distances", worstCaseForLzvn(20'000, 2000));
     inputs.emplace_back("worst case under 4 KiB", worstCaseForLzvn(4000, 1600));
-    for (const qsizetype distance : {1, 2, 7, 255, 1535, 1536, 5000, 16383, 16384, 40000, 65535}) {
+    {
+        // Short matches close together (blocks end at 10,000 matches), runs
+        // of fresh bytes longer than one count holds (315), and a pattern of
+        // few distinct bytes (small tables).
+        QRandomGenerator random(11);
+        QByteArray shortMatches;
+        const QByteArray words[] = {"lane", "heat", "swim", "time", "meet", "pool", "club", "kick"};
+        while (shortMatches.size() < 200'000)
+            shortMatches += words[random.bounded(8)] + char('0' + random.bounded(10));
+        inputs.emplace_back("short matches", shortMatches);
+        QByteArray longRuns;
+        while (longRuns.size() < 200'000)
+            longRuns += randomBytes(300 + random.bounded(1500), random.generate()) + words[random.bounded(8)].repeated(3);
+        inputs.emplace_back("long literal runs", longRuns);
+        QByteArray fewBytes(100'000, Qt::Uninitialized);
+        for (char& c : fewBytes)
+            c = "ab"[random.bounded(2)];
+        inputs.emplace_back("two symbols", fewBytes);
+    }
+    for (const qsizetype distance : {1, 2, 7, 255, 1535, 1536, 5000, 16383, 16384, 40000, 65535, 65536, 100'000,
+                                     262'139, 262'140}) {
         // A copy of every length up to 300 at one distance, between fresh bytes.
-        QByteArray input = randomBytes(distance + 50'000, quint32(distance));
+        QByteArray input = randomBytes(distance + 20'000, quint32(distance));
         qsizetype at = distance;
         for (qsizetype length = 3; length < 300 && at + length < input.size(); ++length) {
             for (qsizetype i = 0; i < length; ++i)

@@ -455,7 +455,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         if (!shape)
             continue;
         std::vector<std::pair<qsizetype, double>> times;
-        for (const auto& [code, text] : entry.levelTimes.value_or(std::map<QString, QString>())) {
+        static const std::map<QString, QString> noTimes;
+        for (const auto& [code, text] : entry.levelTimes ? *entry.levelTimes : noTimes) {
             const auto column = codeMap.find(trimmedSpacesAndTabs(code).toUpper());
             if (column == codeMap.end())
                 continue;
