@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace qvl {
 
@@ -357,13 +358,13 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     set.description = record->notes.value_or(QString());
 
     // Upper-cased level code -> designator column.
-    std::map<QString, qsizetype> codeMap;
+    std::unordered_map<QString, qsizetype> codeMap;
     QList<qsizetype> levelPositions;
     // The first column holding each designator ID and each upper-cased code,
     // kept as columns are added, so that a payload of many levels is read in
     // time proportional to its levels rather than to their square.
     std::map<QUuid, qsizetype> columnOfId;
-    std::map<QString, qsizetype> columnOfCode;
+    std::unordered_map<QString, qsizetype> columnOfCode;
     auto noteColumn = [&](qsizetype i) {
         columnOfId.try_emplace(set.designators[size_t(i)].id, i);
         columnOfCode.try_emplace(set.designators[size_t(i)].code.toUpper(), i);
