@@ -145,13 +145,20 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
 
 // What costs an LZVN encoder the most: sixteen fresh bytes (a literal run
 // with a two-byte opcode) and four repeated from `distance` back (a match
-// whose opcode takes three bytes), over and over.
+// whose opcode takes three bytes from 1,536 on), over and over. Each repeat
+// comes from the middle of an earlier run of fresh bytes, where a greedy
+// matcher has looked (until there is one that far back, from its own run or
+// the one before), and every other one from 20 bytes further, so that no
+// match can take the cheaper form that repeats the last distance.
 QByteArray worstCaseForLzvn(qsizetype size, qsizetype distance)
 {
     QByteArray bytes = randomBytes(size, 9);
-    for (qsizetype at = distance + 16; at + 4 <= size; at += 20)
+    for (qsizetype at = 16, k = 0; at + 4 <= size; at += 20, ++k) {
+        const qsizetype further = k % 2 == 0 ? 0 : 20;
+        const qsizetype from = at >= distance + further + 16 ? at - distance - further : at - 10 - (at >= 36 ? further : 0);
         for (qsizetype i = 0; i < 4; ++i)
-            bytes[at + i] = bytes[at + i - distance];
+            bytes[at + i] = bytes[from + i];
+    }
     return bytes;
 }
 
@@ -575,10 +582,14 @@ TEST(Lzfse, EncodingStaysWithinItsBoundWhateverTheInput)
         const char* name;
         QByteArray input;
     } cases[] = {
-        {"small distances", worstCaseForLzvn(20'000, 1000)},
-        {"medium distances", worstCaseForLzvn(20'000, 2000)},
-        {"large distances", worstCaseForLzvn(100'000, 20'000)},
-        {"1 MiB and one block more", worstCaseForLzvn((1 << 20) + 5000, 3000)},
+        // Under 4 KiB the input goes to LZVN, which would pass the raw size
+        // here: the block is stored raw instead.
+        {"LZVN, medium distances", worstCaseForLzvn(4000, 1610)},
+        {"LZVN, small distances", worstCaseForLzvn(4095, 710)},
+        {"small distances", worstCaseForLzvn(20'000, 1010)},
+        {"medium distances", worstCaseForLzvn(20'000, 2010)},
+        {"large distances", worstCaseForLzvn(100'000, 20'010)},
+        {"1 MiB and one block more", worstCaseForLzvn((1 << 20) + 5000, 3010)},
         {"random", randomBytes(300'000, 8)},
         {"printable JSON", jsonLikeText(20'000)},
     };
@@ -588,6 +599,7 @@ TEST(Lzfse, EncodingStaysWithinItsBoundWhateverTheInput)
         EXPECT_LE(packed.size(), lzfseCompressBound(c.input.size()));
         EXPECT_TRUE(lzfseDecompress(packed) == c.input);
     }
+    EXPECT_EQ(kindsOf(lzfseCompress(worstCaseForLzvn(4000, 1610))), (QByteArrayList{"bvx-", "bvx$"}));
     EXPECT_EQ(lzfseCompressBound(0), 12);
 }
 
@@ -643,8 +655,8 @@ TEST(LzfseReference, DecodesEveryStreamTheEncoderWrites)
     inputs.emplace_back("1 MiB random", randomBytes(1 << 20, 1));
     inputs.emplace_back("1 MiB of JSON", jsonLikeText(1 << 20));
     inputs.emplace_back("3 MB", jsonLikeText(1'200'000) + randomBytes(900'000, 2) + QByteArray(900'000, '\0'));
-    inputs.emplace_back("worst case, medium distances", worstCaseForLzvn(20'000, 2000));
-    inputs.emplace_back("worst case under 4 KiB", worstCaseForLzvn(4000, 1600));
+    inputs.emplace_back("worst case, medium distances", worstCaseForLzvn(20'000, 2010));
+    inputs.emplace_back("worst case under 4 KiB", worstCaseForLzvn(4000, 1610));
     {
         // Short matches close together (blocks end at 10,000 matches), runs
         // of fresh bytes longer than one count holds (315), and a pattern of
