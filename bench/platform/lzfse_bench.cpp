@@ -7,12 +7,10 @@
 // run ("copy_*"). Packing also reports its size as a share of what the
 // format's reference encoder writes (when QVL_LZFSE_CHECK names it).
 
+#include "bench/lzfse_reference.h"
 #include "platform/lzfse.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,24 +27,6 @@ QByteArray fixture(const char* name)
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
     return file.readAll();
-}
-
-// The size the reference encoder packs `bytes` to, or 0 without it.
-qsizetype referenceSize(const QByteArray& bytes)
-{
-    const QString tool = QStringLiteral(QVL_LZFSE_CHECK);
-    QTemporaryDir dir;
-    if (!QFileInfo(tool).isExecutable() || !dir.isValid())
-        return 0;
-    QFile in(dir.filePath(QStringLiteral("in")));
-    if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size())
-        return 0;
-    in.close();
-    QProcess process;
-    process.start(tool, {QStringLiteral("--encode"), in.fileName(), dir.filePath(QStringLiteral("out"))});
-    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
-        return 0;
-    return QFileInfo(dir.filePath(QStringLiteral("out"))).size();
 }
 
 long peakResidentKiB()
@@ -87,7 +67,7 @@ void pack(benchmark::State& state, const char* input)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["packed"] = double(packed);
-    if (const qsizetype reference = referenceSize(bytes))
+    if (const qsizetype reference = qvl::bench::lzfseReferenceSize(bytes, QStringLiteral(QVL_LZFSE_CHECK)))
         state.counters["of_reference"] = double(packed) / double(reference);
 }
 

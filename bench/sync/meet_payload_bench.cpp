@@ -3,16 +3,11 @@
 // encoded in a fresh context, as a local diff does it once per meet, and the
 // encode alone over an item already built.
 
+#include "bench/lzfse_reference.h"
+#include "platform/lzfse.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
-
-#include "platform/lzfse.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -95,24 +90,6 @@ void BM_MeetPayloadOverBase(benchmark::State& state)
 }
 BENCHMARK(BM_MeetPayloadOverBase)->Unit(benchmark::kMillisecond);
 
-// The size the format's reference encoder packs `bytes` to, or 0 without it.
-qsizetype referenceSize(const QByteArray& bytes)
-{
-    const QString tool = QStringLiteral(QVL_LZFSE_CHECK);
-    QTemporaryDir dir;
-    if (!QFileInfo(tool).isExecutable() || !dir.isValid())
-        return 0;
-    QFile in(dir.filePath(QStringLiteral("in")));
-    if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size())
-        return 0;
-    in.close();
-    QProcess process;
-    process.start(tool, {QStringLiteral("--encode"), in.fileName(), dir.filePath(QStringLiteral("out"))});
-    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
-        return 0;
-    return QFileInfo(dir.filePath(QStringLiteral("out"))).size();
-}
-
 // The payload's text packed as it goes to the server, against the reference
 // encoder's size for the same bytes and a plain copy of them.
 void BM_MeetPayloadPacked(benchmark::State& state)
@@ -131,7 +108,7 @@ void BM_MeetPayloadPacked(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
     state.counters["input"] = double(text.size());
     state.counters["packed"] = double(packed);
-    if (const qsizetype reference = referenceSize(text))
+    if (const qsizetype reference = bench::lzfseReferenceSize(text, QStringLiteral(QVL_LZFSE_CHECK)))
         state.counters["of_reference"] = double(packed) / double(reference);
 }
 BENCHMARK(BM_MeetPayloadPacked)->Unit(benchmark::kMillisecond);
