@@ -32,7 +32,10 @@ QVL_FUZZ_TARGET(lzfse)
         // refused with a message: fine
     }
 
+    // The decoder refuses every instruction the format leaves undefined, so
+    // this also holds the encoder to what any LZFSE decoder reads.
     const QByteArray packed = qvl::lzfseCompress(bytes);
+    QVL_FUZZ_CHECK(packed.size() <= qvl::lzfseCompressBound(qsizetype(size)));
     QVL_FUZZ_CHECK(qvl::lzfseDecompress(packed, qsizetype(size)) == bytes);
     return 0;
 }

@@ -3,6 +3,8 @@
 // encoded in a fresh context, as a local diff does it once per meet, and the
 // encode alone over an item already built.
 
+#include "bench/lzfse_reference.h"
+#include "platform/lzfse.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
@@ -87,6 +89,43 @@ void BM_MeetPayloadOverBase(benchmark::State& state)
         benchmark::DoNotOptimize(encodeMeetPayload(*item, key, &base, false, context));
 }
 BENCHMARK(BM_MeetPayloadOverBase)->Unit(benchmark::kMillisecond);
+
+// The payload's text packed as it goes to the server, against the reference
+// encoder's size for the same bytes and a plain copy of them.
+void BM_MeetPayloadPacked(benchmark::State& state)
+{
+    const TeamDatabase db = bigMeet();
+    const QString key = uuidText(db.meets.at(0).id);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = MeetsSyncMapping::item(key, context);
+    const QByteArray text = encodeMeetPayload(*item, key, nullptr, false, context).write();
+    qsizetype packed = 0;
+    for (auto _ : state) {
+        const QByteArray out = lzfseCompress(text);
+        packed = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["input"] = double(text.size());
+    state.counters["packed"] = double(packed);
+    if (const qsizetype reference = bench::lzfseReferenceSize(text, QStringLiteral(QVL_LZFSE_CHECK)))
+        state.counters["of_reference"] = double(packed) / double(reference);
+}
+BENCHMARK(BM_MeetPayloadPacked)->Unit(benchmark::kMillisecond);
+
+void BM_MeetPayloadUnpacked(benchmark::State& state)
+{
+    const TeamDatabase db = bigMeet();
+    const QString key = uuidText(db.meets.at(0).id);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = MeetsSyncMapping::item(key, context);
+    const QByteArray text = encodeMeetPayload(*item, key, nullptr, false, context).write();
+    const QByteArray packed = lzfseCompress(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lzfseDecompress(packed));
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_MeetPayloadUnpacked)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

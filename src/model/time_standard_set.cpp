@@ -3,6 +3,8 @@
 #include "model/standard_events.h"
 #include "model/text_fields.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace qvl {
@@ -118,6 +120,10 @@ QStringList TimeStandardSet::designatorLabels() const
 {
     QStringList labels;
     labels.reserve(qsizetype(designators.size()));
+    // The labels so far, looked up in constant time: a set may have thousands
+    // of columns.
+    QSet<QString> taken;
+    taken.reserve(qsizetype(designators.size()));
     for (size_t i = 0; i < designators.size(); ++i) {
         const QString column = QString::number(i + 1);
         QString label = trimmedSpacesAndTabs(designators[i].code);
@@ -126,8 +132,9 @@ QStringList TimeStandardSet::designatorLabels() const
         // Appended once, a column number can make the label of a later
         // column ("A", "A3", "A" would give "A3" twice and one column would
         // be lost wherever labels name columns): append it until it is free.
-        while (labels.contains(label))
+        while (taken.contains(label))
             label += column;
+        taken.insert(label);
         labels.append(label);
     }
     return labels;

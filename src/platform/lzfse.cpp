@@ -272,8 +272,10 @@ struct FseHeader {
     uint16_t lState = 0;
     uint16_t mState = 0;
     uint16_t dState = 0;
-    std::array<uint16_t, symbolCount> freq {}; // L, M, D, then literals
 };
+
+// An FSE block's frequency tables: L, M, D, then literals.
+using FseFrequencies = std::array<uint16_t, symbolCount>;
 
 // The counts and sizes only (enough to find the next block); `available` is
 // the number of bytes from the block's start to the end of the input.
@@ -335,7 +337,7 @@ FseHeader readFseSizes(const uchar* p, qsizetype available, bool packed)
 
 // The packed form codes each frequency in 2 to 14 bits, least significant
 // first: a short prefix for 0-7, then 4 bits for 8-23 or 10 bits for 24-1047.
-void readPackedFrequencies(const uchar* p, FseHeader& h)
+void readPackedFrequencies(const uchar* p, const FseHeader& h, FseFrequencies& freq)
 {
     const uchar* in = p + packedFixedSize;
     const uchar* end = p + h.headerSize;
@@ -366,7 +368,7 @@ void readPackedFrequencies(const uchar* p, FseHeader& h)
         }
         if (used > count)
             fail(badHeader);
-        h.freq[size_t(i)] = uint16_t(value);
+        freq[size_t(i)] = uint16_t(value);
         bits >>= used;
         count -= used;
     }
@@ -375,10 +377,10 @@ void readPackedFrequencies(const uchar* p, FseHeader& h)
         fail(badHeader);
 }
 
-void readFullFrequencies(const uchar* p, FseHeader& h)
+void readFullFrequencies(const uchar* p, FseFrequencies& freq)
 {
     for (int i = 0; i < symbolCount; ++i)
-        h.freq[size_t(i)] = readU16(p + 50 + 2 * i);
+        freq[size_t(i)] = readU16(p + 50 + 2 * i);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,15 +432,15 @@ private:
 // ---------------------------------------------------------------------------
 // FSE blocks
 
-void decodeFseBlock(const uchar* p, const FseHeader& sizes, bool packed, Output& out, std::vector<uchar>& literals)
+void decodeFseBlock(const uchar* p, const FseHeader& h, bool packed, Output& out, std::vector<uchar>& literals)
 {
-    FseHeader h = sizes;
+    FseFrequencies freq;
     if (packed)
-        readPackedFrequencies(p, h);
+        readPackedFrequencies(p, h, freq);
     else
-        readFullFrequencies(p, h);
+        readFullFrequencies(p, freq);
 
-    const uint16_t* lFreq = h.freq.data();
+    const uint16_t* lFreq = freq.data();
     const uint16_t* mFreq = lFreq + lSymbols;
     const uint16_t* dFreq = mFreq + mSymbols;
     const uint16_t* literalFreq = dFreq + dSymbols;
@@ -525,9 +527,21 @@ enum class Op : uint8_t {
     undefined,
 };
 
+// The match field of the distance forms shares its bits with other
+// instructions: with L literals it holds at most 7 - 2L (a match of at most
+// 10 - 2L bytes). Above that, two literals are the medium-distance form and
+// one or three literals are undefined, as is a previous-distance
+// instruction without literals other than the end marker and the two no-ops.
+constexpr qsizetype lzvnLongestShortMatch(qsizetype literals)
+{
+    return 10 - 2 * literals;
+}
+
 constexpr std::array<Op, 256> lzvnOps = [] {
     std::array<Op, 256> ops {};
     for (int b = 0; b < 256; ++b) {
+        const int literals = b >> 6;
+        const bool fieldFits = ((b >> 3) & 7) + 3 <= lzvnLongestShortMatch(literals);
         Op op;
         if (b == 0x06)
             op = Op::endOfStream;
@@ -539,12 +553,12 @@ constexpr std::array<Op, 256> lzvnOps = [] {
             op = b == 0xe0 ? Op::largeLiteral : Op::smallLiteral;
         else if (b >= 0xa0 && b < 0xc0)
             op = Op::mediumDistance;
-        else if (b >= 0x70 && b < 0x80)
+        else if (!fieldFits)
             op = Op::undefined;
         else if ((b & 7) == 7)
             op = Op::largeDistance;
         else if ((b & 7) == 6)
-            op = b < 0x40 ? Op::undefined : Op::previousDistance;
+            op = literals == 0 ? Op::undefined : Op::previousDistance;
         else
             op = Op::smallDistance;
         ops[size_t(b)] = op;
@@ -646,16 +660,23 @@ uint32_t hash4(uint32_t v)
     return (v * 2654435761u) >> (32 - hashBits);
 }
 
+// Writes LZVN instructions into at most `capacity` bytes. An instruction that
+// would not fit is not written and the writer is marked full: the caller then
+// stores the block raw, so no input can make the writer pass its buffer.
 class LzvnWriter {
 public:
-    explicit LzvnWriter(uchar* out) : m_out(out) {}
+    LzvnWriter(uchar* out, qsizetype capacity) : m_out(out), m_capacity(capacity) {}
 
     qsizetype size() const { return m_at; }
+    bool full() const { return m_full; }
 
     void literals(const uchar* from, qsizetype n)
     {
         while (n > 0) {
             const qsizetype chunk = std::min<qsizetype>(n, 271);
+            const qsizetype opcode = chunk >= 16 ? 2 : 1;
+            if (!reserve(opcode + chunk))
+                return;
             if (chunk >= 16) {
                 put(0xe0);
                 put(uchar(chunk - 16));
@@ -679,27 +700,39 @@ public:
             literalCount = 0;
         }
         const uint32_t l = uint32_t(literalCount);
-        // Longest match field each form allows with this many literals
-        // (longer ones would collide with other opcodes).
-        const qsizetype shortMax = (l == 0 ? 7 : l == 1 ? 5 : 3) + 3;
+        const qsizetype shortMax = lzvnLongestShortMatch(literalCount);
         qsizetype first;
-        if (distance == m_distance && l > 0) {
-            first = std::min(length, shortMax);
-            put(uchar(l << 6 | uint32_t(first - 3) << 3 | 6));
-        } else if (distance == m_distance) {
-            first = 0;
+        qsizetype opcode;
+        if (distance == m_distance) {
+            first = l > 0 ? std::min(length, shortMax) : 0;
+            opcode = l > 0 ? 1 : 0;
         } else if (distance < 0x600) {
             first = std::min(length, shortMax);
+            opcode = 2;
+        } else if (distance < 0x4000) {
+            first = std::min<qsizetype>(length, 34);
+            opcode = 3;
+        } else {
+            first = std::min(length, shortMax);
+            opcode = 3;
+        }
+        // The rest of the match repeats the distance just set.
+        const qsizetype rest = length - first;
+        const qsizetype tail = rest / 271 * 2 + (rest % 271 >= 16 ? 2 : rest % 271 > 0 ? 1 : 0);
+        if (!reserve(opcode + literalCount + tail))
+            return;
+        if (distance == m_distance) {
+            if (l > 0)
+                put(uchar(l << 6 | uint32_t(first - 3) << 3 | 6));
+        } else if (distance < 0x600) {
             put(uchar(l << 6 | uint32_t(first - 3) << 3 | uint32_t(distance >> 8)));
             put(uchar(distance));
         } else if (distance < 0x4000) {
-            first = std::min<qsizetype>(length, 34);
             const uint32_t m = uint32_t(first - 3);
             put(uchar(0xa0 | l << 3 | m >> 2));
             put(uchar(uint32_t(distance) << 2 | (m & 3)));
             put(uchar(distance >> 6));
         } else {
-            first = std::min(length, shortMax);
             put(uchar(l << 6 | uint32_t(first - 3) << 3 | 7));
             put(uchar(distance));
             put(uchar(distance >> 8));
@@ -707,46 +740,59 @@ public:
         std::memcpy(m_out + m_at, literalsFrom, size_t(literalCount));
         m_at += literalCount;
         m_distance = distance;
-        // The rest of the match repeats the distance just set.
-        for (qsizetype rest = length - first; rest > 0;) {
-            if (rest >= 16) {
-                const qsizetype chunk = std::min<qsizetype>(rest, 271);
+        for (qsizetype left = rest; left > 0;) {
+            if (left >= 16) {
+                const qsizetype chunk = std::min<qsizetype>(left, 271);
                 put(0xf0);
                 put(uchar(chunk - 16));
-                rest -= chunk;
+                left -= chunk;
             } else {
-                put(uchar(0xf0 | rest));
-                rest = 0;
+                put(uchar(0xf0 | left));
+                left = 0;
             }
         }
     }
 
+    // The end instruction and seven bytes of padding, as LZFSE decoders
+    // expect after it.
     void endOfStream()
     {
+        if (!reserve(8))
+            return;
         put(0x06);
         for (int i = 0; i < 7; ++i)
             put(0);
     }
 
 private:
+    bool reserve(qsizetype n)
+    {
+        if (m_full || m_capacity - m_at < n)
+            m_full = true;
+        return !m_full;
+    }
+
     void put(uchar b) { m_out[m_at++] = b; }
 
     uchar* m_out;
+    qsizetype m_capacity;
     qsizetype m_at = 0;
     qsizetype m_distance = 0;
+    bool m_full = false;
 };
 
 // Greedy matching over one block, each match found through a hash of its
-// first four bytes. Returns the payload size.
-qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, std::vector<int32_t>& table)
+// first four bytes. Returns the payload size, or -1 when it would not fit in
+// `capacity` bytes.
+qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, qsizetype capacity, std::vector<int32_t>& table)
 {
     std::fill(table.begin(), table.end(), -1);
-    LzvnWriter writer(out);
+    LzvnWriter writer(out, capacity);
     qsizetype pending = 0; // first literal not yet written
     qsizetype at = 0;
     qsizetype misses = 0;
     const qsizetype lastStart = n - 4; // a match needs four readable bytes
-    while (at <= lastStart) {
+    while (at <= lastStart && !writer.full()) {
         const uint32_t head = load32(src + at);
         int32_t& slot = table[hash4(head)];
         const qsizetype candidate = slot;
@@ -775,7 +821,7 @@ qsizetype encodeLzvn(const uchar* src, qsizetype n, uchar* out, std::vector<int3
     }
     writer.literals(src + pending, n - pending);
     writer.endOfStream();
-    return writer.size();
+    return writer.full() ? -1 : writer.size();
 }
 
 void appendU32(QByteArray& out, uint32_t v)
@@ -784,35 +830,602 @@ void appendU32(QByteArray& out, uint32_t v)
     out.append(bytes, 4);
 }
 
-struct BlockPlan {
-    uint32_t magic;
-    qsizetype at;
-    qsizetype rawBytes;
+void appendRawBlock(QByteArray& out, const uchar* src, qsizetype n)
+{
+    appendU32(out, magicRaw);
+    appendU32(out, uint32_t(n));
+    out.append(reinterpret_cast<const char*>(src), n);
+}
+
+// ---------------------------------------------------------------------------
+// Encoding FSE blocks: LZ77 matching over the whole input, cut into blocks of
+// at most 40,000 literals and 10,000 matches, each block's literals and
+// (literal count, match length, distance) triples coded with tables of their
+// own frequencies.
+
+// Smaller inputs go in one LZVN block, where tables would cost more than
+// they save.
+constexpr qsizetype fseMinInput = 4096;
+constexpr int32_t maxLiteralRun = lBase[lSymbols - 1] + (int32_t(1) << lExtraBits[lSymbols - 1]) - 1;
+constexpr int32_t maxDistance = dBase[dSymbols - 1] + (int32_t(1) << dExtraBits[dSymbols - 1]) - 1;
+constexpr int fseHashBits = 16;
+constexpr int chainBits = 18;
+static_assert((int32_t(1) << chainBits) > maxDistance);
+constexpr int chainDepth = 4;
+// A match this long is taken without looking further.
+constexpr qsizetype goodEnoughMatch = 128;
+// A match shorter than this is put off by a byte when the next one is longer.
+constexpr qsizetype lazyBelow = 16;
+// Payload bytes before the coded bits: decoders read the bits eight bytes at
+// a time from the end, and a short stream must still hold eight.
+constexpr qsizetype fseBitsLead = 8;
+
+static_assert(maxLiteralRun == 315 && maxDistance == 262139);
+
+struct Lmd {
+    int32_t l;
+    int32_t m;
+    int32_t d; // 0: the previous distance
+};
+
+// The symbol of each literal count and match length, looked up.
+template <size_t N, int32_t Largest>
+constexpr std::array<uint8_t, Largest + 1> symbolTable(const std::array<int32_t, N>& base)
+{
+    std::array<uint8_t, Largest + 1> table {};
+    size_t symbol = 0;
+    for (int32_t v = 0; v <= Largest; ++v) {
+        while (symbol + 1 < N && base[symbol + 1] <= v)
+            ++symbol;
+        table[size_t(v)] = uint8_t(symbol);
+    }
+    return table;
+}
+
+constexpr auto lSymbolOf = symbolTable<lSymbols, maxLiteralRun>(lBase);
+constexpr auto mSymbolOf = symbolTable<mSymbols, maxMatchLength>(mBase);
+
+// Distances past the first four come in groups of four symbols of g + 1
+// extra bits, group g starting at 8 * 2^g - 4.
+constexpr int dSymbolOf(int32_t d)
+{
+    if (d < 4)
+        return d;
+    const int g = int(std::bit_width(uint32_t(d + 4))) - 4;
+    return 4 + 4 * g + ((d - ((8 << g) - 4)) >> (g + 1));
+}
+
+static_assert([] {
+    for (int i = 1; i < dSymbols; ++i)
+        if (dSymbolOf(dBase[size_t(i)]) != i || dSymbolOf(dBase[size_t(i)] - 1) != i - 1)
+            return false;
+    return dSymbolOf(maxDistance) == dSymbols - 1;
+}());
+
+// Frequencies proportional to the counts that add up to `states`, every
+// symbol that occurs keeping at least one state.
+void normalize(const uint32_t* counts, int symbols, int states, uint16_t* freq)
+{
+    uint64_t total = 0;
+    for (int s = 0; s < symbols; ++s)
+        total += counts[s];
+    int assigned = 0;
+    int largest = 0;
+    for (int s = 0; s < symbols; ++s) {
+        freq[s] = 0;
+        if (counts[s] == 0)
+            continue;
+        freq[s] = uint16_t(std::max<uint64_t>(1, counts[s] * uint64_t(states) / total));
+        assigned += freq[s];
+        if (counts[s] > counts[largest])
+            largest = s;
+    }
+    if (total == 0)
+        return;
+    int left = states - assigned;
+    freq[largest] = uint16_t(freq[largest] + std::max(left, 0));
+    // Too many rare symbols rounded up: take states back from the largest.
+    while (left < 0) {
+        int most = 0;
+        for (int s = 1; s < symbols; ++s)
+            if (freq[s] > freq[most])
+                most = s;
+        --freq[most];
+        ++left;
+    }
+}
+
+// Bits appended at increasing positions; the decoder reads them back from
+// the end, the last written first.
+class ForwardBits {
+public:
+    // Room for `maxBits` more bits is made at once, so that putting them
+    // needs no check.
+    ForwardBits(std::vector<uchar>& out, qsizetype maxBits) : m_out(out), m_at(out.size())
+    {
+        m_out.resize(m_at + size_t(maxBits / 8 + 8));
+    }
+
+    // At most 32 bits at a time.
+    void put(uint32_t value, int n)
+    {
+        m_bits |= uint64_t(value) << m_count;
+        m_count += n;
+        m_total += n;
+        if (m_count >= 32) {
+            uchar* to = m_out.data() + m_at;
+            to[0] = uchar(m_bits);
+            to[1] = uchar(m_bits >> 8);
+            to[2] = uchar(m_bits >> 16);
+            to[3] = uchar(m_bits >> 24);
+            m_at += 4;
+            m_bits >>= 32;
+            m_count -= 32;
+        }
+    }
+
+    // Writes the last partial byte; returns the unused bits of it as the
+    // (zero or negative) count the block header stores.
+    int finish()
+    {
+        for (; m_count > 0; m_count -= 8, m_bits >>= 8)
+            m_out[m_at++] = uchar(m_bits);
+        m_out.resize(m_at);
+        return int(m_total - (m_total + 7) / 8 * 8);
+    }
+
+private:
+    std::vector<uchar>& m_out;
+    size_t m_at;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+    int64_t m_total = 0;
+};
+
+// One symbol's share of an FSE table, from the encoder's side: the decoder's
+// transitions read backwards.
+struct EncodeSymbol {
+    int16_t first = 0; // its first state
+    int8_t k = 0;
+    int16_t threshold = 0; // next states from here on take k bits, below it k - 1
+    int16_t freq = 0;
+};
+
+void buildEncodeTable(const uint16_t* freq, int symbols, int states, EncodeSymbol* table)
+{
+    const int stateZeros = std::countl_zero(uint32_t(states));
+    int first = 0;
+    for (int s = 0; s < symbols; ++s) {
+        const int f = freq[s];
+        table[s] = {};
+        if (f == 0)
+            continue;
+        const int k = std::countl_zero(uint32_t(f)) - stateZeros;
+        table[s] = {int16_t(first), int8_t(k), int16_t((f << k) - states), int16_t(f)};
+        first += f;
+    }
+}
+
+// Moves `state` (the state the decoder is in after this symbol) to the one
+// that decodes `symbol`, writing the bits that lead from one to the other.
+inline void encodeSymbol(uint16_t& state, const EncodeSymbol& e, int states, ForwardBits& out)
+{
+    const int next = state;
+    if (next >= e.threshold) {
+        out.put(uint32_t((next + states) & ((1 << e.k) - 1)), e.k);
+        state = uint16_t(e.first + ((next + states) >> e.k) - e.freq);
+    } else {
+        out.put(uint32_t(next & ((1 << (e.k - 1)) - 1)), e.k - 1);
+        // The narrow states follow the wide ones.
+        const int wide = ((2 * states) >> e.k) - e.freq;
+        state = uint16_t(e.first + wide + (next >> (e.k - 1)));
+    }
+}
+
+// Codes one block; returns its size, written at the end of `out`.
+qsizetype writeFseBlock(QByteArray& out, std::vector<uchar>& literals, const std::vector<Lmd>& lmds, qsizetype rawBytes)
+{
+    // Literals go four at a time; the padding is decoded and never used.
+    while (literals.size() < 4 || literals.size() % 4 != 0)
+        literals.push_back(literals.empty() ? 0 : literals.back());
+
+    std::array<uint32_t, symbolCount> counts {};
+    uint32_t* lCount = counts.data();
+    uint32_t* mCount = lCount + lSymbols;
+    uint32_t* dCount = mCount + mSymbols;
+    uint32_t* literalCount = dCount + dSymbols;
+    for (const uchar c : literals)
+        ++literalCount[c];
+    std::vector<std::array<uint8_t, 3>> symbols(lmds.size());
+    for (size_t i = 0; i < lmds.size(); ++i) {
+        const Lmd& x = lmds[i];
+        symbols[i] = {lSymbolOf[size_t(x.l)], mSymbolOf[size_t(x.m)], uint8_t(dSymbolOf(x.d))};
+        ++lCount[symbols[i][0]];
+        ++mCount[symbols[i][1]];
+        ++dCount[symbols[i][2]];
+    }
+    std::array<uint16_t, symbolCount> freq {};
+    normalize(lCount, lSymbols, lStates, freq.data());
+    normalize(mCount, mSymbols, mStates, freq.data() + lSymbols);
+    normalize(dCount, dSymbols, dStates, freq.data() + lSymbols + mSymbols);
+    normalize(literalCount, literalSymbols, literalStates, freq.data() + lSymbols + mSymbols + dSymbols);
+
+    std::array<EncodeSymbol, symbolCount> table;
+    buildEncodeTable(freq.data(), lSymbols, lStates, table.data());
+    buildEncodeTable(freq.data() + lSymbols, mSymbols, mStates, table.data() + lSymbols);
+    buildEncodeTable(freq.data() + lSymbols + mSymbols, dSymbols, dStates, table.data() + lSymbols + mSymbols);
+    const EncodeSymbol* literalTable = table.data() + lSymbols + mSymbols + dSymbols;
+    buildEncodeTable(freq.data() + lSymbols + mSymbols + dSymbols, literalSymbols, literalStates,
+                     table.data() + lSymbols + mSymbols + dSymbols);
+
+    // The frequency header: 2 to 14 bits a value, least significant first.
+    std::vector<uchar> header(size_t(packedFixedSize), 0);
+    {
+        uint64_t bits = 0;
+        int count = 0;
+        for (const uint16_t v : freq) {
+            uint32_t code;
+            int n;
+            if (v < 2) {
+                code = uint32_t(v) << 1;
+                n = 2;
+            } else if (v < 4) {
+                code = 1 | uint32_t(v - 2) << 2;
+                n = 3;
+            } else if (v < 8) {
+                code = 3 | uint32_t(v - 4) << 3;
+                n = 5;
+            } else if (v < 24) {
+                code = 7 | uint32_t(v - 8) << 4;
+                n = 8;
+            } else {
+                code = 15 | uint32_t(v - 24) << 4;
+                n = 14;
+            }
+            bits |= uint64_t(code) << count;
+            count += n;
+            while (count >= 8) {
+                header.push_back(uchar(bits));
+                bits >>= 8;
+                count -= 8;
+            }
+        }
+        if (count > 0)
+            header.push_back(uchar(bits));
+    }
+
+    // Literals, last first, each of the four states taking every fourth.
+    std::vector<uchar> literalBits(size_t(fseBitsLead), 0);
+    std::array<uint16_t, 4> literalState {};
+    int literalPadding;
+    {
+        ForwardBits bits(literalBits, qsizetype(literals.size()) * 10);
+        for (size_t i = literals.size(); i-- > 0;)
+            encodeSymbol(literalState[i % 4], literalTable[literals[i]], literalStates, bits);
+        literalPadding = bits.finish();
+    }
+
+    // Triples, last first; in each, what the decoder reads last goes first.
+    std::vector<uchar> lmdBits(size_t(fseBitsLead), 0);
+    uint16_t lState = 0;
+    uint16_t mState = 0;
+    uint16_t dState = 0;
+    int lmdPadding;
+    {
+        ForwardBits bits(lmdBits, qsizetype(lmds.size()) * 54);
+        for (size_t i = lmds.size(); i-- > 0;) {
+            const Lmd& x = lmds[i];
+            const auto [l, m, d] = symbols[i];
+            bits.put(uint32_t(x.d - dBase[d]), dExtraBits[d]);
+            encodeSymbol(dState, table[size_t(lSymbols + mSymbols + d)], dStates, bits);
+            bits.put(uint32_t(x.m - mBase[m]), mExtraBits[m]);
+            encodeSymbol(mState, table[size_t(lSymbols + m)], mStates, bits);
+            bits.put(uint32_t(x.l - lBase[l]), lExtraBits[l]);
+            encodeSymbol(lState, table[l], lStates, bits);
+        }
+        lmdPadding = bits.finish();
+    }
+
+    const qsizetype size = qsizetype(header.size() + literalBits.size() + lmdBits.size());
+    auto put64 = [&](size_t at, uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            header[at + size_t(i)] = uchar(v >> (8 * i));
+    };
+    const uint32_t magic = magicFsePacked;
+    for (int i = 0; i < 4; ++i) {
+        header[size_t(i)] = uchar(magic >> (8 * i));
+        header[size_t(4 + i)] = uchar(uint32_t(rawBytes) >> (8 * i));
+    }
+    put64(8, uint64_t(literals.size()) | uint64_t(literalBits.size()) << 20 | uint64_t(lmds.size()) << 40
+                 | uint64_t(literalPadding + 7) << 60);
+    put64(16, uint64_t(literalState[0]) | uint64_t(literalState[1]) << 10 | uint64_t(literalState[2]) << 20
+                  | uint64_t(literalState[3]) << 30 | uint64_t(lmdBits.size()) << 40 | uint64_t(lmdPadding + 7) << 60);
+    put64(24, uint64_t(header.size()) | uint64_t(lState) << 32 | uint64_t(mState) << 42 | uint64_t(dState) << 52);
+
+    out.append(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
+    out.append(reinterpret_cast<const char*>(literalBits.data()), qsizetype(literalBits.size()));
+    out.append(reinterpret_cast<const char*>(lmdBits.data()), qsizetype(lmdBits.size()));
+    return size;
+}
+
+// Gathers the blocks of one stream: each FSE block is kept only when it is at
+// least a raw block header smaller than the bytes it stands for; the bytes of
+// those that are not are stored raw, neighbours together.
+class FseStream {
+public:
+    FseStream(const uchar* src, QByteArray& out) : m_src(src), m_out(out) {}
+
+    void literals(qsizetype from, qsizetype n)
+    {
+        while (n > 0) {
+            const qsizetype run = std::min<qsizetype>(n, maxLiteralRun);
+            add(from, run, 0, 0);
+            from += run;
+            n -= run;
+        }
+    }
+
+    void match(qsizetype literalsFrom, qsizetype literalCount, qsizetype distance, qsizetype length)
+    {
+        while (literalCount > maxLiteralRun) {
+            add(literalsFrom, maxLiteralRun, 0, 0);
+            literalsFrom += maxLiteralRun;
+            literalCount -= maxLiteralRun;
+        }
+        while (length > 0) {
+            const qsizetype m = std::min<qsizetype>(length, maxMatchLength);
+            add(literalsFrom, literalCount, distance, m);
+            literalsFrom += literalCount;
+            literalCount = 0;
+            length -= m;
+        }
+    }
+
+    void finish(qsizetype end)
+    {
+        flushBlock();
+        flushRaw(end);
+    }
+
+private:
+    void add(qsizetype literalsFrom, qsizetype l, qsizetype distance, qsizetype m)
+    {
+        if (qsizetype(m_literals.size()) + l > literalsPerBlock - 4 || qsizetype(m_lmds.size()) >= matchesPerBlock)
+            flushBlock();
+        if (m_lmds.empty())
+            m_distance = 0;
+        m_literals.insert(m_literals.end(), m_src + literalsFrom, m_src + literalsFrom + l);
+        // Without a match the distance is not used; the previous one costs
+        // least to name, and a block's first names the smallest.
+        qsizetype d = distance;
+        if (m == 0)
+            d = m_distance == 0 ? 1 : 0;
+        else if (distance == m_distance)
+            d = 0;
+        if (d != 0)
+            m_distance = d;
+        m_lmds.push_back({int32_t(l), int32_t(m), int32_t(d)});
+        m_blockBytes += l + m;
+    }
+
+    void flushBlock()
+    {
+        if (m_blockBytes == 0)
+            return;
+        const qsizetype blockStart = m_rawEnd;
+        QByteArray block;
+        const qsizetype size = writeFseBlock(block, m_literals, m_lmds, m_blockBytes);
+        m_rawEnd += m_blockBytes;
+        if (size + rawHeaderSize <= m_blockBytes) {
+            flushRaw(blockStart);
+            m_out += block;
+            m_rawStart = m_rawEnd;
+        }
+        m_literals.clear();
+        m_lmds.clear();
+        m_blockBytes = 0;
+    }
+
+    // Stores [m_rawStart, end) raw, in blocks of at most encodeBlockSize.
+    void flushRaw(qsizetype end)
+    {
+        for (qsizetype at = m_rawStart; at < end; at += encodeBlockSize)
+            appendRawBlock(m_out, m_src + at, std::min(encodeBlockSize, end - at));
+        m_rawStart = end;
+    }
+
+    const uchar* m_src;
+    QByteArray& m_out;
+    std::vector<uchar> m_literals;
+    std::vector<Lmd> m_lmds;
+    qsizetype m_blockBytes = 0;
+    qsizetype m_distance = 0;
+    qsizetype m_rawStart = 0; // first byte not yet in a block written
+    qsizetype m_rawEnd = 0; // end of the bytes the blocks so far stand for
+};
+
+uint64_t load64(const uchar* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// How many bytes from `a` and `b` agree, at most `limit`; eight at a time.
+qsizetype commonLength(const uchar* a, const uchar* b, qsizetype limit)
+{
+    qsizetype length = 0;
+    while (limit - length >= 8) {
+        const uint64_t differ = load64(a + length) ^ load64(b + length);
+        if (differ != 0)
+            return length + std::countr_zero(differ) / 8;
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+// Hash chains over four-byte prefixes, the best of a few candidates within
+// the largest distance, and one step of lazy matching: a match is put off by
+// a byte when the next position starts a longer one.
+void encodeFse(const uchar* src, qsizetype n, QByteArray& out)
+{
+    std::vector<int32_t> head(size_t(1) << fseHashBits, -1);
+    std::vector<int32_t> chain(size_t(1) << chainBits, -1);
+    constexpr qsizetype chainMask = (qsizetype(1) << chainBits) - 1;
+    const qsizetype lastStart = n - 4;
+    auto hash = [&](qsizetype at) { return (load32(src + at) * 2654435761u) >> (32 - fseHashBits); };
+    qsizetype inserted = 0; // positions below this are in the chains
+    auto insertUpTo = [&](qsizetype end) {
+        for (end = std::min(end, lastStart + 1); inserted < end; ++inserted) {
+            int32_t& h = head[hash(inserted)];
+            chain[size_t(inserted & chainMask)] = h;
+            h = int32_t(inserted);
+        }
+    };
+    struct Found {
+        qsizetype length = 0;
+        qsizetype distance = 0;
+    };
+    auto find = [&](qsizetype at) {
+        Found best;
+        insertUpTo(at);
+        const uint32_t first = load32(src + at);
+        qsizetype candidate = head[hash(at)];
+        for (int depth = 0; depth < chainDepth && candidate >= 0 && at - candidate <= maxDistance; ++depth) {
+            if (load32(src + candidate) == first
+                && (best.length == 0 || (at + best.length < n && src[candidate + best.length] == src[at + best.length]))) {
+                const qsizetype length = commonLength(src + candidate, src + at, n - at);
+                if (length > best.length) {
+                    best = {length, at - candidate};
+                    if (length >= goodEnoughMatch)
+                        break;
+                }
+            }
+            const qsizetype next = chain[size_t(candidate & chainMask)];
+            if (next >= candidate)
+                break;
+            candidate = next;
+        }
+        return best;
+    };
+
+    FseStream stream(src, out);
+    qsizetype pending = 0;
+    qsizetype at = 0;
+    qsizetype misses = 0;
+    while (at <= lastStart) {
+        Found match = find(at);
+        if (match.length == 0) {
+            // Incompressible stretches are skipped faster the longer they last.
+            at += 1 + (misses++ >> 5);
+            continue;
+        }
+        misses = 0;
+        if (match.length < lazyBelow && at + 1 <= lastStart) {
+            const Found next = find(at + 1);
+            if (next.length > match.length) {
+                ++at;
+                match = next;
+            }
+        }
+        // Extend backwards over literals that repeat too.
+        qsizetype start = at;
+        while (start > pending && start - match.distance > 0 && src[start - 1] == src[start - 1 - match.distance]) {
+            --start;
+            ++match.length;
+        }
+        stream.match(pending, start - pending, match.distance, match.length);
+        at = start + match.length;
+        pending = at;
+        // Inside a long match only its ends are worth finding again: the
+        // rest repeats bytes the chains already hold.
+        if (at - inserted > 64) {
+            insertUpTo(inserted + 16);
+            inserted = std::max(inserted, at - 16);
+        }
+    }
+    stream.literals(pending, n - pending);
+    stream.finish(n);
+}
+
+// One block's header read far enough to find the next block and to know what
+// it decodes to. Its frequency tables are read only when it is decoded.
+struct BlockInfo {
+    uint32_t magic = 0;
+    qsizetype rawBytes = 0;
+    qsizetype size = 0; // header and payload
     FseHeader fse;
 };
 
+// `available` is the number of bytes from the block's start to the input's
+// end, at least 4.
+BlockInfo readBlock(const uchar* p, qsizetype available)
+{
+    BlockInfo block;
+    block.magic = readU32(p);
+    switch (block.magic) {
+    case magicRaw:
+        if (available < rawHeaderSize)
+            fail(blockCut);
+        block.rawBytes = readU32(p + 4);
+        if (block.rawBytes > available - rawHeaderSize)
+            fail(blockCut);
+        block.size = rawHeaderSize + block.rawBytes;
+        break;
+    case magicLzvn: {
+        if (available < lzvnHeaderSize)
+            fail(blockCut);
+        block.rawBytes = readU32(p + 4);
+        const qsizetype payload = readU32(p + 8);
+        if (payload > available - lzvnHeaderSize)
+            fail(blockCut);
+        if (block.rawBytes > payload * lzvnMaxExpansion)
+            fail(impossibleSize);
+        block.size = lzvnHeaderSize + payload;
+        break;
+    }
+    case magicFseFull:
+    case magicFsePacked:
+        block.fse = readFseSizes(p, available, block.magic == magicFsePacked);
+        block.rawBytes = block.fse.rawBytes;
+        block.size = block.fse.headerSize + block.fse.literalPayload + block.fse.lmdPayload;
+        break;
+    default:
+        fail(unknownBlock);
+    }
+    return block;
+}
+
 } // namespace
+
+qsizetype lzfseCompressBound(qsizetype inputSize)
+{
+    return inputSize + (inputSize / encodeBlockSize + 1) * rawHeaderSize + 4;
+}
 
 QByteArray lzfseCompress(QByteArrayView input)
 {
     const auto* src = reinterpret_cast<const uchar*>(input.data());
+    const qsizetype n = input.size();
     QByteArray out;
-    std::vector<int32_t> table(size_t(1) << hashBits);
-    std::vector<uchar> payload;
-    for (qsizetype at = 0; at < input.size(); at += encodeBlockSize) {
-        const qsizetype n = std::min(encodeBlockSize, input.size() - at);
-        // Worst case: every literal run costs two opcode bytes per 271.
-        payload.resize(size_t(n + n / 128 + 64));
-        const qsizetype packed = encodeLzvn(src + at, n, payload.data(), table);
-        if (lzvnHeaderSize + packed < rawHeaderSize + n) {
+    out.reserve(lzfseCompressBound(n));
+    if (n >= fseMinInput) {
+        encodeFse(src, n, out);
+    } else if (n > 0) {
+        // An LZVN block is kept only when it is smaller than the raw one.
+        const qsizetype capacity = n + rawHeaderSize - lzvnHeaderSize - 1;
+        std::vector<uchar> payload(size_t(std::max<qsizetype>(capacity, 0)));
+        std::vector<int32_t> table(size_t(1) << hashBits);
+        const qsizetype packed = capacity > 0 ? encodeLzvn(src, n, payload.data(), capacity, table) : -1;
+        if (packed >= 0) {
             appendU32(out, magicLzvn);
             appendU32(out, uint32_t(n));
             appendU32(out, uint32_t(packed));
             out.append(reinterpret_cast<const char*>(payload.data()), packed);
         } else {
-            appendU32(out, magicRaw);
-            appendU32(out, uint32_t(n));
-            out.append(reinterpret_cast<const char*>(src + at), n);
+            appendRawBlock(out, src, n);
         }
     }
     appendU32(out, magicEnd);
@@ -826,75 +1439,45 @@ QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput)
 
     // First walk the block headers up to the end marker, so that every size
     // is checked against the bytes present and the cap before any output is
-    // allocated.
-    std::vector<BlockPlan> blocks;
+    // allocated. Nothing is kept per block: the second walk reads each header
+    // again, so memory is the output and one block's tables, however many
+    // blocks the stream holds.
     qsizetype total = 0;
     qsizetype at = 0;
     for (;;) {
         if (size - at < 4)
             fail(noEndMarker);
-        const uint32_t magic = readU32(p + at);
-        if (magic == magicEnd)
+        if (readU32(p + at) == magicEnd)
             break;
-        const qsizetype available = size - at;
-        BlockPlan block {magic, at, 0, {}};
-        qsizetype blockSize = 0;
-        switch (magic) {
-        case magicRaw:
-            if (available < rawHeaderSize)
-                fail(blockCut);
-            block.rawBytes = readU32(p + at + 4);
-            if (block.rawBytes > available - rawHeaderSize)
-                fail(blockCut);
-            blockSize = rawHeaderSize + block.rawBytes;
-            break;
-        case magicLzvn: {
-            if (available < lzvnHeaderSize)
-                fail(blockCut);
-            block.rawBytes = readU32(p + at + 4);
-            const qsizetype payload = readU32(p + at + 8);
-            if (payload > available - lzvnHeaderSize)
-                fail(blockCut);
-            if (block.rawBytes > payload * lzvnMaxExpansion)
-                fail(impossibleSize);
-            blockSize = lzvnHeaderSize + payload;
-            break;
-        }
-        case magicFseFull:
-        case magicFsePacked:
-            block.fse = readFseSizes(p + at, available, magic == magicFsePacked);
-            block.rawBytes = block.fse.rawBytes;
-            blockSize = block.fse.headerSize + block.fse.literalPayload + block.fse.lmdPayload;
-            break;
-        default:
-            fail(unknownBlock);
-        }
+        const BlockInfo block = readBlock(p + at, size - at);
         if (block.rawBytes > maxOutput - total)
             fail(tooLarge);
         total += block.rawBytes;
-        blocks.push_back(block);
-        at += blockSize;
+        at += block.size;
     }
+    const qsizetype end = at;
 
     QByteArray result(total, Qt::Uninitialized);
     auto* data = reinterpret_cast<uchar*>(result.data());
     std::vector<uchar> literals;
     qsizetype written = 0;
-    for (const BlockPlan& block : blocks) {
+    for (at = 0; at < end;) {
+        const uchar* b = p + at;
+        const BlockInfo block = readBlock(b, size - at);
         Output out(data, written, written + block.rawBytes);
-        const uchar* b = p + block.at;
         switch (block.magic) {
         case magicRaw:
             out.literals(b + rawHeaderSize, block.rawBytes);
             break;
         case magicLzvn:
-            decodeLzvnBlock(b + lzvnHeaderSize, b + lzvnHeaderSize + readU32(b + 8), out);
+            decodeLzvnBlock(b + lzvnHeaderSize, b + block.size, out);
             break;
         default:
             decodeFseBlock(b, block.fse, block.magic == magicFsePacked, out, literals);
             break;
         }
         written += block.rawBytes;
+        at += block.size;
     }
     return result;
 }

@@ -8,8 +8,8 @@
 namespace qvl {
 
 // Sync payloads travel packed as LZFSE streams. The decoder reads every block
-// kind a peer may send; the encoder writes only raw and LZVN blocks, which
-// every LZFSE decoder reads.
+// kind a peer may send; the encoder writes the kinds every LZFSE decoder
+// reads: raw, LZVN for inputs under 4 KiB, FSE ("bvx2") from there on.
 
 // Decoding stops with an error once the output would grow past this many
 // bytes: a peer's payload must not be able to inflate without bound.
@@ -22,9 +22,14 @@ public:
     explicit LzfseError(QString detail);
 };
 
-// Writes raw ("bvx-") and LZVN ("bvxn") blocks and the end marker; any LZFSE
-// decoder reads it.
+// Writes raw ("bvx-"), LZVN ("bvxn") and FSE ("bvx2") blocks and the end
+// marker, using only what the format defines, so that any LZFSE decoder
+// reads it.
 QByteArray lzfseCompress(QByteArrayView input);
+
+// The most lzfseCompress writes for an input of this size, whatever its
+// bytes: a block that would not pack smaller is stored raw.
+qsizetype lzfseCompressBound(qsizetype inputSize);
 
 // Throws LzfseError on any malformed stream or when the output would exceed
 // maxOutput. Bytes after the end marker are ignored.

@@ -39,7 +39,7 @@ bool writeOutput(const QString& path, const QByteArray& bytes, QByteArray& err)
     return true;
 }
 
-// "bvxn 1048576, bvx- 70000, bvx$": the blocks of a stream our encoder wrote.
+// "bvx2 455028, bvx- 70000, bvx$": the blocks of a stream our encoder wrote.
 QByteArray blockList(const QByteArray& stream)
 {
     QByteArray list;
@@ -54,7 +54,17 @@ QByteArray blockList(const QByteArray& stream)
         const auto* p = reinterpret_cast<const uchar*>(stream.constData()) + at;
         const quint32 raw = qFromLittleEndian<quint32>(p + 4);
         list += ' ' + QByteArray::number(raw);
-        at += magic == "bvxn" ? 12 + qsizetype(qFromLittleEndian<quint32>(p + 8)) : 8 + qsizetype(raw);
+        if (magic == "bvx2") {
+            if (at + 32 > stream.size())
+                break;
+            // The header's own size, then the literal and match payloads.
+            const quint64 w0 = qFromLittleEndian<quint64>(p + 8);
+            const quint64 w1 = qFromLittleEndian<quint64>(p + 16);
+            const quint64 w2 = qFromLittleEndian<quint64>(p + 24);
+            at += qsizetype(w2 & 0xffffffff) + qsizetype((w0 >> 20) & 0xfffff) + qsizetype((w1 >> 40) & 0xfffff);
+        } else {
+            at += magic == "bvxn" ? 12 + qsizetype(qFromLittleEndian<quint32>(p + 8)) : 8 + qsizetype(raw);
+        }
     }
     return list;
 }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <variant>
 
 namespace qvl {
@@ -115,7 +117,15 @@ std::optional<QByteArray> serverPayload(const CloudRecord& record)
             // nothing larger than an asset may be is read.
             if (!file.open(QIODevice::ReadOnly) || file.size() > folderAssetMaxBytes)
                 return std::nullopt;
-            QByteArray bytes = file.read(folderAssetMaxBytes + 1);
+            // Room for what the file holds, not for the largest asset there
+            // may be; a file that grows while it is read is read on, in pieces,
+            // up to one byte past the cap.
+            QByteArray bytes = file.read(file.size());
+            char more = 0;
+            while (bytes.size() <= folderAssetMaxBytes && file.read(&more, 1) == 1) {
+                bytes += more;
+                bytes += file.read(std::min<qint64>(64 * 1024, folderAssetMaxBytes + 1 - bytes.size()));
+            }
             if (bytes.size() > folderAssetMaxBytes || file.error() != QFileDevice::NoError)
                 return std::nullopt;
             return bytes;

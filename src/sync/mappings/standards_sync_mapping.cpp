@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace qvl {
 
@@ -357,8 +358,19 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     set.description = record->notes.value_or(QString());
 
     // Upper-cased level code -> designator column.
-    std::map<QString, qsizetype> codeMap;
+    std::unordered_map<QString, qsizetype> codeMap;
     QList<qsizetype> levelPositions;
+    // The first column holding each designator ID and each upper-cased code,
+    // kept as columns are added, so that a payload of many levels is read in
+    // time proportional to its levels rather than to their square.
+    std::map<QUuid, qsizetype> columnOfId;
+    std::unordered_map<QString, qsizetype> columnOfCode;
+    auto noteColumn = [&](qsizetype i) {
+        columnOfId.try_emplace(set.designators[size_t(i)].id, i);
+        columnOfCode.try_emplace(set.designators[size_t(i)].code.toUpper(), i);
+    };
+    for (size_t i = 0; i < set.designators.size(); ++i)
+        noteColumn(qsizetype(i));
     const std::vector<HRNStandardLevel> levels = record->levels.value_or(std::vector<HRNStandardLevel>());
     for (size_t p = 0; p < levels.size(); ++p) {
         const HRNStandardLevel& level = levels[p];
@@ -370,25 +382,22 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             continue;
         qsizetype column = -1;
         if (level.id) {
-            for (size_t i = 0; i < set.designators.size() && column < 0; ++i) {
-                if (set.designators[i].id == *level.id)
-                    column = qsizetype(i);
-            }
+            if (const auto found = columnOfId.find(*level.id); found != columnOfId.end())
+                column = found->second;
         }
-        for (size_t i = 0; i < set.designators.size() && column < 0; ++i) {
-            if (set.designators[i].code.toUpper() == uc)
-                column = qsizetype(i);
+        if (column < 0) {
+            if (const auto found = columnOfCode.find(uc); found != columnOfCode.end())
+                column = found->second;
         }
         if (column < 0) {
             Designator designator;
-            const bool idTaken = level.id
-                && std::any_of(set.designators.begin(), set.designators.end(),
-                               [&level](const Designator& d) { return d.id == *level.id; });
+            const bool idTaken = level.id && columnOfId.contains(*level.id);
             designator.id = level.id && !idTaken ? *level.id : QUuid::createUuid();
             designator.code = code;
             designator.description = level.name.value_or(QString());
             set.designators.push_back(std::move(designator));
             column = qsizetype(set.designators.size()) - 1;
+            noteColumn(column);
         }
         if (level.name)
             set.designators[size_t(column)].description = *level.name;
@@ -447,7 +456,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         if (!shape)
             continue;
         std::vector<std::pair<qsizetype, double>> times;
-        for (const auto& [code, text] : entry.levelTimes.value_or(std::map<QString, QString>())) {
+        static const std::map<QString, QString> noTimes;
+        for (const auto& [code, text] : entry.levelTimes ? *entry.levelTimes : noTimes) {
             const auto column = codeMap.find(trimmedSpacesAndTabs(code).toUpper());
             if (column == codeMap.end())
                 continue;

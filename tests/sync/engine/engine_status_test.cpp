@@ -312,6 +312,8 @@ TEST(SyncErrorTexts, ServerPayloadReadsBytesOrAnExistingAsset)
     CloudRecord withAsset(id, QStringLiteral("CoachItem"));
     withAsset.setField(QStringLiteral("payloadAsset"), CloudAsset{assetPath});
     EXPECT_EQ(serverPayload(withAsset), QByteArray("from the asset"));
+    // Held in room for its own size, not for the largest asset allowed.
+    EXPECT_LT(serverPayload(withAsset)->capacity(), 1024);
 
     QFile::remove(assetPath);
     EXPECT_FALSE(serverPayload(withAsset).has_value());

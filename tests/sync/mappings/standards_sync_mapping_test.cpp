@@ -288,6 +288,22 @@ TEST(StandardsSyncMappingTest, LevelsMatchByIDThenCodeAndAPayloadWithoutLevelsUs
              EXPECT_EQ(s.designators[0].description, QStringLiteral("Renamed"));
              EXPECT_EQ(s.rows[0].faster[0], std::vector<double>{27.0});
          }},
+        {"two columns of one code: the first takes a level of that code", {designator(1, "A"), designator(2, "a")},
+         R"({"name":"Junior","levels":[{"code":"A"}],
+             "entries":[{"eventName":"50 Free","gender":"female","course":"SCY","levelTimes":{"A":"27.00"}}]})",
+         [](const TimeStandardSet& s) {
+             ASSERT_EQ(s.designators.size(), 2u);
+             EXPECT_EQ(s.rows[0].faster[0], std::vector<double>{27.0});
+         }},
+        {"an ID names its column over the code, and a new column of a level is found again by its code",
+         {designator(1, "A"), designator(2, "A")},
+         R"({"name":"Junior","levels":[{"id":"00000000-0000-0000-0000-0000000000D2","code":"A"},{"code":"B"},{"code":"b"}],
+             "entries":[{"eventName":"50 Free","gender":"female","course":"SCY","levelTimes":{"A":"27.00","B":"28.00"}}]})",
+         [](const TimeStandardSet& s) {
+             ASSERT_EQ(s.designators.size(), 3u);
+             EXPECT_EQ(s.designators[2].code, QStringLiteral("B"));
+             EXPECT_EQ(s.rows[0].faster[0], (std::vector<double>{0, 27.0, 28.0}));
+         }},
         {"no levels: the CUT column", {designator(1, "AA"), designator(2, "cut")},
          R"({"name":"Junior","entries":[{"eventName":"50 Free","gender":"female","course":"SCY","standardTime":"28.00"}]})",
          [](const TimeStandardSet& s) {
