@@ -1,21 +1,38 @@
 #!/usr/bin/env python3
-"""Compares two logs of scripts/bench.sh figure by figure.
+"""Compares benchmark figures of two builds, or of two logs of scripts/bench.sh.
 
     scripts/bench-compare.py LOG1 LOG2 [--limit PERCENT] [--cpu]
+    scripts/bench-compare.py --alternate BUILD_A BUILD_B [--rounds N]
+                             [--sizes MB,...] [--filter REGEX]
 
-Reads the table qvl_bench prints (wall-clock milliseconds and the counters
-of every figure per database) and the lines of the programs bench.sh runs
-one process per database (open_peak, stall_open, app_open_peak), then lists
-every figure whose two values are further apart than the limit (25 % unless
-given), as a share of the smaller, largest gap first, and how many there are.
-With --cpu the CPU milliseconds of the table are compared too. The load
-lines of both logs are shown first: figures taken at different loads differ
-for that reason alone.
+With two logs: reads the table qvl_bench prints (wall-clock milliseconds and
+the counters of every figure per database) and the lines of the programs
+bench.sh runs one process per database (open_peak, stall_open,
+app_open_peak), then lists every figure whose two values are further apart
+than the limit (25 % unless given), as a share of the smaller, largest gap
+first, and how many there are. With --cpu the CPU milliseconds of the table
+are compared too. The load lines of both logs are shown first: figures taken
+at different loads differ for that reason alone.
+
+With --alternate: the speed of this machine moves two- to threefold from one
+minute to the next, so two builds are only comparable when measured side by
+side. Each BUILD is a release build folder with the benchmarks (cmake
+-DCMAKE_BUILD_TYPE=Release -DQVL_BENCH=ON, target qvl_bench and qvl-gen).
+The synthetic databases (1 and 10 MB unless --sizes) are made once with
+BUILD_A's qvl-gen; then every round runs BUILD_A's qvl_bench and BUILD_B's
+on them, one after the other (A B, A B, ...; at least five rounds). For each
+figure it prints the median over the rounds of B / A with the ratios'
+spread (lowest and highest), and the same for each figure divided by the
+json_parse of its own process first, which takes out what the machine's
+speed did between the two processes.
 """
 
 import argparse
+import os
 import re
+import subprocess
 import sys
+import tempfile
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
 # The console's counters: 1.46896k, 2.51449m.
@@ -34,48 +51,127 @@ def number(text):
 
 
 def parse(path, with_cpu):
+    with open(path, errors="replace") as log:
+        return parse_lines(log, with_cpu)
+
+
+def parse_lines(lines, with_cpu):
     figures = {}
     loads = []
     labels = []
-    with open(path, errors="replace") as log:
-        for line in log:
-            line = COLOUR.sub("", line.rstrip("\n"))
-            if line.startswith("load:"):
-                loads.append(line)
+    for line in lines:
+        line = COLOUR.sub("", line.rstrip("\n"))
+        if line.startswith("load:"):
+            loads.append(line)
+            continue
+        if " | " in line:
+            cells = line.split(" | ")
+            name = cells[0].strip()
+            if name == "figure":
+                labels = [cell.split()[0] for cell in cells[1:]]
                 continue
-            if " | " in line:
-                cells = line.split(" | ")
-                name = cells[0].strip()
-                if name == "figure":
-                    labels = [cell.split()[0] for cell in cells[1:]]
-                    continue
-                # Each cell: %9s ms, %6s ratio, %4s spread, %9s cpu ms, %6s ratio.
-                for label, cell in zip(labels, cells[1:]):
-                    wall = number(cell[0:9])
-                    if wall is not None:
-                        figures[f"{name} [{label}]"] = wall
-                    cpu = number(cell[22:31])
-                    if with_cpu and cpu is not None:
-                        figures[f"{name} [{label} cpu]"] = cpu
-                continue
-            match = CONSOLE.match(line)
-            if match and "/" in match.group(1) and not match.group(1).endswith(("_cv", "_stddev", "_mean")):
-                # stall_open/10MB/iterations:3/manual_time -> stall_open [10MB]
-                parts = match.group(1).split("/")
-                name = f"{parts[0]} [{parts[1]}]"
-                figures[name] = float(match.group(2)) * UNITS[match.group(3)]
-                for key, value, scale in re.findall(r"(\w+)=([\d.]+)([kMGmu]?)", match.group(6)):
-                    figures[f"{parts[0]}.{key} [{parts[1]}]"] = float(value) * SCALE[scale]
+            # Each cell: %9s ms, %6s ratio, %4s spread, %9s cpu ms, %6s ratio.
+            for label, cell in zip(labels, cells[1:]):
+                wall = number(cell[0:9])
+                if wall is not None:
+                    figures[f"{name} [{label}]"] = wall
+                cpu = number(cell[22:31])
+                if with_cpu and cpu is not None:
+                    figures[f"{name} [{label} cpu]"] = cpu
+            continue
+        match = CONSOLE.match(line)
+        if match and "/" in match.group(1) and not match.group(1).endswith(("_cv", "_stddev", "_mean")):
+            # stall_open/10MB/iterations:3/manual_time -> stall_open [10MB]
+            parts = match.group(1).split("/")
+            name = f"{parts[0]} [{parts[1]}]"
+            figures[name] = float(match.group(2)) * UNITS[match.group(3)]
+            for key, value, scale in re.findall(r"(\w+)=([\d.]+)([kMGmu]?)", match.group(6)):
+                figures[f"{parts[0]}.{key} [{parts[1]}]"] = float(value) * SCALE[scale]
     return figures, loads
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    if len(ordered) % 2:
+        return ordered[middle]
+    return (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def run_bench(build, files, bench_filter):
+    program = os.path.join(build, "bench", "qvl_bench")
+    command = [program, f"--benchmark_filter={bench_filter}"] + files
+    environment = dict(os.environ, TZ="America/New_York", LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          errors="replace", env=environment, check=False)
+    if done.returncode != 0:
+        sys.exit(f"bench-compare: {program} ended with {done.returncode}")
+    figures, _ = parse_lines(done.stdout.splitlines(), False)
+    return figures
+
+
+def baseline_of(name):
+    """The json_parse figure of the same database: 'x [10MB]' -> 'json_parse [10MB]'."""
+    label = name[name.rfind(" ["):] if " [" in name else ""
+    return "json_parse" + label
+
+
+def alternate(options):
+    if options.rounds < 5:
+        sys.exit("bench-compare: at least five rounds")
+    for build in (options.first, options.second):
+        if not os.access(os.path.join(build, "bench", "qvl_bench"), os.X_OK):
+            sys.exit(f"bench-compare: {build}/bench/qvl_bench is missing (a release build with -DQVL_BENCH=ON)")
+    generator = os.path.join(options.first, "bench", "qvl-gen")
+    sizes = [size for size in options.sizes.split(",") if size]
+    with tempfile.TemporaryDirectory(prefix="bench-compare-") as folder:
+        files = []
+        for size in sizes:
+            path = os.path.join(folder, f"{size}MB.rurozu")
+            subprocess.run([generator, "--megabytes", size, "--seed", "1", path], check=True,
+                           stdout=subprocess.DEVNULL)
+            files.append(path)
+        rounds = {"A": [], "B": []}
+        for number in range(options.rounds):
+            with open("/proc/loadavg") as load:
+                print(f"round {number + 1} of {options.rounds}, load {load.read().split()[0]}", flush=True)
+            rounds["A"].append(run_bench(options.first, files, options.filter))
+            rounds["B"].append(run_bench(options.second, files, options.filter))
+
+    names = [name for name in rounds["A"][0] if all(name in r for r in rounds["A"] + rounds["B"])]
+    print(f"\nB = {options.second}\nA = {options.first}\n{options.rounds} rounds, A B alternately\n")
+    print(f"{'figure':60s} {'A median':>10s} {'B median':>10s} {'B/A':>6s} {'spread':>13s}"
+          f" {'B/A per json_parse':>19s} {'spread':>13s}")
+    for name in names:
+        a_values = [r[name] for r in rounds["A"]]
+        b_values = [r[name] for r in rounds["B"]]
+        ratios = [b / a for a, b in zip(a_values, b_values) if a > 0]
+        if not ratios:
+            continue
+        line = (f"{name:60s} {median(a_values):10.4g} {median(b_values):10.4g} {median(ratios):6.2f}"
+                f" {min(ratios):6.2f}-{max(ratios):<6.2f}")
+        base = baseline_of(name)
+        if base != name and all(r.get(base, 0) > 0 for r in rounds["A"] + rounds["B"]):
+            relative = [(b / rb[base]) / (a / ra[base])
+                        for a, b, ra, rb in zip(a_values, b_values, rounds["A"], rounds["B"]) if a > 0]
+            line += f" {median(relative):19.2f} {min(relative):6.2f}-{max(relative):<6.2f}"
+        print(line)
+    return 0
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("first")
-    parser.add_argument("second")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser.add_argument("first", help="LOG1, or BUILD_A with --alternate")
+    parser.add_argument("second", help="LOG2, or BUILD_B with --alternate")
     parser.add_argument("--limit", type=float, default=25.0, help="percent (25)")
     parser.add_argument("--cpu", action="store_true", help="compare the CPU column too")
+    parser.add_argument("--alternate", action="store_true", help="run two builds' benchmarks alternately")
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of A then B (5, at least 5)")
+    parser.add_argument("--sizes", default="1,10", help="database sizes in MB (1,10)")
+    parser.add_argument("--filter", default="-open_peak", help="Google Benchmark filter (-open_peak)")
     options = parser.parse_args()
+    if options.alternate:
+        return alternate(options)
 
     first, first_loads = parse(options.first, options.cpu)
     second, second_loads = parse(options.second, options.cpu)

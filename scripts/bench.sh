@@ -35,8 +35,10 @@
 # open_peak one), "+-%" their spread; the samples' first, which pays for
 # first use in the process, falls out of the median. On a machine shared with
 # other work the figures move with its load (most of them use every core):
-# compare two runs with scripts/bench-compare.py LOG1 LOG2, each with the
-# load lines printed here.
+# compare two builds side by side with scripts/bench-compare.py --alternate
+# BUILD_A BUILD_B, which runs them in turn within one run; two runs of this
+# script, each with the load lines printed here, compare with
+# scripts/bench-compare.py LOG1 LOG2.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QVL_ROOT"
