@@ -276,6 +276,13 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         incoming.firstName = name.first;
         incoming.middleName = name.middle;
         incoming.gender = leg.gender;
+        if (!leg.sexGiven) {
+            // The swimmer of that name on the relay's team, whatever sex the
+            // database holds; a new one takes the relay's sex.
+            incoming.genderKnown = false;
+            if (swim.eventGender != Gender::mixed)
+                incoming.gender = swim.eventGender;
+        }
         incoming.registrationID = leg.ussNumber;
         incoming.birthDate = leg.birthDate;
         incoming.teamID = teamID;
