@@ -177,13 +177,47 @@ bool couldBeSamePerson(const AthleteStub& stub, const ImportedAthlete& file, boo
     return true;
 }
 
-// One person under two registration IDs: a meet manager makes up an ID for
-// a swimmer it has no national ID for, and one file can carry both. The
-// same name, birth day and team say it is the same swimmer.
+// The first `count` letters of a name, upper-cased.
+QString leadingLetters(const QString& name, qsizetype count)
+{
+    QString letters;
+    for (const QChar c : name) {
+        if (!c.isLetter())
+            continue;
+        letters += c.toUpper();
+        if (letters.size() == count)
+            break;
+    }
+    return letters;
+}
+
+// The ID a meet manager makes up for a swimmer it has no national ID for:
+// the birth date as MMDDYY, three letters of the first name, the middle
+// initial (or "*") and four letters of the last name ("103000SHEDWARD").
+bool isMadeUpRegistrationID(const QString& registrationID, const QString& lastName, const QString& firstName,
+                            const QDateTime& birthDate)
+{
+    const QString id = registrationIDText(registrationID);
+    const QDate day = sharedGregorianCalendar().day(birthDate);
+    const QString first = leadingLetters(firstName, 3);
+    const QString last = leadingLetters(lastName, 4);
+    if (!day.isValid() || first.isEmpty() || last.isEmpty() || id.size() < 10 + last.size())
+        return false;
+    return id.startsWith(day.toString(QStringLiteral("MMddyy"))) && id.mid(6, first.size()) == first &&
+           id.mid(10, last.size()) == last;
+}
+
+// One person under two registration IDs: a file can carry a swimmer's
+// national ID on one record and an ID its meet manager made up on another.
+// The same name, birth day and team, with one of the IDs made up from them,
+// say it is the same swimmer; two national IDs are two people.
 bool sameSwimmerUnderAnotherID(const AthleteStub& stub, const ImportedAthlete& file)
 {
-    return file.teamID && onTeam(stub, *file.teamID) && file.birthDate && stub.birthDate &&
-           birthDatesMatch(stub.birthDate, *file.birthDate, false);
+    if (!file.teamID || !onTeam(stub, *file.teamID) || !file.birthDate || !stub.birthDate ||
+        !birthDatesMatch(stub.birthDate, *file.birthDate, false))
+        return false;
+    return isMadeUpRegistrationID(file.registrationID, file.lastName, file.firstName, *file.birthDate) ||
+           isMadeUpRegistrationID(stub.registrationID, stub.last, stub.first, *stub.birthDate);
 }
 
 std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptions& options,

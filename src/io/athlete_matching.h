@@ -112,8 +112,9 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 // on other teams only (when the file gives a team), or whose birth date
 // differs from the file's, is another person, even when it is the only one.
 // An athlete whose registration ID conflicts with the file's is never the
-// match, unless it has the file's birth date and is on the file's team: one
-// person under two IDs (a national one and one a meet manager made up).
+// match, unless it has the file's birth date and is on the file's team and
+// one of the two IDs is the kind a meet manager makes up from the birth date
+// and the names: one person under a national ID and a made-up one.
 // Reads only the index and the options `matchOnRegistrationID` and
 // `birthYearOnly`.
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,

@@ -59,14 +59,14 @@ std::vector<SDIFRow> resultRows(const SDIFSwim& swim, bool parentSearch, Course 
 {
     std::vector<SDIFRow> rows;
     if (parentSearch) {
-        rows.push_back({Round::swimOff, swim.swimOffTime, ResultStatus::ok, swim.finalsHeat, swim.finalsLane,
+        rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, swim.finalsHeat, swim.finalsLane,
                         swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount,
                         swim.swimOffCourse.value_or(fileCourse), true});
         return rows;
     }
     rows.push_back({Round::prelim, swim.prelimTime, swim.prelimStatus, swim.prelimHeat, swim.prelimLane,
                     swim.prelimPlace, &swim.prelimSplits, swim.prelimSplitCount, swim.prelimCourse, false});
-    rows.push_back({Round::swimOff, swim.swimOffTime, ResultStatus::ok, 0, 0, 0, nullptr, 0,
+    rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, 0, 0, 0, nullptr, 0,
                     swim.swimOffCourse.value_or(swim.prelimCourse), true});
     rows.push_back({Round::final, swim.finalsTime, swim.finalsStatus, swim.finalsHeat, swim.finalsLane,
                     swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount, swim.finalsCourse, true});

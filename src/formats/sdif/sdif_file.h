@@ -61,6 +61,7 @@ struct SDIFSwim {
     ResultStatus prelimStatus = ResultStatus::ok;
     double swimOffTime = 0;
     std::optional<Course> swimOffCourse;
+    ResultStatus swimOffStatus = ResultStatus::ok;
     double finalsTime = 0;
     Course finalsCourse = Course::scy;
     ResultStatus finalsStatus = ResultStatus::ok;

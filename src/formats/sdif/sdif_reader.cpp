@@ -60,6 +60,11 @@ struct SwimColumns {
 constexpr SwimColumns kD0{89, 98, 107, 116, 125, 139};
 constexpr SwimColumns kE0{46, 55, 64, 73, 82, 96};
 
+bool isDisqualificationMark(QStringView column)
+{
+    return column == QLatin1String("X") || column == QLatin1String("x");
+}
+
 void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
 {
     swim.seedTime = c.time(at.seed, at.seed + 7).first;
@@ -70,7 +75,9 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.prelimStatus = sdifStatus(prelimStatus, c.at(at.prelim + 8), prelim);
     swim.prelimCourse = c.course(at.prelim + 8);
 
-    swim.swimOffTime = c.time(at.swimOff, at.swimOff + 7).first;
+    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7);
+    swim.swimOffTime = swimOff;
+    swim.swimOffStatus = sdifStatus(swimOffStatus, c.at(at.swimOff + 8), swimOff);
     if (c.at(at.swimOff + 8) != QLatin1String(" "))
         swim.swimOffCourse = c.course(at.swimOff + 8);
 
@@ -78,6 +85,15 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.finalsTime = finals;
     swim.finalsStatus = sdifStatus(finalsStatus, c.at(at.finals + 8), finals);
     swim.finalsCourse = c.course(at.finals + 8);
+
+    // "X" in a course column marks a disqualification and holds no course:
+    // the swim was in the seed's course.
+    if (isDisqualificationMark(c.at(at.prelim + 8)))
+        swim.prelimCourse = swim.seedCourse;
+    if (isDisqualificationMark(c.at(at.finals + 8)))
+        swim.finalsCourse = swim.seedCourse;
+    if (isDisqualificationMark(c.at(at.swimOff + 8)))
+        swim.swimOffCourse = swim.seedCourse;
 
     const int h = at.heatsFrom;
     swim.prelimHeat = c.number(h, h + 1);

@@ -126,7 +126,7 @@ public:
 private:
     void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
     void writeRelay(const Team& team, const QList<SwimResult>& group);
-    void relayG0(const Team& team, const QString& letter, const SwimResult& swim);
+    void relayG0(const Team& team, const QString& letter, const SwimResult& swim, bool prelim);
     qint64 age(const Athlete& athlete) const { return ageAtMeet(athlete, meet_); }
 
     const Meet& meet_;
@@ -242,11 +242,11 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
     }
 }
 
-void ResultsWriter::relayG0(const Team& team, const QString& letter, const SwimResult& swim)
+void ResultsWriter::relayG0(const Team& team, const QString& letter, const SwimResult& swim, bool prelim)
 {
     if (includeSplits_)
         lines << sdifG0Lines(team.code + u' ' + letter, QString(),
-                             normalizedSplits(swim.splits, std::nullopt, swim.time), false);
+                             normalizedSplits(swim.splits, std::nullopt, swim.time), prelim);
 }
 
 void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
@@ -292,8 +292,11 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
             const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
             lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time);
         }
+        // Both rounds' splits: a relay's prelim splits are as much its own.
+        if (prelim)
+            relayG0(team, letter, *prelim, true);
         if (finals)
-            relayG0(team, letter, *finals);
+            relayG0(team, letter, *finals, false);
     }
 
     if (swimOff) {
@@ -313,7 +316,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
             if (const Athlete* athlete = index_.athlete(legs[slot]))
                 lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0);
         }
-        relayG0(team, letter, *swimOff);
+        relayG0(team, letter, *swimOff, false);
     }
 }
 
