@@ -203,6 +203,72 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
         Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
 
+// One swimmer in events 1A, 1B and 1C: one race description, three events.
+TeamDatabase letteredMeet()
+{
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("ANA"), QStringLiteral("Anaheim Swim"));
+    db.teams.append(team);
+    Athlete ada = test::athlete(QStringLiteral("Lee"), QStringLiteral("Ada"), Gender::female);
+    ada.birthDate = test::localDay(2012, 3, 4);
+    ada.teamID = team.id;
+    db.athletes.append(ada);
+    Meet meet;
+    meet.name = QStringLiteral("Lettered Invitational");
+    meet.startDate = test::localDay(2026, 6, 6);
+    meet.endDate = meet.startDate;
+    meet.courseMode.raw = QStringLiteral("Y");
+    const double times[] = {31.5, 32.25, 33.75};
+    for (int k = 0; k < 3; ++k) {
+        MeetEvent e = test::event(EventKind::result, 1, Stroke::free, 50, Gender::female,
+                                  QString(QLatin1Char(char('A' + k))));
+        e.lowAge = 11;
+        e.highAge = 12;
+        meet.events.push_back(e);
+        SwimResult swim;
+        swim.meetID = meet.id;
+        swim.eventID = e.id;
+        swim.eventNumber = 1;
+        swim.athleteID = ada.id;
+        swim.teamID = team.id;
+        swim.gender = Gender::female;
+        swim.stroke = Stroke::free;
+        swim.distance = 50;
+        swim.lowAge = 11;
+        swim.highAge = 12;
+        swim.course = Course::scy;
+        swim.time = times[k];
+        swim.ageAtMeet = 14;
+        swim.swimDate = meet.startDate;
+        db.results.append(swim);
+    }
+    db.meets.append(meet);
+    return db;
+}
+
+TEST(LetteredEventsRoundTrip, EventsOneAOneBAndOneCStayThreeEvents)
+{
+    const TeamDatabase source = letteredMeet();
+    for (const Writer writer : {Writer::hy3, Writer::sd3}) {
+        SCOPED_TRACE(writer == Writer::hy3 ? "HY3" : "SD3");
+        const TeamDatabase fresh = writtenAndImported(writer, source);
+        ASSERT_EQ(fresh.meets.size(), 1);
+        QStringList letters;
+        for (const MeetEvent& e : fresh.meets.front().events)
+            letters << QString::number(e.number) + e.letter;
+        EXPECT_EQ(letters, QStringList({"1A", "1B", "1C"}));
+        EXPECT_EQ(swimTexts(fresh, writer), swimTexts(source, writer));
+
+        // Over the database it was written from: nothing new.
+        ImportReport report;
+        const TeamDatabase again = writtenAndImported(writer, source, &report, source);
+        EXPECT_EQ(report.eventsAdded + report.resultsAdded + report.resultsUpdated, 0)
+            << report.summaryText().toStdString();
+        EXPECT_EQ(again.results, source.results);
+        EXPECT_EQ(again.meets, source.meets);
+    }
+}
+
 } // namespace
 } // namespace results_file_round_trip_test
 } // namespace qvl
