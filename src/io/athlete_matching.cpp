@@ -132,7 +132,8 @@ bool agrees(const AthleteMatchIndex& index, const QUuid& id, const QDateTime& bi
 std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const ImportedAthlete& file,
                                  const ImportOptions& options, const AthleteMatchIndex& index)
 {
-    // A single name candidate is trusted without a team or date test.
+    // A single name candidate left by the team and birth-date filter is the
+    // athlete.
     if (candidates.size() == 1)
         return candidates.front();
     if (file.teamID) {
@@ -162,6 +163,61 @@ std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const Imp
         }
     }
     return count == 1 ? only : std::nullopt;
+}
+
+// Whether a namesake may be the file's athlete: not when the file names a
+// team and the stub is on other teams only, nor when both give birth dates
+// that disagree. Two swimmers of one name at two clubs are two people.
+bool couldBeSamePerson(const AthleteStub& stub, const ImportedAthlete& file, bool birthYearOnly)
+{
+    if (file.teamID && !stub.teams.empty() && !onTeam(stub, *file.teamID))
+        return false;
+    if (file.birthDate && stub.birthDate && !birthDatesMatch(stub.birthDate, *file.birthDate, birthYearOnly))
+        return false;
+    return true;
+}
+
+// The first `count` letters of a name, upper-cased.
+QString leadingLetters(const QString& name, qsizetype count)
+{
+    QString letters;
+    for (const QChar c : name) {
+        if (!c.isLetter())
+            continue;
+        letters += c.toUpper();
+        if (letters.size() == count)
+            break;
+    }
+    return letters;
+}
+
+// The ID a meet manager makes up for a swimmer it has no national ID for:
+// the birth date as MMDDYY, three letters of the first name, the middle
+// initial (or "*") and four letters of the last name ("103000SHEDWARD").
+bool isMadeUpRegistrationID(const QString& registrationID, const QString& lastName, const QString& firstName,
+                            const QDateTime& birthDate)
+{
+    const QString id = registrationIDText(registrationID);
+    const QDate day = sharedGregorianCalendar().day(birthDate);
+    const QString first = leadingLetters(firstName, 3);
+    const QString last = leadingLetters(lastName, 4);
+    if (!day.isValid() || first.isEmpty() || last.isEmpty() || id.size() < 10 + last.size())
+        return false;
+    return id.startsWith(day.toString(QStringLiteral("MMddyy"))) && id.mid(6, first.size()) == first &&
+           id.mid(10, last.size()) == last;
+}
+
+// One person under two registration IDs: a file can carry a swimmer's
+// national ID on one record and an ID its meet manager made up on another.
+// The same name, birth day and team, with one of the IDs made up from them,
+// say it is the same swimmer; two national IDs are two people.
+bool sameSwimmerUnderAnotherID(const AthleteStub& stub, const ImportedAthlete& file)
+{
+    if (!file.teamID || !onTeam(stub, *file.teamID) || !file.birthDate || !stub.birthDate ||
+        !birthDatesMatch(stub.birthDate, *file.birthDate, false))
+        return false;
+    return isMadeUpRegistrationID(file.registrationID, file.lastName, file.firstName, *file.birthDate) ||
+           isMadeUpRegistrationID(stub.registrationID, stub.last, stub.first, *stub.birthDate);
 }
 
 std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptions& options,
@@ -288,6 +344,24 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
                                           const AthleteMatchIndex& index)
 {
+    if (!athlete.genderKnown) {
+        // The one athlete of that name under any sex; two (a brother and
+        // a sister of one name are rare, but not impossible) decide nothing.
+        std::optional<QUuid> only;
+        for (const Gender gender : {Gender::male, Gender::female, Gender::mixed}) {
+            ImportedAthlete asSex = athlete;
+            asSex.gender = gender;
+            asSex.genderKnown = true;
+            const auto id = matchImportedAthlete(asSex, options, index);
+            if (!id || id == only)
+                continue;
+            if (only)
+                return std::nullopt;
+            only = id;
+        }
+        return only;
+    }
+
     if (const auto byRegistration = matchByRegistration(athlete, options, index))
         return byRegistration;
 
@@ -297,10 +371,23 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
 
     // Namesakes with registration IDs of their own are other people: a lone
     // candidate would otherwise be taken without any further test.
+    std::vector<QUuid> underAnotherID;
     std::erase_if(candidates, [&](const QUuid& id) {
         const AthleteStub* stub = stubFor(index, id);
-        return stub && registrationIDsConflict(*stub, athlete.registrationID);
+        if (!stub || !registrationIDsConflict(*stub, athlete.registrationID))
+            return false;
+        if (!sameSwimmerUnderAnotherID(*stub, athlete))
+            return true;
+        underAnotherID.push_back(id);
+        return false;
     });
+    // Only a lone such namesake is the file's swimmer: beside another
+    // candidate, the differing ID decides against it.
+    if (candidates.size() > 1 && !underAnotherID.empty()) {
+        std::erase_if(candidates, [&](const QUuid& id) {
+            return std::find(underAnotherID.begin(), underAnotherID.end(), id) != underAnotherID.end();
+        });
+    }
 
     if (options.birthYearOnly && athlete.birthDate) {
         const QDate fileDay = sharedGregorianCalendar().day(*athlete.birthDate);
@@ -311,8 +398,12 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
             return sharedGregorianCalendar().day(*stub->birthDate).year() != fileDay.year();
         });
     }
-    // Candidates dropped by the registration or birth-year filter do not
-    // open the fallback scan: it runs only when no name matched at all.
+    std::erase_if(candidates, [&](const QUuid& id) {
+        const AthleteStub* stub = stubFor(index, id);
+        return stub && !couldBeSamePerson(*stub, athlete, options.birthYearOnly);
+    });
+    // Candidates dropped by the filters above do not open the fallback
+    // scan: it runs only when no name matched at all.
     if (candidates.empty())
         return std::nullopt;
     return decideAmong(candidates, athlete, options, index);

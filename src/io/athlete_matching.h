@@ -57,6 +57,10 @@ struct ImportedAthlete {
     QString preferredName;
     QString middleName;
     Gender gender = Gender::male;
+    // False when the file leaves the sex blank (some relay leg records):
+    // then the athlete of that name is looked for under every sex, and
+    // `gender` is only what a new athlete is given.
+    bool genderKnown = true;
     QString registrationID;
     std::optional<QDateTime> birthDate;
     qint64 age = 0; // used when 1 or more
@@ -104,9 +108,15 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 
 // The one database athlete the file athlete is, or none: registration key
 // (with an equal last name), then names narrowed by team and birth date, then
-// a scan of the athletes of that last name when no name matched. An athlete
-// whose registration ID conflicts with the file's is never the match. Reads
-// only the index and the options `matchOnRegistrationID` and `birthYearOnly`.
+// a scan of the athletes of that last name when no name matched. A namesake
+// on other teams only (when the file gives a team), or whose birth date
+// differs from the file's, is another person, even when it is the only one.
+// An athlete whose registration ID conflicts with the file's is never the
+// match, unless it has the file's birth date and is on the file's team and
+// one of the two IDs is the kind a meet manager makes up from the birth date
+// and the names: one person under a national ID and a made-up one.
+// Reads only the index and the options `matchOnRegistrationID` and
+// `birthYearOnly`.
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
                                           const AthleteMatchIndex& index);
 

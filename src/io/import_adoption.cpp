@@ -23,6 +23,20 @@ bool sameHighAge(qint64 a, qint64 b)
     return a == b || (a >= 99 && b >= 99);
 }
 
+// High ages of 99 and over all mean "and over".
+qint64 openHighAge(qint64 high)
+{
+    return high >= 99 ? 109 : high;
+}
+
+// One age range holds the other: 10-12 lies within 10 & over.
+bool agesNest(qint64 lowA, qint64 highA, qint64 lowB, qint64 highB)
+{
+    const qint64 a = openHighAge(highA);
+    const qint64 b = openHighAge(highB);
+    return (lowA <= lowB && b <= a) || (lowB <= lowA && a <= b);
+}
+
 bool boardsAgree(const std::optional<qint64>& given, const std::optional<qint64>& stored)
 {
     return !given || !stored || *given == *stored;
@@ -159,7 +173,12 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     // that is the same race for the same swimmers; an event of the file's
     // gender is preferred to a mixed one. Any other stored event of the
     // number is a different race, and the file's race is added beside it.
+    // One race's records may give it two age ranges, one within the other
+    // (10-12 on some, 10 & over on others): an event of the exact ages is
+    // preferred, then one whose ages nest with the file's, which then takes
+    // the wider range. Ranges apart (9-10 and 11-12) are two races.
     MeetEvent* found = nullptr;
+    int foundRank = 0; // 4 exact ages and gender, 3 exact ages and mixed, 2 and 1 nesting ages
     for (MeetEvent& e : meet.events) {
         if (e.kind != event.kind || e.number != event.number || e.letter != event.letter)
             continue;
@@ -167,19 +186,29 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
         if (!sameRace)
             continue;
         if (event.number > 0) {
-            if (e.lowAge != event.lowAge || !sameHighAge(e.highAge, event.highAge) ||
-                (diving && !boardsAgree(event.diveBoard, e.diveBoard)))
+            if (diving && !boardsAgree(event.diveBoard, e.diveBoard))
                 continue;
-            if (e.gender == event.gender) {
+            const bool exactAges = e.lowAge == event.lowAge && sameHighAge(e.highAge, event.highAge);
+            if (!exactAges && !agesNest(e.lowAge, e.highAge, event.lowAge, event.highAge))
+                continue;
+            int rank = 0;
+            if (e.gender == event.gender)
+                rank = exactAges ? 4 : 2;
+            else if (e.gender == Gender::mixed)
+                rank = exactAges ? 3 : 1;
+            if (rank > foundRank) {
                 found = &e;
-                break;
+                foundRank = rank;
             }
-            if (e.gender == Gender::mixed && !found)
-                found = &e;
         } else if (e.gender == event.gender) {
             found = &e;
             break;
         }
+    }
+    if (found && event.number > 0 && foundRank <= 2) {
+        found->lowAge = std::min(found->lowAge, event.lowAge);
+        if (openHighAge(event.highAge) > openHighAge(found->highAge))
+            found->highAge = openHighAge(event.highAge);
     }
     if (found) {
         if (found->isDiving()) {

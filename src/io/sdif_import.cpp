@@ -59,14 +59,14 @@ std::vector<SDIFRow> resultRows(const SDIFSwim& swim, bool parentSearch, Course 
 {
     std::vector<SDIFRow> rows;
     if (parentSearch) {
-        rows.push_back({Round::swimOff, swim.swimOffTime, ResultStatus::ok, swim.finalsHeat, swim.finalsLane,
+        rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, swim.finalsHeat, swim.finalsLane,
                         swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount,
                         swim.swimOffCourse.value_or(fileCourse), true});
         return rows;
     }
     rows.push_back({Round::prelim, swim.prelimTime, swim.prelimStatus, swim.prelimHeat, swim.prelimLane,
                     swim.prelimPlace, &swim.prelimSplits, swim.prelimSplitCount, swim.prelimCourse, false});
-    rows.push_back({Round::swimOff, swim.swimOffTime, ResultStatus::ok, 0, 0, 0, nullptr, 0,
+    rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, 0, 0, 0, nullptr, 0,
                     swim.swimOffCourse.value_or(swim.prelimCourse), true});
     rows.push_back({Round::final, swim.finalsTime, swim.finalsStatus, swim.finalsHeat, swim.finalsLane,
                     swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount, swim.finalsCourse, true});
@@ -276,6 +276,13 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         incoming.firstName = name.first;
         incoming.middleName = name.middle;
         incoming.gender = leg.gender;
+        if (!leg.sexGiven) {
+            // The swimmer of that name on the relay's team, whatever sex the
+            // database holds; a new one takes the relay's sex.
+            incoming.genderKnown = false;
+            if (swim.eventGender != Gender::mixed)
+                incoming.gender = swim.eventGender;
+        }
         incoming.registrationID = leg.ussNumber;
         incoming.birthDate = leg.birthDate;
         incoming.teamID = teamID;

@@ -12,7 +12,7 @@ namespace {
 using test::athlete;
 using test::localDay;
 
-// Ten athletes, each placed to decide one matcher step.
+// Thirteen athletes, each placed to decide one matcher step.
 class AthleteMatcher : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,6 +48,18 @@ protected:
         Athlete green2 = athlete(QStringLiteral("Green"), QStringLiteral("Lily"), Gender::female);
         green2.birthDate = localDay(2012, 8, 9);
         add(green2); // 9
+        Athlete lee = athlete(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::male);
+        lee.teamID = teamA;
+        lee.birthDate = localDay(2010, 4, 1);
+        add(lee); // 10: the only Sam Lee
+        Athlete ward = athlete(QStringLiteral("Ward"), QStringLiteral("Sheilah"), Gender::female);
+        ward.registrationID = QStringLiteral("USA5512345");
+        ward.teamID = teamB;
+        ward.birthDate = localDay(2000, 10, 30);
+        add(ward); // 11: entered under a national ID
+        Athlete quinn = athlete(QStringLiteral("Quinn"), QStringLiteral("Jordan"), Gender::female);
+        quinn.teamID = teamC;
+        add(quinn); // 12
     }
 
     std::optional<QUuid> match(const ImportedAthlete& file, const ImportOptions& options = {}) const
@@ -93,6 +105,13 @@ TEST_F(AthleteMatcher, FindsTheAthleteEachStepDecides)
     };
     const ImportedAthlete sam = fileAthlete(QStringLiteral("Fox"), QStringLiteral("Sam"), Gender::female);
     const ImportedAthlete lily = fileAthlete(QStringLiteral("GREEN"), QStringLiteral("lily"), Gender::female);
+    const ImportedAthlete leeSam = fileAthlete(QStringLiteral("Lee"), QStringLiteral("Sam"), Gender::male);
+    // The ID a meet manager makes up from the birth date and the names.
+    const ImportedAthlete ward = fileAthlete(QStringLiteral("Ward"), QStringLiteral("Sheilah"), Gender::female,
+                                             QStringLiteral("103000SHEDWARD"));
+    const QDateTime wardBorn = localDay(2000, 10, 30);
+    ImportedAthlete sexless = fileAthlete(QStringLiteral("Quinn"), QStringLiteral("Jordan"), Gender::male);
+    sexless.genderKnown = false;
     const std::vector<Case> cases{
         {"registration in other case and blanks, same last name in other case",
          fileAthlete(QStringLiteral("BAKER"), QStringLiteral("Thomas"), Gender::male, QStringLiteral("ab 12 3")), 0},
@@ -108,7 +127,33 @@ TEST_F(AthleteMatcher, FindsTheAthleteEachStepDecides)
         {"a team only one of them is on", withTeam(sam, teamC), 5},
         {"both on the team, the second's birth date", withTeam(sam, teamA, localDay(2011, 6, 1)), 6},
         {"both on the team, no birth date equal", withTeam(sam, teamA, localDay(2011, 6, 2)), -1},
-        {"no team candidate, one birth date equal", withTeam(sam, QUuid::createUuid(), localDay(2010, 3, 5)), 5},
+        {"a team neither namesake is on: both are other people",
+         withTeam(sam, QUuid::createUuid(), localDay(2010, 3, 5)), -1},
+        {"a lone namesake of another club and birth year is another person",
+         withTeam(leeSam, teamB, localDay(2012, 2, 2)), -1},
+        {"a lone namesake of another club is another person", withTeam(leeSam, teamB), -1},
+        {"a lone namesake born on another day is another person", withTeam(leeSam, teamA, localDay(2012, 2, 2)), -1},
+        {"a lone namesake on the file's team, born that day", withTeam(leeSam, teamA, localDay(2010, 4, 1)), 10},
+        {"a lone namesake without team or birth date is taken",
+         withTeam(fileAthlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male), teamB,
+                  localDay(1999, 1, 1)),
+         1},
+        {"one swimmer under two IDs: the same name, birth date and team", withTeam(ward, teamB, wardBorn), 11},
+        {"two IDs, another birth date: two people", withTeam(ward, teamB, localDay(2000, 10, 31)), -1},
+        {"two IDs, another team: two people", withTeam(ward, teamA, wardBorn), -1},
+        {"two IDs, no birth date in the file: two people", withTeam(ward, teamB), -1},
+        {"two national IDs, the same name, birth date and team: two people",
+         withTeam(fileAthlete(QStringLiteral("Ward"), QStringLiteral("Sheilah"), Gender::female,
+                              QStringLiteral("USA5599999")),
+                  teamB, wardBorn),
+         -1},
+        {"an ID made up for another birth date: two people",
+         withTeam(fileAthlete(QStringLiteral("Ward"), QStringLiteral("Sheilah"), Gender::female,
+                              QStringLiteral("103100SHEDWARD")),
+                  teamB, wardBorn),
+         -1},
+        {"a relay leg without sex or ID: the swimmer of that name on its team", withTeam(sexless, teamC), 12},
+        {"a relay leg without sex: a namesake of another team is another person", withTeam(sexless, teamA), -1},
         {"fallback scan by last name and a short form of the name",
          fileAthlete(QStringLiteral("SMITH"), QStringLiteral("Kat"), Gender::female), 7},
         {"fallback scan by last name and initial",
@@ -147,14 +192,6 @@ TEST_F(AthleteMatcher, RegistrationStepIsSkippedWhenSwitchedOff)
                                    QStringLiteral("AB123")),
                        options)
                      .has_value());
-}
-
-TEST_F(AthleteMatcher, OneNameCandidateMatchesWithoutTeamOrDateTest)
-{
-    ImportedAthlete tom = fileAthlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male);
-    tom.teamID = teamB;
-    tom.birthDate = localDay(1999, 1, 1);
-    EXPECT_EQ(match(tom), std::optional<QUuid>(idOf(1)));
 }
 
 TEST_F(AthleteMatcher, ASecondSmithMakesTheScanAmbiguous)

@@ -120,6 +120,37 @@ TEST(HY3Import, FileKindDecidesReportAndWhatIsWritten)
     EXPECT_EQ(entries.entriesAdded, 1);
 }
 
+TEST(HY3Import, OneRaceWhoseRecordsGiveTwoAgeRangesIsOneEvent)
+{
+    // Event 5, girls 100 free: some E1 lines say 11-12, others 11 & over;
+    // event 6 is 11-12 and 13-14, two races under one number.
+    auto aged = [](qint64 number, qint64 low, qint64 high, double time) {
+        HY3Entry e = swim(number, 0, {round(Round::final, time)});
+        e.lowAge = low;
+        e.highAge = high;
+        return e;
+    };
+    HY3Athlete ann = fileAthlete(1, QStringLiteral("Lee"), QStringLiteral("Ann"));
+    ann.entries = {aged(5, 11, 12, 65.1), aged(6, 11, 12, 70.0)};
+    HY3Athlete bea = fileAthlete(2, QStringLiteral("Ray"), QStringLiteral("Bea"));
+    bea.entries = {aged(5, 11, 109, 66.2), aged(6, 13, 14, 71.0)};
+    HY3Athlete cy = fileAthlete(3, QStringLiteral("Fox"), QStringLiteral("Cy"));
+    cy.entries = {aged(5, 11, 12, 67.3)};
+    TeamDatabase db;
+    const ImportReport report = importHY3File(
+        hy3(QStringLiteral("07"), QStringLiteral("Meet Results"), {fileTeam(QStringLiteral("ABC"), {ann, bea, cy})}),
+        QStringLiteral("r.hy3"), db, ImportOptions{});
+    EXPECT_EQ(report.resultsAdded, 5);
+    QStringList events;
+    for (const MeetEvent& e : onlyMeet(db).events)
+        events << QStringLiteral("%1:%2-%3").arg(e.number).arg(e.lowAge).arg(e.highAge);
+    EXPECT_EQ(events, QStringList({"5:11-109", "6:11-12", "6:13-14"}));
+    const QUuid five = onlyMeet(db).events.front().id;
+    EXPECT_EQ(std::count_if(db.results.cbegin(), db.results.cend(),
+                            [&](const SwimResult& r) { return r.eventID == std::optional<QUuid>(five); }),
+              3);
+}
+
 TEST(HY3Import, TeamFilterAndTeamlessTeams)
 {
     HY3Athlete a = fileAthlete(1, QStringLiteral("Ames"), QStringLiteral("Al"), Gender::male);

@@ -220,6 +220,44 @@ TEST_F(ImportedEvents, NumberedEventsDecideOnTheFirstOfTheirNumber)
                      .has_value());
 }
 
+TEST_F(ImportedEvents, OneNumberWithNestingAgesIsOneRaceOfTheWidestRange)
+{
+    // The records of one race in the order a file gives them: each row the
+    // ages it carries, whether it is the first race's, and that race's
+    // ages afterwards.
+    struct Row {
+        qint64 low, high;
+        bool firstRace;
+        qint64 raceLow, raceHigh;
+    };
+    const std::vector<Row> rows{
+        {10, 12, true, 10, 12},  // makes the event
+        {10, 99, true, 10, 109}, // 10 & over holds 10-12: widened
+        {10, 12, true, 10, 109},
+        {11, 11, true, 10, 109},
+        {9, 10, false, 10, 109}, // overlaps without nesting: another race
+        {0, 8, false, 10, 109},  // apart: another race
+    };
+    std::optional<QUuid> race;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.low << "-" << row.high);
+        ImportedEvent e = file(20, Stroke::free, 50, Gender::female);
+        e.lowAge = row.low;
+        e.highAge = row.high;
+        const auto id = adopt(e);
+        ASSERT_TRUE(id.has_value());
+        if (!race)
+            race = id;
+        EXPECT_EQ(*id == *race, row.firstRace);
+        const auto stored = std::find_if(meet().events.cbegin(), meet().events.cend(),
+                                         [&](const MeetEvent& m) { return m.id == *race; });
+        ASSERT_NE(stored, meet().events.cend());
+        EXPECT_EQ(stored->lowAge, row.raceLow);
+        EXPECT_EQ(stored->highAge, row.raceHigh);
+    }
+    EXPECT_EQ(report.eventsAdded, 3);
+}
+
 TEST_F(ImportedEvents, NumberlessEventsMatchByDescription)
 {
     // A mixed event is not a male one without a number.

@@ -300,6 +300,55 @@ TEST(LenexImport, RealResultsFileImportsOnce)
     EXPECT_EQ(db.results.size(), 537);
 }
 
+TEST(LenexImport, EveryAthleteKeepsTheDetailsOfItsAthleteElement)
+{
+    // Holly Ramsey and Timothy Barry swim only relays; Lois Ashworth,
+    // Friedhelm Dunhill (with a licence) and two others swim nothing, one of
+    // them, a namesake of a swimmer of another club, without a birth date.
+    const std::optional<LenexMeet> meet =
+        LenexMeet::read(test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf")));
+    ASSERT_TRUE(meet);
+    TeamDatabase db;
+    db.preferences.autoAgeUpToToday = false;
+    (void)importLenexResults(*meet, QStringLiteral("x.lxf"), db, ImportOptions{});
+    const auto find = [&](const char* last, const char* first) -> const Athlete* {
+        for (const Athlete& a : db.athletes) {
+            if (a.lastName == QLatin1String(last) && a.firstName == QLatin1String(first))
+                return &a;
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* last;
+        const char* first;
+        Gender gender;
+        std::optional<QDate> born;
+        const char* license;
+    };
+    const std::vector<Case> cases{
+        {"Ramsey", "Holly", Gender::female, QDate(1964, 1, 1), ""},
+        {"Barry", "Timothy", Gender::male, QDate(1969, 11, 30), ""},
+        {"Ashworth", "Lois", Gender::female, QDate(1972, 1, 1), ""},
+        {"Dunhill", "Friedhelm", Gender::male, QDate(1953, 4, 14), "08955"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        const Athlete* a = find(c.last, c.first);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->gender, c.gender);
+        EXPECT_EQ(a->registrationID, QString::fromLatin1(c.license));
+        ASSERT_EQ(a->birthDate.has_value(), c.born.has_value());
+        if (c.born) {
+            EXPECT_EQ(a->birthDate->date(), *c.born);
+            EXPECT_GT(a->age, 0);
+        }
+    }
+    // Every athlete of the file is there, and all but that one have a date.
+    EXPECT_EQ(std::count_if(db.athletes.cbegin(), db.athletes.cend(), [](const Athlete& a) { return !a.birthDate; }),
+              1);
+    EXPECT_EQ(db.athletes.size(), 136);
+}
+
 TEST(LenexResultSplits, PlacesSplitsByDistance)
 {
     const struct {

@@ -42,6 +42,7 @@ void sortByRound(QList<SwimResult>& swims)
 // The event a group of swims is written under, made from its first swim.
 struct WrittenEvent {
     qint64 number = 0;
+    QString letter;
     Gender gender = Gender::male;
     Stroke stroke = Stroke::free;
     qint64 distance = 0;
@@ -51,10 +52,13 @@ struct WrittenEvent {
     std::optional<qint64> diveBoard;
 };
 
-WrittenEvent writtenEvent(const SwimResult& first)
+WrittenEvent writtenEvent(const SwimResult& first, const Meet* meet)
 {
     WrittenEvent event;
     event.number = first.eventNumber;
+    // Events 1A, 1B and 1C are three races: without the letter they would
+    // come back as one.
+    event.letter = swimEventLetter(first, meet);
     event.gender = first.gender;
     event.stroke = first.stroke;
     event.distance = first.distance;
@@ -213,10 +217,13 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
     const bool swimOff = swim.round == Round::swimOff;
     columns.kindLetter = swimOff || swim.round == Round::timeTrial ? QStringLiteral("A") : QStringLiteral("S");
     columns.eventNumber = event.number;
+    columns.eventLetter = event.letter;
     if (swimOff) {
         const auto it = swimOffNumbers_.find(swimOffKey(swim));
-        if (it != swimOffNumbers_.end())
+        if (it != swimOffNumbers_.end() && it->second != event.number) {
             columns.eventNumber = it->second;
+            columns.eventLetter.clear();
+        }
     }
     columns.seedCourse = swim.course;
     // Without a final the entry line is the only place for a prelim's
@@ -236,14 +243,14 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
 {
     std::map<QString, QList<SwimResult>> groups;
     for (const SwimResult& swim : swims) {
-        const QString key = QString::number(swim.eventNumber) + QLatin1Char('|') + hy3StrokeOrdinalLetter(swim.stroke)
-                            + QLatin1Char('|') + QString::number(swim.distance);
+        const QString key = QString::number(swim.eventNumber) + swimEventLetter(swim, meet_) + QLatin1Char('|')
+                            + hy3StrokeOrdinalLetter(swim.stroke) + QLatin1Char('|') + QString::number(swim.distance);
         groups[key].append(swim);
     }
     for (auto& [key, group] : groups) {
         sortByRound(group);
         const SwimResult& first = group.first();
-        WrittenEvent event = writtenEvent(first);
+        WrittenEvent event = writtenEvent(first, meet_);
         if (event.stroke == Stroke::diving) {
             const MeetEvent* matching = nullptr;
             if (meet_) {
@@ -278,9 +285,9 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
 void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& swims,
                                     const QHash<QUuid, qint64>& numbers, QStringList& lines) const
 {
-    for (auto& [key, group] : groupSwimsByEntry(swims)) {
+    for (auto& [key, group] : groupSwimsByEntry(swims, meet_)) {
         sortByRound(group);
-        const WrittenEvent event = writtenEvent(group.first());
+        const WrittenEvent event = writtenEvent(group.first(), meet_);
         const GroupFlags flags = groupFlags(group);
         for (const SwimResult& swim : std::as_const(group)) {
             const QString letter = swim.relayLetter.isEmpty() ? QStringLiteral("A") : swim.relayLetter;
@@ -314,11 +321,23 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
 } // namespace
 } // namespace hy3_results_writer
 
-std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims)
+QString swimEventLetter(const SwimResult& swim, const Meet* meet)
+{
+    if (!meet || !swim.eventID)
+        return {};
+    for (const MeetEvent& event : meet->events) {
+        if (event.id == *swim.eventID)
+            return event.letter;
+    }
+    return {};
+}
+
+std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims, const Meet* meet)
 {
     std::map<QString, QList<SwimResult>> groups;
     for (const SwimResult& swim : swims) {
-        const QString key = QString::number(swim.eventNumber) + QLatin1Char('|') + hy3StrokeOrdinalLetter(swim.stroke)
+        const QString key = QString::number(swim.eventNumber) + swimEventLetter(swim, meet) + QLatin1Char('|')
+                            + hy3StrokeOrdinalLetter(swim.stroke)
                             + QLatin1Char('|') + QString::number(swim.distance) + QLatin1Char('|') + swim.relayLetter;
         groups[key].append(swim);
     }

@@ -20,8 +20,12 @@ namespace qvl {
 
 // "eventNumber|strokeLetter|distance|relayLetter" of each swim ("A" free to
 // "F" diving), to the swims with that key in input order. Ordered by key as
-// plain text.
-std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims);
+// plain text. With a meet, the letter of the swim's event follows the number
+// ("1A|..."), so events 1A and 1B stay two races.
+std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims, const Meet* meet = nullptr);
+
+// The letter of the meet's event the swim is filed under ("" without one).
+QString swimEventLetter(const SwimResult& swim, const Meet* meet);
 
 // "eventNumber|sex|strokeLetter|distance|true or false": one swim-off race's
 // key, shared by all its swimmers ("7|F|B|100|false").

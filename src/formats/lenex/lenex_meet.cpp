@@ -8,6 +8,7 @@
 #include "store/zip_archive_reader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -131,6 +132,13 @@ private:
     QString m_clubCode;
     QString m_clubName;
     std::optional<CurrentAthlete> m_athlete;
+    // The club's athlete being read has a result of its own.
+    bool m_athleteSwims = false;
+    QString m_athleteID;
+    // Athletes without a result of their own, with their ids, and the ids
+    // of every relay leg: a leg swims, so is not one of them.
+    std::vector<std::pair<QString, LenexAthlete>> m_withoutResults;
+    QSet<QString> m_legIDs;
     std::optional<QString> m_relayTeam;
     std::optional<LenexResult> m_result;
     std::vector<LenexResult> m_relayResults;
@@ -264,18 +272,21 @@ void ResultsParser::athlete(const Attr& a)
     const QString first = a.text(key("firstname"));
     const Gender g = genderFromCode(a.text(key("gender"), QStringLiteral("M")));
     const QString athleteID = a.text(key("athleteid"));
+    const QString b = a.text(key("birthdate")).trimmed();
+    std::optional<QDateTime> birthDate;
+    // Some programs write 1900-01-01 for an unknown birth date.
+    if (!b.startsWith(QLatin1String("1900-01-01")))
+        birthDate = parseLenientDate(b);
+    const LenexLeg swimmer{last, first, g, birthDate, a.text(key("license"))};
     if (!m_inRelayPosition) {
-        const QString b = a.text(key("birthdate")).trimmed();
-        CurrentAthlete current{last, first, g, std::nullopt, a.text(key("license"))};
-        // Some programs write 1900-01-01 for an unknown birth date.
-        if (!b.startsWith(QLatin1String("1900-01-01")))
-            current.birthDate = parseLenientDate(b);
-        m_athlete = current;
-    } else if (m_result) {
-        m_pendingLegs.push_back(PositionedLeg{m_positionNumber, LenexLeg{last, first, g}});
+        m_athlete = CurrentAthlete{last, first, g, birthDate, swimmer.license};
+        m_athleteSwims = false;
+        m_athleteID = athleteID;
     }
+    else if (m_result)
+        m_pendingLegs.push_back(PositionedLeg{m_positionNumber, swimmer});
     if (!athleteID.isEmpty())
-        m_athletesByID.insert(athleteID, LenexLeg{last, first, g});
+        m_athletesByID.insert(athleteID, swimmer);
 }
 
 void ResultsParser::relayPosition(const Attr& a)
@@ -284,6 +295,8 @@ void ResultsParser::relayPosition(const Attr& a)
     const qint64 n = number ? qint64(*number) : qint64(m_pendingLegs.size()) + 1;
     const QString athleteID = a.text(key("athleteid"));
     const auto known = m_athletesByID.constFind(athleteID);
+    if (!athleteID.isEmpty())
+        m_legIDs.insert(athleteID);
     if (a.has(key("athleteid")) && known != m_athletesByID.cend()) {
         m_pendingLegs.push_back(PositionedLeg{n, *known});
     } else if (a.has(key("lastname")) && a.has(key("firstname"))) {
@@ -344,6 +357,7 @@ void ResultsParser::result(const Attr& a)
     if (const std::optional<QString> points = a.value(key("points")))
         r.points = strictDecimal(*points).value_or(0);
     if (m_athlete && !m_inRelays) {
+        m_athleteSwims = true;
         r.lastName = m_athlete->last;
         r.firstName = m_athlete->first;
         r.gender = m_athlete->gender;
@@ -387,6 +401,10 @@ void ResultsParser::end(const QString& name)
     } else if (name == QLatin1String("RELAYPOSITION")) {
         m_inRelayPosition = false;
     } else if (name == QLatin1String("ATHLETE")) {
+        if (m_athlete && !m_athleteSwims && !m_inRelayPosition && !m_inRelays)
+            m_withoutResults.emplace_back(m_athleteID, LenexAthlete{m_clubCode, m_clubName, m_athlete->last,
+                                                                    m_athlete->first, m_athlete->gender,
+                                                                    m_athlete->birthDate, m_athlete->license});
         m_athlete.reset();
     } else if (name == QLatin1String("RELAYS")) {
         m_inRelays = false;
@@ -399,6 +417,11 @@ void ResultsParser::end(const QString& name)
 
 LenexMeet ResultsParser::finish()
 {
+    for (auto& [id, athlete] : m_withoutResults) {
+        if (id.isEmpty() || !m_legIDs.contains(id))
+            m_meet.athletesWithoutSwims.push_back(std::move(athlete));
+    }
+    m_withoutResults.clear();
     for (LenexResult& r : m_relayResults)
         m_meet.results.push_back(std::move(r));
     m_relayResults.clear();

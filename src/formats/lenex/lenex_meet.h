@@ -28,6 +28,10 @@ struct LenexLeg {
     QString lastName;
     QString firstName;
     Gender gender = Gender::male;
+    // From the swimmer's ATHLETE element, as an individual result has them:
+    // a swimmer of relays only is no less a person with a birth date.
+    std::optional<QDateTime> birthDate;
+    QString license;
 
     bool operator==(const LenexLeg&) const = default;
 };
@@ -71,6 +75,20 @@ struct LenexResult {
     bool operator==(const LenexResult&) const = default;
 };
 
+// An athlete the file lists who swims nothing: no result of its own and no
+// relay leg.
+struct LenexAthlete {
+    QString teamCode;
+    QString teamName;
+    QString lastName;
+    QString firstName;
+    Gender gender = Gender::male;
+    std::optional<QDateTime> birthDate; // none as for a result
+    QString license;
+
+    bool operator==(const LenexAthlete&) const = default;
+};
+
 struct LenexMeet {
     QString name;
     QString city;
@@ -83,6 +101,8 @@ struct LenexMeet {
     std::vector<LenexResult> results;
     // One result event per registered event id, by number then letter.
     std::vector<MeetEvent> events;
+    // The athletes without a swim, in file order.
+    std::vector<LenexAthlete> athletesWithoutSwims;
 
     bool operator==(const LenexMeet&) const = default;
 

@@ -93,6 +93,10 @@ QString plainSlot(const SwimResult* swim, Course course)
 {
     if (!swim)
         return sdifTimeText(ResultStatus::ok, 0) + sdifCourseCode(course);
+    // A disqualified swim keeps the time it swam: the time, with "X" (the
+    // disqualification code) where its course goes. "DQ" alone would lose it.
+    if (swim->status == ResultStatus::dq && sdifTimeText(ResultStatus::ok, swim->time).trimmed() != u"NT")
+        return sdifTimeText(ResultStatus::ok, swim->time) + QStringLiteral("X");
     return sdifTimeText(swim->status, swim->time) + sdifCourseCode(swim->course);
 }
 

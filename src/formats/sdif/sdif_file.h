@@ -23,6 +23,8 @@ struct SDIFRelayLeg {
     QString name;
     QString ussNumber;
     Gender gender = Gender::male;
+    // False when the sex column is blank, as some programs write legs.
+    bool sexGiven = true;
     qint64 prelimLeg = 0; // 0 = did not swim that round
     qint64 finalsLeg = 0;
     double legTime = 0;
@@ -59,6 +61,7 @@ struct SDIFSwim {
     ResultStatus prelimStatus = ResultStatus::ok;
     double swimOffTime = 0;
     std::optional<Course> swimOffCourse;
+    ResultStatus swimOffStatus = ResultStatus::ok;
     double finalsTime = 0;
     Course finalsCourse = Course::scy;
     ResultStatus finalsStatus = ResultStatus::ok;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <map>
 
 namespace qvl {
@@ -59,6 +60,11 @@ struct SwimColumns {
 constexpr SwimColumns kD0{89, 98, 107, 116, 125, 139};
 constexpr SwimColumns kE0{46, 55, 64, 73, 82, 96};
 
+bool isDisqualificationMark(QStringView column)
+{
+    return column == QLatin1String("X") || column == QLatin1String("x");
+}
+
 void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
 {
     swim.seedTime = c.time(at.seed, at.seed + 7).first;
@@ -69,7 +75,9 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.prelimStatus = sdifStatus(prelimStatus, c.at(at.prelim + 8), prelim);
     swim.prelimCourse = c.course(at.prelim + 8);
 
-    swim.swimOffTime = c.time(at.swimOff, at.swimOff + 7).first;
+    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7);
+    swim.swimOffTime = swimOff;
+    swim.swimOffStatus = sdifStatus(swimOffStatus, c.at(at.swimOff + 8), swimOff);
     if (c.at(at.swimOff + 8) != QLatin1String(" "))
         swim.swimOffCourse = c.course(at.swimOff + 8);
 
@@ -77,6 +85,15 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.finalsTime = finals;
     swim.finalsStatus = sdifStatus(finalsStatus, c.at(at.finals + 8), finals);
     swim.finalsCourse = c.course(at.finals + 8);
+
+    // "X" in a course column marks a disqualification and holds no course:
+    // the swim was in the seed's course.
+    if (isDisqualificationMark(c.at(at.prelim + 8)))
+        swim.prelimCourse = swim.seedCourse;
+    if (isDisqualificationMark(c.at(at.finals + 8)))
+        swim.finalsCourse = swim.seedCourse;
+    if (isDisqualificationMark(c.at(at.swimOff + 8)))
+        swim.swimOffCourse = swim.seedCourse;
 
     const int h = at.heatsFrom;
     swim.prelimHeat = c.number(h, h + 1);
@@ -104,14 +121,19 @@ private:
     void readD0(const Columns& c);
     bool readE0(const Columns& c);
     void readF0(const Columns& c, SDIFSwim& swim);
-    void readG0(const Columns& c, SDIFSwim& swim);
+    bool readG0(const Columns& c, SDIFSwim& swim);
 
-    // Per round ("P", "F") of the current relay: the leg its last split
-    // series went to, and how many leg records the relay had then.
+    // Per round ("P", "F") of the current relay: the leg the series being
+    // read goes to (-1: a series no leg is left for), how many leg records
+    // the relay had when the round's last series began, how many series
+    // the round has begun, and which legs have one.
     struct RelaySeries {
         qint64 leg = 0;
         size_t legsAtStart = 0;
+        size_t started = 0;
+        std::array<bool, 4> filled{};
     };
+    qint64 seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const;
 
     HytekTally* tally_;
     SDIFFile file_;
@@ -209,8 +231,7 @@ bool SdifReader::handle(const QString& code, const Columns& c)
         SDIFSwim* swim = currentSwim();
         if (!swim)
             return false;
-        readG0(c, *swim);
-        return true;
+        return readG0(c, *swim);
     }
     return false;
 }
@@ -283,13 +304,51 @@ void SdifReader::readF0(const Columns& c, SDIFSwim& swim)
     leg.ussNumber = c.text(51, 62);
     leg.birthDate = dates_.lenient(c.text(66, 73));
     leg.gender = genderFromCode(c.at(76).toString());
+    leg.sexGiven = !c.text(76, 76).isEmpty();
     leg.prelimLeg = parsePlainInteger(c.at(77)).value_or(0);
     leg.finalsLeg = parsePlainInteger(c.at(79)).value_or(0);
     leg.legTime = c.time(80, 87).first;
     swim.relayLegs.push_back(std::move(leg));
 }
 
-void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
+// The leg a relay's split series belongs to. Programs write a relay's leg
+// records (F0) and its series (G0) alternating, all records first, or leave
+// a swimmer unnamed, so each series goes to its leg in order, whatever the
+// interleaving: the leg record that names the series' swimmer; else the one
+// record read since the round's last series; else the record in the
+// series' own place; else, or when that leg has its series already, the
+// first leg still without one. With every leg served there is none (0).
+qint64 SdifReader::seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const
+{
+    const SDIFRelayLeg* record = nullptr;
+    const QString name = c.text(16, 43);
+    const QString registration = c.text(44, 55);
+    for (const SDIFRelayLeg& leg : swim.relayLegs) {
+        if ((!registration.isEmpty() && leg.ussNumber.compare(registration, Qt::CaseInsensitive) == 0) ||
+            (!name.isEmpty() && leg.name.compare(name, Qt::CaseInsensitive) == 0)) {
+            record = &leg;
+            break;
+        }
+    }
+    if (!record && swim.relayLegs.size() == state.legsAtStart + 1)
+        record = &swim.relayLegs.back();
+    if (!record && state.started < swim.relayLegs.size())
+        record = &swim.relayLegs[state.started];
+    if (record) {
+        const qint64 own = prelim ? record->prelimLeg : record->finalsLeg;
+        const qint64 other = prelim ? record->finalsLeg : record->prelimLeg;
+        const qint64 leg = own > 0 ? own : other;
+        if (leg >= 1 && leg <= 4 && !state.filled[size_t(leg - 1)])
+            return leg;
+    }
+    for (size_t k = 0; k < state.filled.size(); ++k) {
+        if (!state.filled[k])
+            return qint64(k) + 1;
+    }
+    return 0;
+}
+
+bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
 {
     qint64 seq = parsePlainInteger(c.at(56)).value_or(1);
     if (seq < 1)
@@ -320,33 +379,21 @@ void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
         }
         if (perLeg >= 1 && perLeg < total && base + last < perLeg) {
             RelaySeries& state = relaySeries_[key];
-            qint64 leg = 0;
-            if (seq > 1 && state.leg > 0) {
-                // A further record of the series goes on in the same leg.
-                leg = state.leg;
-            } else if (state.leg > 0 && swim.relayLegs.size() == state.legsAtStart) {
-                // No leg record since this round's last series: a swimmer
-                // the file does not name (often the fourth), whose splits
-                // are the next leg's and must not replace the last one's.
-                leg = state.leg + 1;
-            } else if (!swim.relayLegs.empty()) {
-                const SDIFRelayLeg& recent = swim.relayLegs.back();
-                const qint64 own = prelim ? recent.prelimLeg : recent.finalsLeg;
-                const qint64 other = prelim ? recent.finalsLeg : recent.prelimLeg;
-                leg = own > 0 ? own : (other > 0 ? other : 0);
-            }
-            if (leg <= 0) {
-                const auto series = swim.g0Series.find(key);
-                leg = series == swim.g0Series.end() ? 1 : series->second;
-            }
-            // A leg digit above 4 (or a fifth series) stays in the fourth
-            // leg's share rather than running past the relay's splits.
-            leg = std::min<qint64>(leg, 4);
-            if (seq == 1 || state.leg <= 0) {
-                state.leg = leg;
+            // A further record of a series goes on in the same leg.
+            if (seq == 1 || state.leg == 0) {
+                state.leg = seriesLeg(c, swim, prelim, state);
                 state.legsAtStart = swim.relayLegs.size();
+                state.started += 1;
+                if (state.leg >= 1)
+                    state.filled[size_t(state.leg - 1)] = true;
+                else
+                    state.leg = -1;
             }
-            base += (leg - 1) * perLeg;
+            // A series beyond the relay's four legs has no place: it must
+            // not overwrite a leg that has its own.
+            if (state.leg < 0)
+                return false;
+            base += (state.leg - 1) * perLeg;
         }
     }
 
@@ -375,6 +422,7 @@ void SdifReader::readG0(const Columns& c, SDIFSwim& swim)
     }
     qint64& count = prelim ? swim.prelimSplitCount : swim.finalsSplitCount;
     count = std::max(count, total);
+    return true;
 }
 
 } // namespace

@@ -32,12 +32,13 @@ std::optional<QUuid> teamOf(const SwimResult& swim, const DatabaseIndex& index)
     return std::nullopt;
 }
 
-MeetEvent eventOf(const SwimResult& first, bool relay)
+MeetEvent eventOf(const SwimResult& first, bool relay, const Meet& meet)
 {
     MeetEvent event;
     event.kind = EventKind::result;
     event.number = first.eventNumber;
-    event.letter.clear();
+    // The event number field holds "1A": lettered events stay apart.
+    event.letter = swimEventLetter(first, &meet);
     event.gender = first.gender;
     event.isRelay = relay;
     event.stroke = first.stroke;
@@ -125,7 +126,7 @@ public:
 private:
     void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
     void writeRelay(const Team& team, const QList<SwimResult>& group);
-    void relayG0(const Team& team, const QString& letter, const SwimResult& swim);
+    void relayG0(const Team& team, const QString& letter, const SwimResult& swim, bool prelim);
     qint64 age(const Athlete& athlete) const { return ageAtMeet(athlete, meet_); }
 
     const Meet& meet_;
@@ -168,7 +169,7 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims)
     for (const Athlete& athlete : std::as_const(athletes))
         writeAthlete(team, athlete, individual);
 
-    for (const auto& [key, group] : groupSwimsByEntry(relays)) {
+    for (const auto& [key, group] : groupSwimsByEntry(relays, &meet_)) {
         if (!group.isEmpty())
             writeRelay(team, group);
     }
@@ -197,8 +198,8 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
     for (const SwimResult& swim : individual) {
         if (!hasAthleteID(swim, athlete.id))
             continue;
-        const QString key = QString::number(swim.eventNumber) + u'|' + rawValue(swim.stroke) + u'|'
-            + QString::number(swim.distance);
+        const QString key = QString::number(swim.eventNumber) + swimEventLetter(swim, &meet_) + u'|'
+            + rawValue(swim.stroke) + u'|' + QString::number(swim.distance);
         groups[key].append(swim);
     }
     bool wroteD3 = false;
@@ -212,7 +213,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         const auto prelim = firstResult(group, Round::prelim);
         const auto finals = finalsOf(group);
         const auto swimOff = firstResult(group, Round::swimOff);
-        MeetEvent event = eventOf(first, false);
+        MeetEvent event = eventOf(first, false, meet_);
         if (prelim || finals || !swimOff) {
             const SwimResult& shown = prelim ? *prelim : (finals ? *finals : first);
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course,
@@ -226,7 +227,11 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
                 lines << sdifAthleteG0Lines(*finals, false, athlete);
         }
         if (swimOff) {
-            event.number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+            const qint64 number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+            // A swim-off under a number of its own is no lettered event.
+            if (number != event.number)
+                event.letter.clear();
+            event.number = number;
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
                                                    nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_), 0),
                                         swimOff->isExhibition);
@@ -237,11 +242,11 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
     }
 }
 
-void ResultsWriter::relayG0(const Team& team, const QString& letter, const SwimResult& swim)
+void ResultsWriter::relayG0(const Team& team, const QString& letter, const SwimResult& swim, bool prelim)
 {
     if (includeSplits_)
         lines << sdifG0Lines(team.code + u' ' + letter, QString(),
-                             normalizedSplits(swim.splits, std::nullopt, swim.time), false);
+                             normalizedSplits(swim.splits, std::nullopt, swim.time), prelim);
 }
 
 void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
@@ -250,7 +255,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const auto prelim = firstResult(group, Round::prelim);
     const auto finals = finalsOf(group);
     const auto swimOff = firstResult(group, Round::swimOff);
-    MeetEvent event = eventOf(first, true);
+    MeetEvent event = eventOf(first, true, meet_);
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
 
     if (prelim || finals || !hasSwimOffResult(group)) {
@@ -287,12 +292,19 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
             const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
             lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time);
         }
+        // Both rounds' splits: a relay's prelim splits are as much its own.
+        if (prelim)
+            relayG0(team, letter, *prelim, true);
         if (finals)
-            relayG0(team, letter, *finals);
+            relayG0(team, letter, *finals, false);
     }
 
     if (swimOff) {
-        event.number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+        const qint64 number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
+        // A swim-off under a number of its own is no lettered event.
+        if (number != event.number)
+            event.letter.clear();
+        event.number = number;
         const auto legs = firstLegs(swimOff->relayLegs);
         const QList<Athlete> athletes = legAthletes(legs, index_.athletes);
         qint64 totalAge = 0;
@@ -304,7 +316,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
             if (const Athlete* athlete = index_.athlete(legs[slot]))
                 lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0);
         }
-        relayG0(team, letter, *swimOff);
+        relayG0(team, letter, *swimOff, false);
     }
 }
 

@@ -163,6 +163,8 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
                 incoming.lastName = leg.lastName;
                 incoming.firstName = leg.firstName;
                 incoming.gender = leg.gender;
+                incoming.registrationID = leg.license;
+                incoming.birthDate = leg.birthDate;
                 incoming.teamID = teamID;
                 swim.relayLegs.push_back(adoptImportedAthlete(incoming, athletes, db, options, report));
             }
@@ -190,6 +192,26 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
             else
                 report.resultsAdded += 1;
         }
+    }
+
+    // A club's athlete who swims nothing at this meet is its athlete all
+    // the same, with the birth date and licence the file gives.
+    for (const LenexAthlete& a : meet.athletesWithoutSwims) {
+        // Without new athletes such an athlete brings nothing: no line in
+        // the report for someone who did not swim.
+        if (!options.addNewAthletes)
+            break;
+        if (!options.onlyTeamCode.isEmpty() && a.teamCode.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
+            continue;
+        ImportedAthlete incoming;
+        incoming.lastName = a.lastName;
+        incoming.firstName = a.firstName;
+        incoming.gender = a.gender;
+        incoming.registrationID = a.license;
+        incoming.birthDate = a.birthDate;
+        incoming.teamID = adoptImportedTeam(a.teamCode, a.teamName, QString(), QString(), QString(), db, options,
+                                            report);
+        (void)adoptImportedAthlete(incoming, athletes, db, options, report);
     }
     return report;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace qvl {
 namespace {
 
@@ -341,26 +343,93 @@ TEST(SdifReader, IndividualSplitsBySequence)
     EXPECT_TRUE(s.g0Series.empty());
 }
 
-TEST(SdifReader, RelaySplitSeriesGoToTheirLegs)
+// Four splits per leg of a 4 x 50: series n holds 100n+1 ... 100n+4.
+QStringList legSeries(int n)
 {
-    auto series = [](int leg) {
-        QStringList v;
-        for (int k = 1; k <= 4; ++k)
-            v << QStringLiteral("%1.00").arg(100 * leg + k);
-        return v;
-    };
-    // In order of arrival, a fifth series stays in the last leg.
-    const SDIFSwim& r = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), e0(), g0("1", "16", "C", series(1)), g0("1", "16", "C", series(2)),
-                                                            g0("1", "16", "C", series(3)), g0("1", "16", "C", series(4)),
-                                                            g0("1", "16", "C", series(5))})));
-    ASSERT_EQ(r.finalsSplits.size(), 16u);
-    EXPECT_DOUBLE_EQ(r.finalsSplits[0], 101);
-    EXPECT_DOUBLE_EQ(r.finalsSplits[4], 201);
-    EXPECT_DOUBLE_EQ(r.finalsSplits[8], 301);
-    EXPECT_DOUBLE_EQ(r.finalsSplits[12], 501);
-    EXPECT_DOUBLE_EQ(r.finalsSplits[15], 504);
-    EXPECT_EQ(r.g0Series.at(QStringLiteral("F")), 5);
+    QStringList v;
+    for (int k = 1; k <= 4; ++k)
+        v << QStringLiteral("%1.00").arg(100 * n + k);
+    return v;
+}
 
+SdifLine namedF0(const char* name, const char* prelimLeg, const char* finalsLeg)
+{
+    return f0(prelimLeg, finalsLeg).put(23, QString::fromLatin1(name).leftJustified(28, u' '));
+}
+
+SdifLine seriesOf(int n, const char* name = "", const char* round = "F")
+{
+    return g0("1", "16", "C", legSeries(n), round).put(16, QString::fromLatin1(name).leftJustified(28, u' '));
+}
+
+TEST(SdifReader, RelaySplitSeriesGoToTheirLegsWhateverTheInterleaving)
+{
+    const SdifLine a = namedF0("Ames, Ada", "1", "1");
+    const SdifLine b = namedF0("Byrd, Bea", "2", "2");
+    const SdifLine c = namedF0("Cole, Cy", "3", "3");
+    const SdifLine d = namedF0("Dunn, Di", "4", "4");
+    // The same swimmers swimming legs 2, 1, 4 and 3.
+    const SdifLine a2 = namedF0("Ames, Ada", "2", "2");
+    const SdifLine b1 = namedF0("Byrd, Bea", "1", "1");
+    const SdifLine c4 = namedF0("Cole, Cy", "4", "4");
+    const SdifLine d3 = namedF0("Dunn, Di", "3", "3");
+    struct Case {
+        const char* what;
+        std::vector<SdifLine> lines; // after C1 and E0
+        std::array<int, 4> finals;   // the series each leg holds; 0: none
+        std::array<int, 4> prelims{};
+    };
+    const std::vector<Case> cases{
+        {"four leg records, then four series", {a, b, c, d, seriesOf(1), seriesOf(2), seriesOf(3), seriesOf(4)},
+         {1, 2, 3, 4}},
+        {"four leg records in another order, then their series in that order",
+         {a2, b1, c4, d3, seriesOf(1), seriesOf(2), seriesOf(3), seriesOf(4)}, {2, 1, 4, 3}},
+        {"records and series alternating", {a, seriesOf(1), b, seriesOf(2), c, seriesOf(3), d, seriesOf(4)},
+         {1, 2, 3, 4}},
+        {"alternating, legs in another order", {a2, seriesOf(1), b1, seriesOf(2), c4, seriesOf(3), d3, seriesOf(4)},
+         {2, 1, 4, 3}},
+        {"series naming their swimmers, in reverse order",
+         {a, b, c, d, seriesOf(4, "Dunn, Di"), seriesOf(3, "COLE, CY"), seriesOf(2, "Byrd, Bea"),
+          seriesOf(1, "Ames, Ada")},
+         {1, 2, 3, 4}},
+        {"five series after four leg records: the fifth has no leg",
+         {a, b, c, d, seriesOf(1), seriesOf(2), seriesOf(3), seriesOf(4), seriesOf(5)}, {1, 2, 3, 4}},
+        {"five series without leg records", {seriesOf(1), seriesOf(2), seriesOf(3), seriesOf(4), seriesOf(5)},
+         {1, 2, 3, 4}},
+        {"a fifth series repeating a named swimmer",
+         {a, seriesOf(1), b, seriesOf(2), c, seriesOf(3), d, seriesOf(4), seriesOf(5, "Byrd, Bea")}, {1, 2, 3, 4}},
+        {"four records, then the prelims' series, then the finals'",
+         {a2, b1, c4, d3, seriesOf(1, "", "P"), seriesOf(2, "", "P"), seriesOf(3, "", "P"), seriesOf(4, "", "P"),
+          seriesOf(5), seriesOf(6), seriesOf(7), seriesOf(8)},
+         {6, 5, 8, 7}, {2, 1, 4, 3}},
+        {"each record with its prelim and final series",
+         {a, seriesOf(1, "", "P"), seriesOf(5), b, seriesOf(2, "", "P"), seriesOf(6), c, seriesOf(3, "", "P"),
+          seriesOf(7), d, seriesOf(4, "", "P"), seriesOf(8)},
+         {5, 6, 7, 8}, {1, 2, 3, 4}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QStringList lines{c1("MASWIM").text(), e0().text()};
+        for (const SdifLine& line : k.lines)
+            lines << line.text();
+        const SDIFSwim r = onlySwim(SDIFFile::parse(lines.join(QLatin1Char('\n'))));
+        for (const auto& [round, expected] :
+             {std::pair{&r.finalsSplits, k.finals}, std::pair{&r.prelimSplits, k.prelims}}) {
+            for (size_t leg = 0; leg < 4; ++leg) {
+                SCOPED_TRACE(leg + 1);
+                for (size_t i = 0; i < 4; ++i) {
+                    const size_t at = 4 * leg + i;
+                    const double got = at < round->size() ? (*round)[at] : 0;
+                    EXPECT_DOUBLE_EQ(got, expected[leg] == 0 ? 0 : 100 * expected[leg] + double(i) + 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(SdifReader, RelaySplitSeriesFollowTheLegOrders)
+{
+    auto series = legSeries;
     // After a leg whose finals order is 3.
     const SDIFSwim& third = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), e0(), f0("1", "3"), g0("1", "16", "C", series(1))})));
     ASSERT_EQ(third.finalsSplits.size(), 12u);

@@ -88,7 +88,8 @@ TEST_F(SdifResults, TheFixtureMeet)
     // The swim-off under its own event number, its place and lane in the finals columns.
     EXPECT_NE(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("      NT2   29.902      NT2"));
-    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQ2")); // Dee's swim-off
+    // Dee's disqualified swim-off keeps its time, marked "X".
+    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("   30.10X"));
     EXPECT_EQ(cols(d0[6], 68, 72), QStringLiteral("   1H"));
     EXPECT_EQ(cols(d0[6], 116, 124), QStringLiteral("  210.55 "));
     const QString relayG0 = linesWithCode(lines, QStringLiteral("G0"))[2];
@@ -182,7 +183,7 @@ TEST_F(SdifResults, RelayLegsOfBothRounds)
     EXPECT_EQ(times, QStringList({"30.12", "31.00", "30.00", "31.00", "31.50"}));
 }
 
-TEST_F(SdifResults, RelaySplitsOnlyForTheFinal)
+TEST_F(SdifResults, RelaySplitsOfEachRound)
 {
     SwimResult prelim = relay(Round::prelim, {f.anna.id}, 124);
     prelim.splits = {30.0, 61.0, 92.5, 124.0};
@@ -191,9 +192,11 @@ TEST_F(SdifResults, RelaySplitsOnlyForTheFinal)
     finals.gender = Gender::mixed;
     const QStringList lines = write({prelim, finals});
     const QStringList g0 = linesWithCode(lines, QStringLiteral("G0"));
-    ASSERT_EQ(g0.size(), 1);
-    EXPECT_EQ(cols(g0[0], 144, 144), QStringLiteral("F"));
-    EXPECT_EQ(cols(g0[0], 64, 71), QStringLiteral("   29.00"));
+    ASSERT_EQ(g0.size(), 2);
+    EXPECT_EQ(cols(g0[0], 144, 144), QStringLiteral("P"));
+    EXPECT_EQ(cols(g0[0], 64, 71), QStringLiteral("   30.00"));
+    EXPECT_EQ(cols(g0[1], 144, 144), QStringLiteral("F"));
+    EXPECT_EQ(cols(g0[1], 64, 71), QStringLiteral("   29.00"));
     // The event's sex comes from the group's first swim.
     EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("E0"))[0], 21, 21), QStringLiteral("F"));
     const QStringList mixed = write({finals});
@@ -265,7 +268,8 @@ TEST_F(SdifResults, ReadsBack)
     EXPECT_EQ(anna.finalsSplits, (std::vector<double>{27.0, 57.1}));
     EXPECT_EQ(anna.finalsHeat, 2);
     EXPECT_EQ(anna.finalsLane, 4);
-    EXPECT_EQ(swims[4].swimOffTime, 0);
+    EXPECT_EQ(swims[4].swimOffTime, 30.1);
+    EXPECT_EQ(swims[4].swimOffStatus, ResultStatus::dq);
     const SDIFSwim& fay = swims[5];
     EXPECT_EQ(fay.stroke, Stroke::diving);
     EXPECT_EQ(fay.finalsTime, 210.55); // dive points in the time slot

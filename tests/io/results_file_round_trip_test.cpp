@@ -1,0 +1,274 @@
+// Every real results file imported into an empty database, written out by
+// the Export page as HY3 results and as SD3, and each written file imported
+// into another empty database: the swims that come back are the swims that
+// went out, none lost, none added, none changed.
+
+#include "common/test_support.h"
+#include "formats/export/export_packages.h"
+#include "io/import/import_runs.h"
+#include "io/import/lenex_import_run.h"
+#include "io_fixture.h"
+#include "model/database_index.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qvl {
+namespace results_file_round_trip_test {
+namespace {
+
+const QDateTime kWritten = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+
+enum class Source { meetFile, lenex };
+enum class Writer { hy3, sd3 };
+
+TeamDatabase importedFrom(Source source, const QString& fixture)
+{
+    TeamDatabase db;
+    const PreparedImport prepared = source == Source::meetFile
+        ? prepareMeetFileImport(test::fixturePath(fixture), ImportRunSettings{})
+        : prepareLenexImport(QFileInfo(fixture).fileName(), test::readFixture(fixture), ImportRunSettings{}, db);
+    (void)prepared.apply(db);
+    return db;
+}
+
+// The written file as the Export page makes it (the HY3 zipped), imported by
+// the Import page's run from a file.
+TeamDatabase writtenAndImported(Writer writer, const TeamDatabase& db, ImportReport* report = nullptr,
+                                TeamDatabase into = {})
+{
+    const DatabaseIndex index(db);
+    const Meet& meet = db.meets.front();
+    const ExportPackage package = writer == Writer::hy3
+        ? hy3ResultsPackage(meet, std::nullopt, db, index, true, 1, kWritten)
+        : sd3ResultsPackage(meet, std::nullopt, db, index, true, kWritten);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(package.fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package.data) != package.data.size()) {
+        ADD_FAILURE() << "could not write " << path.toStdString();
+        return into;
+    }
+    file.close();
+    const ImportReport got = prepareMeetFileImport(path, ImportRunSettings{}).apply(into);
+    if (report)
+        *report = got;
+    return into;
+}
+
+QString dayText(const std::optional<QDateTime>& day)
+{
+    return day ? day->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// HY3 and SDIF are ASCII files: "Jörg" is written, and comes back, as
+// "Jorg".
+QString athleteText(const DatabaseIndex& index, const std::optional<QUuid>& id)
+{
+    const Athlete* a = index.athlete(id);
+    if (!a)
+        return id ? QStringLiteral("?") : QStringLiteral("-");
+    return asciiFieldText(a->lastName) + QLatin1Char(',') + asciiFieldText(a->firstName) + QLatin1Char('/') +
+           rawValue(a->gender) + QLatin1Char('/') + dayText(a->birthDate);
+}
+
+QString eventText(const TeamDatabase& db, const SwimResult& swim)
+{
+    for (const Meet& meet : db.meets) {
+        for (const MeetEvent& e : meet.events) {
+            if (swim.eventID && e.id == *swim.eventID)
+                return QString::number(e.number) + e.letter + QLatin1Char(' ') + rawValue(e.gender) +
+                       QString::number(e.distance) + rawValue(e.stroke) + (e.isRelay ? QStringLiteral("R") : QString());
+        }
+    }
+    return QStringLiteral("no event");
+}
+
+// A club's code may be longer than the five (HY3) or four (SDIF) letters a
+// team line has for it; both lines hold 30 letters of its name.
+QString teamName(const DatabaseIndex& index, const std::optional<QUuid>& id)
+{
+    const Team* team = index.team(id);
+    return team ? asciiFieldText(team->name).left(30).trimmed() : QStringLiteral("-");
+}
+
+// What a swim is, told without the ids that each import makes anew.
+QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim, Writer writer)
+{
+    QStringList parts;
+    Round round = swim.round;
+    bool exhibition = swim.isExhibition;
+    if (writer == Writer::sd3) {
+        // An SDIF swim line has no time-trial round, nor a relay line an
+        // exhibition mark.
+        if (round == Round::timeTrial)
+            round = Round::final;
+        if (swim.isRelay)
+            exhibition = false;
+    }
+    if (swim.isRelay) {
+        QStringList legs;
+        for (size_t slot = 0; slot < 4; ++slot)
+            legs << athleteText(index, slot < swim.relayLegs.size() ? swim.relayLegs[slot] : std::nullopt);
+        parts << teamName(index, swim.teamID) + QLatin1Char(' ') + swim.relayLetter << legs.join(QLatin1Char(';'));
+    } else {
+        parts << athleteText(index, swim.athleteID);
+    }
+    parts << eventText(db, swim) << rawValue(round) << formatSwimTime(swim.time, true)
+          << formatSwimTime(swim.divePointsTotal, true) << rawValue(swim.status)
+          << (exhibition ? QStringLiteral("X") : QString());
+    QStringList splits;
+    for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
+        splits << formatSwimTime(split, true);
+    parts << splits.join(QLatin1Char(','));
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList swimTexts(const TeamDatabase& db, Writer writer)
+{
+    const DatabaseIndex index(db);
+    QStringList texts;
+    for (const SwimResult& swim : db.results) {
+        // A lead-off swim is no swim of any file: the HY3 import makes it
+        // from a relay's splits, the other imports make none.
+        if (swim.legType == LegType::leadOff)
+            continue;
+        texts << swimText(db, index, swim, writer);
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The swims only one side holds, each side's at most `shown`.
+std::string differences(const QStringList& before, const QStringList& after, qsizetype shown = 12)
+{
+    QStringList lost;
+    QStringList added;
+    std::set_difference(before.cbegin(), before.cend(), after.cbegin(), after.cend(), std::back_inserter(lost));
+    std::set_difference(after.cbegin(), after.cend(), before.cbegin(), before.cend(), std::back_inserter(added));
+    std::string out = std::to_string(lost.size()) + " lost or changed, " + std::to_string(added.size()) +
+                      " added or changed\n";
+    for (qsizetype i = 0; i < std::min(shown, lost.size()); ++i)
+        out += "  - " + lost[i].toStdString() + "\n";
+    for (qsizetype i = 0; i < std::min(shown, added.size()); ++i)
+        out += "  + " + added[i].toStdString() + "\n";
+    return out;
+}
+
+struct Case {
+    const char* fixture;
+    Source source;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class ResultsFileRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ResultsFileRoundTrip, WrittenAsHY3AndAsSD3EverySwimComesBack)
+{
+    const TeamDatabase source = importedFrom(GetParam().source, QString::fromUtf8(GetParam().fixture));
+    ASSERT_EQ(source.meets.size(), 1);
+    ASSERT_FALSE(source.results.isEmpty());
+    for (const Writer writer : {Writer::hy3, Writer::sd3}) {
+        SCOPED_TRACE(writer == Writer::hy3 ? "HY3" : "SD3");
+        const QStringList before = swimTexts(source, writer);
+        const QStringList after = swimTexts(writtenAndImported(writer, source), writer);
+        EXPECT_EQ(after, before) << differences(before, after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ResultsFileRoundTrip,
+    ::testing::Values(
+        Case{"hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  "
+             "Knox-SE-001.hy3",
+             Source::meetFile},
+        Case{"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3", Source::meetFile},
+        Case{"hytek/mm5_8_0fd_relay_alternates.hy3", Source::meetFile},
+        Case{"hytek/mm4_ymca_col92_division_citizenship.hy3", Source::meetFile},
+        Case{"hytek/mm2_2_0fg_relay_multi_team.hy3", Source::meetFile},
+        Case{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Source::meetFile},
+        Case{"formats/lenex/sem2004-results.lef", Source::lenex},
+        Case{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
+        Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
+        Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
+
+// One swimmer in events 1A, 1B and 1C: one race description, three events.
+TeamDatabase letteredMeet()
+{
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("ANA"), QStringLiteral("Anaheim Swim"));
+    db.teams.append(team);
+    Athlete ada = test::athlete(QStringLiteral("Lee"), QStringLiteral("Ada"), Gender::female);
+    ada.birthDate = test::localDay(2012, 3, 4);
+    ada.teamID = team.id;
+    db.athletes.append(ada);
+    Meet meet;
+    meet.name = QStringLiteral("Lettered Invitational");
+    meet.startDate = test::localDay(2026, 6, 6);
+    meet.endDate = meet.startDate;
+    meet.courseMode.raw = QStringLiteral("Y");
+    const double times[] = {31.5, 32.25, 33.75};
+    for (int k = 0; k < 3; ++k) {
+        MeetEvent e = test::event(EventKind::result, 1, Stroke::free, 50, Gender::female,
+                                  QString(QLatin1Char(char('A' + k))));
+        e.lowAge = 11;
+        e.highAge = 12;
+        meet.events.push_back(e);
+        SwimResult swim;
+        swim.meetID = meet.id;
+        swim.eventID = e.id;
+        swim.eventNumber = 1;
+        swim.athleteID = ada.id;
+        swim.teamID = team.id;
+        swim.gender = Gender::female;
+        swim.stroke = Stroke::free;
+        swim.distance = 50;
+        swim.lowAge = 11;
+        swim.highAge = 12;
+        swim.course = Course::scy;
+        swim.time = times[k];
+        swim.ageAtMeet = 14;
+        swim.swimDate = meet.startDate;
+        db.results.append(swim);
+    }
+    db.meets.append(meet);
+    return db;
+}
+
+TEST(LetteredEventsRoundTrip, EventsOneAOneBAndOneCStayThreeEvents)
+{
+    const TeamDatabase source = letteredMeet();
+    for (const Writer writer : {Writer::hy3, Writer::sd3}) {
+        SCOPED_TRACE(writer == Writer::hy3 ? "HY3" : "SD3");
+        const TeamDatabase fresh = writtenAndImported(writer, source);
+        ASSERT_EQ(fresh.meets.size(), 1);
+        QStringList letters;
+        for (const MeetEvent& e : fresh.meets.front().events)
+            letters << QString::number(e.number) + e.letter;
+        EXPECT_EQ(letters, QStringList({"1A", "1B", "1C"}));
+        EXPECT_EQ(swimTexts(fresh, writer), swimTexts(source, writer));
+
+        // Over the database it was written from: nothing new.
+        ImportReport report;
+        const TeamDatabase again = writtenAndImported(writer, source, &report, source);
+        EXPECT_EQ(report.eventsAdded + report.resultsAdded + report.resultsUpdated, 0)
+            << report.summaryText().toStdString();
+        EXPECT_EQ(again.results, source.results);
+        EXPECT_EQ(again.meets, source.meets);
+    }
+}
+
+} // namespace
+} // namespace results_file_round_trip_test
+} // namespace qvl
