@@ -27,6 +27,8 @@ packages=(
   iso-codes
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils python3 poppler-utils
+  # the update signing check makes its key with the openssl tool
+  openssl
   # screenshots of the running application
   imagemagick x11-apps fonts-dejavu-core
 )

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -55,6 +56,61 @@ void preferHugePages(char* data, qint64 size)
 }
 
 } // namespace
+
+namespace backup_file_io {
+namespace {
+
+qint64 nanoseconds(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec);
+}
+
+void fillStamp(FileStamp& stamp, const struct stat& st)
+{
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+}
+
+// How finely the file system holding `path` records modification times, as
+// far as can be known. Local file systems that keep nanoseconds step with
+// the kernel's clock tick (a few milliseconds; the bound leaves room for the
+// tick to lag our clock) unless this file's times are whole seconds, as on
+// file systems made with small inodes; FAT and exFAT keep two seconds. A
+// network or user-space file system takes its times from a server whose
+// clock and steps are its own: unknown.
+std::optional<qint64> timestampResolutionNs(const QString& path, const struct stat& st)
+{
+    constexpr qint64 tick = 50'000'000;
+    constexpr qint64 twoSeconds = 2'000'000'000;
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return std::nullopt;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x9123683E: // Btrfs
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+    case 0xF2F52010: // F2FS
+    case 0x2FC12FC1: // ZFS
+    case 0xCA451A4E: // bcachefs
+    case 0x794C7630: // overlayfs
+        if (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0)
+            return twoSeconds;
+        return tick;
+    case 0x4D44:     // FAT
+    case 0x2011BAB0: // exFAT
+        return twoSeconds;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+} // namespace backup_file_io
 
 QByteArray readFileBounded(const QString& path, qint64 maxBytes)
 {
@@ -138,9 +194,17 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 
 FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    return FileStamp{path, info.size(), info.lastModified(),
-                     qHashBits(bytes.constData(), size_t(bytes.size()))};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    FileStamp stamp;
+    stamp.path = path;
+    stamp.hash = qHashBits(bytes.constData(), size_t(bytes.size()));
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp; // nothing to compare with: any file found later is read
+    backup_file_io::fillStamp(stamp, st);
+    const std::optional<qint64> resolution = backup_file_io::timestampResolutionNs(path, st);
+    stamp.timesMayHideAWrite = !resolution || now - stamp.modifiedNs < *resolution;
+    return stamp;
 }
 
 std::optional<FileStamp> SharedFileStamp::get(const QString& path) const
@@ -166,14 +230,18 @@ void SharedFileStamp::setWritten(const FileStamp& stamp)
 
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
 {
-    const QFileInfo info(stamp.path);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(QFile::encodeName(stamp.path).constData(), &st) != 0)
         return false;
-    if (info.size() == stamp.size && info.lastModified() == stamp.modified)
+    FileStamp now = stamp;
+    backup_file_io::fillStamp(now, st);
+    if (now == stamp && !stamp.timesMayHideAWrite)
         return false;
     try {
         const QByteArray bytes = readFileBounded(stamp.path, maxBytes);
-        return bytes.size() != stamp.size || qHashBits(bytes.constData(), size_t(bytes.size())) != stamp.hash;
+        // The bytes decide: a stamp taken when the file could not be looked
+        // at has no size of its own.
+        return qHashBits(bytes.constData(), size_t(bytes.size())) != stamp.hash;
     } catch (const Error&) {
         return false;
     }

@@ -43,8 +43,20 @@ void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
 struct FileStamp {
     QString path;
     qint64 size = -1;
-    QDateTime modified;
+    // Modification and status-change times, in nanoseconds since 1970, as the
+    // file system keeps them.
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    // The file's identity on its file system: another program's atomic save
+    // puts a new file in the old one's place.
+    quint64 device = 0;
+    quint64 inode = 0;
     std::size_t hash = 0; // of the bytes read or written
+    // The stamp was taken within the file system's timestamp resolution of
+    // the file's modification time (or that resolution is not known): a
+    // write by someone else in the same tick would leave size and times as
+    // they are, so only the bytes can tell.
+    bool timesMayHideAWrite = true;
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -72,10 +84,12 @@ private:
 // or just written to it).
 FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
 // Whether the file at the stamp's path holds other bytes than the stamp
-// recorded. Size and time alone decide when they match; when either differs
-// the file is read and hashed, so a copy that rewrote the same bytes is no
-// change. A file that is gone or cannot be read is no change either: writing
-// it loses nothing of anyone's.
+// recorded. The file is read and hashed when its size, times or identity
+// differ from the stamp's, or when the stamp's times may hide a write; so a
+// copy that rewrote the same bytes is no change, and a same-size write
+// within one tick of the clock is one. Otherwise nothing is read: no change.
+// A file that is gone or cannot be read is no change either: writing it
+// loses nothing of anyone's.
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes);
 
 // The same into a folder of the store's (backups, unsaved work, copies of

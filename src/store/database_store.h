@@ -427,7 +427,9 @@ public:
 
     // The title made safe for a file name: "/", ":" and control characters
     // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
-    // whole character, so that every name made from it fits.
+    // whole character and ends with "~" and 8 hexadecimal digits of the whole
+    // title's SHA-256, so that every name made from it fits and two long
+    // titles alike in their first bytes still differ.
     static QString safeFileTitle(const QString& title);
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the

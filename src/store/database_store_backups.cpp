@@ -10,6 +10,7 @@
 #include "store/zip_writer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,7 +140,14 @@ QString DatabaseStore::safeFileTitle(const QString& title)
     }
     // Bounded here rather than where each name is made, so that the names
     // written and the patterns that prune them share one title.
-    return cutToUtf8Bytes(safe, maxFileTitleBytes);
+    if (safe.toUtf8().size() <= maxFileTitleBytes)
+        return safe;
+    // A cut title ends with a short hash of the whole title: two databases
+    // whose long titles share their first bytes would otherwise name their
+    // backups alike, and each one's pruning would delete the other's.
+    const QString mark = QLatin1Char('~')
+        + QString::fromLatin1(QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    return cutToUtf8Bytes(safe, maxFileTitleBytes - mark.size()) + mark;
 }
 
 QString DatabaseStore::backupsFolder()

@@ -80,22 +80,38 @@ QString sha256Of(const QString& path, bool* ok)
 
 struct Listing {
     std::map<QString, SignatureManifest::File> files;  // by path
+    std::map<QString, int> folders;  // by path, "" for the bundle itself; permission bits
     std::optional<BundleSignatureProblem> problem;
     QString problemPath;
 };
 
+// The bundle's path made absolute: the listing's relative paths are taken
+// against it, and a relative root would be counted twice in every path
+// joined to it.
+QString absoluteBundlePath(const QString& appPath)
+{
+    return QDir(appPath).absolutePath();
+}
+
 // Every entry of the bundle, without following links: regular files are
-// listed with size and mode; a link or a special file is a problem. The
-// manifest and its signature are not listed. Hashing is left to the caller.
-Listing listBundle(const QString& appPath)
+// listed with size and mode, folders with their mode; a link or a special
+// file is a problem. The manifest and its signature are not listed. Hashing
+// is left to the caller.
+Listing listBundle(const QString& root)
 {
     Listing listing;
-    const QDir root(appPath);
-    QDirIterator it(appPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    const QDir base(root);
+    struct stat top {};
+    if (::stat(QFile::encodeName(root).constData(), &top) != 0 || !S_ISDIR(top.st_mode)) {
+        listing.problem = BundleSignatureProblem::missingFile;
+        return listing;
+    }
+    listing.folders.emplace(QString(), int(top.st_mode & 07777));
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString full = it.next();
-        const QString relative = root.relativeFilePath(full);
+        const QString relative = base.relativeFilePath(full);
         struct stat st {};
         if (::lstat(QFile::encodeName(full).constData(), &st) != 0) {
             listing.problem = BundleSignatureProblem::missingFile;
@@ -107,8 +123,15 @@ Listing listBundle(const QString& appPath)
             listing.problemPath = relative;
             return listing;
         }
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
+            listing.folders.emplace(relative, int(st.st_mode & 07777));
+            if (qsizetype(listing.folders.size()) > kMaxFiles) {
+                listing.problem = BundleSignatureProblem::extraFolder;
+                listing.problemPath = relative;
+                return listing;
+            }
             continue;
+        }
         if (!S_ISREG(st.st_mode)) {
             listing.problem = BundleSignatureProblem::specialFile;
             listing.problemPath = relative;
@@ -128,6 +151,26 @@ Listing listBundle(const QString& appPath)
         }
     }
     return listing;
+}
+
+// A folder others could write to lets them swap the program's files after
+// the check, so none may be.
+bool isOpenToOthers(int mode)
+{
+    return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The folders a bundle holding `paths` has: the bundle itself, every folder
+// on the way to a file, and "Contents", where the signature lies. The
+// manifest names files only, so these are the only folders it vouches for.
+QSet<QString> impliedFolders(const std::vector<QString>& paths)
+{
+    QSet<QString> folders{QString(), QStringLiteral("Contents")};
+    for (const QString& path : paths) {
+        for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
+            folders.insert(path.left(slash));
+    }
+    return folders;
 }
 
 [[noreturn]] void refuseWithCode(BundleSignatureProblem problem)
@@ -239,7 +282,8 @@ QByteArray SignatureManifest::write() const
 void checkBundleSignature(const QString& appPath, const QString& identifier, const QString& keyID,
                           const QByteArray& publicKey)
 {
-    const QDir app(appPath);
+    const QString root = absoluteBundlePath(appPath);
+    const QDir app(root);
     const auto manifestBytes = readSmallFile(app.filePath(QLatin1String(kManifestPath)), kMaxManifestBytes);
     const auto signatureText = readSmallFile(app.filePath(QLatin1String(kSignaturePath)), kMaxSignatureBytes);
     if (!manifestBytes || !signatureText)
@@ -268,9 +312,13 @@ void checkBundleSignature(const QString& appPath, const QString& identifier, con
     if (manifest->identifier != identifier)
         refuseWithCode(BundleSignatureProblem::otherIdentifier);
 
-    const Listing listing = listBundle(appPath);
+    const Listing listing = listBundle(root);
     if (listing.problem)
         refuseWithCode(*listing.problem);
+    for (const auto& [path, mode] : listing.folders) {
+        if (isOpenToOthers(mode))
+            refuseWithCode(BundleSignatureProblem::writableFolder);
+    }
     std::map<QString, SignatureManifest::File> expected;
     for (const auto& file : manifest->files)
         expected.emplace(file.path, file);
@@ -284,6 +332,14 @@ void checkBundleSignature(const QString& appPath, const QString& identifier, con
     for (const auto& [path, file] : listing.files) {
         if (!expected.count(path))
             refuseWithCode(BundleSignatureProblem::extraFile);
+    }
+    std::vector<QString> signedPaths;
+    for (const auto& file : manifest->files)
+        signedPaths.push_back(file.path);
+    const QSet<QString> implied = impliedFolders(signedPaths);
+    for (const auto& [path, mode] : listing.folders) {
+        if (!implied.contains(path))
+            refuseWithCode(BundleSignatureProblem::extraFolder);
     }
     for (const auto& [path, file] : expected) {
         bool ok = false;
@@ -303,14 +359,29 @@ void signBundle(const QString& appPath, const QString& identifier, const QString
         throw UpdateFailure(QStringLiteral("The signing key isn't an Ed25519 private key."));
     if (!isPlausibleKeyID(keyID))
         throw UpdateFailure(QStringLiteral("The key ID must be 1 to 20 ASCII letters or digits."));
-    const Listing listing = listBundle(appPath);
+    const QString root = absoluteBundlePath(appPath);
+    const Listing listing = listBundle(root);
     if (listing.problem)
         throw UpdateFailure(QStringLiteral("The bundle can't be signed: %1 isn't a regular file or folder.")
-                                .arg(listing.problemPath));
+                                .arg(listing.problemPath.isEmpty() ? appPath : listing.problemPath));
+    // What the check would refuse is not signed: it could never install.
+    std::vector<QString> paths;
+    for (const auto& [path, listed] : listing.files)
+        paths.push_back(path);
+    const QSet<QString> implied = impliedFolders(paths);
+    for (const auto& [path, mode] : listing.folders) {
+        const QString shown = path.isEmpty() ? appPath : path;
+        if (isOpenToOthers(mode))
+            throw UpdateFailure(QStringLiteral("The bundle can't be signed: the folder %1 can be written by others "
+                                               "(chmod go-w it).")
+                                    .arg(shown));
+        if (!implied.contains(path))
+            throw UpdateFailure(QStringLiteral("The bundle can't be signed: the folder %1 holds no file.").arg(shown));
+    }
     SignatureManifest manifest;
     manifest.identifier = identifier;
     manifest.keyID = keyID;
-    const QDir app(appPath);
+    const QDir app(root);
     for (const auto& [path, listed] : listing.files) {
         SignatureManifest::File file = listed;
         file.mode &= 0777;

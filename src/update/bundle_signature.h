@@ -12,7 +12,9 @@ namespace qvl {
 // lists the identifier, the signing key's ID and every other regular file of
 // the bundle (path, size, permission bits, SHA-256), sorted by path;
 // "Contents/CodeSignature.sig" holds the Base64 Ed25519 signature of the
-// manifest's exact bytes.
+// manifest's exact bytes. Folders are not listed: a signed bundle has exactly
+// the folders its files' paths imply (and "Contents"), none of them writable
+// by group or others.
 struct SignatureManifest {
     struct File {
         QString path;  // relative to the bundle, "/"-separated
@@ -48,6 +50,8 @@ enum class BundleSignatureProblem {
     changedFile = -5,
     symbolicLink = -6,
     specialFile = -7,
+    writableFolder = -8,  // a folder group or others may write to
+    extraFolder = -9,     // a folder that holds no signed file
 };
 
 // A key ID is 1 to 20 ASCII letters or digits.
@@ -56,13 +60,15 @@ bool isPlausibleKeyID(const QString& keyID);
 // Checks the bundle at `appPath` against the built-in public key (32 raw
 // bytes) and key ID and the running copy's identifier; throws UpdateFailure
 // with the refusal to show. Reads and hashes every file: not on the main
-// thread.
+// thread. `appPath` may be relative to the working folder.
 void checkBundleSignature(const QString& appPath, const QString& identifier, const QString& keyID,
                           const QByteArray& publicKey);
 
 // Writes the manifest and signature into the bundle with a private key in
 // PEM form (the signing tool's work; the program itself never holds one).
-// Throws UpdateFailure when the bundle can't be listed or the key can't sign.
+// Throws UpdateFailure when the bundle can't be listed, holds what the check
+// refuses (a link, a special file, an empty folder or one writable by
+// others), or the key can't sign.
 void signBundle(const QString& appPath, const QString& identifier, const QString& keyID,
                 const QByteArray& privateKeyPem);
 

@@ -252,7 +252,16 @@ if ! /bin/mv "$DEST_APP" "$OLD_APP"; then
     exit 1
 fi
 
-if /bin/cp -a "$NEW_APP" "$DEST_APP"; then
+# The new copy's permissions are set here, not carried over from the
+# download: folders 0755, and nothing writable by group or others, so no other
+# account can change the program before it next starts.
+copy_new() {
+    /bin/cp -R "$NEW_APP" "$DEST_APP" &&
+        /usr/bin/find "$DEST_APP" -type d -exec /bin/chmod 0755 {} + &&
+        /usr/bin/find "$DEST_APP" -type f -exec /bin/chmod go-w {} +
+}
+
+if copy_new; then
     if ! /bin/rm -rf "$OLD_APP"; then
         echo "Could not remove $OLD_APP; it can be deleted by hand."
     fi

@@ -254,7 +254,10 @@ void UpdateZipReader::extract(const QString& archivePath, const QString& folder,
                     refuse(QStringLiteral("two members have the same name"));
                 continue;
             }
-            if (::mkdir(local.constData(), 0755) != 0)
+            // 0755 whatever the archive says (and whatever the umask): a
+            // folder others could write to would let them change the
+            // program after its signature was checked.
+            if (::mkdir(local.constData(), 0700) != 0 || ::chmod(local.constData(), 0755) != 0)
                 refuse(QStringLiteral("a folder can't be made"));
         }
     };
@@ -287,11 +290,6 @@ void UpdateZipReader::extract(const QString& archivePath, const QString& folder,
         });
         if (::fchmod(fd, mode_t(member.mode & 0777)) != 0)
             refuse(QStringLiteral("a file can't be written"));
-    }
-    // Folder modes last, so a read-only folder doesn't stop its own members.
-    for (const Member& member : members) {
-        if (member.isFolder)
-            ::chmod(QFile::encodeName(root.filePath(member.name)).constData(), mode_t((member.mode & 0777) | 0700));
     }
 }
 

@@ -25,7 +25,7 @@ public:
     struct Member {
         QString name;       // "/"-separated, relative; folders end with "/"
         bool isFolder = false;
-        int mode = 0644;    // permission bits kept: 0 to 0777, never set-id
+        int mode = 0644;    // permission bits, 0 to 0777, never set-id (folders are made 0755 whatever these say)
         std::uint16_t method = 0;
         std::uint32_t crc = 0;
         qint64 compressedSize = 0;
@@ -46,9 +46,10 @@ public:
     static void read(QIODevice& archive, const Member& member,
                      const std::function<void(const char*, qint64)>& write);
 
-    // Unpacks the whole archive into `folder` (which must exist), keeping
-    // the execute bits. Throws UpdateZipError; what was written stays for
-    // the caller to remove.
+    // Unpacks the whole archive into `folder` (which must exist): files with
+    // the archive's permission bits (the signature covers them), folders
+    // 0755 whatever the archive says. Throws UpdateZipError; what was
+    // written stays for the caller to remove.
     static void extract(const QString& archivePath, const QString& folder, const Limits& limits);
     static void extract(const QString& archivePath, const QString& folder) { extract(archivePath, folder, Limits{}); }
 };

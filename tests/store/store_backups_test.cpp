@@ -580,14 +580,74 @@ TEST_F(StoreBackupsTest, TitlesAreCutAtAWholeCharacterToFitAFileName)
         EXPECT_EQ(cut, c.cut);
         EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
     }
-    // A long title of four-byte characters never ends half-way through one.
+    // A long title of four-byte characters is never cut half-way through
+    // one; the hash mark follows whole characters.
     QString faces;
     for (int i = 0; i < 80; ++i)
         faces += face;
     const QString title = DatabaseStore::safeFileTitle(faces);
     EXPECT_LE(title.toUtf8().size(), maxFileTitleBytes);
-    EXPECT_FALSE(title.back().isHighSurrogate());
-    EXPECT_EQ(title.toUtf8().size() % 4, 0);
+    const QRegularExpressionMatch mark = QRegularExpression(QStringLiteral("~[0-9a-f]{8}$")).match(title);
+    ASSERT_TRUE(mark.hasMatch()) << title.toStdString();
+    const QString kept = title.left(mark.capturedStart());
+    EXPECT_TRUE(faces.startsWith(kept));
+    EXPECT_FALSE(kept.back().isHighSurrogate());
+    EXPECT_EQ(kept.toUtf8().size() % 4, 0);
+}
+
+TEST_F(StoreBackupsTest, LongTitlesAlikeInTheirFirstBytesKeepTheirBackupsApart)
+{
+    // Two databases whose titles differ only after the part a file name
+    // has room for, and a third whose title just fits.
+    const QString common(300, QLatin1Char('L'));
+    const QString first = common + QStringLiteral(" Masters");
+    const QString second = common + QStringLiteral(" Juniors");
+    const QString fits(maxFileTitleBytes, QLatin1Char('L'));
+    const QString firstTitle = DatabaseStore::safeFileTitle(first);
+    const QString secondTitle = DatabaseStore::safeFileTitle(second);
+    EXPECT_NE(firstTitle, secondTitle);
+    EXPECT_LE(firstTitle.toUtf8().size(), maxFileTitleBytes);
+    EXPECT_EQ(DatabaseStore::safeFileTitle(first), firstTitle);  // the same title names the same backups
+    EXPECT_EQ(DatabaseStore::safeFileTitle(fits), fits);         // a title that fits keeps its name
+
+    // Three backups of the second database lie in the folder; twelve of the
+    // first are made: its ten newest stay, and the second's three.
+    DatabaseStore other;
+    other.setPresenter(&presenter);
+    ASSERT_TRUE(other.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name = second;
+    }));
+    QStringList secondBackups;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QString> path = other.backUpNow();
+        ASSERT_TRUE(path);
+        secondBackups << *path;
+    }
+    ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) {
+        d = databaseWithContent();
+        d.name = first;
+    }));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(store.backUpNow());
+    for (const QString& path : std::as_const(secondBackups))
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    qsizetype firstCount = 0;
+    for (const QString& name : filesIn(defaultBackupsFolder()))
+        firstCount += name.startsWith(firstTitle + QLatin1Char('-')) ? 1 : 0;
+    EXPECT_EQ(firstCount, 10);
+    EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 13);
+
+    // The automatic backups of the two keep apart as well.
+    const QString folder = autoFolder();
+    QDir().mkpath(folder);
+    const QStringList secondAuto = {secondTitle + QStringLiteral(" (auto 20240101-100000).qvlbak"),
+                                    secondTitle + QStringLiteral(" (auto 20240102-100000).qvlbak")};
+    for (const QString& name : secondAuto)
+        writeFile(folder + QLatin1Char('/') + name, "x");
+    DatabaseStore::pruneAutoBackups(folder, firstTitle, 1);
+    for (const QString& name : secondAuto)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
 }
 
 TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)

@@ -9,12 +9,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 
 namespace qvl::test {
 namespace store_disk_conflict_test {
@@ -168,6 +172,161 @@ TEST_F(StoreDiskConflictTest, TheSameBytesWrittenAgainAreNoChange)
     EXPECT_TRUE(ours.save(path, true));
     EXPECT_EQ(presenter.questions.size(), 1u);
     EXPECT_EQ(onDisk(path).athletes.size(), ours.db().athletes.size());
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// Another program's save that size and modification time cannot show: a
+// separate process writes `to` over the first `from` in place, and the
+// file's times are then set back to what they were, to the nanosecond.
+void overwriteKeepingSizeAndTime(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    const qsizetype at = readFile(path).indexOf(from);
+    ASSERT_GE(at, 0);
+    const struct stat before = statOf(path);
+    QProcess dd;
+    dd.start(QStringLiteral("/bin/dd"), {QStringLiteral("of=") + path, QStringLiteral("bs=1"),
+                                         QStringLiteral("seek=%1").arg(at), QStringLiteral("conv=notrunc"),
+                                         QStringLiteral("status=none")});
+    ASSERT_TRUE(dd.waitForStarted());
+    dd.write(to);
+    dd.closeWriteChannel();
+    ASSERT_TRUE(dd.waitForFinished());
+    ASSERT_EQ(dd.exitCode(), 0) << dd.readAllStandardError().toStdString();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const struct stat after = statOf(path);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_TRUE(readFile(path).contains(to));
+}
+
+class SameSizeSaveTest : public StoreFilesTest {};
+
+TEST_F(SameSizeSaveTest, AnotherProgramsSaveThatKeepsSizeAndTimeIsAskedAbout)
+{
+    enum class Known { byOpening, byOwnSave };
+    enum class Writer { save, autosave };
+    const struct {
+        const char* name;
+        Known known;
+        Writer writer;
+    } rows[] = {
+        {"the file as opened, then Save", Known::byOpening, Writer::save},
+        {"the file as this copy saved it, then Save", Known::byOwnSave, Writer::save},
+        {"the file as opened, then the autosave", Known::byOpening, Writer::autosave},
+        {"the file as this copy saved it, then the autosave", Known::byOwnSave, Writer::autosave},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Shared %1.rurozu").arg(&row - rows));
+        if (row.known == Known::byOpening) {
+            // Last changed long ago, as a file someone opens usually was.
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 250'000'000},
+                                                  {::time(nullptr) - 3600, 250'000'000}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), anHourAgo, 0), 0);
+        }
+        ScriptedPresenter presenter;
+        DatabaseStore ours;
+        StoreTimings timings;
+        timings.autosaveMs = 20;
+        ours.setTimings(timings);
+        ours.setPresenter(&presenter);
+        ours.openDatabase(path);
+        ASSERT_EQ(ours.currentPath(), path);
+        if (row.known == Known::byOwnSave) {
+            ASSERT_TRUE(ours.mutate(QStringLiteral("Add Athlete"),
+                                    [](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("First"))); }));
+            ASSERT_TRUE(ours.save(path, true));
+            ASSERT_TRUE(presenter.questions.empty());
+            // An autosave the edit had asked for finishes first: a write of
+            // ours still under way when the other program writes is a race
+            // no check before writing can close.
+            settle();
+        } else {
+            // The other program saves a while after this copy opened the file.
+            QThread::msleep(30);
+        }
+
+        overwriteKeepingSizeAndTime(path, "Lovell", "Lowell");
+        ASSERT_TRUE(ours.mutate(QStringLiteral("Add Athlete"),
+                                [](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("Ours"))); }));
+        if (row.writer == Writer::save) {
+            presenter.answers = {3}; // Cancel
+            EXPECT_FALSE(ours.save(path, false));
+            ASSERT_EQ(presenter.questions.size(), 1u);
+            EXPECT_TRUE(presenter.questions[0].title.contains(QStringLiteral("was changed elsewhere")));
+        } else {
+            ours.setPresenter(nullptr);
+            ASSERT_TRUE(waitUntil([&] { return ours.hasDiskConflict(); }));
+            settle();
+        }
+        EXPECT_TRUE(ours.hasDiskConflict());
+        // Their change is still in the file; ours is not written over it.
+        const TeamDatabase disk = DatabaseStore::decodeDatabase(readFile(path));
+        EXPECT_TRUE(hasAthlete(disk, QStringLiteral("Lowell")));
+        EXPECT_FALSE(hasAthlete(disk, QStringLiteral("Ours")));
+    }
+}
+
+TEST_F(SameSizeSaveTest, TheStampDecidesWhenTheBytesMustBeRead)
+{
+    const QString path = pathIn(QStringLiteral("stamped.rurozu"));
+    const QByteArray ours = "{\"name\":\"Lovell\"}";
+    writeFile(path, ours);
+    const FileStamp written = stampOfFile(path, ours);
+    EXPECT_FALSE(fileChangedSince(written, maxDatabaseFileBytes)); // the bytes it knows
+
+    // A same-size write whose size and times match the stamp's (as within
+    // one tick of a coarse clock): the stamp as the file now stands, but with
+    // the hash of what this copy wrote.
+    overwriteKeepingSizeAndTime(path, "Lovell", "Lowell");
+    const struct stat st = statOf(path);
+    FileStamp unseen = written;
+    unseen.size = qint64(st.st_size);
+    unseen.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    unseen.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    unseen.device = quint64(st.st_dev);
+    unseen.inode = quint64(st.st_ino);
+    unseen.timesMayHideAWrite = true;
+    EXPECT_TRUE(fileChangedSince(unseen, maxDatabaseFileBytes));
+    // Taken well after the file's last tick, such a stamp is trusted.
+    unseen.timesMayHideAWrite = false;
+    EXPECT_FALSE(fileChangedSince(unseen, maxDatabaseFileBytes));
+
+    // Another file put in its place with the same size and times (an atomic
+    // save): its new identity and change time have the bytes read, and only
+    // other bytes are a change.
+    const QByteArray current = readFile(path);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool changed;
+    } replacements[] = {
+        {"the same bytes", current, false},
+        {"other bytes of the same size", QByteArray("{\"name\":\"Lovett\"}"), true},
+    };
+    for (const auto& row : replacements) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.bytes.size(), current.size());
+        FileStamp known = stampOfFile(path, current);
+        known.timesMayHideAWrite = false;
+        const QString replacement = pathIn(QStringLiteral("replacement.rurozu"));
+        writeFile(replacement, row.bytes);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(replacement).constData(), times, 0), 0);
+        const quint64 before = quint64(statOf(path).st_ino);
+        ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+        ASSERT_NE(quint64(statOf(path).st_ino), before);
+        EXPECT_EQ(fileChangedSince(known, maxDatabaseFileBytes), row.changed);
+    }
 }
 
 } // namespace

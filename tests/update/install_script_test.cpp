@@ -15,8 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace qvl {
 namespace install_script_test {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
 
 // The helper script itself, run by /bin/sh on bundles in a temporary folder
 // whose programs leave a mark when they are started.
@@ -123,6 +133,32 @@ TEST_F(InstallScript, ReplacesTheBundleOnceTheProgramHasEndedAndOpensTheNewOne)
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/Contents/Linux/quorvel")).isExecutable());
 }
 
+TEST_F(InstallScript, TheInstalledCopyTakesNoOpenPermissionsFromTheDownload)
+{
+    // A staged copy whose folders and files anyone may write to, as an
+    // archive could have made it.
+    const QStringList folders = {newApp, newApp + QStringLiteral("/Contents"),
+                                 newApp + QStringLiteral("/Contents/Linux"), newApp + QStringLiteral("/Contents/Resources")};
+    for (const QString& folder : folders)
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(newApp + QStringLiteral("/Contents/Linux/quorvel")).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(newApp + QStringLiteral("/Contents/Resources/notes.txt")).constData(), 0666), 0);
+
+    EXPECT_EQ(run(UpdateInstaller::scriptText(), 0.1), 0);
+    ASSERT_TRUE(programIn(destination).contains(QStringLiteral("echo new")));
+    for (const QString& folder : folders) {
+        const QString installed = destination + folder.mid(newApp.size());
+        SCOPED_TRACE(installed.toStdString());
+        EXPECT_EQ(modeOf(installed), 0755);
+    }
+    // Group and others lose write access; the program stays executable.
+    const int program = modeOf(destination + QStringLiteral("/Contents/Linux/quorvel"));
+    EXPECT_EQ(program & 0022, 0);
+    EXPECT_EQ(program & 0100, 0100);
+    EXPECT_EQ(modeOf(destination + QStringLiteral("/Contents/Resources/notes.txt")) & 0022, 0);
+    EXPECT_EQ(reopened(), QStringLiteral("new"));
+}
+
 TEST_F(InstallScript, StopsEarlyWithoutTouchingAnything)
 {
     // Unexpected destination: nothing reopened.
@@ -149,8 +185,8 @@ TEST_F(InstallScript, AFailedCopyPutsTheOldCopyBack)
 {
     // The copy fails half-way: something is made at the destination first.
     QString text = UpdateInstaller::scriptText();
-    ASSERT_TRUE(text.contains(QStringLiteral("/bin/cp -a \"$NEW_APP\" \"$DEST_APP\"")));
-    text.replace(QStringLiteral("/bin/cp -a \"$NEW_APP\" \"$DEST_APP\""),
+    ASSERT_TRUE(text.contains(QStringLiteral("/bin/cp -R \"$NEW_APP\" \"$DEST_APP\"")));
+    text.replace(QStringLiteral("/bin/cp -R \"$NEW_APP\" \"$DEST_APP\""),
                  QStringLiteral("/bin/mkdir \"$DEST_APP\" && /bin/false"));
     EXPECT_EQ(run(text), 0);
     EXPECT_TRUE(logText().contains(QStringLiteral("Copying the new version failed; putting the old copy back.")));
@@ -162,7 +198,7 @@ TEST_F(InstallScript, AFailedCopyPutsTheOldCopyBack)
 TEST_F(InstallScript, AFailedMoveBackKeepsTheDownloadAndSaysWhereTheOldCopyIs)
 {
     QString text = UpdateInstaller::scriptText();
-    text.replace(QStringLiteral("/bin/cp -a \"$NEW_APP\" \"$DEST_APP\""), QStringLiteral("/bin/false"));
+    text.replace(QStringLiteral("/bin/cp -R \"$NEW_APP\" \"$DEST_APP\""), QStringLiteral("/bin/false"));
     ASSERT_TRUE(text.contains(QStringLiteral("/bin/mv \"$OLD_APP\" \"$DEST_APP\"")));
     text.replace(QStringLiteral("/bin/mv \"$OLD_APP\" \"$DEST_APP\""), QStringLiteral("/bin/false"));
     EXPECT_EQ(run(text), 1);

@@ -212,6 +212,9 @@ TEST_F(PrepareTest, EveryRefusalOfTheNewBundleDeletesTheDownload)
              ::chmod(QFile::encodeName(app + QStringLiteral("/Contents/Resources/notes.txt")).constData(), 0755);
          },
          {}, withCode(-5)},
+        {"extra empty folder", info(kId, QStringLiteral("2.2"), QStringLiteral("41")),
+         [](const QString& app) { QDir().mkpath(app + QStringLiteral("/Contents/PlugIns/loader")); }, {},
+         withCode(-9)},
         {"manifest changed", info(kId, QStringLiteral("2.2"), QStringLiteral("41")),
          [](const QString& app) {
              QFile f(app + QStringLiteral("/Contents/CodeSignature.json"));
@@ -272,6 +275,92 @@ TEST_F(PrepareTest, ALinkOrSpecialFileInTheBundleIsRefusedByTheSignatureCheck)
         ADD_FAILURE() << "accepted";
     } catch (const UpdateFailure& failure) {
         EXPECT_EQ(failure.message(), withCode(-7));
+    }
+}
+
+// Every folder of the tree at `root`, itself included.
+QStringList foldersOf(const QString& root)
+{
+    QStringList folders{root};
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    return folders;
+}
+
+TEST_F(PrepareTest, FoldersOthersCouldWriteToNeverReachAnInstall)
+{
+    // The signed release zipped again with every folder open to all: it
+    // unpacks with folders 0755, which the check accepts.
+    UpdateChecker& c = make();
+    const auto update = offer(test::signedBundleZip(
+        work(QStringLiteral("open")), key, test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")), {},
+        [](const QString& app) {
+            for (const QString& folder : foldersOf(app))
+                ::chmod(QFile::encodeName(folder).constData(), 0777);
+        }));
+    prepare(c, update);
+    ASSERT_TRUE(c.prepared().has_value()) << c.userMessage().value_or(QString()).toStdString();
+    const QStringList unpacked = foldersOf(c.prepared()->newAppURL);
+    EXPECT_EQ(unpacked.size(), 4);
+    for (const QString& folder : unpacked) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(modeOf(folder), 0755);
+    }
+
+    // A bundle on disk with such a folder is refused by the check itself,
+    // the bundle's own folder included.
+    const QString root = work(QStringLiteral("open on disk"));
+    QDir().mkpath(root);
+    const QString app = test::writeBundle(root, QStringLiteral("Quorvel.app"),
+                                          test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")));
+    signBundle(app, kId, QStringLiteral("TEAM1"), key.privatePem);
+    for (const auto& [folder, mode] : {std::pair{QStringLiteral("/Contents/Linux"), 0777},
+                                       std::pair{QStringLiteral("/Contents"), 0775},
+                                       std::pair{QString(), 0757}}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(app + folder).constData(), mode_t(mode)), 0);
+        try {
+            checkBundleSignature(app, kId, QStringLiteral("TEAM1"), key.publicKey);
+            ADD_FAILURE() << "accepted";
+        } catch (const UpdateFailure& failure) {
+            EXPECT_EQ(failure.message(), withCode(-8));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(app + folder).constData(), 0755), 0);
+    }
+    EXPECT_NO_THROW(checkBundleSignature(app, kId, QStringLiteral("TEAM1"), key.publicKey));
+}
+
+TEST_F(PrepareTest, TheSignerRefusesWhatTheCheckWouldRefuse)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString& app)> change;
+        QString message;
+    } rows[] = {
+        {"empty folder", [](const QString& app) { QDir().mkpath(app + QStringLiteral("/Contents/Empty")); },
+         QStringLiteral("The bundle can't be signed: the folder Contents/Empty holds no file.")},
+        {"group-writable folder",
+         [](const QString& app) {
+             ::chmod(QFile::encodeName(app + QStringLiteral("/Contents/Resources")).constData(), 0775);
+         },
+         QStringLiteral("The bundle can't be signed: the folder Contents/Resources can be written by others (chmod "
+                        "go-w it).")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString root = work(QString::fromUtf8(row.name));
+        QDir().mkpath(root);
+        const QString app = test::writeBundle(root, QStringLiteral("Quorvel.app"),
+                                              test::bundleInfo(kId, QStringLiteral("2.2"), QStringLiteral("41")));
+        row.change(app);
+        try {
+            signBundle(app, kId, QStringLiteral("TEAM1"), key.privatePem);
+            ADD_FAILURE() << "signed";
+        } catch (const UpdateFailure& failure) {
+            EXPECT_EQ(failure.message(), row.message);
+        }
+        EXPECT_FALSE(QFile::exists(app + QStringLiteral("/Contents/CodeSignature.sig")));
     }
 }
 

@@ -62,6 +62,9 @@ QString writeBundle(const QString& parent, const QString& name, const QMap<QStri
     writeFile(app_.filePath(QStringLiteral("Contents/Resources/notes.txt")), QByteArray("release notes\n"));
     ::chmod(QFile::encodeName(app_.filePath(QStringLiteral("Contents/Resources/notes.txt"))).constData(), 0644);
     ::chmod(QFile::encodeName(app_.filePath(QStringLiteral("Contents/Info.plist"))).constData(), 0644);
+    // Whatever the umask: the signer refuses folders others may write to.
+    for (const char* folder : {"", "Contents", "Contents/Linux", "Contents/Resources"})
+        ::chmod(QFile::encodeName(app_.filePath(QString::fromLatin1(folder))).constData(), 0755);
     return app;
 }
 
