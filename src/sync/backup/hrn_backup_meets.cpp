@@ -63,12 +63,15 @@ bool sameShape(const MeetEvent& a, const MeetEvent& b)
 }
 
 // A result event folds into an earlier event of the same race: the same
-// number and letter, or the same ages.
+// number and letter, or an entry event of the same ages (an entries file
+// and a results file may number one race differently). Two result events
+// of other numbers are two races, such as an event and its time trial.
 bool foldsInto(const MeetEvent& resultEvent, const MeetEvent& carrier)
 {
     return sameShape(resultEvent, carrier)
         && ((resultEvent.number == carrier.number && resultEvent.letter == carrier.letter)
-            || (resultEvent.lowAge == carrier.lowAge && resultEvent.highAge == carrier.highAge));
+            || (carrier.kind == EventKind::entry && resultEvent.lowAge == carrier.lowAge
+                && resultEvent.highAge == carrier.highAge));
 }
 
 bool resultFitsEvent(const SwimResult& result, const MeetEvent& event)

@@ -1,0 +1,190 @@
+// Real results files of other programs, imported, written as the phone-app
+// backup and imported from it into an empty database: every swim and every
+// swimmer comes back as it was, none lost and none added.
+
+#include "sync/backup/hrn_backup_writer.h"
+#include "sync/backup/hrn_import.h"
+
+#include "backup_test_support.h"
+
+#include "common/test_support.h"
+
+#include "formats/sibling/hrn_backup.h"
+#include "io/import/import_runs.h"
+#include "io/import/lenex_import_run.h"
+#include "model/database_index.h"
+#include "store/database_store.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace qvl {
+namespace hrn_real_files_round_trip_test {
+
+using backup_test::Rig;
+
+// Every real results file of the fixtures, by the Import page's run that
+// takes it.
+enum class Run { meetFile, lenexOrDSV };
+struct RealFile {
+    const char* path;
+    Run run;
+};
+const RealFile kFiles[] = {
+    {"hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  Knox-SE-001.hy3",
+     Run::meetFile},
+    {"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3", Run::meetFile},
+    {"hytek/mm5_8_0fd_relay_alternates.hy3", Run::meetFile},
+    {"hytek/mm4_ymca_col92_division_citizenship.hy3", Run::meetFile},
+    {"hytek/mm2_2_0fg_relay_multi_team.hy3", Run::meetFile},
+    {"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Run::meetFile},
+    {"formats/lenex/sem2004-results.lef", Run::lenexOrDSV},
+    {"formats/lenex/lenex-java_example-results.lxf", Run::lenexOrDSV},
+    {"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Run::lenexOrDSV},
+    {"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Run::lenexOrDSV},
+    {"formats/dsv/delta-vereinsergebnisliste-dsv7.dsv7", Run::lenexOrDSV},
+};
+
+TeamDatabase imported(const RealFile& file)
+{
+    TeamDatabase db = DatabaseStore::newDatabase();
+    const QString path = test::fixturePath(QString::fromUtf8(file.path));
+    const ImportRunSettings settings;
+    PreparedImport prepared;
+    if (file.run == Run::meetFile) {
+        prepared = prepareMeetFileImport(path, settings);
+    } else {
+        QFile in(path);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        prepared = prepareLenexImport(QFileInfo(path).fileName(), in.readAll(), settings, db);
+    }
+    prepared.apply(db);
+    return db;
+}
+
+QString dateText(const std::optional<QDateTime>& date)
+{
+    return date ? date->date().toString(Qt::ISODate) : QStringLiteral("-");
+}
+
+QString numbers(const std::vector<double>& values)
+{
+    QStringList parts;
+    for (double value : values)
+        parts.append(QString::number(value, 'f', 2));
+    return parts.join(QLatin1Char(','));
+}
+
+QString person(const std::optional<QUuid>& athleteID, const DatabaseIndex& index)
+{
+    const Athlete* athlete = athleteID ? index.athlete(*athleteID) : nullptr;
+    if (!athlete)
+        return QStringLiteral("?");
+    return athlete->lastName + QLatin1Char('|') + athlete->firstName + QLatin1Char('|') + athlete->middleName
+         + QLatin1Char('|') + dateText(athlete->birthDate) + QLatin1Char('|') + index.teamCode(athlete->teamID);
+}
+
+// One line per swim, with everything a coach reads of it; the same swim in
+// two databases gives the same line.
+std::multiset<std::string> swims(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    std::multiset<std::string> lines;
+    for (const SwimResult& result : db.results) {
+        const Meet* meet = index.meet(result.meetID);
+        QString event = QStringLiteral("#%1").arg(result.eventNumber);
+        if (meet && result.eventID)
+            for (const MeetEvent& e : meet->events)
+                if (e.id == *result.eventID)
+                    event = QStringLiteral("#%1%2").arg(e.number).arg(e.letter);
+        QStringList legs;
+        for (const std::optional<QUuid>& leg : result.relayLegs)
+            legs.append(person(leg, index));
+        const QString line
+            = QStringList{meet ? meet->name : QStringLiteral("?"),
+                          event,
+                          QString::number(int(result.gender)),
+                          QString::number(int(result.stroke)),
+                          QString::number(result.distance),
+                          result.isRelay ? index.teamCode(result.teamID) + result.relayLetter : person(result.athleteID, index),
+                          QString::number(int(result.round)),
+                          QString::number(int(result.course)),
+                          QString::number(result.isDiving() ? result.divePointsTotal : result.time, 'f', 2),
+                          QString::number(int(result.status)),
+                          result.isExhibition ? QStringLiteral("X") : QString(),
+                          numbers(result.splits),
+                          legs.join(QLatin1Char(';')),
+                          result.relayLegSplits ? numbers(*result.relayLegSplits) : QString()}
+                  .join(QLatin1Char(' '));
+        lines.insert(line.toStdString());
+    }
+    return lines;
+}
+
+// One line per swimmer and per team. Preferred names have no place in the
+// backup; the export names them instead.
+std::multiset<std::string> roster(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    std::multiset<std::string> lines;
+    for (const Team& team : db.teams)
+        lines.insert(("team " + team.code + QLatin1Char(' ') + team.name).toStdString());
+    for (const Athlete& athlete : db.athletes)
+        lines.insert((person(athlete.id, index) + QLatin1Char(' ') + QString::number(int(athlete.gender))).toStdString());
+    return lines;
+}
+
+std::string difference(const std::multiset<std::string>& before, const std::multiset<std::string>& after)
+{
+    std::vector<std::string> lost;
+    std::vector<std::string> added;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    std::string text;
+    for (const std::string& line : lost)
+        text += "  lost:  " + line + '\n';
+    for (const std::string& line : added)
+        text += "  added: " + line + '\n';
+    return text;
+}
+
+TEST(HRNRealFilesRoundTripTest, EverySwimAndSwimmerComesBackFromTheBackup)
+{
+    for (const RealFile& file : kFiles) {
+        SCOPED_TRACE(file.path);
+        const TeamDatabase original = imported(file);
+        std::vector<QUuid> teams;
+        for (const Team& team : original.teams)
+            teams.push_back(team.id);
+        Rig rig;
+        const HRNBackupExport written = rig.run(original, teams);
+        const std::optional<HRNBackup> backup = HRNBackup::read(written.archive, QStringLiteral("Round.zivuravero"));
+        ASSERT_TRUE(backup);
+        TeamDatabase back = DatabaseStore::newDatabase();
+        const QDateTime now = rig.now;
+        const ImportReport report
+            = importHRNBackup(*backup, QStringLiteral("Round.zivuravero"), back, {}, {}, [now] { return now; });
+        // A LENEX file ranks one swim under each of its age groups, and the
+        // file's import keeps one copy per ranking; the backup brings that
+        // swim back once, so the original's whole-line repeats count once.
+        std::multiset<std::string> expected;
+        for (const std::string& line : swims(original))
+            if (expected.count(line) == 0 || file.run == Run::meetFile)
+                expected.insert(line);
+        EXPECT_EQ(difference(expected, swims(back)), "") << written.leftOut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(difference(roster(original), roster(back)), "") << report.exceptions.join(QLatin1Char('\n')).toStdString();
+        const QString leftOut = written.leftOut.join(QLatin1Char('\n'));
+        for (const Athlete& athlete : original.athletes)
+            if (!athlete.preferredName.isEmpty())
+                EXPECT_TRUE(leftOut.contains(athlete.firstName + QLatin1Char(' ') + athlete.lastName))
+                    << athlete.lastName.toStdString();
+    }
+}
+
+} // namespace hrn_real_files_round_trip_test
+} // namespace qvl
