@@ -301,6 +301,28 @@ QString athleteDisplayName(const std::optional<QUuid>& athleteID, const ExportCo
     return (athlete->firstName + QLatin1Char(' ') + athlete->lastName).trimmed();
 }
 
+namespace hrn_backup_meets {
+namespace {
+
+// The name a swimmer who is not in the backup travels under: "Last, First",
+// so that the import gets back the name as its parts ("Brook de Falk,
+// Conrad" and not "Falk, Conrad Brook de"); "" when the index does not know
+// the athlete.
+QString nameOnlyText(const std::optional<QUuid>& athleteID, const ExportContext& context)
+{
+    const Athlete* athlete = context.index.athlete(athleteID);
+    if (!athlete)
+        return QString();
+    const QString last = athlete->lastName.trimmed();
+    const QString first = athlete->firstName.trimmed();
+    if (last.isEmpty() || first.isEmpty())
+        return athleteDisplayName(athleteID, context);
+    return last + QStringLiteral(", ") + first;
+}
+
+} // namespace
+} // namespace hrn_backup_meets
+
 double exportSeedTime(const MeetEntry& entry, const MeetEvent& event, const Meet& meet, const ExportContext& context)
 {
     if (!entry.customTime || !(*entry.customTime > 0) || !std::isfinite(*entry.customTime))
@@ -363,7 +385,7 @@ QJsonObject entryItem(const MeetEntry& entry, const OutEvent& outEvent, const Me
                   exported ? QJsonValue(idText(remoteAthleteID(*entry.athleteID, context.ids.map))) : nullValue());
     QString manualName;
     if (!exported) {
-        manualName = athleteDisplayName(entry.athleteID, context);
+        manualName = hrn_backup_meets::nameOnlyText(entry.athleteID, context);
         if (manualName.isEmpty())
             manualName = entry.manualAthleteName.value_or(QString());
     }
@@ -529,7 +551,7 @@ QJsonObject resultOnlyEntryItem(const std::vector<SwimResult>& results, const QU
                                                       : nullValue());
         QString name;
         if (!exported) {
-            name = athleteDisplayName(first.athleteID, context);
+            name = hrn_backup_meets::nameOnlyText(first.athleteID, context);
             if (name.isEmpty())
                 name = first.relayLegNames.value(0);
         }

@@ -126,6 +126,18 @@ std::multiset<std::string> swims(const TeamDatabase& db)
     return lines;
 }
 
+// The swims the backup must give back. A LENEX file ranks one swim under
+// each of its age groups, and the file's import keeps one copy per ranking;
+// the backup brings that swim back once, so whole-line repeats count once.
+std::multiset<std::string> expectedSwims(const TeamDatabase& original, const RealFile& file)
+{
+    std::multiset<std::string> expected;
+    for (const std::string& line : swims(original))
+        if (expected.count(line) == 0 || file.run == Run::meetFile)
+            expected.insert(line);
+    return expected;
+}
+
 // One line per swimmer and per team. Preferred names have no place in the
 // backup; the export names them instead.
 std::multiset<std::string> roster(const TeamDatabase& db)
@@ -169,20 +181,73 @@ TEST(HRNRealFilesRoundTripTest, EverySwimAndSwimmerComesBackFromTheBackup)
         const QDateTime now = rig.now;
         const ImportReport report
             = importHRNBackup(*backup, QStringLiteral("Round.zivuravero"), back, {}, {}, [now] { return now; });
-        // A LENEX file ranks one swim under each of its age groups, and the
-        // file's import keeps one copy per ranking; the backup brings that
-        // swim back once, so the original's whole-line repeats count once.
-        std::multiset<std::string> expected;
-        for (const std::string& line : swims(original))
-            if (expected.count(line) == 0 || file.run == Run::meetFile)
-                expected.insert(line);
-        EXPECT_EQ(difference(expected, swims(back)), "") << written.leftOut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(difference(expectedSwims(original, file), swims(back)), "") << written.leftOut.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(difference(roster(original), roster(back)), "") << report.exceptions.join(QLatin1Char('\n')).toStdString();
         const QString leftOut = written.leftOut.join(QLatin1Char('\n'));
         for (const Athlete& athlete : original.athletes)
             if (!athlete.preferredName.isEmpty())
                 EXPECT_TRUE(leftOut.contains(athlete.firstName + QLatin1Char(' ') + athlete.lastName))
                     << athlete.lastName.toStdString();
+    }
+}
+
+// One team chosen: its swimmers and their swims come back whole. Swimmers of
+// the other clubs travel as names on their swims only; they come back under
+// their own name parts, no swim is added, and the report says what the
+// backup could not carry for them.
+TEST(HRNRealFilesRoundTripTest, OneChosenTeamComesBackWholeAndOtherClubsByName)
+{
+    for (const RealFile& file : kFiles) {
+        SCOPED_TRACE(file.path);
+        const TeamDatabase original = imported(file);
+        if (original.teams.size() < 2)
+            continue;
+        const Team& chosen = original.teams.front();
+        Rig rig;
+        const HRNBackupExport written = rig.run(original, {chosen.id});
+        const std::optional<HRNBackup> backup = HRNBackup::read(written.archive, QStringLiteral("One.zivuravero"));
+        ASSERT_TRUE(backup);
+        TeamDatabase back = DatabaseStore::newDatabase();
+        const QDateTime now = rig.now;
+        const ImportReport report
+            = importHRNBackup(*backup, QStringLiteral("One.zivuravero"), back, {}, {}, [now] { return now; });
+
+        const auto ofTeam = [](const std::multiset<std::string>& all, const QString& code, bool wanted) {
+            std::multiset<std::string> lines;
+            for (const std::string& line : all)
+                if ((QString::fromStdString(line).contains(QLatin1Char('|') + code + QLatin1Char(' '))) == wanted)
+                    lines.insert(line);
+            return lines;
+        };
+        std::multiset<std::string> chosenRoster;
+        for (const std::string& line : roster(original))
+            if (QString::fromStdString(line).contains(QLatin1Char('|') + chosen.code + QLatin1Char(' ')))
+                chosenRoster.insert(line);
+        std::multiset<std::string> backRoster;
+        for (const std::string& line : roster(back))
+            if (QString::fromStdString(line).contains(QLatin1Char('|') + chosen.code + QLatin1Char(' ')))
+                backRoster.insert(line);
+        EXPECT_EQ(difference(chosenRoster, backRoster), "");
+        const std::multiset<std::string> expected = expectedSwims(original, file);
+        EXPECT_EQ(difference(ofTeam(expected, chosen.code, true), ofTeam(swims(back), chosen.code, true)), "");
+        EXPECT_LE(back.results.size(), expected.size());
+
+        // Every other swimmer that came back is one of the file's, by name.
+        std::set<QString> names;
+        for (const Athlete& athlete : original.athletes)
+            names.insert(athlete.lastName + QLatin1Char('|') + athlete.firstName);
+        qsizetype byName = 0;
+        for (const Athlete& athlete : back.athletes) {
+            if (athlete.teamID)
+                continue;
+            ++byName;
+            EXPECT_TRUE(names.count(athlete.lastName + QLatin1Char('|') + athlete.firstName) > 0)
+                << athlete.lastName.toStdString() << ", " << athlete.firstName.toStdString();
+        }
+        if (byName > 0)
+            EXPECT_TRUE(std::any_of(report.exceptions.begin(), report.exceptions.end(), [&](const QString& line) {
+                return line.contains(QString::number(byName)) && line.contains(QStringLiteral("by name"));
+            })) << report.exceptions.join(QLatin1Char('\n')).toStdString();
     }
 }
 
