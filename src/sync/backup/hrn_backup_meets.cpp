@@ -595,6 +595,16 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
 
         QHash<QUuid, QUuid> folded;
         const std::vector<OutEvent> events = outEvents(meet, context, folded);
+        // The phone app's events have a number and no letter: a meet whose
+        // events carry letters comes back without them, which is said.
+        QStringList lettered;
+        for (const OutEvent& outEvent : events)
+            if (!outEvent.event.letter.isEmpty())
+                lettered.append(QString::number(outEvent.event.number) + outEvent.event.letter);
+        if (!lettered.isEmpty())
+            context.leftOut.append(
+                QStringLiteral("Event letters of meet %1 (%2): the backup keeps only the event numbers.")
+                    .arg(meet.name, lettered.join(QStringLiteral(", "))));
         QHash<QUuid, QUuid> exportedEvent; // carrier's local ID -> exported ID
         for (const OutEvent& outEvent : events) {
             QUuid id = outEvent.event.id;

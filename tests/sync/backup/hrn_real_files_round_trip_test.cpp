@@ -251,5 +251,72 @@ TEST(HRNRealFilesRoundTripTest, OneChosenTeamComesBackWholeAndOtherClubsByName)
     }
 }
 
+// Events 1A, 1B and 1C of one meet: the backup has no event letters, so the
+// export names them; each swim comes back once, under event 1.
+TEST(HRNRealFilesRoundTripTest, LetteredEventsStayApartAndTheirLettersAreNamed)
+{
+    TeamDatabase db = DatabaseStore::newDatabase();
+    Team team = backup_test::team(1, QStringLiteral("LIO"));
+    team.name = QStringLiteral("Lions");
+    db.teams = {team};
+    Meet meet;
+    meet.id = backup_test::uuid(100);
+    meet.name = QStringLiteral("Lettered Open");
+    meet.startDate = backup_test::utc(2025, 3, 1);
+    const char* letters[] = {"A", "B", "C"};
+    QList<Athlete> athletes;
+    QList<SwimResult> results;
+    for (int i = 0; i < 3; ++i) {
+        MeetEvent event;
+        event.id = backup_test::uuid(200 + i);
+        event.kind = EventKind::result;
+        event.number = 1;
+        event.letter = QString::fromLatin1(letters[i]);
+        event.gender = Gender::female;
+        event.distance = 50;
+        event.lowAge = 9;
+        event.highAge = 10;
+        meet.events.push_back(event);
+        Athlete swimmer = backup_test::athlete(10 + i, QStringLiteral("Ann%1").arg(i), QStringLiteral("Lee"), team.id);
+        swimmer.gender = Gender::female;
+        swimmer.birthDate = backup_test::utc(2015, 4, 1 + i);
+        athletes.append(swimmer);
+        SwimResult swim;
+        swim.id = backup_test::uuid(300 + i);
+        swim.meetID = meet.id;
+        swim.eventID = event.id;
+        swim.eventNumber = 1;
+        swim.athleteID = swimmer.id;
+        swim.teamID = team.id;
+        swim.gender = Gender::female;
+        swim.distance = 50;
+        swim.lowAge = 9;
+        swim.highAge = 10;
+        swim.time = 40.0 + i;
+        results.append(swim);
+    }
+    db.meets = {meet};
+    db.athletes = athletes;
+    db.results = results;
+
+    Rig rig;
+    const HRNBackupExport written = rig.run(db, {team.id});
+    const QString leftOut = written.leftOut.join(QLatin1Char('\n'));
+    EXPECT_TRUE(leftOut.contains(QStringLiteral("1A, 1B, 1C"))) << leftOut.toStdString();
+    const std::optional<HRNBackup> backup = HRNBackup::read(written.archive, QStringLiteral("Lettered.zivuravero"));
+    ASSERT_TRUE(backup);
+    TeamDatabase back = DatabaseStore::newDatabase();
+    const QDateTime now = rig.now;
+    importHRNBackup(*backup, QStringLiteral("Lettered.zivuravero"), back, {}, {}, [now] { return now; });
+    ASSERT_EQ(back.results.size(), 3);
+    std::multiset<double> times;
+    for (const SwimResult& swim : back.results) {
+        EXPECT_TRUE(swim.eventID);
+        times.insert(swim.time);
+        EXPECT_EQ(swim.eventNumber, 1);
+    }
+    EXPECT_EQ(times, (std::multiset<double>{40.0, 41.0, 42.0}));
+}
+
 } // namespace hrn_real_files_round_trip_test
 } // namespace qvl
