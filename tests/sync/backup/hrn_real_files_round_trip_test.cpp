@@ -253,7 +253,7 @@ TEST(HRNRealFilesRoundTripTest, OneChosenTeamComesBackWholeAndOtherClubsByName)
 
 // Events 1A, 1B and 1C of one meet: the backup has no event letters, so the
 // export names them; each swim comes back once, under event 1.
-TEST(HRNRealFilesRoundTripTest, LetteredEventsStayApartAndTheirLettersAreNamed)
+TEST(HRNRealFilesRoundTripTest, LetteredEventsComeBackUnderTheirNumberAndTheirLettersAreNamed)
 {
     TeamDatabase db = DatabaseStore::newDatabase();
     Team team = backup_test::team(1, QStringLiteral("LIO"));
@@ -316,6 +316,82 @@ TEST(HRNRealFilesRoundTripTest, LetteredEventsStayApartAndTheirLettersAreNamed)
         EXPECT_EQ(swim.eventNumber, 1);
     }
     EXPECT_EQ(times, (std::multiset<double>{40.0, 41.0, 42.0}));
+}
+
+// With one team chosen, a swimmer of another club travels by name only: the
+// name comes back in its parts (a compound surname stays whole), a swimmer
+// of the same name on the chosen team stays a different person, the report
+// says what was not carried, and a second import adds nobody.
+TEST(HRNRealFilesRoundTripTest, SwimmersOfOtherClubsComeBackByNameApartFromTheChosenTeam)
+{
+    TeamDatabase db = DatabaseStore::newDatabase();
+    const Team lions = backup_test::team(1, QStringLiteral("LIO"));
+    const Team spies = backup_test::team(2, QStringLiteral("SPY"));
+    db.teams = {lions, spies};
+    Athlete ownLee = backup_test::athlete(10, QStringLiteral("Sam"), QStringLiteral("Lee"), lions.id);
+    ownLee.birthDate = backup_test::utc(2010, 5, 1);
+    Athlete otherLee = backup_test::athlete(11, QStringLiteral("Sam"), QStringLiteral("Lee"), spies.id);
+    otherLee.birthDate = backup_test::utc(2012, 7, 1);
+    Athlete conrad = backup_test::athlete(12, QStringLiteral("Conrad"), QStringLiteral("Brook de Falk"), spies.id);
+    db.athletes = {ownLee, otherLee, conrad};
+    Meet meet;
+    meet.id = backup_test::uuid(100);
+    meet.name = QStringLiteral("Dual");
+    meet.startDate = backup_test::utc(2025, 3, 1);
+    MeetEvent free50;
+    free50.id = backup_test::uuid(200);
+    free50.kind = EventKind::result;
+    free50.number = 3;
+    free50.gender = Gender::male;
+    free50.distance = 50;
+    meet.events = {free50};
+    db.meets = {meet};
+    QList<SwimResult> results;
+    for (const Athlete* swimmer : {&ownLee, &otherLee, &conrad}) {
+        SwimResult swim;
+        swim.meetID = meet.id;
+        swim.eventID = free50.id;
+        swim.eventNumber = 3;
+        swim.athleteID = swimmer->id;
+        swim.teamID = swimmer->teamID;
+        swim.distance = 50;
+        swim.time = 30.0 + results.size();
+        results.append(swim);
+    }
+    db.results = results;
+
+    Rig rig;
+    const HRNBackupExport written = rig.run(db, {lions.id});
+    const std::optional<HRNBackup> backup = HRNBackup::read(written.archive, QStringLiteral("Lions.zivuravero"));
+    ASSERT_TRUE(backup);
+    TeamDatabase back = DatabaseStore::newDatabase();
+    const QDateTime now = rig.now;
+    const ImportReport report
+        = importHRNBackup(*backup, QStringLiteral("Lions.zivuravero"), back, {}, {}, [now] { return now; });
+
+    std::multiset<std::string> people;
+    for (const Athlete& athlete : back.athletes)
+        people.insert((athlete.lastName + QLatin1Char('|') + athlete.firstName + QLatin1Char('|')
+                       + dateText(athlete.birthDate) + QLatin1Char('|') + (athlete.teamID ? QStringLiteral("team") : QString()))
+                          .toStdString());
+    EXPECT_EQ(people, (std::multiset<std::string>{"Brook de Falk|Conrad|-|", "Lee|Sam|-|", "Lee|Sam|2010-05-01|team"}));
+    EXPECT_EQ(swims(back).size(), 3u);
+    const DatabaseIndex index(back);
+    for (const SwimResult& swim : back.results) {
+        const Athlete* athlete = index.athlete(swim.athleteID);
+        ASSERT_TRUE(athlete);
+        // Each swim stays with its own swimmer: the chosen team's Sam Lee
+        // swam 30.00.
+        EXPECT_EQ(athlete->teamID.has_value(), swim.time == 30.0) << swim.time;
+    }
+    EXPECT_TRUE(report.exceptions.join(QLatin1Char('\n')).contains(QStringLiteral("2 swimmers of clubs")))
+        << report.exceptions.join(QLatin1Char('\n')).toStdString();
+
+    const ImportReport again
+        = importHRNBackup(*backup, QStringLiteral("Lions.zivuravero"), back, {}, {}, [now] { return now; });
+    EXPECT_EQ(back.athletes.size(), 3);
+    EXPECT_EQ(back.results.size(), 3);
+    EXPECT_EQ(again.athletesAdded, 0);
 }
 
 } // namespace hrn_real_files_round_trip_test
