@@ -548,10 +548,13 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         }
         std::optional<QByteArray> document;
         try {
-            for (ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(archive)) {
-                if (entry.name.endsWith(QLatin1String("database.json"))) {
-                    document = std::move(entry.data);
-                    break;
+            // Only the document is inflated; the other members of a backup
+            // are never unpacked.
+            for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+                if (member.name.endsWith(QLatin1String("database.json"))) {
+                    document = ZipArchiveReader::read(archive, member, ZipArchiveReader::maxTotalBytes);
+                    if (document)
+                        break;
                 }
             }
         } catch (const std::bad_alloc&) {

@@ -4,7 +4,10 @@ execute_process(COMMAND ${QVLFMT} hrn-export --db ${INPUT} --out ${OUTPUT} RESUL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "hrn-export: exit status ${status} (${err})")
 endif()
-if(NOT err STREQUAL "")
+# Preferred names have no place in the backup and are named; anything else
+# named was left out.
+string(REGEX REPLACE "Preferred names of [^\n]*: the backup has no place for them[.]\n" "" leftOut "${err}")
+if(NOT leftOut STREQUAL "")
   message(FATAL_ERROR "hrn-export left something out:\n${err}")
 endif()
 execute_process(COMMAND ${PYTHON} ${CHECK} ${OUTPUT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

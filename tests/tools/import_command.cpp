@@ -9,10 +9,13 @@
 #include "sync/backup/hrn_import.h"
 #include "store/database_store.h"
 #include "store/text_decoding.h"
+#include "views/database/import_page_model.h"
+#include "views/database/tm_import_sheet_model.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,6 +81,61 @@ bool saveDatabase(const TeamDatabase& db, const QString& path, QByteArray& err)
     return true;
 }
 
+// The Import page's own run for the card of that kind, read as its worker
+// reads it; a refusal throws the program's error.
+std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QString& path, const TeamDatabase& db,
+                                                   const ImportOptions& options, const QTemporaryDir& extractDir)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    if (kind == QLatin1String("tm")) {
+        // The page's preview, then the options sheet's run with its opening
+        // choices: everything, merged with what is stored.
+        std::optional<MdbPreview> preview = readTeamManagerPreview(path, extractDir.path());
+        if (!preview)
+            throw Error(QStringLiteral("Couldn't open the database"), teamManagerOpenFailureDetail(path));
+        if (!preview->guess || preview->guess->tables.isEmpty())
+            throw Error(QStringLiteral("Not a TEAM MANAGER database"), teamManagerForeignDatabaseDetail(path));
+        TMDatabaseImporter::Options tmOptions;
+        tmOptions.onlyTeamCode = options.onlyTeamCode;
+        return [preview = std::move(*preview), tmOptions, fileName](TeamDatabase& d) {
+            return teamManagerReport(importTeamManagerFile(preview.path, *preview.guess, tmOptions, d), fileName);
+        };
+    }
+    ImportJob job;
+    job.path = path;
+    job.settings.options = options;
+    job.database = db;
+    job.run = kind == QLatin1String("zkx")   ? ImportCardRun::zephane
+            : kind == QLatin1String("csv") ? ImportCardRun::roster
+                                           : ImportCardRun::lenexOrDSV;
+    ImportReading reading = readImportJob(job);
+    if (reading.zkxPending) {
+        // The page asks which part to import; the results part takes the
+        // roster, entries and results the document holds.
+        return [pending = std::move(*reading.zkxPending), options](TeamDatabase& d) {
+            ImportReport report = importZephaneMeet(pending.meet, pending.fileName, ZephaneImportPart::rosterAndEntries, d,
+                                                    options);
+            const ImportReport results
+                = importZephaneMeet(pending.meet, pending.fileName, ZephaneImportPart::results, d, options);
+            report.teamsAdded += results.teamsAdded;
+            report.athletesAdded += results.athletesAdded;
+            report.eventsAdded += results.eventsAdded;
+            report.resultsAdded += results.resultsAdded;
+            report.relaysAdded += results.relaysAdded;
+            report.duplicatesSkipped += results.duplicatesSkipped;
+            report.resultsUpdated += results.resultsUpdated;
+            report.exceptions += results.exceptions;
+            return report;
+        };
+    }
+    if (reading.eventsRequest)
+        throw Error(QStringLiteral("Not a results file"),
+                    fileName + QStringLiteral(" is a meet program: the Import page opens it in the meet events sheet."));
+    if (!reading.prepared)
+        throw Error(QStringLiteral("Couldn't import the file"), fileName);
+    return reading.prepared->apply;
+}
+
 } // namespace
 
 int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err)
@@ -98,16 +156,19 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             into = arguments.at(++i);
         else if (a == QLatin1String("--save") && i + 1 < arguments.size() && save.isEmpty())
             save = arguments.at(++i);
-        else if (a == QLatin1String("--only") && i + 1 < arguments.size() && kind == QLatin1String("hrn"))
+        else if (a == QLatin1String("--only") && i + 1 < arguments.size()
+                 && (kind == QLatin1String("hrn") || kind == QLatin1String("tm")))
             only = arguments.at(++i);
         else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
             path = a;
         else
             return 2;
     }
+    static const QStringList pageRuns{QStringLiteral("lenex"), QStringLiteral("dsv"), QStringLiteral("zkx"),
+                                      QStringLiteral("tm"), QStringLiteral("csv")};
     if (path.isEmpty()
         || !(kind == QLatin1String("hy3") || kind == QLatin1String("sdif") || kind == QLatin1String("best")
-             || kind == QLatin1String("hrn")))
+             || kind == QLatin1String("hrn") || pageRuns.contains(kind)))
         return 2;
 
     QByteArray bytes;
@@ -125,13 +186,17 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             return 2;
         }
     }
-    const QString text = kind == QLatin1String("hrn") ? QString() : decodeTextFile(bytes);
+    const QString text = kind == QLatin1String("hrn") || pageRuns.contains(kind) ? QString() : decodeTextFile(bytes);
     const QString fileName = QFileInfo(path).fileName();
     ImportOptions options;
     options.onlyTeamCode = only;
 
     std::function<ImportReport(TeamDatabase&)> run;
-    if (kind == QLatin1String("hrn")) {
+    // Kept for the TEAM MANAGER run, which reads the database from it.
+    QTemporaryDir extractDir;
+    if (pageRuns.contains(kind)) {
+        run = pageRun(kind, path, db, options, extractDir);
+    } else if (kind == QLatin1String("hrn")) {
         std::optional<HRNBackup> backup;
         try {
             backup = HRNBackup::read(bytes, fileName);

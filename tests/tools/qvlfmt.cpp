@@ -11,6 +11,12 @@
 //   qvlfmt zkx-write [--meet NAME] [--no-results] FILE   a meet written as a
 //                                       meet document (from a database or a
 //                                       meet document imported first)
+//   qvlfmt import hy3|sdif|best|hrn|lenex|dsv|zkx|tm|csv FILE [--into DB]
+//          [--twice] [--save OUT] [--only CODE]   the file imported as the
+//                                       Import page does; the reports as JSON
+//   qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB
+//          [--meet NAME] [--team CODE] [--set NAME] [--version V] --out PATH
+//                                       a file of the Export page
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE
 //                                       the phone-app backup of a database
@@ -55,6 +61,7 @@
 #include "tools/cloud_commands.h"
 #include "tools/dsv_commands.h"
 #include "tools/entries_commands.h"
+#include "tools/export_command.h"
 #include "tools/hytek_dump.h"
 #include "tools/import_command.h"
 #include "tools/jet_commands.h"
@@ -91,7 +98,10 @@ int usage()
                   "       qvlfmt dsv-dump FILE\n       qvlfmt dsv-write [--type T] [--version V] FILE\n"
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
-                  "       qvlfmt import hy3|sdif|best|hrn FILE [--into DB] [--twice] [--save OUT] [--only CODE]\n"
+                  "       qvlfmt import hy3|sdif|best|hrn|lenex|dsv|zkx|tm|csv FILE [--into DB] [--twice] [--save OUT]\n"
+                  "                     [--only CODE]\n"
+                  "       qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB [--meet NAME]\n"
+                  "                     [--team CODE] [--set NAME] [--version 6|7|8] --out FILE|FOLDER\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"
@@ -170,10 +180,8 @@ int verify(const QByteArray& bytes)
 
 } // namespace
 
-int main(int argc, char** argv)
+int runCommand(const QStringList& args)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QLatin1String("practice-generate"))
         return tools::practiceGenerateCommand(args.mid(2));
     if (args.size() >= 2 && args[1] == QLatin1String("season-build"))
@@ -335,6 +343,14 @@ int main(int argc, char** argv)
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
     }
+    if (command == QLatin1String("export")) {
+        QByteArray out;
+        QByteArray err;
+        const int status = tools::exportCommand(args.mid(2), out, err);
+        write(stdout, out);
+        write(stderr, err);
+        return status == 2 && err.isEmpty() ? usage() : status;
+    }
     if (command == QLatin1String("import")) {
         QByteArray out;
         QByteArray err;
@@ -354,4 +370,13 @@ int main(int argc, char** argv)
     if (command == QLatin1String("dump"))
         return dump(args[2], path, bytes);
     return verify(bytes);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    // A reader's refusal that a command does not catch itself is reported,
+    // never an abort.
+    return tools::refusalsExitOne([&args] { return runCommand(args); });
 }

@@ -96,12 +96,20 @@ std::vector<NamedBytes> hytekBinaryFiles(const QString& path, const QStringList&
         files.push_back(NamedBytes{fileNameOf(path), *bytes});
         return files;
     }
-    for (ZipArchiveReader::Entry& member : ZipArchiveReader::entries(*bytes)) {
+    // Only the members of the kinds asked for are inflated, within the
+    // archive reader's limit for the whole archive.
+    qint64 budget = ZipArchiveReader::maxTotalBytes;
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(*bytes)) {
         const QString lower = member.name.toLower();
         const bool wanted = std::any_of(endings.cbegin(), endings.cend(),
                                         [&](const QString& ending) { return lower.endsWith(ending); });
-        if (wanted)
-            files.push_back(NamedBytes{member.name, std::move(member.data)});
+        if (!wanted)
+            continue;
+        std::optional<QByteArray> data = ZipArchiveReader::read(*bytes, member, budget);
+        if (!data)
+            continue;
+        budget -= data->size();
+        files.push_back(NamedBytes{member.name, std::move(*data)});
     }
     return files;
 }

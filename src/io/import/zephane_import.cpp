@@ -574,22 +574,10 @@ ZKMeet readZephaneMeetFile(const QString& path)
     const std::optional<QByteArray> bytes = readWholeImportFile(path);
     if (!bytes)
         throw Error(QStringLiteral("Couldn't read the file"), name);
-    std::optional<ZKMeet> meet;
-    bool fromMember = false;
-    if (bytes->startsWith("PK")) {
-        for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(*bytes)) {
-            const QString member = entry.name.toLower();
-            if (member.endsWith(QLatin1String("zkx")) || member.endsWith(QLatin1String("json"))
-                || member.endsWith(QLatin1String(".bak"))) {
-                // Only this one archive level is opened.
-                meet = ZKMeet::decode(entry.data);
-                fromMember = true;
-                break;
-            }
-        }
-    }
-    if (!fromMember)
-        meet = ZKMeet::decode(*bytes);
+    // An archive is opened one level deep and only its meet document is
+    // inflated, within the meet reader's limit; a plain file is decoded as it
+    // is.
+    const std::optional<ZKMeet> meet = ZKMeet::read(*bytes);
     if (!meet)
         throw Error(QStringLiteral("Couldn't read the meet file"), name + QStringLiteral(" didn't decode as a Zephane meet."));
     return *meet;

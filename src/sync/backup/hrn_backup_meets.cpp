@@ -63,12 +63,15 @@ bool sameShape(const MeetEvent& a, const MeetEvent& b)
 }
 
 // A result event folds into an earlier event of the same race: the same
-// number and letter, or the same ages.
+// number and letter, or an entry event of the same ages (an entries file
+// and a results file may number one race differently). Two result events
+// of other numbers are two races, such as an event and its time trial.
 bool foldsInto(const MeetEvent& resultEvent, const MeetEvent& carrier)
 {
     return sameShape(resultEvent, carrier)
         && ((resultEvent.number == carrier.number && resultEvent.letter == carrier.letter)
-            || (resultEvent.lowAge == carrier.lowAge && resultEvent.highAge == carrier.highAge));
+            || (carrier.kind == EventKind::entry && resultEvent.lowAge == carrier.lowAge
+                && resultEvent.highAge == carrier.highAge));
 }
 
 bool resultFitsEvent(const SwimResult& result, const MeetEvent& event)
@@ -298,6 +301,28 @@ QString athleteDisplayName(const std::optional<QUuid>& athleteID, const ExportCo
     return (athlete->firstName + QLatin1Char(' ') + athlete->lastName).trimmed();
 }
 
+namespace hrn_backup_meets {
+namespace {
+
+// The name a swimmer who is not in the backup travels under: "Last, First",
+// so that the import gets back the name as its parts ("Brook de Falk,
+// Conrad" and not "Falk, Conrad Brook de"); "" when the index does not know
+// the athlete.
+QString nameOnlyText(const std::optional<QUuid>& athleteID, const ExportContext& context)
+{
+    const Athlete* athlete = context.index.athlete(athleteID);
+    if (!athlete)
+        return QString();
+    const QString last = athlete->lastName.trimmed();
+    const QString first = athlete->firstName.trimmed();
+    if (last.isEmpty() || first.isEmpty())
+        return athleteDisplayName(athleteID, context);
+    return last + QStringLiteral(", ") + first;
+}
+
+} // namespace
+} // namespace hrn_backup_meets
+
 double exportSeedTime(const MeetEntry& entry, const MeetEvent& event, const Meet& meet, const ExportContext& context)
 {
     if (!entry.customTime || !(*entry.customTime > 0) || !std::isfinite(*entry.customTime))
@@ -360,7 +385,7 @@ QJsonObject entryItem(const MeetEntry& entry, const OutEvent& outEvent, const Me
                   exported ? QJsonValue(idText(remoteAthleteID(*entry.athleteID, context.ids.map))) : nullValue());
     QString manualName;
     if (!exported) {
-        manualName = athleteDisplayName(entry.athleteID, context);
+        manualName = hrn_backup_meets::nameOnlyText(entry.athleteID, context);
         if (manualName.isEmpty())
             manualName = entry.manualAthleteName.value_or(QString());
     }
@@ -526,7 +551,7 @@ QJsonObject resultOnlyEntryItem(const std::vector<SwimResult>& results, const QU
                                                       : nullValue());
         QString name;
         if (!exported) {
-            name = athleteDisplayName(first.athleteID, context);
+            name = hrn_backup_meets::nameOnlyText(first.athleteID, context);
             if (name.isEmpty())
                 name = first.relayLegNames.value(0);
         }
@@ -570,6 +595,16 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
 
         QHash<QUuid, QUuid> folded;
         const std::vector<OutEvent> events = outEvents(meet, context, folded);
+        // The phone app's events have a number and no letter: a meet whose
+        // events carry letters comes back without them, which is said.
+        QStringList lettered;
+        for (const OutEvent& outEvent : events)
+            if (!outEvent.event.letter.isEmpty())
+                lettered.append(QString::number(outEvent.event.number) + outEvent.event.letter);
+        if (!lettered.isEmpty())
+            context.leftOut.append(
+                QStringLiteral("Event letters of meet %1 (%2): the backup keeps only the event numbers.")
+                    .arg(meet.name, lettered.join(QStringLiteral(", "))));
         QHash<QUuid, QUuid> exportedEvent; // carrier's local ID -> exported ID
         for (const OutEvent& outEvent : events) {
             QUuid id = outEvent.event.id;

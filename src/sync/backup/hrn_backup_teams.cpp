@@ -202,8 +202,18 @@ TeamItems teamItems(ExportContext& context, const std::vector<QUuid>& teamIDs)
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         QJsonArray athleteArray;
-        for (const auto& [key, athlete] : keyed)
+        QStringList preferred;
+        for (const auto& [key, athlete] : keyed) {
             athleteArray.append(athleteItem(*athlete, context));
+            if (!athlete->preferredName.isEmpty())
+                preferred.append((athlete->firstName + QLatin1Char(' ') + athlete->lastName).trimmed());
+        }
+        // The phone app keeps no preferred name: said, so that the coach
+        // does not find them gone after a restore.
+        if (!preferred.isEmpty())
+            context.leftOut.append(QStringLiteral("Preferred names of %1 (%2): the backup has no place for them.")
+                                       .arg(team->name.isEmpty() ? team->code : team->name,
+                                            preferred.join(QStringLiteral(", "))));
 
         QJsonObject item;
         item.insert(QStringLiteral("id"), idText(remoteTeamID(team->id, context.ids.map)));

@@ -596,6 +596,13 @@ ImportReport importHRNBackup(const HRNBackup& backup, const QString& fileName, T
     if (!notes.isEmpty())
         report.kind += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QStringLiteral(")");
 
+    // The backup carries only the name of a swimmer whose club it does not
+    // hold: what it could not carry is said, not made up.
+    if (context.nameOnlyAthletesAdded > 0)
+        report.exceptions.append(
+            QStringLiteral("%1 swimmers of clubs that are not in the backup were added by name only, without a team "
+                           "or birth date.")
+                .arg(context.nameOnlyAthletesAdded));
     if (context.standardSetsKept > 0)
         report.exceptions.append(
             hrn_import::countedKept(context.standardSetsKept, QStringLiteral("standard set"), QStringLiteral("standard sets")));

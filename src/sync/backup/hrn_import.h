@@ -48,6 +48,9 @@ struct HRNImportContext {
     QSet<QString> historyIdentities;
     qint64 entrySwimsFromHistory = 0;
     qint64 facilitiesAdded = 0;
+    // Swimmers of clubs the backup does not hold, added from the name on
+    // their swims alone.
+    qint64 nameOnlyAthletesAdded = 0;
     qint64 meetSettingsApplied = 0;
     qint64 relayBestsAdded = 0;
     qint64 sessionsAdded = 0;

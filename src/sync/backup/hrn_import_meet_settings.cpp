@@ -8,6 +8,8 @@
 #include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_text.h"
 
+#include <vector>
+
 namespace qvl {
 
 namespace hrn_import_meet_settings {
@@ -168,18 +170,25 @@ bool hrnEntryHasBackupResult(const std::set<QString>& entryKeys, const std::set<
     using namespace hrn_import_meet_settings;
     if (entryKeys.empty() && swimKeys.empty())
         return false;
-    if (entry.id && entryKeys.count(idKey(*entry.id) + QLatin1Char('|') + roundKey(round)) > 0)
-        return true;
-    if (!meetID)
-        return false;
+    // An entry's final keys hold its time trial when it has no final, so the
+    // swims file's time trial is the same swim.
+    std::vector<Round> rounds{round};
+    if (round == Round::final)
+        rounds.push_back(Round::timeTrial);
     const std::optional<QUuid> owner = isRelay ? entry.teamID : entry.athleteID;
-    if (!owner)
-        return false;
-    const QString ownerKey = isRelay ? QStringLiteral("R|") + idKey(*owner) + QLatin1Char('|')
-                                           + entry.relayDesignation.value_or(QString()).toUpper()
-                                     : QStringLiteral("A|") + idKey(*owner);
-    return swimKeys.count(swimKey(*meetID, ownerKey, stroke, stroke == Stroke::diving ? 0 : distance, isRelay, round))
-        > 0;
+    for (const Round asked : rounds) {
+        if (entry.id && entryKeys.count(idKey(*entry.id) + QLatin1Char('|') + roundKey(asked)) > 0)
+            return true;
+        if (!meetID || !owner)
+            continue;
+        const QString ownerKey = isRelay ? QStringLiteral("R|") + idKey(*owner) + QLatin1Char('|')
+                                               + entry.relayDesignation.value_or(QString()).toUpper()
+                                         : QStringLiteral("A|") + idKey(*owner);
+        if (swimKeys.count(swimKey(*meetID, ownerKey, stroke, stroke == Stroke::diving ? 0 : distance, isRelay, asked))
+            > 0)
+            return true;
+    }
+    return false;
 }
 
 std::pair<qint64, qint64> hrnAgeRange(const std::optional<QString>& text)

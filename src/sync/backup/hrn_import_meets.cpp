@@ -256,7 +256,11 @@ private:
 
         std::optional<QUuid> athlete = resolveImportedAthleteID(entry.athleteID, m_athleteIDs, m_context);
         const QString typedName = entry.manualAthleteName.value_or(QString()).trimmed();
-        if (!athlete && !state.shape.isRelay && !typedName.isEmpty()) {
+        if (!athlete && !state.shape.isRelay && !typedName.isEmpty() && entry.teamID && !team) {
+            athlete = nameOnlyAthlete(typedName, state.gender == Gender::mixed ? HRNInterop::gender(entry.gender)
+                                                                               : state.gender,
+                                      *entry.teamID);
+        } else if (!athlete && !state.shape.isRelay && !typedName.isEmpty()) {
             const auto [first, last] = splitHRNAthleteName(typedName);
             ImportedAthlete imported;
             imported.lastName = last;
@@ -282,6 +286,44 @@ private:
         for (const HRNSwim& swim : swims)
             addSwim(entry, swim, state, team, athlete, legIDs, legSplits, legNames);
     }
+
+    // A swimmer of a club the backup does not hold: never one of the
+    // backup's teams' swimmers of the same name, but the one swimmer of that
+    // name, gender and club on every swim; a teamless athlete of that name
+    // already stored (an earlier import of the backup) is that swimmer.
+    std::optional<QUuid> nameOnlyAthlete(const QString& typedName, Gender gender, const QUuid& backupTeamID)
+    {
+        const auto [first, last] = splitHRNAthleteName(typedName);
+        if (last.isEmpty())
+            return std::nullopt;
+        const QString key = idKeyText(backupTeamID) + QLatin1Char('|') + athleteNameKey(last, first, gender);
+        if (const auto known = m_nameOnly.constFind(key); known != m_nameOnly.cend())
+            return known.value();
+        for (const Athlete& stored : std::as_const(m_db.athletes)) {
+            if (!stored.teamID && stored.gender == gender
+                && athleteNameKey(stored.lastName, stored.firstName, gender) == athleteNameKey(last, first, gender)
+                && !m_nameOnlyTaken.contains(stored.id)) {
+                m_nameOnly.insert(key, stored.id);
+                m_nameOnlyTaken.insert(stored.id);
+                m_athleteIDs.insert(stored.id);
+                return stored.id;
+            }
+        }
+        Athlete added;
+        added.lastName = last;
+        added.firstName = first;
+        added.gender = gender;
+        m_db.athletes.append(added);
+        addToAthleteMatchIndex(added, m_index);
+        m_report.athletesAdded += 1;
+        m_context.nameOnlyAthletesAdded += 1;
+        m_nameOnly.insert(key, added.id);
+        m_nameOnlyTaken.insert(added.id);
+        m_athleteIDs.insert(added.id);
+        return added.id;
+    }
+
+    static QString idKeyText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
     void addEntry(const HRNEntry& entry, EventState& state, const std::optional<QUuid>& team,
                   const std::optional<QUuid>& athlete, const RelayLegs& legIDs, const std::vector<double>& legSplits,
@@ -409,6 +451,8 @@ private:
     QUuid m_meetID;
     std::optional<QUuid> m_backupMeetID;
     QSet<QUuid> m_athleteIDs;
+    QHash<QString, QUuid> m_nameOnly; // club in the backup | name key -> athlete
+    QSet<QUuid> m_nameOnlyTaken;
     std::vector<SwimResult> m_pending;
 };
 

@@ -44,15 +44,20 @@ std::optional<QString> extractDatabase(const QString& zipPath, const QString& ex
     if (file.size() > ZipArchiveReader::maxTotalBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    for (const ZipArchiveReader::Entry& entry : ZipArchiveReader::entries(bytes)) {
-        if (!entry.name.toLower().endsWith(QLatin1String("mdb")))
+    // Only the database member is inflated, within the Jet reader's limit on
+    // a database file: the other members of a backup are never unpacked.
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
+        if (!member.name.toLower().endsWith(QLatin1String("mdb")))
             continue;
+        const std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, MDBReader::maxFileBytes);
+        if (!data)
+            return std::nullopt;
         // The member's own name is never used as a path.
         const QString target
             = QDir(extractDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mdb"));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || out.write(entry.data) != entry.data.size())
+            || out.write(*data) != data->size())
             return std::nullopt;
         return target;
     }

@@ -330,7 +330,9 @@ TEST(HRNBackupMeets, EntryAthleteSeedAndScratch)
 
     const QJsonObject o = entryOf(w, 0, 0);
     EXPECT_EQ(o.value(QStringLiteral("athleteID")), QJsonValue(QJsonValue::Null));
-    EXPECT_EQ(o.value(QStringLiteral("manualAthleteName")).toString(), QStringLiteral("Ben Ray"));
+    // A swimmer outside the backup travels as "Last, First", so that the
+    // import gets the name back in its parts.
+    EXPECT_EQ(o.value(QStringLiteral("manualAthleteName")).toString(), QStringLiteral("Ray, Ben"));
     EXPECT_EQ(o.value(QStringLiteral("gender")).toString(), QStringLiteral("male"));
     EXPECT_EQ(o.value(QStringLiteral("seedTime")).toString(), QString());
     EXPECT_EQ(o.value(QStringLiteral("teamID")).toString(), idText(TEAM));

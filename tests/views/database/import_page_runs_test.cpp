@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <optional>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -71,6 +75,135 @@ void drain(test::ManualScheduler& scheduler)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         scheduler.runUntilIdle();
     }
+}
+
+
+// An archive whose first member is `zeroBytes` zeros, deflated a chunk at a
+// time so that the test never holds them, followed by the given small
+// members, stored.
+QByteArray archiveWithZerosFirst(const QString& zerosName, qint64 zeroBytes,
+                                 const std::vector<std::pair<QString, QByteArray>>& rest)
+{
+    struct Written {
+        QByteArray name;
+        quint32 crc = 0;
+        quint32 compressed = 0;
+        quint32 size = 0;
+        quint16 method = 0;
+        quint32 offset = 0;
+    };
+    const auto le16 = [](QByteArray& out, quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto le32 = [&](QByteArray& out, quint32 v) {
+        le16(out, quint16(v & 0xffff));
+        le16(out, quint16(v >> 16));
+    };
+    QByteArray out;
+    std::vector<Written> written;
+    const auto localHeader = [&](const Written& w) {
+        le32(out, 0x04034b50);
+        le16(out, 20);
+        le16(out, 0);
+        le16(out, w.method);
+        le16(out, 0);
+        le16(out, 0x21);
+        le32(out, w.crc);
+        le32(out, w.compressed);
+        le32(out, w.size);
+        le16(out, quint16(w.name.size()));
+        le16(out, 0);
+        out.append(w.name);
+    };
+    {
+        Written w{zerosName.toUtf8(), 0, 0, quint32(zeroBytes), 8, 0};
+        z_stream stream;
+        std::memset(&stream, 0, sizeof stream);
+        EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+        const QByteArray chunk(1 << 20, '\0');
+        QByteArray deflated;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        uLong crc = crc32(0, nullptr, 0);
+        for (qint64 left = zeroBytes; left > 0 || stream.avail_in > 0;) {
+            const qint64 take = std::min<qint64>(left, chunk.size());
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(take));
+            left -= take;
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
+            stream.avail_in = uInt(take);
+            const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+            int status = Z_OK;
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+                stream.avail_out = uInt(buffer.size());
+                status = deflate(&stream, flush);
+                deflated.append(buffer.constData(), buffer.size() - qsizetype(stream.avail_out));
+            } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+            if (left == 0)
+                break;
+        }
+        deflateEnd(&stream);
+        w.crc = quint32(crc);
+        w.compressed = quint32(deflated.size());
+        localHeader(w);
+        out.append(deflated);
+        written.push_back(w);
+    }
+    for (const auto& [name, data] : rest) {
+        Written w{name.toUtf8(),
+                  quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
+                  quint32(data.size()), quint32(data.size()), 0, quint32(out.size())};
+        localHeader(w);
+        out.append(data);
+        written.push_back(w);
+    }
+    const quint32 central = quint32(out.size());
+    for (const Written& w : written) {
+        le32(out, 0x02014b50);
+        le16(out, 20);
+        le16(out, 20);
+        le16(out, 0);
+        le16(out, w.method);
+        le16(out, 0);
+        le16(out, 0x21);
+        le32(out, w.crc);
+        le32(out, w.compressed);
+        le32(out, w.size);
+        le16(out, quint16(w.name.size()));
+        le16(out, 0);
+        le16(out, 0);
+        le16(out, 0);
+        le16(out, 0);
+        le32(out, 0);
+        le32(out, w.offset);
+        out.append(w.name);
+    }
+    const quint32 centralSize = quint32(out.size()) - central;
+    le32(out, 0x06054b50);
+    le16(out, 0);
+    le16(out, 0);
+    le16(out, quint16(written.size()));
+    le16(out, quint16(written.size()));
+    le32(out, centralSize);
+    le32(out, central);
+    le16(out, 0);
+    return out;
+}
+
+// The process's resident peak in bytes since the last reset (right after
+// one, its resident size); none where the kernel does not keep it.
+std::optional<qint64> residentPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return std::nullopt;
+}
+
+bool resetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 class ImportPageRunsTest : public test::ImportFixture {
@@ -435,6 +568,61 @@ TEST_F(ImportPageRunsTest, ArchivesWithEntriesSharingBytesAreRefused)
     ASSERT_TRUE(model.report());
     EXPECT_EQ(store.undoStack().size(), 1);
     EXPECT_FALSE(store.db().results.isEmpty());
+}
+
+// A small archive whose first member inflates to 450 MB, ahead of the member
+// an import reads (or being that member): the Zephane, TEAM MANAGER and
+// standards runs inflate only the member they read, within their limits, and
+// refuse the file without the big member ever being held in memory.
+TEST_F(ImportPageRunsTest, ArchivesInflateOnlyTheMemberTheImportReads)
+{
+    constexpr qint64 bigMember = qint64(450) * 1024 * 1024;
+    constexpr qint64 peakLimit = qint64(256) * 1024 * 1024;
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator random(121);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    const QByteArray foreignMdb = test::readFixture(QStringLiteral("mdb/overflowTestV2000.mdb"));
+    struct Case {
+        ImportCardRun run;
+        const char* file;
+        const char* bigName;
+        std::vector<std::pair<QString, QByteArray>> rest;
+        QString title;
+    };
+    const Case cases[] = {
+        {ImportCardRun::zephane, "photos.zkx", "photos/pool.bin", {{QStringLiteral("meet.zkx"), noise}},
+         QStringLiteral("Couldn't read the meet file")},
+        {ImportCardRun::zephane, "huge-document.zkx", "meet.zkx", {},
+         QStringLiteral("The meet file is too large to read.")},
+        {ImportCardRun::teamManager, "backup.zip", "TM/attachments.bin", {{QStringLiteral("TM/team.mdb"), foreignMdb}},
+         QStringLiteral("Not a TEAM MANAGER database")},
+        {ImportCardRun::standards, "standards.zip", "readme.txt", {{QStringLiteral("A.std"), noise}},
+         QStringLiteral("Not a Hy-Tek STD file")},
+    };
+    ImportPageModel model(store);
+    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path =
+            write(QString::fromLatin1(c.file), archiveWithZerosFirst(QString::fromLatin1(c.bigName), bigMember, c.rest));
+        ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
+        presenter.warnings.clear();
+        ASSERT_TRUE(resetResidentPeak()) << "the kernel does not let the test reset its peak";
+        // The sanitizers' own memory makes the process large before the
+        // run; what the run adds to it is what the import holds.
+        const std::optional<qint64> start = residentPeak();
+        ASSERT_TRUE(start);
+        model.run(c.run, path);
+        ASSERT_TRUE(test::waitUntil([&] { return !presenter.warnings.isEmpty() && !model.busy(); }, 60000));
+        const std::optional<qint64> peak = residentPeak();
+        ASSERT_TRUE(peak);
+        EXPECT_LT(*peak - *start, peakLimit) << (*peak - *start) / (1024 * 1024) << " MB";
+        EXPECT_EQ(presenter.warnings, QStringList{c.title});
+        EXPECT_FALSE(model.report());
+        EXPECT_TRUE(store.undoStack().isEmpty());
+        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+    }
 }
 
 // A HY3 file cut off inside a record is refused, and the message says where
