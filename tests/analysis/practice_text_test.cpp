@@ -70,6 +70,7 @@ TEST(PracticeTextYardsTest, AStatedTotalIsThePracticesYards)
         {"Totally easy day\n4x100", std::nullopt, 400},
         {"Total:\n4x100", std::nullopt, 400},
         {"Total: 0 yards\n4x100", std::nullopt, 400},
+        {"Total 4 rounds\n4x100", std::nullopt, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -481,9 +481,9 @@ std::optional<qint64> statedPracticeYards(const QString& text)
                 ++i;
             qsizetype digitsEnd = i;
             const auto yards = practice_text::readNumber(rest, digitsEnd);
-            // "Total: 3200 yards" states it; "Totally easy" and a bare
-            // "Total:" state nothing.
-            if (i > 0 && yards && *yards >= 1)
+            // "Total: 3200 yards" states it; "Totally easy", a bare "Total:"
+            // and a count such as "Total 4 rounds" state nothing.
+            if (i > 0 && yards && *yards >= 25)
                 return yards;
         }
         begin = end + 1;

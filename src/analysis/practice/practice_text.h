@@ -23,7 +23,7 @@ QString trimWhitespaceAndLineBreaks(const QString& text);
 
 // The yards a practice text states for itself: the number after "Total" on
 // the first line that starts so ("Total: 3200 yards · ~90 min", "Total
-// 3,200"); none when no line does.
+// 3,200"), when it is 25 or more; none when no line does.
 std::optional<qint64> statedPracticeYards(const QString& text);
 
 // The yards a coach writes, line by line. On each line (after any "Set 1:"
