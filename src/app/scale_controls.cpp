@@ -377,10 +377,23 @@ void ColorSchemePicker::updateIcons()
 // ---------------------------------------------------------------------------
 
 UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_scale(scale)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 4, 12, 4);
+    outer->setSpacing(4);
+    m_fold = new QToolButton(this);
+    m_fold->setObjectName(QStringLiteral("scalePanelFold"));
+    m_fold->setText(localized(QStringLiteral("Size && Appearance")));
+    m_fold->setAutoRaise(true);
+    m_fold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_fold->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ZoomedFont::apply(m_fold, scale_controls::captionFont(QFont::Medium));
+    outer->addWidget(m_fold);
+    m_body = new QWidget(this);
+    outer->addWidget(m_body);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(10);
 
     UIScale* s = &scale;
@@ -393,16 +406,16 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
             s->setContentFactor(1.0);
             h->show(ZoomTarget::content, true, s->contentFactor());
         },
-        this);
+        m_body);
     m_sidebar = new UIScaleControl(
         localized(QStringLiteral("Sidebar Size")), localized(QStringLiteral("Reset sidebar size to 100%")),
         QStringLiteral("sidebar.left"), {[s] { return s->sidebarFactor(); }, [s](double v) { s->setSidebarFactor(v); }},
-        [s] { s->setSidebarFactor(1.0); }, this);
+        [s] { s->setSidebarFactor(1.0); }, m_body);
     column->addWidget(m_content);
     column->addWidget(m_sidebar);
 
     // The divider, padded 2 points above and below.
-    auto* ruleBox = new QWidget(this);
+    auto* ruleBox = new QWidget(m_body);
     auto* ruleLayout = new QVBoxLayout(ruleBox);
     ruleLayout->setContentsMargins(0, 2, 0, 2);
     ruleLayout->addWidget(scale_controls::divider(ruleBox));
@@ -412,21 +425,38 @@ UIScalePanel::UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent)
     appearance->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    m_appearanceSymbol = new QLabel(this);
-    m_appearanceTitle = new QLabel(localized(QStringLiteral("Appearance")), this);
+    m_appearanceSymbol = new QLabel(m_body);
+    m_appearanceTitle = new QLabel(localized(QStringLiteral("Appearance")), m_body);
     ZoomedFont::apply(m_appearanceTitle, scale_controls::captionFont(QFont::Medium));
     line->addWidget(m_appearanceSymbol);
     line->addWidget(m_appearanceTitle);
     line->addStretch(1);
     appearance->addLayout(line);
     m_picker = new ColorSchemePicker(scale, localized(QStringLiteral("Light")), localized(QStringLiteral("Dark")),
-                                     Qt::Horizontal, this);
+                                     Qt::Horizontal, m_body);
     appearance->addWidget(m_picker);
     column->addLayout(appearance);
 
     connect(&scale, &UIScale::contentFactorChanged, m_content, &UIScaleControl::refresh);
     connect(&scale, &UIScale::sidebarFactorChanged, m_sidebar, &UIScaleControl::refresh);
+    connect(m_fold, &QToolButton::clicked, this, [this] { setFolded(!isFolded()); });
+    setFolded(scale.panelFolded());
     updateColors();
+}
+
+bool UIScalePanel::isFolded() const
+{
+    return m_body->isHidden();
+}
+
+void UIScalePanel::setFolded(bool folded)
+{
+    m_body->setVisible(!folded);
+    m_fold->setArrowType(folded ? Qt::RightArrow : Qt::DownArrow);
+    m_fold->setToolTip(folded ? localized(QStringLiteral("Show the size and appearance controls"))
+                              : localized(QStringLiteral("Fold away the size and appearance controls")));
+    if (m_scale.panelFolded() != folded)
+        m_scale.setPanelFolded(folded);
 }
 
 void UIScalePanel::changeEvent(QEvent* event)

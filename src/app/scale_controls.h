@@ -113,12 +113,16 @@ private:
 };
 
 // The panel under the sidebar's page list: content size, sidebar size and
-// the colour scheme.
+// the colour scheme, under a title that folds them away (remembered), so a
+// short window keeps its room for the page list.
 class UIScalePanel : public QWidget {
     Q_OBJECT
 public:
     UIScalePanel(UIScale& scale, ZoomHUDModel& hud, QWidget* parent = nullptr);
 
+    QToolButton* foldButton() const { return m_fold; }
+    bool isFolded() const;
+    void setFolded(bool folded);
     UIScaleControl* contentControl() const { return m_content; }
     UIScaleControl* sidebarControl() const { return m_sidebar; }
     ColorSchemePicker* schemePicker() const { return m_picker; }
@@ -129,6 +133,9 @@ protected:
 private:
     void updateColors();
 
+    UIScale& m_scale;
+    QToolButton* m_fold;
+    QWidget* m_body;
     UIScaleControl* m_content;
     UIScaleControl* m_sidebar;
     ColorSchemePicker* m_picker;

@@ -20,6 +20,7 @@ const QString kSidebarFactorKey = QStringLiteral("ui_scale_sidebar_factor");
 const QString kColorSchemeKey = QStringLiteral("ui_color_scheme");
 const QString kColorSchemeV2Key = QStringLiteral("ui_color_scheme_v2");
 const QString kOldZoomLevelKey = QStringLiteral("ui.zoomLevel");
+const QString kPanelFoldedKey = QStringLiteral("ui_scale_panel_folded");
 
 const QString kSystem = QStringLiteral("system");
 const QString kLight = QStringLiteral("light");
@@ -111,6 +112,16 @@ void UIScale::setSidebarHosted(bool hosted)
 {
     m_sidebarHosted = hosted;
     Q_EMIT sidebarHostedChanged(hosted);
+}
+
+bool UIScale::panelFolded() const
+{
+    return m_defaults.boolValue(kPanelFoldedKey, false);
+}
+
+void UIScale::setPanelFolded(bool folded)
+{
+    m_defaults.setValue(kPanelFoldedKey, folded);
 }
 
 void UIScale::setPreferredColorScheme(const QString& scheme)

@@ -57,6 +57,11 @@ public:
     // and applies it to the application (`applyAppearance`).
     void setPreferredColorScheme(const QString& scheme);
 
+    // Whether the sidebar's size and appearance panel is folded away to its
+    // title ("ui_scale_panel_folded"), so the page list gets its room.
+    bool panelFolded() const;
+    void setPanelFolded(bool folded);
+
     // "dark" and "light" give their scheme; any other text follows the system.
     std::optional<ColorScheme> colorScheme() const;
 

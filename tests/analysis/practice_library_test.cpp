@@ -4,6 +4,7 @@
 #include "analysis/practice/main_set_library.h"
 #include "analysis/practice/practice_generator.h"
 #include "analysis/practice/practice_pools.h"
+#include "analysis/practice/practice_text.h"
 
 #include "common/qstring_printer.h"
 
@@ -112,7 +113,7 @@ TEST(PracticePoolsTest, DrillsRoundsAndEquipment)
     };
     const Case cases[] = {
         {"free", 400, 0, 700},  {"free", 1050, 2, 1400}, {"free", -5, 0, 700},
-        {"kick", 5000, 4, 2000}, {"kick", 1250, 3, 1500}, {"kick", std::numeric_limits<qint64>::max(), 4, 2000},
+        {"kick", 5000, 4, 2800}, {"kick", 1250, 2, 1400}, {"kick", std::numeric_limits<qint64>::max(), 4, 2800},
     };
     for (const Case& c : cases) {
         PracticeRandomState state{3};
@@ -131,10 +132,10 @@ TEST(PracticePoolsTest, DrillsRoundsAndEquipment)
     }
     PracticeRandomState state{3};
     EXPECT_EQ(drillsSegment(800, tags({"all", "pull"}), state).equipment, std::set<EquipmentItem>{EquipmentItem::pullBuoy});
-    // Stored round yards differ from the lines in three blocks.
-    EXPECT_EQ(drillsBlocks()[1].roundYards, 600);
-    EXPECT_EQ(drillsBlocks()[2].roundYards, 600);
-    EXPECT_EQ(drillsBlocks()[6].roundYards, 500);
+    // Every block's round yards are what its lines say, so a practice's
+    // total is what its text adds up to.
+    for (const DrillsBlock& block : drillsBlocks())
+        EXPECT_EQ(block.roundYards, countedPracticeYards(block.roundLines.join(u'\n'))) << block.label.toStdString();
     EXPECT_TRUE(drillsBlocks()[5].roundLines[0].contains(QStringLiteral("(5–7 kicks min)")));
     EXPECT_EQ(PreSetPool::blocks()[20].lines[0],
               QStringLiteral("9x75 \"Idiot 75s\" w/ fins on 1:15 — no wall push, continuous"));

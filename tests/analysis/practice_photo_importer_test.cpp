@@ -4,9 +4,17 @@
 
 #include "analysis/practice/practice_photo_importer.h"
 
+#include "platform/photo/image_loading.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -146,6 +154,102 @@ TEST(PracticePhotoImport, Errors)
     } catch (const TextRecognitionError& error) {
         EXPECT_EQ(error.detail(), QStringLiteral("Text recognition isn't available on this computer."));
     }
+}
+
+// Decoded pictures that say when they are freed, so a test can see how many
+// are alive at once.
+struct LivePixels {
+    struct Freed {
+        LivePixels* live;
+        uchar* data;
+        qsizetype size;
+    };
+    std::atomic<qint64> bytes{0};
+    std::atomic<qint64> peak{0};
+
+    std::optional<QImage> track(std::optional<QImage> decoded)
+    {
+        if (!decoded)
+            return std::nullopt;
+        const QImage source = decoded->convertToFormat(QImage::Format_RGB32);
+        decoded.reset();
+        const qsizetype size = source.sizeInBytes();
+        auto* data = static_cast<uchar*>(std::malloc(size_t(size)));
+        std::memcpy(data, source.constBits(), size_t(size));
+        peak = std::max(peak.load(), bytes += size);
+        auto* info = new Freed{this, data, size};
+        return QImage(
+            data, source.width(), source.height(), source.bytesPerLine(), QImage::Format_RGB32,
+            [](void* p) {
+                auto* freed = static_cast<Freed*>(p);
+                freed->live->bytes -= freed->size;
+                std::free(freed->data);
+                delete freed;
+            },
+            info);
+    }
+};
+
+// Reads a photo's solid colour back as its number.
+class ColourRecognizer : public TextRecognizer {
+public:
+    explicit ColourRecognizer(LivePixels& live) : m_live(live) {}
+    std::vector<RecognizedLine> recognizeLines(const QImage& image) override
+    {
+        aliveWhileReading.push_back(m_live.bytes.load());
+        return {{QString::number(qRed(image.pixel(0, 0))) + QStringLiteral("x100"), QRectF(0.1, 0.5, 0.3, 0.05), 0.9}};
+    }
+    std::vector<qint64> aliveWhileReading;
+
+private:
+    LivePixels& m_live;
+};
+
+TEST(PracticePhotoImport, ManyPhotosAreReadOneAtATimeWithinOnePhotosMemory)
+{
+    // Six photographed pages of 1200 × 1600 and one file that is no picture.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList paths;
+    for (int i = 1; i <= 7; ++i) {
+        const QString path = dir.filePath(QStringLiteral("page%1.png").arg(i));
+        if (i == 4) {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a picture");
+        } else {
+            QImage page(1200, 1600, QImage::Format_RGB32);
+            page.fill(qRgb(i, 0, 0));
+            ASSERT_TRUE(page.save(path, "PNG"));
+        }
+        paths << path;
+    }
+    const qint64 onePhoto = QImage(1200, 1600, QImage::Format_RGB32).sizeInBytes();
+
+    LivePixels live;
+    ColourRecognizer recognizer(live);
+    std::vector<std::pair<qsizetype, qsizetype>> progress;
+    const P::Result result = P::recognizeFiles(
+        paths, recognizer, [&](qsizetype done, qsizetype total) { progress.emplace_back(done, total); },
+        [&](const QString& path) { return live.track(loadUprightImageFile(path)); });
+
+    EXPECT_EQ(result.text, QStringLiteral("1x100\n\n2x100\n\n3x100\n\n5x100\n\n6x100\n\n7x100"));
+    EXPECT_EQ(recognizer.aliveWhileReading, std::vector<qint64>(6, onePhoto));
+    EXPECT_EQ(live.peak.load(), onePhoto);
+    EXPECT_EQ(live.bytes.load(), 0);
+    const std::vector<std::pair<qsizetype, qsizetype>> told{{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}};
+    EXPECT_EQ(progress, told);
+
+    // No file gives a picture: nothing to read, and every file was tried.
+    progress.clear();
+    try {
+        P::recognizeFiles({paths[3], dir.filePath("missing.png")}, recognizer,
+                          [&](qsizetype done, qsizetype total) { progress.emplace_back(done, total); });
+        ADD_FAILURE() << "no error";
+    } catch (const P::RecognitionError& error) {
+        EXPECT_EQ(error.kind(), P::RecognitionError::Kind::noImage);
+    }
+    EXPECT_EQ(progress.size(), 2U);
 }
 
 TEST(PracticePhotoTidy, Rules)

@@ -2,11 +2,11 @@
 
 #include "analysis/practice/practice_text.h"
 
+#include "analysis/practice/practice_generator.h"
+
 #include "common/qstring_printer.h"
-#include "model/saturating_arithmetic.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -14,72 +14,92 @@ namespace qvl {
 namespace practice_text_test {
 namespace {
 
-TEST(PracticeTextYardsTest, CountTimesDistance)
+TEST(PracticeTextYardsTest, CountsWhatACoachWrites)
 {
     const std::pair<const char*, qint64> cases[] = {
-        {"8x100 free\n4 × 50 kick\n200 easy", 1000},
+        // Counts and distances.
+        {"8x100 free\n4 × 50 kick", 1000},
+        {"9-10: @ 500 pace\n6x50 @ 1:00", 300},
         {"4 X 25", 100},
-        {"4x100x50", 400},
-        {"3 x 4 x 50", 12},
+        {"3 x 4 x 50", 600},
+        {"2 x\n100", 100}, // "2 x" would repeat the lines indented under it
         {"", 0},
-        {"2 x\n100", 200},
-        {"400 free\nKick 200", 0},
-        {"٤x100 and 2x50", 100}, // digits of other scripts add nothing
-        {"9999999999x9999999999", std::numeric_limits<qint64>::max()},
-        {"99999999999999999999x2 and 3x10", 30}, // too long to read: skipped
-        {"9223372036854775807x1 1x1", std::numeric_limits<qint64>::max()},
+        // Single swims written without a count.
+        {"Warm up 400 free\n8x100 on 1:30\n10x50 kick on :55\nWarm down 200 easy", 1900},
+        {"400 free\nKick 200", 600},
+        {"500s, 400k, 300p, 200 IM drill, 100 strong", 1500},
+        {"200 easy + 25 streamline kick", 225},
+        {"800", 800},
+        {"Set 1: 8x100 on 1:20", 800},
+        {"3,200 swim", 3200},
+        // Rounds multiply what they hold, on their line or indented under it.
+        {"2 rounds of 3x125", 750},
+        {"5 rounds of:\n  4x50 on :45\n  100 easy\n200 warm-down", 1700},
+        {"3 rounds of:\n  2 rounds of:\n    2x50\n  100\n\n50", 950},
+        {"3x (4x50 kick on :55, 4x25 underwater on :30, 200k on 3:30)", 1500},
+        {"4x:\n  100 fast\n  50 easy", 600},
+        // What describes the swims adds nothing.
+        {"400 swim — every 3rd length backstroke, 6 kicks off walls", 400},
+        {"200 loosen — 50 back / 50 breast / 100 free", 200},
+        {"16x75 on 1:20 as 4x (75 kick / 75 skull / 75 K/Dr/S / 75 swim build)", 1200},
+        {"4x50 drill/swim by 25 on :55", 200},
+        {"5x200 SKIPS on 3:00 (Swim / Kick / IM / Pull / Swim)", 1000},
+        {"4 swim / 3 pull / 2 kick / 1 choice (400 / 300 / 200 / 100)", 1000},
+        {"16x50 kick on :55\n  1-4: dec by stroke count -3 each\n  13-16: fast last 25", 800},
+        {"— Main Set (3000 yd) —\n• hold 1:10 pace\n#4 and #8 all fast", 0},
+        {"Rest 1:30\nchoice on 1:00\nEN1 focus, V4 test", 0},
+        // Numbers that do not read add nothing.
+        {"٤x100, 2x50", 100},
+        {"9999999999999999x2, 3x10", 30},
+        {"9999999x9999999x9999999", std::numeric_limits<qint64>::max()},
     };
     for (const auto& [text, yards] : cases)
-        EXPECT_EQ(practiceTextYards(QString::fromUtf8(text)), yards) << text;
+        EXPECT_EQ(countedPracticeYards(QString::fromUtf8(text)), yards) << text;
 }
 
-// The plain regular-expression reading of the rule, which the fast scan
-// must agree with.
-qint64 regexYards(const QString& text)
+TEST(PracticeTextYardsTest, AStatedTotalIsThePracticesYards)
 {
-    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\s*[xX×]\\s*(\\d+)"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    qint64 total = 0;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        bool okReps = false;
-        bool okDistance = false;
-        const QString reps = m.captured(1);
-        const QString distance = m.captured(2);
-        const auto ascii = [](const QString& digits) {
-            return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        };
-        if (!ascii(reps) || !ascii(distance) || reps.size() > 30 || distance.size() > 30)
-            continue;
-        const qint64 r = reps.toLongLong(&okReps);
-        const qint64 d = distance.toLongLong(&okDistance);
-        if (okReps && okDistance)
-            total = saturatingAdd(total, saturatingMultiply(r, d));
+    const struct {
+        const char* text;
+        std::optional<qint64> stated;
+        qint64 yards;
+    } cases[] = {
+        {"Total: 3200 yards\nEN-1 aerobic\n8x200 on 2:50", 3200, 3200},
+        {"  total 3,200 yd\n4x100", 3200, 3200},
+        {"Warm up 400\nTotal: 2600 yards", 2600, 2600},
+        {"Totally easy day\n4x100", std::nullopt, 400},
+        {"Total:\n4x100", std::nullopt, 400},
+        {"Total: 0 yards\n4x100", std::nullopt, 400},
+        {"Total 4 rounds\n4x100", std::nullopt, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(statedPracticeYards(QString::fromUtf8(c.text)), c.stated);
+        EXPECT_EQ(practiceTextYards(QString::fromUtf8(c.text)), c.yards);
     }
-    return total;
 }
 
-TEST(PracticeTextYardsTest, ScanAgreesWithThePatternOnMixedText)
+TEST(PracticeTextYardsTest, RandomTextNeverBreaksTheCount)
 {
-    // Digits, spaces and signs of several scripts, including a digit and a
-    // space outside the Basic Multilingual Plane's reach of one code unit
-    // and characters that look like spaces but are not (NEL, U+180E).
+    // Pieces of set lines in any order: the count stays in range and a
+    // second pass agrees with the first.
     const QStringList pieces = {
-        QStringLiteral("1"),      QStringLiteral("0"),      QStringLiteral("25"),     QStringLiteral("x"),
-        QStringLiteral("X"),      QStringLiteral("\u00D7"), QStringLiteral(" "),      QStringLiteral("\t"),
-        QStringLiteral("\n"),     QStringLiteral("\u00A0"), QStringLiteral("\u2028"), QStringLiteral("\u3000"),
-        QStringLiteral("\u0085"), QStringLiteral("\u180E"), QStringLiteral("\u0664"), QStringLiteral("\uFF15"),
-        QString::fromUcs4(U"\U0001D7D0"), QStringLiteral("a"), QStringLiteral("on"),   QStringLiteral("\u00D8"),
-        QStringLiteral("9999999999"),
+        QStringLiteral("1"),  QStringLiteral("25"),     QStringLiteral("400"),   QStringLiteral("x"),
+        QStringLiteral("×"),  QStringLiteral(" "),      QStringLiteral("\t"),    QStringLiteral("\n"),
+        QStringLiteral("  "), QStringLiteral("rounds of"), QStringLiteral(":"),  QStringLiteral(","),
+        QStringLiteral("("),  QStringLiteral(")"),      QStringLiteral("/"),     QStringLiteral("—"),
+        QStringLiteral("as"), QStringLiteral("Total"),  QStringLiteral("9999999999999"), QStringLiteral("\u0664"),
+        QString::fromUcs4(U"\U0001D7D0"), QStringLiteral("\r"),
     };
     QRandomGenerator random(20260304);
     for (int round = 0; round < 4000; ++round) {
         QString text;
-        const int length = int(random.bounded(1, 14));
+        const int length = int(random.bounded(1, 24));
         for (int k = 0; k < length; ++k)
             text += pieces.at(int(random.bounded(qint64(pieces.size()))));
-        ASSERT_EQ(practiceTextYards(text), regexYards(text)) << text.toStdString();
+        const qint64 yards = practiceTextYards(text);
+        ASSERT_GE(yards, 0) << text.toStdString();
+        ASSERT_EQ(practiceTextYards(text), yards);
     }
 }
 
@@ -95,6 +115,61 @@ TEST(PracticeTextYardsTest, DisplayYardsPrefersTheTextOverTheStructuredPractice)
     EXPECT_EQ(displayYards(entry), 400);
     entry.body = QStringLiteral("easy swim");
     EXPECT_EQ(displayYards(entry), 4200);
+    // A damaged file's negative total counts nothing.
+    entry.structuredPractice->totalYards = -500;
+    EXPECT_EQ(displayYards(entry), 0);
+}
+
+// Every generated practice, as the calendar stores it, counts to the total
+// the generator gave it: each segment's lines to the segment's yards, and
+// the whole text to the practice's total, also without the "Total:" line.
+TEST(PracticeTextYardsTest, GeneratedPracticesCountToTheirOwnTotals)
+{
+    int practices = 0;
+    QStringList wrong;
+    quint64 seed = 0;
+    for (const auto& level : EnumTraits<TrainingLevel>::cases) {
+        for (const auto& focus : EnumTraits<PracticeFocus>::cases) {
+            if (focus.value == PracticeFocus::auto_)
+                continue;
+            for (qint64 target = 1000; target <= 12500; target += 500) {
+                PracticeRequest r;
+                r.date = QDateTime(QDate(2026, 3, 4), QTime(15, 0), Qt::LocalTime);
+                r.level = level.value;
+                r.focus = focus.value;
+                r.targetYards = target;
+                r.durationMinutes = 120;
+                r.variationSeed = ++seed;
+                // The optional segments and steered pre-sets in turn.
+                switch (seed % 4) {
+                case 1: r.sprintYards = 400; break;
+                case 2: r.specialRequests = QStringLiteral("starts off the blocks"); break;
+                case 3: r.kickYards = 600; r.pullYards = 400; break;
+                default: break;
+                }
+                const Practice p = PracticeGenerator::generate(r);
+                ++practices;
+                for (const PracticeSegment& segment : p.segments) {
+                    const qint64 counted = countedPracticeYards(segment.lines.join(u'\n'));
+                    if (counted != segment.yards && wrong.size() < 20)
+                        wrong << segment.label + QStringLiteral(": counted ") + QString::number(counted) + " of "
+                                     + QString::number(segment.yards) + "\n  " + segment.lines.join("\n  ");
+                }
+                const QString text = practiceText(p);
+                const QString withoutTotal = text.section(u'\n', 1);
+                EXPECT_EQ(practiceTextYards(text), p.totalYards);
+                if (const qint64 counted = countedPracticeYards(withoutTotal); counted != p.totalYards && wrong.size() < 20)
+                    wrong << QStringLiteral("whole text: counted ") + QString::number(counted) + " of "
+                                 + QString::number(p.totalYards) + "\n" + withoutTotal;
+                PracticeCalendarEntry entry;
+                entry.body = withoutTotal;
+                entry.structuredPractice = p;
+                EXPECT_EQ(displayYards(entry), p.totalYards);
+            }
+        }
+    }
+    EXPECT_EQ(practices, 6 * 7 * 24);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
 }
 
 TEST(NormalizeSingleSwimLineTest, OneRepetitionForSingleSwims)

@@ -115,8 +115,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// The page's two lines as tidied: only "8×100" counts as yards, a single
-// "400 IM" is no "count x distance".
+// The page's two lines as tidied: "8×100" and the single "400 IM" count.
 const QString kPageText = QStringLiteral("8\u00D7100 free on 1:30\n400 IM");
 
 qint64 yardsRead(const P::Result& result) { return practiceTextYards(P::tidy(result.text)); }
@@ -207,7 +206,7 @@ TEST(PhotoReading, PrintedPageReadsItsYardsAndLinesComeUpright)
     EXPECT_EQ(lines[1].text, QStringLiteral("400 IM"));
     const P::Result result = P::recognize({practicePage()}, recognizer);
     EXPECT_EQ(P::tidy(result.text), kPageText);
-    EXPECT_EQ(yardsRead(result), 800);
+    EXPECT_EQ(yardsRead(result), 1200);
     EXPECT_EQ(result.lineCount, 2);
 }
 
@@ -273,7 +272,7 @@ TEST(PhotoReading, FormatsAndOrientationsReadTheSame)
         SCOPED_TRACE(path.toStdString());
         const P::Result result = readFiles({path});
         EXPECT_EQ(P::tidy(result.text), kPageText);
-        EXPECT_EQ(yardsRead(result), 800);
+        EXPECT_EQ(yardsRead(result), 1200);
     }
 
     // An unreadable file beside a good one: the good one's text.

@@ -142,9 +142,9 @@ struct Option {
 const std::vector<Option>& sprintBonusOptions()
 {
     static const std::vector<Option> options{
-        {400, {QStringLiteral("8x25 FAST on :40 — max effort"), QStringLiteral("100 easy between efforts")}},
-        {500, {QStringLiteral("3x (4x25 on :30 — breakout focus + 50 easy between rounds)")}},
-        {600, {QStringLiteral("4x (3x25 + 75 easy on 1:30)"), QStringLiteral("25s = all-out sprint, 75 = recovery")}},
+        {400, {QStringLiteral("8x25 FAST on :40 — max effort"), QStringLiteral("8x25 easy between efforts")}},
+        {500, {QStringLiteral("4x (4x25 on :30 — breakout focus + 25 easy)")}},
+        {600, {QStringLiteral("4x (3x25 + 75 easy on 1:30)"), QStringLiteral("— 25s all-out sprint, 75s recovery")}},
         {800, {QStringLiteral("2x (4x25 fast on :45 + 100 easy)"), QStringLiteral("2x (2x50 @ 100 pace on 1:00 + 100 easy)")}},
     };
     return options;
@@ -155,9 +155,9 @@ const std::vector<Option>& startsOptions()
     static const std::vector<Option> options{
         {200, {QStringLiteral("Off the blocks — 4x25 on 1:30"), QStringLiteral("  Focus: reaction, streamline, first breakout cycle"),
                QStringLiteral("2x50 from the blocks on 2:00 — race pace finish")}},
-        {200, {QStringLiteral("OTB starts — 6x15m on 1:00"), QStringLiteral("  Rehearse dive entry angle + streamline"),
+        {200, {QStringLiteral("OTB starts — 4x25 on 1:00, fast to 15m"), QStringLiteral("  Rehearse dive entry angle + streamline"),
                QStringLiteral("+ 4x25 build from the blocks on :45")}},
-        {225, {QStringLiteral("Race starts — 3x (25 OTB + 50 easy)"), QStringLiteral("Then: 3x (50 OTB fast + 100 easy)")}},
+        {675, {QStringLiteral("Race starts — 3x (25 OTB + 50 easy)"), QStringLiteral("Then: 3x (50 OTB fast + 100 easy)")}},
     };
     return options;
 }
@@ -173,8 +173,8 @@ const std::vector<Option>& bonusOptions(PracticeFocus focus)
     static const std::vector<Option> sprint{
         {100, {QStringLiteral("4x25 GO on :40 — max effort")}},
         {200, {QStringLiteral("8x25 FAST on :40 — max effort")}},
-        {400, {QStringLiteral("4x (4x25 sprint on :40 + 50 easy)")}},
-        {600, {QStringLiteral("6x (4x25 on :40 — sprint + 25 easy)")}},
+        {400, {QStringLiteral("4x (3x25 sprint on :40 + 25 easy)")}},
+        {600, {QStringLiteral("4x (4x25 on :40 — sprint + 50 easy)")}},
     };
     static const std::vector<Option> stroke{
         {100, {QStringLiteral("4x25 stroke @ 200 pace on :45")}},

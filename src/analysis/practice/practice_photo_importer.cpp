@@ -36,6 +36,38 @@ Item itemOf(const RecognizedLine& line)
     return item;
 }
 
+// The photos' lines and texts as they are read, one photo after another.
+struct Reading {
+    std::vector<RecognizedLine> all;
+    QStringList texts;
+
+    void read(const QImage& image, TextRecognizer& recognizer)
+    {
+        const std::vector<RecognizedLine> lines = recognizer.recognizeLines(image);
+        all.insert(all.end(), lines.begin(), lines.end());
+        const QString text = layoutText(lines);
+        if (!text.isEmpty())
+            texts << text;
+    }
+
+    Result result() const
+    {
+        if (all.empty())
+            throw RecognitionError(RecognitionError::Kind::nothingRecognized);
+        Result out;
+        out.text = texts.join(QStringLiteral("\n\n"));
+        double sum = 0;
+        for (const RecognizedLine& line : all) {
+            sum += line.confidence;
+            if (line.confidence < 0.5)
+                ++out.uncertainLines;
+        }
+        out.lineCount = qint64(all.size());
+        out.confidence = sum / double(all.size());
+        return out;
+    }
+};
+
 } // namespace
 } // namespace practice_photo_importer
 
@@ -173,37 +205,34 @@ Result recognize(const std::vector<QImage>& images, TextRecognizer& recognizer)
 {
     if (images.empty())
         throw RecognitionError(RecognitionError::Kind::noImage);
-    std::vector<RecognizedLine> all;
-    QStringList texts;
-    for (const QImage& image : images) {
-        const std::vector<RecognizedLine> lines = recognizer.recognizeLines(image);
-        all.insert(all.end(), lines.begin(), lines.end());
-        const QString text = layoutText(lines);
-        if (!text.isEmpty())
-            texts << text;
-    }
-    if (all.empty())
-        throw RecognitionError(RecognitionError::Kind::nothingRecognized);
-    Result result;
-    result.text = texts.join(QStringLiteral("\n\n"));
-    double sum = 0;
-    for (const RecognizedLine& line : all) {
-        sum += line.confidence;
-        if (line.confidence < 0.5)
-            ++result.uncertainLines;
-    }
-    result.lineCount = qint64(all.size());
-    result.confidence = sum / double(all.size());
-    return result;
+    practice_photo_importer::Reading reading;
+    for (const QImage& image : images)
+        reading.read(image, recognizer);
+    return reading.result();
 }
 
-Result recognizeFiles(const QStringList& paths, TextRecognizer& recognizer)
+Result recognizeFiles(const QStringList& paths, TextRecognizer& recognizer, const PhotoProgress& progress,
+                      const PhotoLoader& load)
 {
-    std::vector<QImage> images;
-    for (const QString& path : paths)
-        if (std::optional<QImage> image = loadUprightImageFile(path))
-            images.push_back(std::move(*image));
-    return recognize(images, recognizer);
+    practice_photo_importer::Reading reading;
+    qsizetype pictures = 0;
+    qsizetype done = 0;
+    for (const QString& path : paths) {
+        {
+            // Only this photo's pixels are alive while it is read.
+            std::optional<QImage> image = load ? load(path) : loadUprightImageFile(path);
+            if (image) {
+                ++pictures;
+                reading.read(*image, recognizer);
+            }
+        }
+        ++done;
+        if (progress)
+            progress(done, paths.size());
+    }
+    if (pictures == 0)
+        throw RecognitionError(RecognitionError::Kind::noImage);
+    return reading.result();
 }
 
 Result recognizeImageData(const QByteArray& bytes, TextRecognizer& recognizer)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace qvl::PracticePhotoImporter {
@@ -55,8 +57,18 @@ private:
 // RecognitionError (no image; no line on any photo) or the recogniser's own
 // error, which ends the whole import.
 Result recognize(const std::vector<QImage>& images, TextRecognizer& recognizer);
-// The files' pictures (files that give none are skipped), then as above.
-Result recognizeFiles(const QStringList& paths, TextRecognizer& recognizer);
+
+// Told after each file: how many of them are done, and how many there are.
+using PhotoProgress = std::function<void(qsizetype done, qsizetype total)>;
+// Decodes one file's picture; none when it gives none.
+using PhotoLoader = std::function<std::optional<QImage>(const QString& path)>;
+
+// The files' pictures in order, as above, each decoded, read and released
+// before the next is decoded: an import of many photos needs the memory of
+// one. Files that give no picture are skipped (and still reported done).
+// `load` is the upright image loader unless given.
+Result recognizeFiles(const QStringList& paths, TextRecognizer& recognizer, const PhotoProgress& progress = {},
+                      const PhotoLoader& load = {});
 // Encoded picture bytes (from the clipboard).
 Result recognizeImageData(const QByteArray& bytes, TextRecognizer& recognizer);
 

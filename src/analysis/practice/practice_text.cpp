@@ -98,6 +98,360 @@ inline bool isPatternSpace(char32_t c)
         || category == QChar::Separator_Paragraph;
 }
 
+
+// ----- counting the yards a coach writes -----
+
+constexpr int kMaxBlockDepth = 8;
+// Longer numbers are no distance anyone swims, and would overflow.
+constexpr qsizetype kMaxDigits = 15;
+
+struct BlockLevel {
+    qsizetype indent = 0;
+    qint64 rounds = 1;
+};
+
+struct LineYards {
+    qint64 yards = 0;
+    // The rounds of an "N rounds of:" line whose sets follow, indented.
+    qint64 opensBlock = 0;
+};
+
+inline bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool isBlankUnit(QChar c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
+inline bool isTimesSign(QChar c) { return c == u'x' || c == u'X' || c == u'\u00D7'; }
+
+qsizetype indentation(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isBlankUnit(line.at(i)))
+        ++i;
+    return i;
+}
+
+QStringView trimmedLine(QStringView line)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && (isBlankUnit(line.at(b)) || line.at(b) == u'\r'))
+        ++b;
+    while (e > b && (isBlankUnit(line.at(e - 1)) || line.at(e - 1) == u'\r'))
+        --e;
+    return line.mid(b, e - b);
+}
+
+qsizetype skipBlanks(QStringView s, qsizetype i)
+{
+    while (i < s.size() && isBlankUnit(s.at(i)))
+        ++i;
+    return i;
+}
+
+// Exactly three ASCII digits at `i`, then no further digit.
+bool isDigitGroup(QStringView s, qsizetype i)
+{
+    if (i + 3 > s.size())
+        return false;
+    for (qsizetype k = i; k < i + 3; ++k) {
+        if (!isAsciiDigit(s.at(k)))
+            return false;
+    }
+    return i + 3 == s.size() || !isAsciiDigit(s.at(i + 3));
+}
+
+// The ASCII number at `i` ("3200", "3,200"); `i` moves past it. None when
+// there are no digits there, or too many.
+std::optional<qint64> readNumber(QStringView s, qsizetype& i)
+{
+    qint64 value = 0;
+    qsizetype digits = 0;
+    qsizetype j = i;
+    while (j < s.size()) {
+        if (isAsciiDigit(s.at(j))) {
+            if (++digits > kMaxDigits)
+                return std::nullopt;
+            value = value * 10 + (s.at(j).unicode() - u'0');
+            ++j;
+            continue;
+        }
+        // A grouping comma: exactly three digits after it.
+        if (s.at(j) == u',' && digits >= 1 && isDigitGroup(s, j + 1)) {
+            ++j;
+            continue;
+        }
+        break;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    i = j;
+    return value;
+}
+
+// Whether `s` at `i` holds `word` (ASCII, any case) followed by no letter.
+bool wordAt(QStringView s, qsizetype i, QLatin1StringView word)
+{
+    if (i + word.size() > s.size() || s.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    return i + word.size() == s.size() || !s.at(i + word.size()).isLetter();
+}
+
+// The words before `end` in `item`, and the last of them.
+struct WordsBefore {
+    int count = 0;
+    QStringView last;
+};
+WordsBefore wordsBefore(QStringView item, qsizetype end)
+{
+    WordsBefore out;
+    qsizetype i = 0;
+    while (i < end) {
+        if (!item.at(i).isLetter()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < end && item.at(i).isLetter())
+            ++i;
+        ++out.count;
+        out.last = item.mid(start, i - start);
+    }
+    return out;
+}
+
+bool isOneOf(QStringView word, std::initializer_list<QLatin1StringView> words)
+{
+    for (QLatin1StringView w : words) {
+        if (word.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The yards of one item of a set line: the product of its first count and
+// distance ("8x100 free", "Swim 4 × 50", "3 x 4 x 50"), else its first
+// number as one swim when that is 25 or more and leads the item ("Warm up
+// 400 free", "400k"), else nothing. A label before it ("Set 1:") is passed
+// over. A time ("1:30", ":55"), a send-off ("on 400s"), a sequence
+// ("50-100-150"), a number inside a word ("EN1"), a number after more than
+// two words ("Stay under HR 150") or an item naming some of the swims
+// before it ("Last 2x200 w/ fins") counts nothing.
+qint64 itemYards(QStringView item)
+{
+    qsizetype i = 0;
+    while (i < item.size()) {
+        if (!isAsciiDigit(item.at(i))) {
+            ++i;
+            continue;
+        }
+        const QChar before = i > 0 ? item.at(i - 1) : QChar();
+        if (before == u':' || before == u'.')
+            return 0;
+        qsizetype mark = i;
+        while (mark > 0 && isBlankUnit(item.at(mark - 1)))
+            --mark;
+        if (mark > 0 && item.at(mark - 1) == u'@')
+            return 0; // a pace ("@ 500 pace") or a send-off ("@1:30")
+        if (before.isLetterOrNumber())
+            return 0;
+        qsizetype j = i;
+        const auto first = readNumber(item, j);
+        if (!first)
+            return 0;
+        if (j < item.size() && item.at(j) == u':') {
+            if (j + 1 < item.size() && isAsciiDigit(item.at(j + 1)))
+                return 0;
+            i = j + 1;
+            continue;
+        }
+        const WordsBefore words = wordsBefore(item, i);
+        if (words.count >= 1 && isOneOf(words.last, {QLatin1StringView("last"), QLatin1StringView("first"),
+                                                     QLatin1StringView("odd"), QLatin1StringView("even")}))
+            return 0;
+        qint64 product = *first;
+        bool counted = false;
+        for (;;) {
+            qsizetype k = skipBlanks(item, j);
+            if (k >= item.size() || !isTimesSign(item.at(k)))
+                break;
+            k = skipBlanks(item, k + 1);
+            const auto factor = readNumber(item, k);
+            if (!factor)
+                break;
+            product = saturatingMultiply(product, *factor);
+            counted = true;
+            j = k;
+        }
+        if (counted)
+            return product;
+        if (*first < 25 || words.count > 2)
+            return 0;
+        if (words.count >= 1 && isOneOf(words.last, {QLatin1StringView("on"), QLatin1StringView("at"),
+                                                     QLatin1StringView("under"), QLatin1StringView("every")}))
+            return 0;
+        if (j + 1 < item.size() && item.at(j) == u'-' && isAsciiDigit(item.at(j + 1)))
+            return 0;
+        return *first;
+    }
+    return 0;
+}
+
+// Where the part of a line that counts ends: what follows a dash, "as",
+// "by" or an opening bracket only tells how the swims before it are done
+// ("16x75 as 4x (…)", "400 swim — every 3rd length back").
+qsizetype headEnd(QStringView s, qsizetype from)
+{
+    for (qsizetype i = from; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == u'\u2014' || c == u'\u2013' || c == u'(' || c == u'[')
+            return i;
+        if (i > from && isBlankUnit(s.at(i - 1)) && (wordAt(s, i, QLatin1StringView("as"))
+                                                     || wordAt(s, i, QLatin1StringView("by"))))
+            return i;
+    }
+    return s.size();
+}
+
+bool isItemSeparator(QStringView s, qsizetype i)
+{
+    const QChar c = s.at(i);
+    if (c == u'+' || c == u'/' || c == u';')
+        return true;
+    if (c == u',') {
+        // Not the comma of "3,200".
+        const bool digitBefore = i > 0 && isAsciiDigit(s.at(i - 1));
+        const bool groupAfter = isDigitGroup(s, i + 1);
+        return !(digitBefore && groupAfter);
+    }
+    return false;
+}
+
+// The sum over the items of `s` between separators.
+qint64 itemsYards(QStringView s)
+{
+    qint64 total = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && !isItemSeparator(s, i))
+            continue;
+        total = saturatingAdd(total, itemYards(s.mid(begin, i - begin)));
+        begin = i + 1;
+    }
+    return total;
+}
+
+// What a bracket opened at `open` holds, up to its closing bracket or the
+// end of the line.
+QStringView bracketed(QStringView s, qsizetype open)
+{
+    qsizetype close = s.indexOf(u')', open + 1);
+    if (close < 0)
+        close = s.size();
+    return s.mid(open + 1, close - open - 1);
+}
+
+// Where a head ends at a colon: "4x50 back: 25 drill / 25 swim" tells
+// how each 50 is done, while "Set 1: 8x100" and "Main: 8x100" only name
+// what follows. The size of `s` when no colon ends it.
+qsizetype colonEnd(QStringView s, qsizetype end)
+{
+    for (qsizetype i = 0; i + 1 < end; ++i) {
+        if (s.at(i) == u':' && isBlankUnit(s.at(i + 1)) && i > 0 && !isAsciiDigit(s.at(i - 1))
+            && itemsYards(s.left(i)) >= 1)
+            return i;
+    }
+    return end;
+}
+
+LineYards lineYards(QStringView line, int depth);
+
+// A line without rounds: its head's items. A head of no yards is followed
+// into what comes after its dash or bracket ("Off the blocks — 4x25",
+// "4 swim / 3 pull (400 / 300)").
+qint64 setLineYards(QStringView s, int depth)
+{
+    const qsizetype end = colonEnd(s, headEnd(s, 0));
+    const qint64 head = itemsYards(s.left(end));
+    if (head >= 1 || end >= s.size() || depth >= kMaxBlockDepth)
+        return head;
+    // Past the dash, the bracket or the word "as" / "by".
+    qsizetype next = end;
+    while (next < s.size() && s.at(next).isLetter())
+        ++next;
+    if (next == end)
+        ++next;
+    const QStringView rest = trimmedLine(s.mid(next));
+    return rest.isEmpty() ? 0 : lineYards(rest, depth + 1).yards;
+}
+
+// "5 rounds of:", "2 rounds of 3x125", "3x (4x50, 4x25)", "4x:": the
+// rounds and where what they repeat begins; none for any other line.
+std::optional<std::pair<qint64, qsizetype>> roundsPrefix(QStringView s)
+{
+    qsizetype i = 0;
+    const auto rounds = readNumber(s, i);
+    if (!rounds)
+        return std::nullopt;
+    i = skipBlanks(s, i);
+    if (wordAt(s, i, QLatin1StringView("rounds")) || wordAt(s, i, QLatin1StringView("round"))) {
+        i += s.mid(i).startsWith(u"rounds", Qt::CaseInsensitive) ? 6 : 5;
+        i = skipBlanks(s, i);
+        if (wordAt(s, i, QLatin1StringView("of")))
+            i = skipBlanks(s, i + 2);
+        if (i < s.size() && s.at(i) == u':')
+            i = skipBlanks(s, i + 1);
+        return std::pair{*rounds, i};
+    }
+    if (i < s.size() && isTimesSign(s.at(i))) {
+        const qsizetype k = skipBlanks(s, i + 1);
+        if (k == s.size() || s.at(k) == u'(' || s.at(k) == u':')
+            return std::pair{*rounds, k < s.size() && s.at(k) == u':' ? skipBlanks(s, k + 1) : k};
+    }
+    return std::nullopt;
+}
+
+// Where the text after a label such as "Set 1:", "Then:" or "Main set:"
+// begins; 0 when the line starts with none. A label is at most three words
+// and counts nothing itself.
+qsizetype labelEnd(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 1 || colon + 1 >= line.size() || !isBlankUnit(line.at(colon + 1)))
+        return 0;
+    const QStringView label = line.left(colon);
+    if (wordsBefore(label, label.size()).count > 3 || itemsYards(label) >= 1)
+        return 0;
+    for (QChar c : label) {
+        if (!c.isLetterOrNumber() && !isBlankUnit(c) && c != u'-' && c != u'/')
+            return 0;
+    }
+    return colon + 1;
+}
+
+LineYards lineYards(QStringView line, int depth)
+{
+    // Headings, notes and bullets ("— Main Set (3000 yd) —", "• easy") and
+    // the stated total are no swims.
+    const QChar first = line.at(0);
+    if (first == u'\u2014' || first == u'\u2013' || first == u'\u2022' || first == u'#')
+        return {};
+    // The program's own head lines: the total and "Focus: Stroke / 200s ·
+    // Level: …".
+    if (line.startsWith(u"total", Qt::CaseInsensitive) || line.startsWith(u"Focus: "))
+        return {};
+    if (depth < kMaxBlockDepth) {
+        if (const qsizetype label = labelEnd(line); label > 0)
+            return lineYards(trimmedLine(line.mid(label)), depth + 1);
+    }
+    if (const auto prefix = roundsPrefix(line)) {
+        const auto [rounds, at] = *prefix;
+        const QStringView rest = line.mid(at);
+        if (rest.isEmpty())
+            return {0, rounds};
+        const qint64 each =
+            rest.startsWith(u'(') ? itemsYards(bracketed(rest, 0)) : setLineYards(rest, depth + 1);
+        return {saturatingMultiply(rounds, each), 0};
+    }
+    return {setLineYards(line, depth), 0};
+}
 } // namespace
 } // namespace practice_text
 
@@ -111,58 +465,74 @@ QString trimWhitespaceAndLineBreaks(const QString& text)
     return practice_text::trimmedBy(text, practice_text::isSpaceOrLineBreak);
 }
 
-qint64 practiceTextYards(const QString& text)
+std::optional<qint64> statedPracticeYards(const QString& text)
 {
-    // The calendar adds this up for every entry it shows, thousands per
-    // redraw, so the "(\d+)\s*[xX×]\s*(\d+)" search (Unicode digits and
-    // spaces, leftmost matches, each search resuming after the last match)
-    // is a hand-written scan rather than a regular expression.
-    using practice_text::codePointAt;
-    using practice_text::isPatternDigit;
-    using practice_text::isPatternSpace;
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
+    const QStringView all(text);
+    qsizetype begin = 0;
+    while (begin <= all.size()) {
+        qsizetype end = all.indexOf(u'\n', begin);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = practice_text::trimmedLine(all.mid(begin, end - begin));
+        if (line.startsWith(u"total", Qt::CaseInsensitive)) {
+            QStringView rest = line.mid(5);
+            qsizetype i = 0;
+            while (i < rest.size() && (rest.at(i) == u':' || rest.at(i) == u' ' || rest.at(i) == u'\t'))
+                ++i;
+            qsizetype digitsEnd = i;
+            const auto yards = practice_text::readNumber(rest, digitsEnd);
+            // "Total: 3200 yards" states it; "Totally easy", a bare "Total:"
+            // and a count such as "Total 4 rounds" state nothing.
+            if (i > 0 && yards && *yards >= 25)
+                return yards;
+        }
+        begin = end + 1;
+    }
+    return std::nullopt;
+}
+
+qint64 countedPracticeYards(const QString& text)
+{
+    using practice_text::BlockLevel;
+    const QStringView all(text);
+    // The open "N rounds of:" blocks, innermost last; the product of their
+    // rounds multiplies every line indented under them.
+    BlockLevel blocks[practice_text::kMaxBlockDepth];
+    int depth = 0;
     qint64 total = 0;
-    qsizetype i = 0;
-    qsizetype step = 0;
-    while (i < n) {
-        // Most of a practice is ASCII that cannot begin a match.
-        const char16_t unit = units[i];
-        if (unit < 0x80 && (unit < u'0' || unit > u'9')) {
-            ++i;
+    qsizetype begin = 0;
+    while (begin <= all.size()) {
+        qsizetype end = all.indexOf(u'\n', begin);
+        if (end < 0)
+            end = all.size();
+        QStringView raw = all.mid(begin, end - begin);
+        begin = end + 1;
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        const qsizetype indent = practice_text::indentation(raw);
+        const QStringView line = practice_text::trimmedLine(raw);
+        if (line.isEmpty()) {
+            depth = 0; // a blank line closes every block
             continue;
         }
-        if (!isPatternDigit(codePointAt(text, i, step))) {
-            i += step;
-            continue;
-        }
-        const qsizetype repsBegin = i;
-        while (i < n && isPatternDigit(codePointAt(text, i, step)))
-            i += step;
-        const qsizetype repsEnd = i;
-        qsizetype j = i;
-        while (j < n && isPatternSpace(codePointAt(text, j, step)))
-            j += step;
-        if (j >= n)
-            break;
-        const char32_t sign = codePointAt(text, j, step);
-        if (sign != U'x' && sign != U'X' && sign != U'\u00D7')
-            continue; // no match starts inside these digits either
-        j += step;
-        while (j < n && isPatternSpace(codePointAt(text, j, step)))
-            j += step;
-        const qsizetype distanceBegin = j;
-        while (j < n && isPatternDigit(codePointAt(text, j, step)))
-            j += step;
-        if (j == distanceBegin)
-            continue;
-        const auto reps = practice_text::asciiInteger(QStringView(text).mid(repsBegin, repsEnd - repsBegin));
-        const auto distance = practice_text::asciiInteger(QStringView(text).mid(distanceBegin, j - distanceBegin));
-        if (reps && distance)
-            total = saturatingAdd(total, saturatingMultiply(*reps, *distance));
-        i = j;
+        while (depth > 0 && indent <= blocks[depth - 1].indent)
+            --depth;
+        qint64 multiplier = 1;
+        for (int k = 0; k < depth; ++k)
+            multiplier = saturatingMultiply(multiplier, blocks[k].rounds);
+        const practice_text::LineYards counted = practice_text::lineYards(line, 0);
+        total = saturatingAdd(total, saturatingMultiply(multiplier, counted.yards));
+        if (counted.opensBlock >= 1 && depth < practice_text::kMaxBlockDepth)
+            blocks[depth++] = {indent, counted.opensBlock};
     }
     return total;
+}
+
+qint64 practiceTextYards(const QString& text)
+{
+    if (const auto stated = statedPracticeYards(text))
+        return *stated;
+    return countedPracticeYards(text);
 }
 
 qint64 displayYards(const PracticeCalendarEntry& entry)
@@ -170,7 +540,9 @@ qint64 displayYards(const PracticeCalendarEntry& entry)
     const qint64 text = practiceTextYards(entry.body);
     if (text >= 1)
         return text;
-    return entry.structuredPractice ? entry.structuredPractice->totalYards : 0;
+    // A negative total from a damaged file counts nothing rather than
+    // lowering a sum.
+    return entry.structuredPractice ? std::max<qint64>(entry.structuredPractice->totalYards, 0) : 0;
 }
 
 QString normalizeSingleSwimLine(const QString& line)

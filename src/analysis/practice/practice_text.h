@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qvl {
 
 // Removes, at both ends, the Unicode space separators and the tab (no line
@@ -19,15 +21,33 @@ QString trimHorizontalWhitespace(const QString& text);
 // U+000D, U+0085 and the line and paragraph separators.
 QString trimWhitespaceAndLineBreaks(const QString& text);
 
-// The sum of count × distance over every "<count> x <distance>" in the text
-// ("x", "X" or "×", white space and line breaks allowed around the sign);
-// 0 when there is none. Counts written in other than ASCII digits, or too
-// long to read, add nothing; the sum stops at the ends of the 64-bit range.
+// The yards a practice text states for itself: the number after "Total" on
+// the first line that starts so ("Total: 3200 yards · ~90 min", "Total
+// 3,200"), when it is 25 or more; none when no line does.
+std::optional<qint64> statedPracticeYards(const QString& text);
+
+// The yards a coach writes, line by line. On each line (after any "Set 1:"
+// label) every item between ",", "+", "/" and ";" adds its count × distance
+// ("8x100", "4 × 50", "3 x 4 x 50"), or its first number as one swim when
+// that is 25 or more and no time ("Warm up 400 free", "500s, 400k").
+// What follows a dash, "as", "by" or a bracket describes the swims before
+// it and adds nothing, unless the line's head counts nothing and its
+// bracket holds the distances ("4 swim / 3 pull (400 / 300)"). Rounds
+// multiply what they hold: the rest of their own line ("2 rounds of 3x125",
+// "3x (4x50, 200k)") or, after "N rounds of:" alone, the lines indented
+// under it up to the next line that is not or a blank line. Headings and
+// notes that start with a dash or a bullet, and the stated total, count
+// nothing. Only ASCII digits are read; a number too long to read adds
+// nothing; the sum stops at the ends of the 64-bit range.
+qint64 countedPracticeYards(const QString& text);
+
+// The yards of a practice text: the total it states when that is at least
+// 1, else the count of what it writes.
 qint64 practiceTextYards(const QString& text);
 
 // The yards every practice view shows and adds up for an entry: its text's
-// total when that is at least 1, else its structured practice's total, else
-// 0.
+// yards when that is at least 1, else its structured practice's total (none
+// below 0), else 0.
 qint64 displayYards(const PracticeCalendarEntry& entry);
 
 // "400 free" becomes "1×400 free": a line that starts with one swim of 25

@@ -160,18 +160,9 @@ const QChar kUnitSeparator(0x001F);
 
 QDate dayOf(const QDateTime& moment) { return sharedGregorianCalendar().day(moment); }
 
-// The yards the page counts for a practice: those its text writes, else the
-// generated practice's total. A negative total from a damaged file counts
-// nothing rather than lowering the day's sum.
-qint64 practiceEntryYards(const PracticeCalendarEntry& entry)
-{
-    const qint64 textYards = practiceTextYards(entry.body);
-    if (textYards >= 1)
-        return textYards;
-    if (entry.structuredPractice)
-        return std::max<qint64>(entry.structuredPractice->totalYards, 0);
-    return 0;
-}
+// The yards the page counts for a practice: the same figure the practice
+// calendar shows.
+qint64 practiceEntryYards(const PracticeCalendarEntry& entry) { return displayYards(entry); }
 
 QString practiceBlock(const QString& text) { return practiceTextBlockHTML(text).remove(kUnitSeparator); }
 

@@ -249,8 +249,9 @@ void AttendanceCalendarPane::build()
     auto* dayColumn = new QVBoxLayout(day);
     dayColumn->setContentsMargins(0, 0, 0, 0);
     dayColumn->setSpacing(0);
-    // At least 520 points wide, and wider when its rows need it.
-    dayColumn->addSpacerItem(new QSpacerItem(px(520), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    // At least 420 points wide, and wider when its rows need it: beside the
+    // month it still fits the smallest window.
+    dayColumn->addSpacerItem(new QSpacerItem(px(420), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     auto* header = new QWidget(day);
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(px(10), px(10), px(10), px(10));
@@ -287,10 +288,16 @@ void AttendanceCalendarPane::build()
         m_model.addSession(AttendanceSession::pm);
         refresh();
     });
-    titleRow->addWidget(m_allPresent, 0, Qt::AlignTop);
-    titleRow->addWidget(m_addAM, 0, Qt::AlignTop);
-    titleRow->addWidget(m_addPM, 0, Qt::AlignTop);
+    // The day's actions on their own line under its title: beside a long
+    // date they would push the pane past the window's edge.
     headerColumn->addLayout(titleRow);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(px(6));
+    actions->addWidget(m_allPresent);
+    actions->addWidget(m_addAM);
+    actions->addWidget(m_addPM);
+    actions->addStretch(1);
+    headerColumn->addLayout(actions);
     m_segmentBox = new QWidget(header);
     m_segmentRow = new QHBoxLayout(m_segmentBox);
     m_segmentRow->setContentsMargins(0, 0, 0, 0);

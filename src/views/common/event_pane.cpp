@@ -205,7 +205,12 @@ QVBoxLayout* ResultsListPane::buildHeaderAndList(const ResultsHeaderSpec& spec, 
     ZoomedPadding::apply(header, kAllEdges, 8);
     m_title = new QLabel(header);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long event name in a narrow pane takes a second line instead of
+    // being cut off at the pickers.
+    m_title->setWordWrap(true);
+    QSizePolicy titlePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titlePolicy.setHeightForWidth(true);
+    m_title->setSizePolicy(titlePolicy);
     ZFont bold = ZFont::textStyle(TextStyle::body);
     bold.size = 13;
     bold.base.setPixelSize(13);

@@ -96,6 +96,9 @@ void MeetPageFrame::addCounts(int stretch, QWidget* above)
         m_headerRow->addStretch(stretch);
         return;
     }
+    // Alone in the row, the counts break onto a second line in a narrow
+    // window rather than push the page past the window's edge.
+    m_counts->setWordWrap(true);
     m_headerRow->addStretch(stretch);
     m_headerRow->addWidget(m_counts);
 }

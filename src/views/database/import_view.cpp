@@ -84,7 +84,11 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
     setObjectName(QStringLiteral("importCard"));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(card.title);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its height follows its width, so a narrow column gets taller cards
+    // rather than cards whose texts are cut.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
@@ -236,8 +240,11 @@ QWidget* ImportView::buildOptions()
     kit::setTextColor(bestTimes, kit::secondaryText(palette()));
     QCheckBox* byDate = import_view::checkBox("File by swim date", o.btGroupByDate, card);
     byDate->setToolTip(localized(QStringLiteral("Off: put every imported best time in one meet named after the file")));
-    addRow({bestTimes, import_view::checkBox("Only add times faster than the database", o.btOnlyFaster, card), byDate,
-            import_view::checkBox("Use seed times when there's no swim", o.btUseSeeds, card),
+    // The best-time choices in two lines, so the card fits a laptop's window.
+    addRow({bestTimes, import_view::checkBox("Only add times faster than the database", o.btOnlyFaster, card), byDate});
+    QLabel* indent = import_view::plainLabel(QString(), card);
+    indent->setFixedWidth(bestTimes->sizeHint().width());
+    addRow({indent, import_view::checkBox("Use seed times when there's no swim", o.btUseSeeds, card),
             import_view::checkBox("Relay times \u2192 relay best times", o.btRelays, card)});
     m_target = new QComboBox(card);
     m_target->setObjectName(QStringLiteral("targetMeet"));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 
 namespace qvl {
@@ -30,7 +31,7 @@ RecordMatchRun::~RecordMatchRun()
 }
 
 void RecordMatchRun::start(const RecordSet& recordSet, const std::optional<QUuid>& meetID,
-                           const TeamDatabase& database, bool bestOnly)
+                           const TeamDatabase& database, bool bestOnly, qsizetype listFirst)
 {
     if (m_shared)
         m_shared->stop = true;
@@ -47,7 +48,8 @@ void RecordMatchRun::start(const RecordSet& recordSet, const std::optional<QUuid
     Q_EMIT progressChanged();
 
     QPointer<RecordMatchRun> self(this);
-    QThreadPool::globalInstance()->start([self, generation, shared, recordSet, meetID, database, bestOnly] {
+    QThreadPool::globalInstance()->start([self, generation, shared, recordSet, meetID, database, bestOnly,
+                                          listFirst] {
         auto built = std::make_shared<const DatabaseIndex>(database);
         const DatabaseIndex& index = *built;
         std::optional<std::vector<RecordMatchKey>> matches =
@@ -58,11 +60,24 @@ void RecordMatchRun::start(const RecordSet& recordSet, const std::optional<QUuid
             });
         if (matches && bestOnly)
             matches = bestRecordMatchKeys(*matches);
+        std::vector<std::pair<qsizetype, RecordMatch>> listed;
+        if (matches && listFirst > 0) {
+            const qsizetype count = std::min<qsizetype>(qsizetype(matches->size()), listFirst);
+            QSet<QUuid> ids;
+            for (qsizetype i = 0; i < count; ++i)
+                ids.insert((*matches)[size_t(i)].resultID);
+            const QHash<QUuid, const SwimResult*> results = resultsByID(database, ids);
+            for (qsizetype i = 0; i < count; ++i) {
+                if (std::optional<RecordMatch> match = recordMatchOf((*matches)[size_t(i)], recordSet, results, index))
+                    listed.emplace_back(i, std::move(*match));
+            }
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, generation, matches = std::move(matches), built = std::move(built)]() mutable {
+            [self, generation, matches = std::move(matches), built = std::move(built),
+             listed = std::move(listed)]() mutable {
                 if (self)
-                    self->done(generation, std::move(matches), std::move(built));
+                    self->done(generation, std::move(matches), std::move(built), std::move(listed));
             },
             Qt::QueuedConnection);
     });
@@ -87,7 +102,8 @@ void RecordMatchRun::poll()
 }
 
 void RecordMatchRun::done(quint64 generation, std::optional<std::vector<RecordMatchKey>> matches,
-                          std::shared_ptr<const DatabaseIndex> index)
+                          std::shared_ptr<const DatabaseIndex> index,
+                          std::vector<std::pair<qsizetype, RecordMatch>> listed)
 {
     // The answer of a search replaced by a newer one is dropped.
     if (generation != m_generation)
@@ -98,6 +114,7 @@ void RecordMatchRun::done(quint64 generation, std::optional<std::vector<RecordMa
     m_cancelled = !matches;
     if (matches) {
         m_matches = std::move(*matches);
+        m_listed = std::move(listed);
         m_index = std::move(index);
         m_progress = 1;
         Q_EMIT progressChanged();

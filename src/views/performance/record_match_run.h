@@ -35,8 +35,11 @@ public:
     // worker, so that the main thread never goes through every match).
     // The index is built on the worker too: the store's may not be made yet,
     // and making it for a large database would hold up the window.
+    // `listFirst`: the first that many matches are also made in full on the
+    // worker (`listedMatches`), so a page listing them never walks the
+    // database's results on the main thread.
     void start(const RecordSet& recordSet, const std::optional<QUuid>& meetID, const TeamDatabase& database,
-               bool bestOnly = false);
+               bool bestOnly = false, qsizetype listFirst = 0);
     // Stops the search under way: `finished` comes with `wasCancelled`.
     void cancel();
 
@@ -51,6 +54,10 @@ public:
     const std::shared_ptr<const DatabaseIndex>& index() const { return m_index; }
     // Hands the matches over, leaving none.
     std::vector<RecordMatchKey> takeMatches() { return std::exchange(m_matches, {}); }
+    // The first `listFirst` matches of the last finished search in full, by
+    // their place among the matches, from the database as it was searched;
+    // a match whose row or swim it lacks is left out.
+    const std::vector<std::pair<qsizetype, RecordMatch>>& listedMatches() const { return m_listed; }
 
 Q_SIGNALS:
     void runningChanged();
@@ -62,7 +69,7 @@ private:
     struct Shared;
     void poll();
     void done(quint64 generation, std::optional<std::vector<RecordMatchKey>> matches,
-              std::shared_ptr<const DatabaseIndex> index);
+              std::shared_ptr<const DatabaseIndex> index, std::vector<std::pair<qsizetype, RecordMatch>> listed);
 
     std::shared_ptr<Shared> m_shared;
     quint64 m_generation = 0;
@@ -70,6 +77,7 @@ private:
     bool m_cancelled = false;
     double m_progress = 0;
     std::vector<RecordMatchKey> m_matches;
+    std::vector<std::pair<qsizetype, RecordMatch>> m_listed;
     std::shared_ptr<const DatabaseIndex> m_index;
     QTimer m_poll;
 };

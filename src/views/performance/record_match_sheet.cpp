@@ -114,11 +114,7 @@ RecordMatchSheet::RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWi
     connect(&m_model, &RecordMatchSheetModel::finished, this, &QDialog::accept);
     connect(&m_model, &RecordMatchSheetModel::matchesChanged, this, [this] { showMatches(); });
     connect(&m_model, &RecordMatchSheetModel::checkedChanged, this, [this] { showChecked(); });
-    connect(m_items, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (m_filling || item->column() != 0)
-            return;
-        m_model.setChecked(item->data(kMatchIndexRole).toLongLong(), item->checkState() == Qt::Checked);
-    });
+    bindItems();
     m_model.search();
     showMatches();
     showSearch();
@@ -133,10 +129,22 @@ void RecordMatchSheet::showSearch()
     m_update->setEnabled(m_model.canUpdate());
 }
 
+void RecordMatchSheet::bindItems()
+{
+    connect(m_items, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+        if (m_filling || item->column() != 0)
+            return;
+        m_model.setChecked(item->data(kMatchIndexRole).toLongLong(), item->checkState() == Qt::Checked);
+    });
+}
+
 void RecordMatchSheet::showMatches()
 {
     m_filling = true;
-    m_items->removeRows(0, m_items->rowCount());
+    // The rows are made in a model no view watches yet, then shown in one
+    // step: filled row by row under the list, every row would relayout and
+    // repaint it, holding up the window.
+    auto* items = new QStandardItemModel(0, 6, m_list);
     const QColor secondary = kit::secondaryText(palette());
     QFont mono = font();
     mono.setWeight(QFont::DemiBold);
@@ -159,8 +167,15 @@ void RecordMatchSheet::showMatches()
         meet->setForeground(secondary);
         meet->setFont(small);
         meet->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_items->appendRow({event, swim, verdict, record, swimmer, meet});
+        event->setCheckState(m_model.isChecked(listed.index) ? Qt::Checked : Qt::Unchecked);
+        items->appendRow({event, swim, verdict, record, swimmer, meet});
     }
+    QItemSelectionModel* oldSelection = m_list->selectionModel();
+    m_list->setModel(items);
+    delete oldSelection;
+    delete m_items;
+    m_items = items;
+    bindItems();
     const double zoom = ZoomEnvironment::zoom(parentWidget() ? parentWidget() : this);
     m_list->setColumnWidth(0, kit::zoomedPixels(190, zoom));
     m_list->setColumnWidth(1, kit::zoomedPixels(72, zoom));
@@ -177,8 +192,10 @@ void RecordMatchSheet::showChecked()
     m_filling = true;
     for (int row = 0; row < m_items->rowCount(); ++row) {
         QStandardItem* item = m_items->item(row, 0);
-        const bool on = m_model.isChecked(item->data(kMatchIndexRole).toLongLong());
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const Qt::CheckState state =
+            m_model.isChecked(item->data(kMatchIndexRole).toLongLong()) ? Qt::Checked : Qt::Unchecked;
+        if (item->checkState() != state)
+            item->setCheckState(state);
     }
     m_update->setEnabled(m_model.canUpdate());
     m_filling = false;

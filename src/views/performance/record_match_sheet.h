@@ -36,6 +36,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
 private:
+    void bindItems();
     void showMatches();
     void showChecked();
     void showSearch();

@@ -62,7 +62,7 @@ void RecordMatchSheetModel::search()
     if (!set)
         return;
     m_searchRevision = m_store.revision();
-    m_run.start(*set, m_meetID, m_store.db());
+    m_run.start(*set, m_meetID, m_store.db(), false, kListedMatches);
 }
 
 void RecordMatchSheetModel::searchFinished()
@@ -78,9 +78,18 @@ void RecordMatchSheetModel::searchFinished()
             ++m_checkedCount;
         }
     }
-    // Only what the list shows is made in full, from the database as it is
-    // now; a row or swim removed since the search started is left out.
+    // Only what the list shows is made in full. While the database is the
+    // one searched, the search made them on its worker; after an edit they
+    // are made from the database as it is now, and a row or swim removed
+    // since the search started is left out.
     m_listed.clear();
+    if (m_store.revision() == m_searchRevision && m_run.index()) {
+        for (const auto& [index, match] : m_run.listedMatches())
+            m_listed.push_back(ListedMatch{index, match});
+        Q_EMIT matchesChanged();
+        Q_EMIT checkedChanged();
+        return;
+    }
     const TeamDatabase& db = m_store.db();
     const auto set = std::find_if(db.recordSets.cbegin(), db.recordSets.cend(),
                                   [&](const RecordSet& s) { return s.id == m_setID; });

@@ -44,10 +44,15 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The choices in two lines, who swims and then what: in one line they
+    // are wider than a laptop's window leaves the page.
     auto* bar = new QWidget(this);
-    auto* controls = new QHBoxLayout(bar);
+    auto* lines = new QVBoxLayout(bar);
     const int margin = kit::zoomedPixels(8, zoom);
-    controls->setContentsMargins(margin, margin, margin, margin);
+    lines->setContentsMargins(margin, margin, margin, margin);
+    lines->setSpacing(kit::zoomedPixels(6, zoom));
+    auto* controls = new QHBoxLayout();
+    lines->addLayout(controls);
     const auto labelled = [&](const QString& text, QWidget* control) {
         if (!text.isEmpty()) {
             auto* label = new QLabel(text, bar);
@@ -69,6 +74,9 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     m_kind->addItems({localized(QStringLiteral("Medley")), localized(QStringLiteral("Free"))});
     m_kind->setFixedWidth(kit::zoomedPixels(130, zoom));
     labelled({}, m_kind);
+    controls->addStretch(1);
+    controls = new QHBoxLayout();
+    lines->addLayout(controls);
     m_distance = new QComboBox(bar);
     for (const qint64 d : RelayBuilderModel::distanceChoices())
         m_distance->addItem(QString::number(d), d);

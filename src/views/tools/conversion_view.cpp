@@ -84,8 +84,12 @@ void ConversionView::rebuild()
     m_convertCard = new FormCard(QStringLiteral("Convert a time"), m_model.subtitle(), column);
     m_convertCard->setObjectName(QStringLiteral("convertCard"));
     m_convertCard->setZoom(m_zoom);
+    // Two lines of inputs, the time and its courses, then the event: in one
+    // line they would make the page wider than a laptop's window leaves it.
     auto* inputs = new QHBoxLayout();
     inputs->setSpacing(px(8));
+    auto* event = new QHBoxLayout();
+    event->setSpacing(px(8));
     m_time = new TimeField(QStringLiteral("Time"), 90, m_convertCard);
     m_time->setObjectName(QStringLiteral("conversionTime"));
     m_time->setZoom(m_zoom);
@@ -97,16 +101,18 @@ void ConversionView::rebuild()
         m_from->addItem(ConversionPageModel::courseName(course), int(course));
         m_to->addItem(ConversionPageModel::courseName(course), int(course));
     }
-    m_stroke = labelledPicker(QStringLiteral("Stroke"), 190, m_zoom, m_convertCard, inputs);
+    inputs->addStretch(1);
+    m_stroke = labelledPicker(QStringLiteral("Stroke"), 190, m_zoom, m_convertCard, event);
     addStrokeFullNameItems(m_stroke);
-    m_distance = labelledPicker(QStringLiteral("Distance"), 120, m_zoom, m_convertCard, inputs);
+    m_distance = labelledPicker(QStringLiteral("Distance"), 120, m_zoom, m_convertCard, event);
     for (qint64 distance : ConversionPageModel::distances())
         m_distance->addItem(QString::number(distance), QVariant::fromValue(distance));
-    m_gender = labelledPicker(QStringLiteral("Gender"), 90, m_zoom, m_convertCard, inputs);
+    m_gender = labelledPicker(QStringLiteral("Gender"), 90, m_zoom, m_convertCard, event);
     m_gender->addItem(QStringLiteral("F"), int(Gender::female));
     m_gender->addItem(QStringLiteral("M"), int(Gender::male));
-    inputs->addStretch(1);
+    event->addStretch(1);
     m_convertCard->contentLayout()->addLayout(inputs);
+    m_convertCard->contentLayout()->addLayout(event);
     m_result = new QLabel(m_convertCard);
     m_result->setObjectName(QStringLiteral("conversionResult"));
     m_result->setTextFormat(Qt::PlainText);

@@ -88,9 +88,9 @@ PhotoImportSheet::PhotoImportSheet(StorePresenter& presenter, TextRecognizerFact
     spinner->setFixedWidth(48);
     ZoomedControlSize::apply(spinner, ControlSize::small);
     readingRow->addWidget(spinner);
-    QLabel* reading = textLabel(localized(QStringLiteral("Reading\u2026")), m_reading, TextStyle::callout, 12, true);
-    reading->setWordWrap(false);
-    readingRow->addWidget(reading);
+    m_readingText = textLabel(localized(QStringLiteral("Reading\u2026")), m_reading, TextStyle::callout, 12, true);
+    m_readingText->setWordWrap(false);
+    readingRow->addWidget(m_readingText);
     actions->addWidget(m_reading);
     actions->addStretch(1);
 
@@ -152,6 +152,8 @@ void PhotoImportSheet::refresh()
         m_tidy->setChecked(m_model.tidy());
     }
     m_reading->setVisible(m_model.running());
+    if (m_model.running())
+        m_readingText->setText(m_model.progressText());
     m_error->setText(m_model.errorText());
     m_error->setVisible(!m_model.errorText().isEmpty());
     m_note->setText(m_model.note());

@@ -31,6 +31,7 @@ public:
     static void install();
     QPushButton* useButton() const { return m_use; }
     QPlainTextEdit* editor() const { return m_editor; }
+    QLabel* readingLabel() const { return m_readingText; }
 
 private:
     void refresh();
@@ -42,6 +43,7 @@ private:
     QLabel* m_note = nullptr;
     QLabel* m_yards = nullptr;
     QWidget* m_reading = nullptr;
+    QLabel* m_readingText = nullptr;
     QPushButton* m_use = nullptr;
 };
 

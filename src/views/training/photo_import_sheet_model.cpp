@@ -1,6 +1,7 @@
 #include "views/training/photo_import_sheet_model.h"
 
 #include "analysis/practice/practice_text.h"
+#include "model/localization.h"
 #include "store/store_presenter.h"
 
 #include <QBuffer>
@@ -10,16 +11,18 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+
 namespace qvl {
 
 namespace photo_import_sheet_model {
 namespace {
 
-PhotoImportSheetModel::Outcome runJob(const PhotoImportSheetModel::ReadJob& job)
+PhotoImportSheetModel::Outcome runJob(const PhotoImportSheetModel::ReadJob& job,
+                                      const PracticePhotoImporter::PhotoProgress& progress)
 {
     PhotoImportSheetModel::Outcome outcome;
     try {
-        outcome.result = job();
+        outcome.result = job(progress);
     } catch (const Error& error) {
         outcome.error = error.detail();
     } catch (const std::exception&) {
@@ -28,6 +31,13 @@ PhotoImportSheetModel::Outcome runJob(const PhotoImportSheetModel::ReadJob& job)
     }
     return outcome;
 }
+
+// One step of a read on the thread pool: a photo done, or the outcome.
+struct Step {
+    qsizetype done = 0;
+    qsizetype total = 0;
+    std::optional<PhotoImportSheetModel::Outcome> outcome;
+};
 
 } // namespace
 } // namespace photo_import_sheet_model
@@ -44,22 +54,60 @@ PhotoImportSheetModel::PhotoImportSheetModel(StorePresenter& presenter, TextReco
 
 PhotoImportSheetModel::JobRunner PhotoImportSheetModel::threadPoolRunner()
 {
-    return [](ReadJob job, QObject* context, std::function<void(Outcome)> done) {
+    return [](ReadJob job, QObject* context, PracticePhotoImporter::PhotoProgress progress,
+              std::function<void(Outcome)> done) {
+        using photo_import_sheet_model::Step;
         // The watcher belongs to the model: when the model goes, so does the
-        // watcher, and the finished job's outcome is dropped.
-        auto* watcher = new QFutureWatcher<Outcome>(context);
-        QObject::connect(watcher, &QFutureWatcher<Outcome>::finished, context, [watcher, done = std::move(done)] {
-            const Outcome outcome = watcher->result();
+        // watcher, and the job's later steps are dropped. Each photo read is
+        // a result of the future, handed on in the main thread in order and
+        // never merged away, the outcome the last one.
+        auto* watcher = new QFutureWatcher<Step>(context);
+        QObject::connect(watcher, &QFutureWatcher<Step>::resultsReadyAt, context,
+                         [watcher, progress = std::move(progress)](int begin, int end) {
+                             for (int i = begin; i < end; ++i) {
+                                 const Step step = watcher->resultAt(i);
+                                 if (!step.outcome && progress)
+                                     progress(step.done, step.total);
+                             }
+                         });
+        QObject::connect(watcher, &QFutureWatcher<Step>::finished, context, [watcher, done = std::move(done)] {
+            const QFuture<Step> future = watcher->future();
             watcher->deleteLater();
-            done(outcome);
+            const int count = future.resultCount();
+            if (count >= 1 && future.resultAt(count - 1).outcome)
+                done(*future.resultAt(count - 1).outcome);
         });
-        watcher->setFuture(QtConcurrent::run([job = std::move(job)] { return photo_import_sheet_model::runJob(job); }));
+        watcher->setFuture(QtConcurrent::run([job = std::move(job)](QPromise<Step>& promise) {
+            const PracticePhotoImporter::PhotoProgress report = [&promise](qsizetype photosDone, qsizetype total) {
+                promise.addResult(Step{photosDone, total, std::nullopt});
+            };
+            promise.addResult(Step{0, 0, photo_import_sheet_model::runJob(job, report)});
+        }));
     };
 }
 
 QString PhotoImportSheetModel::yardsText() const
 {
     return QString::number(practiceTextYards(m_text)) + QStringLiteral(" yd counted");
+}
+
+QString PhotoImportSheetModel::progressText() const
+{
+    if (!m_running)
+        return {};
+    if (m_photos < 2 || m_photosDone < 1 || m_photosDone >= m_photos)
+        return localized(QStringLiteral("Reading\u2026"));
+    return localized(QStringLiteral("Reading photo ")) + QString::number(m_photosDone + 1)
+           + localized(QStringLiteral(" of ")) + QString::number(m_photos) + QStringLiteral("\u2026");
+}
+
+void PhotoImportSheetModel::showProgress(quint64 read, qsizetype done, qsizetype total)
+{
+    if (read != m_latestRead || !m_running)
+        return;
+    m_photosDone = done;
+    m_photos = total;
+    Q_EMIT changed();
 }
 
 bool PhotoImportSheetModel::canUseText() const
@@ -104,9 +152,9 @@ void PhotoImportSheetModel::importChosenFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    runImport([paths, factory = m_recognizers] {
+    runImport([paths, factory = m_recognizers](const PracticePhotoImporter::PhotoProgress& progress) {
         const std::unique_ptr<TextRecognizer> recognizer = factory();
-        return PracticePhotoImporter::recognizeFiles(paths, *recognizer);
+        return PracticePhotoImporter::recognizeFiles(paths, *recognizer, progress);
     });
 }
 
@@ -141,7 +189,7 @@ void PhotoImportSheetModel::pasteImage(const QMimeData* clipboard)
         Q_EMIT changed();
         return;
     }
-    runImport([bytes, factory = m_recognizers] {
+    runImport([bytes, factory = m_recognizers](const PracticePhotoImporter::PhotoProgress&) {
         const std::unique_ptr<TextRecognizer> recognizer = factory();
         return PracticePhotoImporter::recognizeImageData(bytes, *recognizer);
     });
@@ -151,13 +199,21 @@ void PhotoImportSheetModel::runImport(ReadJob job)
 {
     const quint64 read = ++m_latestRead;
     m_running = true;
+    m_photosDone = 0;
+    m_photos = 0;
     m_errorText.clear();
     Q_EMIT changed();
     QPointer<PhotoImportSheetModel> self(this);
-    m_runner(std::move(job), this, [self, read](const Outcome& outcome) {
-        if (self)
-            self->finishRead(read, outcome);
-    });
+    m_runner(
+        std::move(job), this,
+        [self, read](qsizetype done, qsizetype total) {
+            if (self)
+                self->showProgress(read, done, total);
+        },
+        [self, read](const Outcome& outcome) {
+            if (self)
+                self->finishRead(read, outcome);
+        });
 }
 
 void PhotoImportSheetModel::finishRead(quint64 read, const Outcome& outcome)

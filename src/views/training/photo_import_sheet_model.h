@@ -35,12 +35,14 @@ public:
         std::optional<PracticePhotoImporter::Result> result;
         QString error;
     };
-    // The work of one read, run on a worker thread.
-    using ReadJob = std::function<PracticePhotoImporter::Result()>;
-    // Runs a job off the main thread and hands its outcome to `done` on the
-    // main thread, unless the model is gone by then. Tests run jobs when
-    // they choose.
-    using JobRunner = std::function<void(ReadJob job, QObject* context, std::function<void(Outcome)> done)>;
+    // The work of one read, run on a worker thread; it reports each photo
+    // read through the progress it is given.
+    using ReadJob = std::function<PracticePhotoImporter::Result(const PracticePhotoImporter::PhotoProgress&)>;
+    // Runs a job off the main thread and hands its progress to `progress`
+    // and its outcome to `done` on the main thread, unless the model is gone
+    // by then. Tests run jobs when they choose.
+    using JobRunner = std::function<void(ReadJob job, QObject* context, PracticePhotoImporter::PhotoProgress progress,
+                                         std::function<void(Outcome)> done)>;
 
     PhotoImportSheetModel(StorePresenter& presenter, TextRecognizerFactory recognizers,
                           std::function<void(const QString& text)> onUse, QObject* parent = nullptr);
@@ -58,6 +60,9 @@ public:
 
     // "400 yd counted".
     QString yardsText() const;
+    // "Reading…", then "Reading photo 2 of 6…" once the first photo of
+    // several is done; empty while no read runs.
+    QString progressText() const;
     // The text holds more than white space.
     bool canUseText() const;
 
@@ -89,6 +94,7 @@ Q_SIGNALS:
 
 private:
     void finishRead(quint64 read, const Outcome& outcome);
+    void showProgress(quint64 read, qsizetype done, qsizetype total);
 
     StorePresenter& m_presenter;
     TextRecognizerFactory m_recognizers;
@@ -100,6 +106,8 @@ private:
     bool m_tidy = true;
     QString m_note;
     bool m_running = false;
+    qsizetype m_photosDone = 0;
+    qsizetype m_photos = 0;
     QString m_errorText;
     quint64 m_latestRead = 0;
 };

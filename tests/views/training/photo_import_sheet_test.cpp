@@ -52,14 +52,16 @@ public:
 struct HeldReads {
     struct Held {
         Model::ReadJob job;
+        P::PhotoProgress progress;
         std::function<void(Model::Outcome)> done;
     };
     std::deque<Held> reads;
 
     Model::JobRunner runner()
     {
-        return [this](Model::ReadJob job, QObject*, std::function<void(Model::Outcome)> done) {
-            reads.push_back({std::move(job), std::move(done)});
+        return [this](Model::ReadJob job, QObject*, P::PhotoProgress progress,
+                      std::function<void(Model::Outcome)> done) {
+            reads.push_back({std::move(job), std::move(progress), std::move(done)});
         };
     }
     void finish(size_t index, const QString& text)
@@ -88,7 +90,7 @@ protected:
         m->setJobRunner(held.runner());
         return m;
     }
-    void read() { model->runImport([] { return P::Result{}; }); }
+    void read() { model->runImport([](const P::PhotoProgress&) { return P::Result{}; }); }
 };
 
 TEST_F(PhotoImportModel, OpensIdleAndCountsTypedYards)
@@ -210,7 +212,7 @@ TEST(PhotoImportModelThreads, ClosingMidReadIsClean)
     std::atomic<bool> release{false};
     {
         auto model = std::make_unique<Model>(presenter, &noRecognizer, nullptr);
-        model->runImport([&release] {
+        model->runImport([&release](const P::PhotoProgress&) {
             while (!release.load())
                 QThread::msleep(5);
             P::Result result;
@@ -225,7 +227,7 @@ TEST(PhotoImportModelThreads, ClosingMidReadIsClean)
 
     // And one that finishes while the model lives applies its text.
     auto model = std::make_unique<Model>(presenter, &noRecognizer, nullptr);
-    model->runImport([] {
+    model->runImport([](const P::PhotoProgress&) {
         P::Result result;
         result.text = QStringLiteral("4 x 50");
         result.lineCount = 1;
@@ -235,6 +237,57 @@ TEST(PhotoImportModelThreads, ClosingMidReadIsClean)
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY_WITH_TIMEOUT(!model->running(), 5000);
     EXPECT_EQ(model->text(), QStringLiteral("4\u00D750"));
+}
+
+// Each photo read is told to the page, from a worker thread, while the
+// page's thread stays free; the count ends with the read.
+TEST(PhotoImportModelThreads, ProgressPerPhotoFromAWorker)
+{
+    RecordingPresenter presenter;
+    Model model(presenter, &noRecognizer, nullptr);
+    std::atomic<int> step{0};
+    std::atomic<bool> onMainThread{false};
+    QThread* const main = QThread::currentThread();
+    model.runImport([&](const P::PhotoProgress& progress) {
+        onMainThread = QThread::currentThread() == main;
+        for (int done = 1; done <= 3; ++done) {
+            // Wait until the test has seen the previous photo.
+            while (step.load() < done)
+                QThread::msleep(2);
+            progress(done, 3);
+        }
+        P::Result result;
+        result.text = QStringLiteral("3x100");
+        result.lineCount = 1;
+        return result;
+    });
+    EXPECT_EQ(model.progressText(), QStringLiteral("Reading\u2026"));
+    for (int done = 1; done <= 2; ++done) {
+        step = done;
+        const QString expected = QStringLiteral("Reading photo ") + QString::number(done + 1) + " of 3\u2026";
+        // The page's own event loop runs while the worker reads.
+        EXPECT_TRUE(test::waitUntil([&] { return model.progressText() == expected; })) << expected.toStdString();
+    }
+    step = 3;
+    ASSERT_TRUE(test::waitUntil([&] { return !model.running(); }));
+    EXPECT_FALSE(onMainThread.load());
+    EXPECT_TRUE(model.progressText().isEmpty());
+    EXPECT_EQ(model.text(), QStringLiteral("3\u00D7100"));
+}
+
+TEST_F(PhotoImportModel, OnlyTheNewestReadShowsItsProgress)
+{
+    read();
+    read();
+    held.reads.at(0).progress(1, 4);
+    EXPECT_EQ(model->progressText(), QStringLiteral("Reading\u2026"));
+    held.reads.at(1).progress(1, 4);
+    EXPECT_EQ(model->progressText(), QStringLiteral("Reading photo 2 of 4\u2026"));
+    held.finish(1, QStringLiteral("x"));
+    EXPECT_TRUE(model->progressText().isEmpty());
+    // A late report of the finished read changes nothing.
+    held.reads.at(1).progress(2, 4);
+    EXPECT_TRUE(model->progressText().isEmpty());
 }
 
 TEST(PhotoImportSheetView, ReadAndErrorInBothSchemes)
@@ -250,7 +303,7 @@ TEST(PhotoImportSheetView, ReadAndErrorInBothSchemes)
         test::settle(50);
         EXPECT_FALSE(sheet.useButton()->isEnabled());
 
-        sheet.model().runImport([] { return P::Result{}; });
+        sheet.model().runImport([](const P::PhotoProgress&) { return P::Result{}; });
         P::Result result;
         result.text = QStringLiteral("Warm up\n4 x 100 free @ 1:30\n8 x 50 kick @ l:00\n\nMain\n3 x 400 pull");
         result.lineCount = 6;
@@ -262,7 +315,7 @@ TEST(PhotoImportSheetView, ReadAndErrorInBothSchemes)
         EXPECT_TRUE(sheet.useButton()->isEnabled());
         test::checkScreenshot(sheet, QStringLiteral("photoimport/read-") + QString::fromLatin1(name), &palette);
 
-        sheet.model().runImport([] { return P::Result{}; });
+        sheet.model().runImport([](const P::PhotoProgress&) { return P::Result{}; });
         held.fail(1, QStringLiteral("No writing was found in the photo. Try a straighter, better-lit photo with the "
                                     "page filling the frame."));
         test::settle(50);
@@ -289,7 +342,7 @@ TEST(PhotoImportSheetView, ReadingAtZoomOneAndAHalf)
     ZoomEnvironment::setZoom(&sheet, 1.5);
     ZoomEnvironment::notifyChanged(&sheet);
     sheet.model().setText(QStringLiteral("4 x 100 free @ 1:30"));
-    sheet.model().runImport([] { return P::Result{}; });
+    sheet.model().runImport([](const P::PhotoProgress&) { return P::Result{}; });
     sheet.show();
     test::settle(50);
     const auto* spinner = sheet.findChild<QProgressBar*>();

@@ -114,8 +114,9 @@ TEST_F(PracticeEntryEditorTest, LiveTotalAndTypingTools)
 {
     PracticeCalendarEntry draft;
     auto m = make(draft, true);
+    // A single swim counts as written; the tool only spells out its count.
     m->setBody(QStringLiteral("4\u00D7100\n8x50\n600 swim"));
-    EXPECT_EQ(m->liveTotalText(), QStringLiteral("800 yd"));
+    EXPECT_EQ(m->liveTotalText(), QStringLiteral("1400 yd"));
     m->countBareYardage();
     EXPECT_EQ(m->draft().body, QStringLiteral("4\u00D7100\n8x50\n1\u00D7600 swim"));
     EXPECT_EQ(m->liveTotal(), 1400);
@@ -352,7 +353,7 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_EQ(sheet->leaveTimeEditors().size(), 2);
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("400 yd"));
     sheet->bodyEditor()->setPlainText(QStringLiteral("4x100\n600 swim"));
-    EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("400 yd"));
+    EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1000 yd"));
     sheet->countBareYardage();
     EXPECT_EQ(sheet->bodyEditor()->toPlainText(), QStringLiteral("4x100\n1\u00D7600 swim"));
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1000 yd"));

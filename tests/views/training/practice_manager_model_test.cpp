@@ -463,9 +463,16 @@ TEST_F(PracticeManagerModelTest, CommandStatesFollowTheSelection)
     EXPECT_TRUE(two.duplicate && two.remove);
     const PracticeEntryCommands one = m->contextCommands({manual.id});
     EXPECT_TRUE(one.edit && one.duplicate && one.copyText && one.remove);
-    // One ID of another day: no target, but the set may still be handed on.
+    // Only IDs of another day: nothing of the shown day to duplicate or
+    // delete, so neither is offered.
     const PracticeEntryCommands other = m->contextCommands({season.id});
-    EXPECT_FALSE(other.edit || other.copyText);
+    EXPECT_FALSE(other.edit || other.copyText || other.duplicate || other.remove);
+    const PracticeEntryCommands mixed = m->contextCommands({manual.id, season.id});
+    EXPECT_TRUE(mixed.duplicate && mixed.remove);
+    m->setSelectedEntries({});
+    EXPECT_FALSE(m->barCommands().duplicate || m->barCommands().remove);
+    m->setSelectedEntries({season.id});
+    EXPECT_FALSE(m->barCommands().duplicate || m->barCommands().remove);
 
     // "Delete 2" counts IDs of other days too.
     m->setSelectedEntries({manual.id, season.id});

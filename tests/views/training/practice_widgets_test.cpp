@@ -215,6 +215,9 @@ TEST_F(PracticeWidgetsTest, DayPanelListPreviewKeysAndMenus)
     ASSERT_EQ(panel->rows()->rowCount(), 2);
     EXPECT_FALSE(panel->preview()->isVisible());
     EXPECT_FALSE(panel->editButton()->isEnabled());
+    // Nothing selected on the shown day: nothing to duplicate or delete.
+    EXPECT_FALSE(panel->duplicateButton()->isEnabled());
+    EXPECT_FALSE(panel->deleteButton()->isEnabled());
     EXPECT_TRUE(panel->printButton()->isEnabled());
     // No editor registered yet: nothing offers to open one.
     EXPECT_FALSE(panel->newButton()->isEnabled());
@@ -224,6 +227,8 @@ TEST_F(PracticeWidgetsTest, DayPanelListPreviewKeysAndMenus)
     EXPECT_TRUE(panel->preview()->isVisible());
     EXPECT_EQ(panel->preview()->toPlainText(), practiceCalendarEntryFullText(today[1]));
     EXPECT_TRUE(panel->copyButton()->isEnabled());
+    EXPECT_TRUE(panel->duplicateButton()->isEnabled());
+    EXPECT_TRUE(panel->deleteButton()->isEnabled());
 
     // The selection survives a redraw from the store.
     ASSERT_TRUE(store.mutateWithoutUndo([](TeamDatabase& d) { d.name = QStringLiteral("Renamed"); }));

@@ -390,11 +390,15 @@ TEST_F(TrainingPagesWidgetsTest, WorkoutEditorWithThreeSets)
     EXPECT_EQ(stored.sets[1].stroke, QStringLiteral("Kick-ish"));
     EXPECT_EQ(editor->totalLabel()->text(), QStringLiteral("Total: 1800 meters"));
 
+    // The day has no attendance session: the button says so and changes
+    // nothing.
+    const qsizetype steps = store.undoStack().size();
     editor->applyButton()->click();
     test::settle(20);
     ASSERT_TRUE(store.lastMessage());
-    EXPECT_EQ(store.lastMessage()->detail,
-              QStringLiteral("All present athletes in the 3/7/2025 attendance sessions set to 1800"));
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("No yardage applied"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("There is no attendance session on 3/7/2025."));
+    EXPECT_EQ(store.undoStack().size(), steps);
 }
 
 TEST_F(TrainingPagesWidgetsTest, EmptyWorkoutsPageShowsItsPlaceholder)

@@ -449,6 +449,7 @@ TEST_F(SeasonPlannerModelTest, ABuildOfADatabaseSwitchedAwayIsDropped)
     const SeasonPlanRecord p = planStarting("P", local(2026, 9, 1));
     setPlans({p});
     model->buildPlan(p.id);
+    ASSERT_TRUE(model->building());
     Q_EMIT store.databaseSwitched();
     const qsizetype steps = store.undoStack().size();
     latch.gate.release();
@@ -456,6 +457,15 @@ TEST_F(SeasonPlannerModelTest, ABuildOfADatabaseSwitchedAwayIsDropped)
     test::settle(50);
     EXPECT_EQ(store.undoStack().size(), steps);
     EXPECT_TRUE(find(p.id)->weeks.empty());
+    // The page leaves "Building…" although nothing landed, and a new build
+    // may start.
+    EXPECT_FALSE(model->building());
+    EXPECT_TRUE(model->buildEnabled());
+    model->buildPlan(p.id);
+    EXPECT_TRUE(model->building());
+    latch.gate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return !model->building(); }));
+    EXPECT_EQ(find(p.id)->weeks, latch.weeks);
 }
 
 TEST_F(SeasonPlannerModelTest, PrintsBuiltAndUnbuiltPlansWithoutChangingAnything)

@@ -333,6 +333,56 @@ TEST_F(SeasonPlannerWidgetsTest, ABuiltPlanWithASelectedDayAtZoomOneAndAHalf)
     QApplication::setPalette(lightPalette());
 }
 
+// A click and an edit redraw only the weeks they change: the clicked chip
+// and the one it replaces are repainted in place, an edited week is built
+// again, every other week row stays the widget it was.
+TEST_F(SeasonPlannerWidgetsTest, TheWeeksRedrawOnlyWhatChanged)
+{
+    storeWeeks();
+    auto view = page();
+    view->model().setSelection({plan.id});
+    view->model().setTab(1);
+    test::settle(100);
+    ASSERT_TRUE(view->planDetail());
+    SeasonPlanWeeksView* weeks = view->planDetail()->weeksView();
+    ASSERT_TRUE(weeks && weeks->isVisible());
+    const QList<SeasonDayChip*> before = weeks->chips();
+    ASSERT_GE(before.size(), 4);
+    const qint64 built = weeks->rowsBuilt();
+
+    QTest::mouseClick(before[0], Qt::LeftButton);
+    test::settle(50);
+    EXPECT_TRUE(before[0]->chip().selected);
+    QTest::mouseClick(before[3], Qt::LeftButton);
+    test::settle(50);
+    EXPECT_FALSE(before[0]->chip().selected);
+    EXPECT_TRUE(before[3]->chip().selected);
+    EXPECT_EQ(weeks->chips(), before);
+    EXPECT_EQ(weeks->rowsBuilt(), built);
+
+    // More yards on one day of the last week: that week's total changes.
+    ASSERT_TRUE(store.mutate("Edit", [](TeamDatabase& db) {
+        for (PlannedDay& day : db.seasonPlans.front().weeks.back().days) {
+            if (day.practice) {
+                day.practice->totalYards += 500;
+                break;
+            }
+        }
+    }));
+    test::settle(50);
+    EXPECT_EQ(weeks->rowsBuilt(), built + 1);
+    EXPECT_TRUE(weeks->chips().contains(before[0]));
+
+    // Undo and the week is back; a plan with fewer weeks drops the rest.
+    store.undo();
+    test::settle(50);
+    EXPECT_EQ(weeks->rowsBuilt(), built + 2);
+    ASSERT_TRUE(store.mutate("Trim", [](TeamDatabase& db) { db.seasonPlans.front().weeks.resize(1); }));
+    test::settle(50);
+    EXPECT_EQ(weeks->rowsBuilt(), built + 2);
+    EXPECT_LT(weeks->chips().size(), before.size());
+}
+
 TEST_F(SeasonPlannerWidgetsTest, ABuildWhosePageWasClosedLandsOnce)
 {
     auto view = page();

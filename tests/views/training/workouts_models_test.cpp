@@ -428,15 +428,61 @@ TEST_F(ApplyYardageTest, AMissingWorkoutCannotBeApplied)
     EXPECT_FALSE(store.lastMessage());
 }
 
-TEST_F(ApplyYardageTest, TheToastClaimsSuccessWhenNothingMatched)
+TEST_F(ApplyYardageTest, ADayWithNobodyToCreditChangesNothingAndSaysWhy)
 {
-    const Workout w = workout("Lonely", local(2025, 12, 25, 8), {set(1, 1000)});
-    load([&](TeamDatabase& db) { db.workouts = {w}; });
+    // A session only of absences, an absent legacy row, and a present row
+    // or session of another day: nothing on the workout's day to credit.
+    const QDateTime day = local(2025, 12, 25, 8);
+    const AttendanceSessionEntry absences =
+        session(local(2025, 12, 25, 6), AttendanceSession::am, teamA, {mark("AU", 500), mark("au", std::nullopt)});
+    const AttendanceSessionEntry nextDay =
+        session(local(2025, 12, 26, 6), AttendanceSession::am, teamA, {mark("P", 500)});
+    const AttendanceRecord absentRow = legacy(local(2025, 12, 25, 9), false, 700);
+    const AttendanceRecord otherDayRow = legacy(local(2025, 12, 24, 9), true, 700);
+    struct Case {
+        const char* name;
+        QList<AttendanceSessionEntry> sessions;
+        QList<AttendanceRecord> rows;
+        QString detail;
+    };
+    const std::vector<Case> cases{
+        {"no session at all", {}, {}, "There is no attendance session on 12/25/2025."},
+        {"sessions and rows of other days", {nextDay}, {otherDayRow}, "There is no attendance session on 12/25/2025."},
+        {"a session of absences only", {absences, nextDay}, {absentRow},
+         "No athlete is present in the 12/25/2025 attendance sessions."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Workout w = workout("Lonely", day, {set(1, 1000)});
+        load([&](TeamDatabase& db) {
+            db.workouts = {w};
+            db.attendanceSessions = c.sessions;
+            db.attendance = c.rows;
+        });
+        const TeamDatabase before = store.db();
+        const qsizetype steps = store.undoStack().size();
+        WorkoutEditorModel editor(store, w.id);
+        EXPECT_EQ(WorkoutEditorModel::creditedAthletes(store.db(), day), 0);
+        EXPECT_FALSE(editor.applyYardageToAttendance());
+        EXPECT_EQ(store.undoStack().size(), steps);
+        EXPECT_EQ(store.db().attendanceSessions, before.attendanceSessions);
+        EXPECT_EQ(store.db().attendance, before.attendance);
+        ASSERT_TRUE(store.lastMessage());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("No yardage applied"));
+        EXPECT_EQ(store.lastMessage()->detail, c.detail);
+    }
+
+    // One present legacy row is enough to apply.
+    const Workout w = workout("One", day, {set(1, 1000)});
+    load([&](TeamDatabase& db) {
+        db.workouts = {w};
+        db.attendance = {legacy(local(2025, 12, 25, 9), true, 0)};
+    });
     WorkoutEditorModel editor(store, w.id);
+    EXPECT_EQ(WorkoutEditorModel::creditedAthletes(store.db(), day), 1);
     ASSERT_TRUE(editor.applyYardageToAttendance());
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Apply Yardage"));
-    EXPECT_EQ(store.lastMessage()->detail,
-              QStringLiteral("All present athletes in the 12/25/2025 attendance sessions set to 1000"));
+    EXPECT_EQ(store.db().attendance.front().yardage, 1000);
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Yardage applied"));
 }
 
 } // namespace

@@ -225,10 +225,17 @@ FacilitySetupLanesCard::FacilitySetupLanesCard(DatabaseStore& store, double zoom
     m_evenOut->setObjectName(QStringLiteral("evenOutButton"));
     m_single = new QPushButton(localized(QStringLiteral("Single group")), card);
     m_single->setObjectName(QStringLiteral("singleGroupButton"));
-    for (QPushButton* button : {m_assign, m_add, m_evenOut, m_single})
+    // Two lines of two: in one line the four make the pool column wider than
+    // a laptop's window leaves it beside the groups.
+    for (QPushButton* button : {m_assign, m_add})
         buttons->addWidget(button);
     buttons->addStretch(1);
     content->addLayout(buttons);
+    auto* groupButtons = new QHBoxLayout;
+    for (QPushButton* button : {m_evenOut, m_single})
+        groupButtons->addWidget(button);
+    groupButtons->addStretch(1);
+    content->addLayout(groupButtons);
     connect(m_assign, &QPushButton::clicked, this, [this] { m_model.assignEveryLane(); });
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addLane(); });
     connect(m_evenOut, &QPushButton::clicked, this, [this] { m_model.evenOutSwimmers(); });

@@ -26,6 +26,17 @@ QString countKey(const char* key, qint64 count)
     return localized(QString::fromUtf8(key)).replace(QStringLiteral("%lld"), QString::number(count));
 }
 
+// How many of `ids` name an entry of `day`.
+qsizetype shownCount(const QSet<QUuid>& ids, const QList<PracticeCalendarEntry>& day)
+{
+    qsizetype count = 0;
+    for (const PracticeCalendarEntry& entry : day) {
+        if (ids.contains(entry.id))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 } // namespace practice_manager_model
 
@@ -456,18 +467,21 @@ void PracticeManagerModel::editSelectedEntry()
 
 PracticeEntryCommands PracticeManagerModel::contextCommands(const QSet<QUuid>& ids) const
 {
-    return contextCommands(ids, ids.size() == 1 ? dayEntries() : QList<PracticeCalendarEntry>());
+    return contextCommands(ids, dayEntries());
 }
 
 PracticeEntryCommands PracticeManagerModel::contextCommands(const QSet<QUuid>& ids,
                                                             const QList<PracticeCalendarEntry>& day) const
 {
     const bool target = targetEntry(ids, day).has_value();
+    // Duplicate and Delete act on the shown day's entries only, so a
+    // selection left on another day, or none at all, enables neither.
+    const bool anyShown = practice_manager_model::shownCount(ids, day) >= 1;
     PracticeEntryCommands commands;
     commands.edit = target && offersSheet(PracticeSheet::editor);
-    commands.duplicate = !ids.isEmpty();
+    commands.duplicate = anyShown;
     commands.copyText = target;
-    commands.remove = !ids.isEmpty();
+    commands.remove = anyShown;
     return commands;
 }
 

@@ -41,7 +41,7 @@ SeasonPlanBuildRunner& SeasonPlanBuildRunner::shared()
 
 void SeasonPlanBuildRunner::start(DatabaseStore& store, const QUuid& planID, const SeasonSetup& setup,
                                   const std::vector<MainSetTemplate>& templates, QPointer<QObject> page,
-                                  std::function<void()> finished)
+                                  std::function<void(bool stored)> finished)
 {
     auto* watcher = new QFutureWatcher<SeasonPlan>(this);
     QPointer<DatabaseStore> target(&store);
@@ -55,8 +55,11 @@ void SeasonPlanBuildRunner::start(DatabaseStore& store, const QUuid& planID, con
                 --m_running;
                 disconnect(switched);
                 watcher->deleteLater();
-                if (m_quitting || *stale || !target || watcher->future().resultCount() == 0)
+                if (m_quitting || *stale || !target || watcher->future().resultCount() == 0) {
+                    if (!m_quitting && page && finished)
+                        finished(false);
                     return;
+                }
                 const std::vector<PlannedWeek> weeks = watcher->future().result().weeks;
                 // The record is read when the edit runs: setup edits made
                 // during the build stay, only the weeks are replaced. A plan
@@ -70,9 +73,9 @@ void SeasonPlanBuildRunner::start(DatabaseStore& store, const QUuid& planID, con
                         }
                     }
                 });
-                Q_UNUSED(stored); // a refused edit has been reported by the store
+                // A refused edit has been reported by the store.
                 if (page && finished)
-                    finished();
+                    finished(stored);
             });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), m_builder, setup, templates));
 }

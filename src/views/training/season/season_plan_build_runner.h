@@ -37,10 +37,13 @@ public:
     static SeasonPlanBuildRunner& shared();
 
     // Builds from `setup` and `templates`, then stores the weeks into the
-    // plan `planID` of `store` and, when `page` still exists, calls
-    // `finished` on the main thread.
+    // plan `planID` of `store`. Whenever the build ends, stored or dropped,
+    // and `page` still exists, calls `finished` on the main thread with
+    // whether the weeks were stored: a page waiting on a dropped build must
+    // still leave its building state.
     void start(DatabaseStore& store, const QUuid& planID, const SeasonSetup& setup,
-               const std::vector<MainSetTemplate>& templates, QPointer<QObject> page, std::function<void()> finished);
+               const std::vector<MainSetTemplate>& templates, QPointer<QObject> page,
+               std::function<void(bool stored)> finished);
 
     // Builds still running.
     int running() const { return m_running; }

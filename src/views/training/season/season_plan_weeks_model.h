@@ -44,6 +44,7 @@ struct Chip {
     const BrandColor* color = nullptr;
     QString tooltip; // the zone's purpose
     bool selected = false;
+    bool operator==(const Chip&) const = default;
 };
 
 struct WeekRow {
@@ -56,6 +57,7 @@ struct WeekRow {
     QString actual;
     bool offTarget = false;
     std::vector<Chip> chips;
+    bool operator==(const WeekRow&) const = default;
 };
 std::vector<WeekRow> rows(const SeasonPlanRecord& plan, const std::optional<QUuid>& selectedDayID);
 Chip chip(const PlannedDay& day, bool selected);

@@ -47,6 +47,17 @@ QFont monoDigits(double size, double zoom)
     return f;
 }
 
+// The same week but for what its chips show: the chips can be repainted in
+// place, the row's layout stays.
+bool sameExceptChipFaces(const SeasonPlanWeeksModel::WeekRow& a, const SeasonPlanWeeksModel::WeekRow& b)
+{
+    if (a.weekNumber != b.weekNumber || a.starts != b.starts || a.phase != b.phase || a.phaseColor != b.phaseColor
+        || a.adaptation != b.adaptation || a.target != b.target || a.actual != b.actual || a.offTarget != b.offTarget
+        || a.chips.size() != b.chips.size())
+        return false;
+    return true;
+}
+
 } // namespace
 } // namespace season_plan_weeks_view
 
@@ -66,6 +77,16 @@ QSize SeasonDayChip::sizeHint() const
     const QFontMetrics body(kit::font(kit::captionSize, m_zoom));
     const int pad = kit::zoomedPixels(4, m_zoom);
     return {kit::zoomedPixels(74, m_zoom), 2 * pad + small.height() + 2 * body.height()};
+}
+
+void SeasonDayChip::setChip(const SeasonPlanWeeksModel::Chip& chip)
+{
+    if (chip == m_chip)
+        return;
+    m_chip = chip;
+    setToolTip(chip.tooltip);
+    setAccessibleName(chip.weekday + u' ' + chip.kind);
+    update();
 }
 
 void SeasonDayChip::paintEvent(QPaintEvent*)
@@ -286,66 +307,118 @@ void SeasonPlanWeeksView::refresh()
     m_tiles[1]->setValue(tiles.plannedYards);
     m_tiles[2]->setValue(tiles.practices);
 
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const std::vector<SeasonPlanWeeksModel::WeekRow> weeks = SeasonPlanWeeksModel::rows(plan, selected);
+    const size_t kept = std::min(weeks.size(), m_shown.size());
+    for (size_t i = 0; i < kept; ++i) {
+        ShownWeek& shown = m_shown[i];
+        const SeasonPlanWeeksModel::WeekRow& week = weeks[i];
+        if (shown.data == week)
+            continue;
+        if (season_plan_weeks_view::sameExceptChipFaces(shown.data, week)) {
+            for (qsizetype c = 0; c < shown.chips.size(); ++c)
+                shown.chips[c]->setChip(week.chips[size_t(c)]);
+            shown.data = week;
+            continue;
+        }
+        ShownWeek fresh = buildRow(week);
+        const int at = m_rows->indexOf(shown.row);
+        m_rows->insertWidget(at, fresh.row);
+        delete shown.row;
+        fresh.divider = shown.divider;
+        shown = std::move(fresh);
     }
-    const QFont digits = monoDigits(kit::bodySize, m_zoom);
-    const QFont small = kit::font(kit::captionSize, m_zoom);
-    for (const SeasonPlanWeeksModel::WeekRow& week : SeasonPlanWeeksModel::rows(plan, selected)) {
-        auto* row = new QWidget(m_rowsHolder);
-        auto* line = new QHBoxLayout(row);
-        const int ten = kit::zoomedPixels(10, m_zoom);
-        line->setContentsMargins(ten, kit::zoomedPixels(5, m_zoom), ten, kit::zoomedPixels(5, m_zoom));
-        line->setSpacing(8);
-        const auto cell = [&](QWidget* w, int width) {
-            w->setFixedWidth(kit::zoomedPixels(width, m_zoom));
-            line->addWidget(w, 0, Qt::AlignTop);
-        };
-        QLabel* number = label(week.weekNumber, row, digits);
-        number->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        cell(number, 28);
-        cell(label(week.starts, row, small), 70);
-        auto* phase = new QWidget(row);
-        auto* phaseLines = new QVBoxLayout(phase);
-        phaseLines->setContentsMargins(0, 0, 0, 0);
-        phaseLines->setSpacing(1);
-        QLabel* phaseText = label(week.phase, phase, kit::font(kit::bodySize, m_zoom));
-        kit::setTextColor(phaseText, week.phaseColor->resolved(this));
-        phaseLines->addWidget(phaseText);
-        if (week.adaptation) {
-            QLabel* adaptation = label(localized(QStringLiteral("adaptation")), phase,
-                                       kit::font(kit::captionSize, m_zoom, QFont::Medium));
-            kit::setTextColor(adaptation, kit::secondaryText(palette()));
-            phaseLines->addWidget(adaptation);
-        }
-        cell(phase, 130);
-        QLabel* target = label(week.target, row, digits);
-        target->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        cell(target, 60);
-        QLabel* actual = label(week.actual, row, digits);
-        actual->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        actual->setObjectName(week.offTarget ? QStringLiteral("offTargetActual") : QStringLiteral("actual"));
-        actual->setToolTip(localized(QStringLiteral("Planned yardage vs. the week's target")));
-        if (week.offTarget)
-            kit::setTextColor(actual, offTargetColor().resolved(this));
-        cell(actual, 60);
-        auto* grid = new SeasonChipGrid(row);
-        QList<SeasonDayChip*> chips;
-        for (const SeasonPlanWeeksModel::Chip& c : week.chips) {
-            auto* chip = new SeasonDayChip(c, m_zoom, grid);
-            connect(chip, &SeasonDayChip::clicked, this, [this](const QUuid& id) {
-                m_selectDay(id);
-                m_refreshLater.schedule();
-            });
-            chips.append(chip);
-        }
-        grid->setChips(chips);
-        line->addWidget(grid, 1);
-        m_rows->addWidget(row);
-        m_rows->addWidget(kit::divider(Qt::Horizontal, m_rowsHolder));
+    while (m_shown.size() > weeks.size()) {
+        delete m_shown.back().row;
+        delete m_shown.back().divider;
+        m_shown.pop_back();
+    }
+    for (size_t i = kept; i < weeks.size(); ++i) {
+        ShownWeek fresh = buildRow(weeks[i]);
+        m_rows->addWidget(fresh.row);
+        fresh.divider = kit::divider(Qt::Horizontal, m_rowsHolder);
+        m_rows->addWidget(fresh.divider);
+        m_shown.push_back(std::move(fresh));
     }
     refreshDay(plan);
+}
+
+void SeasonPlanWeeksView::dropRows()
+{
+    for (ShownWeek& shown : m_shown) {
+        delete shown.row;
+        delete shown.divider;
+    }
+    m_shown.clear();
+}
+
+void SeasonPlanWeeksView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The rows hold colours resolved for the old scheme: build them again.
+    if (event->type() == QEvent::PaletteChange && !m_shown.empty()) {
+        dropRows();
+        scheduleRefresh();
+    }
+}
+
+SeasonPlanWeeksView::ShownWeek SeasonPlanWeeksView::buildRow(const SeasonPlanWeeksModel::WeekRow& week)
+{
+    using namespace season_plan_weeks_view;
+    ++m_rowsBuilt;
+    const QFont digits = monoDigits(kit::bodySize, m_zoom);
+    const QFont small = kit::font(kit::captionSize, m_zoom);
+    ShownWeek shown;
+    shown.data = week;
+    auto* row = new QWidget(m_rowsHolder);
+    shown.row = row;
+    auto* line = new QHBoxLayout(row);
+    const int ten = kit::zoomedPixels(10, m_zoom);
+    line->setContentsMargins(ten, kit::zoomedPixels(5, m_zoom), ten, kit::zoomedPixels(5, m_zoom));
+    line->setSpacing(8);
+    const auto cell = [&](QWidget* w, int width) {
+        w->setFixedWidth(kit::zoomedPixels(width, m_zoom));
+        line->addWidget(w, 0, Qt::AlignTop);
+    };
+    QLabel* number = label(week.weekNumber, row, digits);
+    number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    cell(number, 28);
+    cell(label(week.starts, row, small), 70);
+    auto* phase = new QWidget(row);
+    auto* phaseLines = new QVBoxLayout(phase);
+    phaseLines->setContentsMargins(0, 0, 0, 0);
+    phaseLines->setSpacing(1);
+    QLabel* phaseText = label(week.phase, phase, kit::font(kit::bodySize, m_zoom));
+    kit::setTextColor(phaseText, week.phaseColor->resolved(this));
+    phaseLines->addWidget(phaseText);
+    if (week.adaptation) {
+        QLabel* adaptation = label(localized(QStringLiteral("adaptation")), phase,
+                                   kit::font(kit::captionSize, m_zoom, QFont::Medium));
+        kit::setTextColor(adaptation, kit::secondaryText(palette()));
+        phaseLines->addWidget(adaptation);
+    }
+    cell(phase, 130);
+    QLabel* target = label(week.target, row, digits);
+    target->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    cell(target, 60);
+    QLabel* actual = label(week.actual, row, digits);
+    actual->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    actual->setObjectName(week.offTarget ? QStringLiteral("offTargetActual") : QStringLiteral("actual"));
+    actual->setToolTip(localized(QStringLiteral("Planned yardage vs. the week's target")));
+    if (week.offTarget)
+        kit::setTextColor(actual, offTargetColor().resolved(this));
+    cell(actual, 60);
+    auto* grid = new SeasonChipGrid(row);
+    for (const SeasonPlanWeeksModel::Chip& c : week.chips) {
+        auto* chip = new SeasonDayChip(c, m_zoom, grid);
+        connect(chip, &SeasonDayChip::clicked, this, [this](const QUuid& id) {
+            m_selectDay(id);
+            m_refreshLater.schedule();
+        });
+        shown.chips.append(chip);
+    }
+    grid->setChips(shown.chips);
+    line->addWidget(grid, 1);
+    return shown;
 }
 
 void SeasonPlanWeeksView::refreshDay(const SeasonPlanRecord& plan)

@@ -29,6 +29,8 @@ class SeasonDayChip : public QWidget {
 public:
     SeasonDayChip(const SeasonPlanWeeksModel::Chip& chip, double zoom, QWidget* parent = nullptr);
     const SeasonPlanWeeksModel::Chip& chip() const { return m_chip; }
+    // Shows another chip of the same size (a change of selection or yards).
+    void setChip(const SeasonPlanWeeksModel::Chip& chip);
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -71,8 +73,11 @@ public:
     SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID, std::function<std::optional<QUuid>()> selectedDay,
                         DayBinding selectDay, double zoom, QWidget* parent = nullptr);
 
-    // Rebuilds the rows now, or on the next turn of the event loop (a click
-    // on a chip never deletes that chip under its own handler).
+    // Brings the rows up to date now, or on the next turn of the event loop
+    // (a click on a chip never deletes that chip under its own handler).
+    // Only the weeks that changed are touched: a chip whose selection or
+    // yards changed is repainted in place, a week whose other texts changed
+    // is built again, and the others stay as they are.
     void refresh();
     void scheduleRefresh();
 
@@ -80,7 +85,22 @@ public:
     QWidget* dayPane() const { return m_dayPane; }
     const std::vector<StatTile*>& tiles() const { return m_tiles; }
 
+    // How many week rows were built since the view was made (for tests of
+    // the redraw's cost).
+    qint64 rowsBuilt() const { return m_rowsBuilt; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    struct ShownWeek {
+        SeasonPlanWeeksModel::WeekRow data;
+        QWidget* row = nullptr;
+        QWidget* divider = nullptr;
+        QList<SeasonDayChip*> chips;
+    };
+    ShownWeek buildRow(const SeasonPlanWeeksModel::WeekRow& week);
+    void dropRows();
     void refreshDay(const SeasonPlanRecord& plan);
 
     DatabaseStore& m_store;
@@ -94,6 +114,8 @@ private:
     QScrollArea* m_dayScroll = nullptr;
     QWidget* m_dayPane = nullptr;
     QSplitter* m_split = nullptr;
+    std::vector<ShownWeek> m_shown;
+    qint64 m_rowsBuilt = 0;
     CoalescedCall m_refreshLater{this, [this] { refresh(); }};
 };
 

@@ -272,10 +272,14 @@ void SeasonPlannerModel::buildPlan(const QUuid& id)
     m_building = true;
     Q_EMIT changed();
     QPointer<QObject> self(this);
-    m_runner.start(m_store, id, setup, customMainSetTemplates(m_store.db()), self, [this] {
+    m_runner.start(m_store, id, setup, customMainSetTemplates(m_store.db()), self, [this](bool stored) {
         m_building = false;
-        m_selectedDayID.reset();
-        m_tab = 1;
+        // Only new weeks move the page to them; a dropped build leaves the
+        // page where the coach was.
+        if (stored) {
+            m_selectedDayID.reset();
+            m_tab = 1;
+        }
         Q_EMIT changed();
     });
 }

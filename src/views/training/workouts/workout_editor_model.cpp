@@ -3,6 +3,7 @@
 #include "analysis/attendance/attendance_sessions.h"
 #include "model/dates.h"
 #include "model/localization.h"
+#include "store/attendance_engine.h"
 #include "store/database_store.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ QDateTime onDay(const QDateTime& stored, const QDate& day)
     if (!moved.isValid())
         return stored;
     return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
+}
+
+bool hasSessionOn(const TeamDatabase& db, const QDateTime& day)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    return std::any_of(db.attendanceSessions.begin(), db.attendanceSessions.end(),
+                       [&](const AttendanceSessionEntry& s) { return calendar.isDateInSameDay(s.date, day); });
 }
 
 Workout* findWorkout(TeamDatabase& db, const QUuid& id)
@@ -207,6 +215,29 @@ QString WorkoutEditorModel::appliedDetail(const QDateTime& day, qint64 total)
            + QStringLiteral(" attendance sessions set to ") + QString::number(total);
 }
 
+qint64 WorkoutEditorModel::creditedAthletes(const TeamDatabase& db, const QDateTime& day)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    qint64 count = 0;
+    for (const AttendanceRecord& row : db.attendance) {
+        if (row.present && calendar.isDateInSameDay(row.date, day))
+            ++count;
+    }
+    const QHash<QString, AttendanceCode> codes = AttendanceEngine::codesByToken(db);
+    for (const AttendanceSessionEntry& session : db.attendanceSessions) {
+        if (!calendar.isDateInSameDay(session.date, day))
+            continue;
+        // The same test as the edit's: a mark is credited unless its code
+        // is a stored absence.
+        for (const AttendanceMark& mark : session.records) {
+            const auto code = codes.constFind(mark.codeToken.toLower());
+            if (code == codes.constEnd() || !code->countsAsAbsence)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void WorkoutEditorModel::setAttendanceYardage(TeamDatabase& db, const QDateTime& day, qint64 total)
 {
     const GregorianCalendar& calendar = sharedGregorianCalendar();
@@ -230,11 +261,21 @@ bool WorkoutEditorModel::applyYardageToAttendance() const
     const Workout shown = workout();
     const qint64 total = shown.totalDistance();
     const QDateTime day = shown.date;
+    // "All present athletes … set to" is only true when there were some: an
+    // empty day gets an edit that changed nothing and a toast of success.
+    if (creditedAthletes(m_store.db(), day) == 0) {
+        const QString date = sharedSlashDateFormatter().string(day);
+        const bool anySession = workout_editor_model::hasSessionOn(m_store.db(), day);
+        m_store.postMessage(localized(QStringLiteral("No yardage applied")),
+                            anySession ? localized(QStringLiteral("No athlete is present in the ")) + date
+                                             + localized(QStringLiteral(" attendance sessions."))
+                                       : localized(QStringLiteral("There is no attendance session on ")) + date
+                                             + u'.');
+        return false;
+    }
     if (!m_store.mutate(QStringLiteral("Apply Yardage"),
                         [&](TeamDatabase& db) { setAttendanceYardage(db, day, total); }))
         return false;
-    // The toast does not say how much matched: a day without sessions is
-    // reported the same way.
     m_store.postMessage(QStringLiteral("Yardage applied"), appliedDetail(day, total));
     return true;
 }

@@ -78,8 +78,13 @@ public:
     // missing workout would wipe the current day's yardages.
     bool canApply() const { return exists(); }
     // "Apply Yardage" with the stored workout's total and day, then the
-    // toast; false (nothing done) when the workout is gone.
+    // toast; false (nothing done) when the workout is gone, or when the day
+    // has no attendance session or no present athlete: then the toast says
+    // which, and nothing is changed.
     bool applyYardageToAttendance() const;
+    // The athletes the edit would credit on `day`: present legacy rows and
+    // the session marks that are no absence.
+    static qint64 creditedAthletes(const TeamDatabase& db, const QDateTime& day);
     // "All present athletes in the 3/7/2025 attendance sessions set to 4000".
     static QString appliedDetail(const QDateTime& day, qint64 total);
     // The edit's body: the day's present legacy rows take the total, and
