@@ -770,7 +770,13 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
     cards->setSpacing(kit::zoomedPixels(14, m_zoom));
     const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* folders = new FormCard(QStringLiteral("Folders"), QStringLiteral("Leave blank to be asked each time"), holder);
+    // A blank folder does not mean no panel: backups go to their default
+    // folder, and a panel opens where the last file of its kind was.
+    auto* folders = new FormCard(QStringLiteral("Folders"),
+                                 QStringLiteral("Where backups are written and the save and open panels start. Blank: "
+                                                "backups go to Quorvel Backups in Documents, and each panel starts "
+                                                "where the last file of its kind was"),
+                                 holder);
     folders->setZoom(m_zoom);
     const std::pair<const char*, QString Preferences::*> rows[] = {
         {"Backups", &Preferences::backupDirectory},
