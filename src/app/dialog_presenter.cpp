@@ -1,5 +1,7 @@
 #include "app/dialog_presenter.h"
 
+#include "ui/file_dialog_folders.h"
+
 #include "model/localization.h"
 
 #include <QAbstractSpinBox>
@@ -67,11 +69,6 @@ void completeOnce(QFileDialog* dialog, std::function<void(const Answer&)> comple
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, finish, answer](int result) { finish(answer(dialog, result)); });
     QObject::connect(dialog, &QObject::destroyed, [finish, none] { finish(none); });
-}
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 // Undoes or redoes in a line edit when it has a step for it.
@@ -267,49 +264,69 @@ AlertCloser DialogPresenter::presentAlert(const QString& title, const QString& d
 std::optional<QString> DialogPresenter::chooseSaveFile(const QString& title, const QString& suggestedName,
                                                        const QString& allowedSuffix)
 {
+    const QString kind = allowedSuffix.isEmpty() ? FileDialogFolders::kindOfName(suggestedName)
+                                                 : FileDialogFolders::kindOf({allowedSuffix});
     QFileDialog dialog(parentWindow(), title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(documentsFolder());
+    dialog.setDirectory(FileDialogFolders::startFolder(kind));
     if (!allowedSuffix.isEmpty()) {
         dialog.setNameFilter(nameFilter({allowedSuffix}));
         dialog.setDefaultSuffix(allowedSuffix);
     }
-    dialog.selectFile(suggestedName);
+    // The name inside the start folder: a bare name would be taken as one in
+    // the folder the program was started from.
+    dialog.selectFile(FileDialogFolders::startPath(kind, suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     QString path = dialog.selectedFiles().first();
     const QString ending = QStringLiteral(".") + allowedSuffix;
     if (!allowedSuffix.isEmpty() && !path.endsWith(ending, Qt::CaseInsensitive))
         path += ending;
+    FileDialogFolders::remember(kind, path);
     return path;
 }
 
 std::optional<QString> DialogPresenter::chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
                                                        const QString& startFolder)
 {
+    const QString kind = FileDialogFolders::kindOf(allowedSuffixes);
     QFileDialog dialog(parentWindow(), title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(startFolder.isEmpty() ? documentsFolder() : startFolder);
+    dialog.setDirectory(FileDialogFolders::startFolder(kind, startFolder));
     if (!allowedSuffixes.isEmpty())
         dialog.setNameFilter(nameFilter(allowedSuffixes));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    FileDialogFolders::remember(kind, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
 void DialogPresenter::presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
                                        std::function<void(const QStringList& paths)> completion)
 {
+    presentOpenPanelIn(QString(), extensions, allowsMultipleSelection, std::move(completion));
+}
+
+void DialogPresenter::presentOpenPanelIn(const QString& startFolder, const QStringList& extensions,
+                                         bool allowsMultipleSelection,
+                                         std::function<void(const QStringList& paths)> completion)
+{
+    const QString kind = FileDialogFolders::kindOf(extensions);
     auto* dialog = new QFileDialog(parentWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setDirectory(documentsFolder());
+    dialog->setDirectory(FileDialogFolders::startFolder(kind, startFolder));
     dialog->setNameFilters(panelFilters(extensions));
     completeOnce<QStringList>(
-        dialog, std::move(completion),
+        dialog,
+        [kind, completion = std::move(completion)](const QStringList& paths) {
+            if (!paths.isEmpty())
+                FileDialogFolders::remember(kind, paths.first());
+            completion(paths);
+        },
         [](QFileDialog* d, int result) { return result == QDialog::Accepted ? d->selectedFiles() : QStringList(); },
         QStringList());
     dialog->open();
@@ -322,14 +339,20 @@ void DialogPresenter::presentSavePanel(const QString& startFolder, const QString
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDirectory(!startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : documentsFolder());
+    const QString kind = FileDialogFolders::kindOfName(suggestedName);
+    dialog->setDirectory(FileDialogFolders::startFolder(kind, startFolder));
     const QString suffix = QFileInfo(suggestedName).suffix();
     dialog->setNameFilters(panelFilters(suffix.isEmpty() ? QStringList() : QStringList{suffix}));
     if (!suffix.isEmpty())
         dialog->setDefaultSuffix(suffix);
-    dialog->selectFile(suggestedName);
+    dialog->selectFile(FileDialogFolders::startPath(kind, suggestedName, startFolder));
     completeOnce<std::optional<QString>>(
-        dialog, std::move(completion),
+        dialog,
+        [kind, completion = std::move(completion)](const std::optional<QString>& path) {
+            if (path)
+                FileDialogFolders::remember(kind, *path);
+            completion(path);
+        },
         [](QFileDialog* d, int result) -> std::optional<QString> {
             if (result != QDialog::Accepted || d->selectedFiles().isEmpty())
                 return std::nullopt;

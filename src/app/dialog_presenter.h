@@ -36,7 +36,9 @@ public:
     // The suffix is added to a chosen name that lacks it.
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;
-    // An empty start folder is the Documents folder.
+    // Every panel starts in the folder given, else the last folder a panel
+    // for the same kind of file was answered in, else the Documents folder
+    // (FileDialogFolders).
     std::optional<QString> chooseOpenFile(const QString& title, const QStringList& allowedSuffixes,
                                           const QString& startFolder) override;
     // Window-modal file dialogs that do not block: the completion runs once
@@ -45,8 +47,9 @@ public:
     // extensions in lower and upper case, then any file.
     void presentOpenPanel(const QStringList& extensions, bool allowsMultipleSelection,
                           std::function<void(const QStringList& paths)> completion) override;
-    // A start folder that is empty or missing is the Documents folder; the
-    // suggested name's extension is the first filter and is added to a
+    void presentOpenPanelIn(const QString& startFolder, const QStringList& extensions, bool allowsMultipleSelection,
+                            std::function<void(const QStringList& paths)> completion) override;
+    // The suggested name's extension is the first filter and is added to a
     // chosen name that has none.
     void presentSavePanel(const QString& startFolder, const QString& suggestedName,
                           std::function<void(const std::optional<QString>& path)> completion) override;

@@ -13,7 +13,7 @@ QString ImportReport::summaryText() const
     const Part parts[] = {
         {teamsAdded, " team", " teams"},
         {athletesAdded, " new athlete", " new athletes"},
-        {athletesMatched, " matched", " matched"},
+        {athletesMatched, " athlete matched", " athletes matched"},
         {meetsAdded, " meet", " meets"},
         {eventsAdded, " event", " events"},
         {entriesAdded, " entry", " entries"},

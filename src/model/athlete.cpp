@@ -33,6 +33,31 @@ QString Athlete::displayName() const
     return result;
 }
 
+QString withNameCase(const QString& name, NameCase nameCase)
+{
+    switch (nameCase) {
+    case NameCase::asKeyed:
+        return name;
+    case NameCase::allCaps:
+        return name.toUpper();
+    case NameCase::upperLower:
+        break;
+    }
+    QString result = name.toLower();
+    bool wordStart = true;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isLetter()) {
+            if (wordStart)
+                result[i] = c.toUpper();
+            wordStart = false;
+        } else if (!c.isMark()) {
+            wordStart = c.isSpace() || c == u'-' || c == u'\'' || c == u'\u2019' || c == u'.' || c == u',';
+        }
+    }
+    return result;
+}
+
 qint64 Athlete::ageOn(const QDateTime& date) const
 {
     if (birthDate)

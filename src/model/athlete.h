@@ -16,6 +16,12 @@
 
 namespace qvl {
 
+// A name as the name case writes it: as keyed; every letter upper case; or
+// each word's first letter upper case and the rest lower case, a word
+// starting after a blank, a hyphen, an apostrophe or a period ("o'brien-
+// SMITH" becomes "O'Brien-Smith").
+QString withNameCase(const QString& name, NameCase nameCase);
+
 // One swimmer or diver on the roster. `Athlete{}` is a new athlete: a fresh
 // id, stamped now (whole seconds), male, eight empty custom values, new detail
 // blocks, every optional field none. Other records refer to it by `id` only.
@@ -77,6 +83,8 @@ struct Athlete {
     // user-perceived character of the middle name when there is one. Nothing
     // is trimmed, case is kept, and empty names are not left out.
     QString displayName() const;
+    // The same in the database's name case (Preferences ▸ General).
+    QString displayName(NameCase nameCase) const { return withNameCase(displayName(), nameCase); }
 
     // Age in whole years on `date`: from the birth date when there is one
     // (whole years between the starts of the two days in the shared calendar,

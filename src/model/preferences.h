@@ -91,6 +91,19 @@ struct Preferences {
     // `standard`.
     void setEffectiveConversionSet(ConversionSet set);
 
+    // The session a new attendance day gets: the one chosen, else AM. Every
+    // page that shows or uses the default reads it here, so they agree.
+    AttendanceSession effectiveAttendanceSession() const
+    {
+        return attendanceDefaultSession.value_or(AttendanceSession::am);
+    }
+    // The training level new practices and season plans start on: the text
+    // chosen, else "College" (what the generator and the planner start on).
+    QString effectivePracticeTrainingLevel() const
+    {
+        return practiceTrainingLevel.value_or(QStringLiteral("College"));
+    }
+
     static Preferences fromJson(const QJsonValue& v);
     QJsonValue toJson() const;
 };

@@ -119,6 +119,16 @@ public:
         completion(paths);
     }
 
+    // The same, starting in `startFolder` (empty: the presenter's usual
+    // folder).
+    virtual void presentOpenPanelIn(const QString& startFolder, const QStringList& extensions,
+                                    bool allowsMultipleSelection,
+                                    std::function<void(const QStringList& paths)> completion)
+    {
+        (void)startFolder;
+        presentOpenPanel(extensions, allowsMultipleSelection, std::move(completion));
+    }
+
     // The save panel of exported files: shows `startFolder` first (empty: the
     // presenter's usual folder) with `suggestedName` in the name field, and
     // offers files of the name's extension first. Returns at once;

@@ -142,7 +142,7 @@ void AthletePicker::refresh()
     const QSignalBlocker blocker(m_list);
     m_list->clear();
     for (const Athlete& athlete : std::as_const(m_candidates)) {
-        auto* item = new QListWidgetItem(localized(athlete.displayName()), m_list);
+        auto* item = new QListWidgetItem(localized(athlete.displayName(m_store->db().preferences.nameCase)), m_list);
         item->setData(idRole, QVariant::fromValue(athlete.id));
         item->setData(inactiveRole, athlete.isInactive);
         item->setData(detailRole, athletePickerDetail(athlete));

@@ -6,11 +6,14 @@
 #include "ui/appearance.h"
 #include "app/dialog_presenter.h"
 #include "common/gui_test_support.h"
+#include "platform/user_defaults.h"
+#include "ui/file_dialog_folders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -120,6 +123,65 @@ TEST_F(FilePanels, OpenPanelTakesSeveralFilesOfEitherCase)
                                        QDir(dir.path()).filePath(QStringLiteral("b.HY3"))}));
         test::settle(50);
     }
+}
+
+// Each kind of file has its own folder: a panel starts where the last panel
+// of its kind was answered, else in the folder the caller names (a folder of
+// Preferences), else in Documents; never in the folder the program was
+// started from.
+TEST_F(FilePanels, EachKindStartsInTheLastFolderUsedForItElseDocuments)
+{
+    for (const char* kind : {"hy3", "pdf", "rurozu"})
+        UserDefaults::standard().remove(FileDialogFolders::key(QString::fromLatin1(kind)));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString meets = dir.filePath(QStringLiteral("meets"));
+    const QString preferred = dir.filePath(QStringLiteral("imports"));
+    ASSERT_TRUE(QDir().mkpath(meets) && QDir().mkpath(preferred));
+    QFile file(QDir(meets).filePath(QStringLiteral("a.hy3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto shown = [this] { return QDir(openDialog()->directory()).canonicalPath(); };
+
+    // Nothing used yet: Documents.
+    QList<QStringList> opened;
+    presenter.presentOpenPanel({QStringLiteral("hy3")}, false, [&](const QStringList& p) { opened.append(p); });
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(shown(), QDir(documents).canonicalPath());
+    openDialog()->setDirectory(meets);
+    openDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.hy3"));
+    static_cast<QDialog*>(openDialog())->accept();
+    ASSERT_EQ(opened.size(), 1);
+    test::settle(50);
+
+    // The same kind again: where the last file came from; a folder the
+    // caller names wins; another kind still starts in Documents.
+    presenter.presentOpenPanel({QStringLiteral("HY3"), QStringLiteral("zip")}, false, [](const QStringList&) {});
+    EXPECT_EQ(shown(), QDir(meets).canonicalPath());
+    openDialog()->reject();
+    test::settle(50);
+    presenter.presentOpenPanelIn(preferred, {QStringLiteral("hy3")}, false, [](const QStringList&) {});
+    EXPECT_EQ(shown(), QDir(preferred).canonicalPath());
+    openDialog()->reject();
+    test::settle(50);
+    std::optional<QString> saved;
+    presenter.presentSavePanel(QString(), QStringLiteral("Psych Sheet.pdf"),
+                               [&](const std::optional<QString>& path) { saved = path; });
+    EXPECT_EQ(shown(), QDir(documents).canonicalPath());
+    // The suggested name is inside the start folder, not the working folder.
+    static_cast<QDialog*>(openDialog())->accept();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(QFileInfo(*saved).absolutePath(), QDir(documents).absolutePath());
+    test::settle(50);
+
+    // A remembered folder that is gone: Documents again.
+    UserDefaults::standard().setValue(FileDialogFolders::key(QStringLiteral("hy3")), dir.filePath(QStringLiteral("gone")));
+    presenter.presentOpenPanel({QStringLiteral("hy3")}, false, [](const QStringList&) {});
+    EXPECT_EQ(shown(), QDir(documents).canonicalPath());
+    openDialog()->reject();
+    test::settle(50);
+    EXPECT_EQ(FileDialogFolders::startPath(QStringLiteral("rurozu"), QStringLiteral("Club.rurozu")),
+              QDir(documents).absoluteFilePath(QStringLiteral("Club.rurozu")));
 }
 
 TEST_F(FilePanels, EveryWayOutAnswersExactlyOnce)

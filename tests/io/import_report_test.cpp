@@ -43,7 +43,7 @@ TEST(ImportReportSummary, PartsFollowTheFixedOrder)
     r.athletesMatched = 30;
     r.athletesAdded = 14;
     r.teamsAdded = 2;
-    EXPECT_EQ(r.summaryText(), QStringLiteral("2 teams \u00B7 14 new athletes \u00B7 30 matched \u00B7 1 meet \u00B7 "
+    EXPECT_EQ(r.summaryText(), QStringLiteral("2 teams \u00B7 14 new athletes \u00B7 30 athletes matched \u00B7 1 meet \u00B7 "
                                               "12 events \u00B7 40 entries \u00B7 3 entries updated"));
 }
 

@@ -191,6 +191,36 @@ TEST(Athlete, DisplayName)
     }
 }
 
+TEST(Athlete, NameCaseWritesTheNameAsChosen)
+{
+    struct Case {
+        const char* name;
+        NameCase nameCase;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"de la CRUZ, ana m", NameCase::asKeyed, "de la CRUZ, ana m"},
+        {"de la CRUZ, ana m", NameCase::allCaps, "DE LA CRUZ, ANA M"},
+        {"de la CRUZ, ana m", NameCase::upperLower, "De La Cruz, Ana M"},
+        {"o'brien-SMITH, JO", NameCase::upperLower, "O'Brien-Smith, Jo"},
+        {"MÜLLER, jürgen", NameCase::upperLower, "Müller, Jürgen"},
+        {"müller, jürgen", NameCase::allCaps, "MÜLLER, JÜRGEN"},
+        // A combining accent does not start a word; digits are no letters.
+        {"e\u0301LISE, a2b", NameCase::upperLower, "E\u0301lise, A2b"},
+        {"", NameCase::upperLower, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withNameCase(QString::fromUtf8(c.name), c.nameCase), QString::fromUtf8(c.expected));
+    }
+    Athlete a;
+    a.lastName = QStringLiteral("SMITH");
+    a.firstName = QStringLiteral("joanna");
+    a.middleName = QStringLiteral("marie");
+    EXPECT_EQ(a.displayName(NameCase::upperLower), QStringLiteral("Smith, Joanna M"));
+    EXPECT_EQ(a.displayName(NameCase::asKeyed), a.displayName());
+}
+
 TEST(Athlete, AgeOnADate)
 {
     const auto& calendar = sharedGregorianCalendar();

@@ -113,8 +113,7 @@ qint64 markAllPresent(const QDateTime& day, const QUuid& teamID, TeamDatabase& d
     const QString token = defaultPresentToken(db);
     QList<AttendanceSessionEntry> list = sessions(teamID, day, db);
     if (list.isEmpty())
-        list = {ensureSession(day, db.preferences.attendanceDefaultSession.value_or(AttendanceSession::am), teamID,
-                              db)};
+        list = {ensureSession(day, db.preferences.effectiveAttendanceSession(), teamID, db)};
     for (const AttendanceSessionEntry& session : list) {
         syncRoster(session.id, true, db);
         markAll(session.id, token, db);

@@ -82,7 +82,7 @@ void addDiveSheet(HTMLReport& report, const ReportContext& context, const MeetEv
         flags << QStringLiteral("Alternate");
     const std::optional<QUuid> teamID = entry.teamID ? entry.teamID : (athlete ? athlete->teamID : std::nullopt);
     report.addKeyValueTable({
-        {QStringLiteral("Diver"), athlete ? athlete->displayName() : context.index.athleteName(entry.athleteID)},
+        {QStringLiteral("Diver"), athlete ? athlete->displayName(context.db.preferences.nameCase) : context.index.athleteName(entry.athleteID)},
         {QStringLiteral("Team"), context.index.teamCode(teamID)},
         {QStringLiteral("Age"), athlete ? QString::number(context.age(*athlete)) : QString()},
         {QStringLiteral("Order"), entry.lane >= 1 ? QString::number(entry.lane) : QString()},

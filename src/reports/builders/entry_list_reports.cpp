@@ -84,7 +84,7 @@ PsychRow psychRow(const ReportContext& context, const MeetEntry& entry, const Me
     row.heatLane = heatLaneText(entry);
     row.flags = flagsCell(context, entry);
     if (const Athlete* athlete = context.athlete(entry.athleteID)) {
-        row.name = athlete->displayName();
+        row.name = athlete->displayName(context.db.preferences.nameCase);
         row.age = context.age(*athlete);
         const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
         row.seed = e.time;
@@ -229,7 +229,7 @@ void addHeatLaneRelayTable(HTMLReport& report, const ReportContext& context, con
                 label += kMiddleDot + relayLegStrokeTag(event, i, context);
             const Athlete* swimmer = context.athlete(entry.relayLegs[size_t(i)]);
             label += QStringLiteral("</span> ")
-                + (swimmer ? escapedHtml(swimmer->displayName()) : QStringLiteral("\u2014"));
+                + (swimmer ? escapedHtml(swimmer->displayName(context.db.preferences.nameCase)) : QStringLiteral("\u2014"));
             rows.push_back(legRow(label));
         }
     }
@@ -356,7 +356,7 @@ QString summaryCard(const Athlete& athlete, const QList<MeetEntry>& entries, con
         + QString::number(counts.relay) + QStringLiteral(" relay") + mark;
     if (fees > 0)
         foot += QStringLiteral(" \u00B7 fees ") + dollarText(fees);
-    return QStringLiteral("<div class=\"card\"><h4>") + escapedHtml(athlete.displayName())
+    return QStringLiteral("<div class=\"card\"><h4>") + escapedHtml(athlete.displayName(context.db.preferences.nameCase))
         + QStringLiteral("</h4><div class=\"meta\">") + escapedHtml(meta.join(kMiddleDot))
         + QStringLiteral("</div><table>") + rows + QStringLiteral("</table><div class=\"foot\">") + foot
         + QStringLiteral("</div></div>");
@@ -697,7 +697,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
         if (overOnly && !over)
             continue;
         std::vector<ReportCell> row{
-            QString::number(rows.size() + 1), athlete.displayName(), entry_list_reports::genderLetter(athlete.gender),
+            QString::number(rows.size() + 1), athlete.displayName(context.db.preferences.nameCase), entry_list_reports::genderLetter(athlete.gender),
             QString::number(context.age(athlete)), entry_list_reports::countCell(individual, individualOver)};
         if (bonusShown)
             row.push_back(entry_list_reports::countCell(bonus, false));

@@ -75,7 +75,7 @@ QString relaySwimmerNames(const ReportContext& context, const RelayLegs& legs, c
         if (!id)
             name = QStringLiteral("Leg %1 \u2014 not named").arg(i + 1);
         else if (const Athlete* swimmer = context.athlete(id))
-            name = swimmer->displayName();
+            name = swimmer->displayName(context.db.preferences.nameCase);
         else
             name = QStringLiteral("\u2014");
         if (marks)
@@ -99,7 +99,7 @@ QString entrySwimmerName(const ReportContext& context, const MeetEntry& entry)
     if (entry.isRelay)
         return relayTeamLabel(context, entry) + QStringLiteral(" Relay");
     if (const Athlete* athlete = context.athlete(entry.athleteID))
-        return athlete->displayName();
+        return athlete->displayName(context.db.preferences.nameCase);
     if (entry.manualAthleteName)
         return *entry.manualAthleteName;
     return QStringLiteral("\u2014");

@@ -314,7 +314,7 @@ void addRelayBlock(HTMLReport& report, const ReportContext& context, const MeetE
         const Athlete* athlete = context.athlete(id);
         Stroke stroke = Stroke::free;
         const QString strokeName = relayLegStroke(event, slot, stroke);
-        QString swimmer = !id ? QStringLiteral("________________") : athlete ? athlete->displayName()
+        QString swimmer = !id ? QStringLiteral("________________") : athlete ? athlete->displayName(context.db.preferences.nameCase)
                                                                              : QStringLiteral("\u2014");
         QString best;
         if (swims) {
@@ -586,7 +586,7 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const auto& [athlete, key] : athletes) {
             const Team* team = context.index.team(athlete->teamID);
-            rows.push_back({athlete->displayName(), QString::number(context.age(*athlete)),
+            rows.push_back({athlete->displayName(context.db.preferences.nameCase), QString::number(context.age(*athlete)),
                             team ? team->code : QString(), labels[athlete->id].join(QStringLiteral(", ")),
                             meet_day_sheets::boxCell(), meet_day_sheets::boxCell(), QString()});
         }

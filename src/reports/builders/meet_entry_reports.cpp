@@ -127,7 +127,7 @@ QString individualSplitRow(const ReportContext& context, const MeetEntry& entry,
     QString name;
     QString seed;
     if (const Athlete* athlete = context.athlete(entry.athleteID)) {
-        name = athlete->displayName();
+        name = athlete->displayName(context.db.preferences.nameCase);
         seed = entryTimeSeedText(entryTime(*athlete, event, meet, &entry, context.db, context.index));
     } else {
         name = entry.manualAthleteName.value_or(QStringLiteral("\u2014"));
@@ -163,7 +163,7 @@ QString relaySplitRow(const ReportContext& context, const MeetEntry& entry, cons
         if (!id)
             name = QStringLiteral("________________");
         else if (const Athlete* swimmer = context.athlete(id))
-            name = swimmer->displayName();
+            name = swimmer->displayName(context.db.preferences.nameCase);
         else
             name = QStringLiteral("\u2014");
         row += QStringLiteral("<div class=\"sleg\"><span class=\"sname\">") + QString::number(leg + 1)
@@ -278,7 +278,7 @@ HTMLReport eligibilityReport(const ReportContext& context)
         report.addHeading3(heading);
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : athletes) {
-            const QString name = athlete.displayName();
+            const QString name = athlete.displayName(context.db.preferences.nameCase);
             const QString age = QString::number(context.age(athlete));
             if (event.isRelay) {
                 rows.push_back({name, age, QString(), QString()});
@@ -319,7 +319,7 @@ void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& con
         const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
         const Team* team = context.index.team(entryTeamID(context, entry));
         rows.push_back({e.time > 0 ? e.time : 99999,
-                        {QString(), athlete->displayName(), QString::number(context.age(*athlete)),
+                        {QString(), athlete->displayName(context.db.preferences.nameCase), QString::number(context.age(*athlete)),
                          team ? team->code : QString(), athlete->birthDate ? slashDate(*athlete->birthDate) : QString(),
                          athlete->registrationID, entryTimeSeedText(e), e.proof, heatLaneText(entry),
                          entryFlagsText(entry)}});
@@ -473,7 +473,7 @@ HTMLReport entriesNameReport(const ReportContext& context)
             }
         if (rows.empty())
             continue;
-        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
                            + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
         report.addTable(meet_entry_reports::texts({"Event", "Entry time", "Proof of time", "Heat/Lane", ""}),
                         std::move(rows), meet_entry_reports::align({"l", "r", "l", "c", "l"}),
@@ -520,7 +520,7 @@ HTMLReport entriesSheetReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : athletes) {
         std::vector<ReportCell> row;
-        row.push_back(ReportCell::html(QStringLiteral("<b>") + escapedHtml(athlete.displayName())
+        row.push_back(ReportCell::html(QStringLiteral("<b>") + escapedHtml(athlete.displayName(context.db.preferences.nameCase))
                                        + QStringLiteral("</b> <span class=\"muted\">") + rawValue(athlete.gender)
                                        + QLatin1Char(' ') + QString::number(context.age(athlete))
                                        + QStringLiteral("</span>")));
@@ -637,7 +637,7 @@ HTMLReport feesReport(const ReportContext& context)
         const double total = surcharge + eventFees;
         individualTotal += count;
         athletesSum += total;
-        rows.push_back({athlete.displayName(), QString::number(count), fixedNumberText(eventFees, 2),
+        rows.push_back({athlete.displayName(context.db.preferences.nameCase), QString::number(count), fixedNumberText(eventFees, 2),
                         fixedNumberText(surcharge, 2), fixedNumberText(total, 2)});
     }
     report.addTable(meet_entry_reports::texts({"Athlete", "Entries", "Event fees", "Surcharge", "Total"}),
@@ -678,7 +678,7 @@ std::optional<QStringList> multiMeetRow(const ReportContext& context, const Athl
 {
     if (meets.empty())
         return std::nullopt;
-    QStringList row{athlete.displayName()};
+    QStringList row{athlete.displayName(context.db.preferences.nameCase)};
     qint64 total = 0;
     for (const Meet& meet : meets) {
         qint64 count = 0;
@@ -880,7 +880,7 @@ HTMLReport notEnteredReport(const ReportContext& context)
             enteredLines += enteredAthleteLine(athlete, entries);
         } else {
             ++otherCount;
-            otherLines += QStringLiteral("<div>") + escapedHtml(athlete.displayName()) + QStringLiteral("</div>");
+            otherLines += QStringLiteral("<div>") + escapedHtml(athlete.displayName(context.db.preferences.nameCase)) + QStringLiteral("</div>");
         }
     }
     report.addColumns({QStringLiteral("<h3>Entered (") + QString::number(enteredCount) + QStringLiteral(")</h3>")

@@ -410,7 +410,7 @@ HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
                     rows.push_back(meet_result_reports::resultsNameRelayRow(result, athlete.id));
         if (rows.empty())
             continue;
-        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
                            + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
         const QStringList keys{QStringLiteral("Event"),   QStringLiteral("Round"),         QStringLiteral("Seed"),
                                QStringLiteral("Time"),    QStringLiteral("Pl"),            QStringLiteral("Pts"),
@@ -483,7 +483,7 @@ HTMLReport ReportCatalog::awardLabelsReport(const ReportContext& context)
             name = meet_result_reports::relayOwnTeamLabel(context, swim) + QStringLiteral(" Relay");
         } else {
             const Athlete* athlete = context.athlete(swim.athleteID);
-            name = athlete ? athlete->displayName() : QStringLiteral("\u2014");
+            name = athlete ? athlete->displayName(context.db.preferences.nameCase) : QStringLiteral("\u2014");
         }
         QString time;
         if (swim.isDiving())

@@ -114,7 +114,7 @@ std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype
 {
     return {
         QString::number(position + 1),
-        line.athlete.displayName(),
+        line.athlete.displayName(context.db.preferences.nameCase),
         QString::number(line.athlete.age),
         teamCodeOf(context, line.athlete.teamID),
         topTimeText(line.best),
@@ -198,7 +198,8 @@ QString pointsTableNote(PowerPointsTable table)
     case PowerPointsTable::nisca:
         return QStringLiteral(
             "NISCA power points: the points of the slowest NISCA cut the time beats (yards; meters swims are "
-            "converted to yards first). Uses NISCA's 2023 tables (built in) or a newer NISCA table you import.");
+            "converted to yards first). NISCA's table does not come with the program: until you import one, none is "
+            "loaded and NISCA points are 0.");
     }
     return {};
 }
@@ -334,7 +335,7 @@ HTMLReport topTimesNameReport(const ReportContext& context)
                 rows.push_back(performance_reports::topTimesNameRow(context, athlete, key, *best));
         if (rows.empty())
             continue;
-        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender)
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
                            + QLatin1Char(' ') + QString::number(athlete.age) + QLatin1Char(')'));
         QStringList headers{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QString(),
                             QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
@@ -459,7 +460,7 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
     }
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName(), QString::number(athlete.age),
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), QString::number(athlete.age),
                                     performance_reports::teamCodeOf(context, athlete.teamID), athlete.groupCode};
         for (const EventKey& key : events) {
             const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
@@ -523,7 +524,7 @@ HTMLReport seasonSheetReport(const ReportContext& context)
 
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName()};
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase)};
         std::optional<double> best;
         for (size_t m = 0; m < meets.size(); ++m) {
             const auto found = fastest[m].constFind(athlete.id);
@@ -579,9 +580,9 @@ HTMLReport improvementReport(const ReportContext& context)
         if (previous)
             delta = (change >= 0 ? QStringLiteral("-") : QStringLiteral("+")) +
                     performance_reports::twoDecimals(std::abs(change));
-        lines.push_back({athlete->displayName(),
+        lines.push_back({athlete->displayName(context.db.preferences.nameCase),
                          {
-                             athlete->displayName(),
+                             athlete->displayName(context.db.preferences.nameCase),
                              QString::number(r.ageAtMeet >= 1 ? r.ageAtMeet : athlete->age),
                              performance_reports::teamCodeOf(context, teamID),
                              EventKey{r.stroke, r.distance, false}.shortName(),
@@ -659,7 +660,7 @@ HTMLReport highPointReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto& [athlete, tally] = ranked[i];
-        rows.push_back({QString::number(i + 1), athlete.displayName(), QString::number(athlete.age),
+        rows.push_back({QString::number(i + 1), athlete.displayName(context.db.preferences.nameCase), QString::number(athlete.age),
                         performance_reports::teamCodeOf(context, athlete.teamID),
                         QString::asprintf("%.1f", tally.points), QString::number(tally.swims),
                         QString::number(tally.legs)});
@@ -707,7 +708,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        rows.push_back({QString::number(i + 1), line.athlete.displayName(), QString::number(line.athlete.age),
+        rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase), QString::number(line.athlete.age),
                         performance_reports::teamCodeOf(context, line.athlete.teamID), line.event,
                         displaySwimTime(line.best.time) + rawValue(line.best.course),
                         QString::number(qint64(line.points)), line.best.meetName, topTimeDateText(line.best)});
@@ -812,7 +813,7 @@ HTMLReport goalsReport(const ReportContext& context)
     for (const Athlete& athlete : context.athletes()) {
         if (athlete.goals.empty())
             continue;
-        report.addHeading3(athlete.displayName());
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase));
         const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         std::vector<std::vector<ReportCell>> rows;
         for (const GoalTime& goal : athlete.goals) {

@@ -603,7 +603,7 @@ HTMLReport meetSummaryReport(const ReportContext& context)
             for (size_t i = 0; i < rows.size(); ++i) {
                 const Athlete* athlete = context.index.athlete(rows[i].first);
                 cells.push_back(
-                    {QString::number(i + 1), athlete ? athlete->displayName() : result_season_reports::kDash,
+                    {QString::number(i + 1), athlete ? athlete->displayName(context.db.preferences.nameCase) : result_season_reports::kDash,
                      athlete ? QString::number(context.age(*athlete)) : QString(),
                      athlete ? context.index.teamCode(athlete->teamID) : QString(), formatPointsValue(rows[i].second)});
             }
@@ -862,7 +862,7 @@ HTMLReport seasonPointsReport(const ReportContext& context)
         std::vector<double> meetSums(meets.size(), 0.0);
         double grand = 0;
         for (const Row& row : rows) {
-            std::vector<ReportCell> line{row.athlete->displayName()};
+            std::vector<ReportCell> line{row.athlete->displayName(context.db.preferences.nameCase)};
             for (size_t m = 0; m < row.points.size(); ++m) {
                 meetSums[m] += row.points[m];
                 line.push_back(row.points[m] > 0 ? result_season_reports::wholeOrOneDecimal(row.points[m])
@@ -934,7 +934,7 @@ struct SeasonRow {
 
 QString athleteHeading(const Athlete& a, Gender gender, const ReportContext& context)
 {
-    QString heading = a.displayName() + QStringLiteral("  (") + rawValue(gender) + QLatin1Char(' ')
+    QString heading = a.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(gender) + QLatin1Char(' ')
                       + QString::number(a.age) + QLatin1Char(')');
     QStringList facts;
     if (!a.schoolYear.isEmpty())
@@ -1132,7 +1132,7 @@ HTMLReport seasonSummaryReport(const ReportContext& context)
             relayPts += points.points(r);
         }
         pts += 0.25 * relayPts;
-        cells.push_back({athlete.displayName(), QString::number(context.age(athlete)),
+        cells.push_back({athlete.displayName(context.db.preferences.nameCase), QString::number(context.age(athlete)),
                          QString::number(meetIDs.size()), QString::number(swimCount), QString::number(legs),
                          ReportCell::html(pbs == 0 ? QStringLiteral("<span>0</span>")
                                                    : QStringLiteral("<span class=\"best\">") + QString::number(pbs)

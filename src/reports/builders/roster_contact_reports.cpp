@@ -94,7 +94,7 @@ HTMLReport birthdaysReport(const ReportContext& context)
         for (const Athlete& athlete : members) {
             const QDate birthDay = calendar.day(*athlete.birthDate);
             const qint64 age = wholeYears(*athlete.birthDate, now);
-            rows.push_back({QString::number(birthDay.day()), athlete.displayName(),
+            rows.push_back({QString::number(birthDay.day()), athlete.displayName(context.db.preferences.nameCase),
                             context.index.teamCode(athlete.teamID), athlete.groupCode,
                             sharedSlashDateFormatter().string(*athlete.birthDate), QString::number(age),
                             QString::number(roster_contact_reports::ageTheyTurn(birthDay, today, age))});
@@ -151,7 +151,7 @@ HTMLReport rosterContactsReport(const ReportContext& context)
                 emergency << athlete.medical.emergencyContact;
             if (!athlete.medical.emergencyPhone.isEmpty())
                 emergency << athlete.medical.emergencyPhone;
-            rows.push_back({athlete.displayName(), rawValue(athlete.gender), QString::number(athlete.age),
+            rows.push_back({athlete.displayName(context.db.preferences.nameCase), rawValue(athlete.gender), QString::number(athlete.age),
                             athlete.schoolYear, athlete.primary.mailTo, athlete.primary.cell,
                             athlete.primary.dayPhone, athlete.primary.email, athlete.athleteEmail,
                             emergency.join(QLatin1Char(' '))});

@@ -374,7 +374,7 @@ HTMLReport bonusCheckReport(const ReportContext& context)
     for (const Athlete* athlete : athletes) {
         const BonusStatus status = BonusEntryEngine::bonusStatus(athlete->id, meet->id, fullDB, fullIndex);
         const Team* team = context.index.team(athlete->teamID);
-        rows.push_back({athlete->displayName(), team ? team->code : QString(), QString::number(status.cutsMade),
+        rows.push_back({athlete->displayName(context.db.preferences.nameCase), team ? team->code : QString(), QString::number(status.cutsMade),
                         QString::number(status.bonusAllowed), QString::number(status.bonusUsed),
                         QString::number(std::max<qint64>(0, status.bonusAllowed - status.bonusUsed)),
                         status.bonusUsed > status.bonusAllowed

@@ -267,7 +267,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                         ++lineCount;
                     } else if (close) {
                         const double cut = standards_reports::fasterCut(row, course, *close);
-                        closeRows.push_back({athlete.displayName(), event, relayCourseText(course),
+                        closeRows.push_back({athlete.displayName(context.db.preferences.nameCase), event, relayCourseText(course),
                                              standards_reports::timeText(time), set->designators[size_t(*close)].code,
                                              standards_reports::timeText(cut),
                                              QLatin1Char('+') + standards_reports::gapText(time - cut)});
@@ -277,7 +277,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
             if (block.rows.empty())
                 continue;
             ++athleteCount;
-            block.heading = athlete.displayName() + standards_reports::kCountDot +
+            block.heading = athlete.displayName(context.db.preferences.nameCase) + standards_reports::kCountDot +
                             standards_reports::plural(qint64(block.rows.size()), QStringLiteral("cut"));
             blocks.push_back(std::move(block));
         }
@@ -431,7 +431,7 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
         record.position = position;
         record.nameKey = athlete->lastName.toLower() + QLatin1Char('|') + athlete->firstName.toLower();
         record.eventKey = 10000 * (qint64(swim.stroke) + 1) + swim.distance;
-        record.athleteName = athlete->displayName();
+        record.athleteName = athlete->displayName(context.db.preferences.nameCase);
         record.cells = {record.athleteName,
                         QString::number(age),
                         team ? team->code : QString(),
@@ -764,7 +764,7 @@ HTMLReport bestTimesAthleteReport(const ReportContext& context)
             facts << QStringLiteral("ID ") + athlete.registrationID;
         if (const Team* team = context.index.team(athlete.teamID))
             facts << team->code;
-        report.addHeading3(athlete.displayName() + QStringLiteral("  (") + rawValue(athlete.gender) + QLatin1Char(' ') +
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender) + QLatin1Char(' ') +
                            QString::number(athlete.age) + QStringLiteral(")") + standards_reports::kCountDot +
                            facts.join(standards_reports::kDot));
         const QStringList headers{QStringLiteral("Event"),     QStringLiteral("Best"), QStringLiteral("Std"),

@@ -98,7 +98,7 @@ HTMLReport ReportCatalog::splashesReport(const ReportContext& context)
             dqs += swim.status == ResultStatus::dq;
             bests += isAthleteBest(swim, context.index);
         }
-        rows.push_back({athlete.displayName(), QString::number(meets.size()), QString::number(ok),
+        rows.push_back({athlete.displayName(context.db.preferences.nameCase), QString::number(meets.size()), QString::number(ok),
                         QString::number(relayLegs), QString::number(noShows), QString::number(dqs),
                         QString::number(bests)});
     }
@@ -164,7 +164,7 @@ HTMLReport ReportCatalog::attendanceReport(const ReportContext& context)
         const QString percent =
             practices == 0 ? QString()
                            : fixedNumberText(double(present) / double(practices) * 100.0, 0) + QLatin1Char('%');
-        rows.push_back({athlete.displayName(), QString::number(present), QString::number(absent), percent,
+        rows.push_back({athlete.displayName(context.db.preferences.nameCase), QString::number(present), QString::number(absent), percent,
                         QString::number(yardage)});
     }
     const QString percentHeader = QStringLiteral("% of ") + QString::number(practices) + QStringLiteral(" practices");

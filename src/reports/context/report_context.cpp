@@ -164,7 +164,7 @@ QString ReportContext::resultRelayLegNames(const SwimResult& result) const
         const Athlete* swimmer =
             i < qsizetype(result.relayLegs.size()) ? athlete(result.relayLegs[size_t(i)]) : nullptr;
         if (swimmer) {
-            name = swimmer->displayName();
+            name = swimmer->displayName(db.preferences.nameCase);
         } else {
             name = trimmedSpacesAndTabs(result.relayLegNames.value(i));
             if (name.isEmpty())
@@ -185,7 +185,7 @@ QString ReportContext::entryRelayLegNames(const RelayLegs& legs, const MeetEvent
     for (qsizetype i = 0; i < count; ++i) {
         const std::optional<QUuid>& id = legs[size_t(i)];
         const Athlete* swimmer = athlete(id);
-        QString name = swimmer ? swimmer->displayName() : QStringLiteral("\u2014");
+        QString name = swimmer ? swimmer->displayName(db.preferences.nameCase) : QStringLiteral("\u2014");
         if (marks && id)
             name += QStringLiteral(" (") + medleyLegMark(i) + QLatin1Char(')');
         names << name;

@@ -58,8 +58,10 @@ std::optional<QString> MacCloudSync::statusDetail() const
     switch (m_status.kind) {
     case Kind::sending:
     case Kind::receiving:
-    case Kind::upToDate:
         return lastSyncedText();
+    case Kind::upToDate:
+        // The status text already ends with the time of the last sync.
+        return std::nullopt;
     case Kind::pending:
         return QStringLiteral("They go up as soon as iCloud can be reached.");
     case Kind::paused:

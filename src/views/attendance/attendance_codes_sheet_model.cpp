@@ -204,7 +204,7 @@ void AttendanceCodesSheetModel::setMarksAllPresent(bool on)
 
 AttendanceSession AttendanceCodesSheetModel::defaultSession() const
 {
-    return m_store.db().preferences.attendanceDefaultSession.value_or(AttendanceSession::am);
+    return m_store.db().preferences.effectiveAttendanceSession();
 }
 
 void AttendanceCodesSheetModel::setDefaultSession(AttendanceSession slot)

@@ -79,9 +79,11 @@ QString AttendanceHubModel::windowNote() const
             ++inWindow;
     }
     if (m_dataWindow.window().kind == DataWindowKind::all)
-        return QStringLiteral("\u00B7 ") + QString::number(total) + QStringLiteral(" sessions");
+        return QStringLiteral("\u00B7 ") + QString::number(total)
+            + QLatin1String(total == 1 ? " session" : " sessions");
     return QStringLiteral("\u00B7 ") + QString::number(inWindow) + QStringLiteral(" of ") + QString::number(total)
-        + QStringLiteral(" sessions in window \u00B7 statistics start with the window's dates");
+        + QLatin1String(total == 1 ? " session" : " sessions")
+        + QStringLiteral(" in window \u00B7 statistics start with the window's dates");
 }
 
 void AttendanceHubModel::appear()

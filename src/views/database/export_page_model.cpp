@@ -106,8 +106,8 @@ QString ExportPageModel::officialsButtonTitle() const
 {
     const qint64 count = dsvOfficialsCount();
     if (count == 0)
-        return QStringLiteral("Officials (Kampfrichter)\u2026");
-    return QStringLiteral("Officials (Kampfrichter): ") + QString::number(count) + QStringLiteral("\u2026");
+        return localized(QStringLiteral("Officials\u2026"));
+    return localized(QStringLiteral("Officials: %1\u2026")).arg(count);
 }
 
 // ----- enabling ------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ public:
 
     // "TEAM-Entries-Meet-Date.zip with .hy3", with " + .cl2" while on.
     QString entriesSubtitle() const;
-    // "Officials (Kampfrichter)…", with ": 2" before the ellipsis once
+    // "Officials…", with ": 2" before the ellipsis once
     // officials are stored for the chosen meet and team.
     QString officialsButtonTitle() const;
     qint64 dsvOfficialsCount() const;

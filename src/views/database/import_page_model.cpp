@@ -166,7 +166,10 @@ void ImportPageModel::pick(const ImportCard& card)
     if (!presenter)
         return;
     QPointer<ImportPageModel> self(this);
-    presenter->presentOpenPanel(card.extensions, false, [self, card](const QStringList& paths) {
+    // The database's import folder, when one is set, is where the panel
+    // starts; else the folder the last file of this kind came from.
+    presenter->presentOpenPanelIn(m_store.db().preferences.importDirectory, card.extensions, false,
+                                  [self, card](const QStringList& paths) {
         if (self && !paths.isEmpty())
             self->runCard(card, paths.first());
     });

@@ -1,6 +1,7 @@
 #include "views/reports/report_window.h"
 
 #include "model/preferences.h"
+#include "ui/file_dialog_folders.h"
 #include "model/text_fields.h"
 #include "platform/user_defaults.h"
 #include "reports/output/html_report.h"
@@ -94,10 +95,17 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
     }
 
-    chooseSaveFile = [this](const QString& title, const QString& name, const QString& suffix) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(this, title, name, QStringLiteral("*.") + suffix);
+    // Saved reports go to the database's report folder when one is set,
+    // else where the last file of the same kind went, never into the folder
+    // the program was started from.
+    chooseSaveFile = [this, folder = preferences.reportExportDirectory](const QString& title, const QString& name,
+                                                                         const QString& suffix) -> std::optional<QString> {
+        const QString kind = FileDialogFolders::kindOf({suffix});
+        const QString path = QFileDialog::getSaveFileName(this, title, FileDialogFolders::startPath(kind, name, folder),
+                                                          QStringLiteral("*.") + suffix);
         if (path.isEmpty())
             return std::nullopt;
+        FileDialogFolders::remember(kind, path);
         return path;
     };
     askPrinter = [this](QPrinter& printer) {

@@ -194,8 +194,9 @@ QList<AthleteRow> AthletesBrowserModel::rows() const
     });
     QList<AthleteRow> rows;
     rows.reserve(qsizetype(kept.size()));
+    const NameCase nameCase = m_store.db().preferences.nameCase;
     for (const Kept& k : kept)
-        rows.emplaceBack(*k.athlete, index);
+        rows.emplaceBack(*k.athlete, index, nameCase);
     sortAthleteRows(rows, m_sortOrder);
     return rows;
 }
@@ -544,6 +545,13 @@ bool AthletesBrowserModel::isColumnShown(const QString& key) const
 {
     if (key == kAthleteNameColumn)
         return true;
+    // The display settings hide these columns whatever the Columns picker
+    // holds, so the picker's choice comes back when they are turned on again.
+    const Preferences& display = m_store.db().preferences;
+    if ((key == QLatin1String("age") && !display.showAthleteAge)
+        || (key == QLatin1String("year") && !display.showSchoolYear)
+        || (key == QLatin1String("birth") && !display.showBirthDate))
+        return false;
     for (const AthleteColumnChoice& choice : columnCatalog()) {
         if (choice.key == key)
             return m_columns.isShown(key, choice.shownByDefault);

@@ -110,8 +110,10 @@ struct DefaultColumnSpec {
 constexpr DefaultColumnSpec kDefaultColumns[] = {
     {{"gender", "G", "Gender", 22, 28}, AthleteColumnSort::text},
     {{"age", "Age", "Age", 28, 40}, AthleteColumnSort::number},
-    {{"birth", "Birth", "Birth date", 44, 80}, AthleteColumnSort::text},
-    {{"team", "Team", "Team", 34, 60}, AthleteColumnSort::text},
+    // Wide enough for "10/24/2020" and a five-letter team code in the body
+    // font, so neither is cut at the default widths.
+    {{"birth", "Birth", "Birth date", 72, 96}, AthleteColumnSort::text},
+    {{"team", "Team", "Team", 40, 76}, AthleteColumnSort::text},
     {{"group", "Group", "Group", 34, 90}, AthleteColumnSort::text},
     {{"year", "Yr", "School year", 24, 36}, AthleteColumnSort::text},
     {{"reg", "Reg ID", "Registration ID", 40, 120}, AthleteColumnSort::text},
@@ -204,9 +206,9 @@ int compareCodePointViews(QStringView a, QStringView b)
 } // namespace
 } // namespace athletes_row
 
-AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index)
+AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index, NameCase nameCase)
     : id(athlete.id)
-    , name(athlete.displayName())
+    , name(athlete.displayName(nameCase))
     , gender(athletes_row::genderText(athlete.gender))
     , age(athlete.age)
     , birth(athletes_row::dateText(athlete.birthDate))

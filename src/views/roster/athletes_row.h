@@ -6,6 +6,8 @@
 // page's own sort. Rows are made afresh from the database every time the
 // list is built; they are never stored.
 
+#include "model/enums.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,7 @@ struct AthleteRow {
 
     AthleteRow() = default;
     // Never fails: what the index does not know shows as empty.
-    AthleteRow(const Athlete& athlete, const DatabaseIndex& index);
+    AthleteRow(const Athlete& athlete, const DatabaseIndex& index, NameCase nameCase = NameCase::asKeyed);
 
     bool isInactive() const { return !status.isEmpty(); }
     // The text of a column by its key ("" for an unknown key); Age and Swims

@@ -3,6 +3,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/file_dialog_folders.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -166,10 +167,12 @@ CloudSyncPane::CloudSyncPane(CloudSyncSource& source, DatabaseStore& store, QWid
     layout->addWidget(m_scroll);
 
     m_model.setFolderChooser([this](const QString& start) -> std::optional<QString> {
+        const QString kind = QStringLiteral("syncFolder");
         const QString chosen = QFileDialog::getExistingDirectory(
-            this, localized(QStringLiteral("Choose the Sync Folder")), start);
+            this, localized(QStringLiteral("Choose the Sync Folder")), FileDialogFolders::startFolder(kind, start));
         if (chosen.isEmpty())
             return std::nullopt;
+        FileDialogFolders::remember(kind, chosen);
         return chosen;
     });
     connect(&m_model, &CloudSyncPaneModel::changed, this, &CloudSyncPane::scheduleRebuild);
@@ -417,7 +420,8 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(textLabel(status.accountLine, pageFont(TextStyle::callout, 12), card));
-    lines->addWidget(secondaryLabel(status.databaseLine, TextStyle::caption, 10, card));
+    if (!status.databaseLine.isEmpty())
+        lines->addWidget(secondaryLabel(status.databaseLine, TextStyle::caption, 10, card));
     account->addLayout(lines, 1);
     if (status.syncNowShown)
         account->addWidget(makeButton(status.syncNow, card, [this] { m_model.syncNow(); }), 0, Qt::AlignTop);

@@ -295,12 +295,21 @@ CloudSyncStatusCard CloudSyncPaneModel::statusCard() const
     card.statusDetail = m_source.statusDetail();
     card.showsActivity = working || cloud_sync_pane_model::isAtWork(status);
     card.accountSymbol = QStringLiteral("person.crop.circle");
-    card.accountLine = QStringLiteral("iCloud account: ") + m_source.accountDescription();
-    const QString environment = m_source.cloudKitEnvironment();
-    card.databaseLine = QStringLiteral("iCloud database: ") + environment
-        + (environment == QLatin1String("Development")
-               ? QStringLiteral(" (matches an iPhone app run from Xcode)")
-               : QStringLiteral(" (matches the App Store and TestFlight iPhone app)"));
+    const CloudBackendSettings settings = m_source.backendSettings();
+    if (settings.backend == QLatin1String(cloud_sync_pane_model::folderBackend)) {
+        // A shared folder has no account and no iCloud database: the card
+        // names the folder.
+        card.accountSymbol = QStringLiteral("folder");
+        card.accountLine = QStringLiteral("Sync folder: ")
+            + (settings.folderPath.isEmpty() ? QStringLiteral("No folder chosen") : settings.folderPath);
+    } else {
+        card.accountLine = QStringLiteral("iCloud account: ") + m_source.accountDescription();
+        const QString environment = m_source.cloudKitEnvironment();
+        card.databaseLine = QStringLiteral("iCloud database: ") + environment
+            + (environment == QLatin1String("Development")
+                   ? QStringLiteral(" (matches an iPhone app run from Xcode)")
+                   : QStringLiteral(" (matches the App Store and TestFlight iPhone app)"));
+    }
     card.syncNowShown = m_source.isEnabled();
     card.syncNow = cloud_sync_pane_model::button(QStringLiteral("Sync Now"), CloudSyncButtonRole::normal,
                           QStringLiteral("arrow.triangle.2.circlepath"),

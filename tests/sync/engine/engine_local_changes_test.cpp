@@ -293,8 +293,37 @@ TEST_F(EngineLocalChangesTest, KeepingWhatIsHereLiftsTheUnreadableHoldAndHoldsTh
     EXPECT_EQ(s.heldDeletion()->reason, HeldDeletionReason::unreadable);
 }
 
+// Through the shared folder the summary speaks of the folder: no Apple ID,
+// no iCloud database, no iPhone build.
+TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryThroughAFolderSpeaksOfTheFolder)
+{
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("folder"));
+    LocalSync& s = makeLocal();
+    const QString closing = QStringLiteral(
+        "From now on, changes on this computer and on the others that sync through this folder appear on each of "
+        "them; when the same item is changed in two places, the newer edit wins and the other version is kept under "
+        "Replaced Edits.");
+    s.setJoinFetched(0);
+    EXPECT_EQ(s.firstSyncSummary(0, 0, 1),
+              QStringLiteral("The sync folder had no Harnel data yet. If another computer syncs through it, check "
+                             "that sync is on there and that it uses this same folder. 1 item from this computer is "
+                             "on the way up. ")
+                  + closing);
+    s.setJoinFetched(4);
+    s.setPreSyncBackupName(std::nullopt);
+    EXPECT_EQ(s.firstSyncSummary(2, 1, 0),
+              QStringLiteral("2 items came from the sync folder. 1 item on this computer differed from the sync "
+                             "folder's copy, so the folder's was kept \u2014 this computer's version is under Replaced "
+                             "Edits in iCloud Sync, where you can put it back, and in the backup made just before (in "
+                             "the backups folder). ")
+                  + closing);
+    for (const QString& word : {QStringLiteral("Apple ID"), QStringLiteral("Xcode"), QStringLiteral("iPhone")})
+        EXPECT_FALSE(s.firstSyncSummary(0, 0, 0).contains(word)) << word.toStdString();
+}
+
 TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryTellsWhatHappened)
 {
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     LocalSync& s = makeLocal();
     const QString closing = QStringLiteral(
         "From now on, changes on this computer and on your iPhone or iPad signed in to the same iCloud account appear "

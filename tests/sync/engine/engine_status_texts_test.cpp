@@ -93,7 +93,8 @@ TEST_F(EngineStatusTextsTest, TheLastSyncTimeJoinsTheLineAndTheDetail)
     EXPECT_EQ(s.lastSyncedText(), std::optional<QString>(QStringLiteral("Last synced ") + when));
     s.setStatusForTest(SyncStatus::of(Kind::upToDate));
     EXPECT_EQ(s.statusText(), QStringLiteral("Up to date \u2014 last synced ") + when);
-    EXPECT_EQ(s.statusDetail(), s.lastSyncedText());
+    // Said once: the line already carries the time, so no detail repeats it.
+    EXPECT_EQ(s.statusDetail(), std::nullopt);
     s.setStatusForTest(SyncStatus::withCount(Kind::sending, 3));
     EXPECT_EQ(s.statusDetail(), s.lastSyncedText());
     s.setLastSyncedForTest(std::nullopt);

@@ -94,6 +94,11 @@ TEST_F(AttendanceHubModelTest, WindowNoteCountsTheTeamsSessions)
     AttendanceHubModel model = makeModel();
     model.appear();
     EXPECT_EQ(model.windowNote(), QStringLiteral("\u00B7 0 sessions"));
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
+        d.attendanceSessions.append(session(test::attendanceDay(2025, 2, 1), AttendanceSession::am));
+    }));
+    EXPECT_EQ(model.windowNote(), QStringLiteral("\u00B7 1 session"));
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d.attendanceSessions.clear(); }));
 
     // Ten sessions of team A, one a day from 1 March, and one of team B.
     ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {

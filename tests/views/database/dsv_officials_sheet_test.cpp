@@ -184,17 +184,17 @@ protected:
 TEST_F(DsvExportRowTest, OfficialsButtonCountsStoredOfficials)
 {
     auto model = page();
-    EXPECT_EQ(model->officialsButtonTitle(), u"Officials (Kampfrichter)\u2026");
+    EXPECT_EQ(model->officialsButtonTitle(), u"Officials\u2026");
     Official a;
     a.name = QStringLiteral("A");
     Official b;
     b.name = QStringLiteral("B");
     DSVEntriesExport::saveOfficials({a, b}, *model->choices().meetID, *model->choices().teamID,
                                     UserDefaults::standard());
-    EXPECT_EQ(model->officialsButtonTitle(), u"Officials (Kampfrichter): 2\u2026");
+    EXPECT_EQ(model->officialsButtonTitle(), u"Officials: 2\u2026");
     // Another team has its own officials.
     model->updateChoices([&](ExportChoices& c) { c.teamID = db.teams[1].id; });
-    EXPECT_EQ(model->officialsButtonTitle(), u"Officials (Kampfrichter)\u2026");
+    EXPECT_EQ(model->officialsButtonTitle(), u"Officials\u2026");
 
     int requests = 0;
     QObject::connect(model.get(), &ExportPageModel::officialsRequested, [&] { ++requests; });
@@ -243,7 +243,7 @@ TEST_F(DsvExportRowTest, RowWithAnOfficialsCount)
         view.resize(1180, 900);
         view.show();
         test::settle(150);
-        QPushButton* officials = view.button(QStringLiteral("Officials (Kampfrichter): 3\u2026"));
+        QPushButton* officials = view.button(QStringLiteral("Officials: 3\u2026"));
         ASSERT_TRUE(officials);
         EXPECT_TRUE(officials->isEnabled());
         test::checkScreenshot(view, QStringLiteral("dsv/export-dsv-row-") + QString::fromLatin1(name), &palette);

@@ -134,19 +134,20 @@ TEST_F(PreferencesPageModelTest, AgeGroupParametersReadTheLocaleAndRefuseWhatIsN
 
 TEST_F(PreferencesPageModelTest, TrainingSettingsShowTheirFallbacksUntilWritten)
 {
-    EXPECT_EQ(model.attendanceDefaultSession(), AttendanceSession::pm);
+    // The same fallbacks as the attendance engine and the practice pages.
+    EXPECT_EQ(model.attendanceDefaultSession(), AttendanceSession::am);
     EXPECT_TRUE(model.attendanceMarkAllPresent());
-    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("High School"));
+    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("College"));
     EXPECT_EQ(model.practiceLengthLabel(), QStringLiteral("Default practice length: 90 min"));
     EXPECT_EQ(model.practiceCourse(), Course::scy);
     EXPECT_TRUE(model.stopwatchKeepSwims());
 
-    // A college default type shows "College" until a level is chosen.
-    model.writePreferences([](Preferences& p) { p.defaultTeamType = TeamType::college; });
-    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("College"));
-    model.setPracticeTrainingLevel(QStringLiteral("College"));
+    // The team type does not move the level shown: the practice pages
+    // start on College whatever it is.
     model.writePreferences([](Preferences& p) { p.defaultTeamType = TeamType::highSchool; });
     EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("College"));
+    model.setPracticeTrainingLevel(QStringLiteral("High School"));
+    EXPECT_EQ(model.practiceTrainingLevel(), QStringLiteral("High School"));
 
     // Switches write false and stay set.
     model.setAttendanceMarkAllPresent(false);
@@ -361,6 +362,9 @@ TEST_F(PreferencesPageModelTest, FeesReadAndShowUSDollarsInTheUsersLocale)
     EXPECT_TRUE(model.setFeeText(&Preferences::lscSeasonalFee, QStringLiteral("12,50\u00A0$"), german));
     EXPECT_DOUBLE_EQ(store.db().preferences.lscSeasonalFee, 12.5);
     EXPECT_TRUE(PreferencesPageModel::currencyText(12.5, german).startsWith(QStringLiteral("12,50")));
+    EXPECT_EQ(PreferencesPageModel::currencyText(25, QLocale::c()), QStringLiteral("$25.00"));
+    EXPECT_TRUE(model.setFeeText(&Preferences::lscSeasonalFee, QStringLiteral("$25.00"), QLocale::c()));
+    EXPECT_DOUBLE_EQ(store.db().preferences.lscSeasonalFee, 25);
     EXPECT_TRUE(model.setFeeText(&Preferences::lscSeasonalFee, QStringLiteral("USD 30"), english));
     EXPECT_DOUBLE_EQ(store.db().preferences.lscSeasonalFee, 30);
     for (const char* bad : {"abc", "nan", "inf", "$"}) {
@@ -525,13 +529,17 @@ TEST_F(NISCAImportTest, StatusTextsFollowTheTableInUse)
     row.time = 47.08;
     NISCATable::shared().install({row, row}, false);
     model.refreshNISCAState();
-    EXPECT_EQ(model.niscaStatus(&warning), QStringLiteral("NISCA tables, 2023 revision (built in): 2 cuts"));
+    EXPECT_EQ(model.niscaStatus(&warning), QStringLiteral("NISCA table: 2 cuts"));
     EXPECT_FALSE(warning);
-    EXPECT_TRUE(model.niscaNote().startsWith(QStringLiteral("Built in: NISCA's Power Point Tables")));
+    // No table ships, so no text speaks of a built-in one.
+    EXPECT_FALSE(model.niscaNote().contains(QStringLiteral("uilt in")));
+    EXPECT_FALSE(PreferencesPageModel::powerPointsCaption(PowerPointsTable::nisca).contains(QStringLiteral("uilt in")));
+    EXPECT_TRUE(PreferencesPageModel::powerPointsCaption(PowerPointsTable::nisca)
+                    .contains(QStringLiteral("until you import one, none is loaded")));
     EXPECT_FALSE(model.niscaImported());
 }
 
-TEST_F(NISCAImportTest, AnImportListsTwelveSkippedLinesAndEnablesTheBuiltInButton)
+TEST_F(NISCAImportTest, AnImportListsTwelveSkippedLinesAndRemovingItAsksFirst)
 {
     QByteArray bytes = "F, 100 Free, 200, 47.08\nM, 200 Medley Relay, 520, 1:30.15\n";
     for (int i = 0; i < 15; ++i)
@@ -548,9 +556,24 @@ TEST_F(NISCAImportTest, AnImportListsTwelveSkippedLinesAndEnablesTheBuiltInButto
                              "Run \"Recalculate power points\" on a meet to rescore it."));
     EXPECT_FALSE(store.lastMessage()->isError);
 
-    model.useBuiltInNISCATable();
+    // Cancel keeps the table and its file.
+    presenter.answers.push_back(1);
+    EXPECT_FALSE(model.removeImportedNISCATable());
+    EXPECT_EQ(presenter.questions.size(), 1u);
+    EXPECT_TRUE(model.niscaImported());
+    EXPECT_EQ(model.niscaCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(NISCATable::importedTableURL()));
+
+    presenter.answers.push_back(0);
+    EXPECT_TRUE(model.removeImportedNISCATable());
+    EXPECT_EQ(presenter.questions.size(), 2u);
     EXPECT_FALSE(model.niscaImported());
     EXPECT_EQ(model.niscaCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(NISCATable::importedTableURL()));
+
+    // Nothing imported: nothing to ask about.
+    EXPECT_FALSE(model.removeImportedNISCATable());
+    EXPECT_EQ(presenter.questions.size(), 2u);
 }
 
 TEST_F(NISCAImportTest, FailuresAreReportedAndLeaveTheTable)

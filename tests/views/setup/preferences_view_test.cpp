@@ -16,12 +16,14 @@
 #include "views/setup/preferences/preferences_view.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -30,6 +32,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace qvl {
 namespace preferences_view_test {
@@ -92,6 +97,147 @@ TEST(PreferencesViewTest, AFieldWritesEveryKeystrokeAndKeepsItsCursor)
     picker->setCurrentIndex(3);
     Q_EMIT picker->activated(3);
     EXPECT_EQ(store.db().preferences.conversionSetChoice, QStringLiteral("NFHS"));
+}
+
+// What typing into one field of a tab stores.
+struct TypedField {
+    int tab;
+    const char* name;
+    QString typed;
+    std::function<bool(const TeamDatabase&)> stored;
+};
+
+QList<TypedField> typedFields()
+{
+    const QLocale here;
+    const auto prefs = [](auto check) { return [check](const TeamDatabase& db) { return check(db.preferences); }; };
+    const auto conversion = [prefs](double AgeGroupConversion::*field, double value) {
+        return prefs([field, value](const Preferences& p) { return p.ageGroupConversion.*field == value; });
+    };
+    QList<TypedField> cases = {
+        {0, "databaseNameField", QStringLiteral("Sharks 2027"),
+         [](const TeamDatabase& db) { return db.name == QStringLiteral("Sharks 2027"); }},
+        {0, "stateLabelField", QStringLiteral("Province"),
+         prefs([](const Preferences& p) { return p.stateLabel == QStringLiteral("Province"); })},
+        {1, "defaultCountryField", QStringLiteral("CAN"),
+         prefs([](const Preferences& p) { return p.defaultCountry == QStringLiteral("CAN"); })},
+        {1, "defaultCityField", QStringLiteral("Halifax"),
+         prefs([](const Preferences& p) { return p.defaultCity == QStringLiteral("Halifax"); })},
+        {1, "defaultZipField", QStringLiteral("B3H"),
+         prefs([](const Preferences& p) { return p.defaultZip == QStringLiteral("B3H"); })},
+        {3, "reportHeader1Field", QStringLiteral("Sharks"),
+         prefs([](const Preferences& p) { return p.reportHeader1 == QStringLiteral("Sharks"); })},
+        {3, "reportHeader2Field", QStringLiteral("Winter"),
+         prefs([](const Preferences& p) { return p.reportHeader2 == QStringLiteral("Winter"); })},
+        {3, "officialStatementField", QStringLiteral("Signed"),
+         prefs([](const Preferences& p) { return p.officialStatement == QStringLiteral("Signed"); })},
+        {4, "yardsToSCMField", here.toString(1.25), conversion(&AgeGroupConversion::yardsToSCM, 1.25)},
+        {4, "turnFreeField", here.toString(0.5), conversion(&AgeGroupConversion::turnFree, 0.5)},
+        {4, "turnBackField", here.toString(0.75), conversion(&AgeGroupConversion::turnBack, 0.75)},
+        {4, "turnBreastField", here.toString(1.5), conversion(&AgeGroupConversion::turnBreast, 1.5)},
+        {4, "turnFlyField", here.toString(0.25), conversion(&AgeGroupConversion::turnFly, 0.25)},
+        {4, "turnIMField", here.toString(2.5), conversion(&AgeGroupConversion::turnIM, 2.5)},
+        {4, "straightFactorField", here.toString(1.5), conversion(&AgeGroupConversion::straightFactor, 1.5)},
+        {4, "ld500to400Field", here.toString(0.75), conversion(&AgeGroupConversion::ld500to400, 0.75)},
+        {4, "ld1000to800Field", here.toString(0.5), conversion(&AgeGroupConversion::ld1000to800, 0.5)},
+        {4, "ld1650to1500Field", here.toString(1.125), conversion(&AgeGroupConversion::ld1650to1500, 1.125)},
+        {6, "folder Backups", QStringLiteral("/tmp/b"),
+         prefs([](const Preferences& p) { return p.backupDirectory == QStringLiteral("/tmp/b"); })},
+        {6, "folder Exports", QStringLiteral("/tmp/e"),
+         prefs([](const Preferences& p) { return p.exportDirectory == QStringLiteral("/tmp/e"); })},
+        {6, "folder Imports", QStringLiteral("/tmp/i"),
+         prefs([](const Preferences& p) { return p.importDirectory == QStringLiteral("/tmp/i"); })},
+        {6, "folder Report exports", QStringLiteral("/tmp/r"),
+         prefs([](const Preferences& p) { return p.reportExportDirectory == QStringLiteral("/tmp/r"); })},
+        {6, "registrationFeeField", here.toString(12.5, 'f', 2),
+         prefs([](const Preferences& p) { return p.lscRegistrationFee == 12.5; })},
+        {6, "seasonalFeeField", here.toString(7.25, 'f', 2),
+         prefs([](const Preferences& p) { return p.lscSeasonalFee == 7.25; })},
+        {7, "exchangeFolderField", QStringLiteral("/tmp/x"),
+         prefs([](const Preferences& p) { return p.exchangeFolder == QStringLiteral("/tmp/x"); })},
+    };
+    for (int position = 0; position < PreferencesPageModel::customFieldCount; ++position) {
+        static const char* const names[] = {"customFieldName1", "customFieldName2", "customFieldName3",
+                                            "customFieldName4", "customFieldName5", "customFieldName6",
+                                            "customFieldName7", "customFieldName8"};
+        const QString typed = QStringLiteral("Field %1").arg(position + 1);
+        cases.append({5, names[position], typed, prefs([position, typed](const Preferences& p) {
+                          return p.customFieldNames.value(position) == typed;
+                      })});
+    }
+    return cases;
+}
+
+// The fields a user can type into on the shown tab, by object name.
+QStringList typableFields(QWidget* content)
+{
+    QStringList names;
+    for (QLineEdit* edit : content->findChildren<QLineEdit*>()) {
+        // The text fields inside pickers and date fields are theirs.
+        if (!edit->isReadOnly() && !qobject_cast<QComboBox*>(edit->parentWidget())
+            && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            names.append(edit->objectName());
+    }
+    for (QPlainTextEdit* edit : content->findChildren<QPlainTextEdit*>())
+        names.append(edit->objectName());
+    return names;
+}
+
+// A field is typed into and its tab left by clicking another tab, which
+// does not move the focus and deletes the field: what was typed is stored
+// all the same, and shown again when the tab comes back.
+TEST(PreferencesViewTest, EveryFieldStoresWhatIsTypedBeforeItsTabGoes)
+{
+    test::SetupStore store;
+    PreferencesView view(store);
+    view.resize(1100, 800);
+    ASSERT_TRUE(test::showAndActivate(&view));
+    const QList<TypedField> cases = typedFields();
+    for (int tab = 0; tab < 9; ++tab) {
+        view.tabBar()->setCurrentIndex(tab);
+        test::settle(10);
+        QStringList expected;
+        for (const TypedField& field : cases)
+            if (field.tab == tab)
+                expected.append(QString::fromLatin1(field.name));
+        QStringList shown = typableFields(view.tabContent());
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected) << "tab " << tab << ": every field has a case below";
+    }
+    for (const TypedField& field : cases) {
+        SCOPED_TRACE(field.name);
+        view.tabBar()->setCurrentIndex(field.tab);
+        test::settle(10);
+        QWidget* edit = view.tabContent()->findChild<QWidget*>(QString::fromLatin1(field.name));
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->selectAll();
+        else
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, field.typed);
+        EXPECT_TRUE(field.stored(store.db())) << "stored while typing";
+        // Clicking another tab: the tab bar takes no focus.
+        const QRect other = view.tabBar()->tabRect(field.tab == 8 ? 0 : 8);
+        QTest::mouseClick(view.tabBar(), Qt::LeftButton, {}, other.center());
+        test::settle(10);
+        EXPECT_NE(view.tabBar()->currentIndex(), field.tab);
+        EXPECT_TRUE(field.stored(store.db())) << "stored after the tab went";
+    }
+    // Every value is still there once all were typed, and each tab shows it.
+    for (const TypedField& field : cases) {
+        SCOPED_TRACE(field.name);
+        EXPECT_TRUE(field.stored(store.db()));
+        view.tabBar()->setCurrentIndex(field.tab);
+        test::settle(10);
+        QWidget* edit = view.tabContent()->findChild<QWidget*>(QString::fromLatin1(field.name));
+        ASSERT_TRUE(edit);
+        if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+            EXPECT_FALSE(line->text().isEmpty());
+        }
+    }
+    EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
 TEST(PreferencesViewTest, ShowingAStoredValueOutsideAPickersChoicesKeepsIt)

@@ -4,6 +4,7 @@
 #include "views/sync/cloud_sync_pane_model.h"
 
 #include "scripted_sync_source.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/store_files_support.h"
 #include "sync/engine/safety_backup.h"
 
@@ -443,6 +444,7 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
 
 TEST_F(CloudSyncPaneModelTest, StatusCardSwitchSyncNowAndAccountLines)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName);
     CloudSyncStatusCard card = model->statusCard();
     EXPECT_EQ(card.switchLabel, QStringLiteral("Sync this computer with iCloud"));
     EXPECT_FALSE(card.switchOn);
@@ -458,6 +460,13 @@ TEST_F(CloudSyncPaneModelTest, StatusCardSwitchSyncNowAndAccountLines)
     source.environment = QStringLiteral("development");
     EXPECT_EQ(model->statusCard().databaseLine,
               QStringLiteral("iCloud database: development (matches the App Store and TestFlight iPhone app)"));
+
+    // Through the shared folder the card names the folder, not an account.
+    source.settings.backend = QStringLiteral("folder");
+    EXPECT_EQ(model->statusCard().accountLine, QStringLiteral("Sync folder: No folder chosen"));
+    EXPECT_TRUE(model->statusCard().databaseLine.isEmpty());
+    source.settings.folderPath = QStringLiteral("/shared/Quorvel");
+    EXPECT_EQ(model->statusCard().accountLine, QStringLiteral("Sync folder: /shared/Quorvel"));
 
     // Turning on: the switch shows on before the engine says enabled.
     source.statusValue = SyncStatus::of(Kind::turningOn);

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "store/load_time_checks.h"
 #include "store/store_presenter.h"
+#include "ui/file_dialog_folders.h"
 #include "ui/number_field_format.h"
 #include "ui/url_opener.h"
 
@@ -33,8 +34,13 @@ PreferencesPageModel::PreferencesPageModel(DatabaseStore& store, QObject* parent
           // A panel with a parent stays over the window it was asked from
           // and blocks only that window.
           QWidget* window = m_folderPanelParent ? m_folderPanelParent->window() : QApplication::activeWindow();
-          const QString chosen = QFileDialog::getExistingDirectory(window, title, start, QFileDialog::ShowDirsOnly);
-          return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+          const QString kind = QStringLiteral("folder");
+          const QString chosen = QFileDialog::getExistingDirectory(
+              window, title, FileDialogFolders::startFolder(kind, start), QFileDialog::ShowDirsOnly);
+          if (chosen.isEmpty())
+              return std::optional<QString>();
+          FileDialogFolders::remember(kind, chosen);
+          return std::optional<QString>(chosen);
       })
 {
     refreshNISCAState();
@@ -144,7 +150,8 @@ QString PreferencesPageModel::powerPointsCaption(PowerPointsTable table)
     case PowerPointsTable::nisca:
         description = QStringLiteral(
             "NISCA power points: the points of the slowest NISCA cut the time beats (yards; meters swims are "
-            "converted to yards first). Uses NISCA's 2023 tables (built in) or a newer NISCA table you import.");
+            "converted to yards first). NISCA's table does not come with the program: until you import one, none is "
+            "loaded and NISCA points are 0.");
         break;
     }
     return description + QStringLiteral(" Points saved on results by \u201CRecalculate power points\u201D in an "
@@ -167,22 +174,15 @@ QString PreferencesPageModel::niscaStatus(bool* warning) const
         return localized(QStringLiteral("No NISCA table loaded. NISCA points are 0 until you import one."));
     if (m_niscaImported)
         return localized(QStringLiteral("Imported NISCA table: %1 cuts")).arg(m_niscaCount);
-    return localized(QStringLiteral("NISCA tables, 2023 revision (built in): %1 cuts")).arg(m_niscaCount);
+    return localized(QStringLiteral("NISCA table: %1 cuts")).arg(m_niscaCount);
 }
 
 QString PreferencesPageModel::niscaNote() const
 {
-    const QString rest = QStringLiteral(
-        "If NISCA revises them, import the new table as a CSV: gender, event, points, time (for example "
+    return QStringLiteral(
+        "Import NISCA's table as a CSV: gender, event, points, time (for example "
         "\u201CF, 100 Free, 200, 47.08\u201D or \u201CM, 200 Medley Relay, 520, 1:30.15\u201D). An imported table "
         "is saved on this computer and used by every database.");
-    // No table ships with the program, so the sentence about the built-in
-    // table is shown only while one is in use.
-    if (m_niscaCount > 0 && !m_niscaImported)
-        return QStringLiteral("Built in: NISCA's Power Point Tables, 2023 revision (girls and boys, short course "
-                              "yards), from NISCA's published tables. ") +
-               rest;
-    return rest;
 }
 
 std::optional<QString> PreferencesPageModel::readTableFile(const QString& path)
@@ -242,11 +242,33 @@ void PreferencesPageModel::importNISCATable()
     m_store.postMessage(title, detail);
 }
 
-void PreferencesPageModel::useBuiltInNISCATable()
+bool PreferencesPageModel::removeImportedNISCATable()
 {
+    refreshNISCAState();
+    if (!m_niscaImported)
+        return false;
+    StorePresenter* presenter = m_store.presenter();
+    if (!presenter)
+        return false;
+    // No table ships with the program, so removing the imported one leaves
+    // none: NISCA points become 0 until another is imported.
+    const int choice = presenter->askWithRoles(
+        localized(QStringLiteral("Remove the imported NISCA table?")),
+        localized(QStringLiteral("No NISCA table will be loaded and NISCA points will be 0 in every database on this "
+                                 "computer until you import one again.")),
+        {AlertButton{localized(QStringLiteral("Remove Table")), AlertButtonRole::destructive},
+         AlertButton{localized(QStringLiteral("Cancel")), AlertButtonRole::cancel, true}});
+    if (choice != 0)
+        return false;
     NISCATable::shared().revertToBuiltInTable();
     refreshNISCAState();
     Q_EMIT changed();
+    if (m_niscaImported) {
+        m_store.showError(QStringLiteral("NISCA table"),
+                          localized(QStringLiteral("Couldn't remove the imported NISCA table.")));
+        return false;
+    }
+    return true;
 }
 
 qint64 PreferencesPageModel::legRank(int leg) const
@@ -442,7 +464,7 @@ void PreferencesPageModel::setUseTurnValues(bool on)
 
 AttendanceSession PreferencesPageModel::attendanceDefaultSession() const
 {
-    return preferences().attendanceDefaultSession.value_or(AttendanceSession::pm);
+    return preferences().effectiveAttendanceSession();
 }
 
 void PreferencesPageModel::setAttendanceDefaultSession(AttendanceSession session)
@@ -468,10 +490,7 @@ QStringList PreferencesPageModel::trainingLevels()
 
 QString PreferencesPageModel::practiceTrainingLevel() const
 {
-    if (preferences().practiceTrainingLevel)
-        return *preferences().practiceTrainingLevel;
-    return preferences().defaultTeamType == TeamType::college ? QStringLiteral("College")
-                                                              : QStringLiteral("High School");
+    return preferences().effectivePracticeTrainingLevel();
 }
 
 void PreferencesPageModel::setPracticeTrainingLevel(const QString& level)
@@ -768,6 +787,11 @@ void PreferencesPageModel::chooseFolder(QString Preferences::*field, const QStri
 
 QString PreferencesPageModel::currencyText(double amount, const QLocale& locale)
 {
+    // The C locale (no language set, as under a bare "LANG=C") writes the
+    // sign after the number; the interface is English then, so dollars are
+    // written as English writes them.
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(amount, QStringLiteral("$"));
     return locale.toCurrencyString(amount, QStringLiteral("$"));
 }
 

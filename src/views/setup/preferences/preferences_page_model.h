@@ -86,13 +86,14 @@ public:
     void refreshNISCAState();
     // The status line; `warning` when no table is loaded.
     QString niscaStatus(bool* warning = nullptr) const;
-    // The note under the NISCA row; it speaks of a built-in table only while
-    // one is loaded.
+    // The note under the NISCA row: how to import a table.
     QString niscaNote() const;
     // Asks for a file, reads it (UTF-8, else Latin-1) and imports it; the
     // outcome is reported through the store.
     void importNISCATable();
-    void useBuiltInNISCATable();
+    // Asks first, then deletes the imported table; no table is loaded after
+    // it. True when the table was removed.
+    bool removeImportedNISCATable();
     // Reads text from a table file: at most the table's size limit, strict
     // UTF-8, else Latin-1. None when the file cannot be read or is too big.
     static std::optional<QString> readTableFile(const QString& path);

@@ -16,6 +16,7 @@
 #include "ui/zoom_environment.h"
 #include "views/setup/favorite_filters_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -140,6 +141,10 @@ void PreferencesView::showTab()
     m_refreshing = false;
     if (m_content && m_shownTab == int(tab))
         return;
+    // A field still being edited ends its editing before it goes, so
+    // anything that writes only then is not lost with the widget.
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_content && m_content->isAncestorOf(focused))
+        focused->clearFocus();
     // Only the tab's own widgets go; the switch stays.
     while (m_column->count() > 1) {
         QLayoutItem* item = m_column->takeAt(1);
@@ -228,7 +233,7 @@ QWidget* PreferencesView::makeReportsTab(QWidget* parent)
 QWidget* PreferencesView::makeCustomFieldsTab(QWidget* parent)
 {
     auto* card = new FormCard(QStringLiteral("Custom athlete field names"),
-                              QStringLiteral("Eight free-form fields on the athlete Custom tab"), parent);
+                              QStringLiteral("Eight free-form fields in the Custom fields card of the athlete editor"), parent);
     card->setZoom(m_zoom);
     for (int position = 0; position < PreferencesPageModel::customFieldCount; ++position) {
         auto* field = new QLineEdit(card);
@@ -281,10 +286,17 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
 
     auto* parameters = new FormCard(QStringLiteral("Age-group conversion parameters"), QString(), holder);
     parameters->setZoom(m_zoom);
-    const auto numberField = [this, parameters](double AgeGroupConversion::*field, double width) {
+    const auto numberField = [this, parameters](double AgeGroupConversion::*field, double width, const char* name) {
         auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parameters);
+        edit->setObjectName(QLatin1String(name));
         edit->setFixedWidth(kit::zoomedPixels(width, m_zoom));
         edit->setFont(kit::font(kit::bodySize, m_zoom));
+        // Each keystroke that leaves a number stores it: a tab switch or a
+        // page change deletes the field before it could report the end of
+        // editing.
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& typed) {
+            (void)m_model.setAgeGroupParameterText(field, typed, QLocale());
+        });
         connect(edit, &SelectAllDoubleField::valueEdited, this,
                 [this, field](double value) { m_model.setAgeGroupParameter(field, value); });
         m_refreshers.append([this, edit, field] {
@@ -300,7 +312,7 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     };
     QHBoxLayout* yards = row();
     yards->addWidget(text(QStringLiteral("Yards ↔ SC meters factor"), m_zoom, parameters));
-    yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80));
+    yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80, "yardsToSCMField"));
     yards->addStretch(1);
     auto* turns = new QCheckBox(localized(QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)")),
                                 parameters);
@@ -314,27 +326,29 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     });
     QHBoxLayout* turnRow = row();
     turnRow->addWidget(text(QStringLiteral("Turn values (sec/turn):"), m_zoom, parameters));
-    const std::pair<const char*, double AgeGroupConversion::*> turnFields[] = {
-        {"Free", &AgeGroupConversion::turnFree},     {"Back", &AgeGroupConversion::turnBack},
-        {"Breast", &AgeGroupConversion::turnBreast}, {"Fly", &AgeGroupConversion::turnFly},
-        {"IM", &AgeGroupConversion::turnIM},
+    const std::tuple<const char*, double AgeGroupConversion::*, const char*> turnFields[] = {
+        {"Free", &AgeGroupConversion::turnFree, "turnFreeField"},
+        {"Back", &AgeGroupConversion::turnBack, "turnBackField"},
+        {"Breast", &AgeGroupConversion::turnBreast, "turnBreastField"},
+        {"Fly", &AgeGroupConversion::turnFly, "turnFlyField"},
+        {"IM", &AgeGroupConversion::turnIM, "turnIMField"},
     };
-    for (const auto& [label, field] : turnFields) {
+    for (const auto& [label, field, name] : turnFields) {
         turnRow->addWidget(text(QString::fromLatin1(label), m_zoom, parameters));
-        turnRow->addWidget(numberField(field, 50));
+        turnRow->addWidget(numberField(field, 50, name));
     }
     turnRow->addStretch(1);
     QHBoxLayout* straight = row();
     straight->addWidget(text(QStringLiteral("Straight SCM→LCM factor"), m_zoom, parameters));
-    straight->addWidget(numberField(&AgeGroupConversion::straightFactor, 60));
+    straight->addWidget(numberField(&AgeGroupConversion::straightFactor, 60, "straightFactorField"));
     straight->addStretch(1);
     QHBoxLayout* distance = row();
     distance->addWidget(text(QStringLiteral("Long-distance factors: 500y↔400m"), m_zoom, parameters));
-    distance->addWidget(numberField(&AgeGroupConversion::ld500to400, 60));
+    distance->addWidget(numberField(&AgeGroupConversion::ld500to400, 60, "ld500to400Field"));
     distance->addWidget(text(QStringLiteral("1000y↔800m"), m_zoom, parameters));
-    distance->addWidget(numberField(&AgeGroupConversion::ld1000to800, 60));
+    distance->addWidget(numberField(&AgeGroupConversion::ld1000to800, 60, "ld1000to800Field"));
     distance->addWidget(text(QStringLiteral("1650y↔1500m"), m_zoom, parameters));
-    distance->addWidget(numberField(&AgeGroupConversion::ld1650to1500, 60));
+    distance->addWidget(numberField(&AgeGroupConversion::ld1650to1500, 60, "ld1650to1500Field"));
     distance->addStretch(1);
     cards->addWidget(parameters);
     return holder;
@@ -756,7 +770,13 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
     cards->setSpacing(kit::zoomedPixels(14, m_zoom));
     const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* folders = new FormCard(QStringLiteral("Folders"), QStringLiteral("Leave blank to be asked each time"), holder);
+    // A blank folder does not mean no panel: backups go to their default
+    // folder, and a panel opens where the last file of its kind was.
+    auto* folders = new FormCard(QStringLiteral("Folders"),
+                                 QStringLiteral("Where backups are written and the save and open panels start. Blank: "
+                                                "backups go to Quorvel Backups in Documents, and each panel starts "
+                                                "where the last file of its kind was"),
+                                 holder);
     folders->setZoom(m_zoom);
     const std::pair<const char*, QString Preferences::*> rows[] = {
         {"Backups", &Preferences::backupDirectory},
@@ -800,9 +820,13 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
         caption->setBuddy(edit);
         feeRow->addWidget(caption);
         feeRow->addWidget(edit);
-        // Read when editing ends; text that is no amount shows the fee again.
+        // Every keystroke that leaves an amount stores it (a tab switch
+        // deletes the field without it reporting the end of editing); when
+        // editing ends the field shows the stored fee in the currency layout,
+        // so text that is no amount shows the fee again.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field](const QString& typed) { (void)m_model.setFeeText(field, typed, QLocale()); });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-            m_model.setFeeText(field, edit->text(), QLocale());
             edit->setText(PreferencesPageModel::currencyText(m_model.preferences().*field, QLocale()));
         });
         m_refreshers.append([this, edit, field] {
@@ -814,20 +838,9 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
     feeField(QStringLiteral("Seasonal fee"), &Preferences::lscSeasonalFee, QStringLiteral("seasonalFeeField"));
     feeRow->addStretch(1);
     fees->contentLayout()->addLayout(feeRow);
-    const auto textField = [&](const QString& placeholder, QString Preferences::*field, const QString& name) {
-        auto* edit = new QLineEdit(fees);
-        edit->setObjectName(name);
-        edit->setPlaceholderText(localized(placeholder));
-        edit->setFont(body);
-        fees->contentLayout()->addWidget(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& typed) {
-            m_model.writePreferences([&](Preferences& p) { p.*field = typed; });
-        });
-        m_refreshers.append([this, edit, field] { preferences_view::showText(edit, m_model.preferences().*field); });
-    };
-    textField(QStringLiteral("Make checks payable to"), &Preferences::registrationPayableTo,
-              QStringLiteral("payableToField"));
-    textField(QStringLiteral("Mail registrations to"), &Preferences::registrationMailTo, QStringLiteral("mailToField"));
+    // No page prints registration texts, so who checks are payable to and
+    // where registrations go are not offered here; values a database already
+    // holds stay in it untouched.
     cards->addWidget(fees);
     return holder;
 }
@@ -1103,14 +1116,14 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     status->setFont(kit::font(kit::smallControlSize, m_zoom));
     auto* importButton = new QPushButton(localized(QStringLiteral("Import NISCA Table…")), nisca);
     importButton->setObjectName(QStringLiteral("importNISCAButton"));
-    auto* builtIn = new QPushButton(localized(QStringLiteral("Use Built-in")), nisca);
-    builtIn->setObjectName(QStringLiteral("useBuiltInNISCAButton"));
-    for (QPushButton* button : {importButton, builtIn})
+    auto* remove = new QPushButton(localized(QStringLiteral("Remove Imported Table…")), nisca);
+    remove->setObjectName(QStringLiteral("removeNISCAButton"));
+    for (QPushButton* button : {importButton, remove})
         button->setFont(kit::font(kit::smallControlSize, m_zoom));
     niscaRow->addWidget(statusIcon);
     niscaRow->addWidget(status, 1);
     niscaRow->addWidget(importButton);
-    niscaRow->addWidget(builtIn);
+    niscaRow->addWidget(remove);
     niscaStack->addLayout(niscaRow);
     QLabel* note = caption(QString(), m_zoom, nisca);
     niscaStack->addWidget(note);
@@ -1119,8 +1132,8 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
         m_model.importNISCATable();
         refresh();
     });
-    connect(builtIn, &QPushButton::clicked, this, [this] {
-        m_model.useBuiltInNISCATable();
+    connect(remove, &QPushButton::clicked, this, [this] {
+        m_model.removeImportedNISCATable();
         refresh();
     });
 
@@ -1144,7 +1157,7 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     orderRow->addStretch(1);
     card->contentLayout()->addLayout(orderRow);
 
-    m_refreshers.append([this, table, description, nisca, statusIcon, status, builtIn, note, legs] {
+    m_refreshers.append([this, table, description, nisca, statusIcon, status, remove, note, legs] {
         const PowerPointsTable chosen = m_model.preferences().powerPointsTable;
         const QSignalBlocker block(table);
         table->setCurrentIndex(table->findData(int(chosen)));
@@ -1159,7 +1172,8 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
             symbolIcon(warning ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle"),
                        colour, colour)
                 .pixmap(side, side));
-        builtIn->setEnabled(m_model.niscaImported());
+        // Only an imported table can be removed; none ships to go back to.
+        remove->setVisible(m_model.niscaImported());
         note->setText(localized(m_model.niscaNote()));
         for (int leg = 0; leg < legs.size(); ++leg) {
             const QSignalBlocker hold(legs[leg]);
