@@ -77,6 +77,9 @@ public:
     using QObject::QObject;
 
     virtual Task<CloudAccount> accountStatus() = 0;
+    // The account as sync is turned on: a backend that keeps its data in a
+    // folder makes the folder's account then, and only then.
+    virtual Task<CloudAccount> accountForTurningOn() { return accountStatus(); }
     // A reason the database cannot be used at all in this setup (no folder
     // chosen, for example), or none.
     virtual Task<std::optional<QString>> configurationProblem() = 0;

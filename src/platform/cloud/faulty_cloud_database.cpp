@@ -91,6 +91,16 @@ Task<CloudAccount> FaultyCloudDatabase::accountStatus()
     co_return account;
 }
 
+Task<CloudAccount> FaultyCloudDatabase::accountForTurningOn()
+{
+    co_await enter(Operation::accountStatus);
+    if (m_account)
+        co_return *m_account;
+    auto account = co_await m_inner->accountForTurningOn();
+    leave(Operation::accountStatus);
+    co_return account;
+}
+
 Task<std::optional<QString>> FaultyCloudDatabase::configurationProblem()
 {
     co_return co_await m_inner->configurationProblem();

@@ -45,6 +45,7 @@ public:
     int calls(Operation operation) const;
 
     Task<CloudAccount> accountStatus() override;
+    Task<CloudAccount> accountForTurningOn() override;
     Task<std::optional<QString>> configurationProblem() override;
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
