@@ -367,6 +367,8 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
               0660u);
 }
 
+bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
+
 constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
 
 // The other computer of the lock test, in a process of its own: it holds
@@ -412,7 +414,6 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     ASSERT_TRUE(QFileInfo::exists(holding));
 
     bool done = false;
-    std::optional<int> code;
     (void)qvl::spawn(&computer, [](FolderCloudDatabase* db, bool* finished) -> qvl::Task<void> {
         (void)co_await db->fetchZoneChanges(zone, {}, 10);
         *finished = true;
@@ -420,6 +421,9 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     // Ticks posted to the interface thread, and files changed under the
     // watcher's eyes, while the lock is held.
     int ticksWhileHeld = 0;
+    bool sawWaiting = false;
+    int waitingChanges = 0;
+    QObject::connect(&computer, &qvl::CloudDatabase::waitingChanged, [&waitingChanges] { ++waitingChanges; });
     qint64 longestGap = 0;
     QElapsedTimer sinceTick;
     sinceTick.start();
@@ -428,6 +432,7 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
         longestGap = std::max(longestGap, sinceTick.restart());
         if (QFileInfo::exists(holding)) {
             ++ticksWhileHeld;
+            sawWaiting = sawWaiting || computer.waitingText() == QStringLiteral("Waiting for the other computer\u2026");
             writeBytes(ours->root() + QStringLiteral("/peer-note"), QByteArray::number(ticksWhileHeld));
         }
     });
@@ -438,8 +443,11 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     ASSERT_TRUE(holder.waitForFinished(30'000));
     EXPECT_TRUE(done);
     EXPECT_GT(ticksWhileHeld, 10) << "the interface thread handled its events while the lock was held";
+    EXPECT_TRUE(sawWaiting);
+    pumpFor(200, [&] { return !computer.waitingText(); });
+    EXPECT_FALSE(computer.waitingText().has_value());
+    EXPECT_EQ(waitingChanges, 2);
     std::printf("longest gap between ticks while the lock was held: %lld ms\n", static_cast<long long>(longestGap));
-    (void)code;
 }
 
 // Keeps what arrives and packs records from the payloads it was given.
@@ -471,7 +479,7 @@ public:
     bool zoneSaved = false;
 };
 
-bool pumpFor(qint64 ms, const std::function<bool()>& until = {})
+bool pumpFor(qint64 ms, const std::function<bool()>& until)
 {
     QElapsedTimer timer;
     timer.start();

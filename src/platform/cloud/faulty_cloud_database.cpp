@@ -6,6 +6,7 @@ FaultyCloudDatabase::FaultyCloudDatabase(CloudDatabase& inner, TaskScheduler& sc
     : CloudDatabase(parent), m_inner(&inner), m_scheduler(scheduler)
 {
     connect(&inner, &CloudDatabase::changesAvailable, this, &CloudDatabase::changesAvailable);
+    connect(&inner, &CloudDatabase::waitingChanged, this, &CloudDatabase::waitingChanged);
     connect(&inner, &CloudDatabase::accountChanged, this, &CloudDatabase::accountChanged);
 }
 

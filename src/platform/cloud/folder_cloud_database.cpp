@@ -33,6 +33,21 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
       })
 {
     m_settle.setScheduler(&scheduler);
+    // Pool threads tell of waits for the lock; the count lives here.
+    QPointer<FolderCloudDatabase> waiter(this);
+    m_store.setLockWaitObserver([waiter](bool waiting) {
+        QMetaObject::invokeMethod(
+            waiter.data(),
+            [waiter, waiting] {
+                if (!waiter)
+                    return;
+                const bool was = waiter->m_lockWaits > 0;
+                waiter->m_lockWaits = std::max(0, waiter->m_lockWaits + (waiting ? 1 : -1));
+                if (was != (waiter->m_lockWaits > 0))
+                    Q_EMIT waiter->waitingChanged();
+            },
+            Qt::QueuedConnection);
+    });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderCloudDatabase::folderChanged);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderCloudDatabase::folderChanged);
     // What is there at the start is what the first fetch reads; only what
@@ -140,6 +155,13 @@ Task<CloudAccount> FolderCloudDatabase::accountForTurningOn()
     const FolderCloudStore store = m_store;
     std::function<CloudAccount()> job = [store] { return store.createAccount(); };
     co_return co_await runInBackground(std::move(job));
+}
+
+std::optional<QString> FolderCloudDatabase::waitingText() const
+{
+    if (m_lockWaits > 0)
+        return QStringLiteral("Waiting for the other computer\u2026");
+    return std::nullopt;
 }
 
 Task<std::optional<QString>> FolderCloudDatabase::configurationProblem()

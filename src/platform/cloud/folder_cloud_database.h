@@ -33,6 +33,8 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
+    // "Waiting for the other computer…" while a call waits for the lock.
+    std::optional<QString> waitingText() const override;
 
     // What one operation saw, for the watcher: the logs' sizes under its
     // lock and the paths to follow.
@@ -55,7 +57,7 @@ private:
     std::map<QString, qint64> m_known;
     bool m_changeSeen = false;
     bool m_looking = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_lockWaits = 0;
 };
 
 } // namespace qvl

@@ -670,6 +670,8 @@ std::mutex& processLock(const QString& root)
 constexpr qint64 lockStaleMs = 30'000;
 constexpr auto lockBeat = std::chrono::seconds(5);
 constexpr qint64 lockWaitMs = 10'000;
+// A wait longer than this is shown.
+constexpr qint64 lockNoticeMs = 300;
 
 // What this process last saw in another holder's lock file, and since when
 // on this computer's own clock: the holder's clock is never compared with
@@ -696,18 +698,30 @@ std::map<QString, LockSighting>& sightings()
 // stamp the holder renews while it works, however long the batch.
 class FolderLock {
 public:
-    FolderLock(const QString& root, const SharedAccess& access)
+    FolderLock(const QString& root, const SharedAccess& access, const FolderCloudStore::LockWaitObserver& observer)
         : m_threads(processLock(root)), m_folder(root + QStringLiteral("/locks")),
           m_path(m_folder + QStringLiteral("/held")), m_access(access)
     {
         m_owner = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
         QElapsedTimer waited;
         waited.start();
+        bool told = false;
+        const auto endWait = [&] {
+            if (told && observer)
+                observer(false);
+        };
         while (!tryTake()) {
-            if (waited.elapsed() > lockWaitMs)
+            if (!told && observer && waited.elapsed() > lockNoticeMs) {
+                told = true;
+                observer(true);
+            }
+            if (waited.elapsed() > lockWaitMs) {
+                endWait();
                 throw failure(CloudErrorCode::zoneBusy, QStringLiteral("Waiting for the other computer\u2026"));
+            }
             QThread::msleep(10);
         }
+        endWait();
         m_beat = std::thread([this] { beat(); });
     }
     ~FolderLock()
@@ -1185,7 +1199,7 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount = false)
     else if (!QFileInfo(store.root()).isDir() || !QFileInfo::exists(store.root() + QStringLiteral("/account.json")))
         throw waitingForFolder(store);
     makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
-    session.lock = std::make_unique<FolderLock>(store.root(), session.access);
+    session.lock = std::make_unique<FolderLock>(store.root(), session.access, store.lockWaitObserver());
     return session;
 }
 

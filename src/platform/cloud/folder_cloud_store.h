@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 #include <optional>
@@ -102,9 +103,16 @@ public:
     QStringList watchedFiles() const;
     std::map<QString, qint64> logSizes() const;
 
+    // Told (on the thread of the call) when a call starts waiting for a
+    // lock that someone else holds, and when that wait ends. Copies share it.
+    using LockWaitObserver = std::function<void(bool waiting)>;
+    void setLockWaitObserver(LockWaitObserver observer) { m_lockWait = std::move(observer); }
+    const LockWaitObserver& lockWaitObserver() const { return m_lockWait; }
+
 private:
     QString m_folder;
     QString m_root;
+    LockWaitObserver m_lockWait;
 };
 
 } // namespace qvl
