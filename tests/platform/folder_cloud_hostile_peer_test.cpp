@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileSystemWatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,7 +548,24 @@ TEST(FolderPickupTest, AnEditArrivesByItselfAndAnIdleCopyTouchesNothing)
         return out;
     };
     files = stamps();
-    pumpFor(10'000);
+    const auto cpu = [] {
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    const double cpuBefore = cpu();
+    QElapsedTimer idle;
+    idle.start();
+    {
+        // A real wait in the event loop, so that what is counted is the
+        // two computers' own work.
+        QEventLoop loop;
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::printf("idle: %.2f %% of a core over %lld ms (both computers)\n",
+                100.0 * (cpu() - cpuBefore) / double(idle.elapsed()), static_cast<long long>(idle.elapsed()));
     EXPECT_EQ(events, 0);
     EXPECT_EQ(stamps(), files);
 }
