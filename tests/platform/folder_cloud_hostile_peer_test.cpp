@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -24,6 +25,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <functional>
@@ -369,6 +371,22 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
               0660u);
 }
 
+// A lock left by a program of this computer that no longer runs is taken
+// over at once; one whose holder's stamp does not move for half a minute
+// would be too (not waited for here).
+TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsTakenOver)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10'000));
+    const qint64 pid = gone.processId() > 0 ? gone.processId() : 999'999;
+    writeBytes(ours->root() + QStringLiteral("/locks/held"),
+               "owner old\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid)
+                   + "\nbeat 7\n");
+    EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(ours->root() + QStringLiteral("/locks/held"))) << "released after the call";
+}
+
 bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
 
 constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
@@ -387,6 +405,10 @@ TEST(FolderCloudLockHolder, HoldsTheLockForThreeSeconds)
     for (int beat = 0; held_for.elapsed() < 3000; ++beat) {
         writeBytes(held, "owner peer\nhost elsewhere.example\npid 1\nbeat " + QByteArray::number(beat) + '\n',
                    QIODevice::WriteOnly | QIODevice::Truncate);
+        // The other computer's clock is far behind: by its age the file
+        // looks abandoned, by its stamp it is not.
+        const struct timeval ancient[2] = {{0, 0}, {0, 0}};
+        ::utimes(QFile::encodeName(held).constData(), ancient);
         if (beat == 0)
             writeBytes(root + QStringLiteral("/holding"), "yes");
         QThread::msleep(200);

@@ -531,7 +531,11 @@ public:
                     break;
                 const qint64 lineEnd = offset + stop + 1;
                 std::optional<FolderLogEntry> entry;
-                if (!overlong && !line.trimmed().isEmpty())
+                // A blank line (a peer's run of newlines) costs no parse and
+                // no copy.
+                if (!overlong && std::any_of(line.cbegin(), line.cend(), [](char ch) {
+                        return ch != ' ' && ch != '\t' && ch != '\r';
+                    }))
                     entry = parseFolderLogLine(line);
                 // A line `visit` declines is left for the next reader.
                 if (!visit(ScannedLine{entry ? &*entry : nullptr, lineStart, lineEnd}))
