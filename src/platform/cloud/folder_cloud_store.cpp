@@ -430,6 +430,61 @@ struct ScanCounts {
     qint64 end = 0;     // just after the last complete line read
 };
 
+// Splits the bytes `read` gives, from `from` up to `size`, into complete
+// lines and hands each to `visit` until it returns false (that line is then
+// left for the next reader). Memory stays one read step and one line
+// whatever the log holds: a line past the bound is skipped, not gathered.
+template <typename Read, typename Visit>
+ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
+{
+    ScanCounts counts;
+    counts.end = from;
+    if (from >= size)
+        return counts;
+    QByteArray buffer(std::min<qint64>(readStep, size - from), '\0');
+    QByteArray line;
+    bool overlong = false;
+    qint64 lineStart = from;
+    qint64 offset = from;
+    while (offset < size) {
+        const qint64 n = read(buffer.data(), std::min<qint64>(buffer.size(), size - offset), offset);
+        const char* data = buffer.constData();
+        qint64 at = 0;
+        while (at < n) {
+            const char* found = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(n - at)));
+            const qint64 stop = found ? found - data : n;
+            if (!overlong) {
+                if (line.size() + (stop - at) > folderLogLineMaxBytes) {
+                    overlong = true;
+                    line.clear();
+                } else {
+                    line.append(data + at, stop - at);
+                }
+            }
+            if (!found)
+                break;
+            const qint64 lineEnd = offset + stop + 1;
+            std::optional<FolderLogEntry> entry;
+            // A blank line (a peer's run of newlines) costs no parse.
+            if (!overlong
+                && std::any_of(line.cbegin(), line.cend(), [](char ch) { return ch != ' ' && ch != '\t' && ch != '\r'; }))
+                entry = parseFolderLogLine(line);
+            if (!visit(ScannedLine{entry ? &*entry : nullptr, lineStart, lineEnd}))
+                return counts;
+            counts.end = lineEnd;
+            ++counts.lines;
+            if (!entry)
+                ++counts.skipped;
+            line.clear();
+            overlong = false;
+            lineStart = lineEnd;
+            at = stop + 1;
+        }
+        offset += n;
+    }
+    return counts;
+}
+
 // A log opened for reading: never through a link, and only up to the size
 // it had when it was opened, so that a log that grows meanwhile cannot keep
 // a reader going.
@@ -495,63 +550,23 @@ public:
 
     // Hands each complete line from `from` on to `visit` until it returns
     // false; memory stays one read step and one line whatever the log holds.
+    // Hands each complete line from `from` on to `visit` until it returns
+    // false.
     template <typename Visit>
     ScanCounts scan(qint64 from, Visit&& visit) const
     {
-        ScanCounts counts;
-        counts.end = from;
-        if (m_fd < 0 || from >= m_size)
-            return counts;
-        QByteArray buffer(readStep, '\0');
-        QByteArray line;
-        bool overlong = false;
-        qint64 lineStart = from;
-        qint64 offset = from;
-        while (offset < m_size) {
-            const qint64 want = std::min<qint64>(readStep, m_size - offset);
-            const ssize_t n = ::pread(m_fd, buffer.data(), std::size_t(want), offset);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
-            const char* data = buffer.constData();
-            qint64 at = 0;
-            while (at < n) {
-                const char* found = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(n - at)));
-                const qint64 stop = found ? found - data : n;
-                if (!overlong) {
-                    if (line.size() + (stop - at) > folderLogLineMaxBytes) {
-                        overlong = true;
-                        line.clear();
-                    } else {
-                        line.append(data + at, stop - at);
-                    }
-                }
-                if (!found)
-                    break;
-                const qint64 lineEnd = offset + stop + 1;
-                std::optional<FolderLogEntry> entry;
-                // A blank line (a peer's run of newlines) costs no parse and
-                // no copy.
-                if (!overlong && std::any_of(line.cbegin(), line.cend(), [](char ch) {
-                        return ch != ' ' && ch != '\t' && ch != '\r';
-                    }))
-                    entry = parseFolderLogLine(line);
-                // A line `visit` declines is left for the next reader.
-                if (!visit(ScannedLine{entry ? &*entry : nullptr, lineStart, lineEnd}))
-                    return counts;
-                counts.end = lineEnd;
-                ++counts.lines;
-                if (!entry)
-                    ++counts.skipped;
-                line.clear();
-                overlong = false;
-                lineStart = lineEnd;
-                at = stop + 1;
+        if (m_fd < 0)
+            return ScanCounts{0, 0, from};
+        return scanLines(from, m_size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::pread(m_fd, data, std::size_t(want), offset);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
+                return n;
             }
-            offset += n;
-        }
-        return counts;
+        }, visit);
     }
 
 private:
@@ -999,6 +1014,26 @@ FolderLog parseFolderLog(const QByteArray& bytes)
     }
     log.completeBytes = start;
     return log;
+}
+
+FolderLogScan scanFolderLog(QByteArrayView bytes)
+{
+    FolderLogScan scan;
+    const folder_cloud_store::ScanCounts counts = folder_cloud_store::scanLines(
+        0, bytes.size(),
+        [bytes](char* data, qint64 want, qint64 offset) -> qint64 {
+            std::memcpy(data, bytes.data() + offset, std::size_t(want));
+            return want;
+        },
+        [&scan](const folder_cloud_store::ScannedLine& line) {
+            if (line.entry)
+                scan.entries.push_back(*line.entry);
+            return true;
+        });
+    scan.lines = counts.lines;
+    scan.skipped = counts.skipped;
+    scan.completeBytes = counts.end;
+    return scan;
 }
 
 // ---- record files ----------------------------------------------------------

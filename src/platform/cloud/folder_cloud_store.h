@@ -42,6 +42,18 @@ struct FolderLog {
 };
 FolderLog parseFolderLog(const QByteArray& bytes);
 
+// A log as the store reads it from disk, in one pass with bounded memory:
+// the entries of the lines that read, how many complete lines there are and
+// how many of them were blank, unreadable or too long, and where the last
+// complete line ends.
+struct FolderLogScan {
+    QList<FolderLogEntry> entries;
+    qint64 lines = 0;
+    qint64 skipped = 0;
+    qint64 completeBytes = 0;
+};
+FolderLogScan scanFolderLog(QByteArrayView bytes);
+
 // A record file. Asset fields name files by UUID in `assetsFolder`; a reference
 // that is no plain UUID, or a file that is missing, a link or too large, reads
 // as an absent field.
