@@ -3,7 +3,7 @@
 
 // A change log of the shared sync folder, appended to by any peer. Only
 // complete lines count; every line that reads writes back to a line that
-// reads the same.
+// reads the same, and the streaming reader sees the same lines.
 QVL_FUZZ_TARGET(cloud_folder_log)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
@@ -20,5 +20,19 @@ QVL_FUZZ_TARGET(cloud_folder_log)
         QVL_FUZZ_CHECK(again.has_value());
         QVL_FUZZ_CHECK(*again == *line);
     }
+    // The store's own reader, which reads logs in steps without holding
+    // them, agrees with the whole-buffer parse line for line.
+    const qvl::FolderLogScan scan = qvl::scanFolderLog(bytes);
+    QVL_FUZZ_CHECK(scan.completeBytes == log.completeBytes);
+    QVL_FUZZ_CHECK(scan.lines == log.lines.size());
+    qsizetype next = 0;
+    for (const auto& line : log.lines) {
+        if (!line)
+            continue;
+        QVL_FUZZ_CHECK(next < scan.entries.size() && scan.entries[next] == *line);
+        ++next;
+    }
+    QVL_FUZZ_CHECK(next == scan.entries.size());
+    QVL_FUZZ_CHECK(scan.skipped == scan.lines - scan.entries.size());
     return 0;
 }

@@ -5,7 +5,10 @@
 
 #include "platform/cloud/folder_cloud_store.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +60,7 @@ void folder_save_5000x2KB(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         const qvl::FolderCloudStore a(dir.path(), QStringLiteral("Production"));
+        a.createAccount();
         a.modifyZones({zone}, {});
         state.ResumeTiming();
         saveAll(a, all);
@@ -69,6 +73,7 @@ void folder_fetch_5000x2KB(benchmark::State& state)
 {
     QTemporaryDir dir;
     const qvl::FolderCloudStore a(dir.path(), QStringLiteral("Production"));
+    a.createAccount();
     a.modifyZones({zone}, {});
     saveAll(a, records());
     const qvl::FolderCloudStore b(dir.path(), QStringLiteral("Production"));
@@ -80,5 +85,87 @@ void folder_fetch_5000x2KB(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * recordCount);
 }
 BENCHMARK(folder_fetch_5000x2KB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Logs a peer filled (up to the 256 MB bound): reading them against reading
+// their bytes. Each case appends `megabytes` of one kind of line to the
+// zone's change log (or the database log) and fetches once; the baseline
+// reads the same file straight through in the same run, so the ratio is the
+// cost of the lines. Peak memory: run under /usr/bin/time -f %M.
+enum class Filler { newlines, shortSaves, zoneLines };
+
+QString filledLog(const qvl::FolderCloudStore& store, Filler filler, int megabytes)
+{
+    const QString path = filler == Filler::zoneLines ? store.root() + QStringLiteral("/database.log")
+                                                     : store.zoneFolder(zone.zoneName) + QStringLiteral("/changes.log");
+    QFile log(path);
+    if (!log.open(QIODevice::Append))
+        return {};
+    QByteArray chunk;
+    if (filler == Filler::newlines) {
+        chunk = QByteArray(1024 * 1024, '\n');
+    } else if (filler == Filler::shortSaves) {
+        qvl::FolderLogEntry entry;
+        entry.name = QStringLiteral("athletes_0");
+        entry.tag = QStringLiteral("t");
+        const QByteArray line = qvl::encodeFolderLogLine(entry) + '\n';
+        while (chunk.size() < 1024 * 1024)
+            chunk += line;
+    }
+    if (filler == Filler::zoneLines) {
+        // 50,000 zone lines whatever `megabytes` says.
+        for (int i = 0; i < 50'000; ++i) {
+            qvl::FolderLogEntry entry;
+            entry.op = qvl::FolderLogEntry::Op::saveZone;
+            entry.name = QStringLiteral("z%1").arg(i);
+            entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            chunk += qvl::encodeFolderLogLine(entry) + '\n';
+        }
+        log.write(chunk);
+    } else {
+        for (int i = 0; i < megabytes; ++i)
+            log.write(chunk);
+    }
+    return path;
+}
+
+void readLog(benchmark::State& state, Filler filler)
+{
+    const int megabytes = int(state.range(0));
+    QTemporaryDir dir;
+    const qvl::FolderCloudStore store(dir.path(), QStringLiteral("Production"));
+    store.createAccount();
+    store.modifyZones({zone}, {});
+    store.modifyRecords(records().mid(0, 1), {}, QDateTime::currentDateTimeUtc());
+    const QString path = filledLog(store, filler, megabytes);
+    double baseline = 0;
+    double measured = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.read(64 * 1024).isEmpty()) {
+            }
+        }
+        baseline += double(timer.nsecsElapsed());
+        timer.restart();
+        // A fresh store each time: nothing cached from the last round.
+        const qvl::FolderCloudStore reader(dir.path(), QStringLiteral("Production"));
+        if (filler == Filler::zoneLines)
+            benchmark::DoNotOptimize(reader.databaseChanges({}));
+        else
+            benchmark::DoNotOptimize(reader.zoneChanges(zone, {}, 400));
+        measured += double(timer.nsecsElapsed());
+    }
+    state.counters["ratio_to_reading_bytes"] = baseline > 0 ? measured / baseline : 0;
+    state.counters["ms"] = measured / 1e6 / double(state.iterations());
+}
+
+void folder_log_newlines(benchmark::State& state) { readLog(state, Filler::newlines); }
+void folder_log_short_saves(benchmark::State& state) { readLog(state, Filler::shortSaves); }
+void folder_log_50000_zone_lines(benchmark::State& state) { readLog(state, Filler::zoneLines); }
+BENCHMARK(folder_log_newlines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(folder_log_short_saves)->Arg(16)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(folder_log_50000_zone_lines)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -48,7 +48,11 @@ public:
 
 class FolderBackend : public Backend {
 public:
-    explicit FolderBackend(ManualScheduler& scheduler) : m_scheduler(scheduler) {}
+    explicit FolderBackend(ManualScheduler& scheduler) : m_scheduler(scheduler)
+    {
+        // As when the first computer turns sync on with the folder.
+        FolderCloudStore(m_dir.path(), QStringLiteral("Development")).createAccount();
+    }
     std::unique_ptr<CloudDatabase> client() override
     {
         return std::make_unique<FolderCloudDatabase>(m_dir.path(), QStringLiteral("Development"), m_scheduler);

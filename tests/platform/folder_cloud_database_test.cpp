@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         a = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Development"), scheduler);
         b = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Development"), scheduler);
+        runTask(scheduler, a->accountForTurningOn());
         runTask(scheduler, a->modifyZones({zone}, {}));
     }
 
@@ -499,11 +500,14 @@ TEST_F(FolderCloudSetupTest, AccountIsMadeOnceAndSharedPerEnvironment)
     FolderCloudDatabase b(dir.path(), QStringLiteral("Production"), scheduler);
     FolderCloudDatabase dev(dir.path(), QStringLiteral("Development"), scheduler);
     FolderCloudDatabase odd(dir.path(), QStringLiteral("../../x"), scheduler);
-    const auto accountA = runTask(scheduler, a.accountStatus());
+    EXPECT_EQ(runTask(scheduler, a.accountStatus()).status, CloudAccountStatus::couldNotDetermine)
+        << "an empty folder is waited for, never given an account of its own by a check";
+    const auto accountA = runTask(scheduler, a.accountForTurningOn());
     EXPECT_EQ(accountA.status, CloudAccountStatus::available);
     EXPECT_FALSE(accountA.userRecordName.isEmpty());
     EXPECT_EQ(runTask(scheduler, b.accountStatus()), accountA);
-    EXPECT_NE(runTask(scheduler, dev.accountStatus()).userRecordName, accountA.userRecordName);
+    EXPECT_EQ(runTask(scheduler, b.accountForTurningOn()), accountA);
+    EXPECT_NE(runTask(scheduler, dev.accountForTurningOn()).userRecordName, accountA.userRecordName);
     EXPECT_EQ(odd.store().root(), a.store().root()) << "an unknown environment is Production";
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("QuorvelCloud/Production/account.json"))).isFile());
 }
@@ -519,7 +523,7 @@ TEST_F(FolderCloudSetupTest, FirstAccountChecksAtOnceAllSucceedAndAgree)
         for (auto& account : accounts)
             threads.emplace_back([&dir, &account] {
                 const FolderCloudStore store(dir.path(), QStringLiteral("Production"));
-                account = store.account();
+                account = store.createAccount();
             });
         for (auto& thread : threads)
             thread.join();

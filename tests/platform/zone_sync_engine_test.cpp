@@ -92,6 +92,7 @@ protected:
         folderA = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Production"), scheduler);
         folderB = std::make_unique<FolderCloudDatabase>(dir.path(), QStringLiteral("Production"), scheduler);
         const QList<CloudZoneID> zones{zone};
+        runTask(scheduler, folderA->accountForTurningOn());
         runTask(scheduler, folderA->modifyZones(zones, {}));
     }
     void TearDown() override { setDiagnosticsSink({}); }

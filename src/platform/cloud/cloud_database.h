@@ -77,6 +77,12 @@ public:
     using QObject::QObject;
 
     virtual Task<CloudAccount> accountStatus() = 0;
+    // The account as sync is turned on: a backend that keeps its data in a
+    // folder makes the folder's account then, and only then.
+    virtual Task<CloudAccount> accountForTurningOn() { return accountStatus(); }
+    // What the database is waiting for just now (another computer holding
+    // a shared folder's lock, say), or none; `waitingChanged` tells.
+    virtual std::optional<QString> waitingText() const { return std::nullopt; }
     // A reason the database cannot be used at all in this setup (no folder
     // chosen, for example), or none.
     virtual Task<std::optional<QString>> configurationProblem() = 0;
@@ -94,6 +100,7 @@ Q_SIGNALS:
     // Something changed on the server since the last fetch.
     void changesAvailable();
     void accountChanged();
+    void waitingChanged();
 };
 
 // The cloud environment sync uses: the setting "cloudSync.environment" when

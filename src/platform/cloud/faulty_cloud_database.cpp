@@ -6,6 +6,7 @@ FaultyCloudDatabase::FaultyCloudDatabase(CloudDatabase& inner, TaskScheduler& sc
     : CloudDatabase(parent), m_inner(&inner), m_scheduler(scheduler)
 {
     connect(&inner, &CloudDatabase::changesAvailable, this, &CloudDatabase::changesAvailable);
+    connect(&inner, &CloudDatabase::waitingChanged, this, &CloudDatabase::waitingChanged);
     connect(&inner, &CloudDatabase::accountChanged, this, &CloudDatabase::accountChanged);
 }
 
@@ -87,6 +88,16 @@ Task<CloudAccount> FaultyCloudDatabase::accountStatus()
     if (m_account)
         co_return *m_account;
     auto account = co_await m_inner->accountStatus();
+    leave(Operation::accountStatus);
+    co_return account;
+}
+
+Task<CloudAccount> FaultyCloudDatabase::accountForTurningOn()
+{
+    co_await enter(Operation::accountStatus);
+    if (m_account)
+        co_return *m_account;
+    auto account = co_await m_inner->accountForTurningOn();
     leave(Operation::accountStatus);
     co_return account;
 }

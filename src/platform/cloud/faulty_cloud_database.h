@@ -45,6 +45,8 @@ public:
     int calls(Operation operation) const;
 
     Task<CloudAccount> accountStatus() override;
+    Task<CloudAccount> accountForTurningOn() override;
+    std::optional<QString> waitingText() const override { return m_inner->waitingText(); }
     Task<std::optional<QString>> configurationProblem() override;
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;

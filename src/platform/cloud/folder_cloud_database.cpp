@@ -2,34 +2,140 @@
 
 #include "platform/async/background.h"
 
-#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace qvl {
+
+namespace folder_cloud_database {
+namespace {
+
+// The paths to follow and the sizes now, looked at without the lock.
+FolderCloudDatabase::Observed lookAt(const FolderCloudStore& store)
+{
+    FolderCloudDatabase::Observed observed;
+    observed.sizes.after = store.logSizes();
+    observed.watched = store.watchedFiles();
+    return observed;
+}
+
+} // namespace
+} // namespace folder_cloud_database
 
 FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler,
                                          QObject* parent)
     : CloudDatabase(parent), m_store(std::move(folder), std::move(environment)), m_scheduler(scheduler),
-      m_debounce([this] { Q_EMIT changesAvailable(); })
+      m_settle([this] {
+          if (std::exchange(m_changeSeen, false))
+              Q_EMIT changesAvailable();
+          else
+              look();
+      })
 {
-    m_debounce.setScheduler(&scheduler);
-    // Several writes of one save (or of a peer's batch) raise one signal.
-    auto changed = [this] {
-        m_debounce.start(std::chrono::milliseconds(1000));
-        watchLogs();
-    };
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
-    watchLogs();
+    m_settle.setScheduler(&scheduler);
+    // Pool threads tell of waits for the lock; the count lives here.
+    QPointer<FolderCloudDatabase> waiter(this);
+    m_store.setLockWaitObserver([waiter](bool waiting) {
+        QMetaObject::invokeMethod(
+            waiter.data(),
+            [waiter, waiting] {
+                if (!waiter)
+                    return;
+                const bool was = waiter->m_lockWaits > 0;
+                waiter->m_lockWaits = std::max(0, waiter->m_lockWaits + (waiting ? 1 : -1));
+                if (was != (waiter->m_lockWaits > 0))
+                    Q_EMIT waiter->waitingChanged();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderCloudDatabase::folderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderCloudDatabase::folderChanged);
+    // What is there at the start is what the first fetch reads; only what
+    // changes after it is news.
+    if (!m_store.folder().isEmpty()) {
+        m_looking = true;
+        QPointer<FolderCloudDatabase> self(this);
+        const FolderCloudStore store = m_store;
+        QThreadPool::globalInstance()->start([self, store] {
+            const Observed observed = folder_cloud_database::lookAt(store);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, observed] {
+                    if (!self)
+                        return;
+                    self->m_looking = false;
+                    self->m_known = observed.sizes.after;
+                    self->follow(observed.watched);
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
-void FolderCloudDatabase::watchLogs()
+FolderCloudDatabase::~FolderCloudDatabase() = default;
+
+void FolderCloudDatabase::folderChanged()
 {
-    const QStringList files = m_store.watchedFiles();
+    // Several writes of one save (or of a peer's batch) make one look a
+    // second after the first of them; later events do not put it off, so a
+    // folder that keeps changing is still looked at.
+    if (!m_settle.isActive() && !m_looking)
+        m_settle.start(std::chrono::milliseconds(1000));
+}
+
+void FolderCloudDatabase::look()
+{
+    m_looking = true;
+    QPointer<FolderCloudDatabase> self(this);
+    const FolderCloudStore store = m_store;
+    QThreadPool::globalInstance()->start([self, store] {
+        const Observed observed = folder_cloud_database::lookAt(store);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, observed] {
+                if (!self)
+                    return;
+                self->m_looking = false;
+                self->follow(observed.watched);
+                // Our own writes leave the sizes we know; a peer's do not.
+                if (!observed.sizes.after.empty() && observed.sizes.after != self->m_known) {
+                    self->m_known = observed.sizes.after;
+                    Q_EMIT self->changesAvailable();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FolderCloudDatabase::observe(const Observed& observed)
+{
+    // Sizes that moved between what we knew and the start of our own
+    // operation are a peer's writes.
+    if (!observed.sizes.before.empty() && observed.sizes.before != m_known) {
+        m_changeSeen = true;
+        if (!m_settle.isActive())
+            m_settle.start(std::chrono::milliseconds(1000));
+    }
+    if (!observed.sizes.after.empty())
+        m_known = observed.sizes.after;
+    follow(observed.watched);
+}
+
+void FolderCloudDatabase::follow(const QStringList& files)
+{
+    const QStringList followed = m_watcher.files() + m_watcher.directories();
     QStringList missing;
     for (const QString& file : files) {
-        if (!m_watcher.files().contains(file) && !m_watcher.directories().contains(file))
+        if (!followed.contains(file))
             missing << file;
     }
+    QStringList gone;
+    for (const QString& file : followed) {
+        if (!files.contains(file))
+            gone << file;
+    }
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone);
     if (!missing.isEmpty())
         m_watcher.addPaths(missing);
 }
@@ -44,6 +150,20 @@ Task<CloudAccount> FolderCloudDatabase::accountStatus()
     co_return co_await runInBackground(std::move(job));
 }
 
+Task<CloudAccount> FolderCloudDatabase::accountForTurningOn()
+{
+    const FolderCloudStore store = m_store;
+    std::function<CloudAccount()> job = [store] { return store.createAccount(); };
+    co_return co_await runInBackground(std::move(job));
+}
+
+std::optional<QString> FolderCloudDatabase::waitingText() const
+{
+    if (m_lockWaits > 0)
+        return QStringLiteral("Waiting for the other computer\u2026");
+    return std::nullopt;
+}
+
 Task<std::optional<QString>> FolderCloudDatabase::configurationProblem()
 {
     if (m_store.folder().isEmpty())
@@ -54,41 +174,60 @@ Task<std::optional<QString>> FolderCloudDatabase::configurationProblem()
 Task<void> FolderCloudDatabase::modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes)
 {
     const FolderCloudStore store = m_store;
-    std::function<void()> job = [store, saves, deletes] { store.modifyZones(saves, deletes); };
-    co_await runInBackground(std::move(job));
-    watchLogs();
+    std::function<Observed()> job = [store, saves, deletes] {
+        Observed observed;
+        store.modifyZones(saves, deletes, &observed.sizes);
+        observed.watched = store.watchedFiles();
+        return observed;
+    };
+    const Observed observed = co_await runInBackground(std::move(job));
+    observe(observed);
 }
 
 Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray token)
 {
     const FolderCloudStore store = m_store;
-    std::function<CloudDatabaseChanges()> job = [store, token] { return store.databaseChanges(token); };
-    auto changes = co_await runInBackground(std::move(job));
-    watchLogs();
-    co_return changes;
+    using Result = std::pair<CloudDatabaseChanges, Observed>;
+    std::function<Result()> job = [store, token] {
+        Result result;
+        result.first = store.databaseChanges(token, &result.second.sizes);
+        result.second.watched = store.watchedFiles();
+        return result;
+    };
+    Result result = co_await runInBackground(std::move(job));
+    observe(result.second);
+    co_return std::move(result.first);
 }
 
 Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
 {
     const FolderCloudStore store = m_store;
-    std::function<CloudZoneChanges()> job = [store, zone, token, limit] {
-        return store.zoneChanges(zone, token, limit);
+    using Result = std::pair<CloudZoneChanges, Observed>;
+    std::function<Result()> job = [store, zone, token, limit] {
+        Result result;
+        result.first = store.zoneChanges(zone, token, limit, &result.second.sizes);
+        result.second.watched = store.watchedFiles();
+        return result;
     };
-    auto changes = co_await runInBackground(std::move(job));
-    watchLogs();
-    co_return changes;
+    Result result = co_await runInBackground(std::move(job));
+    observe(result.second);
+    co_return std::move(result.first);
 }
 
 Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
 {
     const FolderCloudStore store = m_store;
     const QDateTime now = m_scheduler.currentDateTime();
-    std::function<CloudModifyResult()> job = [store, saves, deletes, now] {
-        return store.modifyRecords(saves, deletes, now);
+    using Result = std::pair<CloudModifyResult, Observed>;
+    std::function<Result()> job = [store, saves, deletes, now] {
+        Result result;
+        result.first = store.modifyRecords(saves, deletes, now, &result.second.sizes);
+        result.second.watched = store.watchedFiles();
+        return result;
     };
-    auto result = co_await runInBackground(std::move(job));
-    watchLogs();
-    co_return result;
+    Result result = co_await runInBackground(std::move(job));
+    observe(result.second);
+    co_return std::move(result.first);
 }
 
 } // namespace qvl

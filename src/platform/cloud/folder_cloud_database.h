@@ -6,34 +6,58 @@
 
 #include <QFileSystemWatcher>
 
+#include <map>
+
 namespace qvl {
 
 // The cloud database kept in a folder that several computers share (a network
 // share or a synced folder): the default backend, and the one tests use. Its
 // file work runs on pool threads under the folder's lock; everything that
-// someone else can write there is read as untrusted.
+// someone else can write there is read as untrusted. The interface thread
+// never reads the folder nor waits for its lock: the watcher's events only
+// start a look at the logs' sizes on a pool thread, and a change is one whose
+// sizes differ from those this database last wrote or read.
 class FolderCloudDatabase : public CloudDatabase {
     Q_OBJECT
 public:
     // `folder` empty: no folder chosen (a configuration problem).
     FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler, QObject* parent = nullptr);
+    ~FolderCloudDatabase() override;
 
     const FolderCloudStore& store() const { return m_store; }
 
     Task<CloudAccount> accountStatus() override;
+    Task<CloudAccount> accountForTurningOn() override;
     Task<std::optional<QString>> configurationProblem() override;
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
+    // "Waiting for the other computer…" while a call waits for the lock.
+    std::optional<QString> waitingText() const override;
+
+    // What one operation saw, for the watcher: the logs' sizes under its
+    // lock and the paths to follow.
+    struct Observed {
+        FolderLogSizes sizes;
+        QStringList watched;
+    };
 
 private:
-    void watchLogs();
+    void observe(const Observed& observed);
+    void folderChanged();
+    void look();
+    void follow(const QStringList& files);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
     QFileSystemWatcher m_watcher;
-    OneShotTimer m_debounce;
+    OneShotTimer m_settle;
+    // The logs' sizes as this database last wrote or read them.
+    std::map<QString, qint64> m_known;
+    bool m_changeSeen = false;
+    bool m_looking = false;
+    int m_lockWaits = 0;
 };
 
 } // namespace qvl

@@ -3,38 +3,55 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace qvl {
 
 namespace folder_cloud_store {
 namespace {
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
 constexpr int maxFields = 1000;
 constexpr int maxTextBytes = 255;
 constexpr qint64 minDateMs = -62135596800000LL;  // year 1
 constexpr qint64 maxDateMs = 253402300799999LL;  // year 9999
+// A peer may name any number of zones; past this many, new names are
+// skipped like unreadable lines rather than held in memory.
+constexpr std::size_t maxZones = 10'000;
+constexpr qint64 readStep = 64 * 1024;
 
 CloudError failure(CloudErrorCode code, const QString& text)
 {
     return CloudError(code, text);
+}
+
+CloudError linkFailure(const QString& path)
+{
+    return failure(CloudErrorCode::internalError,
+                   QStringLiteral("The sync folder holds a link where a folder or file belongs: %1").arg(path));
 }
 
 QString sha256Hex(const QString& text)
@@ -55,154 +72,607 @@ bool shortText(const QString& s)
     return !s.isEmpty() && s.isValidUtf16() && s.toUtf8().size() <= maxTextBytes;
 }
 
+std::optional<struct stat> lstatOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+// A file of ours is a plain file with one name: a link, or a second name
+// of a file elsewhere (a hard link), could make us read or write that file.
+bool isOwnPlainFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+int openNoFollow(const QString& path, int flags, mode_t mode = 0)
+{
+    return ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool readFully(int fd, char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, std::size_t(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+bool writeFully(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// What files and folders in the shared folder are made with: the access of
+// the folder the user chose, so that everyone it is shared with can read
+// and write them, and never less than the owner's own.
+struct SharedAccess {
+    mode_t folderMode = 0700;
+    mode_t fileMode = 0600;
+    std::optional<gid_t> group;
+};
+
+SharedAccess sharedAccess(const QString& chosenFolder)
+{
+    SharedAccess access;
+    struct stat st {};
+    if (::stat(QFile::encodeName(chosenFolder).constData(), &st) != 0)
+        return access;
+    access.folderMode = (st.st_mode & 07770) | 0700;
+    access.fileMode = (st.st_mode & 0660) | 0600;
+    if (st.st_gid != ::getegid())
+        access.group = st.st_gid;
+    return access;
+}
+
+void applyAccess(int fd, mode_t mode, const SharedAccess& access)
+{
+    // Past the umask: the folder's own access decides. A group the user is
+    // not in cannot be given, and the file stays the user's then.
+    if (access.group)
+        (void)::fchown(fd, uid_t(-1), *access.group);
+    (void)::fchmod(fd, mode);
+}
+
+// Refuses `path` when any part of it below `base` is a link. Parts that do
+// not exist yet end the check.
+void requireNoLinksBelow(const QString& base, const QString& path)
+{
+    if (!path.startsWith(base + QLatin1Char('/')))
+        throw failure(CloudErrorCode::internalError, QStringLiteral("%1 is outside the sync folder.").arg(path));
+    QString current = base;
+    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            throw failure(CloudErrorCode::internalError, QStringLiteral("%1 is outside the sync folder.").arg(path));
+        current += QLatin1Char('/') + part;
+        const auto st = lstatOf(current);
+        if (!st)
+            return;
+        if (S_ISLNK(st->st_mode))
+            throw linkFailure(current);
+    }
+}
+
+// Makes `path` and the folders above it up to `base`, each checked to be a
+// real folder; never through a link.
+void makeConfinedFolder(const QString& base, const QString& path, const SharedAccess& access)
+{
+    requireNoLinksBelow(base, path);
+    QString current = base;
+    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        current += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), access.folderMode) == 0) {
+            Descriptor fd(openNoFollow(current, O_RDONLY | O_DIRECTORY));
+            if (fd.valid())
+                applyAccess(fd.get(), access.folderMode, access);
+            continue;
+        }
+        // Another thread or program may make it in the meantime (two first
+        // account checks at once): a folder that is there is what was asked.
+        const auto st = lstatOf(current);
+        if (st && S_ISLNK(st->st_mode))
+            throw linkFailure(current);
+        if (!st || !S_ISDIR(st->st_mode))
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(current));
+    }
+}
+
+// Removes a file or a folder with all it holds. A link is removed itself;
+// what it points at is never looked into.
+bool removeTree(const QString& path)
+{
+    const auto st = lstatOf(path);
+    if (!st)
+        return true;
+    const QByteArray native = QFile::encodeName(path);
+    if (!S_ISDIR(st->st_mode))
+        return ::unlink(native.constData()) == 0;
+    const QStringList children =
+        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    bool ok = true;
+    for (const QString& child : children)
+        ok = removeTree(path + QLatin1Char('/') + child) && ok;
+    return ::rmdir(native.constData()) == 0 && ok;
+}
+
 // Reads at most `limit` bytes; none when the file is missing, not a plain
-// file, unreadable or larger.
+// file of ours, unreadable or larger.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > limit)
+    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !isOwnPlainFile(st) || st.st_size > limit)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // QIODevice::read(n) allocates n bytes before it reads, and a log's
-    // bound is 256 MB while the log is a few kilobytes: ask for the size the
-    // file had, then go on in small steps in case it grew meanwhile.
+    // The size it had, then on in small steps in case it grew meanwhile.
     QByteArray bytes;
-    qint64 step = std::min(info.size(), limit) + 1;
-    while (bytes.size() <= limit) {
-        const QByteArray chunk = file.read(std::min<qint64>(step, limit + 1 - bytes.size()));
-        if (chunk.isEmpty())
+    qint64 step = std::min<qint64>(st.st_size, limit) + 1;
+    for (;;) {
+        const qint64 want = std::min<qint64>(step, limit + 1 - bytes.size());
+        if (want <= 0)
             break;
-        bytes += chunk;
-        step = 64 * 1024;
+        const qsizetype at = bytes.size();
+        bytes.resize(at + want);
+        const ssize_t n = ::read(fd.get(), bytes.data() + at, std::size_t(want));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (n < 0)
+            return std::nullopt;
+        bytes.resize(at + n);
+        if (n == 0)
+            break;
+        step = readStep;
     }
-    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
+    if (bytes.size() > limit)
         return std::nullopt;
     return bytes;
 }
 
-bool makeFolder(const QString& path)
-{
-    QDir dir(path);
-    if (dir.exists())
-        return true;
-    QDir parent = QFileInfo(path).dir();
-    if (!parent.exists() && !makeFolder(parent.path()))
-        return false;
-    // Another thread or program may make it in the meantime (two first
-    // account checks at once): a folder that is there is what was asked for.
-    return QDir().mkdir(path, ownerFolder) || QFileInfo(path).isDir();
-}
-
-// Writes a whole file by renaming a finished temporary over it, so that a
-// reader never sees half of one. No sync to disk per file: a save of
-// thousands of records would wait on the disk for each.
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    const QString temporary = path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
-    QFile file(temporary);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.setPermissions(ownerFile)
-              && file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    ok = ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
-        QFile::remove(temporary);
-        throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(path));
-    }
-}
-
-// Appends lines to a log, first cutting off a torn last line that a crash
-// left. One is opened per operation, under the folder's lock.
-class LogAppender {
+// Files are written to a temporary beside their place and renamed over it,
+// so that a reader never sees half of one. The temporaries of one batch are
+// flushed to disk together, once, before any of them is renamed into place:
+// after a power cut a file is then either the old one or the whole new one.
+class StagedFiles {
 public:
-    explicit LogAppender(const QString& path) : m_file(path)
+    explicit StagedFiles(SharedAccess access) : m_access(std::move(access)) {}
+    ~StagedFiles()
     {
-        const bool existed = m_file.exists();
-        if (!m_file.open(QIODevice::ReadWrite))
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not open %1.").arg(path));
-        if (!existed)
-            QFile::setPermissions(path, ownerFile);
-        const qint64 size = m_file.size();
-        if (size > 0) {
-            // Only the tail matters: a torn line is shorter than a line may be.
-            const qint64 from = std::max<qint64>(0, size - folderLogLineMaxBytes - 1);
-            m_file.seek(from);
-            const QByteArray tail = m_file.read(size - from);
-            const qsizetype lastBreak = tail.lastIndexOf('\n');
-            const qint64 keep = lastBreak >= 0 ? from + lastBreak + 1 : from;
-            if (keep != size && !m_file.resize(keep))
-                throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not repair %1.").arg(path));
+        for (const auto& [temporary, path] : m_staged)
+            ::unlink(QFile::encodeName(temporary).constData());
+    }
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    void stage(const QString& path, const QByteArray& bytes)
+    {
+        const QString temporary = path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
+        Descriptor fd(openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, m_access.fileMode));
+        bool ok = fd.valid();
+        if (ok) {
+            applyAccess(fd.get(), m_access.fileMode, m_access);
+            ok = writeFully(fd.get(), bytes.constData(), bytes.size());
         }
-        m_file.seek(m_file.size());
+        if (!ok) {
+            ::unlink(QFile::encodeName(temporary).constData());
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(path));
+        }
+        if (!m_flushFolder)
+            m_flushFolder = std::make_unique<Descriptor>(openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY));
+        m_staged.emplace_back(temporary, path);
     }
 
-    void append(const QByteArray& line)
+    // The one flush of the batch (unless asked not to), then the renames.
+    void publish(bool flush = true)
     {
-        const QByteArray whole = line + '\n';
-        if (m_file.write(whole) != whole.size() || !m_file.flush())
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(m_file.fileName()));
+        if (m_staged.empty())
+            return;
+        if (flush && m_flushFolder && m_flushFolder->valid())
+            ::syncfs(m_flushFolder->get());
+        std::optional<QString> failed;
+        for (const auto& [temporary, path] : m_staged) {
+            if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+                ::unlink(QFile::encodeName(temporary).constData());
+                failed = path;
+            }
+        }
+        m_staged.clear();
+        if (failed)
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(*failed));
     }
 
 private:
-    QFile m_file;
+    SharedAccess m_access;
+    std::unique_ptr<Descriptor> m_flushFolder;
+    std::vector<std::pair<QString, QString>> m_staged;
 };
 
-void appendLine(const QString& path, const QByteArray& line)
+void writeFile(const QString& path, const QByteArray& bytes, const SharedAccess& access, bool flush = true)
 {
-    LogAppender(path).append(line);
+    StagedFiles files(access);
+    files.stage(path, bytes);
+    files.publish(flush);
 }
 
-// The logs last read, parsed: logs only grow at their end, and a fetch of
-// the next page of a large zone would otherwise parse every line before it
-// again. A cached log counts only while the file still begins with the
-// bytes it was parsed from; else the file is parsed whole.
-struct ParsedLog {
-    QByteArray completeBytes;
-    FolderLog log;
+// Appends lines to a log under the folder's lock. A torn last line that a
+// crash left is cut off; a longer unterminated tail (a peer's, which no
+// reader takes as a line) is ended with a newline instead, so that the
+// lines after it still read.
+class LogAppender {
+public:
+    LogAppender(const QString& path, const SharedAccess& access) : m_path(path)
+    {
+        m_fd = openNoFollow(path, O_RDWR | O_CREAT, access.fileMode);
+        struct stat st {};
+        if (m_fd < 0) {
+            if (errno == ELOOP)
+                throw linkFailure(path);
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not open %1.").arg(path));
+        }
+        if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+            ::close(m_fd);
+            throw linkFailure(path);
+        }
+        if (st.st_size == 0)
+            applyAccess(m_fd, access.fileMode, access);
+        m_size = st.st_size;
+        if (m_size > 0) {
+            char last = 0;
+            if (!readFully(m_fd, &last, 1, m_size - 1))
+                fail(QStringLiteral("Could not read %1."));
+            if (last != '\n') {
+                const qint64 from = std::max<qint64>(0, m_size - folderLogLineMaxBytes - 1);
+                QByteArray tail(m_size - from, '\0');
+                if (!readFully(m_fd, tail.data(), tail.size(), from))
+                    fail(QStringLiteral("Could not read %1."));
+                const qsizetype lastBreak = tail.lastIndexOf('\n');
+                if (lastBreak >= 0 || from == 0) {
+                    const qint64 keep = lastBreak >= 0 ? from + lastBreak + 1 : 0;
+                    if (::ftruncate(m_fd, keep) != 0)
+                        fail(QStringLiteral("Could not repair %1."));
+                    m_size = keep;
+                } else {
+                    m_pending = "\n";
+                }
+            }
+        }
+    }
+    ~LogAppender()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LogAppender(const LogAppender&) = delete;
+    LogAppender& operator=(const LogAppender&) = delete;
+
+    void add(const QByteArray& line) { m_pending += line + '\n'; }
+
+    // Writes what was added in one piece.
+    void write()
+    {
+        if (m_pending.isEmpty())
+            return;
+        if (::lseek(m_fd, m_size, SEEK_SET) < 0 || !writeFully(m_fd, m_pending.constData(), m_pending.size()))
+            fail(QStringLiteral("Could not write %1."));
+        m_size += m_pending.size();
+        m_pending.clear();
+    }
+
+private:
+    [[noreturn]] void fail(const QString& text) const
+    {
+        throw failure(CloudErrorCode::networkFailure, text.arg(m_path));
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QByteArray m_pending;
 };
 
-std::mutex& parsedLogsMutex()
+void appendLine(const QString& path, const QByteArray& line, const SharedAccess& access)
+{
+    LogAppender log(path, access);
+    log.add(line);
+    log.write();
+}
+
+// One complete line of a log as a scan hands it over: its entry (none for a
+// blank or unreadable line) and where it ends.
+struct ScannedLine {
+    const FolderLogEntry* entry = nullptr;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+
+struct ScanCounts {
+    qint64 lines = 0;
+    qint64 skipped = 0; // blank, unreadable or too long
+    qint64 end = 0;     // just after the last complete line read
+};
+
+// Splits the bytes `read` gives, from `from` up to `size`, into complete
+// lines and hands each to `visit` until it returns false (that line is then
+// left for the next reader). Memory stays one read step and one line
+// whatever the log holds: a line past the bound is skipped, not gathered.
+template <typename Read, typename Visit>
+ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
+{
+    ScanCounts counts;
+    counts.end = from;
+    if (from >= size)
+        return counts;
+    QByteArray buffer(std::min<qint64>(readStep, size - from), '\0');
+    QByteArray line;
+    bool overlong = false;
+    qint64 lineStart = from;
+    qint64 offset = from;
+    while (offset < size) {
+        const qint64 n = read(buffer.data(), std::min<qint64>(buffer.size(), size - offset), offset);
+        const char* data = buffer.constData();
+        qint64 at = 0;
+        while (at < n) {
+            const char* found = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(n - at)));
+            const qint64 stop = found ? found - data : n;
+            if (!overlong) {
+                if (line.size() + (stop - at) > folderLogLineMaxBytes) {
+                    overlong = true;
+                    line.clear();
+                } else {
+                    line.append(data + at, stop - at);
+                }
+            }
+            if (!found)
+                break;
+            const qint64 lineEnd = offset + stop + 1;
+            std::optional<FolderLogEntry> entry;
+            // A blank line (a peer's run of newlines) costs no parse.
+            if (!overlong
+                && std::any_of(line.cbegin(), line.cend(), [](char ch) { return ch != ' ' && ch != '\t' && ch != '\r'; }))
+                entry = parseFolderLogLine(line);
+            if (!visit(ScannedLine{entry ? &*entry : nullptr, lineStart, lineEnd}))
+                return counts;
+            counts.end = lineEnd;
+            ++counts.lines;
+            if (!entry)
+                ++counts.skipped;
+            line.clear();
+            overlong = false;
+            lineStart = lineEnd;
+            at = stop + 1;
+        }
+        offset += n;
+    }
+    return counts;
+}
+
+// A log opened for reading: never through a link, and only up to the size
+// it had when it was opened, so that a log that grows meanwhile cannot keep
+// a reader going.
+class LogFile {
+public:
+    explicit LogFile(const QString& path) : m_path(path)
+    {
+        m_fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+        if (m_fd < 0) {
+            if (errno == ENOENT)
+                return;
+            if (errno == ELOOP)
+                throw linkFailure(path);
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+        }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw linkFailure(path);
+        }
+        if (st.st_size > folderLogMaxBytes) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+        }
+        m_size = st.st_size;
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    ~LogFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool exists() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+    dev_t device() const { return m_device; }
+    ino_t inode() const { return m_inode; }
+
+    QByteArray bytesAt(qint64 offset, qint64 length) const
+    {
+        if (m_fd < 0 || offset < 0 || length <= 0 || offset + length > m_size)
+            return {};
+        QByteArray bytes(length, '\0');
+        if (!readFully(m_fd, bytes.data(), length, offset))
+            return {};
+        return bytes;
+    }
+
+    // True when `offset` is where a line begins.
+    bool isLineStart(qint64 offset) const
+    {
+        if (offset == 0)
+            return true;
+        if (offset < 0 || offset > m_size)
+            return false;
+        return bytesAt(offset - 1, 1) == "\n";
+    }
+
+    // Hands each complete line from `from` on to `visit` until it returns
+    // false; memory stays one read step and one line whatever the log holds.
+    // Hands each complete line from `from` on to `visit` until it returns
+    // false.
+    template <typename Visit>
+    ScanCounts scan(qint64 from, Visit&& visit) const
+    {
+        if (m_fd < 0)
+            return ScanCounts{0, 0, from};
+        return scanLines(from, m_size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::pread(m_fd, data, std::size_t(want), offset);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
+                return n;
+            }
+        }, visit);
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
+struct ZoneState {
+    QString epoch;
+};
+
+// The zones of a database log read so far, and how to tell the log is
+// still the one they were read from: logs only grow at their end, so a log
+// that is the same file and still begins and ends (at the point read) with
+// the same bytes is read on from there.
+struct ZoneScan {
+    std::map<QString, ZoneState> zones;
+    qint64 end = 0;
+    qint64 skipped = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QByteArray head;
+    QByteArray tail;
+};
+
+constexpr qint64 sampleBytes = 4096;
+
+std::mutex& zoneScansMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<QString, ParsedLog>& parsedLogs()
+std::map<QString, ZoneScan>& zoneScans()
 {
-    static std::map<QString, ParsedLog> logs;
-    return logs;
+    static std::map<QString, ZoneScan> scans;
+    return scans;
 }
 
-FolderLog readLog(const QString& path)
+bool stillMatches(const LogFile& log, const ZoneScan& scan)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    auto bytes = readBounded(path, folderLogMaxBytes);
-    if (!bytes)
-        throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
-    const std::lock_guard lock(parsedLogsMutex());
-    auto& logs = parsedLogs();
-    FolderLog log;
-    const auto cached = logs.find(path);
-    if (cached != logs.end() && bytes->startsWith(cached->second.completeBytes)) {
-        log = cached->second.log;
-        const qsizetype from = cached->second.completeBytes.size();
-        FolderLog rest = parseFolderLog(bytes->sliced(from));
-        log.lines.append(rest.lines);
-        log.completeBytes = from + rest.completeBytes;
-    } else {
-        log = parseFolderLog(*bytes);
+    if (log.device() != scan.device || log.inode() != scan.inode || log.size() < scan.end)
+        return false;
+    return log.bytesAt(0, scan.head.size()) == scan.head
+           && log.bytesAt(scan.end - scan.tail.size(), scan.tail.size()) == scan.tail;
+}
+
+void applyZoneLine(std::map<QString, ZoneState>& zones, const FolderLogEntry& entry, qint64& skipped)
+{
+    if (entry.op == FolderLogEntry::Op::saveZone) {
+        const auto it = zones.find(entry.name);
+        if (it != zones.end())
+            it->second.epoch = entry.epoch;
+        else if (zones.size() < maxZones)
+            zones.emplace(entry.name, ZoneState{entry.epoch});
+        else
+            ++skipped;
+    } else if (entry.op == FolderLogEntry::Op::deleteZone) {
+        zones.erase(entry.name);
     }
-    // A few logs are kept: those of the zones and databases in use.
-    if (cached == logs.end() && logs.size() >= 16)
-        logs.clear();
-    logs[path] = ParsedLog{bytes->first(log.completeBytes), log};
-    return log;
+}
+
+// The zones that exist now, from the database log.
+std::map<QString, ZoneState> currentZones(const QString& path)
+{
+    const LogFile log(path);
+    if (!log.exists())
+        return {};
+    ZoneScan scan;
+    {
+        const std::lock_guard lock(zoneScansMutex());
+        const auto cached = zoneScans().find(path);
+        if (cached != zoneScans().end() && stillMatches(log, cached->second))
+            scan = cached->second;
+    }
+    if (scan.device != log.device() || scan.inode != log.inode()) {
+        scan = ZoneScan{};
+        scan.device = log.device();
+        scan.inode = log.inode();
+    }
+    const ScanCounts counts = log.scan(scan.end, [&scan](const ScannedLine& line) {
+        if (line.entry)
+            applyZoneLine(scan.zones, *line.entry, scan.skipped);
+        return true;
+    });
+    scan.end = counts.end;
+    scan.skipped += counts.skipped;
+    scan.head = log.bytesAt(0, std::min(sampleBytes, scan.end));
+    scan.tail = log.bytesAt(scan.end - std::min(sampleBytes, scan.end), std::min(sampleBytes, scan.end));
+    std::map<QString, ZoneState> zones = scan.zones;
+    {
+        const std::lock_guard lock(zoneScansMutex());
+        auto& scans = zoneScans();
+        // A few logs are kept: those of the databases in use.
+        if (!scans.count(path) && scans.size() >= 16)
+            scans.clear();
+        scans[path] = std::move(scan);
+    }
+    return zones;
 }
 
 // One lock per environment folder: a mutex for the threads of this process
-// (a lock file does not tell them apart) and the lock file for others.
+// and a lock file for other programs and computers.
 std::mutex& processLock(const QString& root)
 {
     static std::mutex guard;
@@ -214,57 +684,193 @@ std::mutex& processLock(const QString& root)
     return *m;
 }
 
+// How long a lock may go without its holder's sign of life before it counts
+// as abandoned, how often a holder gives one, and how long a call waits.
+constexpr qint64 lockStaleMs = 30'000;
+constexpr auto lockBeat = std::chrono::seconds(5);
+constexpr qint64 lockWaitMs = 10'000;
+// A wait longer than this is shown.
+constexpr qint64 lockNoticeMs = 300;
+
+// What this process last saw in another holder's lock file, and since when
+// on this computer's own clock: the holder's clock is never compared with
+// ours, only whether its stamp moves.
+struct LockSighting {
+    QByteArray content;
+    QElapsedTimer since;
+};
+
+std::mutex& sightingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<QString, LockSighting>& sightings()
+{
+    static std::map<QString, LockSighting> map;
+    return map;
+}
+
+// The lock lives in a folder of its own that nobody watches, so that taking
+// it is no change of the shared folder. Its file names the holder and a
+// stamp the holder renews while it works, however long the batch.
 class FolderLock {
 public:
-    explicit FolderLock(const QString& root)
-        : m_threads(processLock(root)), m_file(root + QStringLiteral("/.lock"))
+    FolderLock(const QString& root, const SharedAccess& access, const FolderCloudStore::LockWaitObserver& observer)
+        : m_threads(processLock(root)), m_folder(root + QStringLiteral("/locks")),
+          m_path(m_folder + QStringLiteral("/held")), m_access(access)
     {
-        m_file.setStaleLockTime(30'000);
-        // Short, even retries: QLockFile's own waiting doubles its pauses and
-        // loses every turn to a peer that locks again at once.
+        m_owner = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
         QElapsedTimer waited;
         waited.start();
-        while (!m_file.tryLock(0)) {
-            if (m_file.error() != QLockFile::LockFailedError || waited.elapsed() > 10'000)
-                throw failure(CloudErrorCode::zoneBusy, QStringLiteral("The sync folder is busy."));
-            QThread::msleep(5);
+        bool told = false;
+        const auto endWait = [&] {
+            if (told && observer)
+                observer(false);
+        };
+        while (!tryTake()) {
+            if (!told && observer && waited.elapsed() > lockNoticeMs) {
+                told = true;
+                observer(true);
+            }
+            if (waited.elapsed() > lockWaitMs) {
+                endWait();
+                throw failure(CloudErrorCode::zoneBusy, QStringLiteral("Waiting for the other computer\u2026"));
+            }
+            QThread::msleep(10);
+        }
+        endWait();
+        m_beat = std::thread([this] { beat(); });
+    }
+    ~FolderLock()
+    {
+        {
+            const std::lock_guard lock(m_beatMutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_beat.join();
+        // Only our own lock goes: one taken over as abandoned is another's.
+        if (readLock().startsWith(ownerPrefix()))
+            ::unlink(QFile::encodeName(m_path).constData());
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    QByteArray ownerPrefix() const { return "owner " + m_owner + '\n'; }
+
+    QByteArray stamp() const
+    {
+        return ownerPrefix() + "host " + QSysInfo::machineHostName().toUtf8() + "\npid "
+               + QByteArray::number(qint64(::getpid())) + "\nbeat " + QByteArray::number(m_beats) + '\n';
+    }
+
+    QByteArray readLock() const { return readBounded(m_path, 4096).value_or(QByteArray()); }
+
+    bool tryTake()
+    {
+        {
+            Descriptor fd(openNoFollow(m_path, O_WRONLY | O_CREAT | O_EXCL, m_access.fileMode));
+            if (fd.valid()) {
+                applyAccess(fd.get(), m_access.fileMode, m_access);
+                const QByteArray content = stamp();
+                if (writeFully(fd.get(), content.constData(), content.size()))
+                    return true;
+                ::unlink(QFile::encodeName(m_path).constData());
+                throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(m_path));
+            }
+            if (errno != EEXIST)
+                throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(m_path));
+        }
+        if (const auto st = lstatOf(m_path); st && !S_ISREG(st->st_mode))
+            throw linkFailure(m_path);
+        const QByteArray content = readLock();
+        if (!isAbandoned(content))
+            return false;
+        // Set aside under a name of our own and checked: had the holder
+        // renewed it meanwhile, it is put back.
+        const QString aside = m_folder + QStringLiteral("/abandoned-") + QString::fromLatin1(m_owner);
+        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0)
+            return false;
+        if (readBounded(aside, 4096).value_or(QByteArray()) != content)
+            (void)::link(QFile::encodeName(aside).constData(), QFile::encodeName(m_path).constData());
+        ::unlink(QFile::encodeName(aside).constData());
+        return false;
+    }
+
+    bool isAbandoned(const QByteArray& content)
+    {
+        // A holder on this computer that no longer runs is gone at once.
+        const QList<QByteArray> lines = content.split('\n');
+        QByteArray host;
+        qint64 pid = 0;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("host "))
+                host = line.mid(5);
+            else if (line.startsWith("pid "))
+                pid = line.mid(4).toLongLong();
+        }
+        if (pid > 0 && host == QSysInfo::machineHostName().toUtf8() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return true;
+        const std::lock_guard lock(sightingsMutex());
+        LockSighting& seen = sightings()[m_path];
+        if (!seen.since.isValid() || seen.content != content) {
+            seen.content = content;
+            seen.since.start();
+            return false;
+        }
+        return seen.since.elapsed() >= lockStaleMs;
+    }
+
+    void beat()
+    {
+        std::unique_lock lock(m_beatMutex);
+        while (!m_wake.wait_for(lock, lockBeat, [this] { return m_stop; })) {
+            ++m_beats;
+            try {
+                // No flush: a stamp lost to a power cut is the holder lost too.
+                writeFile(m_path, stamp(), m_access, false);
+            } catch (const CloudError&) {
+                // The next beat tries again; a waiter sees an old stamp at worst.
+            }
         }
     }
 
-private:
     std::unique_lock<std::mutex> m_threads;
-    QLockFile m_file;
+    QString m_folder;
+    QString m_path;
+    SharedAccess m_access;
+    QByteArray m_owner;
+    qint64 m_beats = 0;
+    std::mutex m_beatMutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_beat;
 };
 
-struct ZoneState {
-    QString epoch;
-};
-
-// The zones that exist now, from the database log.
-std::map<QString, ZoneState> currentZones(const FolderLog& log)
-{
-    std::map<QString, ZoneState> zones;
-    for (const auto& line : log.lines) {
-        if (!line)
-            continue;
-        if (line->op == FolderLogEntry::Op::saveZone)
-            zones[line->name] = {line->epoch};
-        else if (line->op == FolderLogEntry::Op::deleteZone)
-            zones.erase(line->name);
-    }
-    return zones;
-}
-
-std::optional<std::pair<QString, qsizetype>> parseZoneToken(const QByteArray& token)
+std::optional<std::pair<QString, qint64>> parseZoneToken(const QByteArray& token)
 {
     const qsizetype colon = token.indexOf(':');
-    if (colon <= 0)
+    if (colon <= 0 || token.mid(colon + 1, 1) != "b")
         return std::nullopt;
     bool ok = false;
-    const qlonglong position = token.mid(colon + 1).toLongLong(&ok);
+    const qlonglong position = token.mid(colon + 2).toLongLong(&ok);
     if (!ok || position < 0)
         return std::nullopt;
-    return std::pair(QString::fromLatin1(token.left(colon)), qsizetype(position));
+    return std::pair(QString::fromLatin1(token.left(colon)), qint64(position));
+}
+
+std::optional<qint64> parseDatabaseToken(const QByteArray& token)
+{
+    if (!token.startsWith('b'))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong position = token.mid(1).toLongLong(&ok);
+    if (!ok || position < 0)
+        return std::nullopt;
+    return qint64(position);
 }
 
 QString recordPath(const QString& zoneFolder, const QString& name)
@@ -273,9 +879,17 @@ QString recordPath(const QString& zoneFolder, const QString& name)
 }
 
 // The stored record of `id`, when its file reads and truly is that record.
+// A record file that is a link, or a second name of another file, is
+// refused with the folder's error.
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id)
 {
-    auto bytes = readBounded(recordPath(zoneFolder, id.recordName), folderRecordMaxBytes);
+    const QString path = recordPath(zoneFolder, id.recordName);
+    const auto st = lstatOf(path);
+    if (!st)
+        return std::nullopt;
+    if (!isOwnPlainFile(*st))
+        throw linkFailure(path);
+    auto bytes = readBounded(path, folderRecordMaxBytes);
     if (!bytes)
         return std::nullopt;
     auto record = parseFolderRecord(*bytes, zoneFolder + QStringLiteral("/assets"));
@@ -402,6 +1016,26 @@ FolderLog parseFolderLog(const QByteArray& bytes)
     return log;
 }
 
+FolderLogScan scanFolderLog(QByteArrayView bytes)
+{
+    FolderLogScan scan;
+    const folder_cloud_store::ScanCounts counts = folder_cloud_store::scanLines(
+        0, bytes.size(),
+        [bytes](char* data, qint64 want, qint64 offset) -> qint64 {
+            std::memcpy(data, bytes.data() + offset, std::size_t(want));
+            return want;
+        },
+        [&scan](const folder_cloud_store::ScannedLine& line) {
+            if (line.entry)
+                scan.entries.push_back(*line.entry);
+            return true;
+        });
+    scan.lines = counts.lines;
+    scan.skipped = counts.skipped;
+    scan.completeBytes = counts.end;
+    return scan;
+}
+
 // ---- record files ----------------------------------------------------------
 
 QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& assetNames)
@@ -516,10 +1150,11 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
             const QString file = v.toString();
             if (!folder_cloud_store::isPlainUuid(file))
                 continue;
-            const QFileInfo info(assetsFolder + QLatin1Char('/') + file);
-            if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > folderAssetMaxBytes)
+            const QString path = assetsFolder + QLatin1Char('/') + file;
+            const auto st = folder_cloud_store::lstatOf(path);
+            if (!st || !folder_cloud_store::isOwnPlainFile(*st) || st->st_size > folderAssetMaxBytes)
                 continue;
-            record.setField(name, CloudAsset{info.absoluteFilePath()});
+            record.setField(name, CloudAsset{QFileInfo(path).absoluteFilePath()});
         } else if (kind == QLatin1String("date")) {
             const auto d = folder_cloud_store::parseDate(v);
             if (!d)
@@ -551,8 +1186,10 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment) : m_fold
 {
     if (environment != QLatin1String("Development"))
         environment = QStringLiteral("Production");
-    if (!m_folder.isEmpty())
-        m_root = QDir(m_folder).absolutePath() + QStringLiteral("/QuorvelCloud/") + environment;
+    if (!m_folder.isEmpty()) {
+        m_folder = QDir(m_folder).absolutePath();
+        m_root = m_folder + QStringLiteral("/QuorvelCloud/") + environment;
+    }
 }
 
 QString FolderCloudStore::zoneFolder(const QString& zoneName) const
@@ -563,37 +1200,95 @@ QString FolderCloudStore::zoneFolder(const QString& zoneName) const
 namespace folder_cloud_store {
 namespace {
 
-// A peer could swap a folder of ours for a link to anywhere else on this
-// computer; nothing is read or written through one.
-void requireRealFolders(const QStringList& folders)
+CloudError waitingForFolder(const FolderCloudStore& store)
 {
-    for (const QString& folder : folders) {
-        if (QFileInfo(folder).isSymLink())
-            throw failure(CloudErrorCode::internalError,
-                          QStringLiteral("The sync folder holds a link where a folder belongs: %1").arg(folder));
-    }
+    return failure(CloudErrorCode::networkFailure,
+                   QStringLiteral("Waiting for the folder %1: it is empty, missing or cannot be reached.")
+                       .arg(store.folder()));
 }
 
-void requireZoneFolders(const QString& zoneFolder)
+void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder)
 {
-    requireRealFolders({zoneFolder, zoneFolder + QStringLiteral("/records"), zoneFolder + QStringLiteral("/assets")});
+    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/records"));
+    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/assets"));
 }
 
-// Checks the chosen folder is there, makes the environment folder and takes
-// its lock.
-std::unique_ptr<FolderLock> lockStore(const FolderCloudStore& store)
+// The folder's lock, held for one operation, and the access its files get.
+struct Session {
+    SharedAccess access;
+    std::unique_ptr<FolderLock> lock;
+};
+
+// Checks the chosen folder is there and holds this backend's data (or, for
+// `makeAccount`, makes the environment folder), and takes its lock. A
+// folder without an account is one not there yet (a share not mounted, a
+// sync service still downloading): nothing is made in it.
+Session lockStore(const FolderCloudStore& store, bool makeAccount = false)
 {
     if (store.folder().isEmpty())
         throw failure(CloudErrorCode::badContainer, QStringLiteral("No folder is chosen for syncing."));
     const QFileInfo chosen(store.folder());
     if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
-        throw failure(CloudErrorCode::networkFailure,
-                      QStringLiteral("The sync folder %1 cannot be reached.").arg(store.folder()));
-    if (!makeFolder(store.root()))
-        throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(store.root()));
-    requireRealFolders({QFileInfo(store.root()).path(), store.root(), store.root() + QStringLiteral("/zones")});
-    return std::make_unique<FolderLock>(store.root());
+        throw waitingForFolder(store);
+    requireNoLinksBelow(store.folder(), store.root() + QStringLiteral("/zones"));
+    Session session;
+    session.access = sharedAccess(store.folder());
+    if (makeAccount)
+        makeConfinedFolder(store.folder(), store.root(), session.access);
+    else if (!QFileInfo(store.root()).isDir() || !QFileInfo::exists(store.root() + QStringLiteral("/account.json")))
+        throw waitingForFolder(store);
+    makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
+    session.lock = std::make_unique<FolderLock>(store.root(), session.access, store.lockWaitObserver());
+    return session;
 }
+
+qint64 sizeOf(const QString& path)
+{
+    const auto st = lstatOf(path);
+    return st ? qint64(st->st_size) : -1;
+}
+
+// The sizes of the logs now: the database log and the change log of each
+// zone. A watcher compares them to tell a peer's writes from ours.
+std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
+{
+    std::map<QString, qint64> sizes;
+    const QString databaseLog = store.root() + QStringLiteral("/database.log");
+    sizes[databaseLog] = sizeOf(databaseLog);
+    if (sizes[databaseLog] < 0)
+        return sizes;
+    for (const auto& [name, state] : currentZones(databaseLog)) {
+        const QString log = store.zoneFolder(name) + QStringLiteral("/changes.log");
+        sizes[log] = sizeOf(log);
+    }
+    return sizes;
+}
+
+// Takes the sizes before and after one operation, both under its lock.
+class SizesTaken {
+public:
+    SizesTaken(const FolderCloudStore& store, FolderLogSizes* sizes) : m_store(store), m_sizes(sizes)
+    {
+        if (m_sizes)
+            m_sizes->before = logSizesOf(m_store);
+    }
+    ~SizesTaken()
+    {
+        if (m_sizes) {
+            try {
+                m_sizes->after = logSizesOf(m_store);
+            } catch (const CloudError&) {
+                m_sizes->after.clear();
+            }
+        }
+    }
+    SizesTaken(const SizesTaken&) = delete;
+    SizesTaken& operator=(const SizesTaken&) = delete;
+
+private:
+    const FolderCloudStore& m_store;
+    FolderLogSizes* m_sizes;
+};
 
 } // namespace
 } // namespace folder_cloud_store
@@ -601,17 +1296,8 @@ std::unique_ptr<FolderLock> lockStore(const FolderCloudStore& store)
 CloudAccount FolderCloudStore::account() const
 {
     try {
-        auto lock = folder_cloud_store::lockStore(*this);
-        const QString path = m_root + QStringLiteral("/account.json");
-        if (!QFileInfo::exists(path)) {
-            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            QJsonObject o;
-            o.insert(QStringLiteral("accountID"), id);
-            o.insert(QStringLiteral("userRecordName"),
-                     QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
-            folder_cloud_store::writeFile(path, QJsonDocument(o).toJson());
-        }
-        const auto bytes = folder_cloud_store::readBounded(path, 4096);
+        auto session = folder_cloud_store::lockStore(*this);
+        const auto bytes = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
         if (!bytes)
             return {};
         const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
@@ -624,103 +1310,162 @@ CloudAccount FolderCloudStore::account() const
     }
 }
 
-void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes) const
+CloudAccount FolderCloudStore::createAccount() const
+{
+    try {
+        auto session = folder_cloud_store::lockStore(*this, true);
+        const QString path = m_root + QStringLiteral("/account.json");
+        if (!folder_cloud_store::lstatOf(path)) {
+            QJsonObject o;
+            o.insert(QStringLiteral("accountID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            o.insert(QStringLiteral("userRecordName"), QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
+            folder_cloud_store::writeFile(path, QJsonDocument(o).toJson(), session.access);
+        }
+    } catch (const CloudError&) {
+        return {};
+    }
+    return account();
+}
+
+void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
+                                   FolderLogSizes* sizes) const
 {
     for (const auto& zone : saves + deletes) {
         if (!folder_cloud_store::shortText(zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
             throw folder_cloud_store::failure(CloudErrorCode::invalidArguments, QStringLiteral("Invalid zone."));
     }
-    auto lock = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(*this);
+    const folder_cloud_store::SizesTaken taken(*this, sizes);
     const QString logPath = m_root + QStringLiteral("/database.log");
-    auto zones = folder_cloud_store::currentZones(folder_cloud_store::readLog(logPath));
+    auto zones = folder_cloud_store::currentZones(logPath);
     for (const auto& zone : saves) {
         if (zones.count(zone.zoneName))
             continue;
         const QString folder = zoneFolder(zone.zoneName);
-        // Leftovers of an earlier zone of that name are not part of the new one.
-        QDir(folder).removeRecursively();
-        if (!folder_cloud_store::makeFolder(folder + QStringLiteral("/records")) ||
-            !folder_cloud_store::makeFolder(folder + QStringLiteral("/assets")))
+        // Leftovers of an earlier zone of that name are not part of the new
+        // one; a link in its place is refused, never followed.
+        folder_cloud_store::requireZoneFolders(*this, folder);
+        if (!folder_cloud_store::removeTree(folder))
             throw folder_cloud_store::failure(CloudErrorCode::networkFailure,
-                                              QStringLiteral("Could not make %1.").arg(folder));
+                                              QStringLiteral("Could not clear %1.").arg(folder));
+        folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
+        folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
         const FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
-        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry));
+        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry), session.access);
         zones[zone.zoneName] = {entry.epoch};
     }
     for (const auto& zone : deletes) {
         auto it = zones.find(zone.zoneName);
         if (it == zones.end())
             continue;
+        const QString folder = zoneFolder(zone.zoneName);
+        folder_cloud_store::requireZoneFolders(*this, folder);
         const FolderLogEntry entry =
             folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {}, it->second.epoch);
-        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry));
-        QDir(zoneFolder(zone.zoneName)).removeRecursively();
+        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry), session.access);
+        folder_cloud_store::removeTree(folder);
         zones.erase(it);
     }
 }
 
-CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token) const
+CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, FolderLogSizes* sizes) const
 {
-    auto lock = folder_cloud_store::lockStore(*this);
-    const FolderLog log = folder_cloud_store::readLog(m_root + QStringLiteral("/database.log"));
-    bool ok = false;
-    qsizetype from = token.isEmpty() ? 0 : qsizetype(token.toLongLong(&ok));
-    if (!token.isEmpty() && (!ok || from < 0 || from > log.lines.size()))
+    auto session = folder_cloud_store::lockStore(*this);
+    const folder_cloud_store::SizesTaken taken(*this, sizes);
+    const folder_cloud_store::LogFile log(m_root + QStringLiteral("/database.log"));
+    qint64 from = folder_cloud_store::parseDatabaseToken(token).value_or(0);
+    if (!log.isLineStart(from))
         from = 0;
+    // The last line of each zone since the token, in the order of those
+    // lines. From the beginning, a zone deleted before is no news: only the
+    // zones there now are reported, so that a reset acted on once is not
+    // met again after joining anew.
+    struct Last {
+        qint64 order = 0;
+        const FolderLogEntry* entry = nullptr;
+        FolderLogEntry kept;
+    };
+    std::map<QString, Last> last;
+    qint64 order = 0;
+    qint64 skipped = 0;
+    const folder_cloud_store::ScanCounts counts = log.scan(from, [&](const folder_cloud_store::ScannedLine& line) {
+        if (!line.entry || (line.entry->op != FolderLogEntry::Op::saveZone
+                            && line.entry->op != FolderLogEntry::Op::deleteZone))
+            return true;
+        auto it = last.find(line.entry->name);
+        if (it == last.end()) {
+            if (last.size() >= folder_cloud_store::maxZones) {
+                ++skipped;
+                return true;
+            }
+            it = last.emplace(line.entry->name, Last{}).first;
+        }
+        it->second.order = order++;
+        it->second.kept = *line.entry;
+        return true;
+    });
+    std::vector<const FolderLogEntry*> ordered;
+    for (auto& [name, entry] : last)
+        ordered.push_back(&entry.kept);
+    std::stable_sort(ordered.begin(), ordered.end(), [&last](const FolderLogEntry* a, const FolderLogEntry* b) {
+        return last.at(a->name).order < last.at(b->name).order;
+    });
     CloudDatabaseChanges changes;
-    for (qsizetype i = from; i < log.lines.size(); ++i) {
-        const auto& line = log.lines[i];
-        if (!line)
-            continue;
-        const CloudZoneID zone{line->name};
-        changes.changedZones.removeAll(zone);
-        changes.deletions.removeIf([&zone](const CloudZoneDeletion& d) { return d.zone == zone; });
-        if (line->op == FolderLogEntry::Op::saveZone)
+    for (const FolderLogEntry* entry : ordered) {
+        const CloudZoneID zone{entry->name};
+        if (entry->op == FolderLogEntry::Op::saveZone)
             changes.changedZones.push_back(zone);
-        else if (line->op == FolderLogEntry::Op::deleteZone)
-            changes.deletions.push_back({zone, line->reason});
+        else if (from > 0)
+            changes.deletions.push_back({zone, entry->reason});
     }
-    changes.token = QByteArray::number(log.lines.size());
+    changes.token = 'b' + QByteArray::number(counts.end);
     return changes;
 }
 
-CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit) const
+CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
+                                               FolderLogSizes* sizes) const
 {
-    auto lock = folder_cloud_store::lockStore(*this);
-    const auto zones =
-        folder_cloud_store::currentZones(folder_cloud_store::readLog(m_root + QStringLiteral("/database.log")));
+    auto session = folder_cloud_store::lockStore(*this);
+    const folder_cloud_store::SizesTaken taken(*this, sizes);
+    const auto zones = folder_cloud_store::currentZones(m_root + QStringLiteral("/database.log"));
     const auto it = zones.find(zone.zoneName);
     if (it == zones.end() || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString folder = zoneFolder(zone.zoneName);
-    folder_cloud_store::requireZoneFolders(folder);
-    const FolderLog log = folder_cloud_store::readLog(folder + QStringLiteral("/changes.log"));
+    folder_cloud_store::requireZoneFolders(*this, folder);
+    const folder_cloud_store::LogFile log(folder + QStringLiteral("/changes.log"));
 
-    // A token of another epoch (the zone was made again) starts over.
-    qsizetype from = 0;
-    if (const auto parsed = folder_cloud_store::parseZoneToken(token); parsed && parsed->first == it->second.epoch)
-        from = std::min(parsed->second, log.lines.size());
+    // A token of another epoch (the zone was made again), or one that does
+    // not point at the start of a line, starts over.
+    qint64 from = 0;
+    if (const auto parsed = folder_cloud_store::parseZoneToken(token);
+        parsed && parsed->first == it->second.epoch && log.isLineStart(parsed->second))
+        from = parsed->second;
     limit = std::clamp(limit, 1, 10'000);
 
     QStringList names;
     std::set<QString> seen;
-    qsizetype position = from;
-    for (; position < log.lines.size(); ++position) {
-        const auto& line = log.lines[position];
-        if (!line || seen.count(line->name))
-            continue;
-        if (qsizetype(names.size()) >= limit)
-            break;
-        seen.insert(line->name);
-        names << line->name;
-    }
+    bool full = false;
+    const folder_cloud_store::ScanCounts counts = log.scan(from, [&](const folder_cloud_store::ScannedLine& line) {
+        if (!line.entry || (line.entry->op != FolderLogEntry::Op::saveRecord
+                            && line.entry->op != FolderLogEntry::Op::deleteRecord)
+            || seen.count(line.entry->name))
+            return true;
+        if (qsizetype(names.size()) >= limit) {
+            full = true;
+            return false;
+        }
+        seen.insert(line.entry->name);
+        names << line.entry->name;
+        return true;
+    });
     CloudZoneChanges changes;
     for (const QString& name : names) {
         const CloudRecordID id{zone, name};
         const QString path = folder_cloud_store::recordPath(folder, name);
-        if (!QFileInfo::exists(path)) {
+        if (!folder_cloud_store::lstatOf(path)) {
             changes.deletedIDs.push_back(id);
         } else if (auto record = folder_cloud_store::readRecord(folder, id)) {
             changes.records.push_back(std::move(*record));
@@ -728,17 +1473,17 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         // A record file that does not read is left out: it cannot be applied
         // and is no deletion either.
     }
-    changes.token = it->second.epoch.toLatin1() + ':' + QByteArray::number(position);
-    changes.moreComing = position < log.lines.size();
+    changes.token = it->second.epoch.toLatin1() + ":b" + QByteArray::number(counts.end);
+    changes.moreComing = full;
     return changes;
 }
 
 CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
-                                                  const QDateTime& now) const
+                                                  const QDateTime& now, FolderLogSizes* sizes) const
 {
-    auto lock = folder_cloud_store::lockStore(*this);
-    const auto zones =
-        folder_cloud_store::currentZones(folder_cloud_store::readLog(m_root + QStringLiteral("/database.log")));
+    auto session = folder_cloud_store::lockStore(*this);
+    const folder_cloud_store::SizesTaken taken(*this, sizes);
+    const auto zones = folder_cloud_store::currentZones(m_root + QStringLiteral("/database.log"));
     auto zoneExists = [&zones](const CloudZoneID& zone) {
         return zone.ownerName == QLatin1String(cloudDefaultOwnerName) && zones.count(zone.zoneName) > 0;
     };
@@ -748,87 +1493,115 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
 
     CloudModifyResult result;
     std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
-    auto logOf = [&logs](const QString& folder) -> folder_cloud_store::LogAppender& {
+    auto logOf = [&logs, &session](const QString& folder) -> folder_cloud_store::LogAppender& {
         auto& log = logs[folder];
         if (!log)
-            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QStringLiteral("/changes.log"));
+            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QStringLiteral("/changes.log"),
+                                                                    session.access);
         return *log;
     };
-    for (const CloudRecord& save : saves) {
-        CloudRecordSaveResult out{save.recordID(), {}, {}};
-        const CloudRecordID& id = save.recordID();
-        if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
-            out.error = recordError(CloudErrorCode::invalidArguments,
-                                    QStringLiteral("The record name or type is not valid."));
-        } else if (!zoneExists(id.zone)) {
-            out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
-        } else {
-            const QString folder = zoneFolder(id.zone.zoneName);
-            folder_cloud_store::requireZoneFolders(folder);
-            const auto current = folder_cloud_store::readRecord(folder, id);
-            if (current && current->changeTag() != save.changeTag()) {
-                out.error = recordError(CloudErrorCode::serverRecordChanged,
-                                        QStringLiteral("The record changed on the server."));
-                out.error->setServerRecord(*current);
-            } else if (!current && !save.changeTag().isEmpty()) {
-                out.error = recordError(CloudErrorCode::unknownItem,
-                                        QStringLiteral("The record was deleted on the server."));
+    // The saves of the batch are written first and published together with
+    // one flush; what they replace goes only after that.
+    folder_cloud_store::StagedFiles staged(session.access);
+    std::map<std::pair<QString, QString>, CloudRecord> savedInBatch;
+    QStringList replacedAssets;
+    QStringList copiedAssets;
+    {
+        for (const CloudRecord& save : saves) {
+            CloudRecordSaveResult out{save.recordID(), {}, {}};
+            const CloudRecordID& id = save.recordID();
+            if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
+                out.error = recordError(CloudErrorCode::invalidArguments,
+                                        QStringLiteral("The record name or type is not valid."));
+            } else if (!zoneExists(id.zone)) {
+                out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
             } else {
-                // Copy the assets in first; a record file never names an asset
-                // that is not there.
-                QStringList copied;
-                std::optional<CloudError> assetError;
-                for (const auto& f : save.fields()) {
-                    const auto* asset = std::get_if<CloudAsset>(&f.value);
-                    if (!asset)
-                        continue;
-                    const QFileInfo source(asset->filePath);
-                    if (!source.isFile() || source.size() > folderAssetMaxBytes) {
-                        assetError = folder_cloud_store::failure(source.isFile() ? CloudErrorCode::limitExceeded
-                                                             : CloudErrorCode::invalidArguments,
-                                             QStringLiteral("An asset file cannot be stored."));
-                        break;
-                    }
-                    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                    const QString target = folder + QStringLiteral("/assets/") + name;
-                    if (!QFile::copy(source.absoluteFilePath(), target)) {
-                        assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
-                                                                 QStringLiteral("Could not copy an asset."));
-                        break;
-                    }
-                    QFile::setPermissions(target, folder_cloud_store::ownerFile);
-                    copied << name;
-                }
-                CloudRecord stored = save;
-                stored.setSystemFields(folder_cloud_store::newTag(), current ? current->creationDate() : now, now);
-                const QByteArray bytes = encodeFolderRecord(stored, copied);
-                if (!assetError && bytes.size() > folderRecordMaxBytes)
-                    assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
-                                                             QStringLiteral("The record is too large."));
-                if (assetError) {
-                    for (const QString& name : copied)
-                        QFile::remove(folder + QStringLiteral("/assets/") + name);
-                    out.error = assetError;
+                const QString folder = zoneFolder(id.zone.zoneName);
+                folder_cloud_store::requireZoneFolders(*this, folder);
+                const auto inBatch = savedInBatch.find({id.zone.zoneName, id.recordName});
+                const std::optional<CloudRecord> current = inBatch != savedInBatch.end()
+                                                               ? std::optional(inBatch->second)
+                                                               : folder_cloud_store::readRecord(folder, id);
+                if (current && current->changeTag() != save.changeTag()) {
+                    out.error = recordError(CloudErrorCode::serverRecordChanged,
+                                            QStringLiteral("The record changed on the server."));
+                    out.error->setServerRecord(*current);
+                } else if (!current && !save.changeTag().isEmpty()) {
+                    out.error = recordError(CloudErrorCode::unknownItem,
+                                            QStringLiteral("The record was deleted on the server."));
                 } else {
-                    folder_cloud_store::writeFile(folder_cloud_store::recordPath(folder, id.recordName), bytes);
-                    logOf(folder).append(encodeFolderLogLine(folder_cloud_store::logEntry(
-                        FolderLogEntry::Op::saveRecord, id.recordName, stored.changeTag(), {})));
-                    if (current) {
-                        for (const QString& file : folder_cloud_store::assetFilesOf(*current))
-                            QFile::remove(file);
-                    }
-                    // What a fetch would give: assets inside the folder.
-                    qsizetype next = 0;
+                    // Copy the assets in first; a record file never names an
+                    // asset that is not there.
+                    QStringList copied;
+                    std::optional<CloudError> assetError;
                     for (const auto& f : save.fields()) {
-                        if (std::holds_alternative<CloudAsset>(f.value))
-                            stored.setField(f.name, CloudAsset{folder + QStringLiteral("/assets/") + copied.value(next++)});
+                        const auto* asset = std::get_if<CloudAsset>(&f.value);
+                        if (!asset)
+                            continue;
+                        const QFileInfo source(asset->filePath);
+                        if (!source.isFile() || source.size() > folderAssetMaxBytes) {
+                            assetError = folder_cloud_store::failure(
+                                source.isFile() ? CloudErrorCode::limitExceeded : CloudErrorCode::invalidArguments,
+                                QStringLiteral("An asset file cannot be stored."));
+                            break;
+                        }
+                        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                        const QString target = folder + QStringLiteral("/assets/") + name;
+                        QFile sourceFile(source.absoluteFilePath());
+                        const QByteArray bytes = sourceFile.open(QIODevice::ReadOnly)
+                                                     ? sourceFile.read(folderAssetMaxBytes + 1)
+                                                     : QByteArray();
+                        try {
+                            if (sourceFile.error() != QFileDevice::NoError || bytes.size() > folderAssetMaxBytes)
+                                throw folder_cloud_store::failure(CloudErrorCode::networkFailure, {});
+                            staged.stage(target, bytes);
+                        } catch (const CloudError&) {
+                            assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
+                                                                     QStringLiteral("Could not copy an asset."));
+                            break;
+                        }
+                        copied << name;
                     }
-                    out.saved = std::move(stored);
+                    CloudRecord stored = save;
+                    stored.setSystemFields(folder_cloud_store::newTag(), current ? current->creationDate() : now, now);
+                    const QByteArray bytes = encodeFolderRecord(stored, copied);
+                    if (!assetError && bytes.size() > folderRecordMaxBytes)
+                        assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
+                                                                 QStringLiteral("The record is too large."));
+                    if (assetError) {
+                        // Staged copies of a refused save are published too
+                        // and removed after: simpler than unstaging, and
+                        // nothing names them.
+                        for (const QString& name : copied)
+                            copiedAssets << folder + QStringLiteral("/assets/") + name;
+                        out.error = assetError;
+                    } else {
+                        staged.stage(folder_cloud_store::recordPath(folder, id.recordName), bytes);
+                        logOf(folder).add(encodeFolderLogLine(folder_cloud_store::logEntry(
+                            FolderLogEntry::Op::saveRecord, id.recordName, stored.changeTag(), {})));
+                        if (current && inBatch == savedInBatch.end())
+                            replacedAssets << folder_cloud_store::assetFilesOf(*current);
+                        // What a fetch would give: assets inside the folder.
+                        qsizetype next = 0;
+                        for (const auto& f : save.fields()) {
+                            if (std::holds_alternative<CloudAsset>(f.value))
+                                stored.setField(f.name, CloudAsset{folder + QStringLiteral("/assets/")
+                                                                   + copied.value(next++)});
+                        }
+                        savedInBatch[{id.zone.zoneName, id.recordName}] = stored;
+                        out.saved = std::move(stored);
+                    }
                 }
             }
+            result.saves.push_back(std::move(out));
         }
-        result.saves.push_back(std::move(out));
+        staged.publish();
     }
+    for (auto& [folder, log] : logs)
+        log->write();
+    for (const QString& file : replacedAssets + copiedAssets)
+        ::unlink(QFile::encodeName(file).constData());
+
     for (const CloudRecordID& id : deletes) {
         CloudRecordDeleteResult out{id, {}};
         if (!isValidCloudRecordName(id.recordName)) {
@@ -837,26 +1610,28 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
-            folder_cloud_store::requireZoneFolders(folder);
+            folder_cloud_store::requireZoneFolders(*this, folder);
             const QString path = folder_cloud_store::recordPath(folder, id.recordName);
-            if (!QFileInfo::exists(path)) {
+            if (!folder_cloud_store::lstatOf(path)) {
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id);
-                if (!QFile::remove(path)) {
+                if (::unlink(QFile::encodeName(path).constData()) != 0) {
                     out.error = recordError(CloudErrorCode::networkFailure, QStringLiteral("Could not remove the record."));
                 } else {
-                    logOf(folder).append(encodeFolderLogLine(
+                    logOf(folder).add(encodeFolderLogLine(
                         folder_cloud_store::logEntry(FolderLogEntry::Op::deleteRecord, id.recordName, {}, {})));
                     if (current) {
                         for (const QString& file : folder_cloud_store::assetFilesOf(*current))
-                            QFile::remove(file);
+                            ::unlink(QFile::encodeName(file).constData());
                     }
                 }
             }
         }
         result.deletes.push_back(std::move(out));
     }
+    for (auto& [folder, log] : logs)
+        log->write();
     return result;
 }
 
@@ -884,7 +1659,7 @@ QString describeValue(const CloudValue& value)
         value);
 }
 
-QString describeLine(const std::optional<FolderLogEntry>& line)
+QString describeLine(const FolderLogEntry* line)
 {
     if (!line)
         return QStringLiteral("(unreadable line)");
@@ -901,12 +1676,27 @@ QString describeLine(const std::optional<FolderLogEntry>& line)
     return {};
 }
 
-void appendTail(QString& out, const FolderLog& log, int tailLines, const QString& indent)
+// The last `tailLines` lines of a log, keeping no more of it than those.
+void appendTail(QString& out, const QString& path, int tailLines, const QString& indent)
 {
-    const qsizetype from = std::max<qsizetype>(0, log.lines.size() - std::max(tailLines, 0));
-    out += indent + QStringLiteral("log: %1 lines, last %2:\n").arg(log.lines.size()).arg(log.lines.size() - from);
-    for (qsizetype i = from; i < log.lines.size(); ++i)
-        out += indent + QStringLiteral("  %1 ").arg(i + 1) + describeLine(log.lines[i]) + QLatin1Char('\n');
+    const LogFile log(path);
+    const qsizetype keep = std::max(tailLines, 0);
+    std::deque<std::pair<qint64, QString>> tail;
+    qint64 number = 0;
+    const ScanCounts counts = log.scan(0, [&](const ScannedLine& line) {
+        ++number;
+        if (keep == 0)
+            return true;
+        if (qsizetype(tail.size()) == keep)
+            tail.pop_front();
+        tail.emplace_back(number, describeLine(line.entry));
+        return true;
+    });
+    out += indent + QStringLiteral("log: %1 lines, last %2:\n").arg(counts.lines).arg(tail.size());
+    for (const auto& [n, text] : tail)
+        out += indent + QStringLiteral("  %1 ").arg(n) + text + QLatin1Char('\n');
+    if (counts.skipped > 0)
+        out += indent + QStringLiteral("  %1 blank or unreadable lines skipped\n").arg(counts.skipped);
 }
 
 } // namespace
@@ -914,16 +1704,22 @@ void appendTail(QString& out, const FolderLog& log, int tailLines, const QString
 
 QString FolderCloudStore::dump(int tailLines) const
 {
-    auto lock = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(*this);
     QString out = QStringLiteral("folder %1\n").arg(m_root);
     const auto account = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
     out += QStringLiteral("account %1\n")
                .arg(account ? QJsonDocument::fromJson(*account).object().value(QStringLiteral("userRecordName")).toString()
                             : QStringLiteral("(none)"));
-    const FolderLog databaseLog = folder_cloud_store::readLog(m_root + QStringLiteral("/database.log"));
+    const QString databaseLog = m_root + QStringLiteral("/database.log");
     for (const auto& [name, state] : folder_cloud_store::currentZones(databaseLog)) {
         const QString folder = zoneFolder(name);
         out += QStringLiteral("zone %1 epoch %2\n").arg(name, state.epoch);
+        try {
+            folder_cloud_store::requireZoneFolders(*this, folder);
+        } catch (const CloudError& e) {
+            out += QStringLiteral("  ") + e.description() + QLatin1Char('\n');
+            continue;
+        }
         QStringList lines;
         const QStringList files = QDir(folder + QStringLiteral("/records")).entryList({QStringLiteral("*.rec")}, QDir::Files);
         for (const QString& file : files) {
@@ -946,8 +1742,7 @@ QString FolderCloudStore::dump(int tailLines) const
         out += QStringLiteral("  %1 record files\n").arg(files.size());
         for (const QString& line : lines)
             out += line + QLatin1Char('\n');
-        folder_cloud_store::appendTail(out, folder_cloud_store::readLog(folder + QStringLiteral("/changes.log")),
-                                       tailLines, QStringLiteral("  "));
+        folder_cloud_store::appendTail(out, folder + QStringLiteral("/changes.log"), tailLines, QStringLiteral("  "));
     }
     out += QStringLiteral("database ");
     folder_cloud_store::appendTail(out, databaseLog, tailLines, {});
@@ -957,19 +1752,27 @@ QString FolderCloudStore::dump(int tailLines) const
 QStringList FolderCloudStore::watchedFiles() const
 {
     // The folders too: a log that is not there yet shows up as a change of
-    // its folder.
+    // its folder. Read without the lock: a line being written is not yet a
+    // line, and the next change brings it.
     QStringList files;
-    if (m_root.isEmpty() || !QFileInfo(m_root).isDir())
+    if (m_root.isEmpty())
         return files;
+    if (!QFileInfo(m_root).isDir()) {
+        // Not there yet: its making shows up in the chosen folder.
+        if (QFileInfo(m_folder).isDir())
+            files << m_folder;
+        return files;
+    }
     files << m_root;
     const QString logPath = m_root + QStringLiteral("/database.log");
     if (!QFileInfo::exists(logPath))
         return files;
     files << logPath;
     try {
-        auto lock = folder_cloud_store::lockStore(*this);
-        for (const auto& [name, state] : folder_cloud_store::currentZones(folder_cloud_store::readLog(logPath))) {
+        folder_cloud_store::requireNoLinksBelow(m_folder, logPath);
+        for (const auto& [name, state] : folder_cloud_store::currentZones(logPath)) {
             const QString folder = zoneFolder(name);
+            folder_cloud_store::requireNoLinksBelow(m_folder, folder + QStringLiteral("/changes.log"));
             if (QFileInfo(folder).isDir())
                 files << folder;
             if (QFileInfo::exists(folder + QStringLiteral("/changes.log")))
@@ -978,6 +1781,18 @@ QStringList FolderCloudStore::watchedFiles() const
     } catch (const CloudError&) {
     }
     return files;
+}
+
+std::map<QString, qint64> FolderCloudStore::logSizes() const
+{
+    try {
+        if (m_root.isEmpty())
+            return {};
+        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
+        return folder_cloud_store::logSizesOf(*this);
+    } catch (const CloudError&) {
+        return {};
+    }
 }
 
 } // namespace qvl

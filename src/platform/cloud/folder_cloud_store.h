@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <map>
+
 #include <optional>
 
 namespace qvl {
@@ -39,15 +42,36 @@ struct FolderLog {
 };
 FolderLog parseFolderLog(const QByteArray& bytes);
 
+// A log as the store reads it from disk, in one pass with bounded memory:
+// the entries of the lines that read, how many complete lines there are and
+// how many of them were blank, unreadable or too long, and where the last
+// complete line ends.
+struct FolderLogScan {
+    QList<FolderLogEntry> entries;
+    qint64 lines = 0;
+    qint64 skipped = 0;
+    qint64 completeBytes = 0;
+};
+FolderLogScan scanFolderLog(QByteArrayView bytes);
+
 // A record file. Asset fields name files by UUID in `assetsFolder`; a reference
 // that is no plain UUID, or a file that is missing, a link or too large, reads
 // as an absent field.
 QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& assetNames);
 std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QString& assetsFolder);
 
+// The sizes of the logs (database log and zone change logs, by path; -1 for
+// one not there) just before and just after one operation, both taken
+// under its lock: a watcher tells a peer's writes from the operation's own.
+struct FolderLogSizes {
+    std::map<QString, qint64> before;
+    std::map<QString, qint64> after;
+};
+
 // The synchronous work of the folder backend, on any thread: every call takes
 // the environment folder's lock (a lock file between processes, a mutex within
-// this one). Failures throw `CloudError`.
+// this one). Nothing is read, written or removed through a link or outside
+// the chosen folder. Failures throw `CloudError`.
 class FolderCloudStore {
 public:
     // `folder` is the chosen folder; `environment` "Development" or
@@ -59,12 +83,23 @@ public:
     const QString& root() const { return m_root; }
     QString zoneFolder(const QString& zoneName) const;
 
+    // The account of the folder's data. A folder that is empty, missing or
+    // unreachable has none yet and answers `couldNotDetermine`: it may be a
+    // share not mounted or a sync service still downloading, never another
+    // account.
     CloudAccount account() const;
-    void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes) const;
-    CloudDatabaseChanges databaseChanges(const QByteArray& token) const;
-    CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit) const;
+    // The account, made first when the folder has none (when sync is
+    // turned on with this folder).
+    CloudAccount createAccount() const;
+    // The operations below fail with code 4 while the folder holds no
+    // account, and make nothing in it.
+    void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
+                     FolderLogSizes* sizes = nullptr) const;
+    CloudDatabaseChanges databaseChanges(const QByteArray& token, FolderLogSizes* sizes = nullptr) const;
+    CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
+                                 FolderLogSizes* sizes = nullptr) const;
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
-                                    const QDateTime& now) const;
+                                    const QDateTime& now, FolderLogSizes* sizes = nullptr) const;
 
     // A plain-text account of the environment folder for people: the
     // account, each zone with its records (name, type, tag, field kinds and
@@ -72,14 +107,24 @@ public:
     // database log's tail. Unreadable files are named, never fatal.
     QString dump(int tailLines = 10) const;
 
-    // What a watcher follows for changes: the environment folder,
-    // "database.log", and the folders and change logs of the zones that
-    // exist now.
+    // What a watcher follows for changes: the environment folder (or the
+    // chosen folder while there is none), "database.log", and the folders
+    // and change logs of the zones that exist now. Neither this nor
+    // `logSizes` takes the lock; both read files, so neither belongs on the
+    // interface thread.
     QStringList watchedFiles() const;
+    std::map<QString, qint64> logSizes() const;
+
+    // Told (on the thread of the call) when a call starts waiting for a
+    // lock that someone else holds, and when that wait ends. Copies share it.
+    using LockWaitObserver = std::function<void(bool waiting)>;
+    void setLockWaitObserver(LockWaitObserver observer) { m_lockWait = std::move(observer); }
+    const LockWaitObserver& lockWaitObserver() const { return m_lockWait; }
 
 private:
     QString m_folder;
     QString m_root;
+    LockWaitObserver m_lockWait;
 };
 
 } // namespace qvl

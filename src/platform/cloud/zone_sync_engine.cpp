@@ -108,6 +108,23 @@ quint64 nextSerial()
     return ++last;
 }
 } // namespace
+
+// The cloud error that ended a round, for the round's last event; a
+// cancelled round is no failure to report.
+std::optional<CloudError> cloudErrorOf(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CloudError& error) {
+        if (error.code() == CloudErrorCode::operationCancelled)
+            return std::nullopt;
+        return error;
+    } catch (...) {
+        return CloudError(CloudErrorCode::internalError, QStringLiteral("The fetch failed."));
+    }
+}
 } // namespace zone_sync_engine
 
 Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, ZoneSyncRecordProvider provider)
@@ -403,6 +420,7 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
         failure = std::current_exception();
     }
     ZoneSyncEvent didFetch = makeEvent(ZoneSyncEvent::Kind::didFetchChanges);
+    didFetch.error = zone_sync_engine::cloudErrorOf(failure);
     co_await deliver(std::move(didFetch));
     if (failure)
         std::rethrow_exception(failure);

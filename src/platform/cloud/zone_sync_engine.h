@@ -59,7 +59,8 @@ struct ZoneSyncEvent {
     QList<std::pair<CloudRecord, CloudError>> failedRecordSaves;
     QList<CloudRecordID> deletedRecordIDs;
     QList<std::pair<CloudRecordID, CloudError>> failedRecordDeletes;
-    // will/didFetchRecordZoneChanges
+    // will/didFetchRecordZoneChanges; `error` also on didFetchChanges, when
+    // the round failed
     CloudZoneID zone;
     std::optional<CloudError> error;
 };

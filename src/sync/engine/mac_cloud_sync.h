@@ -523,6 +523,8 @@ protected:
     TaskHandle m_saveTask;
     // Monotonic; none is the distant past.
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
+    // When sync last joined again after a reset of the encrypted data.
+    std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
     std::map<SyncDataset, ArrivingBatch> m_joinBuffer;
     bool m_quittingWithoutSaving = false;

@@ -35,6 +35,16 @@ SyncNotice turnedOffNotice(const QString& message, const QDateTime& now)
     return notice;
 }
 
+// A second reset soon after joining again is no reset to follow: a peer that
+// keeps resetting (or a reset read again and again) would otherwise make
+// this computer leave and join, with a backup each time, without end.
+constexpr std::chrono::minutes resetRejoinInterval{10};
+
+bool resetTooSoon(const std::optional<std::chrono::milliseconds>& lastRejoin, std::chrono::milliseconds now)
+{
+    return lastRejoin && now - *lastRejoin < resetRejoinInterval;
+}
+
 } // namespace mac_cloud_sync_events
 
 Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine)
@@ -117,9 +127,11 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         break;
     case ZoneSyncEvent::Kind::didFetchChanges:
         m_fetching = std::max<qint64>(0, m_fetching - 1);
-        if (m_meta.firstMergeDone)
-            recordSyncTime();
-        else if (!m_inFirstMerge)
+        // A round that failed synced nothing: no new "last synced" time.
+        if (m_meta.firstMergeDone) {
+            if (!event.error)
+                recordSyncTime();
+        } else if (!m_inFirstMerge)
             launch(join(serial));
         updateStatus();
         break;
@@ -181,6 +193,15 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
 void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 {
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
+        if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_scheduler.elapsed())) {
+            turnOff(mac_cloud_sync_events::turnedOffNotice(
+                QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, so "
+                               "sync is off rather than joining once more. Everything on this computer is unchanged. "
+                               "Turn sync on again when the other devices have settled."),
+                m_scheduler.currentDateTime()));
+            return;
+        }
+        m_lastResetRejoin = m_scheduler.elapsed();
         turnOff(std::nullopt);
         launch(rejoinAfterEncryptedDataReset());
         return;

@@ -95,6 +95,14 @@ void MacCloudSync::updateStatus()
         next = Status::withCount(Kind::sending, total);
     else if (total > 0)
         next = Status::withCount(Kind::pending, total);
+    // While the backend waits (for another computer's turn with the shared
+    // folder), the status line says so rather than "Up to date".
+    if (m_backend
+        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
+            || next.kind == Kind::pending || next.kind == Kind::starting)) {
+        if (const std::optional<QString> waiting = m_backend->waitingText())
+            next.text = *waiting;
+    }
     publish(m_status, next, &MacCloudSync::statusChanged);
 }
 
@@ -281,6 +289,7 @@ CloudDatabase* MacCloudSync::currentBackend()
     if (m_backendFactory) {
         if (std::unique_ptr<CloudDatabase> made = m_backendFactory(settings)) {
             m_backend = made.get();
+            connect(m_backend, &CloudDatabase::waitingChanged, this, &MacCloudSync::updateStatus);
             m_backends.push_back(std::move(made));
         }
     }

@@ -164,7 +164,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     }
     CloudAccount account;
     try {
-        account = co_await backend->accountStatus();
+        account = co_await backend->accountForTurningOn();
     } catch (const std::exception& e) {
         setNotice(noticeOf(QStringLiteral("Couldn't Reach iCloud"),
                QStringLiteral("iCloud sync wasn't turned on. ")

@@ -9,6 +9,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 
 namespace qvl {
 
@@ -54,6 +56,31 @@ private:
     QMetaObject::Connection m_destroyed;
 };
 
+// The last safety backup of each database, and when it was made. Sync that
+// is turned on again and again (a peer resetting the data over and over)
+// must not fill the disk with backups of the same database.
+struct RecentBackup {
+    QString path;
+    std::chrono::steady_clock::time_point madeAt;
+};
+
+constexpr std::chrono::minutes backupInterval{1};
+
+std::map<QString, RecentBackup>& recentBackups()
+{
+    static std::map<QString, RecentBackup> backups;
+    return backups;
+}
+
+std::optional<QString> recentBackupOf(const QString& database)
+{
+    const auto it = recentBackups().find(database);
+    if (it == recentBackups().end() || std::chrono::steady_clock::now() - it->second.madeAt >= backupInterval
+        || !QFileInfo::exists(it->second.path))
+        return std::nullopt;
+    return it->second.path;
+}
+
 } // namespace safety_backup
 
 QString safetyBackupPathFor(const QString& folder, const QString& backupName)
@@ -75,6 +102,11 @@ Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef)
         co_await safety_backup::DocumentWorkChange(*store);
     if (!store)
         co_return std::nullopt;
+    const QString database = store->currentPath();
+    if (!database.isEmpty()) {
+        if (std::optional<QString> recent = safety_backup::recentBackupOf(database))
+            co_return recent;
+    }
     std::optional<QString> written;
     {
         // The store serves events while it writes; no task step may run
@@ -86,9 +118,10 @@ Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef)
         co_return std::nullopt;
     const QFileInfo info(*written);
     const QString target = safetyBackupPathFor(info.absolutePath(), info.fileName());
-    if (QFile::rename(*written, target))
-        co_return target;
-    co_return written;
+    const QString made = QFile::rename(*written, target) ? target : *written;
+    if (!database.isEmpty())
+        safety_backup::recentBackups()[database] = {made, std::chrono::steady_clock::now()};
+    co_return made;
 }
 
 std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std::optional<QString>& fileName)

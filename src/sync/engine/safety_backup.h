@@ -24,6 +24,8 @@ inline constexpr char safetyBackupPrefix[] = "Before iCloud sync - ";
 // name, with "-2", "-3", … before the extension while that name is taken.
 // The path of the backup (under the store's name when the rename failed),
 // none when no backup was written. Resumptions wait while the store writes.
+// A backup of the same database made less than a minute ago is answered
+// instead of a new one.
 Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& store);
 
 // The free name for a backup called `backupName` in `folder`.

@@ -13,6 +13,11 @@ namespace qvl {
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;
+    // A text on a working status is what the backend waits for.
+    if (!m_status.text.isEmpty()
+        && (m_status.kind == Kind::upToDate || m_status.kind == Kind::receiving || m_status.kind == Kind::sending
+            || m_status.kind == Kind::pending || m_status.kind == Kind::starting))
+        return m_status.text;
     switch (m_status.kind) {
     case Kind::sending:
         if (m_status.count == 1)

@@ -85,6 +85,18 @@ bool isContainerIdentifier(const QString& identifier)
     return identifier.startsWith(QLatin1String("iCloud.")) && identifier.size() > 7;
 }
 
+// Offline through a shared folder is the folder not being there: a share
+// not mounted, a sync service still downloading, a folder not readable.
+QString offlineText(const CloudBackendSettings& settings)
+{
+    if (settings.backend == QLatin1String(folderBackend))
+        return QStringLiteral("Waiting for the folder: the shared folder is empty, missing or can't be read right now "
+                              "(a network share not connected, or a sync service still downloading). Changes made "
+                              "here are kept and go across as soon as it's back; nothing is lost.");
+    return QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "
+                          "made here are kept and go up as soon as it's back online; nothing is lost.");
+}
+
 } // namespace
 } // namespace cloud_sync_pane_model
 
@@ -359,9 +371,7 @@ std::optional<CloudSyncBanner> CloudSyncPaneModel::banner() const
         banner.tone = CloudSyncTone::amber;
         banner.symbol = QStringLiteral("wifi.slash");
         banner.title = QStringLiteral("Offline");
-        banner.text = QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network "
-                                     "connection. Changes made here are kept and go up as soon as it's back online; "
-                                     "nothing is lost.");
+        banner.text = cloud_sync_pane_model::offlineText(m_source.backendSettings());
         return banner;
     case SyncStatus::Kind::noAccount:
         banner.tone = CloudSyncTone::amber;

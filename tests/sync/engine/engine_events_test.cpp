@@ -305,3 +305,38 @@ TEST_F(EngineEventsTest, TheZoneSavedOrNot)
 }
 
 } // namespace engine_events_test
+
+namespace engine_events_test {
+
+// A peer's reset is followed once. Another soon after turns sync off with a
+// word rather than joining again, and joining again within a minute makes no
+// second safety backup of the same database.
+TEST_F(EngineEventsTest, AResetSoonAfterRejoiningTurnsSyncOffAndBackupsStayOneAMinute)
+{
+    ZoneSyncEvent reset = eventOf(ZoneSyncEvent::Kind::fetchedDatabaseChanges);
+    reset.zoneDeletions = {CloudZoneDeletion{ourZone(), CloudZoneDeletionReason::encryptedDataReset}};
+    const auto backups = [] { return QDir(defaultBackupsFolder()).entryList(QDir::Files).size(); };
+
+    // Joining made the first backup; within the minute, no other is made.
+    ArrivalSync& s = joined();
+    const qsizetype before = backups();
+    ASSERT_GE(before, 1);
+    deliver(s, reset);
+    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"); }));
+    ASSERT_TRUE(s.isEnabled());
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() && s.meta().firstMergeDone && !s.inFirstMerge(); }));
+    EXPECT_EQ(backups(), before);
+    ASSERT_TRUE(s.preSyncBackupName());
+    EXPECT_TRUE(QFileInfo::exists(QDir(defaultBackupsFolder()).filePath(*s.preSyncBackupName())));
+
+    deliver(s, reset);
+    expectTurnedOff(s, QStringLiteral("iCloud Sync Turned Off"));
+    EXPECT_TRUE(s.notice()->message.contains(QStringLiteral("reset again"))) << s.notice()->message.toStdString();
+
+    // Turned on by hand within the minute: the backup just made stands.
+    (void)spawn(&s, s.turnOn());
+    ASSERT_TRUE(pumpUntil([&s] { return s.isEnabled() && !s.isWorking(); }));
+    EXPECT_EQ(backups(), before);
+}
+
+} // namespace engine_events_test

@@ -222,6 +222,9 @@ protected:
             [this](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
                 if (settings.backend != QLatin1String("folder"))
                     return nullptr;
+                // The folder these computers have been syncing through
+                // holds their account.
+                FolderCloudStore(settings.folderPath, QStringLiteral("Production")).createAccount();
                 auto* inner = new FolderCloudDatabase(settings.folderPath, QStringLiteral("Production"), scheduler);
                 auto faulty = std::make_unique<FaultyCloudDatabase>(*inner, scheduler);
                 inner->setParent(faulty.get());

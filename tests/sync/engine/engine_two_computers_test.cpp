@@ -14,6 +14,7 @@
 #include "sync/engine/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QThreadPool>
 
@@ -303,6 +304,61 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
         removedNotice = removedNotice || notice.title == QStringLiteral("iCloud Data Removed");
     EXPECT_TRUE(removedNotice);
     EXPECT_EQ(b->store.db().teams, teamsOnB);
+}
+
+// Whoever can write the shared folder is a peer. One swaps the zone's
+// records folder for a link to a folder of the user's, while both computers
+// sync: their sends are refused with the folder's error, which each shows,
+// both stay on, and nothing outside the shared folder changes.
+TEST_F(TwoComputersTest, AHostileWriterLinkingOutOfTheFolderChangesNothingOutsideIt)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+
+    const QString victim = pathIn(QStringLiteral("victim"));
+    QDir().mkpath(victim + QStringLiteral("/inner"));
+    writeFile(victim + QStringLiteral("/letter.txt"), "private");
+    writeFile(victim + QStringLiteral("/inner/notes.txt"), "more");
+    const auto listing = [&victim] {
+        QStringList out;
+        QDirIterator it(victim, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            out << path + QLatin1Char(' ') + (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList before = listing();
+
+    const QString zoneFolder = FolderCloudStore(cloudFolder, QStringLiteral("Production")).zoneFolder(QStringLiteral("CoachData"));
+    const QString records = zoneFolder + QStringLiteral("/records");
+    ASSERT_TRUE(QDir(records).removeRecursively());
+    ASSERT_TRUE(QFile::link(QDir(zoneFolder).relativeFilePath(victim), records));
+
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.teams[0].name = QStringLiteral("Via A"); }));
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Rename"), [](TeamDatabase& db) { db.teams[0].name = QStringLiteral("Via B"); }));
+    run(15'000ms);
+    a->sync->periodicFetch();
+    b->sync->periodicFetch();
+    run(5000ms);
+
+    EXPECT_EQ(listing(), before);
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_TRUE(c->sync->isEnabled());
+        EXPECT_EQ(int(c->sync->status().kind), int(MacCloudSync::Status::Kind::problem)) << c->sync->statusText().toStdString();
+        EXPECT_TRUE(c->sync->statusDetail().value_or(QString()).contains(QStringLiteral("holds a link")));
+    }
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)

@@ -385,9 +385,12 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
         {SyncStatus::withText(Kind::problem, QStringLiteral("Broke.")), CloudSyncTone::amber,
          QStringLiteral("exclamationmark.triangle"), QStringLiteral("Needs attention"), QStringLiteral("Broke."),
          {QStringLiteral("Try Again")}},
+        // Through the shared folder (the default), offline is the folder
+        // not being there.
         {SyncStatus::of(Kind::offline), CloudSyncTone::amber, QStringLiteral("wifi.slash"), QStringLiteral("Offline"),
-         QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "
-                        "made here are kept and go up as soon as it's back online; nothing is lost."),
+         QStringLiteral("Waiting for the folder: the shared folder is empty, missing or can't be read right now (a "
+                        "network share not connected, or a sync service still downloading). Changes made here are "
+                        "kept and go across as soon as it's back; nothing is lost."),
          {}},
         {SyncStatus::of(Kind::noAccount), CloudSyncTone::amber,
          QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sign in to iCloud"),
@@ -413,6 +416,12 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
         EXPECT_TRUE(model->isVisible(Section::banner));
     }
     EXPECT_EQ(model->banner().has_value(), true);
+    source.settings.backend = QStringLiteral("cloudkit");
+    on(SyncStatus::of(Kind::offline));
+    EXPECT_EQ(model->banner()->text,
+              QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "
+                             "made here are kept and go up as soon as it's back online; nothing is lost."));
+    source.settings.backend = QStringLiteral("folder");
     on(SyncStatus::withText(Kind::notSetUp, QStringLiteral("x")));
     EXPECT_EQ(*model->banner()->footnote,
               QStringLiteral("Nothing on this computer is affected. Choose a sync folder or set up iCloud under Cloud "

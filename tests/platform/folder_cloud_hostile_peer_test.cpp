@@ -1,0 +1,595 @@
+#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
+
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/task_runner.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileSystemWatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+namespace folder_cloud_hostile_peer_test {
+
+using qvl::CloudError;
+using qvl::CloudRecord;
+using qvl::CloudRecordID;
+using qvl::CloudZoneID;
+using qvl::FolderCloudDatabase;
+using qvl::FolderCloudStore;
+using qvl::test::ManualScheduler;
+using qvl::test::runTask;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+QString hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(mode)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Every file below `root` with its bytes (links by their target), to tell
+// that nothing there changed.
+std::map<QString, QByteArray> snapshot(const QString& root)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QFile f(path);
+        if (info.isSymLink())
+            files[path] = "link " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            files[path] = "folder";
+        else if (f.open(QIODevice::ReadOnly))
+            files[path] = f.readAll();
+    }
+    return files;
+}
+
+// The code of the error an operation throws, 0 when none.
+int thrownCode(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const CloudError& e) {
+        return e.codeNumber();
+    }
+    return 0;
+}
+
+// A computer of ours syncing through "shared"; beside it a folder of the
+// user's ("victim") that a peer points links at.
+class HostilePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        prepare(QStringLiteral("main"));
+    }
+
+    // A fresh pair of folders under `name`.
+    void prepare(const QString& name)
+    {
+        shared = dir.filePath(name + QStringLiteral("/shared"));
+        victim = dir.filePath(name + QStringLiteral("/victim"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_TRUE(QDir().mkpath(victim + QStringLiteral("/inner")));
+        writeBytes(victim + QStringLiteral("/letter.txt"), "private");
+        writeBytes(victim + QStringLiteral("/inner/notes.txt"), "more private");
+        ours = std::make_unique<FolderCloudStore>(shared, QStringLiteral("Production"));
+        ASSERT_EQ(ours->createAccount().status, qvl::CloudAccountStatus::available);
+        ours->modifyZones({zone}, {});
+        before = snapshot(victim);
+    }
+
+    QString zoneFolder() const { return ours->zoneFolder(zone.zoneName); }
+    QString recordFile(const QString& name) const
+    {
+        return zoneFolder() + QStringLiteral("/records/") + hex(name) + QStringLiteral(".rec");
+    }
+    QString databaseLog() const { return ours->root() + QStringLiteral("/database.log"); }
+    QString changesLog() const { return zoneFolder() + QStringLiteral("/changes.log"); }
+
+    // Replaces `path` by a link to `target`, absolute or relative to the
+    // link's own folder.
+    void swapForLink(const QString& path, const QString& target, bool relative)
+    {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        else
+            QFile::remove(path);
+        const QString pointed = relative ? QDir(info.path()).relativeFilePath(target) : target;
+        ASSERT_EQ(::symlink(QFile::encodeName(pointed).constData(), QFile::encodeName(path).constData()), 0)
+            << path.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString shared;
+    QString victim;
+    std::unique_ptr<FolderCloudStore> ours;
+    std::map<QString, QByteArray> before;
+};
+
+// A link at every level of the folder, absolute and relative, and second
+// names (hard links) of the user's files: each is refused with the folder's
+// error (1) or, for an asset, read as an absent field; nothing outside the
+// folder changes.
+TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
+{
+    enum class Level { environment, zones, zone, records, assets, record, asset, databaseLog, changesLog,
+                       hardLinkedLog, hardLinkedRecord, hardLinkedAsset };
+    struct Case {
+        const char* name;
+        Level level;
+        bool relative;
+        int fetchCode;  // fetching the zone's changes
+        int saveCode;   // saving over that record and a new one (the whole call)
+        bool assetRead; // the record's asset field still reads
+    };
+    const Case cases[] = {
+        {"environment folder", Level::environment, false, 1, 1, false},
+        {"environment folder, relative", Level::environment, true, 1, 1, false},
+        {"zones folder", Level::zones, true, 1, 1, false},
+        {"zone folder", Level::zone, false, 1, 1, false},
+        {"zone folder, relative", Level::zone, true, 1, 1, false},
+        {"records folder", Level::records, false, 1, 1, false},
+        {"assets folder", Level::assets, true, 1, 1, false},
+        {"record file", Level::record, false, 1, 1, false},
+        {"record file, relative", Level::record, true, 1, 1, false},
+        {"asset file", Level::asset, true, 0, 0, false},
+        {"database log", Level::databaseLog, false, 1, 1, false},
+        {"change log", Level::changesLog, true, 1, 1, false},
+        {"change log hard-linked", Level::hardLinkedLog, false, 1, 1, false},
+        {"record hard-linked", Level::hardLinkedRecord, false, 1, 1, false},
+        {"asset hard-linked", Level::hardLinkedAsset, false, 0, 0, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(QStringLiteral("case%1").arg(++round));
+        // One record with an asset, as a computer of ours saved it.
+        const QString source = QFileInfo(shared).path() + QStringLiteral("/photo.jpg");
+        writeBytes(source, "jpeg");
+        CloudRecord withAsset = item(QStringLiteral("athletes_1"), "p");
+        withAsset.setField(QStringLiteral("photo"), qvl::CloudAsset{source});
+        const auto saved = ours->modifyRecords({withAsset}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(saved.saves[0].saved);
+        const QString asset = std::get<qvl::CloudAsset>(*saved.saves[0].saved->field(QStringLiteral("photo"))).filePath;
+
+        const QString letter = victim + QStringLiteral("/letter.txt");
+        switch (c.level) {
+        case Level::environment: swapForLink(ours->root(), victim, c.relative); break;
+        case Level::zones: swapForLink(ours->root() + QStringLiteral("/zones"), victim, c.relative); break;
+        case Level::zone: swapForLink(zoneFolder(), victim, c.relative); break;
+        case Level::records: swapForLink(zoneFolder() + QStringLiteral("/records"), victim, c.relative); break;
+        case Level::assets: swapForLink(zoneFolder() + QStringLiteral("/assets"), victim, c.relative); break;
+        case Level::record: swapForLink(recordFile(QStringLiteral("athletes_1")), letter, c.relative); break;
+        case Level::asset: swapForLink(asset, letter, c.relative); break;
+        case Level::databaseLog: swapForLink(databaseLog(), letter, c.relative); break;
+        case Level::changesLog: swapForLink(changesLog(), letter, c.relative); break;
+        case Level::hardLinkedLog:
+            ASSERT_TRUE(QFile::remove(changesLog()));
+            ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(changesLog()).constData()), 0);
+            break;
+        case Level::hardLinkedRecord:
+            ASSERT_TRUE(QFile::remove(recordFile(QStringLiteral("athletes_1"))));
+            ASSERT_EQ(::link(QFile::encodeName(letter).constData(),
+                             QFile::encodeName(recordFile(QStringLiteral("athletes_1"))).constData()), 0);
+            break;
+        case Level::hardLinkedAsset:
+            ASSERT_TRUE(QFile::remove(asset));
+            ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(asset).constData()), 0);
+            break;
+        }
+
+        qvl::CloudZoneChanges fetched;
+        EXPECT_EQ(thrownCode([&] { fetched = ours->zoneChanges(zone, {}, 400); }), c.fetchCode);
+        if (c.fetchCode == 0) {
+            ASSERT_EQ(fetched.records.size(), 1);
+            EXPECT_EQ(fetched.records[0].field(QStringLiteral("photo")) != nullptr, c.assetRead);
+        }
+        EXPECT_EQ(thrownCode([&] {
+                      ours->modifyRecords({item(QStringLiteral("athletes_1"), "q"), item(QStringLiteral("athletes_2"), "r")},
+                                          {}, QDateTime::currentDateTimeUtc());
+                  }),
+                  c.saveCode);
+        // Whatever else is tried: removing the record, the zone, making the
+        // zone anew.
+        thrownCode([&] {
+            ours->modifyRecords({}, {CloudRecordID{zone, QStringLiteral("athletes_1")}}, QDateTime::currentDateTimeUtc());
+        });
+        thrownCode([&] { ours->modifyZones({}, {zone}); });
+        thrownCode([&] { ours->modifyZones({zone}, {}); });
+        thrownCode([&] { (void)ours->dump(); });
+        EXPECT_EQ(snapshot(victim), before);
+    }
+}
+
+// The attack as it was met: the peer swaps the zone folder for a relative
+// link before this computer turns sync on; turning on (making the zone)
+// empties nothing and makes nothing outside the folder.
+TEST_F(HostilePeerTest, TurningOnOverALinkedZoneFolderLeavesItsTargetAlone)
+{
+    const FolderCloudStore peer(shared, QStringLiteral("Production"));
+    peer.modifyZones({}, {zone});
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(zoneFolder()).path()));
+    swapForLink(zoneFolder(), victim, true);
+    ManualScheduler scheduler;
+    FolderCloudDatabase computer(shared, QStringLiteral("Production"), scheduler);
+    EXPECT_EQ(runTask(scheduler, computer.accountForTurningOn()).status, qvl::CloudAccountStatus::available);
+    EXPECT_EQ(thrownCode([&] { runTask(scheduler, computer.modifyZones({zone}, {})); }), 1);
+    EXPECT_EQ(snapshot(victim), before);
+    EXPECT_FALSE(QFileInfo::exists(victim + QStringLiteral("/records")));
+}
+
+// Blank lines, unreadable lines and lines past the bound are skipped (and
+// counted in the dump); a large log is read in one pass with bounded memory
+// and still yields the lines that read.
+TEST_F(HostilePeerTest, HugeAndJunkLogsAreSkippedLineByLine)
+{
+    ours->modifyRecords({item(QStringLiteral("first"), "1")}, {}, QDateTime::currentDateTimeUtc());
+    // 16 MB of newlines, junk and an overlong line, then a real save.
+    {
+        QFile log(changesLog());
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        const QByteArray newlines(1024 * 1024, '\n');
+        for (int i = 0; i < 16; ++i)
+            log.write(newlines);
+        log.write("not json\n{\"op\":\"save\"}\n");
+        log.write(QByteArray(qvl::folderLogLineMaxBytes + 10, 'x') + '\n');
+    }
+    ours->modifyRecords({item(QStringLiteral("second"), "2")}, {}, QDateTime::currentDateTimeUtc());
+    const auto changes = ours->zoneChanges(zone, {}, 400);
+    QStringList names;
+    for (const auto& r : changes.records)
+        names << r.recordID().recordName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_FALSE(changes.moreComing);
+    EXPECT_TRUE(ours->zoneChanges(zone, changes.token, 400).records.isEmpty()) << "the token is past the junk";
+    EXPECT_TRUE(ours->dump(1).contains(QStringLiteral("16777219 blank or unreadable lines skipped")));
+
+    // 50,000 zone lines in the database log: each operation reads the log
+    // once, and the cache only what is new.
+    {
+        QFile log(databaseLog());
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        QByteArray lines;
+        for (int i = 0; i < 50'000; ++i) {
+            qvl::FolderLogEntry entry;
+            entry.op = qvl::FolderLogEntry::Op::saveZone;
+            entry.name = QStringLiteral("z%1").arg(i % 500);
+            entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            lines += qvl::encodeFolderLogLine(entry) + '\n';
+        }
+        log.write(lines);
+    }
+    const auto zones = ours->databaseChanges({});
+    EXPECT_EQ(zones.changedZones.size(), 501);
+    EXPECT_TRUE(ours->databaseChanges(zones.token).changedZones.isEmpty());
+    ours->modifyRecords({item(QStringLiteral("third"), "3")}, {}, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(ours->zoneChanges(zone, changes.token, 400).records.size(), 1);
+}
+
+// A peer's unterminated tail longer than a line may be is ended, not
+// glued to: this computer's next save still reads as a line for the peers.
+TEST_F(HostilePeerTest, ALongUnterminatedTailDoesNotSwallowTheNextSave)
+{
+    ours->modifyRecords({item(QStringLiteral("first"), "1")}, {}, QDateTime::currentDateTimeUtc());
+    writeBytes(changesLog(), QByteArray(5 * 1024, 'y'), QIODevice::Append);
+    ours->modifyRecords({item(QStringLiteral("second"), "2")}, {}, QDateTime::currentDateTimeUtc());
+    const FolderCloudStore peer(shared, QStringLiteral("Production"));
+    QStringList names;
+    for (const auto& r : peer.zoneChanges(zone, {}, 400).records)
+        names << r.recordID().recordName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+// A reset read once is not met again by a fetch from the beginning (as
+// after joining anew); a later one is.
+TEST_F(HostilePeerTest, AResetIsReportedOnceNotReplayedFromTheStart)
+{
+    const auto start = ours->databaseChanges({});
+    qvl::FolderLogEntry reset;
+    reset.op = qvl::FolderLogEntry::Op::deleteZone;
+    reset.name = zone.zoneName;
+    reset.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    reset.reason = qvl::CloudZoneDeletionReason::encryptedDataReset;
+    writeBytes(databaseLog(), qvl::encodeFolderLogLine(reset) + '\n', QIODevice::Append);
+
+    const auto seen = ours->databaseChanges(start.token);
+    ASSERT_EQ(seen.deletions.size(), 1);
+    EXPECT_EQ(seen.deletions[0].reason, qvl::CloudZoneDeletionReason::encryptedDataReset);
+    const auto fresh = ours->databaseChanges({});
+    EXPECT_TRUE(fresh.deletions.isEmpty());
+    EXPECT_TRUE(fresh.changedZones.isEmpty());
+    ours->modifyZones({zone}, {});
+    EXPECT_EQ(ours->databaseChanges({}).changedZones, QList<CloudZoneID>{zone});
+    EXPECT_TRUE(ours->databaseChanges(seen.token).deletions.isEmpty());
+}
+
+// Files in the shared folder take the access of the folder the user chose,
+// so that the others it is shared with can use them.
+TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
+{
+    QTemporaryDir other;
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0770), 0);
+    const FolderCloudStore group(other.path(), QStringLiteral("Production"));
+    ASSERT_EQ(group.createAccount().status, qvl::CloudAccountStatus::available);
+    group.modifyZones({zone}, {});
+    group.modifyRecords({item(QStringLiteral("r"), "1")}, {}, QDateTime::currentDateTimeUtc());
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 07777;
+    };
+    const QString zoneFolder = group.zoneFolder(zone.zoneName);
+    EXPECT_EQ(modeOf(group.root()), 0770u);
+    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records")), 0770u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/account.json")), 0660u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database.log")), 0660u);
+    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes.log")), 0660u);
+    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records/") + hex(QStringLiteral("r")) + QStringLiteral(".rec")),
+              0660u);
+}
+
+// A lock left by a program of this computer that no longer runs is taken
+// over at once; one whose holder's stamp does not move for half a minute
+// would be too (not waited for here).
+TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsTakenOver)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10'000));
+    const qint64 pid = gone.processId() > 0 ? gone.processId() : 999'999;
+    writeBytes(ours->root() + QStringLiteral("/locks/held"),
+               "owner old\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid)
+                   + "\nbeat 7\n");
+    EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(ours->root() + QStringLiteral("/locks/held"))) << "released after the call";
+}
+
+bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
+
+constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
+
+// The other computer of the lock test, in a process of its own: it holds
+// the lock as a computer elsewhere would and keeps its stamp fresh for
+// three seconds, then lets go.
+TEST(FolderCloudLockHolder, HoldsTheLockForThreeSeconds)
+{
+    const QString root = qEnvironmentVariable(holderVariable);
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs only as the other computer of the lock test";
+    const QString held = root + QStringLiteral("/locks/held");
+    QElapsedTimer held_for;
+    held_for.start();
+    for (int beat = 0; held_for.elapsed() < 3000; ++beat) {
+        writeBytes(held, "owner peer\nhost elsewhere.example\npid 1\nbeat " + QByteArray::number(beat) + '\n',
+                   QIODevice::WriteOnly | QIODevice::Truncate);
+        // The other computer's clock is far behind: by its age the file
+        // looks abandoned, by its stamp it is not.
+        const struct timeval ancient[2] = {{0, 0}, {0, 0}};
+        ::utimes(QFile::encodeName(held).constData(), ancient);
+        if (beat == 0)
+            writeBytes(root + QStringLiteral("/holding"), "yes");
+        QThread::msleep(200);
+    }
+    QFile::remove(root + QStringLiteral("/holding"));
+    QFile::remove(held);
+}
+
+// While another computer holds the lock, the interface thread goes on
+// handling its events: watcher events and operations never wait for the
+// lock there, and the operation finishes once the lock is free.
+TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
+{
+    FolderCloudDatabase computer(shared, QStringLiteral("Production"), qvl::TaskScheduler::mainThread());
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(holderVariable), ours->root());
+    holder.setProcessEnvironment(environment);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderCloudLockHolder.*")});
+    ASSERT_TRUE(holder.waitForStarted(30'000));
+    const QString holding = ours->root() + QStringLiteral("/holding");
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFileInfo::exists(holding) && wait.elapsed() < 30'000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(holding));
+
+    bool done = false;
+    (void)qvl::spawn(&computer, [](FolderCloudDatabase* db, bool* finished) -> qvl::Task<void> {
+        (void)co_await db->fetchZoneChanges(zone, {}, 10);
+        *finished = true;
+    }(&computer, &done));
+    // Ticks posted to the interface thread, and files changed under the
+    // watcher's eyes, while the lock is held.
+    int ticksWhileHeld = 0;
+    bool sawWaiting = false;
+    int waitingChanges = 0;
+    QObject::connect(&computer, &qvl::CloudDatabase::waitingChanged, [&waitingChanges] { ++waitingChanges; });
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        if (QFileInfo::exists(holding)) {
+            ++ticksWhileHeld;
+            sawWaiting = sawWaiting || computer.waitingText() == QStringLiteral("Waiting for the other computer\u2026");
+            writeBytes(ours->root() + QStringLiteral("/peer-note"), QByteArray::number(ticksWhileHeld));
+        }
+    });
+    ticker.start(20);
+    while (!done && wait.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ticker.stop();
+    ASSERT_TRUE(holder.waitForFinished(30'000));
+    EXPECT_TRUE(done);
+    EXPECT_GT(ticksWhileHeld, 10) << "the interface thread handled its events while the lock was held";
+    EXPECT_TRUE(sawWaiting);
+    pumpFor(200, [&] { return !computer.waitingText(); });
+    EXPECT_FALSE(computer.waitingText().has_value());
+    EXPECT_EQ(waitingChanges, 2);
+    std::printf("longest gap between ticks while the lock was held: %lld ms\n", static_cast<long long>(longestGap));
+}
+
+// Keeps what arrives and packs records from the payloads it was given.
+class Recorder : public qvl::ZoneSyncDelegate {
+public:
+    qvl::Task<void> handleEvent(qvl::ZoneSyncEvent event, qvl::ZoneSyncEngine&) override
+    {
+        if (event.kind == qvl::ZoneSyncEvent::Kind::fetchedRecordZoneChanges)
+            for (const CloudRecord& record : event.modifications)
+                arrived << record.recordID().recordName;
+        if (event.kind == qvl::ZoneSyncEvent::Kind::sentDatabaseChanges && event.savedZones.contains(zone))
+            zoneSaved = true;
+        co_return;
+    }
+    qvl::Task<std::optional<qvl::ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<qvl::PendingRecordZoneChange> pending,
+                                                                           qvl::ZoneSyncEngine&) override
+    {
+        qvl::ZoneSyncBatch batch;
+        for (const auto& change : pending) {
+            if (change.kind == qvl::PendingRecordZoneChange::Kind::save)
+                batch.recordsToSave << item(change.id.recordName, "payload");
+            else
+                batch.recordIDsToDelete << change.id;
+        }
+        co_return batch;
+    }
+
+    QStringList arrived;
+    bool zoneSaved = false;
+};
+
+bool pumpFor(qint64 ms, const std::function<bool()>& until)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (until && until())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return until && until();
+}
+
+// Two computers with their own watchers and the real clock: an edit on one
+// reaches the other by itself, with no one asking for a fetch. Afterwards,
+// with nothing changing, neither takes the lock nor writes a file.
+TEST(FolderPickupTest, AnEditArrivesByItselfAndAnIdleCopyTouchesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(FolderCloudStore(dir.path(), QStringLiteral("Production")).createAccount().status,
+              qvl::CloudAccountStatus::available);
+    qvl::TaskScheduler& clock = qvl::TaskScheduler::mainThread();
+    FolderCloudDatabase folderA(dir.path(), QStringLiteral("Production"), clock);
+    FolderCloudDatabase folderB(dir.path(), QStringLiteral("Production"), clock);
+    Recorder a;
+    Recorder b;
+    qvl::ZoneSyncEngine engineA(folderA, std::nullopt, a, clock);
+    qvl::ZoneSyncEngine engineB(folderB, std::nullopt, b, clock);
+    // Each knows its account once, as a started engine does.
+    bool checked = false;
+    (void)qvl::spawn(&engineA, [](qvl::ZoneSyncEngine* x, qvl::ZoneSyncEngine* y, bool* done) -> qvl::Task<void> {
+        co_await x->checkAccount();
+        co_await y->checkAccount();
+        *done = true;
+    }(&engineA, &engineB, &checked));
+    ASSERT_TRUE(pumpFor(30'000, [&] { return checked; }));
+
+    engineA.addPendingZoneSaves({zone});
+    ASSERT_TRUE(pumpFor(30'000, [&] { return a.zoneSaved; }));
+    pumpFor(3000);
+
+    engineA.addPendingRecordZoneChanges({{qvl::PendingRecordZoneChange::Kind::save,
+                                          CloudRecordID{zone, QStringLiteral("athletes_1")}}});
+    QElapsedTimer delay;
+    delay.start();
+    ASSERT_TRUE(pumpFor(60'000, [&] { return b.arrived.contains(QStringLiteral("athletes_1")); }))
+        << "the edit did not arrive by itself";
+    std::printf("the edit reached the other computer %lld ms after it was queued\n",
+                static_cast<long long>(delay.elapsed()));
+
+    // Idle: no lock taken (the lock's folder stays as it is) and no file
+    // written, over ten seconds.
+    pumpFor(3000);
+    const QString root = folderA.store().root();
+    QFileSystemWatcher spy({root + QStringLiteral("/locks"), root});
+    int events = 0;
+    QObject::connect(&spy, &QFileSystemWatcher::directoryChanged, [&events] { ++events; });
+    std::map<QString, std::pair<qint64, QDateTime>> files;
+    const auto stamps = [&root] {
+        std::map<QString, std::pair<qint64, QDateTime>> out;
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            out[info.filePath()] = {info.size(), info.lastModified()};
+        }
+        return out;
+    };
+    files = stamps();
+    const auto cpu = [] {
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    const double cpuBefore = cpu();
+    QElapsedTimer idle;
+    idle.start();
+    {
+        // A real wait in the event loop, so that what is counted is the
+        // two computers' own work.
+        QEventLoop loop;
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::printf("idle: %.2f %% of a core over %lld ms (both computers)\n",
+                100.0 * (cpu() - cpuBefore) / double(idle.elapsed()), static_cast<long long>(idle.elapsed()));
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(stamps(), files);
+}
+
+} // namespace folder_cloud_hostile_peer_test
