@@ -132,11 +132,13 @@ TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
         const char* serverErrorCode;
         int code;
         std::optional<double> retryAfter;
-        bool dropsToken;
+        bool expires; // the sign-in reads as expired, its token kept
     };
+    // A refused sign-in is 36 (sign in again), not 9: the account is still
+    // there, so sync keeps everything and waits.
     const Row rows[] = {
-        {421, "AUTHENTICATION_REQUIRED", 9, {}, true},
-        {401, "AUTHENTICATION_FAILED", 9, {}, true},
+        {421, "AUTHENTICATION_REQUIRED", 36, {}, true},
+        {401, "AUTHENTICATION_FAILED", 36, {}, true},
         {403, "ACCESS_DENIED", 10, {}, false},
         {400, "BAD_REQUEST", 12, {}, false},
         {409, "CONFLICT", 14, {}, false},
@@ -162,11 +164,15 @@ TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
         fault.reason = QStringLiteral("reason of %1").arg(QString::fromLatin1(row.serverErrorCode));
         fault.retryAfter = row.retryAfter;
         server.addFault(fault);
+        // A 421 is asked again once before it counts.
+        if (row.status == 421)
+            server.addFault(fault);
         const auto error = fetchFailure(*database);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->codeNumber(), row.code);
         EXPECT_EQ(error->retryAfter(), row.retryAfter);
-        EXPECT_EQ(database->signInState() == CloudKitWebDatabase::SignInState::notSignedIn, row.dropsToken);
+        EXPECT_EQ(database->signInState() == CloudKitWebDatabase::SignInState::expired, row.expires);
+        EXPECT_NE(database->signInState(), CloudKitWebDatabase::SignInState::notSignedIn);
         if (row.code == 12) {
             EXPECT_EQ(error->description(), QStringLiteral("reason of BAD_REQUEST"));
         }
@@ -359,17 +365,39 @@ TEST_F(CloudKitWebTest, AccountIsTheCallerOrNoAccountWithTheSignInAddress)
     server.addFault(broken);
     EXPECT_EQ(codeOf(failure(db->accountStatus())), 15);
 
-    // A stored token the service no longer takes is dropped.
+    // One 421 to a token the service takes is asked again and goes through.
+    Fault once;
+    once.operation = QStringLiteral("users/caller");
+    once.status = 421;
+    once.serverErrorCode = QStringLiteral("AUTHENTICATION_REQUIRED");
+    server.addFault(once);
+    EXPECT_EQ(runTask(scheduler, db->accountStatus()).status, CloudAccountStatus::available);
+    once.operation = QStringLiteral("changes/zone");
+    server.addFault(once);
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 0);
+    EXPECT_EQ(db->signInState(), CloudKitWebDatabase::SignInState::signedIn);
+
+    // A stored token the service no longer takes has expired: the account
+    // is temporarily unavailable, the token stays (a restart still knows
+    // sync waits for a sign-in), and the sign-in page is learnt by asking
+    // without it.
     auto store = std::make_unique<MemoryTokenStore>(true);
     MemoryTokenStore* kept = store.get();
     auto stale = make(container, true, std::move(store));
     int changes = 0;
     QObject::connect(stale.get(), &CloudDatabase::accountChanged, [&changes] { ++changes; });
     server.revokeWebAuthTokens();
+    EXPECT_EQ(runTask(scheduler, stale->accountStatus()).status, CloudAccountStatus::temporarilyUnavailable);
+    EXPECT_EQ(runTask(scheduler, kept->readToken()), webToken);
+    EXPECT_EQ(stale->signInState(), CloudKitWebDatabase::SignInState::expired);
+    ASSERT_TRUE(stale->signInAddress());
+    EXPECT_EQ(*stale->signInAddress(), QUrl(server.signInPage()));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(codeOf(failure(stale->fetchZoneChanges(zone, {}, 10))), 36);
+
+    // Signing out is no account.
+    runTask(scheduler, stale->signOut());
     EXPECT_EQ(runTask(scheduler, stale->accountStatus()).status, CloudAccountStatus::noAccount);
-    EXPECT_EQ(runTask(scheduler, kept->readToken()), std::nullopt);
-    EXPECT_EQ(stale->signInState(), CloudKitWebDatabase::SignInState::notSignedIn);
-    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(CloudKitWebTest, SetupProblemsNameWhatIsMissing)

@@ -262,6 +262,7 @@ public:
 
     // ----- errors ----------------------------------------------------------------
     void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
+    void setWaitingForSignIn(bool waiting);
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
@@ -391,6 +392,9 @@ public:
     bool diffScheduled() const { return m_diffScheduled; }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
+    // The service refused the sign-in (expired): sync waits for a new one,
+    // keeping its binding, ledgers and the changes waiting to go up.
+    bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
     bool metaUnsaved() const { return m_metaUnsaved; }
     int writingDepth() const { return m_writingDepth; }
@@ -515,6 +519,7 @@ protected:
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
     bool m_accountMissing = false;
+    bool m_waitingForSignIn = false;
     bool m_networkReachable = true;
     bool m_cloudUnreachable = false;
     std::set<SyncDataset> m_unsavedLedgers;

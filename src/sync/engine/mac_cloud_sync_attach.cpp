@@ -329,10 +329,14 @@ Task<void> MacCloudSync::checkAccount()
     setAccountDescription(account.status);
     m_accountMissing = account.status == CloudAccountStatus::noAccount;
     if (account.status == CloudAccountStatus::temporarilyUnavailable) {
-        m_problems[ProblemSource::account] = QStringLiteral(
-            "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
-            "resumes by itself.");
-    } else if (account.status == CloudAccountStatus::restricted) {
+        setWaitingForSignIn(true);
+        co_return;
+    }
+    // Only an answer that says who is signed in (or that nobody is) ends
+    // the wait; "couldn't check" says nothing either way.
+    if (account.status != CloudAccountStatus::couldNotDetermine)
+        setWaitingForSignIn(false);
+    if (account.status == CloudAccountStatus::restricted) {
         m_problems[ProblemSource::account] = QStringLiteral(
             "iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account to allow "
             "iCloud.");

@@ -295,6 +295,7 @@ void MacCloudSync::clearEngineState(bool reset)
     m_problems.clear();
     m_sendsPausedForServerSetup = false;
     m_accountMissing = false;
+    m_waitingForSignIn = false;
     m_inFirstMerge = false;
     m_firstMergeAdded = 0;
     m_firstMergeReplaced = 0;

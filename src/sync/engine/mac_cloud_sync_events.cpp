@@ -111,6 +111,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             break;
         }
         m_problems.erase(ProblemSource::fetch);
+        // A fetch that went through was signed in.
+        m_waitingForSignIn = false;
         m_cloudUnreachable = false;
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
         updateStatus();

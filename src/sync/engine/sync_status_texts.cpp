@@ -47,6 +47,8 @@ QString MacCloudSync::statusText() const
         return QStringLiteral("Offline");
     case Kind::noAccount:
         return QStringLiteral("Not signed in to iCloud");
+    case Kind::signInToResume:
+        return QStringLiteral("Sign in to resume");
     }
     return QStringLiteral("Off");
 }
@@ -92,6 +94,9 @@ std::optional<QString> MacCloudSync::statusDetail() const
     case Kind::noAccount:
         return QStringLiteral("Choose Sign In\u2026 under Cloud Service below and sign in with the same Apple Account "
                               "as your iPhone. Nothing on this computer changes meanwhile.");
+    case Kind::signInToResume:
+        return QStringLiteral("iCloud no longer takes this computer's sign-in. Choose Sign In\u2026 and sign in "
+                              "again; changes made here meanwhile are kept and go up once you're signed in.");
     }
     return std::nullopt;
 }
@@ -118,6 +123,7 @@ QString MacCloudSync::statusSymbolName() const
     case Kind::offline:
         return QStringLiteral("icloud.slash");
     case Kind::noAccount:
+    case Kind::signInToResume:
         return QStringLiteral("person.crop.circle.badge.exclamationmark");
     }
     return QStringLiteral("icloud.slash");
@@ -139,6 +145,7 @@ bool MacCloudSync::needsAttention() const
     case Kind::problem:
     case Kind::offline:
     case Kind::noAccount:
+    case Kind::signInToResume:
         return true;
     default:
         break;

@@ -362,6 +362,15 @@ std::optional<CloudSyncBanner> CloudSyncPaneModel::banner() const
                                      "your iPhone; syncing then resumes by itself.");
         banner.buttons.append({CloudSyncBannerAction::signIn, cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"))});
         return banner;
+    case SyncStatus::Kind::signInToResume:
+        banner.tone = CloudSyncTone::amber;
+        banner.symbol = QStringLiteral("person.crop.circle.badge.exclamationmark");
+        banner.title = QStringLiteral("Sign in to resume");
+        banner.text = QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same "
+                                     "Apple Account; changes made here meanwhile are kept and go up once you're "
+                                     "signed in.");
+        banner.buttons.append({CloudSyncBannerAction::signIn, cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"))});
+        return banner;
     default:
         return std::nullopt;
     }
@@ -402,7 +411,9 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
 
         const CloudKitWebDatabase::SignInState state =
             m_webDatabase ? m_webDatabase->signInState() : CloudKitWebDatabase::SignInState::notSignedIn;
-        fields.signedIn = state != CloudKitWebDatabase::SignInState::notSignedIn;
+        // An expired sign-in is offered a new one.
+        fields.signedIn = state == CloudKitWebDatabase::SignInState::signedIn
+                          || state == CloudKitWebDatabase::SignInState::signedInUntilQuit;
         fields.signInLine = CloudKitWebDatabase::signInStateText(state);
         fields.signIn = cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"));
         const bool setUp = cloud_sync_pane_model::isContainerIdentifier(settings.containerIdentifier)
@@ -771,7 +782,10 @@ void CloudSyncPaneModel::performBannerAction(CloudSyncBannerAction action)
         syncNow();
         break;
     case CloudSyncBannerAction::signIn:
+        // The card shows how the sign-in goes; with the iCloud backend the
+        // sign-in itself starts at once.
         openAccountSettings();
+        signIn();
         break;
     }
 }

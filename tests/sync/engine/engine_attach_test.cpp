@@ -274,10 +274,8 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
     const Case cases[] = {
         {CloudAccountStatus::available, false, std::nullopt, Kind::upToDate},
         {CloudAccountStatus::noAccount, true, std::nullopt, Kind::noAccount},
-        {CloudAccountStatus::temporarilyUnavailable, false,
-         QStringLiteral("iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; "
-                        "syncing resumes by itself."),
-         Kind::problem},
+        // Signing in again is its own state, not a problem: everything waits.
+        {CloudAccountStatus::temporarilyUnavailable, false, std::nullopt, Kind::signInToResume},
         {CloudAccountStatus::restricted, false,
          QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account "
                         "to allow iCloud."),
@@ -295,6 +293,7 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
         else
             EXPECT_FALSE(s.problems().contains(SyncProblemSource::account));
         EXPECT_EQ(s.status().kind, c.kind);
+        EXPECT_EQ(s.waitingForSignIn(), c.kind == Kind::signInToResume);
     }
     // A failed question changes nothing.
     const auto descriptions = s.accountDescriptions.size();

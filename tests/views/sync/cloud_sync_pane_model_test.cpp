@@ -393,6 +393,11 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
          QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as your iPhone; "
                         "syncing then resumes by itself."),
          {QStringLiteral("Sign In\u2026")}},
+        {SyncStatus::of(Kind::signInToResume), CloudSyncTone::amber,
+         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sign in to resume"),
+         QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same Apple Account; "
+                        "changes made here meanwhile are kept and go up once you're signed in."),
+         {QStringLiteral("Sign In\u2026")}},
     };
     source.detail = QStringLiteral("detail");
     for (const Case& c : cases) {

@@ -53,12 +53,18 @@ public:
     void setReachability(std::function<bool()> reachable) { m_reachable = std::move(reachable); }
     // How long a request may go without any data moving (60 s).
     void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    // How long a request may take in all, however the data trickles in
+    // (10 minutes: a 64 MB asset on a slow line still fits).
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
 
     // GET (no body) or POST of JSON to `path` ("private/records/modify",
-    // "public/users/caller"). Throws `CloudError` 3 or 4 when no answer came.
-    Task<CloudKitWebAnswer> send(QByteArray method, QString path, QByteArray body);
+    // "public/users/caller"), with the web sign-in token unless
+    // `withSignIn` is false. Throws `CloudError` 3 or 4 when no answer came,
+    // also when the answer does not end within the deadline.
+    Task<CloudKitWebAnswer> send(QByteArray method, QString path, QByteArray body, bool withSignIn = true);
     // `send`, then the answer of a 200 as a bounded JSON object; any other
-    // status throws its cloud error.
+    // status throws its cloud error. A 421 to a signed-in request is asked
+    // once more first.
     Task<QJsonObject> call(QByteArray method, QString path, QJsonObject body);
 
     // Posts bytes to an upload address the service gave and reads its JSON.
@@ -71,7 +77,7 @@ public:
     QString withoutTokens(QString text) const;
 
 private:
-    QUrl addressOf(const QString& path) const;
+    QUrl addressOf(const QString& path, bool withSignIn) const;
     CloudError scrubbed(const CloudError& error) const;
 
     QNetworkAccessManager m_manager;
@@ -82,6 +88,7 @@ private:
     QUrl m_base;
     std::function<bool()> m_reachable;
     int m_timeoutMs = 60'000;
+    int m_deadlineMs = 10 * 60'000;
 };
 
 } // namespace qvl
