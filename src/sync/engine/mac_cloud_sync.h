@@ -307,8 +307,12 @@ public:
     void zoneDeleted(CloudZoneDeletionReason reason);
     // Fetched records and deletions of our zone, read (or parked) and sorted
     // by dataset; names that are no dataset's are left out.
-    std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
-                                                         const QList<CloudRecordID>& deletions) const;
+    // Touches nothing of this object, so it runs on a worker for fetched
+    // pages; `setAside` gets a line for each record parked for a reason
+    // worth telling.
+    static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
+                                                                const QList<CloudRecordID>& deletions,
+                                                                QStringList* setAside = nullptr);
     Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
