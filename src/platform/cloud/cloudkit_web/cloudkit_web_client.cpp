@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -251,6 +252,17 @@ QUrl CloudKitWebClient::addressOf(const QString& path, bool withSignIn) const
     return url;
 }
 
+QNetworkRequest CloudKitWebClient::request(const QUrl& address) const
+{
+    QNetworkRequest made(address);
+    if (!m_extraAuthorities.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(m_extraAuthorities);
+        made.setSslConfiguration(tls);
+    }
+    return made;
+}
+
 QString CloudKitWebClient::withoutTokens(QString text) const
 {
     const QString blot = QStringLiteral("\u2022\u2022\u2022");
@@ -275,7 +287,7 @@ Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path,
 {
     if (m_reachable && !m_reachable())
         throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
-    QNetworkRequest request(addressOf(path, withSignIn));
+    QNetworkRequest request = this->request(addressOf(path, withSignIn));
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -314,7 +326,7 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
                          QStringLiteral("The iCloud service named an upload address that is not secure."));
     if (m_reachable && !m_reachable())
         throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
-    QNetworkRequest request(address);
+    QNetworkRequest request = this->request(address);
     request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     auto received = std::make_shared<cloudkit_web_client::Received>();
@@ -342,7 +354,7 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
     received->file = std::make_unique<QFile>(filePath);
     if (!received->file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
-    QNetworkRequest request(address);
+    QNetworkRequest request = this->request(address);
     request.setTransferTimeout(m_timeoutMs);
     // Asset addresses may send the client on, but never from https to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QObject>
 #include <QUrl>
 
@@ -36,6 +37,10 @@ public:
     // unless it is https, or http to 127.0.0.1 or ::1.
     bool setBaseAddress(const QUrl& base);
     const QUrl& baseAddress() const { return m_base; }
+    // For tests: certificate authorities trusted besides the system's, so
+    // that a local TLS server with a certificate the test made can be
+    // reached with every check on.
+    void setExtraCertificateAuthorities(QList<QSslCertificate> authorities) { m_extraAuthorities = std::move(authorities); }
 
     // https, or plain http to the loopback address when `loopbackHttp`.
     static bool isAllowedAddress(const QUrl& url, bool loopbackHttp);
@@ -78,6 +83,7 @@ public:
 
 private:
     QUrl addressOf(const QString& path, bool withSignIn) const;
+    QNetworkRequest request(const QUrl& address) const;
     CloudError scrubbed(const CloudError& error) const;
 
     QNetworkAccessManager m_manager;
@@ -87,6 +93,7 @@ private:
     std::optional<QString> m_webAuthToken;
     QUrl m_base;
     std::function<bool()> m_reachable;
+    QList<QSslCertificate> m_extraAuthorities;
     int m_timeoutMs = 60'000;
     int m_deadlineMs = 10 * 60'000;
 };
