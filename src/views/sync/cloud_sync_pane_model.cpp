@@ -2,6 +2,7 @@
 
 #include "app/update/file_manager_reveal.h"
 #include "model/dates.h"
+#include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
@@ -197,12 +198,28 @@ bool CloudSyncPaneModel::databaseMovedOn() const
 
 void CloudSyncPaneModel::refreshSummaries()
 {
+    // One count at a time: changes that come while one runs are counted
+    // once, after it.
+    if (m_summariesRunning) {
+        m_summariesAgain = true;
+        return;
+    }
     m_lastUpdatedAt = m_store.db().updatedAt;
     m_lastRevision = m_store.revision();
-    m_counts = m_source.syncItemCounts(m_store);
-    m_computerOnly = m_source.computerOnlyDataSummary(m_store);
+    m_summariesRunning = true;
+    (void)spawn(this, computeSummaries(m_source.summariesJob(m_store)), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::computeSummaries(std::function<SyncSummaries()> job)
+{
+    SyncSummaries summaries = co_await runInBackground(std::move(job));
+    m_summariesRunning = false;
+    m_counts = std::move(summaries.counts);
+    m_computerOnly = std::move(summaries.computerOnly);
     m_summariesComputed = true;
     Q_EMIT changed();
+    if (std::exchange(m_summariesAgain, false) && m_onScreen)
+        refreshSummaries();
 }
 
 // ----- sections ----------------------------------------------------------------------
