@@ -73,6 +73,7 @@ public:
     };
 
     Awaiter enter() { return Awaiter{*this}; }
+    bool isOpen() const { return !m_busy && m_waiters.empty(); }
     // Hands the gate to the next waiter that still waits, else opens it.
     void leave()
     {
@@ -247,6 +248,19 @@ void ZoneSyncEngine::cancelOperations()
     ++m_generation;
 }
 
+void ZoneSyncEngine::retire()
+{
+    m_automatic = false;
+    m_sendTimer.stop();
+    cancelOperations();
+    disconnect(&m_database, nullptr, this, nullptr);
+}
+
+bool ZoneSyncEngine::isIdle() const
+{
+    return m_gate->isOpen() && m_delivering == 0 && m_accountChecks == 0;
+}
+
 void ZoneSyncEngine::throwIfCancelled(quint64 generation) const
 {
     if (generation != m_generation)
@@ -257,7 +271,16 @@ Task<void> ZoneSyncEngine::deliver(ZoneSyncEvent e)
 {
     // Events go in as named values: g++ 12 mishandles temporaries with
     // destructors inside a co_await expression.
-    co_await m_delegate.handleEvent(std::move(e), *this);
+    ++m_delivering;
+    std::exception_ptr failure;
+    try {
+        co_await m_delegate.handleEvent(std::move(e), *this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_delivering;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 Task<void> ZoneSyncEngine::deliverState()
@@ -269,7 +292,18 @@ Task<void> ZoneSyncEngine::deliverState()
 
 Task<void> ZoneSyncEngine::checkAccount()
 {
-    const CloudAccount account = co_await m_database.accountStatus();
+    ++m_accountChecks;
+    std::optional<CloudAccount> answered;
+    std::exception_ptr failure;
+    try {
+        answered = co_await m_database.accountStatus();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_accountChecks;
+    if (failure)
+        std::rethrow_exception(failure);
+    const CloudAccount account = *answered;
     if (account.status == CloudAccountStatus::temporarilyUnavailable) {
         m_waitingForSignIn = true;
         co_return;

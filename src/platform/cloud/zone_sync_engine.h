@@ -133,6 +133,14 @@ public:
     Task<void> sendChanges();
     // Ends the running rounds with code 20 at their next step.
     void cancelOperations();
+    // Stops for good: no sends or fetches of its own, no reaction to the
+    // database's signals (no account question of its own), and the running
+    // rounds end at their next step.
+    void retire();
+    // No round runs or waits, no event is being delivered and no account
+    // check is under way: nothing of this engine is on any task's path, so
+    // it may be deleted (later, from the event loop).
+    bool isIdle() const;
 
     // Checks the account and reports a change of it. An account that needs
     // signing in again (temporarily unavailable) is no change: everything
@@ -185,6 +193,8 @@ private:
     std::map<std::pair<int, CloudRecordID>, Retry> m_retries;
     bool m_automatic = true;
     bool m_waitingForSignIn = false;
+    int m_delivering = 0;
+    int m_accountChecks = 0;
     int m_fetchPageLimit = 10'000;
     quint64 m_generation = 0;
     std::unique_ptr<Gate> m_gate;

@@ -263,6 +263,8 @@ public:
     // ----- errors ----------------------------------------------------------------
     void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
     void setWaitingForSignIn(bool waiting);
+    // Deletes the engines that were dropped and have nothing under way.
+    void freeRetiredEngines();
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,

@@ -7,6 +7,8 @@
 #include "common/store_busy.h"
 #include "sync/engine/safety_backup.h"
 
+#include <QPointer>
+
 namespace engine_attach_test {
 
 using namespace qvl;
@@ -301,6 +303,25 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
                       CloudError(CloudErrorCode::networkFailure, QStringLiteral("net")));
     runTask(scheduler, s.checkAccount());
     EXPECT_EQ(s.accountDescriptions.size(), descriptions);
+}
+
+// An engine dropped when another database opens no longer reacts to the
+// backend's account changes (each would be an account question of its own)
+// and is freed once nothing is under way in it.
+TEST_F(EngineAttachTest, ADroppedEngineAsksNothingMoreAndIsFreed)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
+    QPointer<ZoneSyncEngine> dropped = s.engine();
+    ASSERT_TRUE(dropped);
+    s.detach();
+    const int asked = backend->calls(FaultyCloudDatabase::Operation::accountStatus);
+    Q_EMIT backend->accountChanged();
+    ASSERT_TRUE(pumpUntil([&dropped] { return dropped.isNull(); }));
+    pump(50);
+    EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), asked);
 }
 
 TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActive)
