@@ -11,7 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTemporaryDir>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -132,11 +140,13 @@ TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
         const char* serverErrorCode;
         int code;
         std::optional<double> retryAfter;
-        bool dropsToken;
+        bool expires; // the sign-in reads as expired, its token kept
     };
+    // A refused sign-in is 36 (sign in again), not 9: the account is still
+    // there, so sync keeps everything and waits.
     const Row rows[] = {
-        {421, "AUTHENTICATION_REQUIRED", 9, {}, true},
-        {401, "AUTHENTICATION_FAILED", 9, {}, true},
+        {421, "AUTHENTICATION_REQUIRED", 36, {}, true},
+        {401, "AUTHENTICATION_FAILED", 36, {}, true},
         {403, "ACCESS_DENIED", 10, {}, false},
         {400, "BAD_REQUEST", 12, {}, false},
         {409, "CONFLICT", 14, {}, false},
@@ -162,11 +172,15 @@ TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
         fault.reason = QStringLiteral("reason of %1").arg(QString::fromLatin1(row.serverErrorCode));
         fault.retryAfter = row.retryAfter;
         server.addFault(fault);
+        // A 421 is asked again once before it counts.
+        if (row.status == 421)
+            server.addFault(fault);
         const auto error = fetchFailure(*database);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->codeNumber(), row.code);
         EXPECT_EQ(error->retryAfter(), row.retryAfter);
-        EXPECT_EQ(database->signInState() == CloudKitWebDatabase::SignInState::notSignedIn, row.dropsToken);
+        EXPECT_EQ(database->signInState() == CloudKitWebDatabase::SignInState::expired, row.expires);
+        EXPECT_NE(database->signInState(), CloudKitWebDatabase::SignInState::notSignedIn);
         if (row.code == 12) {
             EXPECT_EQ(error->description(), QStringLiteral("reason of BAD_REQUEST"));
         }
@@ -288,18 +302,141 @@ TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetc
     EXPECT_EQ(server.requestLog().size(), 1) << "only the changes were asked for";
 }
 
-TEST_F(CloudKitWebTest, ATlsFailureIsRefusedAndNothingIsSent)
+// A server that speaks TLS with the certificate it is given, answering any
+// request it reads with the caller's user record.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer(QSslCertificate certificate, QSslKey key) : m_certificate(std::move(certificate)), m_key(std::move(key)) {}
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+            m_heads[socket] += socket->readAll();
+            if (!m_heads[socket].contains("\r\n\r\n"))
+                return;
+            ++requests;
+            const QByteArray body = "{\"userRecordName\":\"_tls0123456789\"}";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    std::map<QSslSocket*, QByteArray> m_heads;
+};
+
+// A key and certificate made here with OpenSSL, never a file: a root that
+// signs, or a certificate for 127.0.0.1 signed by `issuer` (or by itself).
+struct MadeCertificate {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
+    std::unique_ptr<X509, decltype(&X509_free)> certificate{nullptr, &X509_free};
+
+    QSslCertificate qtCertificate() const
+    {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        PEM_write_bio_X509(bio.get(), certificate.get());
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio.get(), &data);
+        return QSslCertificate(QByteArray(data, int(size)), QSsl::Pem);
+    }
+    QSslKey qtKey() const
+    {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio.get(), &data);
+        return QSslKey(QByteArray(data, int(size)), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    }
+};
+
+MadeCertificate makeCertificate(const char* commonName, bool authority, const MadeCertificate* issuer)
 {
-    // The fake server speaks plain HTTP: a TLS handshake with it fails.
-    auto database = make(container, false);
-    ASSERT_TRUE(database->client().setBaseAddress(QUrl(QStringLiteral("https://127.0.0.1:%1/database/1/").arg(server.port()))));
-    database->client().setTransferTimeout(5000);
-    server.clearLog();
-    const auto error = fetchFailure(*database);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->codeNumber(), 4);
-    EXPECT_TRUE(error->description().contains(QStringLiteral("secure"))) << error->description().toStdString();
-    EXPECT_TRUE(server.requestLog().isEmpty());
+    static long serial = 1;
+    MadeCertificate made;
+    made.key.reset(EVP_EC_gen("P-256"));
+    made.certificate.reset(X509_new());
+    X509* x = made.certificate.get();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), ++serial);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
+    X509_set_pubkey(x, made.key.get());
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509* signer = issuer ? issuer->certificate.get() : x;
+    X509_set_issuer_name(x, X509_get_subject_name(signer));
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, signer, x, nullptr, nullptr, 0);
+    const std::pair<int, const char*> extensions[] = {
+        {NID_basic_constraints, authority ? "critical,CA:TRUE" : "critical,CA:FALSE"},
+        {NID_key_usage, authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature"},
+        {NID_subject_key_identifier, "hash"},
+        {NID_subject_alt_name, authority ? nullptr : "IP:127.0.0.1"},
+    };
+    for (const auto& [nid, value] : extensions) {
+        if (!value)
+            continue;
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        X509_add_ext(x, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(x, issuer ? issuer->key.get() : made.key.get(), EVP_sha256());
+    return made;
+}
+
+TEST_F(CloudKitWebTest, TlsCertificatesAreCheckedAndNothingIsSentPastAFailedCheck)
+{
+    const MadeCertificate authority = makeCertificate("Quorvel Test Authority", true, nullptr);
+    const MadeCertificate issued = makeCertificate("127.0.0.1", false, &authority);
+    const MadeCertificate selfSigned = makeCertificate("127.0.0.1", false, nullptr);
+    struct Row {
+        const char* name;
+        const MadeCertificate* served;
+        bool trustAuthority;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"issued by a trusted authority", &issued, true, true},
+        {"self-signed", &selfSigned, true, false},
+        {"issued by an authority nobody trusts", &issued, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TlsServer tls(row.served->qtCertificate(), row.served->qtKey());
+        ASSERT_TRUE(tls.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        auto database = make(container, false);
+        ASSERT_TRUE(database->client().setBaseAddress(
+            QUrl(QStringLiteral("https://127.0.0.1:%1/database/1/").arg(tls.serverPort()))));
+        if (row.trustAuthority)
+            database->client().setExtraCertificateAuthorities({authority.qtCertificate()});
+        database->client().setTransferTimeout(5000);
+        if (row.accepted) {
+            const CloudAccount account = runTask(scheduler, database->accountStatus());
+            EXPECT_EQ(account.status, CloudAccountStatus::available);
+            EXPECT_EQ(tls.requests, 1);
+            continue;
+        }
+        const auto error = failure(database->accountStatus());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->codeNumber(), 4);
+        EXPECT_TRUE(error->description().contains(QStringLiteral("secure"))) << error->description().toStdString();
+        EXPECT_EQ(tls.requests, 0) << "no request went over a connection that failed its check";
+    }
 }
 
 TEST_F(CloudKitWebTest, UnreadableAnswersAre1WithTheReason)
@@ -359,17 +496,39 @@ TEST_F(CloudKitWebTest, AccountIsTheCallerOrNoAccountWithTheSignInAddress)
     server.addFault(broken);
     EXPECT_EQ(codeOf(failure(db->accountStatus())), 15);
 
-    // A stored token the service no longer takes is dropped.
+    // One 421 to a token the service takes is asked again and goes through.
+    Fault once;
+    once.operation = QStringLiteral("users/caller");
+    once.status = 421;
+    once.serverErrorCode = QStringLiteral("AUTHENTICATION_REQUIRED");
+    server.addFault(once);
+    EXPECT_EQ(runTask(scheduler, db->accountStatus()).status, CloudAccountStatus::available);
+    once.operation = QStringLiteral("changes/zone");
+    server.addFault(once);
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 0);
+    EXPECT_EQ(db->signInState(), CloudKitWebDatabase::SignInState::signedIn);
+
+    // A stored token the service no longer takes has expired: the account
+    // is temporarily unavailable, the token stays (a restart still knows
+    // sync waits for a sign-in), and the sign-in page is learnt by asking
+    // without it.
     auto store = std::make_unique<MemoryTokenStore>(true);
     MemoryTokenStore* kept = store.get();
     auto stale = make(container, true, std::move(store));
     int changes = 0;
     QObject::connect(stale.get(), &CloudDatabase::accountChanged, [&changes] { ++changes; });
     server.revokeWebAuthTokens();
+    EXPECT_EQ(runTask(scheduler, stale->accountStatus()).status, CloudAccountStatus::temporarilyUnavailable);
+    EXPECT_EQ(runTask(scheduler, kept->readToken()), webToken);
+    EXPECT_EQ(stale->signInState(), CloudKitWebDatabase::SignInState::expired);
+    ASSERT_TRUE(stale->signInAddress());
+    EXPECT_EQ(*stale->signInAddress(), QUrl(server.signInPage()));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(codeOf(failure(stale->fetchZoneChanges(zone, {}, 10))), 36);
+
+    // Signing out is no account.
+    runTask(scheduler, stale->signOut());
     EXPECT_EQ(runTask(scheduler, stale->accountStatus()).status, CloudAccountStatus::noAccount);
-    EXPECT_EQ(runTask(scheduler, kept->readToken()), std::nullopt);
-    EXPECT_EQ(stale->signInState(), CloudKitWebDatabase::SignInState::notSignedIn);
-    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(CloudKitWebTest, SetupProblemsNameWhatIsMissing)

@@ -95,6 +95,10 @@ public:
     // Saves (only where the record's change tag is still the server's) and
     // deletions, one result per record in the order given.
     virtual Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) = 0;
+    // The records, fetched from this database, have been applied or refused:
+    // files this database downloaded for them may go. Files it does not own
+    // are never touched.
+    virtual void releaseDownloads(const QList<CloudRecord>& records) { Q_UNUSED(records); }
 
 Q_SIGNALS:
     // Something changed on the server since the last fetch.

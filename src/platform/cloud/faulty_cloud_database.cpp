@@ -175,4 +175,10 @@ Task<CloudModifyResult> FaultyCloudDatabase::modifyRecords(QList<CloudRecord> sa
     co_return result;
 }
 
+void FaultyCloudDatabase::releaseDownloads(const QList<CloudRecord>& records)
+{
+    if (m_inner)
+        m_inner->releaseDownloads(records);
+}
+
 } // namespace qvl

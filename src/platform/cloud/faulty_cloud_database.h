@@ -52,6 +52,7 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
+    void releaseDownloads(const QList<CloudRecord>& records) override;
 
 private:
     // Waits, then throws what is scripted for the call.

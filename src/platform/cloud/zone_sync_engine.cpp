@@ -73,6 +73,7 @@ public:
     };
 
     Awaiter enter() { return Awaiter{*this}; }
+    bool isOpen() const { return !m_busy && m_waiters.empty(); }
     // Hands the gate to the next waiter that still waits, else opens it.
     void leave()
     {
@@ -168,7 +169,7 @@ ZoneSyncEngine::ZoneSyncEngine(CloudDatabase& database, std::optional<QByteArray
         if (m_automatic)
             (void)spawn(this, fetchChanges(), m_scheduler);
     });
-    connect(&database, &CloudDatabase::accountChanged, this, [this] { (void)spawn(this, checkAccount(), m_scheduler); });
+    connect(&database, &CloudDatabase::accountChanged, this, [this] { (void)spawn(this, recheckAccount(), m_scheduler); });
 }
 
 ZoneSyncEngine::~ZoneSyncEngine() = default;
@@ -264,6 +265,19 @@ void ZoneSyncEngine::cancelOperations()
     ++m_generation;
 }
 
+void ZoneSyncEngine::retire()
+{
+    m_automatic = false;
+    m_sendTimer.stop();
+    cancelOperations();
+    disconnect(&m_database, nullptr, this, nullptr);
+}
+
+bool ZoneSyncEngine::isIdle() const
+{
+    return m_gate->isOpen() && m_delivering == 0 && m_accountChecks == 0;
+}
+
 void ZoneSyncEngine::throwIfCancelled(quint64 generation) const
 {
     if (generation != m_generation)
@@ -274,7 +288,16 @@ Task<void> ZoneSyncEngine::deliver(ZoneSyncEvent e)
 {
     // Events go in as named values: g++ 12 mishandles temporaries with
     // destructors inside a co_await expression.
-    co_await m_delegate.handleEvent(std::move(e), *this);
+    ++m_delivering;
+    std::exception_ptr failure;
+    try {
+        co_await m_delegate.handleEvent(std::move(e), *this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_delivering;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 Task<void> ZoneSyncEngine::deliverState()
@@ -286,7 +309,24 @@ Task<void> ZoneSyncEngine::deliverState()
 
 Task<void> ZoneSyncEngine::checkAccount()
 {
-    const CloudAccount account = co_await m_database.accountStatus();
+    ++m_accountChecks;
+    std::optional<CloudAccount> answered;
+    std::exception_ptr failure;
+    try {
+        answered = co_await m_database.accountStatus();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_accountChecks;
+    if (failure)
+        std::rethrow_exception(failure);
+    const CloudAccount account = *answered;
+    if (account.status == CloudAccountStatus::temporarilyUnavailable) {
+        m_waitingForSignIn = true;
+        co_return;
+    }
+    if (account.status != CloudAccountStatus::couldNotDetermine)
+        m_waitingForSignIn = false;
     std::optional<QString> now;
     if (account.status == CloudAccountStatus::available && !account.userRecordName.isEmpty())
         now = account.userRecordName;
@@ -313,6 +353,36 @@ Task<void> ZoneSyncEngine::checkAccount()
     }
     co_await deliver(std::move(e));
     co_await deliverState();
+}
+
+Task<void> ZoneSyncEngine::recheckAccount()
+{
+    const bool wasWaiting = m_waitingForSignIn;
+    const std::optional<QString> before = m_state.lastAccount;
+    co_await checkAccount();
+    if (!wasWaiting || m_waitingForSignIn || !m_state.lastAccount || m_state.lastAccount != before || !m_automatic)
+        co_return;
+    // Signed in again to the same account: what waited goes up now, not at
+    // the end of a backoff that grew while the sign-in was refused.
+    m_retries.clear();
+    scheduleSend(0ms);
+    co_await fetchChanges();
+}
+
+void ZoneSyncEngine::checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen,
+                                        int pages) const
+{
+    if (!moreComing)
+        return;
+    if (!seen.insert(token).second)
+        throw CloudError(CloudErrorCode::serverRejectedRequest,
+                         QStringLiteral("The server sent the same changes again and again, so getting changes stopped. "
+                                        "Try again later."));
+    if (pages >= m_fetchPageLimit)
+        throw CloudError(CloudErrorCode::limitExceeded,
+                         QStringLiteral("The server kept sending more changes than one sync can take (%1 pages), so "
+                                        "getting changes stopped. Try again later.")
+                             .arg(m_fetchPageLimit));
 }
 
 Task<void> ZoneSyncEngine::fetchChanges()
@@ -348,6 +418,9 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
 {
     co_await checkAccount();
     throwIfCancelled(generation);
+    if (m_waitingForSignIn)
+        throw CloudError(CloudErrorCode::accountTemporarilyUnavailable,
+                         QStringLiteral("The account needs signing in again before sync can go on."));
     if (!m_state.lastAccount)
         throw CloudError(CloudErrorCode::notAuthenticated, QStringLiteral("No account is signed in."));
 
@@ -359,9 +432,11 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
         std::set<CloudZoneID> zones;
         for (const auto& [zone, token] : m_state.zoneTokens)
             zones.insert(zone);
-        for (;;) {
+        std::set<QByteArray> databaseTokens{m_state.databaseToken};
+        for (int pages = 1;; ++pages) {
             const CloudDatabaseChanges changes = co_await m_database.fetchDatabaseChanges(m_state.databaseToken);
             throwIfCancelled(generation);
+            checkFetchProgress(changes.token, changes.moreComing, databaseTokens, pages);
             for (const auto& zone : changes.changedZones)
                 zones.insert(zone);
             for (const auto& deletion : changes.deletions) {
@@ -385,13 +460,17 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             will.zone = zone;
             co_await deliver(std::move(will));
             std::optional<CloudError> zoneError;
-            for (;;) {
+            std::set<QByteArray> zoneTokens{m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray()};
+            for (int pages = 1;; ++pages) {
                 const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
                 CloudZoneChanges changes;
                 try {
                     changes = co_await m_database.fetchZoneChanges(zone, token, 400);
+                    checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages);
                 } catch (const CloudError& error) {
                     zoneError = error;
+                    // What came with a page that is not taken goes at once.
+                    m_database.releaseDownloads(changes.records);
                 }
                 throwIfCancelled(generation);
                 if (zoneError)
@@ -401,7 +480,17 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                     ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
                     e.modifications = changes.records;
                     e.deletions = changes.deletedIDs;
-                    co_await deliver(std::move(e));
+                    std::exception_ptr handling;
+                    try {
+                        co_await deliver(std::move(e));
+                    } catch (...) {
+                        handling = std::current_exception();
+                    }
+                    // The delegate has taken what it needs of the records
+                    // (or refused them); their downloaded files may go.
+                    m_database.releaseDownloads(changes.records);
+                    if (handling)
+                        std::rethrow_exception(handling);
                 }
                 co_await deliverState();
                 if (!changes.moreComing)
@@ -562,6 +651,10 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                     result = co_await m_database.modifyRecords(callSaves, callDeletes);
                 } catch (const CloudError& error) {
                     whole = error;
+                    // A refused sign-in: the account is the same, it only
+                    // needs signing in again; a new sign-in resumes at once.
+                    if (error.code() == CloudErrorCode::accountTemporarilyUnavailable)
+                        m_waitingForSignIn = true;
                 }
                 throwIfCancelled(generation);
                 ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::sentRecordZoneChanges);
@@ -593,7 +686,14 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                     }
                 }
                 dropPending(gone);
+                QList<CloudRecord> serverRecords;
+                for (const auto& [record, error] : e.failedRecordSaves) {
+                    if (error.serverRecord())
+                        serverRecords.push_back(*error.serverRecord());
+                }
                 co_await deliver(std::move(e));
+                // The conflicts' server records have been dealt with.
+                m_database.releaseDownloads(serverRecords);
                 co_await deliverState();
             }
         }

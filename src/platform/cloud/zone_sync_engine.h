@@ -134,15 +134,38 @@ public:
     Task<void> sendChanges();
     // Ends the running rounds with code 20 at their next step.
     void cancelOperations();
+    // Stops for good: no sends or fetches of its own, no reaction to the
+    // database's signals (no account question of its own), and the running
+    // rounds end at their next step.
+    void retire();
+    // No round runs or waits, no event is being delivered and no account
+    // check is under way: nothing of this engine is on any task's path, so
+    // it may be deleted (later, from the event loop).
+    bool isIdle() const;
 
-    // Checks the account and reports a change of it.
+    // Checks the account and reports a change of it. An account that needs
+    // signing in again (temporarily unavailable) is no change: everything
+    // is kept and rounds fail with 36 until the same account is back, when
+    // a fetch and the waiting sends start by themselves.
     Task<void> checkAccount();
+    bool isWaitingForSignIn() const { return m_waitingForSignIn; }
+
+    // The most pages one fetch round reads from one zone (or of database
+    // changes) before it ends with an error: a server that keeps saying
+    // "more coming" must not hold the round, and every send behind it,
+    // forever.
+    void setFetchPageLimit(int pages) { m_fetchPageLimit = std::max(1, pages); }
 
 private:
     class Gate;
     Task<void> deliver(ZoneSyncEvent event);
     Task<void> deliverState();
     Task<void> fetchRound(quint64 generation);
+    Task<void> recheckAccount();
+    // Throws when a page of a fetch cannot be the last one of a round that
+    // ends: its continuation repeats one seen in this round, or the round
+    // read too many pages.
+    void checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen, int pages) const;
     Task<void> sendRound(quint64 generation);
     void throwIfCancelled(quint64 generation) const;
     // A change and its kind, as the retries and the sets of changes below
@@ -170,6 +193,10 @@ private:
     ZoneSyncState m_state;
     std::map<std::pair<int, CloudRecordID>, Retry> m_retries;
     bool m_automatic = true;
+    bool m_waitingForSignIn = false;
+    int m_delivering = 0;
+    int m_accountChecks = 0;
+    int m_fetchPageLimit = 10'000;
     quint64 m_generation = 0;
     std::unique_ptr<Gate> m_gate;
     OneShotTimer m_sendTimer;

@@ -476,7 +476,9 @@ public:
         for (const IncomingRecord& record : records) {
             if (known.contains(record.key) || m_mapping.item(record.key, *context))
                 continue;
-            if (auto payload = WireJSON::tryRead(record.payload))
+            std::optional<WireJSON> payload =
+                record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
+            if (payload)
                 fresh.push_back(MacSyncChange::upsert(record.key, std::move(*payload)));
         }
         if (!fresh.empty()) {
@@ -500,7 +502,11 @@ public:
 
         for (const IncomingRecord& record : records) {
             const QString& key = record.key;
-            const auto remote = WireJSON::tryRead(record.payload);
+            // Read on a worker when it was fetched; read here otherwise.
+            std::optional<WireJSON> readHere;
+            if (!record.parsed)
+                readHere = WireJSON::tryRead(record.payload);
+            const WireJSON* remote = record.parsed ? record.parsed.get() : (readHere ? &*readHere : nullptr);
             if (!remote) {
                 out.unapplied.insert(key);
                 continue;

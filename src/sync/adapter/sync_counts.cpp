@@ -30,12 +30,14 @@ bool hasQualifyingTimes(const MeetEvent& e)
 
 } // namespace sync_counts
 
-SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files)
+QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& files)
 {
     const auto databaseID = store.db().databaseID;
-    if (!databaseID)
-        return SyncIDMap();
-    const QString folder = files.folder(*databaseID);
+    return databaseID ? files.folder(*databaseID) : QString();
+}
+
+SyncIDMap loadStoredIDMap(const QString& folder)
+{
     if (folder.isEmpty())
         return SyncIDMap();
     const auto bytes = readSyncStateFile(folder + QStringLiteral("/adapters/id-map.json"));
@@ -44,10 +46,20 @@ SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& file
     return SyncIDMap::fromJSON(*bytes).value_or(SyncIDMap());
 }
 
+SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files)
+{
+    return loadStoredIDMap(storedIDMapFolder(store, files));
+}
+
 std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files)
 {
+    return syncItemCounts(store.db(), loadStoredIDMap(store, files));
+}
+
+std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncIDMap& ids)
+{
     using sync_counts::distinct;
-    SyncContext context(store.db(), loadStoredIDMap(store, files), {}, std::nullopt);
+    SyncContext context(db, ids, {}, std::nullopt);
     std::map<SyncDataset, qint64> counts;
     counts[SyncDataset::teams] = distinct(TeamsSyncMapping().localKeys(context));
     counts[SyncDataset::meets] = distinct(MeetsSyncMapping::localKeys(context));
@@ -71,9 +83,18 @@ void appendCountLine(qint64 count, const QString& singular, const QString& plura
 
 QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files)
 {
+    return computerOnlyDataSummary(store.db(), loadStoredIDMap(store, files));
+}
+
+SyncSummaries syncSummaries(const TeamDatabase& db, const QString& idMapFolder)
+{
+    const SyncIDMap ids = loadStoredIDMap(idMapFolder);
+    return SyncSummaries{syncItemCounts(db, ids), computerOnlyDataSummary(db, ids)};
+}
+
+QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids)
+{
     using namespace sync_counts;
-    const TeamDatabase& db = store.db();
-    const SyncIDMap ids = loadStoredIDMap(store, files);
     QStringList lines;
     const auto line = [&lines](qint64 count, const char* singular, const char* plural) {
         appendCountLine(count, QString::fromUtf8(singular), QString::fromUtf8(plural), lines);

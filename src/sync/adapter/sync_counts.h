@@ -27,6 +27,21 @@ std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const S
 // "<count> <label>" lines, in a fixed order, of what no dataset carries.
 QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files);
 
+// The same from a copy of the database and the map read from `folder`
+// (empty: none): they touch no store, so they may run on a worker while
+// the database goes on changing.
+SyncIDMap loadStoredIDMap(const QString& folder);
+QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& files);
+std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncIDMap& ids);
+QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids);
+
+// Both of the page's summaries.
+struct SyncSummaries {
+    std::map<SyncDataset, qint64> counts;
+    QStringList computerOnly;
+};
+SyncSummaries syncSummaries(const TeamDatabase& db, const QString& idMapFolder);
+
 // Appends "<count> <singular or plural>"; nothing for a count below 1.
 void appendCountLine(qint64 count, const QString& singular, const QString& plural, QStringList& lines);
 

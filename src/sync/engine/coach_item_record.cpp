@@ -5,6 +5,7 @@
 #include "sync/engine/sync_error_texts.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/wire/payload_packing.h"
+#include "sync/wire/wire_json.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -91,7 +92,7 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record)
     return bytes;
 }
 
-std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key)
+std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key, QString* setAsideReason)
 {
     if (const auto format = coach_item_record::formatValue(record); format && *format >= 2)
         return std::nullopt;
@@ -101,7 +102,22 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     std::optional<QByteArray> payload = unpackSyncPayload(*compressed);
     if (!payload)
         return std::nullopt;
+    // Read here, on the worker that unpacked it, within a budget of values
+    // that follows the size it arrived with: a small record that unpacks to
+    // megabytes of tiny values is set aside at once. Other unreadable text
+    // still goes on, for the adapter to judge as it always has.
+    std::shared_ptr<const WireJSON> parsed;
+    try {
+        parsed = std::make_shared<const WireJSON>(WireJSON::read(*payload, WireJSON::valueBudget(compressed->size())));
+    } catch (const JsonReadError& e) {
+        if (e.reason() == QLatin1String(WireJSON::tooManyValuesReason)) {
+            if (setAsideReason)
+                *setAsideReason = e.reason();
+            return std::nullopt;
+        }
+    }
     IncomingRecord incoming;
+    incoming.parsed = std::move(parsed);
     incoming.key = key;
     incoming.payload = std::move(*payload);
     incoming.compressedPayload = std::move(*compressed);

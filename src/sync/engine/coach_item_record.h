@@ -46,8 +46,11 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 
 // The record as something to apply, for the item `key`; none for a format of
 // 2 or more, no readable payload, or one that does not decompress (within the
-// size the payload reader allows).
-std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key);
+// size the payload reader allows), or whose payload holds more values than
+// its compressed size allows (then `setAsideReason` says so). The payload is
+// read here too, so that this may run on a worker: it touches nothing else.
+std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
+                                             QString* setAsideReason = nullptr);
 
 // The record kept as it came: its compressed bytes (not decompressed), its
 // system fields, dates and format (1 when it gives none).

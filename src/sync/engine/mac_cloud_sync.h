@@ -262,6 +262,9 @@ public:
 
     // ----- errors ----------------------------------------------------------------
     void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
+    void setWaitingForSignIn(bool waiting);
+    // Deletes the engines that were dropped and have nothing under way.
+    void freeRetiredEngines();
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
@@ -306,8 +309,12 @@ public:
     void zoneDeleted(CloudZoneDeletionReason reason);
     // Fetched records and deletions of our zone, read (or parked) and sorted
     // by dataset; names that are no dataset's are left out.
-    std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
-                                                         const QList<CloudRecordID>& deletions) const;
+    // Touches nothing of this object, so it runs on a worker for fetched
+    // pages; `setAside` gets a line for each record parked for a reason
+    // worth telling.
+    static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
+                                                                const QList<CloudRecordID>& deletions,
+                                                                QStringList* setAside = nullptr);
     Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
@@ -391,6 +398,9 @@ public:
     bool diffScheduled() const { return m_diffScheduled; }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
+    // The service refused the sign-in (expired): sync waits for a new one,
+    // keeping its binding, ledgers and the changes waiting to go up.
+    bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
     bool metaUnsaved() const { return m_metaUnsaved; }
     int writingDepth() const { return m_writingDepth; }
@@ -515,6 +525,7 @@ protected:
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
     bool m_accountMissing = false;
+    bool m_waitingForSignIn = false;
     bool m_networkReachable = true;
     bool m_cloudUnreachable = false;
     std::set<SyncDataset> m_unsavedLedgers;

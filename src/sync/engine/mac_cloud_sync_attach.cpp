@@ -203,8 +203,23 @@ void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& file
     setNotice(notice);
 }
 
+void MacCloudSync::freeRetiredEngines()
+{
+    for (auto it = m_engines.begin(); it != m_engines.end();) {
+        if (it->get() == m_engine || !(*it)->isIdle()) {
+            ++it;
+            continue;
+        }
+        // Later, from the event loop: the call that retired it may still be
+        // on the stack.
+        it->release()->deleteLater();
+        it = m_engines.erase(it);
+    }
+}
+
 void MacCloudSync::makeEngine()
 {
+    freeRetiredEngines();
     if (m_setupProblem) {
         updateStatus();
         return;
@@ -329,10 +344,14 @@ Task<void> MacCloudSync::checkAccount()
     setAccountDescription(account.status);
     m_accountMissing = account.status == CloudAccountStatus::noAccount;
     if (account.status == CloudAccountStatus::temporarilyUnavailable) {
-        m_problems[ProblemSource::account] = QStringLiteral(
-            "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
-            "resumes by itself.");
-    } else if (account.status == CloudAccountStatus::restricted) {
+        setWaitingForSignIn(true);
+        co_return;
+    }
+    // Only an answer that says who is signed in (or that nobody is) ends
+    // the wait; "couldn't check" says nothing either way.
+    if (account.status != CloudAccountStatus::couldNotDetermine)
+        setWaitingForSignIn(false);
+    if (account.status == CloudAccountStatus::restricted) {
         m_problems[ProblemSource::account] = QStringLiteral(
             "iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account to allow "
             "iCloud.");

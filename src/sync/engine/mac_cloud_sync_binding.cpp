@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <fcntl.h>
@@ -295,6 +296,7 @@ void MacCloudSync::clearEngineState(bool reset)
     m_problems.clear();
     m_sendsPausedForServerSetup = false;
     m_accountMissing = false;
+    m_waitingForSignIn = false;
     m_inFirstMerge = false;
     m_firstMergeAdded = 0;
     m_firstMergeReplaced = 0;
@@ -320,10 +322,12 @@ void MacCloudSync::dropEngine()
     ZoneSyncEngine* engine = std::exchange(m_engine, nullptr);
     if (!engine)
         return;
-    // The engine object stays alive until this one ends (work may still be
-    // inside it), but it stops working: nothing it does is taken any more.
-    engine->setAutomaticallySync(false);
-    engine->cancelOperations();
+    // The engine object stays alive while work may still be inside it, but
+    // it stops working: nothing it does is taken any more, and it no longer
+    // asks about the account when the backend's changes. It is freed once
+    // idle.
+    engine->retire();
+    QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::detach()

@@ -4,6 +4,7 @@
 
 #include "sync/engine/mac_cloud_sync.h"
 
+#include "platform/async/background.h"
 #include "sync/engine/coach_item_record.h"
 
 namespace qvl {
@@ -45,6 +46,19 @@ bool resetTooSoon(const std::optional<std::chrono::milliseconds>& lastRejoin, st
     return lastRejoin && now - *lastRejoin < resetRejoinInterval;
 }
 
+using ReadArrivals = std::pair<std::map<SyncDataset, ArrivingBatch>, QStringList>;
+
+// The page's records read on a worker, with the lines of those set aside.
+Task<ReadArrivals> readArrivals(QList<CloudRecord> records, QList<CloudRecordID> deletions)
+{
+    auto job = [records = std::move(records), deletions = std::move(deletions)] {
+        QStringList setAside;
+        auto batches = MacCloudSync::arrivingBatches(records, deletions, &setAside);
+        return ReadArrivals(std::move(batches), setAside);
+    };
+    co_return co_await runInBackground(std::move(job));
+}
+
 } // namespace mac_cloud_sync_events
 
 Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine)
@@ -75,7 +89,16 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         }
         break;
     case ZoneSyncEvent::Kind::fetchedRecordZoneChanges: {
-        std::map<SyncDataset, ArrivingBatch> batches = arrivingBatches(event.modifications, event.deletions);
+        // Unpacking and reading a page of payloads can take long (a large
+        // item, or one made to blow up): not on the interface thread.
+        Task<mac_cloud_sync_events::ReadArrivals> reading =
+            mac_cloud_sync_events::readArrivals(event.modifications, event.deletions);
+        mac_cloud_sync_events::ReadArrivals read = co_await std::move(reading);
+        if (!m_engine || engineSerial() != serial)
+            co_return;
+        for (const QString& line : read.second)
+            reportDiagnostic(line);
+        std::map<SyncDataset, ArrivingBatch> batches = std::move(read.first);
         if (!m_meta.firstMergeDone) {
             m_joinFetched += event.modifications.size();
             for (const auto& [dataset, batch] : batches)
@@ -121,6 +144,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             break;
         }
         m_problems.erase(ProblemSource::fetch);
+        // A fetch that went through was signed in.
+        m_waitingForSignIn = false;
         m_cloudUnreachable = false;
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
         updateStatus();
@@ -216,7 +241,8 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 }
 
 std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<CloudRecord>& records,
-                                                                   const QList<CloudRecordID>& deletions) const
+                                                                   const QList<CloudRecordID>& deletions,
+                                                                   QStringList* setAside)
 {
     using mac_cloud_sync_events::ourZone;
     std::map<SyncDataset, ArrivingBatch> batches;
@@ -227,10 +253,14 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
         if (!name)
             continue;
         ArrivingBatch& batch = batches[name->dataset];
-        if (std::optional<IncomingRecord> incoming = incomingRecord(record, name->key))
+        QString reason;
+        if (std::optional<IncomingRecord> incoming = incomingRecord(record, name->key, &reason)) {
             batch.records.push_back(std::move(*incoming));
-        else
-            batch.parked[name->key] = parkedRecord(record);
+            continue;
+        }
+        batch.parked[name->key] = parkedRecord(record);
+        if (setAside && !reason.isEmpty())
+            *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
     }
     for (const CloudRecordID& id : deletions) {
         if (!(id.zone == ourZone()))

@@ -268,6 +268,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         } else if (isLeftToEngine(code)) {
             if (code == 9)
                 m_accountMissing = true;
+            else if (code == int(CloudErrorCode::accountTemporarilyUnavailable))
+                setWaitingForSignIn(true);
         } else if (code == 11) {
             forgetServerCopy(name->dataset, name->key);
             requeue.append(saveOf(record.recordID()));

@@ -75,6 +75,8 @@ void MacCloudSync::updateStatus()
         next = Status::withText(Kind::notSetUp, *m_setupProblem);
     else if (!m_isActiveForOpenDatabase)
         next = Status::paused(pauseReasonForOpenDatabase());
+    else if (m_waitingForSignIn)
+        next = Status::of(Kind::signInToResume);
     else if (m_accountMissing)
         next = Status::of(Kind::noAccount);
     else if (m_isOffline)
@@ -210,8 +212,23 @@ void MacCloudSync::handleSyncError(const std::exception& error, const QString& o
             m_accountMissing = true;
         }
     }
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error);
+        cloud && cloud->code() == CloudErrorCode::accountTemporarilyUnavailable) {
+        setWaitingForSignIn(true);
+        return;
+    }
     if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier))
         m_problems[source] = *text;
+    updateStatus();
+}
+
+void MacCloudSync::setWaitingForSignIn(bool waiting)
+{
+    if (m_waitingForSignIn == waiting)
+        return;
+    m_waitingForSignIn = waiting;
+    // The account's own line says the same; it is not a second problem.
+    m_problems.erase(ProblemSource::account);
     updateStatus();
 }
 

@@ -52,6 +52,7 @@ struct SyncStatus {
         upToDate,
         offline,
         noAccount,
+        signInToResume, // the sign-in expired; everything is kept until a new one
     };
 
     Kind kind = Kind::off;

@@ -52,6 +52,8 @@ QString MacCloudSync::statusText() const
         return QStringLiteral("Offline");
     case Kind::noAccount:
         return QStringLiteral("Not signed in to iCloud");
+    case Kind::signInToResume:
+        return QStringLiteral("Sign in to resume");
     }
     return QStringLiteral("Off");
 }
@@ -99,6 +101,9 @@ std::optional<QString> MacCloudSync::statusDetail() const
     case Kind::noAccount:
         return QStringLiteral("Choose Sign In\u2026 under Cloud Service below and sign in with the same Apple Account "
                               "as your iPhone. Nothing on this computer changes meanwhile.");
+    case Kind::signInToResume:
+        return QStringLiteral("iCloud no longer takes this computer's sign-in. Choose Sign In\u2026 and sign in "
+                              "again; changes made here meanwhile are kept and go up once you're signed in.");
     }
     return std::nullopt;
 }
@@ -125,6 +130,7 @@ QString MacCloudSync::statusSymbolName() const
     case Kind::offline:
         return QStringLiteral("icloud.slash");
     case Kind::noAccount:
+    case Kind::signInToResume:
         return QStringLiteral("person.crop.circle.badge.exclamationmark");
     }
     return QStringLiteral("icloud.slash");
@@ -146,6 +152,7 @@ bool MacCloudSync::needsAttention() const
     case Kind::problem:
     case Kind::offline:
     case Kind::noAccount:
+    case Kind::signInToResume:
         return true;
     default:
         break;

@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace qvl {
+
+class WireJSON;
 
 struct IncomingRecord {
     // The part of the record name after the first "_".
@@ -27,8 +30,17 @@ struct IncomingRecord {
     // server's modification date, else the distant past).
     QDateTime modifiedAt;
     std::optional<QDateTime> serverModifiedAt;
+    // `payload` already read, off the interface thread, when it was made
+    // from a fetched record; none otherwise (the reader then reads it). A
+    // copy of what the bytes say, so it takes no part in comparisons.
+    std::shared_ptr<const WireJSON> parsed;
 
-    bool operator==(const IncomingRecord&) const = default;
+    bool operator==(const IncomingRecord& other) const
+    {
+        return key == other.key && payload == other.payload && compressedPayload == other.compressedPayload
+            && systemFields == other.systemFields && modifiedAt == other.modifiedAt
+            && serverModifiedAt == other.serverModifiedAt;
+    }
 };
 
 } // namespace qvl

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -45,7 +46,10 @@ bool needsNormalization(QStringView text)
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    Reader(QByteArrayView bytes, qint64 maxValues)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_valuesLeft(maxValues)
+    {
+    }
 
     WireJSON document()
     {
@@ -81,6 +85,10 @@ private:
     {
         if (m_p == m_end)
             fail("the JSON text ends early");
+        // Counted before the value is built: a payload of millions of tiny
+        // values is refused at its budget, not after it was all held.
+        if (--m_valuesLeft < 0)
+            throw JsonReadError(QString::fromLatin1(WireJSON::tooManyValuesReason));
         switch (*m_p) {
         case '{':
             return readObject(depth + 1);
@@ -351,6 +359,7 @@ private:
 
     const char* m_p;
     const char* m_end;
+    qint64 m_valuesLeft;
 };
 
 // ---------------------------------------------------------------------------
@@ -497,18 +506,27 @@ bool wireTextsEqual(QStringView a, QStringView b)
     return a.toString().normalized(QString::NormalizationForm_C) == b.toString().normalized(QString::NormalizationForm_C);
 }
 
-WireJSON WireJSON::read(QByteArrayView utf8)
+WireJSON WireJSON::read(QByteArrayView utf8, qint64 maxValues)
 {
-    return Reader(utf8).document();
+    return Reader(utf8, maxValues).document();
 }
 
-std::optional<WireJSON> WireJSON::tryRead(QByteArrayView utf8) noexcept
+std::optional<WireJSON> WireJSON::tryRead(QByteArrayView utf8, qint64 maxValues) noexcept
 {
     try {
-        return read(utf8);
+        return read(utf8, maxValues);
     } catch (...) {
         return std::nullopt;
     }
+}
+
+qint64 WireJSON::valueBudget(qint64 compressedBytes)
+{
+    // Real items compress by a small factor: many values per compressed byte
+    // means a payload made to blow up, like megabytes of "[0,0,…]".
+    constexpr qint64 perCompressedByte = 32;
+    constexpr qint64 smallest = 100'000;
+    return std::clamp(std::max<qint64>(compressedBytes, 0) * perCompressedByte, smallest, maxValuesPerPayload);
 }
 
 QByteArray WireJSON::write() const

@@ -57,6 +57,15 @@ public:
     // JSON: the merge, the carrying of unknown members and the normal form
     // recurse through the value.
     static constexpr int maxNestingDepth = 128;
+    // The most values (of any case, containers included) one payload may
+    // hold; reading stops with `tooManyValuesReason` at the first one past
+    // the budget.
+    static constexpr qint64 maxValuesPerPayload = 1'000'000;
+    static constexpr char tooManyValuesReason[] = "the payload holds more values than its size allows";
+    // The budget of a payload that arrived `compressedBytes` long:
+    // proportional to that size, at least enough for any ordinary item, and
+    // never above `maxValuesPerPayload`.
+    static qint64 valueBudget(qint64 compressedBytes);
 
     WireJSON() = default; // null
     explicit WireJSON(std::nullptr_t) {}
@@ -91,9 +100,9 @@ public:
     // Throws JsonReadError: "Unsupported JSON value" for a number beyond the
     // range of a double; other reasons for text that is not JSON, invalid
     // UTF-8, an unpaired surrogate escape or nesting beyond the limit.
-    static WireJSON read(QByteArrayView utf8);
+    static WireJSON read(QByteArrayView utf8, qint64 maxValues = maxValuesPerPayload);
     // The same, none instead of the error.
-    static std::optional<WireJSON> tryRead(QByteArrayView utf8) noexcept;
+    static std::optional<WireJSON> tryRead(QByteArrayView utf8, qint64 maxValues = maxValuesPerPayload) noexcept;
 
     // Compact UTF-8 JSON with members sorted. Numbers: not finite as 0; whole
     // numbers below 9e15 in magnitude as integers (-0 as 0); any other by the

@@ -2,6 +2,7 @@
 
 #include "app/update/file_manager_reveal.h"
 #include "model/dates.h"
+#include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
@@ -209,12 +210,28 @@ bool CloudSyncPaneModel::databaseMovedOn() const
 
 void CloudSyncPaneModel::refreshSummaries()
 {
+    // One count at a time: changes that come while one runs are counted
+    // once, after it.
+    if (m_summariesRunning) {
+        m_summariesAgain = true;
+        return;
+    }
     m_lastUpdatedAt = m_store.db().updatedAt;
     m_lastRevision = m_store.revision();
-    m_counts = m_source.syncItemCounts(m_store);
-    m_computerOnly = m_source.computerOnlyDataSummary(m_store);
+    m_summariesRunning = true;
+    (void)spawn(this, computeSummaries(m_source.summariesJob(m_store)), m_source.taskScheduler());
+}
+
+Task<void> CloudSyncPaneModel::computeSummaries(std::function<SyncSummaries()> job)
+{
+    SyncSummaries summaries = co_await runInBackground(std::move(job));
+    m_summariesRunning = false;
+    m_counts = std::move(summaries.counts);
+    m_computerOnly = std::move(summaries.computerOnly);
     m_summariesComputed = true;
     Q_EMIT changed();
+    if (std::exchange(m_summariesAgain, false) && m_onScreen)
+        refreshSummaries();
 }
 
 // ----- sections ----------------------------------------------------------------------
@@ -381,6 +398,15 @@ std::optional<CloudSyncBanner> CloudSyncPaneModel::banner() const
                                      "your iPhone; syncing then resumes by itself.");
         banner.buttons.append({CloudSyncBannerAction::signIn, cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"))});
         return banner;
+    case SyncStatus::Kind::signInToResume:
+        banner.tone = CloudSyncTone::amber;
+        banner.symbol = QStringLiteral("person.crop.circle.badge.exclamationmark");
+        banner.title = QStringLiteral("Sign in to resume");
+        banner.text = QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same "
+                                     "Apple Account; changes made here meanwhile are kept and go up once you're "
+                                     "signed in.");
+        banner.buttons.append({CloudSyncBannerAction::signIn, cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"))});
+        return banner;
     default:
         return std::nullopt;
     }
@@ -421,7 +447,9 @@ CloudSyncServiceCard CloudSyncPaneModel::serviceCard() const
 
         const CloudKitWebDatabase::SignInState state =
             m_webDatabase ? m_webDatabase->signInState() : CloudKitWebDatabase::SignInState::notSignedIn;
-        fields.signedIn = state != CloudKitWebDatabase::SignInState::notSignedIn;
+        // An expired sign-in is offered a new one.
+        fields.signedIn = state == CloudKitWebDatabase::SignInState::signedIn
+                          || state == CloudKitWebDatabase::SignInState::signedInUntilQuit;
         fields.signInLine = CloudKitWebDatabase::signInStateText(state);
         fields.signIn = cloud_sync_pane_model::button(QStringLiteral("Sign In\u2026"));
         const bool setUp = cloud_sync_pane_model::isContainerIdentifier(settings.containerIdentifier)
@@ -790,7 +818,10 @@ void CloudSyncPaneModel::performBannerAction(CloudSyncBannerAction action)
         syncNow();
         break;
     case CloudSyncBannerAction::signIn:
+        // The card shows how the sign-in goes; with the iCloud backend the
+        // sign-in itself starts at once.
         openAccountSettings();
+        signIn();
         break;
     }
 }

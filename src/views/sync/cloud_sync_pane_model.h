@@ -477,6 +477,7 @@ private:
     void signInStepChanged();
     Task<void> loadWebToken(QPointer<CloudKitWebDatabase> database);
     Task<void> runSignIn();
+    Task<void> computeSummaries(std::function<SyncSummaries()> job);
     Task<void> runSignOut();
     Task<void> runPastedAddress(QString address);
     void storeSettings(const std::function<void(CloudBackendSettings&)>& change);
@@ -503,6 +504,8 @@ private:
     std::map<SyncDataset, qint64> m_counts;
     QStringList m_computerOnly;
     bool m_summariesComputed = false;
+    bool m_summariesRunning = false;
+    bool m_summariesAgain = false;
     bool m_showJustInCase = false;
 
     QPointer<CloudKitWebDatabase> m_webDatabase;

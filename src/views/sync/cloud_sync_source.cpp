@@ -51,6 +51,11 @@ MacCloudSyncSource::~MacCloudSyncSource() = default;
 
 TaskScheduler& CloudSyncSource::taskScheduler() const { return TaskScheduler::mainThread(); }
 
+std::function<SyncSummaries()> CloudSyncSource::summariesJob(const DatabaseStore& store) const
+{
+    return [summaries = SyncSummaries{syncItemCounts(store), computerOnlyDataSummary(store)}] { return summaries; };
+}
+
 void MacCloudSyncSource::noteChange()
 {
     if (m_changePosted)
@@ -123,6 +128,13 @@ std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseS
 QStringList MacCloudSyncSource::computerOnlyDataSummary(const DatabaseStore& store) const
 {
     return qvl::computerOnlyDataSummary(store, m_sync.stateFiles());
+}
+
+std::function<SyncSummaries()> MacCloudSyncSource::summariesJob(const DatabaseStore& store) const
+{
+    // A copy of the database value: edits made meanwhile replace the
+    // store's, never this one.
+    return [db = store.db(), folder = storedIDMapFolder(store, m_sync.stateFiles())] { return syncSummaries(db, folder); };
 }
 
 SyncLedger MacCloudSyncSource::ledger(SyncDataset dataset) const { return m_sync.ledger(dataset); }

@@ -10,11 +10,13 @@
 // they are then. The operations report nothing to the caller: what goes
 // wrong shows up as status and notices.
 
+#include "sync/adapter/sync_counts.h"
 #include "sync/engine/mac_cloud_sync.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -78,6 +80,10 @@ public:
     // Read from the open database and the identifier map kept for it.
     virtual std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store) const = 0;
     virtual QStringList computerOnlyDataSummary(const DatabaseStore& store) const = 0;
+    // Both, as a job that takes what it needs of `store` now and counts when
+    // it runs, on a worker: counting walks the whole database. By default
+    // the two above, counted now.
+    virtual std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const;
     // The dataset's ledger; an empty one when there is none.
     virtual SyncLedger ledger(SyncDataset dataset) const = 0;
     // The safety backup's path, only for a bare file name that exists in
@@ -156,6 +162,7 @@ public:
 
     std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store) const override;
     QStringList computerOnlyDataSummary(const DatabaseStore& store) const override;
+    std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const override;
     SyncLedger ledger(SyncDataset dataset) const override;
     std::optional<QString> safetyBackupPath(const std::optional<QString>& fileName) const override;
 

@@ -7,6 +7,8 @@
 #include "common/store_busy.h"
 #include "sync/engine/safety_backup.h"
 
+#include <QPointer>
+
 namespace engine_attach_test {
 
 using namespace qvl;
@@ -274,10 +276,8 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
     const Case cases[] = {
         {CloudAccountStatus::available, false, std::nullopt, Kind::upToDate},
         {CloudAccountStatus::noAccount, true, std::nullopt, Kind::noAccount},
-        {CloudAccountStatus::temporarilyUnavailable, false,
-         QStringLiteral("iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; "
-                        "syncing resumes by itself."),
-         Kind::problem},
+        // Signing in again is its own state, not a problem: everything waits.
+        {CloudAccountStatus::temporarilyUnavailable, false, std::nullopt, Kind::signInToResume},
         {CloudAccountStatus::restricted, false,
          QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account "
                         "to allow iCloud."),
@@ -295,6 +295,7 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
         else
             EXPECT_FALSE(s.problems().contains(SyncProblemSource::account));
         EXPECT_EQ(s.status().kind, c.kind);
+        EXPECT_EQ(s.waitingForSignIn(), c.kind == Kind::signInToResume);
     }
     // A failed question changes nothing.
     const auto descriptions = s.accountDescriptions.size();
@@ -302,6 +303,25 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
                       CloudError(CloudErrorCode::networkFailure, QStringLiteral("net")));
     runTask(scheduler, s.checkAccount());
     EXPECT_EQ(s.accountDescriptions.size(), descriptions);
+}
+
+// An engine dropped when another database opens no longer reacts to the
+// backend's account changes (each would be an account question of its own)
+// and is freed once nothing is under way in it.
+TEST_F(EngineAttachTest, ADroppedEngineAsksNothingMoreAndIsFreed)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
+    QPointer<ZoneSyncEngine> dropped = s.engine();
+    ASSERT_TRUE(dropped);
+    s.detach();
+    const int asked = backend->calls(FaultyCloudDatabase::Operation::accountStatus);
+    Q_EMIT backend->accountChanged();
+    ASSERT_TRUE(pumpUntil([&dropped] { return dropped.isNull(); }));
+    pump(50);
+    EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), asked);
 }
 
 TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActive)

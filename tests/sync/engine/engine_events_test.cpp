@@ -121,6 +121,31 @@ TEST_F(EngineEventsTest, AfterTheFirstMergeBatchesApplyInDatasetOrder)
     EXPECT_TRUE(s.joinBuffer().empty());
 }
 
+// A small record that unpacks to 64 MB of "[0,0,…]": read off the interface
+// thread, refused by the reader's value budget after a fraction of it, and
+// parked with the reason on the diagnostics line; the rest of the page
+// arrives.
+TEST_F(EngineEventsTest, APayloadBombIsParkedWithItsReason)
+{
+    ArrivalSync& s = joined();
+    QStringList diagnostics;
+    setDiagnosticsSink([&diagnostics](const QString& line) { diagnostics << line; });
+    // 64 MB less one byte: as much as a payload may unpack to.
+    const QByteArray zeros = "[" + QByteArray("0,").repeated(32 * 1024 * 1024 - 2) + "0]";
+    ASSERT_EQ(zeros.size(), 64 * 1024 * 1024 - 1);
+    CloudRecord bomb = coachRecord(SyncDataset::teams, QStringLiteral("B"), zeros);
+    ASSERT_LT(std::get<QByteArray>(*bomb.field(QStringLiteral("payload"))).size(), 2 * 1024 * 1024);
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    fetched.modifications = {bomb, coachRecord(SyncDataset::teams, QStringLiteral("T"), "t")};
+    deliver(s, fetched);
+    setDiagnosticsSink({});
+    EXPECT_EQ(adapter(SyncDataset::teams).items.at(QStringLiteral("T")), QByteArray("t"));
+    EXPECT_FALSE(adapter(SyncDataset::teams).items.contains(QStringLiteral("B")));
+    EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.contains(QStringLiteral("B")));
+    ASSERT_EQ(diagnostics.filter(QStringLiteral("set aside")).size(), 1) << diagnostics.join(u'\n').toStdString();
+    EXPECT_TRUE(diagnostics.filter(QStringLiteral("set aside"))[0].contains(QLatin1String(WireJSON::tooManyValuesReason)));
+}
+
 TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)
 {
     ArrivalSync& s = joined();

@@ -184,13 +184,25 @@ TEST_F(EngineHeldDeletionsTest, ADiffWithoutDelayRunsNextTurnUnlessReplaced)
 TEST_F(EngineHeldDeletionsTest, AScheduledDiffOfAnEngineObjectThatIsGoneDoesNothing)
 {
     LocalSync& s = joinedLocal();
+    // Counted outside the adapters, which go with the engine object.
+    int diffs = 0;
+    for (const auto& [dataset, scripted] : adapters)
+        scripted->whileDiffing = [&diffs] { ++diffs; };
+    // While the object lives, the scheduled diff runs and is counted.
     s.setDirty({SyncDataset::teams});
     s.scheduleDiff(1.5);
+    advance(2000ms);
+    ASSERT_GT(diffs, 0);
+
+    diffs = 0;
+    s.setDirty({SyncDataset::teams});
+    s.scheduleDiff(1.5);
+    ASSERT_TRUE(s.diffScheduled());
     local.reset();
     // The adapters went with it; nothing may reach them.
     adapters.clear();
     advance(2000ms);
-    SUCCEED();
+    EXPECT_EQ(diffs, 0);
 }
 
 } // namespace engine_held_deletions_test

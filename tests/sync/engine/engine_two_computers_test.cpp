@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace engine_two_computers_test {
@@ -554,9 +555,10 @@ protected:
         if (settings.backend != QLatin1String(cloudKitWebBackendName))
             return nullptr;
         CloudKitWebSettings web{settings.containerIdentifier, QStringLiteral("Production"), apiToken};
-        auto made = std::make_unique<CloudKitWebDatabase>(web, std::make_unique<MemoryTokenStore>(true, webToken),
+        auto made = std::make_unique<CloudKitWebDatabase>(web, std::make_unique<MemoryTokenStore>(true, currentToken),
                                                           pathIn(QStringLiteral("cache%1").arg(++backends)));
         EXPECT_TRUE(made->client().setBaseAddress(server.baseAddress()));
+        lastBackend = made.get();
         return made;
     }
 
@@ -565,6 +567,8 @@ protected:
     const QString webToken = QStringLiteral("web-token+1");
     FakeCloudKitServer server{container, apiToken};
     int backends = 0;
+    QString currentToken = webToken;
+    QPointer<CloudKitWebDatabase> lastBackend;
 };
 
 TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
@@ -589,6 +593,78 @@ TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
 TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
 {
     checkTheLaterOfTwoEditsWins();
+}
+
+TEST_F(TwoComputersOverICloudTest, AnExpiredSignInWaitsForANewOneAndKeepsTheEditsMadeMeanwhile)
+{
+    using Kind = SyncStatus::Kind;
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    QPointer<CloudKitWebDatabase> backendA = lastBackend;
+    ASSERT_TRUE(backendA);
+    const std::optional<QString> binding = a->sync->meta().userRecordName;
+    ASSERT_TRUE(binding);
+    auto rename = [this](const QString& name) {
+        return a->store.mutate(QStringLiteral("Rename"), [&name](TeamDatabase& db) { db.teams[0].name = name; });
+    };
+
+    // A lone 421 is asked again and the edit goes up.
+    FakeCloudKitServer::Fault once;
+    once.operation = QStringLiteral("records/modify");
+    once.status = 421;
+    once.serverErrorCode = QStringLiteral("AUTHENTICATION_REQUIRED");
+    server.addFault(once);
+    ASSERT_TRUE(rename(QStringLiteral("Once Refused")));
+    syncBoth();
+    EXPECT_FALSE(a->sync->waitingForSignIn());
+    EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    const auto ledgers = ledgerPayloads(*a->sync);
+    ASSERT_FALSE(ledgers.empty());
+
+    // The sign-in expires while an edit waits to go up.
+    server.revokeWebAuthTokens();
+    const QString edited = QStringLiteral("Edited While Expired");
+    ASSERT_TRUE(rename(edited));
+    for (int i = 0; i < 80 && !a->sync->waitingForSignIn(); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->waitingForSignIn());
+    run(20s);
+    EXPECT_EQ(a->sync->status().kind, Kind::signInToResume);
+    EXPECT_EQ(a->sync->statusText(), QStringLiteral("Sign in to resume"));
+    EXPECT_TRUE(a->sync->isEnabled());
+    EXPECT_EQ(a->sync->meta().userRecordName, binding);
+    EXPECT_TRUE(a->sync->meta().firstMergeDone);
+    EXPECT_EQ(ledgerPayloads(*a->sync), ledgers) << "nothing synced is let go";
+    ASSERT_TRUE(a->sync->engine());
+    EXPECT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "the edit still waits";
+    EXPECT_EQ(a->store.db().teams[0].name, edited);
+
+    // Signed in again: the edit goes up and stays.
+    currentToken = QStringLiteral("fresh-token");
+    server.acceptWebAuthToken(currentToken);
+    runTask(scheduler, backendA->acceptWebAuthToken(currentToken));
+    for (int i = 0; i < 80 && !a->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
+        run(250ms);
+    EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    syncBoth();
+    EXPECT_FALSE(a->sync->waitingForSignIn());
+    EXPECT_NE(a->sync->status().kind, Kind::signInToResume);
+    EXPECT_EQ(a->sync->meta().userRecordName, binding);
+    EXPECT_EQ(a->store.db().teams[0].name, edited) << "nothing is reverted";
+
+    // Another computer joining now gets the edit from the server.
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+    bool found = false;
+    for (const Team& team : b->store.db().teams)
+        found = found || team.name == edited;
+    EXPECT_TRUE(found);
 }
 
 TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSetUpNotice)

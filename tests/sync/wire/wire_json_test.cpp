@@ -129,6 +129,46 @@ TEST(WireJSONRead, NestingIsBoundedAt128Levels)
     EXPECT_FALSE(WireJSON::tryRead(nested(200000, '[', ']')).has_value());
 }
 
+// Values are counted as they are read, containers included: the budget is
+// what stops a payload of millions of tiny values, before they are held.
+TEST(WireJSONRead, ValuesAreBoundedByTheBudget)
+{
+    struct Row {
+        const char* json;
+        qint64 budget;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"[0,0,0]", 4, true},   // the array and its three elements
+        {"[0,0,0]", 3, false},
+        {"{\"a\":[1],\"b\":{}}", 4, true},
+        {"{\"a\":[1],\"b\":{}}", 3, false},
+        {"\"text\"", 1, true},
+        {"1", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        if (row.reads) {
+            EXPECT_TRUE(WireJSON::tryRead(QByteArrayView(row.json), row.budget).has_value());
+            continue;
+        }
+        try {
+            WireJSON::read(QByteArrayView(row.json), row.budget);
+            ADD_FAILURE() << "read past its budget";
+        } catch (const JsonReadError& e) {
+            EXPECT_EQ(e.reason(), QLatin1String(WireJSON::tooManyValuesReason));
+        }
+    }
+
+    // The budget follows the compressed size, within a floor and a ceiling.
+    EXPECT_EQ(WireJSON::valueBudget(0), 100'000);
+    EXPECT_EQ(WireJSON::valueBudget(10'000), 320'000);
+    EXPECT_EQ(WireJSON::valueBudget(qint64(1) << 40), WireJSON::maxValuesPerPayload);
+    // Without a budget given, the ceiling holds.
+    QByteArray many = "[" + QByteArray("0,").repeated(WireJSON::maxValuesPerPayload) + "0]";
+    EXPECT_FALSE(WireJSON::tryRead(many).has_value());
+}
+
 TEST(WireJSONWrite, NumbersFollowTheIntegerRule)
 {
     struct Case {

@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,20 @@ quint16 freePort()
 }
 
 // What the browser does after signing in: a GET of the callback address.
+// The secret the sign-in page was given, which it hands back with the token.
+QString stateOf(const QUrl& opened)
+{
+    return QUrlQuery(opened).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+}
+
+QUrl withoutState(QUrl opened)
+{
+    QUrlQuery query(opened);
+    query.removeAllQueryItems(QStringLiteral("state"));
+    opened.setQuery(query);
+    return opened;
+}
+
 int browserReturns(quint16 port, const QByteArray& target)
 {
     QTcpSocket socket;
@@ -229,6 +244,27 @@ TEST_F(CloudServiceICloudTest, TheHelpNamesTheCallbackOfTheSignInPortSet)
     EXPECT_TRUE(model->serviceCard().note.contains(QStringLiteral("http://127.0.0.1:%1/quorvel-sign-in,").arg(port)));
 }
 
+TEST_F(CloudServiceICloudTest, TheBannersSignInStartsTheSignIn)
+{
+    makeBackend(true, QStringLiteral("expired"));
+    makePage();
+    server.acceptWebAuthToken(QStringLiteral("expired"));
+    server.revokeWebAuthTokens();
+    (void)runTask(scheduler, database->accountStatus());
+    source.enabled = true;
+    source.statusValue = SyncStatus::of(Kind::signInToResume);
+    const std::optional<CloudSyncBanner> banner = model->banner();
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->title, QStringLiteral("Sign in to resume"));
+    ASSERT_EQ(banner->buttons.size(), 1);
+    EXPECT_EQ(banner->buttons[0].action, CloudSyncBannerAction::signIn);
+
+    model->performBannerAction(CloudSyncBannerAction::signIn);
+    ASSERT_TRUE(pumpUntil([this] { return !opened.isEmpty(); })) << "the browser opens at once";
+    EXPECT_EQ(withoutState(opened[0]), QUrl(server.signInPage()));
+    EXPECT_TRUE(fields().signInMessage.has_value());
+}
+
 TEST_F(CloudServiceICloudTest, WhileSyncIsOnTheFieldsAreLockedButSigningInStaysOpen)
 {
     makeBackend();
@@ -295,7 +331,8 @@ TEST_F(CloudServiceICloudTest, SignInOpensTheServicesPageAndTheBrowserHandsTheSi
     model->signIn();
     EXPECT_FALSE(fields().signIn.enabled) << "one sign-in at a time";
     ASSERT_TRUE(pumpUntil([this] { return !opened.isEmpty() && fields().signIn.enabled; }));
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(server.signInPage())});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(withoutState(opened[0]), QUrl(server.signInPage()));
     EXPECT_EQ(server.requestLog().filter(QStringLiteral("users/caller")).size(), 1);
     CloudSyncICloudFields f = fields();
     EXPECT_EQ(f.signInMessage, std::optional<QString>(QStringLiteral("Sign in with your Apple Account in the browser.")));
@@ -304,9 +341,10 @@ TEST_F(CloudServiceICloudTest, SignInOpensTheServicesPageAndTheBrowserHandsTheSi
     EXPECT_EQ(f.signInLine, QStringLiteral("Not signed in"));
 
     server.acceptWebAuthToken(browserToken);
-    const QByteArray callback =
-        "/quorvel-sign-in?ckWebAuthToken=" + QUrl::toPercentEncoding(browserToken);
+    const QByteArray callback = "/quorvel-sign-in?ckWebAuthToken=" + QUrl::toPercentEncoding(browserToken)
+        + "&state=" + QUrl::toPercentEncoding(stateOf(opened[0]));
     EXPECT_EQ(browserReturns(port, "/elsewhere?ckWebAuthToken=x"), 404);
+    EXPECT_EQ(browserReturns(port, "/quorvel-sign-in?ckWebAuthToken=planted"), 404);
     EXPECT_EQ(browserReturns(port, callback), 200);
     ASSERT_TRUE(pumpUntil([this] { return fields().signedIn; }));
     f = fields();
@@ -359,9 +397,9 @@ TEST_F(CloudServiceICloudTest, WhenThePortIsTakenTheCardSaysSoAndTakesThePastedA
     EXPECT_FALSE(fields().pasteProblem.has_value());
 
     server.acceptWebAuthToken(pastedToken);
-    model->setPastedAddress(QStringLiteral(" http://127.0.0.1:%1/quorvel-sign-in?ckWebAuthToken=%2 ")
-                                .arg(port)
-                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(pastedToken))));
+    model->setPastedAddress(QStringLiteral(" http://127.0.0.1:%1/quorvel-sign-in?ckWebAuthToken=%2&state=%3 ")
+                                .arg(QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(pastedToken)),
+                                     stateOf(opened.value(0))));
     model->usePastedAddress();
     ASSERT_TRUE(pumpUntil([this] { return fields().signedIn; }));
     f = fields();
@@ -371,21 +409,22 @@ TEST_F(CloudServiceICloudTest, WhenThePortIsTakenTheCardSaysSoAndTakesThePastedA
     EXPECT_EQ(storedToken(), pastedToken);
 }
 
-TEST_F(CloudServiceICloudTest, AFailedSignInSaysWhyAndAnExpiredOneIsForgotten)
+TEST_F(CloudServiceICloudTest, AFailedSignInSaysWhyAndAnExpiredOneAsksForANewOne)
 {
     makeBackend(true, QStringLiteral("expired"));
     makePage();
     EXPECT_TRUE(fields().signedIn);
 
-    // The service refuses the stored sign-in when asked: it is dropped and
-    // the card follows.
+    // The service refuses the stored sign-in when asked: the card offers a
+    // new sign-in, and the old token stays until one replaces it.
     server.acceptWebAuthToken(QStringLiteral("expired"));
     server.revokeWebAuthTokens();
     (void)runTask(scheduler, database->accountStatus());
     pump();
     EXPECT_FALSE(fields().signedIn);
-    EXPECT_EQ(fields().signInLine, QStringLiteral("Not signed in"));
-    EXPECT_EQ(storedToken(), std::nullopt);
+    EXPECT_TRUE(fields().signIn.enabled);
+    EXPECT_EQ(fields().signInLine, QStringLiteral("The sign-in has expired: sign in again to resume sync."));
+    EXPECT_EQ(storedToken(), QStringLiteral("expired"));
 
     // The service cannot be reached: the card says so, and nothing opens.
     FakeCloudKitServer::Fault dropped;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,17 @@ namespace cloud_sync_pane_model_test {
 
 using namespace qvl;
 using namespace qvl::test;
+
+// Runs the event loop until `done` holds (the counts come from a worker).
+template <typename F>
+bool waitFor(F done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
 using Kind = SyncStatus::Kind;
 using Section = CloudSyncSection;
 using Confirm = CloudSyncConfirmationKind;
@@ -397,6 +409,11 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
          QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as your iPhone; "
                         "syncing then resumes by itself."),
          {QStringLiteral("Sign In\u2026")}},
+        {SyncStatus::of(Kind::signInToResume), CloudSyncTone::amber,
+         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sign in to resume"),
+         QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same Apple Account; "
+                        "changes made here meanwhile are kept and go up once you're signed in."),
+         {QStringLiteral("Sign In\u2026")}},
     };
     source.detail = QStringLiteral("detail");
     for (const Case& c : cases) {
@@ -759,6 +776,7 @@ TEST_F(CloudSyncPaneModelTest, WhatSyncsRowsAndTheirRefresh)
     source.computerOnly = {QStringLiteral("2 meet option sets")};
     model->appeared();
     EXPECT_EQ(source.calls, QStringList{QStringLiteral("recheckSetup")});
+    ASSERT_TRUE(waitFor([this] { return model->summariesComputed(); }));
     card = model->whatSyncsCard();
     EXPECT_EQ(card.rows[0].countText, QStringLiteral("3"));
     EXPECT_EQ(card.rows[2].countText, QStringLiteral("0"));
@@ -783,6 +801,7 @@ TEST_F(CloudSyncPaneModelTest, CountsFollowEditsOncePerTurnWhileOnScreen)
 {
     model->appeared();
     ASSERT_EQ(source.countRuns, 1);
+    ASSERT_TRUE(waitFor([this] { return model->summariesComputed(); }));
     CloudSyncPaneModel other(source, store);
     QSignalSpy changes(model.get(), &CloudSyncPaneModel::changed);
 
@@ -792,6 +811,7 @@ TEST_F(CloudSyncPaneModelTest, CountsFollowEditsOncePerTurnWhileOnScreen)
     EXPECT_EQ(source.countRuns, 1); // not while the edits come
     QCoreApplication::processEvents();
     EXPECT_EQ(source.countRuns, 2);
+    ASSERT_TRUE(waitFor([this] { return model->counts().count(SyncDataset::teams) > 0; }));
     EXPECT_EQ(model->counts().at(SyncDataset::teams), 1);
     EXPECT_GE(changes.size(), 1);
     // The other page was never on screen: it still shows "—".
@@ -802,6 +822,30 @@ TEST_F(CloudSyncPaneModelTest, CountsFollowEditsOncePerTurnWhileOnScreen)
     model->disappeared();
     ASSERT_TRUE(store.mutate(QStringLiteral("Add"), [](TeamDatabase& db) { db.name = QStringLiteral("Three"); }));
     QCoreApplication::processEvents();
+    EXPECT_EQ(source.countRuns, 2);
+}
+
+// The count runs off the interface thread, one at a time: edits made while
+// it runs are counted once more after it, not once each.
+TEST_F(CloudSyncPaneModelTest, CountsRunOnAWorkerAndEditsDuringOneAreCountedOnceAfter)
+{
+    source.countGate = std::make_shared<QSemaphore>(0);
+    source.itemCounts = {{SyncDataset::teams, 7}};
+    model->appeared();
+    ASSERT_EQ(source.countRuns, 1);
+    for (const char* name : {"One", "Two", "Three"}) {
+        ASSERT_TRUE(store.mutate(QStringLiteral("Add"), [name](TeamDatabase& db) { db.name = QString::fromLatin1(name); }));
+        QCoreApplication::processEvents();
+    }
+    // The interface thread went on while the count was held.
+    EXPECT_FALSE(model->summariesComputed());
+    EXPECT_EQ(source.countRuns, 1);
+
+    source.itemCounts = {{SyncDataset::teams, 9}};
+    source.countGate->release(10);
+    ASSERT_TRUE(waitFor([this] { return model->counts().count(SyncDataset::teams) && model->counts().at(SyncDataset::teams) == 9; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(source.countRuns, 2);
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/qstring_printer.h"
 
+#include <QSemaphore>
 #include <QStringList>
 
 namespace qvl::test {
@@ -103,6 +104,18 @@ public:
         return itemCounts;
     }
     QStringList computerOnlyDataSummary(const DatabaseStore&) const override { return computerOnly; }
+    // Counted when asked, handed over when the job runs; a closed gate holds
+    // the job (on its worker) until it is released.
+    std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const override
+    {
+        SyncSummaries summaries{syncItemCounts(store), computerOnlyDataSummary(store)};
+        return [summaries, gate = countGate] {
+            if (gate)
+                gate->acquire();
+            return summaries;
+        };
+    }
+    std::shared_ptr<QSemaphore> countGate;
     SyncLedger ledger(SyncDataset dataset) const override
     {
         const auto found = ledgers.find(dataset);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace cloud_service_icloud_card_test {
 
@@ -148,7 +149,10 @@ TEST_F(CloudServiceICloudCardTest, SignInWithThePortTakenShowsThePastePath)
     server.acceptWebAuthToken(QStringLiteral("pasted"));
     auto* address = field<QLineEdit>(*pane, "iCloudPastedAddress");
     address->setFocus();
-    QTest::keyClicks(address, QStringLiteral("http://127.0.0.1:%1/quorvel-sign-in?ckWebAuthToken=pasted").arg(port));
+    // The address the browser shows carries back the secret the page was given.
+    const QString state = QUrlQuery(opened.value(0)).queryItemValue(QStringLiteral("state"));
+    QTest::keyClicks(address,
+                     QStringLiteral("http://127.0.0.1:%1/quorvel-sign-in?ckWebAuthToken=pasted&state=%2").arg(port).arg(state));
     turn();
     address = field<QLineEdit>(*pane, "iCloudPastedAddress");
     ASSERT_NE(address, nullptr);

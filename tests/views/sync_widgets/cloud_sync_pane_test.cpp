@@ -128,7 +128,8 @@ TEST_F(CloudSyncPaneTest, OffItShowsTheCloudServiceAndTheOffCardsAndCountsWhenSh
               (QStringList{QStringLiteral("Status"), QStringLiteral("Cloud Service"), QStringLiteral("What Syncs"),
                            QStringLiteral("Stays on This Computer"), QStringLiteral("Synced Database"),
                            QStringLiteral("While Sync Is Off")}));
-    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("count.teams"))->text(), QStringLiteral("2"));
+    // Counted on a worker: the labels follow once it is done.
+    ASSERT_TRUE(waitUntil([&] { return pane->findChild<QLabel*>(QStringLiteral("count.teams"))->text() == QLatin1String("2"); }));
     EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("count.meets"))->text(), QStringLiteral("0"));
     EXPECT_TRUE(source.calls.contains(QStringLiteral("recheckSetup")));
     auto* toggle = pane->findChild<QCheckBox*>(QStringLiteral("syncSwitch"));
@@ -264,13 +265,13 @@ TEST_F(CloudSyncPaneTest, InTheSettingsWindowAnEditElsewhereUpdatesTheCounts)
     auto* pane = qobject_cast<CloudSyncPane*>(window.syncPane());
     ASSERT_NE(pane, nullptr);
     auto count = [pane] { return pane->findChild<QLabel*>(QStringLiteral("count.teams"))->text(); };
-    EXPECT_EQ(count(), QStringLiteral("1"));
+    EXPECT_TRUE(waitUntil([&] { return count() == QLatin1String("1"); })) << count().toStdString();
 
     // Another page adds a team.
     source.itemCounts = {{SyncDataset::teams, 2}};
     ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team()); }));
     turn();
-    EXPECT_EQ(count(), QStringLiteral("2"));
+    EXPECT_TRUE(waitUntil([&] { return count() == QLatin1String("2"); })) << count().toStdString();
 
     // Off screen (another tab) the counts are not followed.
     window.showTab(SettingsTab::appearance);

@@ -3,6 +3,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -17,9 +18,40 @@ constexpr int maxOpenConnections = 8;
 
 constexpr char signedInPage[] = "Signed in to iCloud. You can close this window and go back to Quorvel.";
 
-std::optional<QString> tokenOfQuery(const QUrl& url)
+// "scheme://host:port" of an address, the way an Origin header names a site.
+QString siteOf(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::FullyEncoded);
+}
+
+// Compares all of both, so that the time taken does not tell how much of a
+// guess was right.
+bool sameSecret(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || a.size() != b.size())
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= a[i].unicode() ^ b[i].unicode();
+    return difference == 0;
+}
+
+QString newSecret()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<QString> tokenOfQuery(const QUrl& url, const QString& secret)
 {
     const QUrlQuery query(url);
+    if (!sameSecret(secret, query.queryItemValue(QString::fromLatin1(CloudKitSignInListener::secretParameter),
+                                                 QUrl::FullyDecoded)))
+        return std::nullopt;
     if (!query.hasQueryItem(QStringLiteral("ckWebAuthToken")))
         return std::nullopt;
     const QString token = query.queryItemValue(QStringLiteral("ckWebAuthToken"), QUrl::FullyDecoded);
@@ -59,19 +91,22 @@ CloudKitSignInListener::~CloudKitSignInListener()
     m_server.close();
 }
 
-bool CloudKitSignInListener::start(quint16 port)
+bool CloudKitSignInListener::start(quint16 port, const QUrl& signInPage)
 {
     stop();
-    if (!m_server.listen(QHostAddress(QHostAddress::LocalHost), port))
-        return false;
+    m_secret = cloudkit_sign_in::newSecret();
+    m_signInSite = cloudkit_sign_in::siteOf(signInPage);
     m_port = port;
+    // The secret expires with the wait, also when only a pasted address
+    // can bring the token back.
     m_deadline.start(std::chrono::duration_cast<std::chrono::milliseconds>(lifetime));
-    return true;
+    return m_server.listen(QHostAddress(QHostAddress::LocalHost), port);
 }
 
 void CloudKitSignInListener::stop()
 {
     m_deadline.stop();
+    m_secret.clear();
     if (!m_server.isListening())
         return;
     m_server.close();
@@ -88,13 +123,22 @@ QUrl CloudKitSignInListener::callbackAddress(quint16 port)
     return url;
 }
 
-std::optional<QString> CloudKitSignInListener::tokenFromAddress(const QString& address, quint16 port)
+std::optional<QString> CloudKitSignInListener::tokenFromAddress(const QString& address, quint16 port,
+                                                                const QString& secret)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host() != QLatin1String("127.0.0.1")
         || url.port() != int(port) || url.path() != QLatin1String(callbackPath) || !url.userInfo().isEmpty())
         return std::nullopt;
-    return cloudkit_sign_in::tokenOfQuery(url);
+    return cloudkit_sign_in::tokenOfQuery(url, secret);
+}
+
+bool CloudKitSignInListener::isAllowedSite(const QByteArray& value) const
+{
+    const QString site = cloudkit_sign_in::siteOf(QUrl(QString::fromLatin1(value.trimmed()), QUrl::StrictMode));
+    if (site.isEmpty())
+        return false;
+    return site == cloudkit_sign_in::siteOf(callbackAddress(m_port)) || (!m_signInSite.isEmpty() && site == m_signInSite);
 }
 
 void CloudKitSignInListener::accept()
@@ -131,20 +175,33 @@ void CloudKitSignInListener::answer(QTcpSocket* socket)
         return;
     }
     socket->setProperty("answered", true);
-    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> lines = head.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    // A page of another site may send the browser here; only a request
+    // without those headers, or with this listener's or the sign-in page's
+    // site in them, is looked at.
+    bool foreignSite = false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if ((name == "origin" || name == "referer") && !isAllowedSite(line.mid(colon + 1)))
+            foreignSite = true;
+    }
     std::optional<QString> token;
-    if (requestLine.size() == 3 && requestLine[0] == "GET" && requestLine[2].startsWith("HTTP/1.")
-        && requestLine[1].startsWith('/')) {
+    if (!foreignSite && !m_secret.isEmpty() && requestLine.size() == 3 && requestLine[0] == "GET"
+        && requestLine[2].startsWith("HTTP/1.") && requestLine[1].startsWith('/')) {
         const QUrl target(QString::fromLatin1(requestLine[1]), QUrl::StrictMode);
         if (target.isValid() && target.path() == QLatin1String(callbackPath))
-            token = tokenOfQuery(target);
+            token = tokenOfQuery(target, m_secret);
     }
     if (!token || !m_server.isListening()) {
         reply(socket, 404, "Not found");
         return;
     }
     reply(socket, 200, QByteArray(signedInPage));
-    // One token only: the listener closes at once.
+    // One token only: the listener closes at once and the secret is spent.
     stop();
     Q_EMIT tokenReceived(*token);
 }
@@ -176,10 +233,6 @@ Task<void> CloudKitWebSignIn::signIn()
     CloudAccount account;
     try {
         account = co_await m_database->accountStatus();
-        // A sign-in the service no longer takes was just forgotten; asked
-        // again without it, the service names its sign-in page.
-        if (account.status == CloudAccountStatus::noAccount && m_database && !m_database->signInAddress())
-            account = co_await m_database->accountStatus();
     } catch (const CloudError& e) {
         setStep(Step::failed, e.description());
         co_return;
@@ -196,8 +249,15 @@ Task<void> CloudKitWebSignIn::signIn()
         co_return;
     }
     const quint16 port = m_database->settings().signInPort;
-    const bool listening = m_listener.start(port);
-    if (!m_opener || !m_opener(*address)) {
+    const bool listening = m_listener.start(port, *address);
+    // The page hands the secret back with the token, so that the listener
+    // can tell this sign-in from a request another page makes.
+    QUrl page = *address;
+    QUrlQuery query(page);
+    query.removeAllQueryItems(QString::fromLatin1(CloudKitSignInListener::secretParameter));
+    query.addQueryItem(QString::fromLatin1(CloudKitSignInListener::secretParameter), m_listener.secret());
+    page.setQuery(query);
+    if (!m_opener || !m_opener(page)) {
         m_listener.stop();
         setStep(Step::failed, QStringLiteral("The browser could not be opened for signing in."));
         co_return;
@@ -216,7 +276,7 @@ Task<bool> CloudKitWebSignIn::acceptPastedAddress(QString address)
     if (!m_database)
         co_return false;
     const std::optional<QString> token =
-        CloudKitSignInListener::tokenFromAddress(address, m_database->settings().signInPort);
+        CloudKitSignInListener::tokenFromAddress(address, m_database->settings().signInPort, m_listener.secret());
     if (!token)
         co_return false;
     m_listener.stop();

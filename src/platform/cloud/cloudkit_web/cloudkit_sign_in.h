@@ -18,27 +18,39 @@ class CloudKitWebDatabase;
 // Takes the web sign-in token that the browser brings back to
 // "http://127.0.0.1:<port>/quorvel-sign-in" after the user signed in: bound
 // to 127.0.0.1 only, for five minutes at most, for one GET of that path with
-// a `ckWebAuthToken`. Anything else is answered 404 and ignored. The token is
-// handed on and never logged.
+// a `ckWebAuthToken` and the `state` secret of this attempt, which the
+// sign-in page was given and hands back unchanged. Any web page open in the
+// browser can make a request to the port, so a request without that secret,
+// with another one, a second one, another method, or an Origin or Referer of
+// a site that is neither this listener nor the sign-in page is answered 404
+// without a token being read. The token is handed on and never logged.
 class CloudKitSignInListener : public QObject {
     Q_OBJECT
 public:
     static constexpr char callbackPath[] = "/quorvel-sign-in";
+    static constexpr char secretParameter[] = "state";
     static constexpr quint16 defaultPort = 53123;
     static constexpr std::chrono::minutes lifetime{5};
 
     explicit CloudKitSignInListener(TaskScheduler& scheduler, QObject* parent = nullptr);
     ~CloudKitSignInListener() override;
 
-    // Listens on `port`; false when it cannot (the port is taken).
-    bool start(quint16 port);
+    // Makes a new secret (the one of an earlier attempt is void from now on)
+    // and listens on `port`; false when it cannot (the port is taken), the
+    // secret then still serves a pasted address. `signInPage` is the page
+    // whose redirect may bring the token back (its site may be the Referer).
+    bool start(quint16 port, const QUrl& signInPage = {});
     void stop();
     bool isListening() const { return m_server.isListening(); }
+    // The secret of the running attempt; empty when none runs or its token
+    // was taken.
+    const QString& secret() const { return m_secret; }
 
     static QUrl callbackAddress(quint16 port);
     // The token of the address a browser shows after signing in (pasted by
-    // the user): only the callback address on this computer's `port`.
-    static std::optional<QString> tokenFromAddress(const QString& address, quint16 port);
+    // the user): only the callback address on this computer's `port`,
+    // carrying `secret`.
+    static std::optional<QString> tokenFromAddress(const QString& address, quint16 port, const QString& secret);
 
 Q_SIGNALS:
     void tokenReceived(const QString& token);
@@ -48,10 +60,13 @@ Q_SIGNALS:
 private:
     void accept();
     void answer(class QTcpSocket* socket);
+    bool isAllowedSite(const QByteArray& value) const;
 
     QTcpServer m_server;
     OneShotTimer m_deadline;
     quint16 m_port = 0;
+    QString m_secret;
+    QString m_signInSite;
 };
 
 // "Sign In…" and "Sign Out" for the iCloud backend: asks the service who is

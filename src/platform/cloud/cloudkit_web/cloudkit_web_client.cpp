@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -65,12 +67,25 @@ struct Received {
     qint64 total = 0;
     bool tooLarge = false;
     bool writeFailed = false;
+    bool pastDeadline = false;
     QByteArray body;
     std::unique_ptr<QFile> file;
 
+    // A body announced as larger than the bound is refused before any of
+    // it is read.
+    void checkDeclaredLength(QNetworkReply* reply)
+    {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > limit && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    }
+
     void drain(QNetworkReply* reply)
     {
-        if (tooLarge || writeFailed)
+        if (tooLarge || writeFailed || pastDeadline)
             return;
         const QByteArray chunk = reply->readAll();
         total += chunk.size();
@@ -124,19 +139,41 @@ bool isLoopback(const QUrl& url)
     return host == QHostAddress(QHostAddress::LocalHost) || host == QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
+// What Qt's network thread may hold of a body before this thread has taken
+// it: without a bound, a server sending faster than this thread reads piles
+// the whole body up in memory before the size check ever sees it.
+constexpr qint64 replyBufferBytes = 256 * 1024;
+
 // Runs one request to its end: the answer with any status, or the error of
-// a request that got none. `received` collects the body within its bound.
+// a request that got none. `received` collects the body within its bound;
+// the request is given up after `deadlineMs` whether or not data moves.
 Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
-                                 QByteArray body, std::shared_ptr<Received> received)
+                                 QByteArray body, std::shared_ptr<Received> received, int deadlineMs)
 {
     ReplyPtr reply(method == "GET" ? manager->get(request) : manager->post(request, body));
     QNetworkReply* raw = reply.get();
+    raw->setReadBufferSize(replyBufferBytes);
+    // Qt passes the size on to its network thread only once the request has
+    // started, which happens on the next turn of the event loop: set before
+    // that, it is lost and nothing holds the network thread back.
+    QTimer::singleShot(0, raw, [raw] { raw->setReadBufferSize(replyBufferBytes); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, received] { received->checkDeclaredLength(raw); });
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received] { received->drain(raw); });
+    auto* deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, raw, [raw, received] {
+        received->pastDeadline = true;
+        raw->abort();
+    });
+    deadline->start(deadlineMs);
     {
         ReplyFinished finished(raw);
         co_await finished;
     }
+    deadline->stop();
     received->drain(raw);
+    if (received->pastDeadline)
+        throw CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
     if (received->tooLarge)
         throw CloudError(CloudErrorCode::internalError,
                          QStringLiteral("The iCloud service sent an unreadable answer: it is larger than %1 MB.")
@@ -197,7 +234,7 @@ bool CloudKitWebClient::isAllowedServiceAddress(const QUrl& url) const
     return isAllowedAddress(url, localServer);
 }
 
-QUrl CloudKitWebClient::addressOf(const QString& path) const
+QUrl CloudKitWebClient::addressOf(const QString& path, bool withSignIn) const
 {
     QUrl url = m_base;
     const QString environment =
@@ -209,10 +246,21 @@ QUrl CloudKitWebClient::addressOf(const QString& path) const
     // a "+" as a space.
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("ckAPIToken"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiToken)));
-    if (m_webAuthToken)
+    if (m_webAuthToken && withSignIn)
         query.addQueryItem(QStringLiteral("ckWebAuthToken"), QString::fromLatin1(QUrl::toPercentEncoding(*m_webAuthToken)));
     url.setQuery(query);
     return url;
+}
+
+QNetworkRequest CloudKitWebClient::request(const QUrl& address) const
+{
+    QNetworkRequest made(address);
+    if (!m_extraAuthorities.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(m_extraAuthorities);
+        made.setSslConfiguration(tls);
+    }
+    return made;
 }
 
 QString CloudKitWebClient::withoutTokens(QString text) const
@@ -235,11 +283,11 @@ CloudError CloudKitWebClient::scrubbed(const CloudError& error) const
     return clean;
 }
 
-Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path, QByteArray body)
+Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path, QByteArray body, bool withSignIn)
 {
     if (m_reachable && !m_reachable())
         throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
-    QNetworkRequest request(addressOf(path));
+    QNetworkRequest request = this->request(addressOf(path, withSignIn));
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -248,7 +296,7 @@ Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path,
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = cloudKitAnswerMaxBytes;
     try {
-        co_return co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received);
+        co_return co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received, m_deadlineMs);
     } catch (const CloudError& e) {
         throw scrubbed(e);
     }
@@ -257,7 +305,11 @@ Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path,
 Task<QJsonObject> CloudKitWebClient::call(QByteArray method, QString path, QJsonObject body)
 {
     const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const CloudKitWebAnswer answer = co_await send(method, path, bytes);
+    CloudKitWebAnswer answer = co_await send(method, path, bytes);
+    // The service answers 421 now and then to a sign-in it still takes: one
+    // such answer is asked again before it counts as a refusal.
+    if (answer.status == 421 && m_webAuthToken)
+        answer = co_await send(method, path, bytes);
     try {
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status, answer.body, answer.retryAfter);
@@ -274,14 +326,14 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
                          QStringLiteral("The iCloud service named an upload address that is not secure."));
     if (m_reachable && !m_reachable())
         throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
-    QNetworkRequest request(address);
+    QNetworkRequest request = this->request(address);
     request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = cloudKitAnswerMaxBytes;
     try {
         const CloudKitWebAnswer answer =
-            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("POST"), bytes, received);
+            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("POST"), bytes, received, m_deadlineMs);
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status == 404 ? 400 : answer.status, answer.body, answer.retryAfter);
         co_return readCloudKitAnswer(answer.body);
@@ -302,14 +354,14 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
     received->file = std::make_unique<QFile>(filePath);
     if (!received->file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
-    QNetworkRequest request(address);
+    QNetworkRequest request = this->request(address);
     request.setTransferTimeout(m_timeoutMs);
     // Asset addresses may send the client on, but never from https to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::optional<CloudError> failure;
     try {
         const CloudKitWebAnswer answer =
-            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("GET"), {}, received);
+            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("GET"), {}, received, m_deadlineMs);
         if (answer.status != 200)
             failure = cloudKitRequestError(answer.status == 404 ? 400 : answer.status, {}, answer.retryAfter);
     } catch (const CloudError& e) {

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QObject>
 #include <QUrl>
 
@@ -36,6 +37,10 @@ public:
     // unless it is https, or http to 127.0.0.1 or ::1.
     bool setBaseAddress(const QUrl& base);
     const QUrl& baseAddress() const { return m_base; }
+    // For tests: certificate authorities trusted besides the system's, so
+    // that a local TLS server with a certificate the test made can be
+    // reached with every check on.
+    void setExtraCertificateAuthorities(QList<QSslCertificate> authorities) { m_extraAuthorities = std::move(authorities); }
 
     // https, or plain http to the loopback address when `loopbackHttp`.
     static bool isAllowedAddress(const QUrl& url, bool loopbackHttp);
@@ -53,12 +58,18 @@ public:
     void setReachability(std::function<bool()> reachable) { m_reachable = std::move(reachable); }
     // How long a request may go without any data moving (60 s).
     void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    // How long a request may take in all, however the data trickles in
+    // (10 minutes: a 64 MB asset on a slow line still fits).
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
 
     // GET (no body) or POST of JSON to `path` ("private/records/modify",
-    // "public/users/caller"). Throws `CloudError` 3 or 4 when no answer came.
-    Task<CloudKitWebAnswer> send(QByteArray method, QString path, QByteArray body);
+    // "public/users/caller"), with the web sign-in token unless
+    // `withSignIn` is false. Throws `CloudError` 3 or 4 when no answer came,
+    // also when the answer does not end within the deadline.
+    Task<CloudKitWebAnswer> send(QByteArray method, QString path, QByteArray body, bool withSignIn = true);
     // `send`, then the answer of a 200 as a bounded JSON object; any other
-    // status throws its cloud error.
+    // status throws its cloud error. A 421 to a signed-in request is asked
+    // once more first.
     Task<QJsonObject> call(QByteArray method, QString path, QJsonObject body);
 
     // Posts bytes to an upload address the service gave and reads its JSON.
@@ -71,7 +82,8 @@ public:
     QString withoutTokens(QString text) const;
 
 private:
-    QUrl addressOf(const QString& path) const;
+    QUrl addressOf(const QString& path, bool withSignIn) const;
+    QNetworkRequest request(const QUrl& address) const;
     CloudError scrubbed(const CloudError& error) const;
 
     QNetworkAccessManager m_manager;
@@ -81,7 +93,9 @@ private:
     std::optional<QString> m_webAuthToken;
     QUrl m_base;
     std::function<bool()> m_reachable;
+    QList<QSslCertificate> m_extraAuthorities;
     int m_timeoutMs = 60'000;
+    int m_deadlineMs = 10 * 60'000;
 };
 
 } // namespace qvl

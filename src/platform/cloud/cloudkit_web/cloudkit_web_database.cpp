@@ -81,6 +81,7 @@ Task<void> CloudKitWebDatabase::acceptWebAuthToken(QString token)
     m_tokenLoaded = true;
     m_client.setWebAuthToken(token);
     m_signInAddress.reset();
+    m_signInExpired = false;
     co_await m_tokens->writeToken(token);
     Q_EMIT accountChanged();
 }
@@ -90,24 +91,18 @@ Task<void> CloudKitWebDatabase::signOut()
     m_tokenLoaded = true;
     const bool had = m_client.webAuthToken().has_value();
     m_client.setWebAuthToken(std::nullopt);
+    m_signInExpired = false;
     co_await m_tokens->removeToken();
     if (had)
         Q_EMIT accountChanged();
-}
-
-Task<void> CloudKitWebDatabase::dropToken()
-{
-    if (!m_client.webAuthToken())
-        co_return;
-    m_client.setWebAuthToken(std::nullopt);
-    co_await m_tokens->removeToken();
-    Q_EMIT accountChanged();
 }
 
 CloudKitWebDatabase::SignInState CloudKitWebDatabase::signInState() const
 {
     if (!m_client.webAuthToken())
         return SignInState::notSignedIn;
+    if (m_signInExpired)
+        return SignInState::expired;
     return m_tokens->keepsTokensAcrossLaunches() ? SignInState::signedIn : SignInState::signedInUntilQuit;
 }
 
@@ -118,6 +113,8 @@ QString CloudKitWebDatabase::signInStateText(SignInState state)
         return QStringLiteral("Signed in");
     case SignInState::signedInUntilQuit:
         return QStringLiteral("Signed in until Quorvel quits: this computer has no keyring.");
+    case SignInState::expired:
+        return QStringLiteral("The sign-in has expired: sign in again to resume sync.");
     case SignInState::notSignedIn:
         break;
     }
@@ -137,21 +134,36 @@ Task<CloudAccount> CloudKitWebDatabase::accountStatus()
     co_await loadToken();
     const QByteArray method = QByteArrayLiteral("GET");
     const QString path = QStringLiteral("public/users/caller");
-    const CloudKitWebAnswer answer = co_await m_client.send(method, path, {});
+    const bool withToken = m_client.webAuthToken().has_value();
+    CloudKitWebAnswer answer = co_await m_client.send(method, path, {});
+    // One 421 to a signed-in request is asked again before it counts.
+    if (answer.status == 421 && withToken)
+        answer = co_await m_client.send(method, path, {});
     if (answer.status == 200) {
         const QJsonObject json = readCloudKitAnswer(answer.body);
         const QJsonValue name = json.value(QStringLiteral("userRecordName"));
         if (!name.isString() || name.toString().isEmpty() || name.toString().size() > 255)
             cloudkit_web_database::unreadable(QStringLiteral("it names no user"));
+        m_signInExpired = false;
         co_return CloudAccount{CloudAccountStatus::available, name.toString()};
     }
     const CloudError error = cloudKitRequestError(answer.status, answer.body, answer.retryAfter);
     if (answer.status == 421 || answer.status == 401 || error.code() == CloudErrorCode::notAuthenticated) {
-        // Someone must sign in (again): a token the service no longer takes
-        // is forgotten, and the sign-in address is kept for "Sign In…".
+        // Someone must sign in (again); the sign-in address is kept for
+        // "Sign In…".
         m_signInAddress = cloudKitRedirectAddress(answer.body);
-        co_await dropToken();
-        co_return CloudAccount{CloudAccountStatus::noAccount, {}};
+        if (!withToken)
+            co_return CloudAccount{CloudAccountStatus::noAccount, {}};
+        // A sign-in the service no longer takes has expired; it is not a
+        // sign-out. The token stays (also in the keyring), so that sync waits
+        // for a new sign-in, even after a restart, rather than taking this
+        // for "no account" and letting go of what it synced.
+        m_signInExpired = true;
+        if (!m_signInAddress) {
+            const CloudKitWebAnswer anonymous = co_await m_client.send(method, path, {}, false);
+            m_signInAddress = cloudKitRedirectAddress(anonymous.body);
+        }
+        co_return CloudAccount{CloudAccountStatus::temporarilyUnavailable, {}};
     }
     throw CloudError(error.code(), m_client.withoutTokens(error.description()));
 }
@@ -161,17 +173,17 @@ Task<QJsonObject> CloudKitWebDatabase::call(QString operation, QJsonObject body)
     co_await loadToken();
     const QByteArray method = QByteArrayLiteral("POST");
     const QString path = QStringLiteral("private/") + operation;
-    bool signInRefused = false;
-    std::optional<CloudError> failure;
+    const bool withToken = m_client.webAuthToken().has_value();
     try {
         co_return co_await m_client.call(method, path, body);
     } catch (const CloudError& e) {
-        signInRefused = e.code() == CloudErrorCode::notAuthenticated;
-        failure = e;
+        if (e.code() != CloudErrorCode::notAuthenticated || !withToken)
+            throw;
     }
-    if (signInRefused)
-        co_await dropToken();
-    throw *failure;
+    m_signInExpired = true;
+    throw CloudError(CloudErrorCode::accountTemporarilyUnavailable,
+                     QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again to resume sync; "
+                                    "changes made meanwhile are kept."));
 }
 
 Task<void> CloudKitWebDatabase::modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes)
@@ -213,7 +225,7 @@ Task<CloudDatabaseChanges> CloudKitWebDatabase::fetchDatabaseChanges(QByteArray 
     co_return decodeCloudKitDatabaseChanges(answer);
 }
 
-Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer)
+Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, std::shared_ptr<qint64> budget)
 {
     CloudRecord record = std::move(answer.record);
     if (answer.assets.isEmpty())
@@ -223,25 +235,49 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer)
     // Only the user may read what came down.
     QFile::setPermissions(m_cacheFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const CloudKitAssetField& asset : answer.assets) {
-        if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))
+        // An asset is read up to the size its record declares and no
+        // further; one that would take the page past its budget is refused
+        // like a too large one.
+        const qint64 allowed = std::min(asset.size >= 0 ? asset.size : cloudKitAssetMaxBytes, cloudKitAssetMaxBytes);
+        if (asset.size > cloudKitAssetMaxBytes || allowed > *budget || !m_client.isAllowedServiceAddress(asset.downloadURL))
             continue;
         const QString path =
             QDir(m_cacheFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".asset"));
         bool refused = false;
         try {
-            co_await m_client.download(asset.downloadURL, path, cloudKitAssetMaxBytes);
+            co_await m_client.download(asset.downloadURL, path, allowed);
         } catch (const CloudError& e) {
             // Too large or unreadable: the field reads as absent. Anything
             // else (the network, the service) fails the fetch, to be tried
             // again.
-            if (e.code() != CloudErrorCode::internalError && e.code() != CloudErrorCode::invalidArguments)
+            if (e.code() != CloudErrorCode::internalError && e.code() != CloudErrorCode::invalidArguments) {
+                releaseDownloads({record});
                 throw;
+            }
             refused = true;
         }
-        if (!refused)
+        if (!refused) {
+            *budget -= QFileInfo(path).size();
             record.setField(asset.fieldName, CloudAsset{path});
+        }
     }
     co_return record;
+}
+
+void CloudKitWebDatabase::releaseDownloads(const QList<CloudRecord>& records)
+{
+    const QString folder = QDir(m_cacheFolder).absolutePath();
+    for (const CloudRecord& record : records) {
+        for (const CloudField& field : record.fields()) {
+            const auto* asset = std::get_if<CloudAsset>(&field.value);
+            if (!asset)
+                continue;
+            // Only what this backend downloaded, never a file of the user's.
+            const QFileInfo file(asset->filePath);
+            if (file.absoluteDir().absolutePath() == folder && file.fileName().endsWith(QLatin1String(".asset")))
+                QFile::remove(file.absoluteFilePath());
+        }
+    }
 }
 
 Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
@@ -263,12 +299,24 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
     CloudZoneChanges changes;
     changes.token = read.token;
     changes.moreComing = read.moreComing;
+    auto budget = std::make_shared<qint64>(m_pageDownloadBudget);
+    std::optional<CloudError> failure;
     for (CloudKitAnswerRecord& record : read.records) {
         if (record.deleted) {
             changes.deletedIDs << record.record.recordID();
             continue;
         }
-        changes.records << co_await withAssets(std::move(record));
+        try {
+            changes.records << co_await withAssets(std::move(record), budget);
+        } catch (const CloudError& e) {
+            failure = e;
+            break;
+        }
+    }
+    if (failure) {
+        // The page is fetched again later: nothing of it stays on disk.
+        releaseDownloads(changes.records);
+        throw *failure;
     }
     co_return changes;
 }
@@ -276,6 +324,7 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
 Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zone, QList<QString> names)
 {
     std::map<QString, CloudRecord> found;
+    auto budget = std::make_shared<qint64>(m_pageDownloadBudget);
     for (qsizetype start = 0; start < names.size(); start += cloudKitOperationsPerRequest) {
         QJsonArray records;
         for (qsizetype i = start; i < std::min(names.size(), start + cloudKitOperationsPerRequest); ++i)
@@ -291,7 +340,7 @@ Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zon
             if (read.deleted)
                 continue;
             const QString name = read.record.recordID().recordName;
-            found.insert_or_assign(name, co_await withAssets(std::move(read)));
+            found.insert_or_assign(name, co_await withAssets(std::move(read), budget));
         }
     }
     co_return found;

@@ -25,12 +25,20 @@ struct CloudKitWebSettings {
 // saved records replaced whole with it, deletions forced; conflicts carry the
 // server's record.
 // Assets go up through the service's upload addresses and come down into a
-// folder of this backend's own inside `cacheFolder`, at most 64 MiB each. The web sign-in token lives in the
-// token store and is dropped when the service no longer takes it.
+// folder of this backend's own inside `cacheFolder`, each at most its
+// declared size (and 64 MiB), at most `pageDownloadBudget` for one page of
+// changes, and each removed once `releaseDownloads` is told its record was
+// dealt with. The web sign-in token lives in the token store. A token the
+// service refuses is kept, and the account reads as temporarily unavailable
+// (an expired sign-in, code 36 on every call) until a new sign-in replaces
+// it; only signing out or the service asking for a sign-in without any
+// token reads as "no account".
 class CloudKitWebDatabase : public CloudDatabase {
     Q_OBJECT
 public:
-    enum class SignInState { notSignedIn, signedIn, signedInUntilQuit };
+    // `expired`: a token is kept but the service refused it; sync waits for
+    // a new sign-in.
+    enum class SignInState { notSignedIn, signedIn, signedInUntilQuit, expired };
 
     CloudKitWebDatabase(CloudKitWebSettings settings, std::unique_ptr<CloudTokenStore> tokens, QString cacheFolder,
                         QObject* parent = nullptr);
@@ -59,14 +67,21 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
+    // Removes the files downloaded for `records` (only those in this
+    // backend's folder).
+    void releaseDownloads(const QList<CloudRecord>& records) override;
+
+    // The most bytes of assets one page of changes (or one lookup) may
+    // write (256 MiB).
+    void setPageDownloadBudget(qint64 bytes) { m_pageDownloadBudget = bytes; }
 
 private:
-    // A private-database call; a refused sign-in drops the token.
+    // A private-database call; a refused sign-in throws 36 and marks the
+    // sign-in expired.
     Task<QJsonObject> call(QString operation, QJsonObject body);
-    Task<void> dropToken();
     // Fetches the assets of an answer record into the cache; an asset that
     // is too large or not at a secure address is left out.
-    Task<CloudRecord> withAssets(CloudKitAnswerRecord record);
+    Task<CloudRecord> withAssets(CloudKitAnswerRecord record, std::shared_ptr<qint64> budget);
     // The server's records of `ids` in `zone`, by name (those found).
     Task<std::map<QString, CloudRecord>> lookup(CloudZoneID zone, QList<QString> names);
 
@@ -75,6 +90,8 @@ private:
     std::unique_ptr<CloudTokenStore> m_tokens;
     QString m_cacheFolder;
     bool m_tokenLoaded = false;
+    bool m_signInExpired = false;
+    qint64 m_pageDownloadBudget = 256LL * 1024 * 1024;
     std::optional<QUrl> m_signInAddress;
 };
 

@@ -1,0 +1,416 @@
+// The iCloud backend against servers that do not play fair: a body that
+// never ends, an answer that trickles, assets larger than they say, and
+// changes that are always "more coming". Each request must end by the
+// program's own bound, having written and held little.
+
+#include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
+#include "platform/cloud/zone_sync_engine.h"
+
+#include "common/manual_scheduler.h"
+#include "platform/task_runner.h"
+#include "support/fake_cloudkit_server.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cloudkit_web_hostile_server_test {
+
+using namespace qvl;
+using namespace std::chrono_literals;
+using qvl::test::FakeCloudKitServer;
+using qvl::test::ManualScheduler;
+using qvl::test::runTask;
+using Fault = FakeCloudKitServer::Fault;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+const QString container = QStringLiteral("iCloud.app.example.harnel");
+const QString apiToken = QStringLiteral("api-5f1e0c2d9b8a7f6e");
+const QString webToken = QStringLiteral("web-token-hostile");
+constexpr qint64 megabyte = 1024 * 1024;
+
+// A server on 127.0.0.1 that runs on threads of its own, so that it keeps
+// sending while the test's thread is busy, as a hostile server would while
+// the interface thread works. Each connection's request head is read, then
+// `behaviour` writes whatever it likes; `sent` counts what it got out.
+class HostileServer {
+public:
+    using Behaviour = std::function<void(HostileServer&, int fd, const QByteArray& head)>;
+
+    explicit HostileServer(Behaviour behaviour) : m_behaviour(std::move(behaviour))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 8) != 0)
+            return;
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~HostileServer() { stop(); }
+
+    quint16 port() const { return m_port; }
+    QString address(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    qint64 sent() const { return m_sent; }
+    bool stopping() const { return m_stopping; }
+
+    // Writes all of `bytes`; false once the client is gone or the server
+    // stops.
+    bool write(int fd, const QByteArray& bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size() && !m_stopping) {
+            const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += n;
+            m_sent += n;
+        }
+        return done == bytes.size();
+    }
+
+    void stop()
+    {
+        if (m_stopping.exchange(true))
+            return;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        {
+            std::lock_guard lock(m_mutex);
+            for (int fd : m_connections)
+                ::shutdown(fd, SHUT_RDWR);
+        }
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        for (std::thread& t : m_handlers)
+            t.join();
+        for (int fd : m_connections)
+            ::close(fd);
+    }
+
+private:
+    void acceptLoop()
+    {
+        while (!m_stopping) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(fd);
+            m_handlers.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+
+    void serve(int fd)
+    {
+        QByteArray head;
+        char buffer[4096];
+        while (!head.contains("\r\n\r\n") && head.size() < 64 * 1024) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            head.append(buffer, n);
+        }
+        m_behaviour(*this, fd, head);
+        ::shutdown(fd, SHUT_WR);
+    }
+
+    Behaviour m_behaviour;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<qint64> m_sent{0};
+    std::mutex m_mutex;
+    std::vector<int> m_connections;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_handlers;
+};
+
+// A chunked body of spaces that never ends.
+void endlessChunkedBody(HostileServer& server, int fd, const QByteArray&)
+{
+    if (!server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"))
+        return;
+    const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
+    while (server.write(fd, chunk)) {
+    }
+}
+
+// Blocks this thread, as a long piece of work on the interface thread would,
+// `ms` after the request went out.
+void busyAfter(int ms, std::chrono::milliseconds busy)
+{
+    QTimer::singleShot(ms, [busy] { std::this_thread::sleep_for(busy); });
+}
+
+qint64 bytesUnder(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += QFileInfo(files.next()).size();
+    return total;
+}
+
+class HostileServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.start());
+        fake.acceptWebAuthToken(webToken);
+        CloudKitWebSettings settings{container, QStringLiteral("Development"), apiToken};
+        db = std::make_unique<CloudKitWebDatabase>(settings, std::make_unique<MemoryTokenStore>(true), cacheRoot());
+        ASSERT_TRUE(db->client().setBaseAddress(fake.baseAddress()));
+        runTask(scheduler, db->acceptWebAuthToken(webToken));
+        runTask(scheduler, db->modifyZones({zone}, {}));
+    }
+
+    QString cacheRoot() const { return dir.filePath(QStringLiteral("cache")); }
+
+    template <typename T>
+    std::optional<CloudError> failure(Task<T> task)
+    {
+        try {
+            (void)runTask(scheduler, std::move(task));
+        } catch (const CloudError& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+
+    // A changes/zone answer of `records`, the next token `token`.
+    static QByteArray zoneAnswer(const QJsonArray& records, const QString& token, bool moreComing)
+    {
+        const QJsonObject answer{
+            {QStringLiteral("zones"),
+             QJsonArray{QJsonObject{{QStringLiteral("zoneID"), QJsonObject{{QStringLiteral("zoneName"), zone.zoneName}}},
+                                    {QStringLiteral("syncToken"), token},
+                                    {QStringLiteral("moreComing"), moreComing},
+                                    {QStringLiteral("records"), records}}}}};
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    }
+
+    static QJsonObject assetRecord(const QString& name, const QString& downloadURL, qint64 declaredSize)
+    {
+        return QJsonObject{
+            {QStringLiteral("recordName"), name},
+            {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+            {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
+            {QStringLiteral("fields"),
+             QJsonObject{{QStringLiteral("payloadAsset"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("ASSETID")},
+                                      {QStringLiteral("value"),
+                                       QJsonObject{{QStringLiteral("downloadURL"), downloadURL},
+                                                   {QStringLiteral("size"), declaredSize}}}}}}}};
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    FakeCloudKitServer fake{container, apiToken};
+    std::unique_ptr<CloudKitWebDatabase> db;
+};
+
+TEST_F(HostileServerTest, AnEndlessBodyIsCutAtTheCapWhileThisThreadIsBusy)
+{
+    HostileServer hostile(&endlessChunkedBody);
+    ASSERT_NE(hostile.port(), 0);
+    ASSERT_TRUE(db->client().setBaseAddress(QUrl(hostile.address(QStringLiteral("/database/1/")))));
+    // Qt's network thread reads on while this one sleeps: what it may take
+    // meanwhile is bounded, not the whole stream.
+    busyAfter(20, 1500ms);
+    const auto error = failure(db->fetchZoneChanges(zone, {}, 10));
+    hostile.stop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codeNumber(), 1);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("16 MB"))) << error->description().toStdString();
+    EXPECT_LT(hostile.sent(), 64 * megabyte);
+}
+
+TEST_F(HostileServerTest, ATrickleEndsAtTheRequestsDeadline)
+{
+    HostileServer hostile([](HostileServer& server, int fd, const QByteArray&) {
+        if (!server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"))
+            return;
+        // One byte at a time, never idle long enough for the idle timeout.
+        while (!server.stopping() && server.write(fd, " "))
+            std::this_thread::sleep_for(20ms);
+    });
+    ASSERT_TRUE(db->client().setBaseAddress(QUrl(hostile.address(QStringLiteral("/database/1/")))));
+    db->client().setTransferTimeout(1000);
+    db->client().setRequestDeadline(600);
+    const auto error = failure(db->fetchZoneChanges(zone, {}, 10));
+    const qint64 sent = hostile.sent();
+    hostile.stop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codeNumber(), 4);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("in time"))) << error->description().toStdString();
+    // Ended by the deadline, long before the announced body was through.
+    EXPECT_LT(sent, 50'000);
+}
+
+TEST_F(HostileServerTest, AnAssetIsReadNoFurtherThanItsDeclaredSize)
+{
+    HostileServer hostile([](HostileServer& server, int fd, const QByteArray& head) {
+        if (head.startsWith("GET /announced")) {
+            // Says at once that it is larger than declared: refused unread.
+            server.write(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n");
+            while (server.write(fd, QByteArray(64 * 1024, 'x'))) {
+            }
+            return;
+        }
+        endlessChunkedBody(server, fd, head);
+    });
+    const QJsonArray records{assetRecord(QStringLiteral("endless"), hostile.address(QStringLiteral("/endless")), 1000),
+                             assetRecord(QStringLiteral("announced"), hostile.address(QStringLiteral("/announced")), 1000)};
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    fake.addFault(page);
+    busyAfter(20, 500ms);
+    const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
+    hostile.stop();
+    ASSERT_EQ(changes.records.size(), 2);
+    for (const CloudRecord& record : changes.records)
+        EXPECT_EQ(record.field(QStringLiteral("payloadAsset")), nullptr) << record.recordID().recordName.toStdString();
+    EXPECT_EQ(bytesUnder(cacheRoot()), 0) << "a refused asset leaves no file";
+    EXPECT_LT(hostile.sent(), 64 * megabyte);
+}
+
+TEST_F(HostileServerTest, OnePageWritesAtMostItsBudgetAndAppliedAssetsAreRemoved)
+{
+    constexpr qint64 assetBytes = 300 * 1024;
+    HostileServer hostile([](HostileServer& server, int fd, const QByteArray&) {
+        server.write(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(assetBytes) + "\r\n\r\n"
+                             + QByteArray(assetBytes, 'a'));
+    });
+    QJsonArray records;
+    for (int i = 0; i < 5; ++i)
+        records.append(assetRecord(QStringLiteral("r%1").arg(i), hostile.address(QStringLiteral("/a%1").arg(i)), assetBytes));
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    fake.addFault(page);
+    db->setPageDownloadBudget(2 * assetBytes + 1000);
+    const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
+    ASSERT_EQ(changes.records.size(), 5);
+    int withAsset = 0;
+    for (const CloudRecord& record : changes.records) {
+        if (const auto* value = record.field(QStringLiteral("payloadAsset"))) {
+            ++withAsset;
+            ASSERT_TRUE(std::holds_alternative<CloudAsset>(*value));
+            EXPECT_EQ(QFileInfo(std::get<CloudAsset>(*value).filePath).size(), assetBytes);
+        }
+    }
+    EXPECT_EQ(withAsset, 2) << "the rest would pass the page's budget";
+    EXPECT_LE(bytesUnder(cacheRoot()), 2 * assetBytes + 1000);
+
+    // Once the records are dealt with, their files go; a file that is not
+    // the backend's own stays.
+    const QString own = dir.filePath(QStringLiteral("mine.asset"));
+    QFile mine(own);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("keep");
+    mine.close();
+    CloudRecord foreign(CloudRecordID{zone, QStringLiteral("x")}, QStringLiteral("CoachItem"));
+    foreign.setField(QStringLiteral("payloadAsset"), CloudAsset{own});
+    db->releaseDownloads(changes.records + QList<CloudRecord>{foreign});
+    EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+    EXPECT_TRUE(QFile::exists(own));
+    hostile.stop();
+}
+
+// Records what the engine reports; sends the records it is given.
+class Delegate : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine&) override
+    {
+        events.push_back(std::move(event));
+        co_return;
+    }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine&) override
+    {
+        ZoneSyncBatch batch;
+        for (const PendingRecordZoneChange& change : pending) {
+            CloudRecord record(change.id, QStringLiteral("CoachItem"));
+            record.setField(QStringLiteral("payload"), QByteArray("p"));
+            batch.recordsToSave.push_back(record);
+        }
+        co_return batch;
+    }
+    std::optional<CloudError> zoneFetchError() const
+    {
+        for (const ZoneSyncEvent& e : events) {
+            if (e.kind == ZoneSyncEvent::Kind::didFetchRecordZoneChanges && e.zone == zone)
+                return e.error;
+        }
+        return std::nullopt;
+    }
+    QList<ZoneSyncEvent> events;
+};
+
+TEST_F(HostileServerTest, AFetchThatIsAlwaysMoreComingEndsByItsOwnBound)
+{
+    struct Row {
+        const char* name;
+        bool sameToken;
+        int pageLimit;
+        int requests; // changes/zone requests the round makes
+        int code;
+    };
+    const Row rows[] = {
+        {"the same continuation again", true, 10'000, 2, 15},
+        {"new continuations without end", false, 5, 5, 27},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Delegate delegate;
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(false);
+        engine.setFetchPageLimit(row.pageLimit);
+        fake.clearFaults();
+        for (int i = 0; i < 50; ++i) {
+            Fault page;
+            page.operation = QStringLiteral("changes/zone");
+            page.rawBody = zoneAnswer({}, row.sameToken ? QStringLiteral("same") : QStringLiteral("t%1").arg(i), true);
+            fake.addFault(page);
+        }
+        fake.clearLog();
+        const auto error = failure(engine.fetchChanges());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->codeNumber(), row.code);
+        EXPECT_EQ(fake.requestLog().filter(QStringLiteral("changes/zone")).size(), row.requests);
+        // The pane hears of it through the zone's end.
+        ASSERT_TRUE(delegate.zoneFetchError());
+        EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), row.code);
+
+        // Sends are not held behind it.
+        fake.clearFaults();
+        const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save,
+                                             CloudRecordID{zone, QStringLiteral("after-%1").arg(row.requests)}};
+        engine.addPendingRecordZoneChanges({change});
+        runTask(scheduler, engine.sendChanges());
+        EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+    }
+}
+
+} // namespace cloudkit_web_hostile_server_test
