@@ -635,7 +635,12 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                 folds.erase(meetID);
             }
         }
-        if (!eventID) {
+        // A relay leg's own split in a meet both sides share sits in no
+        // event on the computer that sent it; giving it one here would be
+        // a change to send back.
+        const bool eventless = !eventID && !phoneEvent && swim.legType != LegType::actual
+            && isSyncedMeet(std::as_const(db.meets).at(*chosen), ids);
+        if (!eventID && !eventless) {
             if (existing && existing->meetID == meetID && hasEvent(std::as_const(db.meets).at(*chosen), existing->eventID))
                 eventID = existing->eventID;
             else {
