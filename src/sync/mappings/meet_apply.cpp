@@ -92,9 +92,13 @@ void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, Q
         if (event.kind != EventKind::result || (event.id != slot.remoteID && event.id != paired))
             continue;
         const QUuid id = event.id;
+        // The phone's event has no board: the one kept here stays.
+        const std::optional<qint64> board = event.diveBoard;
         event = slot.event;
         event.id = id;
         event.kind = EventKind::result;
+        if (!event.diveBoard)
+            event.diveBoard = board;
         return;
     }
     MeetEvent made = slot.event;
@@ -342,6 +346,10 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             made.relayLetter = QStringLiteral("A");
             made.createdAt = nowWholeSeconds();
             copyIncomingEntry(incoming, made, meetID, eventID, ids);
+            // The payload's seed is in the meet's course: a new entry says so,
+            // as the entry it came from did.
+            if (made.customTime && !made.customCourse)
+                made.customCourse = courseFromCode(std::as_const(db.meets).at(meetIndex).courseMode.raw.left(1));
             if (positions.contains(incoming.id)) {
                 made.id = QUuid::createUuid();
                 ids.entries.link(incoming.id, made.id);

@@ -83,7 +83,10 @@ WireJSON encodeAthlete(const Athlete& a)
     put("dateOfBirth", WireJSON(formatIsoDate(known ? *a.birthDate : placeholderBirthDate())));
     put("birthDateKnown", WireJSON(known));
     put("gender", WireJSON(genderWord(a.gender)));
-    put("classYear", WireJSON(a.schoolYear.isEmpty() ? QStringLiteral("FR") : a.schoolYear));
+    // Trimmed as the receiving side reads it, so that what is applied is
+    // what was sent.
+    const QString schoolYear = trimmedSpacesAndTabs(a.schoolYear);
+    put("classYear", WireJSON(schoolYear.isEmpty() ? QStringLiteral("FR") : schoolYear));
     put("ussid", WireJSON(a.registrationID));
     put("bestTimes", WireJSON(WireJSON::Object()));
     put("federationID", WireJSON(a.federationID.value_or(QString())));
@@ -203,7 +206,9 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
     a.gender = parseWireGender(in.gender, a.gender);
     a.birthDate = in.usableBirthDate(now);
     const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
-    if (!(classYear == QStringLiteral("FR") && a.schoolYear.isEmpty()))
+    // A school year that differs only by blanks around it is the one sent.
+    const bool blankOnly = trimmedSpacesAndTabs(a.schoolYear).isEmpty();
+    if (!(classYear == QStringLiteral("FR") && blankOnly) && classYear != trimmedSpacesAndTabs(a.schoolYear))
         a.schoolYear = classYear;
     const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
     if (!registration.isEmpty())

@@ -212,6 +212,37 @@ TEST(TeamsSyncMappingTest, ReadingATeam)
     EXPECT_NE(form(R"(,"isInactive":true)"), form(""));
 }
 
+TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnchanged)
+{
+    const TeamsSyncMapping m = mapping();
+    TeamDatabase db = club();
+    db.athletes[0].schoolYear = QStringLiteral("0 ");
+    db.athletes[1].schoolYear = QStringLiteral("  ");
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = m.item(uuidText(id("C1")), context);
+    ASSERT_TRUE(item);
+    const WireJSON payload = m.encode(*item, uuidText(id("C1")), nullptr, false, context);
+    const auto athletes = payload.arrayForKey(u"athletes");
+    ASSERT_EQ(athletes.size(), 2u);
+    EXPECT_EQ(athletes[0].stringForKey(u"classYear"), QStringLiteral("0"));
+    EXPECT_EQ(athletes[1].stringForKey(u"classYear"), QStringLiteral("FR")) << "blanks are no school year";
+
+    // Read back over the athletes it came from, nothing changes.
+    const auto back = m.decodeItem(payload, uuidText(id("C1")), item, context);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->athletes.size(), 2u);
+    EXPECT_EQ(back->athletes[0].schoolYear, QStringLiteral("0 "));
+    EXPECT_EQ(back->athletes[1].schoolYear, QStringLiteral("  "));
+
+    // Another year does arrive.
+    const auto other = m.decodeItem(
+        json(R"({"athletes":[{"id":")" + uuidText(id("A1")).toUtf8() + R"(","firstName":"Ann","classYear":"JR"}]})"),
+        uuidText(id("C1")), item, context);
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other->athletes.empty());
+    EXPECT_EQ(other->athletes[0].schoolYear, QStringLiteral("JR"));
+}
+
 std::vector<MacSyncChange> upsert(const QString& key, const QByteArray& payload)
 {
     return {MacSyncChange::upsert(key, json(payload))};
