@@ -226,7 +226,8 @@ std::map<QString, QJsonObject> meetsOf(const TeamDatabase& db)
 std::string fileCaseName(const ::testing::TestParamInfo<const char*>& info)
 {
     static const char* const names[] = {"Mm4Ymca",        "Mm2MultiTeam",   "Mm5RelayAlternates", "Sec2019",
-                                        "PgSoudertonHy3", "TennEntriesHy3", "PgSoudertonCl2",     "TennEntriesCl2"};
+                                        "PgSoudertonHy3", "TennEntriesHy3", "PgSoudertonCl2",     "TennEntriesCl2",
+                                        "SampleRoster"};
     return names[info.index];
 }
 
@@ -296,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3",
                       "hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                       "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2",
-                      "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"),
+                      "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2",
+                      "hytek/Sample Roster.HY3"),
     fileCaseName);
 
 } // namespace results_files_loopback_test
