@@ -138,6 +138,41 @@ TerminateReply AppDelegate::applicationShouldTerminate()
 {
     if (!confirmQuit())
         return TerminateReply::cancel;
+    return drainThenTerminate();
+}
+
+TerminateReply AppDelegate::applicationShouldTerminateForSessionEnd()
+{
+    keepWorkForSessionEnd();
+    return drainThenTerminate();
+}
+
+void AppDelegate::keepWorkForSessionEnd()
+{
+    if (!m_store)
+        return;
+    DatabaseStore& store = *m_store;
+    // Nothing is written after this point but what the quit writes itself.
+    store.setAutosaveHeld(true);
+    if (!store.isDirty())
+        return;
+    if (!store.currentPath().isEmpty()) {
+        // A failed save has been reported by the store; the session ends
+        // regardless, and the engine must not take the unsaved edits for
+        // saved ones.
+        if (store.save(store.currentPath(), true))
+            return;
+        if (m_sync.setQuittingWithoutSaving)
+            m_sync.setQuittingWithoutSaving(true);
+        return;
+    }
+    if (m_sync.setQuittingWithoutSaving)
+        m_sync.setQuittingWithoutSaving(true);
+    store.keepUnsavedCopyBeforeQuit();
+}
+
+TerminateReply AppDelegate::drainThenTerminate()
+{
     const bool unsent = m_sync.hasUnsentChanges && m_sync.hasUnsentChanges();
     if (!unsent) {
         if (m_sync.saveStateNow)

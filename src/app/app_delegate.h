@@ -85,6 +85,11 @@ public:
     // The quit request: the quit question, then the sync engine's unsent
     // work (see the .cpp).
     TerminateReply applicationShouldTerminate();
+    // The quit of a desktop session that is ending (logout, shutdown): nobody
+    // is there to answer a question, so the database is saved to its file
+    // (a never-saved one is kept on this computer, as "Quit Without Saving"
+    // keeps it), then the sync engine drains as for any quit. Never cancels.
+    TerminateReply applicationShouldTerminateForSessionEnd();
     // Closing the last window quits (through the same request).
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
@@ -96,6 +101,8 @@ public:
     static QString quitQuestionDetail(bool syncIsOn, bool updateWaits, bool neverSaved);
 
 private:
+    void keepWorkForSessionEnd();
+    TerminateReply drainThenTerminate();
     void replyOnce();
     void queueImports(const QStringList& paths);
     void handOverNextImport();

@@ -2,6 +2,7 @@
 #include "app/quorvel_app.h"
 #include "app/single_instance.h"
 #include "app/sync_engine_binding.h"
+#include "app/termination_signals.h"
 #include "app/update/updater_hooks.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
@@ -67,6 +68,11 @@ int main(int argc, char* argv[])
                          quorvel.bringMainWindowForward();
                          quorvel.handOverFiles(paths);
                      });
+    // A logout or shutdown ends the program through the same orderly quit
+    // (save, let sync drain within its bound), not in the middle of a write.
+    qvl::TerminationSignals sessionEnd;
+    QObject::connect(&sessionEnd, &qvl::TerminationSignals::received, &quorvel,
+                     [&quorvel] { quorvel.requestSessionEndQuit(); });
     quorvel.handOverFiles(files);
     quorvel.delegate().applicationDidFinishLaunching();
     quorvel.showMainWindow();

@@ -2,13 +2,12 @@
 
 #include "app/sidebar_item.h"
 
+#include <QAbstractButton>
 #include <QKeySequence>
 #include <QPointer>
 #include <QToolBar>
 
 #include <functional>
-
-class QAbstractButton;
 
 namespace qvl {
 

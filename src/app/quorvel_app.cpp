@@ -352,17 +352,41 @@ TerminateReply QuorvelApp::requestQuit()
     // A database being opened, saved or backed up is finished first; the
     // quit question then sees the outcome.
     if (m_store.isDocumentWorkInFlight()) {
-        if (!m_quitAfterDocumentWork) {
-            m_quitAfterDocumentWork = connect(&m_store, &DatabaseStore::documentWorkChanged, this, [this] {
-                if (m_store.isDocumentWorkInFlight())
-                    return;
-                disconnect(std::exchange(m_quitAfterDocumentWork, {}));
-                QTimer::singleShot(0, this, &QuorvelApp::requestQuit);
-            });
-        }
+        quitAfterDocumentWork([this] { requestQuit(); });
         return TerminateReply::terminateLater;
     }
-    const TerminateReply reply = m_delegate.applicationShouldTerminate();
+    return actOnQuitReply(m_delegate.applicationShouldTerminate());
+}
+
+void QuorvelApp::requestSessionEndQuit()
+{
+    if (m_quitPending || m_quitting)
+        return;
+    // The session's quit replaces a user's quit that waits for document
+    // work: it asks nothing once that work is done.
+    if (m_store.isDocumentWorkInFlight()) {
+        if (m_quitAfterDocumentWork)
+            disconnect(std::exchange(m_quitAfterDocumentWork, {}));
+        quitAfterDocumentWork([this] { requestSessionEndQuit(); });
+        return;
+    }
+    actOnQuitReply(m_delegate.applicationShouldTerminateForSessionEnd());
+}
+
+void QuorvelApp::quitAfterDocumentWork(std::function<void()> again)
+{
+    if (m_quitAfterDocumentWork)
+        return;
+    m_quitAfterDocumentWork = connect(&m_store, &DatabaseStore::documentWorkChanged, this, [this, again] {
+        if (m_store.isDocumentWorkInFlight())
+            return;
+        disconnect(std::exchange(m_quitAfterDocumentWork, {}));
+        QTimer::singleShot(0, this, again);
+    });
+}
+
+TerminateReply QuorvelApp::actOnQuitReply(TerminateReply reply)
+{
     switch (reply) {
     case TerminateReply::terminateNow:
         terminate();

@@ -105,6 +105,10 @@ public:
     // `terminateLater` when the quit is agreed but waits (for the sync
     // engine, or for document work before the question is asked).
     TerminateReply requestQuit();
+    // The quit of an ending desktop session (SIGTERM, SIGHUP): asks nothing,
+    // saves, lets the sync engine drain within its bound, then ends. A quit
+    // already under way goes on as it is.
+    void requestSessionEndQuit();
     bool isQuitting() const { return m_quitting; }
 
     // Filled by the settings window, the user guide and the web pages.
@@ -122,6 +126,9 @@ protected:
 
 private:
     void terminate();
+    // Runs `again` once the document work under way has ended.
+    void quitAfterDocumentWork(std::function<void()> again);
+    TerminateReply actOnQuitReply(TerminateReply reply);
     void reportMissingFiles();
     void queueStartUp();
     // The meet the meet pages show is remembered per database file on this

@@ -1,6 +1,13 @@
 #include "app_fixture.h"
 
+#include "app/termination_signals.h"
+
 #include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
 
 namespace qvl {
 namespace {
@@ -382,6 +389,126 @@ TEST_F(UpdaterQuitTest, TheReplyTellsACancelledQuitAndTerminationRunsTheHookOnce
             EXPECT_EQ(order.size(), 1);
         }
         app.reset();
+    }
+}
+
+// The end of a desktop session asks nothing: the database is saved to its
+// file, a never-saved one kept on this computer, and the sync engine drains
+// as it does for any quit.
+TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
+{
+    const struct {
+        const char* name;
+        bool withFile;
+        bool unsent;
+    } cases[] = {
+        {"edited database with a file", true, false},
+        {"edited database with a file, sync has unsent changes", true, true},
+        {"never-saved work", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminations = 0;
+        std::function<void()> finishDrain;
+        bool quittingWithoutSaving = false;
+        SyncEngineHooks sync;
+        sync.hasUnsentChanges = [&] { return c.unsent; };
+        sync.setQuittingWithoutSaving = [&](bool on) { quittingWithoutSaving = on; };
+        sync.drainPendingSends = [&](std::chrono::milliseconds timeout, std::function<void()> finished) {
+            EXPECT_EQ(timeout, 4000ms);
+            finishDrain = std::move(finished);
+        };
+        QuorvelApp& a = launch(sync);
+        QString path;
+        if (c.withFile)
+            path = openSavedDatabase(a, true);
+        else
+            makeNeverSavedWork(a);
+        const qsizetype keptBefore = DatabaseStore::unsavedWorkFiles().size();
+        presenter.questions.clear();
+
+        a.requestSessionEndQuit();
+        EXPECT_TRUE(presenter.questions.isEmpty());
+        if (c.unsent) {
+            EXPECT_EQ(terminations, 0) << "the drain comes first";
+            ASSERT_TRUE(finishDrain);
+            finishDrain();
+        }
+        EXPECT_EQ(terminations, 1);
+        if (c.withFile) {
+            EXPECT_EQ(nameInFile(path), QStringLiteral("Renamed"));
+            EXPECT_FALSE(a.store().isDirty());
+            EXPECT_FALSE(quittingWithoutSaving);
+        } else {
+            EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), keptBefore + 1);
+            EXPECT_TRUE(quittingWithoutSaving);
+        }
+        // A second signal while the quit is under way changes nothing.
+        a.requestSessionEndQuit();
+        EXPECT_EQ(terminations, 1);
+        app.reset();
+    }
+}
+
+constexpr char sessionEndChildVariable[] = "QVL_SESSION_END_CHILD";
+
+// The program side of the SIGTERM test: a real signal handler, an edited
+// database and a sync engine with unsent changes whose drain takes a while.
+TEST_F(QuitTest, SessionEndChild)
+{
+    const QString folder = qEnvironmentVariable(sessionEndChildVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child process of the SIGTERM test";
+    SyncEngineHooks sync;
+    sync.hasUnsentChanges = [] { return true; };
+    sync.drainPendingSends = [folder](std::chrono::milliseconds, std::function<void()> finished) {
+        QFile mark(folder + QStringLiteral("/drain"));
+        if (mark.open(QIODevice::WriteOnly))
+            mark.write("started\n");
+        QTimer::singleShot(200, [finished] { finished(); });
+    };
+    QuorvelApp& a = launch(sync);
+    const QString path = folder + QStringLiteral("/Team.rurozu");
+    DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(database(QStringLiteral("Team"), 1)));
+    a.store().openDatabase(path);
+    ASSERT_TRUE(a.store().mutate(QStringLiteral("Edit Team"),
+                                 [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
+    TerminationSignals sessionEnd;
+    ASSERT_TRUE(sessionEnd.isWatching());
+    QObject::connect(&sessionEnd, &TerminationSignals::received, &a, [&a] { a.requestSessionEndQuit(); });
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    ASSERT_TRUE(waitUntil([&] { return terminations > 0; }, 60'000));
+    EXPECT_TRUE(presenter.questions.isEmpty());
+    app.reset();
+}
+
+TEST(SessionEnd, SigtermDuringASyncRunsTheDrainAndSavesBeforeTheEnd)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(sessionEndChildVariable), folder.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QuitTest.SessionEndChild")});
+        ASSERT_TRUE(child.waitForStarted(30'000));
+        QByteArray output;
+        while (!output.contains("ready\n") && child.waitForReadyRead(120'000))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), signalNumber), 0);
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        output += child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the signal did not end the process by itself";
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("drain"))));
+        QFile file(folder.filePath(QStringLiteral("Team.rurozu")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(DatabaseStore::decodeDatabase(file.readAll()).name, QStringLiteral("Renamed"));
     }
 }
 

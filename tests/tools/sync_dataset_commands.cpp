@@ -155,6 +155,17 @@ int syncLoopbackCommand(const QStringList& args, QByteArray& out, QByteArray& er
                 err += datasetName(dataset) + " " + key.toUtf8() + ": not applied\n";
                 settled = false;
             }
+        });
+    }
+    // The next diff on either side, once every dataset has arrived (a meet
+    // holds its results once its swims are there).
+    for (const auto& c : EnumTraits<SyncDataset>::cases) {
+        const SyncDataset dataset = c.value;
+        withMapping(dataset, now, [&](const auto& mapping) {
+            auto sender = a.adapter(dataset, mapping);
+            auto receiver = b.adapter(dataset, mapping);
+            SyncLedger& sent = a.ledgers[dataset];
+            SyncLedger& received = b.ledgers[dataset];
             for (auto [adapter, ledger, side] :
                  {std::tuple{sender.get(), &sent, "A"}, std::tuple{receiver.get(), &received, "B"}}) {
                 const auto again = test::runTask(scheduler, adapter->localDiff(ledger->entries));

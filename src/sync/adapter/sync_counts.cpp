@@ -5,6 +5,7 @@
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/state/state_file_reading.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qvl {
@@ -121,6 +122,14 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     line(countAthletes([](const Athlete& a) { return a.medical != MedicalInfo{}; }), "athlete's medical details",
          "athletes' medical details");
     line(countAthletes([](const Athlete& a) { return !a.goals.empty(); }), "athlete's goal times", "athletes' goal times");
+    line(countAthletes([](const Athlete& a) { return !a.preferredName.isEmpty(); }), "athlete's preferred name",
+         "athletes' preferred names");
+    qint64 boards = 0;
+    for (const Meet& meet : db.meets)
+        boards += std::count_if(meet.events.begin(), meet.events.end(), [](const MeetEvent& e) { return e.diveBoard; });
+    for (const SwimResult& swim : db.results)
+        boards += swim.diveBoard ? 1 : 0;
+    line(boards, "diving board of an event or a dive", "diving boards of events and dives");
     qint64 metreRelays = 0;
     for (const RelayBestTime& r : db.relayBestTimes)
         metreRelays += r.course != Course::scy ? 1 : 0;

@@ -3,10 +3,13 @@
 #include "model/dates.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_reader.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -64,6 +67,50 @@ void removeEntries(TeamDatabase& db, SyncIDMap& ids, Predicate picks)
     db.entries.removeIf(picks);
     for (const QUuid& id : removed)
         ids.entries.unlinkLocal(id);
+}
+
+// A phone event every entry of which is one the sender made for swims that
+// no entry holds.
+bool isResultsOnlySlot(const MeetSyncSlot& slot, const QString& meetKey)
+{
+    return !slot.entries.empty() && std::all_of(slot.entries.begin(), slot.entries.end(), [&](const MeetEntry& entry) {
+        return isResultOnlyEntry(entry, meetKey, slot.remoteID);
+    });
+}
+
+// The result event of a phone event of swims alone, as the payload gives
+// it: the one already paired with it, else one made under the phone
+// event's ID (a new ID when that one is taken, paired in the map).
+void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, QSet<QUuid>& allEventIDs,
+                     SyncIDMap& ids)
+{
+    const QString remoteText = uuidText(slot.remoteID);
+    std::optional<QUuid> paired;
+    if (const auto it = ids.resultEvents.find(remoteText); it != ids.resultEvents.end())
+        paired = parseUuidText(it->second);
+    for (MeetEvent& event : events) {
+        if (event.kind != EventKind::result || (event.id != slot.remoteID && event.id != paired))
+            continue;
+        const QUuid id = event.id;
+        // The phone's event has no board: the one kept here stays.
+        const std::optional<qint64> board = event.diveBoard;
+        event = slot.event;
+        event.id = id;
+        event.kind = EventKind::result;
+        if (!event.diveBoard)
+            event.diveBoard = board;
+        return;
+    }
+    MeetEvent made = slot.event;
+    made.kind = EventKind::result;
+    if (allEventIDs.contains(slot.remoteID)) {
+        made.id = QUuid::createUuid();
+        ids.resultEvents[remoteText] = uuidText(made.id);
+    } else {
+        made.id = slot.remoteID;
+    }
+    allEventIDs.insert(made.id);
+    events.push_back(std::move(made));
 }
 
 } // namespace
@@ -164,6 +211,13 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
                 chosen = linked;
                 break;
             }
+        }
+        if (!chosen && isResultsOnlySlot(slot, key)) {
+            // A phone event of swims alone is a result event here, as it is
+            // on the computer that sent it: the arriving swims join it and
+            // no entry event or entry is made for them.
+            keepResultEvent(slot, events, allEventIDs, ids);
+            continue;
         }
         if (!chosen && !keyKnown) {
             for (MeetEvent& event : events) {
@@ -279,6 +333,10 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
                     continue;
                 }
             }
+            // The sender made it for swims that no entry holds; the swims
+            // arrive on their own.
+            if (isResultOnlyEntry(incoming, key, slot.remoteID))
+                continue;
             MeetEntry made;
             made.meetID = meetID;
             made.eventID.reset();
@@ -288,6 +346,10 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             made.relayLetter = QStringLiteral("A");
             made.createdAt = nowWholeSeconds();
             copyIncomingEntry(incoming, made, meetID, eventID, ids);
+            // The payload's seed is in the meet's course: a new entry says so,
+            // as the entry it came from did.
+            if (made.customTime && !made.customCourse)
+                made.customCourse = courseFromCode(std::as_const(db.meets).at(meetIndex).courseMode.raw.left(1));
             if (positions.contains(incoming.id)) {
                 made.id = QUuid::createUuid();
                 ids.entries.link(incoming.id, made.id);

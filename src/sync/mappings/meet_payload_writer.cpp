@@ -123,6 +123,24 @@ QUuid resultEntryID(const QString& meetKey, const QUuid& phoneEventID, const QSt
     return stableSyncUUID({QStringLiteral("result-entry"), meetKey, uuidText(phoneEventID), entrantKey});
 }
 
+bool isResultOnlyEntry(const MeetEntry& entry, const QString& meetKey, const QUuid& phoneEventID)
+{
+    QStringList entrants;
+    if (entry.isRelay) {
+        const QString team = entry.teamID ? uuidText(*entry.teamID) : QString();
+        const QString letter = entry.relayLetter.toUpper();
+        entrants.append(QStringLiteral("R|") + team + QLatin1Char('|') + letter);
+        // A relay swim without a letter makes an entry lettered "A".
+        if (letter == QLatin1String("A"))
+            entrants.append(QStringLiteral("R|") + team + QLatin1Char('|'));
+    } else if (entry.athleteID) {
+        entrants.append(QStringLiteral("A|") + uuidText(*entry.athleteID));
+    }
+    return std::any_of(entrants.begin(), entrants.end(), [&](const QString& entrant) {
+        return resultEntryID(meetKey, phoneEventID, entrant) == entry.id;
+    });
+}
+
 QHash<QString, const WireJSON*> baseEntryObjects(const WireJSON* base)
 {
     QHash<QString, const WireJSON*> table;

@@ -68,5 +68,11 @@ bool entryHoldsSwim(const MeetEntry& entry, const SwimResult& swim);
 QString resultEntryKey(const SwimResult& swim, const QUuid& swimLocalID);
 // The ID of the entry made for that entrant in that phone event.
 QUuid resultEntryID(const QString& meetKey, const QUuid& phoneEventID, const QString& entrantKey);
+// Whether an entry read from a meet payload is one a payload made for swims
+// that no entry holds (its ID is that entrant's result entry ID), rather
+// than an entry the sender keeps. The entry carries phone IDs. An
+// individual one without athlete is never recognised: its ID came from the
+// sender's own swim.
+bool isResultOnlyEntry(const MeetEntry& entry, const QString& meetKey, const QUuid& phoneEventID);
 
 } // namespace qvl

@@ -619,7 +619,23 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                 }
             }
             if (slot && !slot->resultEvents.empty()) {
-                eventID = slot->resultEvents.front().id;
+                const auto fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
+                    return swim.eventNumber <= 0 || e.number == swim.eventNumber;
+                });
+                if (fit != slot->resultEvents.end()) {
+                    eventID = fit->id;
+                } else {
+                    // The sender keeps events of one shape and ages but another
+                    // number apart and shows them to the phone as one: the
+                    // swim's own number gets its event here too, which folds
+                    // the same way.
+                    MeetEvent resultEvent = slot->resultEvents.front();
+                    resultEvent.id = QUuid::createUuid();
+                    resultEvent.number = swim.eventNumber;
+                    eventID = resultEvent.id;
+                    db.meets[*chosen].events.push_back(std::move(resultEvent));
+                    folds.erase(meetID);
+                }
             } else if (slot && slot->entryEvent) {
                 MeetEvent resultEvent = *slot->entryEvent;
                 resultEvent.id = QUuid::createUuid();
@@ -635,7 +651,12 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                 folds.erase(meetID);
             }
         }
-        if (!eventID) {
+        // A relay leg's own split in a meet both sides share sits in no
+        // event on the computer that sent it; giving it one here would be
+        // a change to send back.
+        const bool eventless = !eventID && !phoneEvent && swim.legType != LegType::actual
+            && isSyncedMeet(std::as_const(db.meets).at(*chosen), ids);
+        if (!eventID && !eventless) {
             if (existing && existing->meetID == meetID && hasEvent(std::as_const(db.meets).at(*chosen), existing->eventID))
                 eventID = existing->eventID;
             else {

@@ -83,7 +83,10 @@ WireJSON encodeAthlete(const Athlete& a)
     put("dateOfBirth", WireJSON(formatIsoDate(known ? *a.birthDate : placeholderBirthDate())));
     put("birthDateKnown", WireJSON(known));
     put("gender", WireJSON(genderWord(a.gender)));
-    put("classYear", WireJSON(a.schoolYear.isEmpty() ? QStringLiteral("FR") : a.schoolYear));
+    // Trimmed as the receiving side reads it, so that what is applied is
+    // what was sent.
+    const QString schoolYear = trimmedSpacesAndTabs(a.schoolYear);
+    put("classYear", WireJSON(schoolYear.isEmpty() ? QStringLiteral("FR") : schoolYear));
     put("ussid", WireJSON(a.registrationID));
     put("bestTimes", WireJSON(WireJSON::Object()));
     put("federationID", WireJSON(a.federationID.value_or(QString())));
@@ -203,7 +206,9 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
     a.gender = parseWireGender(in.gender, a.gender);
     a.birthDate = in.usableBirthDate(now);
     const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
-    if (!(classYear == QStringLiteral("FR") && a.schoolYear.isEmpty()))
+    // A school year that differs only by blanks around it is the one sent.
+    const bool blankOnly = trimmedSpacesAndTabs(a.schoolYear).isEmpty();
+    if (!(classYear == QStringLiteral("FR") && blankOnly) && classYear != trimmedSpacesAndTabs(a.schoolYear))
         a.schoolYear = classYear;
     const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
     if (!registration.isEmpty())
@@ -524,9 +529,10 @@ void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     // What points at athletes does not change in a batch: only athletes that
     // nothing points to are deleted.
     const QSet<QUuid> withRecords = athletesWithComputerOnlyRecords(db);
+    QSet<QUuid> arrived;
     for (const MacSyncChange& change : changes) {
         if (change.isUpsert())
-            applyUpsert(change.key, change.remote, claimed, withRecords, db, ids, known);
+            applyUpsert(change.key, change.remote, claimed, withRecords, db, ids, known, arrived);
         else
             applyRemoval(change.key, withRecords, db, ids);
     }
@@ -534,7 +540,7 @@ void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
 
 void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
                                    const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
-                                   const std::set<QString>& known) const
+                                   const std::set<QString>& known, QSet<QUuid>& arrived) const
 {
     using namespace teams_sync_mapping;
     const auto remote = parseUuidText(key);
@@ -549,26 +555,24 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
             teamAt = i;
     }
     if (teamAt < 0) {
-        // An unsynced local team of the same code, else name, takes it.
-        const QString abbreviation = trimmedSpacesAndTabs(payload.stringForKey(u"abbreviation").value_or(QString()));
+        // An unsynced local team is taken only when it is the same team: the
+        // same code and the same name. Clubs share names ("Torrey Pines High
+        // School" of two codes) and codes of other regions, and a team taken
+        // by one of them would get the other club's athletes and relays.
+        // A team this batch has already written is another record's.
         const QString name = payload.stringForKey(u"name").value_or(QString()).trimmed();
-        const auto candidate = [&](const Team& t) {
+        QString code = trimmedSpacesAndTabs(payload.stringForKey(u"abbreviation").value_or(QString()));
+        if (code.isEmpty())
+            code = teamCodeFromName(name);
+        const auto sameTeam = [&](const Team& t) {
             const QString id = uuidText(t.id);
-            return !ids.teams.toRemote.contains(id) && !known.contains(id);
+            return !ids.teams.toRemote.contains(id) && !known.contains(id) && !arrived.contains(t.id)
+                && t.code.trimmed().compare(code, Qt::CaseInsensitive) == 0
+                && t.name.trimmed().compare(name, Qt::CaseInsensitive) == 0;
         };
-        if (!abbreviation.isEmpty()) {
-            for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
-                const Team& t = db.teams.at(i);
-                if (candidate(t) && t.code.compare(abbreviation, Qt::CaseInsensitive) == 0)
-                    teamAt = i;
-            }
-        }
-        if (teamAt < 0 && !name.isEmpty()) {
-            for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
-                const Team& t = db.teams.at(i);
-                if (candidate(t) && t.name.compare(name, Qt::CaseInsensitive) == 0)
-                    teamAt = i;
-            }
+        for (qsizetype i = 0; i < db.teams.size() && teamAt < 0; ++i) {
+            if (sameTeam(db.teams.at(i)))
+                teamAt = i;
         }
         if (teamAt >= 0)
             ids.teams.link(*remote, db.teams.at(teamAt).id);
@@ -607,6 +611,7 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         team.seasonEnd = decoded->team.seasonEnd;
         teamID = team.id;
     }
+    arrived.insert(teamID);
 
     if (!decoded->coachName.isEmpty() && !teamHasCoach(db, teamID)) {
         const QStringList words = decoded->coachName.split(QLatin1Char(' '), Qt::SkipEmptyParts);

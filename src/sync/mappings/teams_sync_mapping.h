@@ -68,9 +68,11 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing) const;
 
 private:
+    // `arrived`: the local teams this batch has already written, which no
+    // other record of the batch may take as its own.
     void applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
                      const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
-                     const std::set<QString>& known) const;
+                     const std::set<QString>& known, QSet<QUuid>& arrived) const;
     void applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids) const;
 };
 

@@ -299,6 +299,10 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
         const LoopbackStep step = sendOnce(scheduler, *from, fromLedger, *to, toLedger, when);
         ASSERT_TRUE(step.diff);
         EXPECT_TRUE(step.outcome.unapplied.empty());
+        // The receiving side's meet holds its results once the swims are
+        // there: the meets settle in the pass after them.
+        if (dataset == SyncDataset::meets)
+            return;
         for (auto [adapter, ledger] : {std::pair{from, &fromLedger}, std::pair{to, &toLedger}}) {
             const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
             ASSERT_TRUE(again);
@@ -339,9 +343,8 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
     EXPECT_EQ(meet.id, sent.meets.at(0).id);
     EXPECT_EQ(meet.name, sent.meets.at(0).name);
     EXPECT_EQ(meet.entryEvents().size(), sent.meets.at(0).entryEvents().size());
-    // The entries, and the ones the payload made for the swims of a swimmer
-    // and of a relay that have no entry: the receiving side keeps them as
-    // entries.
+    // The entries as sent: the ones the payload made for the swims of a
+    // swimmer and of a relay that have no entry stay results alone.
     std::set<QUuid> received;
     for (const MeetEntry& entry : got.entries) {
         EXPECT_EQ(entry.meetID, meet.id);
@@ -349,7 +352,9 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
     }
     for (const MeetEntry& entry : sent.entries)
         EXPECT_TRUE(received.contains(entry.id));
-    EXPECT_EQ(got.entries.size(), sent.entries.size() + 2);
+    EXPECT_EQ(got.entries.size(), sent.entries.size());
+    // The result events the swims joined are made again, one each.
+    EXPECT_EQ(meet.resultEvents().size(), sent.meets.at(0).resultEvents().size());
     EXPECT_EQ(got.results.size(), sent.results.size());
     for (const SwimResult& swim : got.results)
         EXPECT_EQ(swim.meetID, meet.id) << "every swim in the meet, none in a holder meet";

@@ -65,6 +65,24 @@ TEST(SyncCountsTest, SummaryLines)
              db.athletes.append(b);
          },
          {"1 athlete not on a team", "2 athletes' contact details", "1 athlete's medical details"}},
+        {"preferred names and diving boards, which the phone's records have no place for",
+         [](TeamDatabase& db, SyncIDMap&) {
+             Athlete a;
+             a.teamID = QUuid::createUuid();
+             a.preferredName = QStringLiteral("Leo");
+             db.athletes.append(a);
+             Meet meet = meetNamed(QStringLiteral("Dual"));
+             meet.sessions.clear();
+             MeetEvent board;
+             board.stroke = Stroke::diving;
+             board.diveBoard = 3;
+             meet.events = {board, MeetEvent()};
+             db.meets.append(meet);
+             SwimResult dive;
+             dive.diveBoard = 1;
+             db.results = {dive, SwimResult()};
+         },
+         {"1 athlete's preferred name", "2 diving boards of events and dives"}},
         {"relays in metres only",
          [](TeamDatabase& db, SyncIDMap&) {
              RelayBestTime y, s, l;

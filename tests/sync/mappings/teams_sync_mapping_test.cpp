@@ -212,6 +212,37 @@ TEST(TeamsSyncMappingTest, ReadingATeam)
     EXPECT_NE(form(R"(,"isInactive":true)"), form(""));
 }
 
+TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnchanged)
+{
+    const TeamsSyncMapping m = mapping();
+    TeamDatabase db = club();
+    db.athletes[0].schoolYear = QStringLiteral("0 ");
+    db.athletes[1].schoolYear = QStringLiteral("  ");
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = m.item(uuidText(id("C1")), context);
+    ASSERT_TRUE(item);
+    const WireJSON payload = m.encode(*item, uuidText(id("C1")), nullptr, false, context);
+    const auto athletes = payload.arrayForKey(u"athletes");
+    ASSERT_EQ(athletes.size(), 2u);
+    EXPECT_EQ(athletes[0].stringForKey(u"classYear"), QStringLiteral("0"));
+    EXPECT_EQ(athletes[1].stringForKey(u"classYear"), QStringLiteral("FR")) << "blanks are no school year";
+
+    // Read back over the athletes it came from, nothing changes.
+    const auto back = m.decodeItem(payload, uuidText(id("C1")), item, context);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->athletes.size(), 2u);
+    EXPECT_EQ(back->athletes[0].schoolYear, QStringLiteral("0 "));
+    EXPECT_EQ(back->athletes[1].schoolYear, QStringLiteral("  "));
+
+    // Another year does arrive.
+    const auto other = m.decodeItem(
+        json(R"({"athletes":[{"id":")" + uuidText(id("A1")).toUtf8() + R"(","firstName":"Ann","classYear":"JR"}]})"),
+        uuidText(id("C1")), item, context);
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other->athletes.empty());
+    EXPECT_EQ(other->athletes[0].schoolYear, QStringLiteral("JR"));
+}
+
 std::vector<MacSyncChange> upsert(const QString& key, const QByteArray& payload)
 {
     return {MacSyncChange::upsert(key, json(payload))};
@@ -227,23 +258,54 @@ TEST(TeamsSyncMappingTest, IncomingTeamsTakeLocalTeamsAndAthletes)
     };
     SyncIDMap paired;
     paired.teams.link(id("D9"), id("C1"));
-    const std::vector<Case> cases = {
-        {"an unlinked team of that code in another case", {}, {}, true},
-        {"not a team already paired", paired, {}, false},
-        {"not a team whose own ID is known", {}, {uuidText(id("C1"))}, false},
+    struct Local {
+        const char* code;
+        const char* name;
     };
-    for (const Case& c : cases) {
+    const struct {
+        const char* title;
+        Local local;
+        SyncIDMap ids;
+        std::set<QString> known;
+        bool taken;
+    } cases[] = {
+        {"an unlinked team of that code and name in another case", {"rays", "rays"}, {}, {}, true},
+        {"not a team of that code but another name", {"RAYS", "Rays of Reno"}, {}, {}, false},
+        {"not a team of that name but another code", {"RAYSX", "Rays"}, {}, {}, false},
+        {"not a team already paired", {"RAYS", "Rays"}, paired, {}, false},
+        {"not a team whose own ID is known", {"RAYS", "Rays"}, {}, {uuidText(id("C1"))}, false},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         TeamDatabase db;
         Team rays;
         rays.id = id("C1");
-        rays.code = QStringLiteral("rays");
+        rays.code = QString::fromUtf8(c.local.code);
+        rays.name = QString::fromUtf8(c.local.name);
         db.teams = {rays};
         SyncIDMap ids = c.ids;
         mapping().applyChanges(upsert(uuidText(id("D1")), R"({"name":"Rays","abbreviation":" RAYS "})"), db, ids, c.known);
         EXPECT_EQ(db.teams.size(), c.taken ? 1 : 2);
-        EXPECT_EQ(db.teams.at(0).code, c.taken ? QStringLiteral("RAYS") : QStringLiteral("rays"));
+        EXPECT_EQ(db.teams.at(0).code, c.taken ? QStringLiteral("RAYS") : QString::fromUtf8(c.local.code));
         EXPECT_EQ(ids.teams.localID(id("D1")), c.taken ? id("C1") : id("D1"));
+    }
+
+    // Two clubs of one name (and two of one code) arriving in one batch into
+    // an empty database stay four teams, each with its own athletes.
+    {
+        TeamDatabase db;
+        SyncIDMap ids;
+        std::vector<MacSyncChange> batch = upsert(uuidText(id("E1")), R"({"name":"Torrey Pines High School","abbreviation":"TOPI","athletes":[{"id":"00000000-0000-0000-0000-0000000000F1","firstName":"Ann","lastName":"Lee"}]})");
+        batch.push_back(MacSyncChange::upsert(uuidText(id("E2")), json(R"({"name":"Torrey Pines High School","abbreviation":"TPINE","athletes":[{"id":"00000000-0000-0000-0000-0000000000F2","firstName":"Bo","lastName":"Ray"}]})")));
+        batch.push_back(MacSyncChange::upsert(uuidText(id("E3")), json(R"({"name":"Foothill","abbreviation":"FHIL"})")));
+        batch.push_back(MacSyncChange::upsert(uuidText(id("E4")), json(R"({"name":"Foothill","abbreviation":"FHIL"})")));
+        mapping().applyChanges(batch, db, ids, {});
+        ASSERT_EQ(db.teams.size(), 4);
+        for (const char* tail : {"E1", "E2", "E3", "E4"})
+            EXPECT_EQ(ids.teams.localID(id(tail)), id(tail)) << tail;
+        ASSERT_EQ(db.athletes.size(), 2);
+        EXPECT_EQ(db.athletes.at(0).teamID, id("E1"));
+        EXPECT_EQ(db.athletes.at(1).teamID, id("E2"));
     }
 
     // A new team, then the same key twice in one batch; an unlinked athlete
@@ -271,10 +333,10 @@ TEST(TeamsSyncMappingTest, IncomingTeamsTakeLocalTeamsAndAthletes)
     local.athletes.append(stray);
     local.teams[0].code = QStringLiteral("SHRK");
     const QList<Coach> coachesBefore = local.coaches;
-    // A new record matched by code: the team's own athletes are its current
+    // A new record matched by code and name: the team's own athletes are its current
     // item, so none is taken by name; the phone's athlete arrives as a new
     // one and the local namesake, with nothing only this computer holds, goes.
-    mapping().applyChanges(upsert(uuidText(id("D2")), R"({"abbreviation":"SHRK","coachName":"New Coach","athletes":[{"id":"00000000-0000-0000-0000-0000000000B1","firstName":"Ann","lastName":"Lee"}]})"),
+    mapping().applyChanges(upsert(uuidText(id("D2")), R"({"name":"Sharks","abbreviation":"SHRK","coachName":"New Coach","athletes":[{"id":"00000000-0000-0000-0000-0000000000B1","firstName":"Ann","lastName":"Lee"}]})"),
                            local, localIDs, {});
     EXPECT_EQ(localIDs.teams.localID(id("D2")), id("C1"));
     EXPECT_TRUE(localIDs.athletes.toLocal.empty());
