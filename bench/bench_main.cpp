@@ -321,9 +321,21 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A figure of the process's memory goes first, before any other work
+    // leaves freed pages behind to reuse, so that one process can measure
+    // it and then the parse it is compared with
+    // (--benchmark_filter='^(open_peak|json_parse)/').
+    std::vector<const Registered*> ordered;
+    for (const bool memory : {true, false}) {
+        for (const Registered& registered : registry()) {
+            if (registered.options.measuresMemory == memory)
+                ordered.push_back(&registered);
+        }
+    }
     for (const auto& file : files) {
         BenchFile* target = file.get();
-        for (const auto& registered : registry()) {
+        for (const Registered* entry : ordered) {
+            const Registered& registered = *entry;
             const std::string name = registered.name + "/" + target->label().toStdString();
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
                 name.c_str(), [run = registered.run, target, memory = registered.options.measuresMemory](

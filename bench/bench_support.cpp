@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -55,6 +56,20 @@ void activate(BenchFile* file)
 }
 
 } // namespace
+
+void parseJsonBaseline(benchmark::State& state, BenchFile& file)
+{
+    const QByteArray& bytes = file.bytes();
+    // The first parse of a process also pays for growing the heap; every
+    // other figure comes after one. Once per document, not per sample.
+    static const BenchFile* warmed = nullptr;
+    if (warmed != &file) {
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+        warmed = &file;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+}
 
 const QByteArray& BenchFile::bytes()
 {

@@ -87,6 +87,12 @@ struct BenchmarkOptions {
 using FileBenchmark = void (*)(benchmark::State&, BenchFile&);
 bool registerFileBenchmark(const char* name, FileBenchmark run, BenchmarkOptions options = {});
 
+// The baseline every figure is compared with: QJsonDocument parsing the
+// file's bytes, on one thread, for every iteration of `state`. Programs that
+// measure a figure in a process of its own run it there too, after the
+// figure, so that the ratio takes out how fast the machine was just then.
+void parseJsonBaseline(benchmark::State& state, BenchFile& file);
+
 // Bytes in use on the heap now (glibc's count of allocated blocks, mapped
 // ones included).
 qint64 heapInUse();

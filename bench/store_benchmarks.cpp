@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <chrono>
@@ -91,20 +90,10 @@ qint64 statusKilobytes(const char* field)
 
 } // namespace
 
-// The baseline every figure is compared with: QJsonDocument parsing the
-// document's bytes, on one thread.
+// The baseline every figure is compared with (see parseJsonBaseline).
 QVL_FILE_BENCHMARK(json_parse)
 {
-    const QByteArray& bytes = file.bytes();
-    // The first parse of a process also pays for growing the heap; every
-    // other figure comes after one. Once per document, not per sample.
-    static const qvl::bench::BenchFile* warmed = nullptr;
-    if (warmed != &file) {
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
-        warmed = &file;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    qvl::bench::parseJsonBaseline(state, file);
 }
 
 // The document's bytes to the database in memory (on every core), without
@@ -137,8 +126,9 @@ QVL_FILE_BENCHMARK(store_open)
 // repairs and the index, as the rise of the resident set's high mark (reset
 // first) over what the process held before, and as a multiple of the file's
 // size. Pages a process freed earlier are reused without showing, so run this
-// figure alone (--benchmark_filter=open_peak), and once: a second sample
-// would reuse the first's pages.
+// figure in a process of its own, once (a second sample would reuse the
+// first's pages), and at most with the parse it is compared with, which runs
+// after it: --benchmark_filter='^(open_peak|json_parse)/'.
 QVL_FILE_BENCHMARK(open_peak, {.iterations = 1, .repetitions = 1, .measuresMemory = true})
 {
     file.scratchFolder();
@@ -299,6 +289,18 @@ QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 
             return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
         },
         true);
+}
+
+// A team's name changed in the team editor.
+QVL_FILE_BENCHMARK(rename_team_and_index, {.manualTime = true})
+{
+    if (file.database().teams.isEmpty())
+        return state.SkipWithError("no teams");
+    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
+        qvl::Team team = store.db().teams.at(qsizetype(step % store.db().teams.size()));
+        team.name += QStringLiteral("x");
+        return store.saveTeam(team);
+    });
 }
 
 // A new meet of twenty events.

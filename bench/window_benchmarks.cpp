@@ -23,6 +23,10 @@
 // --benchmark_filter=app_open_peak. before_anon_MB and before_file_MB split
 // what the process held with the empty window on screen into its private
 // memory and the pages of its libraries and other mapped files.
+//
+// json_parse: the plain QJsonDocument parse of the document, after the
+// figures; each figure's time is then printed again as a ratio to it, which
+// takes out how fast the machine happened to be while this process ran.
 
 #include "app/quorvel_app.h"
 #include "bench/bench_support.h"
@@ -48,8 +52,11 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace window_benchmarks {
 namespace {
@@ -376,6 +383,61 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
     }
 }
 
+// Shows the runs as the console does and keeps each figure's time (the
+// median of its samples when it has several), so that every figure can be
+// given as a ratio to the parse of the same document in this process.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Coloured on a terminal only, as the library's own console is: lines
+    // piped to grep must start with the figure's name.
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (aggregate || m_medians.count(name) == 0)
+                m_times[name] = run.GetAdjustedRealTime();
+            if (aggregate)
+                m_medians.insert(name);
+            if (std::find(m_order.begin(), m_order.end(), name) == m_order.end())
+                m_order.push_back(name);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // "stall_open/10MB per json_parse of the same process: 0.512 (json_parse
+    // 119.2 ms)", for each figure whose document's parse ran.
+    void printRatios() const
+    {
+        for (const std::string& name : m_order) {
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos || name.compare(0, slash, baselineName) == 0)
+                continue;
+            const auto base = m_times.find(std::string(baselineName) + name.substr(slash));
+            if (base == m_times.end() || base->second <= 0)
+                continue;
+            std::printf("%s per %s of the same process: %.3f (%s %.4g ms)\n", name.c_str(), baselineName,
+                        m_times.at(name) / base->second, baselineName, base->second);
+        }
+    }
+
+    static constexpr const char* baselineName = "json_parse";
+
+private:
+    std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
+    std::vector<std::string> m_order;
+};
+
 } // namespace
 } // namespace window_benchmarks
 
@@ -430,7 +492,25 @@ int main(int argc, char** argv)
             ->UseRealTime()
             ->Iterations(1);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    // The parse each figure is compared with, after every figure: run
+    // first, it would leave freed pages that app_open_peak's high mark does
+    // not show.
+    std::vector<std::unique_ptr<qvl::bench::BenchFile>> files;
+    for (const Document& document : documents) {
+        files.push_back(std::make_unique<qvl::bench::BenchFile>(document.path, QString::fromStdString(document.label)));
+        benchmark::RegisterBenchmark((std::string(RatioReporter::baselineName) + "/" + document.label).c_str(),
+                                     [file = files.back().get()](benchmark::State& state) {
+                                         qvl::bench::parseJsonBaseline(state, *file);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

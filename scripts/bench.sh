@@ -9,7 +9,9 @@
 # from the command line, as a coach's start does: the interface thread's
 # longest stall (stall_open; the first open of a process pays for the first
 # window, its fonts and its pages) and the application's peak memory
-# (app_open_peak).
+# (app_open_peak). Each of these processes also parses its database as JSON
+# after the figure and gives the figure's time as a ratio to that parse (the
+# table's "x" column for open_peak, a "per json_parse" line for the window's).
 #   scripts/bench.sh [MB...] [-- Google Benchmark options]
 # e.g. scripts/bench.sh 10 -- --benchmark_filter='decode|encode'
 # With options given, only the two programs run, with those options.
@@ -23,7 +25,8 @@
 #   save_sync         File > Save, start to end
 #   autosave_*        an autosave: until the call returns / until written
 #   mutate_one_result[_and_index]  one undoable edit [and the index after it]
-#   *_athlete_and_index, add_meet_and_index  an edit and the index after it
+#   *_athlete_and_index, rename_team_and_index, add_meet_and_index
+#                     an edit and the index after it
 #   index_after_*     the index updated after that many results changed
 #   undo_60_edits     60 edits on a fresh store (counters: the undo memory)
 #   backup_write/read a backup file written / restored
@@ -91,8 +94,8 @@ per_database() {
     "$build/bench/$2" --benchmark_filter="$3" "$file" | grep -E "$4" || true
   done
 }
-per_database "open_peak (the store)" qvl_bench '^open_peak/' '^(figure|open_peak\.)'
+per_database "open_peak (the store)" qvl_bench '^(open_peak|json_parse)/' '^(figure|open_peak |open_peak\.)'
 echo
-per_database "the whole window opening each database from the command line" qvl_window_bench '^stall_open/' '^stall_open/'
+per_database "the whole window opening each database from the command line" qvl_window_bench '^(stall_open|json_parse)/' '^stall_open/'
 echo
-per_database "app_open_peak (the application)" qvl_window_bench '^app_open_peak/' '^app_open_peak/'
+per_database "app_open_peak (the application)" qvl_window_bench '^(app_open_peak|json_parse)/' '^app_open_peak/'

@@ -455,8 +455,7 @@ DatabaseIndex::DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& 
 void DatabaseIndex::update(const TeamDatabase& database)
 {
     updateAthletes(database);
-    if (!database.teams.isSharedWith(m_teamsSource))
-        indexTeams(database);
+    updateTeams(database);
     updateMeets(database);
     updateResults(database);
     updateEntries(database);
@@ -534,6 +533,39 @@ void DatabaseIndex::updateAthletes(const TeamDatabase& database)
         return;
     }
     m_athletesSource = now;
+}
+
+void DatabaseIndex::updateTeams(const TeamDatabase& database)
+{
+    const QList<Team>& now = database.teams;
+    if (now.isSharedWith(m_teamsSource))
+        return;
+    // With repeated ids the later team wins, which a rebuild settles.
+    if (teams.size() != m_teamsSource.size()) {
+        indexTeams(database);
+        return;
+    }
+    // A plain list tells nothing of which teams changed: the teams the two
+    // states share at the front and at the back are found by comparing them,
+    // and only those between change rows (an edit writes, adds or removes
+    // one team, so that is usually one row or two).
+    const qsizetype n0 = m_teamsSource.size();
+    const qsizetype n1 = now.size();
+    qsizetype start = 0;
+    while (start < std::min(n0, n1) && m_teamsSource.at(start) == now.at(start))
+        ++start;
+    qsizetype end = 0;
+    while (end < std::min(n0, n1) - start && m_teamsSource.at(n0 - 1 - end) == now.at(n1 - 1 - end))
+        ++end;
+    for (qsizetype i = start; i < n0 - end; ++i)
+        teams.remove(m_teamsSource.at(i).id);
+    for (qsizetype j = start; j < n1 - end; ++j)
+        teams.insert(now.at(j).id, now.at(j));
+    if (teams.size() != n1) {
+        indexTeams(database);
+        return;
+    }
+    m_teamsSource = now;
 }
 
 void DatabaseIndex::updateMeets(const TeamDatabase& database)

@@ -81,6 +81,7 @@ private:
     void indexEntries(const TeamDatabase& database);
 
     void updateAthletes(const TeamDatabase& database);
+    void updateTeams(const TeamDatabase& database);
     void updateMeets(const TeamDatabase& database);
     void updateResults(const TeamDatabase& database);
     void updateEntries(const TeamDatabase& database);

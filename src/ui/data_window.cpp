@@ -268,9 +268,14 @@ std::vector<const Meet*> meetPointersNewestFirst(const SharedList<Meet>& meets)
     sorted.reserve(size_t(meets.size()));
     for (const Meet& meet : meets)
         sorted.push_back(&meet);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Meet* a, const Meet* b) { return data_window::newerStart(*a, *b); });
+    sortMeetPointersNewestFirst(sorted);
     return sorted;
+}
+
+void sortMeetPointersNewestFirst(std::vector<const Meet*>& meets)
+{
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet* a, const Meet* b) { return data_window::newerStart(*a, *b); });
 }
 
 } // namespace qvl

@@ -122,5 +122,7 @@ void sortMeetsNewestFirst(QList<Meet>& meets);
 // The same order over the meets in place: their addresses, valid while the
 // list is unchanged.
 std::vector<const Meet*> meetPointersNewestFirst(const SharedList<Meet>& meets);
+// The same order over addresses of meets.
+void sortMeetPointersNewestFirst(std::vector<const Meet*>& meets);
 
 } // namespace qvl

@@ -107,8 +107,8 @@ TEST(CoachListOrders, MeetsNewestStartFirstTiesInStoredOrder)
     add("evening", kDay.addSecs(8 * 3600));
     add("same instant 2", kDay.addDays(-3));
     QStringList names;
-    for (const Meet& m : meetsNewestFirst(meets))
-        names << m.name;
+    for (const Meet* m : meetsNewestFirst(meets))
+        names << m->name;
     EXPECT_EQ(names, QStringList({"evening", "morning", "same instant 1", "same instant 2"}));
 }
 

@@ -230,6 +230,20 @@ std::vector<Edit> edits()
              db.teams.append(team);
              db.teams[0].code = QStringLiteral("OLD");
          }},
+        {"a team renamed", [](DB& db) { db.teams[1].name = QStringLiteral("Renamed"); }},
+        {"a team removed", [](DB& db) { db.teams.removeAt(1); }},
+        {"a team added first", [](DB& db) {
+             Team team;
+             team.code = QStringLiteral("FST");
+             db.teams.prepend(team);
+         }},
+        {"a team added under another's id", [](DB& db) {
+             Team twin = db.teams.at(0);
+             twin.code = QStringLiteral("TWN");
+             db.teams.append(twin);
+         }},
+        {"a team given another's id", [](DB& db) { db.teams[2].id = db.teams.at(0).id; }},
+        {"two teams change places", [](DB& db) { db.teams.swapItemsAt(0, 2); }},
         {"everything emptied", [](DB& db) { db = TeamDatabase(); }},
         {"another database read in its place", [](DB& db) {
              TeamDatabase other = club();
@@ -435,7 +449,7 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
     int keysKept = 0;
     for (int step = 0; step < 300; ++step) {
         TeamDatabase next = db;
-        const int kind = int(random() % 15);
+        const int kind = int(random() % 16);
         const std::optional<QUuid> someAthlete =
             next.athletes.isEmpty() ? std::nullopt : std::optional(next.athletes.at(pick(next.athletes.size())).id);
         const QUuid someMeet = next.meets.isEmpty() ? QUuid() : next.meets.at(pick(next.meets.size())).id;
@@ -529,6 +543,22 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
                 e.prelimRelayLegs = RelayLegs{someAthlete};
             }
             break;
+        case 14: {
+            // A team written, added (now and then under another's id) or removed.
+            const qsizetype at = pick(next.teams.size());
+            const int how = int(random() % 4);
+            if (how == 0 && !next.teams.isEmpty()) {
+                next.teams[at].name = QStringLiteral("Step %1").arg(step);
+            } else if (how == 1 && !next.teams.isEmpty()) {
+                next.teams.removeAt(at);
+            } else {
+                Team team;
+                if (how == 3 && !next.teams.isEmpty())
+                    team.id = next.teams.at(at).id;
+                next.teams.insert(pick(next.teams.size() + 1), team);
+            }
+            break;
+        }
         default:
             // Undo, or redo, to a state of a few steps earlier or later.
             next = history.at(pick(history.size()));

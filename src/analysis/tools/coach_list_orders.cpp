@@ -21,14 +21,14 @@ QList<StopwatchSwim> swimsByRaceNumber(QList<StopwatchSwim> swims)
     return swims;
 }
 
-QList<Meet> meetsNewestFirst(const SharedList<Meet>& meets)
+std::vector<const Meet*> meetsNewestFirst(const SharedList<Meet>& meets)
 {
-    QList<Meet> sorted;
-    sorted.reserve(meets.size());
+    std::vector<const Meet*> sorted;
+    sorted.reserve(std::size_t(meets.size()));
     for (const Meet& meet : meets)
-        sorted.append(meet);
+        sorted.push_back(&meet);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Meet& a, const Meet& b) { return a.startDate > b.startDate; });
+                     [](const Meet* a, const Meet* b) { return a->startDate > b->startDate; });
     return sorted;
 }
 

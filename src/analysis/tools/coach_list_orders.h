@@ -23,8 +23,9 @@ QList<StopwatchSwim> sortedPastSwims(const QList<StopwatchSwim>& swims);
 // one race number come out newest first.
 QList<StopwatchSwim> swimsByRaceNumber(QList<StopwatchSwim> swims);
 
-// The meets newest start first.
-QList<Meet> meetsNewestFirst(const SharedList<Meet>& meets);
+// The meets newest start first, read in place: the addresses hold while
+// the list is unchanged.
+std::vector<const Meet*> meetsNewestFirst(const SharedList<Meet>& meets);
 
 // The splits by split number, ascending.
 std::vector<StopwatchSplit> splitsByNumber(std::vector<StopwatchSplit> splits);

@@ -17,11 +17,7 @@ const MeetEvent* eventByID(const Meet& meet, const std::optional<QUuid>& id)
     return nullptr;
 }
 
-namespace entry_report_rows {
-namespace {
-
-template <typename Entries>
-QList<MeetEntry> entriesOfEvent(const Entries& entries, const MeetEvent& event)
+QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
 {
     QList<MeetEntry> kept;
     for (const MeetEntry& entry : entries)
@@ -30,17 +26,13 @@ QList<MeetEntry> entriesOfEvent(const Entries& entries, const MeetEvent& event)
     return kept;
 }
 
-} // namespace
-} // namespace entry_report_rows
-
-QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event)
+std::vector<const MeetEntry*> entriesOfEvent(const SharedList<MeetEntry>& entries, const MeetEvent& event)
 {
-    return entry_report_rows::entriesOfEvent(entries, event);
-}
-
-QList<MeetEntry> entriesOfEvent(const SharedList<MeetEntry>& entries, const MeetEvent& event)
-{
-    return entry_report_rows::entriesOfEvent(entries, event);
+    std::vector<const MeetEntry*> kept;
+    for (const MeetEntry& entry : entries)
+        if (entry.eventID == event.id)
+            kept.push_back(&entry);
+    return kept;
 }
 
 std::vector<EventEntries> eventsWithEntries(const std::vector<MeetEvent>& events, const QList<MeetEntry>& entries,

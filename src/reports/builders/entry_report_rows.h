@@ -30,7 +30,9 @@ const MeetEvent* eventByID(const Meet& meet, const std::optional<QUuid>& id);
 
 // The entries of `entries` for the event, in their order.
 QList<MeetEntry> entriesOfEvent(const QList<MeetEntry>& entries, const MeetEvent& event);
-QList<MeetEntry> entriesOfEvent(const SharedList<MeetEntry>& entries, const MeetEvent& event);
+// The same read in place: the entries' addresses, valid while the list is
+// unchanged.
+std::vector<const MeetEntry*> entriesOfEvent(const SharedList<MeetEntry>& entries, const MeetEvent& event);
 
 // One event of the meet's entry events (in their order) that passes the
 // gender filter, with its entries; events without entries are left out.

@@ -308,11 +308,13 @@ struct RankedEntryRow {
     std::vector<ReportCell> cells;
 };
 
-void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& context, const QList<MeetEntry>& entries,
-                                    const MeetEvent& event, const Meet& meet, qint64& individualRows)
+void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& context,
+                                    const std::vector<const MeetEntry*>& entries, const MeetEvent& event,
+                                    const Meet& meet, qint64& individualRows)
 {
     std::vector<RankedEntryRow> rows;
-    for (const MeetEntry& entry : entries) {
+    for (const MeetEntry* listed : entries) {
+        const MeetEntry& entry = *listed;
         const Athlete* athlete = context.athlete(entry.athleteID);
         if (!athlete)
             continue;
@@ -340,14 +342,17 @@ void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& con
                            "Heat/Lane", "Flags"}));
 }
 
-void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context, QList<MeetEntry> entries,
-                               const MeetEvent& event, const Meet& meet, qint64& relayEntries)
+void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context,
+                               std::vector<const MeetEntry*> entries, const MeetEvent& event, const Meet& meet,
+                               qint64& relayEntries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const MeetEntry& a, const MeetEntry& b) { return plainOrderLess(a.relayLetter, b.relayLetter); });
-    relayEntries += entries.size();
+    std::stable_sort(entries.begin(), entries.end(), [](const MeetEntry* a, const MeetEntry* b) {
+        return plainOrderLess(a->relayLetter, b->relayLetter);
+    });
+    relayEntries += qint64(entries.size());
     std::vector<std::vector<ReportCell>> rows;
-    for (const MeetEntry& entry : entries) {
+    for (const MeetEntry* listed : entries) {
+        const MeetEntry& entry = *listed;
         const double seed = entry.customTime ? *entry.customTime : fastestRelaySwimTime(context, entry, event, meet);
         rows.push_back({relayTeamLabel(context, entry), displaySwimTime(seed > 0 ? seed : 0), heatLaneText(entry),
                         context.entryRelayLegNames(entry.relayLegs, event),
@@ -374,8 +379,8 @@ HTMLReport entriesEventReport(const ReportContext& context)
     qint64 individualRows = 0;
     qint64 relayEntries = 0;
     for (const MeetEvent& event : meet->entryEvents()) {
-        const QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
-        if (ofEvent.isEmpty())
+        const std::vector<const MeetEntry*> ofEvent = entriesOfEvent(entries, event);
+        if (ofEvent.empty())
             continue;
         report.addHeading3(reportEventLabel(event, context.db));
         if (event.isRelay)
@@ -820,16 +825,16 @@ HTMLReport dualLineupReport(const ReportContext& context)
         dateRangeText(meet->startDate, meet->endDate) + meet_entry_reports::kDot + context.filterDescription();
     const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     for (const MeetEvent& event : meet->entryEvents()) {
-        QList<MeetEntry> ofEvent = entriesOfEvent(entries, event);
-        if (ofEvent.isEmpty())
+        std::vector<const MeetEntry*> ofEvent = entriesOfEvent(entries, event);
+        if (ofEvent.empty())
             continue;
-        std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry& a, const MeetEntry& b) {
-            return a.heat != b.heat ? a.heat < b.heat : a.lane < b.lane;
+        std::stable_sort(ofEvent.begin(), ofEvent.end(), [](const MeetEntry* a, const MeetEntry* b) {
+            return a->heat != b->heat ? a->heat < b->heat : a->lane < b->lane;
         });
         report.addHeading3(reportEventLabel(event, context.db));
         std::vector<std::vector<ReportCell>> rows;
-        for (const MeetEntry& entry : ofEvent) {
-            const QStringList cells = dualLineupRow(entry, context, event, *meet);
+        for (const MeetEntry* entry : ofEvent) {
+            const QStringList cells = dualLineupRow(*entry, context, event, *meet);
             rows.emplace_back(cells.cbegin(), cells.cend());
         }
         report.addTable(

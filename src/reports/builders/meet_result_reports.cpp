@@ -242,11 +242,10 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
     report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_result_reports::kMiddleDot + meet->location +
                       meet_result_reports::kMiddleDot + context.filterDescription();
 
-    QList<SwimResult> kept;
-    for (const SwimResult& result : meet_result_reports::meetResults(context, *meet))
-        if (resultMatchesTeam(context, result))
-            kept.append(result);
-    ResultGroups groups = groupResultsByEvent(kept);
+    ResultGroups groups = groupResultsByEvent(meet_result_reports::meetResults(context, *meet),
+                                              [&context](const SwimResult& result) {
+                                                  return resultMatchesTeam(context, result);
+                                              });
     std::stable_sort(groups.begin(), groups.end(), [](const ResultGroups::value_type& a, const ResultGroups::value_type& b) {
         const SwimResult& x = a.second.front();
         const SwimResult& y = b.second.front();

@@ -147,11 +147,13 @@ QString resultEventRoundKey(const SwimResult& r)
 namespace {
 
 template <typename KeyOf>
-ResultGroups groupResults(const QList<SwimResult>& results, KeyOf keyOf)
+ResultGroups groupResults(const SharedList<SwimResult>& results, const ResultFilter& keep, KeyOf keyOf)
 {
     ResultGroups groups;
     QHash<QString, size_t> position;
     for (const SwimResult& r : results) {
+        if (!keep(r))
+            continue;
         const QString key = keyOf(r);
         const auto it = position.constFind(key);
         if (it == position.constEnd()) {
@@ -166,30 +168,28 @@ ResultGroups groupResults(const QList<SwimResult>& results, KeyOf keyOf)
 
 } // namespace
 
-ResultGroups groupResultsByEventAndRound(const QList<SwimResult>& results)
+ResultGroups groupResultsByEventAndRound(const SharedList<SwimResult>& results, const ResultFilter& keep)
 {
-    return groupResults(results, resultEventRoundKey);
+    return groupResults(results, keep, resultEventRoundKey);
 }
 
-ResultGroups groupResultsByEvent(const QList<SwimResult>& results)
+ResultGroups groupResultsByEvent(const SharedList<SwimResult>& results, const ResultFilter& keep)
 {
-    return groupResults(results, resultEventKey);
+    return groupResults(results, keep, resultEventKey);
 }
 
 MeetScores scoreResults(const SharedList<SwimResult>& results, const MeetScoringSettings& settings,
                         const ReportContext& context)
 {
     MeetScores scores;
-    QList<SwimResult> finals;
     for (const SwimResult& r : results) {
-        if (r.round != Round::final) {
+        if (r.round != Round::final)
             scores.insert(r.id, ZPScore{r.place, 0});
-            continue;
-        }
-        if (r.status == ResultStatus::ok && resultMark(r) > 0)
-            finals.append(r);
     }
-    for (auto& [key, group] : groupResultsByEventAndRound(finals))
+    const auto scoredFinal = [](const SwimResult& r) {
+        return r.round == Round::final && r.status == ResultStatus::ok && resultMark(r) > 0;
+    };
+    for (auto& [key, group] : groupResultsByEventAndRound(results, scoredFinal))
         scoreGroup(std::move(group), settings, context, scores);
     return scores;
 }

@@ -9,6 +9,7 @@
 
 #include "model/meet.h"
 #include "model/meet_scoring_settings.h"
+#include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "reports/context/report_context.h"
 
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,11 +72,13 @@ QString resultEventKey(const SwimResult& result);
 // The event key, "|" and the round code.
 QString resultEventRoundKey(const SwimResult& result);
 
-// Results grouped by key, groups in order of their first result and each
-// group in input order.
+// The results `keep` accepts, read in place and grouped by key, groups in
+// order of their first result and each group in list order: each kept
+// result is copied once, into its group.
 using ResultGroups = std::vector<std::pair<QString, QList<SwimResult>>>;
-ResultGroups groupResultsByEventAndRound(const QList<SwimResult>& results);
-ResultGroups groupResultsByEvent(const QList<SwimResult>& results);
+using ResultFilter = std::function<bool(const SwimResult&)>;
+ResultGroups groupResultsByEventAndRound(const SharedList<SwimResult>& results, const ResultFilter& keep);
+ResultGroups groupResultsByEvent(const SharedList<SwimResult>& results, const ResultFilter& keep);
 
 // Sorts with `less` keeping equal elements in order, and stays within range
 // even when `less` is not a strict weak order (it then keeps the order of

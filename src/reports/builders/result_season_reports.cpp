@@ -408,11 +408,9 @@ HTMLReport resultsScoredReport(const ReportContext& context)
                           result_season_reports::kDot + scoring.label);
 
     const SharedList<SwimResult>& all = result_season_reports::meetResults(context, *meet);
-    QList<SwimResult> shown;
-    for (const SwimResult& r : all)
-        if (result_season_reports::resultPassesFilters(r, context))
-            shown.append(r);
-    ResultGroups groups = groupResultsByEvent(shown);
+    ResultGroups groups = groupResultsByEvent(all, [&context](const SwimResult& r) {
+        return result_season_reports::resultPassesFilters(r, context);
+    });
     stableInsertionSort(groups, [](const auto& a, const auto& b) {
         return result_season_reports::resultGroupRanksBefore(a.second, b.second);
     });

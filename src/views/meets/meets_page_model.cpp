@@ -90,9 +90,9 @@ void MeetsPageModel::appeared()
         setSelection({*id});
         return;
     }
-    const QList<Meet> listed = visibleMeets();
-    if (!listed.isEmpty())
-        setSelection({listed.first().id});
+    const std::vector<const Meet*> listed = visibleMeets();
+    if (!listed.empty())
+        setSelection({listed.front()->id});
 }
 
 void MeetsPageModel::dataWindowChanged()
@@ -102,30 +102,22 @@ void MeetsPageModel::dataWindowChanged()
 
 // ----- derived --------------------------------------------------------------------------------
 
-QList<Meet> MeetsPageModel::visibleMeets() const
+std::vector<const Meet*> MeetsPageModel::visibleMeets() const
 {
     const QString query = m_search.toLower();
     const std::optional<DateInterval> interval
         = m_showEarlier ? std::nullopt : m_dataWindow.currentInterval();
+    const QDateTime at = now();
 
-    QList<Meet> matching;
+    // A selected meet is listed whatever its dates.
+    std::vector<const Meet*> listed;
     for (const Meet& meet : m_store.db().meets) {
-        if (query.isEmpty() || meet.name.toLower().contains(query) || meet.location.toLower().contains(query))
-            matching.append(meet);
+        if (!query.isEmpty() && !meet.name.toLower().contains(query) && !meet.location.toLower().contains(query))
+            continue;
+        if (m_selection.contains(meet.id) || meetInDataWindow(meet, interval, at))
+            listed.push_back(&meet);
     }
-    // The window keeps a subsequence of the matching meets, in order; a
-    // selected meet is listed whatever its dates.
-    const QList<Meet> windowed = meetsInDataWindow(matching, interval, now());
-    QList<Meet> listed;
-    qsizetype next = 0;
-    for (const Meet& meet : matching) {
-        const bool inWindow = next < windowed.size() && windowed.at(next).id == meet.id;
-        if (inWindow)
-            ++next;
-        if (inWindow || m_selection.contains(meet.id))
-            listed.append(meet);
-    }
-    sortMeetsNewestFirst(listed);
+    sortMeetPointersNewestFirst(listed);
     return listed;
 }
 
@@ -136,7 +128,7 @@ qint64 MeetsPageModel::hiddenCount() const
 
 QString MeetsPageModel::detailText() const
 {
-    return detailText(visibleMeets().size());
+    return detailText(qint64(visibleMeets().size()));
 }
 
 QString MeetsPageModel::detailText(qint64 shown) const

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -71,7 +72,9 @@ public:
     void dataWindowChanged();
 
     // ----- derived -----
-    QList<Meet> visibleMeets() const;
+    // The listed meets, read in place: the addresses hold until the store's
+    // database next changes.
+    std::vector<const Meet*> visibleMeets() const;
     // Meets in the database that the list leaves out.
     qint64 hiddenCount() const;
     // "· 12 meets · 3 earlier".

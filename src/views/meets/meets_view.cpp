@@ -111,16 +111,16 @@ void MeetsView::refreshPage()
     setListShown(m_model.listShown());
     showChecked(m_showEarlier, m_model.showEarlier());
     m_showEarlier->setVisible(m_model.offersShowEarlier());
-    const QList<Meet> meets = m_model.visibleMeets();
-    m_line->setDetail(m_model.detailText(meets.size()));
+    const std::vector<const Meet*> meets = m_model.visibleMeets();
+    m_line->setDetail(m_model.detailText(qint64(meets.size())));
     if (m_search->text() != m_model.search()) {
         const QSignalBlocker block(m_search);
         m_search->setText(m_model.search());
     }
     QList<Row> rows;
-    rows.reserve(meets.size());
-    for (const Meet& meet : meets)
-        rows.append({meet.id, meet.name, m_model.rowDetail(meet)});
+    rows.reserve(qsizetype(meets.size()));
+    for (const Meet* meet : meets)
+        rows.append({meet->id, meet->name, m_model.rowDetail(*meet)});
     showRows(rows, m_model.selection());
     const bool any = !m_model.selection().isEmpty();
     m_duplicate->setEnabled(any);

@@ -25,11 +25,11 @@ using test::eventOf;
 using test::meetOn;
 using test::resultAt;
 
-QStringList names(const QList<Meet>& meets)
+QStringList names(const std::vector<const Meet*>& meets)
 {
     QStringList out;
-    for (const Meet& meet : meets)
-        out.append(meet.name);
+    for (const Meet* meet : meets)
+        out.append(meet->name);
     return out;
 }
 
@@ -112,7 +112,7 @@ TEST_F(MeetsPageModelTest, RunningMeetIsListedWhileTheWindowReachesToday)
 
     // A custom window that ended last month does not reach today.
     setWindow(DataWindowKind::custom, day(-300), day(-40));
-    EXPECT_TRUE(model->visibleMeets().isEmpty());
+    EXPECT_TRUE(model->visibleMeets().empty());
     EXPECT_EQ(model->detailText(), QStringLiteral("· 0 meets · 1 earlier"));
 }
 

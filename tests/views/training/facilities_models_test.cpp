@@ -305,13 +305,13 @@ TEST_F(FacilityEditorTest, UsedByAndUnlink)
     EXPECT_EQ(editor.usedBySubtitle(), QString());
     ASSERT_EQ(editor.homePoolTeams().size(), 1);
     EXPECT_EQ(FacilityEditorModel::teamLine(editor.homePoolTeams()[0]), QStringLiteral("Home pool of LIO"));
-    const QList<Meet> linked = editor.linkedMeets();
-    ASSERT_EQ(linked.size(), 2);
-    EXPECT_EQ(FacilityEditorModel::meetLine(linked[0]), QStringLiteral("3/7/2026  Spring Open"));
+    const std::vector<const Meet*> linked = editor.linkedMeets();
+    ASSERT_EQ(linked.size(), 2u);
+    EXPECT_EQ(FacilityEditorModel::meetLine(*linked[0]), QStringLiteral("3/7/2026  Spring Open"));
 
     ASSERT_TRUE(editor.unlink(older.id));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Unlink Facility"));
-    EXPECT_EQ(editor.linkedMeets().size(), 1);
+    EXPECT_EQ(editor.linkedMeets().size(), 1u);
     EXPECT_EQ(store.db().meets[0].location, QStringLiteral("Old text"));
     EXPECT_EQ(store.db().meets[1].facilityID, pool.id);
 }

@@ -81,8 +81,8 @@ QString StopwatchAttachModel::summaryLine() const
 QList<MeetPickerRow> StopwatchAttachModel::meetRows() const
 {
     QList<MeetPickerRow> rows{{localized(QStringLiteral("Choose a meet…")), std::nullopt}};
-    for (const Meet& meet : meetsNewestFirst(m_store.db().meets))
-        rows.append(meetPickerRow(meet));
+    for (const Meet* meet : meetsNewestFirst(m_store.db().meets))
+        rows.append(meetPickerRow(*meet));
     return rows;
 }
 

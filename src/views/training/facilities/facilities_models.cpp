@@ -360,14 +360,14 @@ QList<std::pair<QString, std::optional<Course>>> FacilityEditorModel::courseOpti
     return options;
 }
 
-QList<Meet> FacilityEditorModel::linkedMeets() const
+std::vector<const Meet*> FacilityEditorModel::linkedMeets() const
 {
-    QList<Meet> meets;
+    std::vector<const Meet*> meets;
     for (const Meet& meet : m_store.db().meets) {
         if (meet.facilityID == m_facilityID)
-            meets.append(meet);
+            meets.push_back(&meet);
     }
-    sortMeetsNewestFirst(meets);
+    sortMeetPointersNewestFirst(meets);
     return meets;
 }
 
@@ -404,7 +404,9 @@ QString FacilityEditorModel::practicePoolLine()
 
 QString FacilityEditorModel::usedBySubtitle() const
 {
-    if (isPracticePool() || !homePoolTeams().isEmpty() || !linkedMeets().isEmpty())
+    if (isPracticePool() || !homePoolTeams().isEmpty()
+        || std::any_of(m_store.db().meets.cbegin(), m_store.db().meets.cend(),
+                       [this](const Meet& meet) { return meet.facilityID == m_facilityID; }))
         return {};
     return localized(QStringLiteral("Nothing references this facility yet."));
 }

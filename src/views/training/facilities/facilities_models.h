@@ -125,7 +125,9 @@ public:
     static QList<std::pair<QString, std::optional<Course>>> courseOptions();
 
     // ----- what uses it -----
-    QList<Meet> linkedMeets() const;
+    // Newest first, read in place: the addresses hold until the store's
+    // database next changes.
+    std::vector<const Meet*> linkedMeets() const;
     QList<Team> homePoolTeams() const;
     bool isPracticePool() const;
     static QString teamLine(const Team& team);

@@ -238,12 +238,12 @@ void FacilityEditor::refreshUsedBy()
 {
     const bool pool = m_model.isPracticePool();
     const QList<Team> teams = m_model.homePoolTeams();
-    const QList<Meet> meets = m_model.linkedMeets();
+    const std::vector<const Meet*> meets = m_model.linkedMeets();
     QString key = pool ? QStringLiteral("pool|") : QStringLiteral("|");
     for (const Team& team : teams)
         key += FacilityEditorModel::teamLine(team) + QLatin1Char('|');
-    for (const Meet& meet : meets)
-        key += meet.id.toString() + FacilityEditorModel::meetLine(meet) + QLatin1Char('|');
+    for (const Meet* meet : meets)
+        key += meet->id.toString() + FacilityEditorModel::meetLine(*meet) + QLatin1Char('|');
     if (m_usedBy && key == m_usedByKey)
         return;
     m_usedByKey = key;
@@ -279,11 +279,11 @@ void FacilityEditor::refreshUsedBy()
         content->addWidget(line(QStringLiteral("figure.pool.swim"), FacilityEditorModel::practicePoolLine(), card).first);
     for (const Team& team : teams)
         content->addWidget(line(QStringLiteral("person.3"), FacilityEditorModel::teamLine(team), card).first);
-    for (const Meet& meet : meets) {
-        auto [row, layout] = line(QStringLiteral("flag.checkered"), FacilityEditorModel::meetLine(meet), card);
+    for (const Meet* meet : meets) {
+        auto [row, layout] = line(QStringLiteral("flag.checkered"), FacilityEditorModel::meetLine(*meet), card);
         auto* unlink = new QPushButton(localized(QStringLiteral("Unlink")), row);
         unlink->setObjectName(QStringLiteral("unlinkMeetButton"));
-        const QUuid meetID = meet.id;
+        const QUuid meetID = meet->id;
         connect(unlink, &QPushButton::clicked, this, [this, meetID] { m_model.unlink(meetID); });
         layout->addWidget(unlink);
         content->addWidget(row);
