@@ -548,7 +548,7 @@ PracticeGroupsPanel::PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPan
 QSize PracticeGroupsPanel::minimumSizeHint() const
 {
     const QSize laidOut = ListInspectorPage::minimumSizeHint();
-    return {std::max(laidOut.width(), kit::zoomedPixels(520, zoom())), laidOut.height()};
+    return {std::max(laidOut.width(), kit::zoomedPixels(640, zoom())), laidOut.height()};
 }
 
 void PracticeGroupsPanel::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
