@@ -518,6 +518,13 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         report.kind = QStringLiteral("Athletes/Teams (HY3)");
 
     if (run.kind != HY3Kind::roster) {
+        // A database that gets its first meet from a youth file, with the
+        // gender words never changed from men and women, reads its events as
+        // the file does: "Girls 8 & Under", not "Women 8 & Under". A database
+        // that already holds meets keeps the words its coach has seen.
+        if (file.boysAndGirls && db.meets.isEmpty()
+            && db.preferences.genderDesignation == GenderDesignation::menWomen)
+            db.preferences.genderDesignation = GenderDesignation::boysGirls;
         run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
                                        file.facility, db, options, report);
         run.swims = buildSwimImportIndex(db);

@@ -142,6 +142,9 @@ struct HY3File {
     Course course = Course::scy;
     QString courseMode = QStringLiteral("Y");
     std::vector<HY3Team> teams;
+    // Every event line names its event for boys or girls ("B", "G", mixed
+    // "X"), none for men or women, as youth meets do.
+    bool boysAndGirls = false;
 
     // Reads the decoded text of a whole file. Never fails: what cannot be
     // read takes its default and lines without their context are skipped.

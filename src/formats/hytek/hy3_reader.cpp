@@ -114,7 +114,19 @@ private:
     // The swim whose G1 groups are not yet placed. Only G1 lines add to a
     // swim's groups, so any other line ends its series.
     HY3RoundResult* pendingSplits_ = nullptr;
+    // Event lines naming boys or girls, and those naming men or women.
+    qint64 youthEvents_ = 0;
+    qint64 adultEvents_ = 0;
+    void countEventWord(QStringView code);
 };
+
+void Hy3Reader::countEventWord(QStringView code)
+{
+    if (code == u"B" || code == u"G")
+        ++youthEvents_;
+    else if (code == u"M" || code == u"W" || code == u"F")
+        ++adultEvents_;
+}
 
 HY3File Hy3Reader::read(const QString& input)
 {
@@ -122,6 +134,7 @@ HY3File Hy3Reader::read(const QString& input)
                            [this](const QString& code, const FixedLine& line) { return handle(code, line); });
     placeSplits();
     finishTeam();
+    file_.boysAndGirls = youthEvents_ > 0 && adultEvents_ == 0;
     return std::move(file_);
 }
 
@@ -281,6 +294,7 @@ bool Hy3Reader::readE1(const FixedLine& line)
         return false;
     HY3Entry e;
     e.gender = genderFromCode(line.at(15).toString());
+    countEventWord(line.at(15));
     e.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     const QString k = line.at(22).toString();
     const bool divingCode = e.distance >= 9900 && e.distance <= 9999;
@@ -310,6 +324,8 @@ bool Hy3Reader::readF1(const FixedLine& line)
     if (r.letter.isEmpty())
         r.letter = QStringLiteral("A");
     r.gender = genderFromCode(line.text(12, 15));
+    // As on an individual line, column 15 names the event.
+    countEventWord(line.at(15));
     r.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     r.stroke = strokeFromCode(line.at(22).toString());
     readEntryColumns(line, r);

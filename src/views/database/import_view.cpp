@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,7 +93,9 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
-    row->setAlignment(Qt::AlignTop);
+    // No top alignment for the row itself: an aligned layout gets its
+    // unwrapped height, squeezing the wrapped texts; the stretch under
+    // them keeps them at the top instead.
     m_icon = new QLabel(this);
     m_icon->setFixedWidth(30);
     m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -112,6 +115,7 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
     m_detail = import_view::captionLabel(card.detail, this, true);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     for (QLabel* label : {m_icon, m_title, m_detail})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,8 +123,19 @@ ImportCardButton::ImportCardButton(const ImportCard& card, QWidget* parent) : QA
 
 QSize ImportCardButton::sizeHint() const
 {
+    // The columns give a card its height from this hint, so once laid out
+    // the card asks for the height its texts need at the width it got; the
+    // unwrapped texts' width would ask for too little in a narrow column.
     const QSize hint = layout()->sizeHint();
-    return {std::max(hint.width(), 220), heightForWidth(std::max(hint.width(), 220))};
+    const int across = width() > 0 && testAttribute(Qt::WA_Resized) ? width() : std::max(hint.width(), 220);
+    return {std::max(hint.width(), 220), heightForWidth(across)};
+}
+
+void ImportCardButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 QSize ImportCardButton::minimumSizeHint() const

@@ -35,6 +35,7 @@
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
+#include "views/training/pool/facility_group_setup_view.h"
 #include "views/view_pages.h"
 
 #include <QAbstractSpinBox>
@@ -54,7 +55,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 
 namespace qvl {
 namespace page_sizes_test {
@@ -135,6 +135,30 @@ QStringList unreachableIn(QWidget* root, bool scrolling = true)
         const QString why = whyUnreachable(w, scrolling);
         if (!why.isEmpty())
             problems << why;
+    }
+    return problems;
+}
+
+// Texts a label cannot show whole: a one-line label narrower than its text,
+// a wrapping label shorter than its lines.
+QStringList cutTextsIn(QWidget* root)
+{
+    QStringList problems;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root->window()) || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        if (label->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // Rich text lays itself out; plain text is measured as drawn.
+        if (label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            continue;
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        const bool cut = label->wordWrap()
+                             ? label->height() + 1 < label->heightForWidth(label->width())
+                             : label->fontMetrics().horizontalAdvance(label->text().section(u'\n', 0, 0)) > room + 1;
+        if (cut)
+            problems << nameOf(label) + QStringLiteral(" \"") + label->text().left(40) + QStringLiteral("\" is cut");
     }
     return problems;
 }
@@ -253,6 +277,20 @@ protected:
         test::saveScreenshot(*window, QStringLiteral("pages/%1-%2-%3")
                                           .arg(name, QString::fromLatin1(size.name),
                                                dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+
+    // The shown page fits its column, every control on it can be reached and
+    // no label's text is cut; its picture is `name`.
+    void expectWhole(const QString& name, const Size& size)
+    {
+        test::settle(100);
+        QWidget* page = window->currentPage();
+        ASSERT_TRUE(page);
+        EXPECT_LE(page->width(), page->parentWidget()->width());
+        QStringList problems = unreachableIn(page);
+        problems << cutTextsIn(page);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        shoot(name, size, false);
     }
 
     template <typename Check>
@@ -453,54 +491,45 @@ TEST_F(PageSizesTest, TeamEditorCanBeReachedWhole)
     });
 }
 
-// Texts a label cannot show whole: a one-line label narrower than its text,
-// a wrapping label shorter than its lines.
-QStringList cutTextsIn(QWidget* root)
-{
-    QStringList problems;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root->window()) || label->text().isEmpty() || !label->pixmap().isNull())
-            continue;
-        if (label->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        // Rich text lays itself out; plain text is measured as drawn.
-        if (label->textFormat() == Qt::RichText
-            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
-            continue;
-        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-        const bool cut = label->wordWrap()
-                             ? label->height() + 1 < label->heightForWidth(label->width())
-                             : label->fontMetrics().horizontalAdvance(label->text().section(u'\n', 0, 0)) > room + 1;
-        if (cut)
-            problems << nameOf(label) + QStringLiteral(" \"") + label->text().left(40) + QStringLiteral("\" is cut");
-    }
-    return problems;
-}
+
+const Size kLaptopSizes[] = {{"1280x800", QSize(1280, 800), 1.0}, {"1080x700", QSize(1080, 700), 1.0}};
 
 // Every page of the sidebar in the two sizes a coach's laptop gives it:
 // each control can be reached, scrolling where the page scrolls, and no
 // label's text is cut. The sidebar's size and appearance panel folds away.
 TEST_F(PageSizesTest, EveryPageIsWholeAtBothLaptopSizes)
 {
-    const Size sizes[] = {{"1280x800", QSize(1280, 800), 1.0}, {"1080x700", QSize(1080, 700), 1.0}};
-    // Still too wide for the smallest window (their pictures show where):
-    // the entries grid's header, the pool column beside the practice groups,
-    // and the import cards' texts in three narrow columns.
-    const std::set<SidebarItem> stillTooWideAt1080 = {SidebarItem::entriesGrid, SidebarItem::practiceSetup,
-                                                      SidebarItem::importData};
-    for (const Size& size : sizes) {
+    for (const Size& size : kLaptopSizes) {
         for (const auto& item : EnumTraits<SidebarItem>::cases) {
-            if (size.window.width() == 1080 && stillTooWideAt1080.count(item.value))
-                continue;
             SCOPED_TRACE(std::string(size.name) + " " + std::string(item.raw));
             open(size, false, item.value);
-            QWidget* page = window->currentPage();
+            expectWhole(QStringLiteral("every/") + QString::fromLatin1(item.raw.data(), qsizetype(item.raw.size())),
+                        size);
+        }
+    }
+}
+
+// The states a coach reaches after a click or two, at the same sizes.
+TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
+{
+    PracticeGroup group;
+    group.name = QStringLiteral("Senior Distance Group");
+    for (const Athlete& a : store.db().athletes)
+        group.athleteIDs.push_back(a.id);
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.practiceGroups.append(group); }));
+    for (const Size& size : kLaptopSizes) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("a practice group being edited");
+            open(size, false, SidebarItem::practiceSetup);
+            auto* page = qobject_cast<FacilityGroupSetupView*>(window->currentPage());
             ASSERT_TRUE(page);
-            EXPECT_LE(page->width(), page->parentWidget()->width());
-            QStringList problems = unreachableIn(page);
-            problems << cutTextsIn(page);
-            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-            shoot(QStringLiteral("every/") + QString::fromLatin1(item.raw.data(), qsizetype(item.raw.size())), size, false);
+            page->groupsPanel()->model().setSelection({group.id});
+            test::settle(200);
+            auto* editor = page->findChild<PracticeGroupEditor*>();
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->isVisible());
+            expectWhole(QStringLiteral("chosen/group-editor"), size);
         }
     }
 }

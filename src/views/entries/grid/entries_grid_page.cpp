@@ -73,7 +73,7 @@ EntriesGridPage::EntriesGridPage(DatabaseStore& store, NavigationState& navigati
     using entries_grid_page::barButton;
     // Meet names are long; the picker shows more of them than the frame's
     // narrowest.
-    meetPicker()->comboBox()->setMinimumContentsLength(14);
+    meetPicker()->comboBox()->setMinimumContentsLength(12);
     m_teamPicker = new EntriesTeamPicker(store, navigation, header(), defaults);
     m_teamPicker->setMeetID(navigation.meetID());
     connect(m_teamPicker, &EntriesTeamPicker::teamIDChanged, this, [this](const std::optional<QUuid>& team) {

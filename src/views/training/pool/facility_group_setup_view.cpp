@@ -548,7 +548,7 @@ PracticeGroupsPanel::PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPan
 QSize PracticeGroupsPanel::minimumSizeHint() const
 {
     const QSize laidOut = ListInspectorPage::minimumSizeHint();
-    return {std::max(laidOut.width(), kit::zoomedPixels(520, zoom())), laidOut.height()};
+    return {std::max(laidOut.width(), kit::zoomedPixels(640, zoom())), laidOut.height()};
 }
 
 void PracticeGroupsPanel::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
@@ -647,6 +647,7 @@ FacilityGroupSetupView::FacilityGroupSetupView(DatabaseStore& store,
     m_split->setStretchFactor(1, 1);
     connect(&store, &DatabaseStore::databaseChanged, this, &FacilityGroupSetupView::refresh);
     connect(&store, &DatabaseStore::databaseSwitched, this, &FacilityGroupSetupView::refresh);
+    placeColumns();
 }
 
 void FacilityGroupSetupView::buildLeft()
@@ -684,9 +685,38 @@ void FacilityGroupSetupView::buildLeft()
 
 bool FacilityGroupSetupView::event(QEvent* event)
 {
-    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
+    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom) {
         buildLeft();
+        placeColumns();
+    }
     return QWidget::event(event);
+}
+
+void FacilityGroupSetupView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeColumns();
+}
+
+void FacilityGroupSetupView::placeColumns()
+{
+    if (!m_left)
+        return;
+    const auto least = [](const QWidget* w) { return std::max(w->minimumWidth(), w->minimumSizeHint().width()); };
+    const int pool = least(m_left);
+    const int groups = least(m_groups);
+    // The page asks only for its widest column, so that a narrow window
+    // stacks the two instead of widening the page past its edge.
+    setMinimumWidth(std::max(pool, groups));
+    const Qt::Orientation wanted
+        = width() >= pool + groups + m_split->handleWidth() ? Qt::Horizontal : Qt::Vertical;
+    if (m_split->orientation() == wanted)
+        return;
+    m_split->setOrientation(wanted);
+    if (wanted == Qt::Horizontal)
+        m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
+    else
+        m_split->setSizes({height() * 2 / 5, height() * 3 / 5});
 }
 
 void FacilityGroupSetupView::refresh()

@@ -176,10 +176,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLeft();
     void refresh();
+    // Side by side when both columns fit the page's width, else the pool
+    // above the groups.
+    void placeColumns();
 
     DatabaseStore& m_store;
     double m_zoom = 1.0;
