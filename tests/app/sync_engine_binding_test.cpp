@@ -6,6 +6,7 @@
 
 #include "app/sync_engine_binding.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/folder_cloud_store.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/serial_queue.h"
 #include "sync/engine/cloud_sync_services.h"
@@ -32,6 +33,9 @@ protected:
     {
         defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), dir.filePath(QStringLiteral("cloud")));
         QDir().mkpath(dir.filePath(QStringLiteral("cloud")));
+        // The folder a bound engine has been syncing through holds its
+        // account; an empty one is waited for.
+        FolderCloudStore(dir.filePath(QStringLiteral("cloud")), cloudKitEnvironment()).createAccount();
         engine = std::make_unique<MacCloudSync>(
             cloudSyncServices(*defaults, dir.filePath(QStringLiteral("state")), scheduler, network));
         return *engine;

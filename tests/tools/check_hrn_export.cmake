@@ -4,9 +4,10 @@ execute_process(COMMAND ${QVLFMT} hrn-export --db ${INPUT} --out ${OUTPUT} RESUL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "hrn-export: exit status ${status} (${err})")
 endif()
-# Preferred names have no place in the backup and are named; anything else
-# named was left out.
+# Preferred names and event letters have no place in the backup and are
+# named; anything else named was left out.
 string(REGEX REPLACE "Preferred names of [^\n]*: the backup has no place for them[.]\n" "" leftOut "${err}")
+string(REGEX REPLACE "Event letters of meet [^\n]*: the backup keeps only the event numbers[.]\n" "" leftOut "${leftOut}")
 if(NOT leftOut STREQUAL "")
   message(FATAL_ERROR "hrn-export left something out:\n${err}")
 endif()
