@@ -1704,6 +1704,10 @@ void appendTail(QString& out, const QString& path, int tailLines, const QString&
 
 QString FolderCloudStore::dump(int tailLines) const
 {
+    // A folder no computer has synced through yet holds nothing to show;
+    // the dump says so instead of failing like a sync would.
+    if (QFileInfo(m_folder).isDir() && !QFileInfo::exists(m_root + QStringLiteral("/account.json")))
+        return QStringLiteral("folder %1\naccount (none)\n").arg(m_root);
     auto session = folder_cloud_store::lockStore(*this);
     QString out = QStringLiteral("folder %1\n").arg(m_root);
     const auto account = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
