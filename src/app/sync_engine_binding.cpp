@@ -46,7 +46,7 @@ SyncEngineHooks syncEngineHooks(MacCloudSync& sync)
             return;
         }
         const double seconds = double(timeout.count()) / 1000.0;
-        (void)spawn(engine.data(), sync_engine_binding::drainThenReport(engine.data(), seconds, std::move(finished)),
+        (void)spawn(engine->taskOwner(), sync_engine_binding::drainThenReport(engine.data(), seconds, std::move(finished)),
                     engine->scheduler());
     };
     return hooks;

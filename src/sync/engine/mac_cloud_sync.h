@@ -105,6 +105,10 @@ class MacCloudSync : public QObject, public SyncEngineSink, public ZoneSyncDeleg
     Q_PROPERTY(bool openDatabaseHasSyncState READ openDatabaseHasSyncState NOTIFY openDatabaseHasSyncStateChanged)
 
 public:
+    // The owner for tasks of others that use this engine: they end with it,
+    // before its members go, not after (as tasks owned by the engine object
+    // itself would, from QObject's destructor).
+    QObject* taskOwner() const { return m_taskOwner.get(); }
     using Status = SyncStatus;
     using PauseReason = SyncPauseReason;
     using ProblemSource = SyncProblemSource;
