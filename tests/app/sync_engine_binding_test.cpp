@@ -56,14 +56,15 @@ protected:
         return a;
     }
 
-    // Lets the engine, the pool's work and the clock run until `done`.
-    bool runUntil(const std::function<bool()>& done)
+    // Lets the engine, the pool's work and the clock run until `done`, the
+    // clock `stepMs` a turn.
+    bool runUntil(const std::function<bool()>& done, qint64 stepMs = 50)
     {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 30'000) {
             QApplication::processEvents();
-            scheduler.advance(50);
+            scheduler.advance(stepMs);
             if (done())
                 return true;
         }
@@ -138,7 +139,10 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
 
     EXPECT_EQ(a.requestQuit(), TerminateReply::terminateLater);
     EXPECT_EQ(terminations, 0);
-    ASSERT_TRUE(runUntil([this] { return terminations > 0; }));
+    // The drain's bound is on the test's clock while the folder's writes
+    // take real time on a pool thread: the clock moves slowly enough that a
+    // machine busy with other work still sends within it.
+    ASSERT_TRUE(runUntil([this] { return terminations > 0; }, 2));
     // Ended by the drain, well before the 7 s fallback, and nothing is left
     // to send.
     EXPECT_FALSE(sync.hasUnsentLocalChanges());
