@@ -2,6 +2,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/manual_scheduler.h"
+#include "common/peak_memory.h"
 #include "common/qstring_printer.h"
 #include "platform/task_runner.h"
 
@@ -307,6 +308,16 @@ TEST_F(HostilePeerTest, HugeAndJunkLogsAreSkippedLineByLine)
     EXPECT_TRUE(ours->databaseChanges(zones.token).changedZones.isEmpty());
     ours->modifyRecords({item(QStringLiteral("third"), "3")}, {}, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(ours->zoneChanges(zone, changes.token, 400).records.size(), 1);
+
+    // Both logs read again from their start, in a process of its own: what
+    // its resident high mark rises by is the reader's own buffers, not the
+    // 16 MB of newlines or the 50,000 zone lines.
+    const long rise = qvl::test::peakRiseMegabytes([&] {
+        (void)ours->zoneChanges(zone, {}, 400);
+        (void)ours->databaseChanges({});
+    });
+    EXPECT_GE(rise, 0) << "the reading process did not end normally";
+    EXPECT_LT(rise, 100);
 }
 
 // A peer's unterminated tail longer than a line may be is ended, not
