@@ -259,8 +259,10 @@ TEST_F(SeasonPlannerWidgetsTest, BuildingThenThePlanWithASelectedDay)
     EXPECT_EQ(view->model().tab(), 1);
     EXPECT_EQ(detail()->buildButton()->text(), QStringLiteral("Rebuild plan"));
     EXPECT_TRUE(detail()->pushButton()->isEnabled());
+    // The stored plan may refresh the detail once more after the build's
+    // end; the weeks are read from the detail shown once that has settled.
+    ASSERT_TRUE(test::waitUntil([&] { return detail()->weeksView()->isVisible(); }));
     SeasonPlanWeeksView* weeks = detail()->weeksView();
-    ASSERT_TRUE(weeks->isVisible());
     const auto pick = weeks->dayPane()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(pick.begin(), pick.end(), [](QLabel* l) { return l->text() == "Pick a day"; }));
 
