@@ -1410,7 +1410,6 @@ QByteArray lzfseCompress(QByteArrayView input)
     const auto* src = reinterpret_cast<const uchar*>(input.data());
     const qsizetype n = input.size();
     QByteArray out;
-    out.reserve(lzfseCompressBound(n));
     if (n >= fseMinInput) {
         encodeFse(src, n, out);
     } else if (n > 0) {

@@ -52,24 +52,8 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderCloudDatabase::folderChanged);
     // What is there at the start is what the first fetch reads; only what
     // changes after it is news.
-    if (!m_store.folder().isEmpty()) {
-        m_looking = true;
-        QPointer<FolderCloudDatabase> self(this);
-        const FolderCloudStore store = m_store;
-        QThreadPool::globalInstance()->start([self, store] {
-            const Observed observed = folder_cloud_database::lookAt(store);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, observed] {
-                    if (!self)
-                        return;
-                    self->m_looking = false;
-                    self->m_known = observed.sizes.after;
-                    self->follow(observed.watched);
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    if (!m_store.folder().isEmpty())
+        look(false);
 }
 
 FolderCloudDatabase::~FolderCloudDatabase() = default;
@@ -83,20 +67,24 @@ void FolderCloudDatabase::folderChanged()
         m_settle.start(std::chrono::milliseconds(1000));
 }
 
-void FolderCloudDatabase::look()
+void FolderCloudDatabase::look(bool announce)
 {
     m_looking = true;
     QPointer<FolderCloudDatabase> self(this);
     const FolderCloudStore store = m_store;
-    QThreadPool::globalInstance()->start([self, store] {
+    QThreadPool::globalInstance()->start([self, store, announce] {
         const Observed observed = folder_cloud_database::lookAt(store);
         QMetaObject::invokeMethod(
             self.data(),
-            [self, observed] {
+            [self, observed, announce] {
                 if (!self)
                     return;
                 self->m_looking = false;
                 self->follow(observed.watched);
+                if (!announce) {
+                    self->m_known = observed.sizes.after;
+                    return;
+                }
                 // Our own writes leave the sizes we know; a peer's do not.
                 if (!observed.sizes.after.empty() && observed.sizes.after != self->m_known) {
                     self->m_known = observed.sizes.after;

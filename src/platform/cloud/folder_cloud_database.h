@@ -46,7 +46,9 @@ public:
 private:
     void observe(const Observed& observed);
     void folderChanged();
-    void look();
+    // Looks at the folder on a pool thread; `announce`: tell of sizes that
+    // moved, else only take them as the ones known.
+    void look(bool announce = true);
     void follow(const QStringList& files);
 
     FolderCloudStore m_store;
