@@ -397,7 +397,7 @@ void MeetApply::removeMeet(const QString& key, TeamDatabase& db, SyncIDMap& ids)
         const QDateTime day = swim.swimDate.value_or(meet.startDate);
         const qsizetype holder = MeetsSyncMapping::holderMeetIndex(day, db, ids);
         swim.meetID = std::as_const(db.meets).at(holder).id;
-        swim.eventID = MeetsSyncMapping::findOrAddEvent(swim, holder, 0, db);
+        swim.eventID = MeetsSyncMapping::holderEvent(swim, holder, db);
         db.results.replace(i, std::move(swim));
     }
 

@@ -163,6 +163,12 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     // the swim (and has the number, when one above 0 is given); a new result
     // event is appended when none fits. `meetIndex` must be valid.
     static QUuid findOrAddEvent(const SwimResult& swim, qsizetype meetIndex, qint64 number, TeamDatabase& db);
+    // The holder meet's result event that fits the swim, whatever its
+    // number; when none fits one is added and the holder's result events are
+    // numbered again from 1 in event-list order (stroke, distance, relay,
+    // gender, ages), so that the same swims give the same events and numbers
+    // in whatever order they arrive. `meetIndex` must be a holder's.
+    static QUuid holderEvent(const SwimResult& swim, qsizetype meetIndex, TeamDatabase& db);
 };
 
 } // namespace qvl

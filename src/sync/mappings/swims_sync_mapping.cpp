@@ -659,7 +659,9 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
         if (!eventID && !eventless) {
             if (existing && existing->meetID == meetID && hasEvent(std::as_const(db.meets).at(*chosen), existing->eventID))
                 eventID = existing->eventID;
-            else {
+            else if (isMacHolder(std::as_const(db.meets).at(*chosen), ids)) {
+                eventID = MeetsSyncMapping::holderEvent(swim, *chosen, db);
+            } else {
                 eventID = MeetsSyncMapping::findOrAddEvent(swim, *chosen, swim.eventNumber, db);
                 folds.erase(meetID);
             }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <tuple>
 
 namespace qvl {
 namespace holder_meets_test {
@@ -168,6 +170,91 @@ TEST(HolderMeetsTest, AResultEventIsFoundWhenItFitsAndMadeOtherwise)
         // The swim finds the event it made.
         EXPECT_EQ(MeetsSyncMapping::findOrAddEvent(c.swim, 0, c.number, db), id);
     }
+}
+
+// The shape and number of each result event of a meet, in number order.
+std::vector<std::tuple<qint64, Stroke, qint64, bool, Gender, qint64, qint64>> numberedShapes(const Meet& meet)
+{
+    std::vector<std::tuple<qint64, Stroke, qint64, bool, Gender, qint64, qint64>> shapes;
+    for (const MeetEvent& e : meet.events) {
+        if (e.kind == EventKind::result)
+            shapes.emplace_back(e.number, e.stroke, e.distance, e.isRelay, e.gender, e.lowAge, e.highAge);
+    }
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+
+TEST(HolderMeetsTest, TheSameSwimsGiveTheSameEventsAndNumbersInAnyOrder)
+{
+    std::vector<SwimResult> swims = {
+        swim(Stroke::back, 100, 12), swim(Stroke::free, 100, 12), swim(Stroke::free, 50, 12),
+        swim(Stroke::free, 50, 99), swim(Stroke::diving, 1, 12), swim(Stroke::free, 100, 12),
+    };
+    SwimResult boy = swim(Stroke::free, 50, 12);
+    boy.gender = Gender::male;
+    swims.push_back(boy);
+    SwimResult relay = swim(Stroke::free, 200, 12);
+    relay.isRelay = true;
+    swims.push_back(relay);
+    // A swim's own event number is the number it had where it was swum; it
+    // does not number the holder's event.
+    SwimResult numbered = swim(Stroke::fly, 50, 12);
+    numbered.eventNumber = 17;
+    swims.push_back(numbered);
+
+    const auto fill = [](const std::vector<SwimResult>& order) {
+        TeamDatabase db;
+        db.meets.append(Meet());
+        std::vector<QUuid> eventOf;
+        for (const SwimResult& s : order)
+            eventOf.push_back(MeetsSyncMapping::holderEvent(s, 0, db));
+        // Each swim's event is still the one that fits it after the
+        // numbering moved on.
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(MeetsSyncMapping::holderEvent(order[i], 0, db), eventOf[i]);
+        return db.meets.at(0);
+    };
+    const Meet forward = fill(swims);
+    std::vector<SwimResult> backward(swims.rbegin(), swims.rend());
+    const Meet reversed = fill(backward);
+    std::vector<SwimResult> shuffled = {swims[4], swims[0], swims[7], swims[2], swims[8],
+                                        swims[5], swims[1], swims[6], swims[3]};
+    const Meet other = fill(shuffled);
+
+    using Shape = std::tuple<qint64, Stroke, qint64, bool, Gender, qint64, qint64>;
+    // Individual events before relays, strokes in their order, shorter
+    // first, then gender and ages; the two free 100s share one event.
+    const std::vector<Shape> expected = {
+        {1, Stroke::free, 50, false, Gender::male, 11, 12},
+        {2, Stroke::free, 50, false, Gender::female, 11, 12},
+        {3, Stroke::free, 50, false, Gender::female, 11, 109},
+        {4, Stroke::free, 100, false, Gender::female, 11, 12},
+        {5, Stroke::back, 100, false, Gender::female, 11, 12},
+        {6, Stroke::fly, 50, false, Gender::female, 11, 12},
+        {7, Stroke::diving, 0, false, Gender::female, 11, 12},
+        {8, Stroke::free, 200, true, Gender::female, 11, 12},
+    };
+    EXPECT_EQ(numberedShapes(forward), expected);
+    EXPECT_EQ(numberedShapes(reversed), expected);
+    EXPECT_EQ(numberedShapes(other), expected);
+}
+
+TEST(HolderMeetsTest, AHolderEventLeavesEntryEventsAloneAndTakesAnyNumberThatFits)
+{
+    TeamDatabase db;
+    Meet meet;
+    meet.events = {event(EventKind::entry, 40, Stroke::free, 100, 12), event(EventKind::result, 9, Stroke::back, 100, 12)};
+    db.meets.append(meet);
+    SwimResult back = swim(Stroke::back, 100, 12);
+    back.eventNumber = 3;
+    EXPECT_EQ(MeetsSyncMapping::holderEvent(back, 0, db), meet.events[1].id) << "a fitting event of another number";
+    const QUuid free = MeetsSyncMapping::holderEvent(swim(Stroke::free, 100, 12), 0, db);
+    const auto& events = db.meets.at(0).events;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].number, 40) << "an entry event is no result event to number";
+    EXPECT_EQ(events[2].id, free);
+    EXPECT_EQ(events[2].number, 1);
+    EXPECT_EQ(events[1].number, 2);
 }
 
 } // namespace holder_meets_test
