@@ -675,8 +675,26 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
             positions.insert(local, db.results.size() - 1);
         }
     }
-    if (!removals.isEmpty())
-        db.results.removeIf([&removals](const SwimResult& r) { return removals.contains(r.id); });
+    if (removals.isEmpty())
+        return;
+    // A holder meet only holds swims: one the removals leave empty goes with
+    // them (the swims of a meet removed elsewhere reach here after the meet
+    // did, which had filed them in a holder).
+    QSet<QUuid> holders;
+    for (const SwimResult& r : std::as_const(db.results)) {
+        if (removals.contains(r.id) && ids.containerMeets.contains(wireUuidText(r.meetID)))
+            holders.insert(r.meetID);
+    }
+    db.results.removeIf([&removals](const SwimResult& r) { return removals.contains(r.id); });
+    if (holders.isEmpty())
+        return;
+    for (const SwimResult& r : std::as_const(db.results))
+        holders.remove(r.meetID);
+    for (const MeetEntry& entry : std::as_const(db.entries))
+        holders.remove(entry.meetID);
+    for (const QUuid& holder : std::as_const(holders))
+        ids.containerMeets.erase(wireUuidText(holder));
+    db.meets.removeIf([&holders](const Meet& m) { return holders.contains(m.id); });
 }
 
 QString SwimsSyncMapping::title(const WireJSON& payload, SyncContext& context) const

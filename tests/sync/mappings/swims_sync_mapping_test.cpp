@@ -466,6 +466,30 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     EXPECT_EQ(club.db.results.size(), before);
 }
 
+TEST(SwimsSyncMappingTest, AHolderMeetGoesWithTheLastOfItsSwims)
+{
+    Club club;
+    // A swim of the user's own meet named like a holder.
+    club.db.results.append(swim(id("F9"), club.holderID, std::nullopt, 60));
+    club.ids.swims.link(id("F9"), id("F9"));
+    const QByteArray unknownMeet = phoneSwim(R"(,"meetID":"00000000-0000-0000-0000-0000000000B9")");
+    mapping().applyChanges({MacSyncChange::upsert(uuidText(id("F1")), json(unknownMeet)),
+                            MacSyncChange::upsert(uuidText(id("F2")), json(unknownMeet))},
+                           club.db, club.ids, {});
+    ASSERT_EQ(club.db.meets.size(), 3);
+    const QUuid made = club.meet(2).id;
+    ASSERT_TRUE(club.ids.containerMeets.contains(uuidText(made)));
+
+    mapping().applyChanges({MacSyncChange::remove(uuidText(id("F1")))}, club.db, club.ids, {uuidText(id("F1"))});
+    EXPECT_EQ(club.db.meets.size(), 3) << "the holder still holds a swim";
+    mapping().applyChanges({MacSyncChange::remove(uuidText(id("F2"))), MacSyncChange::remove(uuidText(id("F9")))},
+                           club.db, club.ids, {uuidText(id("F2")), uuidText(id("F9"))});
+    ASSERT_EQ(club.db.meets.size(), 2);
+    EXPECT_EQ(club.meet(1).id, club.holderID) << "a meet only named like a holder stays, empty or not";
+    EXPECT_FALSE(club.ids.containerMeets.contains(uuidText(made)));
+    EXPECT_TRUE(club.db.results.isEmpty());
+}
+
 TEST(SwimsSyncMappingTest, FreshSwimsAdoptLocalTwinsOneToOne)
 {
     Club club;
