@@ -272,7 +272,26 @@ public:
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
-                             HeldDeletionReason reason);
+                             HeldDeletionReason reason, const std::set<QString>& meetKeys = {});
+    // A meet goes with its swims: of the meets' new deletions, those with
+    // swims the cloud still holds are taken out and wait for the swims'
+    // diff, which sends them with the swims or holds them in the swims'
+    // question.
+    void deferMeetsWithSwims(std::set<QString>& newDeletions);
+    // The waiting meets with a swim among the swims' deletions.
+    std::set<QString> waitingMeetsWithSwimsAmong(const std::set<QString>& swimDeletions) const;
+    // The swims' diff settles the waiting meets: those held with the swims
+    // go on waiting; the others have their removal queued now.
+    void queueWaitingMeets(const std::set<QString>& heldWithSwims);
+    // The keys of the swims the swims' ledger holds, not being deleted, of
+    // each of the meets.
+    std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const;
+    // Marks the keys as being deleted in the dataset's ledger and hands
+    // their removals to the engine.
+    void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset);
+    // Writes the held items of a dataset back from the ledger; returns the
+    // keys whose item lives here under another key.
+    std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -514,6 +533,9 @@ protected:
     std::optional<QByteArray> m_engineState;
     std::map<SyncDataset, qint64> m_generations;
     std::set<SyncDataset> m_dirty;
+    // Meets removed here whose removal waits for their swims' (see
+    // deferMeetsWithSwims); made again by every diff of the meets.
+    std::set<QString> m_meetsAwaitingSwims;
     std::map<SyncDataset, QDateTime> m_touchedAt;
     std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;

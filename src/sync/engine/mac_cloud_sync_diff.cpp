@@ -294,6 +294,12 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         takeBack.insert(newDeletions.begin(), newDeletions.end());
         newDeletions.clear();
     }
+    if (dataset == SyncDataset::meets)
+        deferMeetsWithSwims(newDeletions);
+    const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
+    std::set<QString> meetsWithTheseSwims;
+    if (settlesMeets)
+        meetsWithTheseSwims = waitingMeetsWithSwimsAmong(newDeletions);
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
@@ -325,10 +331,12 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         else if (countHolds)
             reason = HeldDeletionReason::many;
         if (reason) {
-            publishHeldDeletion(newDeletions, dataset, working.entries, *reason);
+            publishHeldDeletion(newDeletions, dataset, working.entries, *reason, meetsWithTheseSwims);
             held = true;
         }
     }
+    if (settlesMeets)
+        queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!held) {
         for (const QString& key : newDeletions) {
             working.deleting[key] = touch;

@@ -1,12 +1,18 @@
 // The user's answers to deletions held back for a decision: let them go to
 // the cloud, or put the items back here from the copies the ledger keeps.
+// A meet removed here goes with its swims: its removal is sent with theirs
+// or held with them for the same answer.
 
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "model/json_coding.h"
+#include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/wire/wire_json.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace qvl {
 
@@ -34,8 +40,104 @@ std::set<SyncDataset> everyDataset()
     return std::set<SyncDataset>(all.begin(), all.end());
 }
 
+// The meet a swim's payload names, none when it names none or does not read.
+std::optional<QUuid> meetOfSwim(const SyncLedgerEntry& entry, const std::vector<QByteArray>& needles)
+{
+    QByteArray payload;
+    try {
+        payload = lzfseDecompress(entry.compressedPayload);
+    } catch (...) {
+        return std::nullopt;
+    }
+    // Most swims belong to none of the meets asked about: a look for the
+    // meets' IDs in the text spares reading them.
+    const bool mentioned = std::any_of(needles.begin(), needles.end(), [&payload](const QByteArray& needle) {
+        return payload.contains(needle);
+    });
+    if (!mentioned)
+        return std::nullopt;
+    const std::optional<WireJSON> json = WireJSON::tryRead(payload);
+    if (!json)
+        return std::nullopt;
+    return json->uuidForKey(u"meetID");
+}
+
 } // namespace
 } // namespace mac_cloud_sync_held_deletions
+
+std::map<QString, std::set<QString>> MacCloudSync::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
+{
+    std::map<QString, std::set<QString>> swims;
+    std::map<QUuid, QString> keyOf;
+    std::vector<QByteArray> needles;
+    for (const QString& key : meetKeys) {
+        const std::optional<QUuid> id = wireUuid(key);
+        if (!id)
+            continue;
+        keyOf[*id] = key;
+        const QByteArray text = wireUuidText(*id).toLatin1();
+        needles.push_back(text.toUpper());
+        needles.push_back(text.toLower());
+    }
+    const auto it = m_ledgers.find(SyncDataset::swimResults);
+    if (keyOf.empty() || it == m_ledgers.end())
+        return swims;
+    const SyncLedger& copy = it->second;
+    for (const auto& [key, entry] : copy.entries) {
+        if (copy.deleting.contains(key))
+            continue;
+        const std::optional<QUuid> meet = mac_cloud_sync_held_deletions::meetOfSwim(entry, needles);
+        if (!meet)
+            continue;
+        if (const auto found = keyOf.find(*meet); found != keyOf.end())
+            swims[found->second].insert(key);
+    }
+    return swims;
+}
+
+void MacCloudSync::deferMeetsWithSwims(std::set<QString>& newDeletions)
+{
+    m_meetsAwaitingSwims.clear();
+    if (newDeletions.empty())
+        return;
+    for (const auto& [meet, swims] : ledgerSwimsOfMeets(newDeletions)) {
+        if (swims.empty())
+            continue;
+        newDeletions.erase(meet);
+        m_meetsAwaitingSwims.insert(meet);
+    }
+    if (m_meetsAwaitingSwims.empty())
+        return;
+    // The swims decide, in this run of diffs or the next one.
+    m_dirty.insert(SyncDataset::swimResults);
+    if (!m_diffRunning)
+        scheduleDiff(0.3);
+}
+
+std::set<QString> MacCloudSync::waitingMeetsWithSwimsAmong(const std::set<QString>& swimDeletions) const
+{
+    std::set<QString> meets;
+    if (m_meetsAwaitingSwims.empty() || swimDeletions.empty())
+        return meets;
+    for (const auto& [meet, swims] : ledgerSwimsOfMeets(m_meetsAwaitingSwims)) {
+        const bool among = std::any_of(swims.begin(), swims.end(),
+                                       [&swimDeletions](const QString& swim) { return swimDeletions.contains(swim); });
+        if (among)
+            meets.insert(meet);
+    }
+    return meets;
+}
+
+void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
+{
+    std::set<QString> going;
+    std::set_difference(m_meetsAwaitingSwims.begin(), m_meetsAwaitingSwims.end(), heldWithSwims.begin(),
+                        heldWithSwims.end(), std::inserter(going, going.end()));
+    m_meetsAwaitingSwims = heldWithSwims;
+    if (!going.empty())
+        queueDeletionsNow(going, SyncDataset::meets);
+}
+
 
 void MacCloudSync::clearHoldMarks(SyncDataset dataset)
 {
@@ -58,6 +160,10 @@ void MacCloudSync::allowHeldDeletion()
     clearHoldMarks(held.dataset);
     // A diff of the dataset already under way throws its result away.
     ++m_generations[held.dataset];
+    if (!held.meetKeys.empty())
+        ++m_generations[SyncDataset::meets];
+    for (const QString& meet : held.meetKeys)
+        m_meetsAwaitingSwims.erase(meet);
     launch(allowedDeletions(held));
 }
 
@@ -70,6 +176,32 @@ Task<void> MacCloudSync::allowedDeletions(HeldDeletion held)
     scheduleDiff(0.5);
 }
 
+std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
+{
+    const SyncLedger copy = ledger(dataset);
+    std::shared_ptr<CloudSyncAdapter> adapter;
+    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+        adapter = it->second;
+    // Held keys whose item still lives here under another key are not put
+    // back; their old keys' removals go to the cloud instead.
+    std::set<QString> rekeyed;
+    if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(adapter.get())) {
+        try {
+            rekeyed = extras->keysWithLocalTwins(keys, copy.entries);
+        } catch (...) {
+            rekeyed.clear();
+        }
+    }
+    std::set<QString> putBack;
+    std::set_difference(keys.begin(), keys.end(), rekeyed.begin(), rekeyed.end(),
+                        std::inserter(putBack, putBack.end()));
+    if (!putBack.empty() && adapter) {
+        mac_cloud_sync_held_deletions::WritingScope writing(m_writingDepth);
+        (void)reapplyOrZero(*adapter, putBack, copy, false);
+    }
+    return rekeyed;
+}
+
 void MacCloudSync::keepHeldDeletion()
 {
     if (!m_heldDeletion)
@@ -79,27 +211,17 @@ void MacCloudSync::keepHeldDeletion()
     clearHoldMarks(held.dataset);
     ++m_generations[held.dataset];
 
-    const SyncLedger copy = ledger(held.dataset);
-    std::shared_ptr<CloudSyncAdapter> adapter;
-    if (const auto it = m_adapters.find(held.dataset); it != m_adapters.end())
-        adapter = it->second;
-    // Held keys whose item still lives here under another key are not put
-    // back; their old keys' removals go to the cloud instead.
-    std::set<QString> rekeyed;
-    if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(adapter.get())) {
-        try {
-            rekeyed = extras->keysWithLocalTwins(held.keys, copy.entries);
-        } catch (...) {
-            rekeyed.clear();
-        }
+    // The meets first, with their events, so that their swims come back
+    // into them rather than into a holder meet.
+    if (!held.meetKeys.empty()) {
+        ++m_generations[SyncDataset::meets];
+        for (const QString& meet : held.meetKeys)
+            m_meetsAwaitingSwims.erase(meet);
+        const std::set<QString> rekeyedMeets = putBackHeld(held.meetKeys, SyncDataset::meets);
+        if (!rekeyedMeets.empty())
+            launch(sendRekeyedDeletions(rekeyedMeets, SyncDataset::meets));
     }
-    std::set<QString> putBack;
-    std::set_difference(held.keys.begin(), held.keys.end(), rekeyed.begin(), rekeyed.end(),
-                        std::inserter(putBack, putBack.end()));
-    if (!putBack.empty() && adapter) {
-        mac_cloud_sync_held_deletions::WritingScope writing(m_writingDepth);
-        (void)reapplyOrZero(*adapter, putBack, copy, false);
-    }
+    const std::set<QString> rekeyed = putBackHeld(held.keys, held.dataset);
     if (!rekeyed.empty())
         launch(sendRekeyedDeletions(rekeyed, held.dataset));
     m_dirty = mac_cloud_sync_held_deletions::everyDataset();
@@ -118,13 +240,24 @@ Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDatase
 
 Task<void> MacCloudSync::queueDeletions(HeldDeletion held)
 {
-    co_await queueDeletions(held.keys, held.dataset);
+    // The swims' removals before their meets', so that a computer that
+    // takes them one at a time never files the swims of a meet gone.
+    queueDeletionsNow(held.keys, held.dataset);
+    if (!held.meetKeys.empty())
+        queueDeletionsNow(held.meetKeys, SyncDataset::meets);
+    co_return;
 }
 
 Task<void> MacCloudSync::queueDeletions(std::set<QString> keys, SyncDataset dataset)
 {
+    queueDeletionsNow(keys, dataset);
+    co_return;
+}
+
+void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
+{
     if (!m_engine)
-        co_return;
+        return;
     SyncLedger copy = ledger(dataset);
     const QDateTime now = m_scheduler.currentDateTime();
     QList<PendingRecordZoneChange> changes;

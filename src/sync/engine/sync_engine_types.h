@@ -92,6 +92,12 @@ struct HeldDeletion {
     // Readable names of the held items, in code-point order.
     QStringList titles;
     HeldDeletionReason reason = HeldDeletionReason::many;
+    // Meets removed here whose swims are among the held ones (a hold of
+    // swims only): their removal waits for the same answer, and putting the
+    // swims back puts the meets back first. Readable names in code-point
+    // order.
+    std::set<QString> meetKeys;
+    QStringList meetTitles;
 
     bool operator==(const HeldDeletion&) const = default;
 };

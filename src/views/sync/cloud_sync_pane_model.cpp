@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace qvl {
 
@@ -104,40 +105,74 @@ QString offlineText(const CloudBackendSettings& settings)
 
 // ----- texts shared with the alert ------------------------------------------------
 
+namespace cloud_sync_pane_model {
+namespace {
+
+// Up to three titles, " and N more", in parentheses after a space; nothing
+// without titles.
+QString titlesInParentheses(const QStringList& all)
+{
+    if (all.isEmpty())
+        return {};
+    QString titles = all.mid(0, 3).join(QStringLiteral(", "));
+    if (all.size() > 3)
+        titles += QStringLiteral(" and ") + number(all.size() - 3) + QStringLiteral(" more");
+    return QStringLiteral(" (") + titles + QLatin1Char(')');
+}
+
+// What is held, as the prompt names it ("3 swims"; with the meets removed
+// with them "the meet Spring Invite with its 300 swims", "2 meets (A, B)
+// with their 300 swims"), and the titles that follow the sentence's verb.
+std::pair<QString, QString> heldItems(const HeldDeletion& held)
+{
+    const qint64 n = qint64(held.keys.size());
+    const QString items = number(n) + QLatin1Char(' ') + qvl::noun(held.dataset, n);
+    if (held.meetKeys.empty())
+        return {items, titlesInParentheses(held.titles)};
+    const qint64 meets = qint64(held.meetKeys.size());
+    if (meets == 1) {
+        const QString name = held.meetTitles.isEmpty() ? QString() : QLatin1Char(' ') + held.meetTitles.first();
+        return {QStringLiteral("the meet") + name + QStringLiteral(" with its ") + items, QString()};
+    }
+    return {number(meets) + QLatin1Char(' ') + qvl::noun(SyncDataset::meets, meets)
+                + titlesInParentheses(held.meetTitles) + QStringLiteral(" with their ") + items,
+            QString()};
+}
+
+} // namespace
+} // namespace cloud_sync_pane_model
+
 QString heldDeletionMessage(const HeldDeletion& held)
 {
     const qint64 n = qint64(held.keys.size());
-    const QString noun = qvl::noun(held.dataset, n);
-
-    QString titles;
-    if (!held.titles.isEmpty()) {
-        titles = held.titles.mid(0, 3).join(QStringLiteral(", "));
-        if (held.titles.size() > 3)
-            titles += QStringLiteral(" and ") + cloud_sync_pane_model::number(held.titles.size() - 3) + QStringLiteral(" more");
-        titles = QStringLiteral(" (") + titles + QLatin1Char(')');
-    }
+    const auto [items, titles] = cloud_sync_pane_model::heldItems(held);
+    // One item is "it"; a meet with its swims is "them".
+    const bool one = n == 1 && held.meetKeys.empty();
 
     QString reason;
     switch (held.reason) {
     case HeldDeletionReason::many:
-        reason = QStringLiteral("You removed ") + cloud_sync_pane_model::number(n) + QLatin1Char(' ') + noun
-            + QStringLiteral(" on this computer") + titles + QStringLiteral(". An Undo (") + cloud_sync_pane_model::undoShortcutText()
+        reason = QStringLiteral("You removed ") + items + QStringLiteral(" on this computer") + titles
+            + QStringLiteral(". An Undo (") + cloud_sync_pane_model::undoShortcutText()
             + QStringLiteral(") counts: it took out what that step had added. If that's what you meant, choose "
                              "Remove Everywhere. Put Them Back Here never doubles anything that's already here.");
         break;
     case HeldDeletionReason::restore:
-        reason = QStringLiteral("The database you opened or restored doesn't have ") + cloud_sync_pane_model::number(n) + QLatin1Char(' ')
-            + noun + QStringLiteral(" that iCloud has") + titles + QLatin1Char('.');
+        reason = QStringLiteral("The database you opened or restored doesn't have ") + items
+            + QStringLiteral(" that iCloud has") + titles + QLatin1Char('.');
         break;
-    case HeldDeletionReason::unreadable:
-        reason = cloud_sync_pane_model::number(n) + QLatin1Char(' ') + noun
-            + (n == 1 ? QStringLiteral(" in iCloud is missing on this computer because some data here couldn't be read")
-                      : QStringLiteral(
-                            " in iCloud are missing on this computer because some data here couldn't be read"))
+    case HeldDeletionReason::unreadable: {
+        QString subject = items;
+        if (subject.startsWith(QLatin1String("the ")))
+            subject[0] = QLatin1Char('T');
+        reason = subject
+            + (one ? QStringLiteral(" in iCloud is missing on this computer because some data here couldn't be read")
+                   : QStringLiteral(" in iCloud are missing on this computer because some data here couldn't be read"))
             + titles + QLatin1Char('.');
         break;
     }
-    const QString question = n == 1
+    }
+    const QString question = one
         ? QStringLiteral("Remove it from iCloud and your other devices too, or put it back here? Nothing is removed "
                          "from iCloud until you choose.")
         : QStringLiteral("Remove them from iCloud and your other devices too, or put them back here? Nothing is "
@@ -147,9 +182,7 @@ QString heldDeletionMessage(const HeldDeletion& held)
 
 QString heldDeletionSubtitle(const HeldDeletion& held)
 {
-    const qint64 n = qint64(held.keys.size());
-    return QStringLiteral("Remove ") + cloud_sync_pane_model::number(n) + QLatin1Char(' ') + qvl::noun(held.dataset, n)
-        + QStringLiteral(" everywhere?");
+    return QStringLiteral("Remove ") + cloud_sync_pane_model::heldItems(held).first + QStringLiteral(" everywhere?");
 }
 
 // ----- the page ---------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // The answers to a held deletion, and the deferred local diff.
 
 #include "sync/engine/local_changes_support.h"
+#include "sync/engine/two_computers_support.h"
+
+#include "sync/mappings/meets_sync_mapping.h"
 
 namespace engine_held_deletions_test {
 
@@ -203,6 +206,168 @@ TEST_F(EngineHeldDeletionsTest, AScheduledDiffOfAnEngineObjectThatIsGoneDoesNoth
     adapters.clear();
     advance(2000ms);
     EXPECT_EQ(diffs, 0);
+}
+
+// A meet removed on one computer, with its swims, over the real adapters.
+class HeldMeetDeletionTest : public TwoComputersTest {
+protected:
+    static const Meet* meetNamed(const DatabaseStore& store, const QString& name)
+    {
+        for (const Meet& meet : store.db().meets) {
+            if (meet.name == name)
+                return &meet;
+        }
+        return nullptr;
+    }
+
+    // The swims of a meet, each in one of the meet's own events.
+    static qsizetype swimsInItsEvents(const DatabaseStore& store, const Meet& meet)
+    {
+        std::set<QUuid> events;
+        for (const MeetEvent& event : meet.events)
+            events.insert(event.id);
+        qsizetype count = 0;
+        for (const SwimResult& swim : store.db().results) {
+            if (swim.meetID == meet.id && swim.eventID && events.contains(*swim.eventID))
+                ++count;
+        }
+        return count;
+    }
+
+    static bool pendingDeletionOf(const MacCloudSync& sync, SyncDataset dataset, const QString& key)
+    {
+        const PendingRecordZoneChange removal{PendingRecordZoneChange::Kind::deleteRecord,
+                                              {CloudZoneID{QStringLiteral("CoachData")}, syncRecordName(dataset, key)}};
+        return sync.engine() && sync.engine()->pendingRecordZoneChanges().contains(removal);
+    }
+
+    // Both computers with the fixture's meet and 37 swims in it; B removes
+    // the meet and its question comes.
+    void removeTheMeetOnB()
+    {
+        joinBoth(30);
+        const Meet* onA = meetNamed(a->store, meetName);
+        ASSERT_TRUE(onA);
+        events = qsizetype(onA->events.size());
+        swims = swimsInItsEvents(a->store, *onA);
+        entries = a->store.db().entries.size();
+        ASSERT_EQ(swims, 37);
+        ASSERT_GT(entries, 0);
+        const Meet* onB = meetNamed(b->store, meetName);
+        ASSERT_TRUE(onB);
+        ASSERT_EQ(swimsInItsEvents(b->store, *onB), swims);
+        meetKey = b->sync->ledger(SyncDataset::meets).entries.begin()->first;
+
+        ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB->id}));
+        waitForTheQuestion(*b);
+    }
+
+    void waitForTheQuestion(Computer& c)
+    {
+        // The diffs read the database on a worker: the clock moves until
+        // the question is there.
+        for (int i = 0; i < 20 && !c.sync->heldDeletion(); ++i)
+            run(1000ms);
+        ASSERT_TRUE(c.sync->heldDeletion());
+        const HeldDeletion& held = *c.sync->heldDeletion();
+        EXPECT_EQ(held.dataset, SyncDataset::swimResults);
+        EXPECT_EQ(qsizetype(held.keys.size()), swims);
+        EXPECT_EQ(held.meetKeys, std::set<QString>{meetKey});
+        EXPECT_EQ(held.meetTitles, QStringList{meetName});
+    }
+
+    // Nothing of the meet has gone: A has it whole, and B sends no removal.
+    void checkNothingRemovedYet()
+    {
+        syncBoth();
+        ASSERT_TRUE(b->sync->heldDeletion());
+        const Meet* onA = meetNamed(a->store, meetName);
+        ASSERT_TRUE(onA);
+        EXPECT_EQ(qsizetype(onA->events.size()), events);
+        EXPECT_EQ(swimsInItsEvents(a->store, *onA), swims);
+        EXPECT_EQ(a->store.db().entries.size(), entries);
+        EXPECT_FALSE(meetNamed(a->store, MeetsSyncMapping::holderMeetName));
+        EXPECT_FALSE(b->sync->ledger(SyncDataset::meets).deleting.contains(meetKey));
+        EXPECT_FALSE(pendingDeletionOf(*b->sync, SyncDataset::meets, meetKey));
+        EXPECT_TRUE(b->sync->ledger(SyncDataset::swimResults).deleting.empty());
+        EXPECT_FALSE(meetNamed(b->store, meetName));
+    }
+
+    // The two computers hold the same, and a last round sends nothing.
+    void checkInStep()
+    {
+        EXPECT_EQ(currentPayloads(*b->sync), currentPayloads(*a->sync));
+        EXPECT_EQ(ledgerPayloads(*b->sync), ledgerPayloads(*a->sync));
+        for (Computer* c : {a.get(), b.get()}) {
+            SCOPED_TRACE(c->name.toStdString());
+            EXPECT_TRUE(c->sync->engine()->pendingRecordZoneChanges().isEmpty());
+            EXPECT_FALSE(c->sync->heldDeletion());
+            EXPECT_FALSE(meetNamed(c->store, MeetsSyncMapping::holderMeetName));
+        }
+    }
+
+    const QString meetName = QStringLiteral("Harbor Invitational");
+    QString meetKey;
+    qsizetype events = 0;
+    qsizetype swims = 0;
+    qsizetype entries = 0;
+};
+
+TEST_F(HeldMeetDeletionTest, RemoveEverywhereTakesTheMeetAndItsSwimsOffBothComputers)
+{
+    removeTheMeetOnB();
+    checkNothingRemovedYet();
+
+    b->sync->allowHeldDeletion();
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_FALSE(meetNamed(c->store, meetName));
+        EXPECT_TRUE(c->store.db().results.isEmpty()) << "the meet's swims are not filed anywhere else";
+        EXPECT_TRUE(c->store.db().entries.isEmpty());
+        EXPECT_FALSE(c->sync->ledger(SyncDataset::meets).entries.contains(meetKey));
+        EXPECT_TRUE(c->sync->ledger(SyncDataset::swimResults).entries.empty());
+    }
+    checkInStep();
+}
+
+TEST_F(HeldMeetDeletionTest, PutThemBackHereRestoresTheMeetWithItsEventsEntriesAndSwims)
+{
+    removeTheMeetOnB();
+    checkNothingRemovedYet();
+
+    b->sync->keepHeldDeletion();
+    syncBoth();
+    const Meet* onA = meetNamed(a->store, meetName);
+    const Meet* onB = meetNamed(b->store, meetName);
+    ASSERT_TRUE(onA);
+    ASSERT_TRUE(onB);
+    EXPECT_EQ(qsizetype(onB->events.size()), events);
+    EXPECT_EQ(swimsInItsEvents(b->store, *onB), swims) << "the swims are back in the meet, not in a holder";
+    EXPECT_EQ(b->store.db().entries.size(), entries);
+    EXPECT_EQ(swimsInItsEvents(a->store, *onA), swims);
+    EXPECT_EQ(a->store.db().entries.size(), entries);
+    checkInStep();
+}
+
+TEST_F(HeldMeetDeletionTest, TheQuestionComesBackAfterARestartAndStillHoldsTheMeet)
+{
+    removeTheMeetOnB();
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*b);
+    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(b->sync->engine());
+    waitForTheQuestion(*b);
+    checkNothingRemovedYet();
+
+    b->sync->allowHeldDeletion();
+    syncBoth();
+    EXPECT_FALSE(meetNamed(a->store, meetName));
+    EXPECT_TRUE(a->store.db().results.isEmpty());
+    checkInStep();
 }
 
 } // namespace engine_held_deletions_test

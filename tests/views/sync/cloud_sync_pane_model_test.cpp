@@ -291,6 +291,52 @@ TEST_F(CloudSyncPaneModelTest, HeldDeletionMessages)
     }
 }
 
+TEST_F(CloudSyncPaneModelTest, AHeldMeetIsNamedWithItsSwims)
+{
+    const auto held = [](std::set<QString> meets, QStringList meetTitles, int swims, HeldDeletionReason reason) {
+        HeldDeletion h = heldDeletion(SyncDataset::swimResults, swims, {QStringLiteral("Ann Lee 50 Free")}, reason);
+        h.meetKeys = std::move(meets);
+        h.meetTitles = std::move(meetTitles);
+        return h;
+    };
+    using R = HeldDeletionReason;
+    const std::set<QString> one{QStringLiteral("M1")};
+    const std::set<QString> three{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")};
+    const QString them = QStringLiteral(
+        " Remove them from iCloud and your other devices too, or put them back here? Nothing is removed from iCloud "
+        "until you choose.");
+    struct Case {
+        HeldDeletion held;
+        QString subtitle;
+        QString messageStart;
+    };
+    const std::vector<Case> cases{
+        {held(one, {QStringLiteral("Harbor Invitational")}, 300, R::many),
+         QStringLiteral("Remove the meet Harbor Invitational with its 300 swims everywhere?"),
+         QStringLiteral("You removed the meet Harbor Invitational with its 300 swims on this computer. An Undo")},
+        // One swim with its meet is still "them"; a meet without a title is
+        // "the meet".
+        {held(one, {}, 1, R::many), QStringLiteral("Remove the meet with its 1 swim everywhere?"),
+         QStringLiteral("You removed the meet with its 1 swim on this computer. An Undo")},
+        {held(three, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 40, R::restore),
+         QStringLiteral("Remove 3 meets (A, B, C) with their 40 swims everywhere?"),
+         QStringLiteral("The database you opened or restored doesn't have 3 meets (A, B, C) with their 40 swims that "
+                        "iCloud has.")},
+        {held(one, {QStringLiteral("Harbor Invitational")}, 2, R::unreadable),
+         QStringLiteral("Remove the meet Harbor Invitational with its 2 swims everywhere?"),
+         QStringLiteral("The meet Harbor Invitational with its 2 swims in iCloud are missing on this computer because "
+                        "some data here couldn't be read.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitle.toStdString());
+        EXPECT_EQ(heldDeletionSubtitle(c.held), c.subtitle);
+        const QString message = heldDeletionMessage(c.held);
+        EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(them)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Ann Lee"))) << "the swims are counted, not listed";
+    }
+}
+
 TEST_F(CloudSyncPaneModelTest, HeldCardSubtitlesAndItsButtons)
 {
     EXPECT_EQ(heldDeletionSubtitle(heldDeletion(SyncDataset::teams, 1, {})), QStringLiteral("Remove 1 team everywhere?"));
