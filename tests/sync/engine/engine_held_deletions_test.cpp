@@ -134,6 +134,112 @@ TEST_F(EngineHeldDeletionsTest, KeepPutsItemsBackAndSendsTheRemovalsOfReKeyedOne
     }
 }
 
+TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
+{
+    const QString meet = QStringLiteral("4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7");
+    const QString other = QStringLiteral("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
+    const auto swimKey = [](int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); };
+    struct Case {
+        const char* name;
+        int swimsOfMeet;           // in the swims' ledger, S00 on
+        int removedSwims;          // of them, in the swims' diff
+        bool swimsAlreadyGoing;    // the meet's swims are being deleted
+        bool meetGoesWithTheMeets; // queued by the meets' own diff
+        bool held;
+    };
+    const Case cases[] = {
+        {"held with its 30 swims", 30, 30, false, false, true},
+        {"sent with its 2 swims", 2, 2, false, false, false},
+        {"its swims moved to another meet", 3, 0, false, false, false},
+        {"no swims", 0, 0, false, true, false},
+        {"its swims already going", 30, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        local.reset();
+        LocalSync& s = joinedLocal();
+        SyncLedger meets;
+        meets.entries[meet] = entryFor("Spring Invite");
+        meets.entries[other] = entryFor("Fall Classic");
+        s.setLedger(SyncDataset::meets, meets);
+        SyncLedger swims;
+        std::set<QString> removed;
+        QList<PendingRecordZoneChange> swimRemovals;
+        for (int i = 0; i < c.swimsOfMeet; ++i) {
+            swims.entries[swimKey(i)] = entryFor((R"({"meetID":")" + meet + R"("})").toUtf8());
+            if (c.swimsAlreadyGoing)
+                swims.deleting[swimKey(i)] = syncEpoch();
+            if (i < c.removedSwims) {
+                removed.insert(swimKey(i));
+                swimRemovals << pendingDelete(SyncDataset::swimResults, swimKey(i));
+            }
+        }
+        // The other meet's swims, which the diffs leave alone.
+        for (int i = 50; i < 60; ++i)
+            swims.entries[swimKey(i)] = entryFor((R"({"meetID":")" + other + R"("})").toUtf8());
+        s.setLedger(SyncDataset::swimResults, swims);
+        adapter(SyncDataset::meets).diff = LocalDiff{{}, {meet}, {}, 1};
+        adapter(SyncDataset::swimResults).diff = LocalDiff{{}, removed, {}, 10};
+        if (c.swimsAlreadyGoing) {
+            // Their removals are on their way; the diff hands them over again.
+            std::set<QString> going;
+            for (int i = 0; i < c.swimsOfMeet; ++i)
+                going.insert(swimKey(i));
+            adapter(SyncDataset::swimResults).diff = LocalDiff{{}, going, {}, 10};
+        }
+
+        (void)diff(SyncDataset::meets);
+        const auto meetRemoval = pendingDelete(SyncDataset::meets, meet);
+        EXPECT_EQ(pending().contains(meetRemoval), c.meetGoesWithTheMeets);
+        EXPECT_EQ(s.dirty().contains(SyncDataset::swimResults), !c.meetGoesWithTheMeets);
+        (void)diff(SyncDataset::swimResults);
+        EXPECT_EQ(s.heldDeletion().has_value(), c.held);
+        EXPECT_EQ(pending().contains(meetRemoval), !c.held);
+        EXPECT_EQ(s.ledger(SyncDataset::meets).deleting.contains(meet), !c.held);
+        EXPECT_FALSE(s.ledger(SyncDataset::meets).deleting.contains(other));
+        if (!c.held)
+            continue;
+
+        const HeldDeletion held = *s.heldDeletion();
+        EXPECT_EQ(held.dataset, SyncDataset::swimResults);
+        EXPECT_EQ(held.keys, removed);
+        EXPECT_EQ(held.meetKeys, std::set<QString>{meet});
+        EXPECT_EQ(held.meetTitles, QStringList{QStringLiteral("Spring Invite")});
+        EXPECT_TRUE(pending().isEmpty());
+        // A later diff of the meets keeps the meet waiting and the question
+        // as it was.
+        (void)diff(SyncDataset::meets);
+        (void)diff(SyncDataset::swimResults);
+        EXPECT_TRUE(pending().isEmpty());
+        EXPECT_EQ(s.heldDeletion()->meetKeys, held.meetKeys);
+
+        // Removing everywhere sends the swims' removals, then the meet's.
+        s.allowHeldDeletion();
+        pump(20);
+        QList<PendingRecordZoneChange> expected = swimRemovals;
+        expected << meetRemoval;
+        EXPECT_EQ(pending(), expected);
+        EXPECT_TRUE(s.ledger(SyncDataset::meets).deleting.contains(meet));
+    }
+}
+
+TEST_F(EngineHeldDeletionsTest, PuttingAMeetsSwimsBackPutsTheMeetBackToo)
+{
+    LocalSync& s = joinedLocal();
+    const std::set<QString> swims{QStringLiteral("S1"), QStringLiteral("S2")};
+    s.setHeldDeletionForTest(HeldDeletion{QUuid::createUuid(), SyncDataset::swimResults, swims, {},
+                                          HeldDeletionReason::many, {QStringLiteral("M")}, {QStringLiteral("Spring")}});
+    s.keepHeldDeletion();
+    ASSERT_EQ(adapter(SyncDataset::meets).reapplies.size(), 1u);
+    EXPECT_EQ(adapter(SyncDataset::meets).reapplies[0].keys, std::set<QString>{QStringLiteral("M")});
+    EXPECT_FALSE(adapter(SyncDataset::meets).reapplies[0].overwrite);
+    ASSERT_EQ(adapter(SyncDataset::swimResults).reapplies.size(), 1u);
+    EXPECT_EQ(adapter(SyncDataset::swimResults).reapplies[0].keys, swims);
+    EXPECT_FALSE(s.heldDeletion().has_value());
+    pump(20);
+    EXPECT_TRUE(pending().isEmpty());
+}
+
 TEST_F(EngineHeldDeletionsTest, ADiffRunningWhenTheAnswerComesIsDiscarded)
 {
     LocalSync& s = joinedLocal();
