@@ -335,8 +335,6 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             held = true;
         }
     }
-    if (settlesMeets)
-        queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!held) {
         for (const QString& key : newDeletions) {
             working.deleting[key] = touch;
@@ -379,6 +377,9 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         additions << change(Kind::deleteRecord, id);
     if (!additions.isEmpty())
         m_engine->addPendingRecordZoneChanges(additions);
+    // The meets that went with their swims: after the swims' removals.
+    if (settlesMeets)
+        queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!takeBack.empty()) {
         ++m_generations[dataset];
         {

@@ -240,8 +240,7 @@ Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDatase
 
 Task<void> MacCloudSync::queueDeletions(HeldDeletion held)
 {
-    // The swims' removals before their meets', so that a computer that
-    // takes them one at a time never files the swims of a meet gone.
+    // The swims' removals are handed over before their meets'.
     queueDeletionsNow(held.keys, held.dataset);
     if (!held.meetKeys.empty())
         queueDeletionsNow(held.meetKeys, SyncDataset::meets);

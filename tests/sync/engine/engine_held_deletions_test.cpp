@@ -197,8 +197,15 @@ TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
         EXPECT_EQ(pending().contains(meetRemoval), !c.held);
         EXPECT_EQ(s.ledger(SyncDataset::meets).deleting.contains(meet), !c.held);
         EXPECT_FALSE(s.ledger(SyncDataset::meets).deleting.contains(other));
-        if (!c.held)
+        if (!c.held) {
+            if (!c.meetGoesWithTheMeets) {
+                // Sent with the swims, after their removals.
+                QList<PendingRecordZoneChange> expected = swimRemovals;
+                expected << meetRemoval;
+                EXPECT_EQ(pending(), expected);
+            }
             continue;
+        }
 
         const HeldDeletion held = *s.heldDeletion();
         EXPECT_EQ(held.dataset, SyncDataset::swimResults);
