@@ -368,6 +368,8 @@ public:
     Task<void> queueDeletions(HeldDeletion held);
     Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset);
     void clearHoldMarks(SyncDataset dataset);
+    // The question taken away for its answer, none when there is none.
+    std::optional<HeldDeletion> takeHeldDeletion();
     Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset);
     // Puts a taken touch time back unless a newer edit recorded one.
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);

@@ -151,20 +151,26 @@ void MacCloudSync::clearHoldMarks(SyncDataset dataset)
     refreshUnreadableDatasets();
 }
 
-void MacCloudSync::allowHeldDeletion()
+std::optional<HeldDeletion> MacCloudSync::takeHeldDeletion()
 {
     if (!m_heldDeletion)
-        return;
+        return std::nullopt;
     const HeldDeletion held = *m_heldDeletion;
     publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
     clearHoldMarks(held.dataset);
-    // A diff of the dataset already under way throws its result away.
+    // A diff of the datasets already under way throws its result away.
     ++m_generations[held.dataset];
     if (!held.meetKeys.empty())
         ++m_generations[SyncDataset::meets];
     for (const QString& meet : held.meetKeys)
         m_meetsAwaitingSwims.erase(meet);
-    launch(allowedDeletions(held));
+    return held;
+}
+
+void MacCloudSync::allowHeldDeletion()
+{
+    if (const std::optional<HeldDeletion> held = takeHeldDeletion())
+        launch(allowedDeletions(*held));
 }
 
 Task<void> MacCloudSync::allowedDeletions(HeldDeletion held)
@@ -204,19 +210,13 @@ std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncD
 
 void MacCloudSync::keepHeldDeletion()
 {
-    if (!m_heldDeletion)
+    const std::optional<HeldDeletion> taken = takeHeldDeletion();
+    if (!taken)
         return;
-    const HeldDeletion held = *m_heldDeletion;
-    publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
-    clearHoldMarks(held.dataset);
-    ++m_generations[held.dataset];
-
+    const HeldDeletion& held = *taken;
     // The meets first, with their events, so that their swims come back
     // into them rather than into a holder meet.
     if (!held.meetKeys.empty()) {
-        ++m_generations[SyncDataset::meets];
-        for (const QString& meet : held.meetKeys)
-            m_meetsAwaitingSwims.erase(meet);
         const std::set<QString> rekeyedMeets = putBackHeld(held.meetKeys, SyncDataset::meets);
         if (!rekeyedMeets.empty())
             launch(sendRekeyedDeletions(rekeyedMeets, SyncDataset::meets));

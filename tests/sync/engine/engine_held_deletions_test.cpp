@@ -466,13 +466,9 @@ TEST_F(HeldMeetDeletionTest, PutThemBackHereRestoresTheMeetWithItsEventsEntriesA
 TEST_F(HeldMeetDeletionTest, TheQuestionComesBackAfterARestartAndStillHoldsTheMeet)
 {
     removeTheMeetOnB();
-    b->sync->saveStateAndWait();
-    b->sync.reset();
-    syncFilesQueue().waitUntilIdle();
-    startEngine(*b);
-    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
-        run(250ms);
-    ASSERT_TRUE(b->sync->engine());
+    restartEngine(*b);
+    if (HasFatalFailure())
+        return;
     waitForTheQuestion(*b);
     checkNothingRemovedYet();
 

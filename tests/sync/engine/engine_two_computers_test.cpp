@@ -78,13 +78,9 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     syncBoth();
     EXPECT_EQ(b->sync->parkedCount(), 1);
     EXPECT_EQ(b->sync->ledger(SyncDataset::teams).parked.at(QStringLiteral("FROM-THE-FUTURE")).format, 2);
-    b->sync->saveStateAndWait();
-    b->sync.reset();
-    syncFilesQueue().waitUntilIdle();
-    startEngine(*b);
-    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
-        run(250ms);
-    ASSERT_TRUE(b->sync->engine());
+    restartEngine(*b);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(b->sync->parkedCount(), 1);
 
     // A removes the zone: B turns off and keeps its data.

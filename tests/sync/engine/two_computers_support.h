@@ -86,6 +86,19 @@ protected:
         pump(50);
     }
 
+    // The computer's engine saves its state, goes and starts again, as at
+    // the next launch; the store stays open.
+    void restartEngine(Computer& c)
+    {
+        c.sync->saveStateAndWait();
+        c.sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        startEngine(c);
+        for (int i = 0; i < 40 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
+            run(std::chrono::milliseconds(250));
+        ASSERT_TRUE(c.sync->engine()) << c.name.toStdString();
+    }
+
     // Lets both computers work: the clock moves in steps so that sends,
     // fetches and diffs each get their turn.
     void run(std::chrono::milliseconds total)
