@@ -138,7 +138,6 @@ void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
         queueDeletionsNow(going, SyncDataset::meets);
 }
 
-
 void MacCloudSync::clearHoldMarks(SyncDataset dataset)
 {
     std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
