@@ -29,27 +29,14 @@ QDateTime onDay(const QDateTime& stored, const QDate& day)
 
 // ----- the page ----------------------------------------------------------------------------
 
-JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) { }
-
-void JournalPageModel::setSelection(const QSet<QUuid>& selection)
+JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent)
+    : ListPageModel(store, QStringLiteral(" entries selected"), parent)
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
-}
-
-void JournalPageModel::setSearch(const QString& search)
-{
-    if (search == m_search)
-        return;
-    m_search = search;
-    Q_EMIT changed();
 }
 
 QList<JournalEntry> JournalPageModel::shownEntries() const
 {
-    const QString query = m_search.toLower();
+    const QString query = search().toLower();
     QList<JournalEntry> shown;
     for (const JournalEntry& entry : m_store.db().journal) {
         if (query.isEmpty() || entry.title.toLower().contains(query) || entry.text.toLower().contains(query)
@@ -74,22 +61,9 @@ QString JournalPageModel::rowDetail(const JournalEntry& entry)
     return detail;
 }
 
-std::optional<QUuid> JournalPageModel::editedEntry() const
+std::optional<QUuid> JournalPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (m_selection.size() != 1)
-        return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    const QList<JournalEntry>& all = m_store.db().journal;
-    if (std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == id; }))
-        return id;
-    return std::nullopt;
-}
-
-JournalPageModel::Detail JournalPageModel::detail() const
-{
-    if (editedEntry())
-        return Detail::editor;
-    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+    return firstIn(m_store.db().journal, ids);
 }
 
 QString JournalPageModel::emptyTitle()
@@ -103,23 +77,12 @@ QString JournalPageModel::emptyMessage()
                                     "\u2014 anything worth writing down, searchable later."));
 }
 
-QString JournalPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + localized(QStringLiteral(" entries selected"));
-}
-
-QString JournalPageModel::multiSelectionMessage()
-{
-    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
-}
-
 void JournalPageModel::add()
 {
     const JournalEntry entry;
     if (!m_store.mutate(QStringLiteral("Add Journal Entry"), [&](TeamDatabase& db) { db.journal.append(entry); }))
         return;
-    m_selection = {entry.id};
-    Q_EMIT changed();
+    selectAfterEdit({entry.id});
 }
 
 void JournalPageModel::duplicate(const QSet<QUuid>& ids)
@@ -142,34 +105,19 @@ void JournalPageModel::duplicate(const QSet<QUuid>& ids)
                                             : QStringLiteral("Duplicate Journal Entries");
     if (!m_store.mutate(name, [&](TeamDatabase& db) { db.journal.append(copies); }))
         return;
-    m_selection = copyIDs;
-    Q_EMIT changed();
+    selectAfterEdit(copyIDs);
 }
 
 void JournalPageModel::remove(const QSet<QUuid>& ids)
 {
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("journal entry"),
                                                QStringLiteral("journal entries"), QString());
-    if (!texts || !m_confirm || !m_confirm(texts->first, texts->second))
+    if (!texts || !confirm(texts->first, texts->second))
         return;
     if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Journal Entry"), ids.size()),
                         [&](TeamDatabase& db) { removeJournalEntries(db, ids); }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void JournalPageModel::edit(const QSet<QUuid>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    for (const JournalEntry& entry : m_store.db().journal) {
-        if (ids.contains(entry.id)) {
-            setSelection({entry.id});
-            return;
-        }
-    }
-    setSelection({*ids.cbegin()});
+    deselectAfterEdit(ids);
 }
 
 // ----- the editor --------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 
 #include "model/localization.h"
 #include "ui/coalesced_call.h"
