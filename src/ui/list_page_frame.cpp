@@ -104,9 +104,12 @@ void ListPageFrame::refreshPage()
     switch (m_model.detail()) {
     case ListPageModel::Detail::editor: {
         const QUuid id = *m_model.editedID();
-        showDetail(QStringLiteral("editor ") + id.toString(),
-                   [this, id](QWidget* holder) { return makeEditor(id, holder); });
-        refreshEditor();
+        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
+            m_editor = makeEditor(id, holder);
+            return m_editor.data();
+        });
+        if (m_editor)
+            m_editor->refresh();
         return;
     }
     case ListPageModel::Detail::multiSelection: {

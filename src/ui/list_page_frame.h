@@ -12,11 +12,22 @@
 #include "ui/list_inspector_page.h"
 #include "ui/list_page_model.h"
 
+#include <QPointer>
+
 class QToolButton;
 
 namespace qvl {
 
 class SearchField;
+
+// The editor beside the list: shows its record as stored again when asked
+// (a field keeps its text while it equals the stored value).
+class ListPageEditor : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void refresh() = 0;
+};
 
 class ListPageFrame : public ListInspectorPage {
     Q_OBJECT
@@ -58,10 +69,10 @@ protected:
 
     // The list's rows, in order.
     virtual QList<Row> rows() const = 0;
-    // The editor of `id`, made in `holder`, and its refresh when the editor
-    // shows already.
-    virtual QWidget* makeEditor(const QUuid& id, QWidget* holder) = 0;
-    virtual void refreshEditor() = 0;
+    // The editor of `id`, made in `holder`.
+    virtual ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) = 0;
+    // The editor shown, if any.
+    ListPageEditor* shownEditor() const { return m_editor; }
     // What the page adds: buttons at the bar's trailing end, context menu
     // items after Duplicate, and what it refreshes before the detail.
     virtual void buildBarEnd(QWidget* bar, QHBoxLayout* row);
@@ -90,6 +101,7 @@ private:
     QToolButton* m_add = nullptr;
     QToolButton* m_duplicate = nullptr;
     QToolButton* m_delete = nullptr;
+    QPointer<ListPageEditor> m_editor;
 };
 
 } // namespace qvl

@@ -50,7 +50,7 @@ QLabel* caption(const QString& text, double zoom, QWidget* parent)
 
 FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply,
                                double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("facilityEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -378,16 +378,9 @@ QList<ListInspectorPage::Row> FacilitiesView::rows() const
     return rows;
 }
 
-QWidget* FacilitiesView::makeEditor(const QUuid& id, QWidget* holder)
+ListPageEditor* FacilitiesView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    m_editor = new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom(), holder);
-    return m_editor.data();
-}
-
-void FacilitiesView::refreshEditor()
-{
-    if (m_editor)
-        m_editor->refresh();
+    return new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom(), holder);
 }
 
 void FacilitiesView::refreshMore()

@@ -25,13 +25,13 @@ namespace qvl {
 class DatabaseStore;
 class FormCard;
 
-class FacilityEditor : public QWidget {
+class FacilityEditor : public ListPageEditor {
     Q_OBJECT
 public:
     // `requestApply` opens the page's apply sheet for this facility.
     FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply, double zoom,
                    QWidget* parent = nullptr);
-    void refresh();
+    void refresh() override;
 
     FacilityEditorModel& model() { return m_model; }
     QLineEdit* nameField() const { return m_name; }
@@ -93,13 +93,12 @@ public:
     explicit FacilitiesView(DatabaseStore& store, QWidget* parent = nullptr);
 
     FacilitiesPageModel& model() { return m_model; }
-    FacilityEditor* editor() const { return m_editor; }
+    FacilityEditor* editor() const { return static_cast<FacilityEditor*>(shownEditor()); }
     FacilityApplyToMeetSheet* applySheet() const { return m_sheet; }
 
 protected:
     QList<Row> rows() const override;
-    QWidget* makeEditor(const QUuid& id, QWidget* holder) override;
-    void refreshEditor() override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
     void fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids) override;
     void refreshMore() override;
 
@@ -107,7 +106,6 @@ private:
     void showApplySheet(bool show);
 
     FacilitiesPageModel m_model;
-    QPointer<FacilityEditor> m_editor;
     QPointer<FacilityApplyToMeetSheet> m_sheet;
 };
 

@@ -33,7 +33,7 @@ void showText(QLineEdit* field, const QString& text)
 // ----- the editor --------------------------------------------------------------------------
 
 JournalEntryEditor::JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, entryID)
+    : ListPageEditor(parent), m_model(store, entryID)
 {
     setObjectName(QStringLiteral("journalEntryEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -112,16 +112,9 @@ QList<ListInspectorPage::Row> JournalView::rows() const
     return rows;
 }
 
-QWidget* JournalView::makeEditor(const QUuid& id, QWidget* holder)
+ListPageEditor* JournalView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    m_editor = new JournalEntryEditor(m_model.store(), id, zoom(), holder);
-    return m_editor.data();
-}
-
-void JournalView::refreshEditor()
-{
-    if (m_editor)
-        m_editor->refresh();
+    return new JournalEntryEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

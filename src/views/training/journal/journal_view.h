@@ -19,12 +19,12 @@ namespace qvl {
 
 struct PageEnvironment;
 
-class JournalEntryEditor : public QWidget {
+class JournalEntryEditor : public ListPageEditor {
     Q_OBJECT
 public:
     JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent = nullptr);
     // Shows the stored values; a field keeps its text while it equals them.
-    void refresh();
+    void refresh() override;
 
     JournalEntryEditorModel& model() { return m_model; }
     QDateEdit* datePicker() const { return m_date; }
@@ -47,16 +47,14 @@ public:
     explicit JournalView(DatabaseStore& store, QWidget* parent = nullptr);
 
     JournalPageModel& model() { return m_model; }
-    JournalEntryEditor* editor() const { return m_editor; }
+    JournalEntryEditor* editor() const { return static_cast<JournalEntryEditor*>(shownEditor()); }
 
 protected:
     QList<Row> rows() const override;
-    QWidget* makeEditor(const QUuid& id, QWidget* holder) override;
-    void refreshEditor() override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     JournalPageModel m_model;
-    QPointer<JournalEntryEditor> m_editor;
 };
 
 } // namespace qvl

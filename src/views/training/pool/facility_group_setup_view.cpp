@@ -323,7 +323,7 @@ void FacilitySetupLanesCard::refresh()
 // ----- the group editor ------------------------------------------------------------------
 
 PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, groupID), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, groupID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("practiceGroupEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -553,16 +553,9 @@ QList<ListInspectorPage::Row> PracticeGroupsPanel::rows() const
     return rows;
 }
 
-QWidget* PracticeGroupsPanel::makeEditor(const QUuid& id, QWidget* holder)
+ListPageEditor* PracticeGroupsPanel::makeEditor(const QUuid& id, QWidget* holder)
 {
-    m_editor = new PracticeGroupEditor(m_model.store(), id, zoom(), holder);
-    return m_editor.data();
-}
-
-void PracticeGroupsPanel::refreshEditor()
-{
-    if (m_editor)
-        m_editor->refresh();
+    return new PracticeGroupEditor(m_model.store(), id, zoom(), holder);
 }
 
 // ----- the page --------------------------------------------------------------------------

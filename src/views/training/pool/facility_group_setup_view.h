@@ -93,11 +93,11 @@ private:
     std::vector<RowWidgets> m_rowWidgets;
 };
 
-class PracticeGroupEditor : public QWidget {
+class PracticeGroupEditor : public ListPageEditor {
     Q_OBJECT
 public:
     PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent = nullptr);
-    void refresh();
+    void refresh() override;
 
     PracticeGroupEditorModel& model() { return m_model; }
     QLineEdit* nameField() const { return m_name; }
@@ -137,7 +137,7 @@ public:
 
     PracticeGroupsPanelModel& model() { return m_model; }
     QToolButton* printButton() const { return m_print; }
-    PracticeGroupEditor* editor() const { return m_editor; }
+    PracticeGroupEditor* editor() const { return static_cast<PracticeGroupEditor*>(shownEditor()); }
     // At least 520 points, and as wide as the list and the editor need.
     QSize minimumSizeHint() const override;
 
@@ -145,13 +145,11 @@ protected:
     void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
     void buildBarEnd(QWidget* bar, QHBoxLayout* row) override;
     QList<Row> rows() const override;
-    QWidget* makeEditor(const QUuid& id, QWidget* holder) override;
-    void refreshEditor() override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     PracticeGroupsPanelModel m_model;
     QToolButton* m_print = nullptr;
-    QPointer<PracticeGroupEditor> m_editor;
 };
 
 class FacilityGroupSetupView : public QWidget {

@@ -65,7 +65,7 @@ QString buttonText(const QString& text)
 // ----- the editor --------------------------------------------------------------------------
 
 WorkoutEditor::WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, workoutID), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, workoutID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("workoutEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -329,16 +329,9 @@ QList<ListInspectorPage::Row> WorkoutsView::rows() const
     return rows;
 }
 
-QWidget* WorkoutsView::makeEditor(const QUuid& id, QWidget* holder)
+ListPageEditor* WorkoutsView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    m_editor = new WorkoutEditor(m_model.store(), id, zoom(), holder);
-    return m_editor.data();
-}
-
-void WorkoutsView::refreshEditor()
-{
-    if (m_editor)
-        m_editor->refresh();
+    return new WorkoutEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

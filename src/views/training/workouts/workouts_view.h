@@ -30,12 +30,12 @@ namespace qvl {
 class SelectAllIntField;
 struct PageEnvironment;
 
-class WorkoutEditor : public QWidget {
+class WorkoutEditor : public ListPageEditor {
     Q_OBJECT
 public:
     WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent = nullptr);
     // Shows the stored workout; a field keeps its text while it equals it.
-    void refresh();
+    void refresh() override;
 
     WorkoutEditorModel& model() { return m_model; }
     QLineEdit* titleField() const { return m_title; }
@@ -91,16 +91,14 @@ public:
     explicit WorkoutsView(DatabaseStore& store, QWidget* parent = nullptr);
 
     WorkoutsPageModel& model() { return m_model; }
-    WorkoutEditor* editor() const { return m_editor; }
+    WorkoutEditor* editor() const { return static_cast<WorkoutEditor*>(shownEditor()); }
 
 protected:
     QList<Row> rows() const override;
-    QWidget* makeEditor(const QUuid& id, QWidget* holder) override;
-    void refreshEditor() override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     WorkoutsPageModel m_model;
-    QPointer<WorkoutEditor> m_editor;
 };
 
 } // namespace qvl
