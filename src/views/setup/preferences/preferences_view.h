@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QTabBar;
 class QVBoxLayout;
 
@@ -23,6 +24,7 @@ namespace qvl {
 
 class DataWindowStore;
 class FavoriteFiltersView;
+struct PreferenceField;
 
 class PreferencesView : public QWidget {
     Q_OBJECT
@@ -47,6 +49,16 @@ private:
     void rebuild();
     void showTab();
     void refresh();
+    // The control a field declares, bound to its preference; a stepper has
+    // a row of its own.
+    QWidget* control(const PreferenceField& field, QWidget* parent);
+    QHBoxLayout* stepperRow(const PreferenceField& field, QWidget* parent);
+    // The field's caption, then its control (with `stretch`; none leaves the
+    // rest of the row empty).
+    QHBoxLayout* labelledRow(const PreferenceField& field, QWidget* parent, int stretch = 0);
+    // A folder's caption, its path and the button that chooses it.
+    QHBoxLayout* folderRow(const PreferenceField& field, const std::function<void()>& choose, const QString& chooseKey,
+                           QWidget* parent);
     QWidget* makeReportsTab(QWidget* parent);
     QWidget* makeConversionTab(QWidget* parent);
     QWidget* makeCustomFieldsTab(QWidget* parent);
