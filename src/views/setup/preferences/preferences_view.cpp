@@ -168,15 +168,15 @@ void PreferencesView::showTab()
     stack->setContentsMargins(padding, 0, padding, padding);
     stack->setSpacing(kit::zoomedPixels(14, m_zoom));
     switch (tab) {
-    case PreferencesPageModel::reports: stack->addWidget(makeReportsTab(column)); break;
-    case PreferencesPageModel::conversion: stack->addWidget(makeConversionTab(column)); break;
-    case PreferencesPageModel::customFields: stack->addWidget(makeCustomFieldsTab(column)); break;
-    case PreferencesPageModel::training: stack->addWidget(makeTrainingTab(column)); break;
-    case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
-    case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
-    case PreferencesPageModel::meetsAndDiving: stack->addWidget(makeMeetsAndDivingTab(column)); break;
-    case PreferencesPageModel::foldersAndFees: stack->addWidget(makeFoldersAndFeesTab(column)); break;
-    case PreferencesPageModel::general: stack->addWidget(makeGeneralTab(column)); break;
+    case PreferencesPageModel::reports: makeReportsTab(column, stack); break;
+    case PreferencesPageModel::conversion: makeConversionTab(column, stack); break;
+    case PreferencesPageModel::customFields: makeCustomFieldsTab(column, stack); break;
+    case PreferencesPageModel::training: makeTrainingTab(column, stack); break;
+    case PreferencesPageModel::ageUp: makeAgeUpTab(column, stack); break;
+    case PreferencesPageModel::defaults: makeDefaultsTab(column, stack); break;
+    case PreferencesPageModel::meetsAndDiving: makeMeetsAndDivingTab(column, stack); break;
+    case PreferencesPageModel::foldersAndFees: makeFoldersAndFeesTab(column, stack); break;
+    case PreferencesPageModel::general: makeGeneralTab(column, stack); break;
     default: break;
     }
     stack->addStretch(1);
@@ -335,12 +335,11 @@ QHBoxLayout* PreferencesView::labelledRow(const PreferenceField& field, QWidget*
     return row;
 }
 
-QWidget* PreferencesView::makeReportsTab(QWidget* parent)
+void PreferencesView::makeReportsTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
-    auto* card = new FormCard(QStringLiteral("Report headers"),
+    FormCard* card = addCard(cards, QStringLiteral("Report headers"),
                               QStringLiteral("Two header lines printed at the top of every report"), parent);
-    card->setZoom(m_zoom);
     const auto text = [](QString Preferences::*member) {
         return [member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); };
     };
@@ -361,14 +360,12 @@ QWidget* PreferencesView::makeReportsTab(QWidget* parent)
     card->contentLayout()->addWidget(
         preferences_view::caption(QStringLiteral("Official statement (printed under meet entry reports)"), m_zoom, card));
     card->contentLayout()->addWidget(control(statement, card));
-    return card;
 }
 
-QWidget* PreferencesView::makeCustomFieldsTab(QWidget* parent)
+void PreferencesView::makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards)
 {
-    auto* card = new FormCard(QStringLiteral("Custom athlete field names"),
+    FormCard* card = addCard(cards, QStringLiteral("Custom athlete field names"),
                               QStringLiteral("Eight free-form fields in the Custom fields card of the athlete editor"), parent);
-    card->setZoom(m_zoom);
     for (int position = 0; position < PreferencesPageModel::customFieldCount; ++position) {
         PreferenceField name{PreferenceField::Kind::text, PreferencesPageModel::customFieldPlaceholder(position),
                              QStringLiteral("customFieldName%1").arg(position + 1),
@@ -379,23 +376,15 @@ QWidget* PreferencesView::makeCustomFieldsTab(QWidget* parent)
         name.placeholder = true;
         card->contentLayout()->addWidget(control(name, card));
     }
-    return card;
 }
 
-QWidget* PreferencesView::makeConversionTab(QWidget* parent)
+void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-
-    auto* setCard = new FormCard(QStringLiteral("Course conversion set"),
-                                 QStringLiteral("Used whenever a time from one course is shown, ranked or entered in "
-                                                "another course"),
-                                 holder);
-    setCard->setZoom(m_zoom);
+    FormCard* setCard = addCard(cards, QStringLiteral("Course conversion set"),
+                                QStringLiteral("Used whenever a time from one course is shown, ranked or entered in "
+                                               "another course"), parent);
     PreferenceField set{Kind::picker, QStringLiteral("Conversion"), QStringLiteral("conversionSetPicker"),
                         [](const PreferencesPageModel& m) { return QVariant(int(m.conversionSet())); },
                         [](PreferencesPageModel& m, const QVariant& v) { m.setConversionSet(ConversionSet(v.toInt())); }};
@@ -404,10 +393,8 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     setCard->contentLayout()->addLayout(labelledRow(set, setCard));
     setCard->contentLayout()->addWidget(
         preferences_view::caption(PreferencesPageModel::conversionCaption(), m_zoom, setCard));
-    cards->addWidget(setCard);
 
-    auto* parameters = new FormCard(QStringLiteral("Age-group conversion parameters"), QString(), holder);
-    parameters->setZoom(m_zoom);
+    FormCard* parameters = addCard(cards, QStringLiteral("Age-group conversion parameters"), QString(), parent);
     const auto numberField = [this, parameters](double AgeGroupConversion::*member, double width, const char* name) {
         PreferenceField number{Kind::decimal, QString(), QLatin1String(name),
                                [member](const PreferencesPageModel& m) {
@@ -461,20 +448,13 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     distance->addWidget(text(QStringLiteral("1650y↔1500m"), m_zoom, parameters));
     distance->addWidget(numberField(&AgeGroupConversion::ld1650to1500, 60, "ld1650to1500Field"));
     distance->addStretch(1);
-    cards->addWidget(parameters);
-    return holder;
 }
 
-QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
+void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
 
-    auto* attendance = new FormCard(QStringLiteral("Attendance"), QString(), holder);
-    attendance->setZoom(m_zoom);
+    FormCard* attendance = addCard(cards, QStringLiteral("Attendance"), QString(), parent);
     attendance->contentLayout()->addLayout(labelledRow(
         {Kind::picker, QStringLiteral("Default session for a new day"), QStringLiteral("attendanceSessionPicker"),
          [](const PreferencesPageModel& m) { return QVariant(int(m.attendanceDefaultSession())); },
@@ -491,10 +471,8 @@ QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
     attendance->contentLayout()->addWidget(preferences_view::caption(
         QStringLiteral("Attendance codes and their point weights are edited under Roster ▸ Attendance ▸ Codes."),
         m_zoom, attendance));
-    cards->addWidget(attendance);
 
-    auto* practice = new FormCard(QStringLiteral("Davavavo Duzeved"), QString(), holder);
-    practice->setZoom(m_zoom);
+    FormCard* practice = addCard(cards, QStringLiteral("Davavavo Duzeved"), QString(), parent);
     PreferenceField level{Kind::picker, QStringLiteral("Training level"), QStringLiteral("trainingLevelPicker"),
                           [](const PreferencesPageModel& m) { return QVariant(m.practiceTrainingLevel()); },
                           [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeTrainingLevel(v.toString()); }};
@@ -518,32 +496,23 @@ QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
         course.choices.append({option.label, int(option.course)});
     }
     practice->contentLayout()->addLayout(labelledRow(course, practice));
-    cards->addWidget(practice);
 
-    auto* stopwatch = new FormCard(QStringLiteral("Stopwatch"), QString(), holder);
-    stopwatch->setZoom(m_zoom);
+    FormCard* stopwatch = addCard(cards, QStringLiteral("Stopwatch"), QString(), parent);
     stopwatch->contentLayout()->addWidget(
         control({Kind::toggle, QStringLiteral("Keep timed swims until they are attached to a result"),
                  QStringLiteral("keepSwimsSwitch"),
                  [](const PreferencesPageModel& m) { return QVariant(m.stopwatchKeepSwims()); },
                  [](PreferencesPageModel& m, const QVariant& v) { m.setStopwatchKeepSwims(v.toBool()); }},
                 stopwatch));
-    cards->addWidget(stopwatch);
-    return holder;
 }
 
-QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
+void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
 {
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
     const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* system = new FormCard(QStringLiteral("System age-up date"),
-                                QStringLiteral("Athlete ages shown in browsers are computed as of this date"), holder);
-    system->setZoom(m_zoom);
+    FormCard* system = addCard(cards, QStringLiteral("System age-up date"),
+                                QStringLiteral("Athlete ages shown in browsers are computed as of this date"), parent);
     system->contentLayout()->addWidget(
         control({PreferenceField::Kind::toggle,
                  QStringLiteral("Automatically age up to today's date when the database opens"),
@@ -566,7 +535,6 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
     ageUp->setObjectName(QStringLiteral("ageUpAllButton"));
     ageUp->setFont(body);
     system->contentLayout()->addWidget(ageUp, 0, Qt::AlignLeft);
-    cards->addWidget(system);
     connect(date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         // The day chosen, at the time of day the stored date carries.
         const QDateTime stored = m_model.preferences().systemAgeUpDate.toLocalTime();
@@ -574,9 +542,8 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
     });
     connect(ageUp, &QPushButton::clicked, this, [this] { m_model.ageUpAllAthletesNow(); });
 
-    auto* meet = new FormCard(QStringLiteral("Meet age-up default"),
-                              QStringLiteral("Used when a new meet is created; each meet can override it"), holder);
-    meet->setZoom(m_zoom);
+    FormCard* meet = addCard(cards, QStringLiteral("Meet age-up default"),
+                              QStringLiteral("Used when a new meet is created; each meet can override it"), parent);
     PreferenceField mode{PreferenceField::Kind::picker, QStringLiteral("Compute meet age as of"),
                          QStringLiteral("meetAgeUpModePicker"),
                          [](const PreferencesPageModel& m) { return QVariant(int(m.preferences().meetAgeUpMode)); },
@@ -587,7 +554,6 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
     auto* specific = new OptionalDatePicker(localized(QStringLiteral("Specific date")), meet);
     specific->setObjectName(QStringLiteral("meetAgeUpDatePicker"));
     meet->contentLayout()->addWidget(specific);
-    cards->addWidget(meet);
     connect(specific, &OptionalDatePicker::dateEdited, this,
             [this](const std::optional<QDateTime>& day) { m_model.setMeetAgeUpDate(day); });
 
@@ -602,14 +568,12 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
         const QSignalBlocker specificBlock(specific);
         specific->setDate(p.meetAgeUpDate);
     });
-    return holder;
 }
 
-QWidget* PreferencesView::makeDefaultsTab(QWidget* parent)
+void PreferencesView::makeDefaultsTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
-    auto* card = new FormCard(QStringLiteral("Defaults for new teams, athletes and meets"), QString(), parent);
-    card->setZoom(m_zoom);
+    FormCard* card = addCard(cards, QStringLiteral("Defaults for new teams, athletes and meets"), QString(), parent);
     auto* form = new QFormLayout();
     card->contentLayout()->addLayout(form);
     const auto write = [](auto member) {
@@ -671,23 +635,15 @@ QWidget* PreferencesView::makeDefaultsTab(QWidget* parent)
     lanes.less = QStringLiteral("Fewer lanes");
     lanes.more = QStringLiteral("More lanes");
     card->contentLayout()->addLayout(stepperRow(lanes, card));
-    return card;
 }
 
-QWidget* PreferencesView::makeMeetsAndDivingTab(QWidget* parent)
+void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
     using preferences_view::caption;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
     const auto card = [&](const QString& title, const QString& subtitle) {
-        auto* made = new FormCard(title, subtitle, holder);
-        made->setZoom(m_zoom);
-        cards->addWidget(made);
-        return made;
+        return addCard(cards, title, subtitle, parent);
     };
     const auto textChoices = [](const QList<PreferencesPageModel::TextChoice>& choices, bool translate) {
         QList<std::pair<QString, QVariant>> options;
@@ -759,7 +715,6 @@ QWidget* PreferencesView::makeMeetsAndDivingTab(QWidget* parent)
          [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFolder(v.toString()); }},
         [this] { m_model.chooseExchangeFolder(); }, QStringLiteral("chooseExchangeFolderButton"), exchange));
     exchange->contentLayout()->addWidget(caption(PreferencesPageModel::exchangeCaption(), m_zoom, exchange));
-    return holder;
 }
 
 QHBoxLayout* PreferencesView::folderRow(const PreferenceField& field, const std::function<void()>& choose,
@@ -782,22 +737,16 @@ QHBoxLayout* PreferencesView::folderRow(const PreferenceField& field, const std:
     return row;
 }
 
-QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
+void PreferencesView::makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
 
     // A blank folder does not mean no panel: backups go to their default
     // folder, and a panel opens where the last file of its kind was.
-    auto* folders = new FormCard(QStringLiteral("Folders"),
-                                 QStringLiteral("Where backups are written and the save and open panels start. Blank: "
-                                                "backups go to Quorvel Backups in Documents, and each panel starts "
-                                                "where the last file of its kind was"),
-                                 holder);
-    folders->setZoom(m_zoom);
+    FormCard* folders = addCard(cards, QStringLiteral("Folders"),
+                                QStringLiteral("Where backups are written and the save and open panels start. Blank: "
+                                               "backups go to Quorvel Backups in Documents, and each panel starts "
+                                               "where the last file of its kind was"), parent);
     const std::pair<const char*, QString Preferences::*> rows[] = {
         {"Backups", &Preferences::backupDirectory},
         {"Exports", &Preferences::exportDirectory},
@@ -813,10 +762,8 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
              [bound](PreferencesPageModel& m, const QVariant& v) { m.setFolder(bound, v.toString()); }},
             [this, bound, label] { m_model.chooseFolder(bound, localized(label)); }, QString(), folders));
     }
-    cards->addWidget(folders);
 
-    auto* fees = new FormCard(QStringLiteral("LSC registration fees"), QString(), holder);
-    fees->setZoom(m_zoom);
+    FormCard* fees = addCard(cards, QStringLiteral("LSC registration fees"), QString(), parent);
     auto* feeRow = new QHBoxLayout();
     const auto fee = [&](const QString& label, double Preferences::*member, const QString& name) {
         PreferenceField amount{Kind::amount, label, name,
@@ -840,39 +787,28 @@ QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
     // No page prints registration texts, so who checks are payable to and
     // where registrations go are not offered here; values a database already
     // holds stay in it untouched.
-    cards->addWidget(fees);
-    return holder;
 }
 
-QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
+void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
 {
     using Kind = PreferenceField::Kind;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
 
-    auto* database = new FormCard(QStringLiteral("Database"), QString(), holder);
-    database->setZoom(m_zoom);
+    FormCard* database = addCard(cards, QStringLiteral("Database"), QString(), parent);
     database->contentLayout()->addLayout(labelledRow(
         {Kind::text, QStringLiteral("Database name (shown on reports)"), QStringLiteral("databaseNameField"),
          [](const PreferencesPageModel& m) { return QVariant(m.store().db().name); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setDatabaseName(v.toString()); }},
         database, 1));
-    cards->addWidget(database);
 
     if (m_dataWindow) {
-        auto* window = new DataWindowSettingsCard(m_dataWindow, &m_model.store(), holder);
+        auto* window = new DataWindowSettingsCard(m_dataWindow, &m_model.store(), parent);
         window->setZoom(m_zoom);
         cards->addWidget(window);
     }
-
-    auto* display = new FormCard(QStringLiteral("Display"),
-                                 QStringLiteral("How genders, courses and names are shown throughout the app and on "
-                                                "reports"),
-                                 holder);
-    display->setZoom(m_zoom);
+    FormCard* display = addCard(cards, QStringLiteral("Display"),
+                                QStringLiteral("How genders, courses and names are shown throughout the app and on "
+                                               "reports"), parent);
     auto* form = new QFormLayout();
     display->contentLayout()->addLayout(form);
     const auto choice = [](auto member) {
@@ -934,11 +870,17 @@ QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
     form->addRow(text(timeFormat.label, m_zoom, display), timeFormatPicker);
     display->contentLayout()->addWidget(
         preferences_view::caption(PreferencesPageModel::timeFormatCaption(), m_zoom, display));
-    cards->addWidget(display);
 
-    cards->addWidget(makeBestTimesCard(holder));
-    cards->addWidget(makeBackupsCard(holder));
-    return holder;
+    cards->addWidget(makeBestTimesCard(parent));
+    cards->addWidget(makeBackupsCard(parent));
+}
+
+FormCard* PreferencesView::addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent)
+{
+    auto* card = new FormCard(title, subtitle, parent);
+    card->setZoom(m_zoom);
+    cards->addWidget(card);
+    return card;
 }
 
 QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
