@@ -3,17 +3,35 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
-#include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
+
+QVBoxLayout* ListPageEditor::scrollingColumn(double zoom)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    const int pad = kit::zoomedPixels(12, zoom);
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(pad);
+    return column;
+}
 
 ListPageFrame::ListPageFrame(Setup setup, Look look, ListPageModel& model, QWidget* parent)
     : ListInspectorPage(std::move(setup), parent), m_look(std::move(look)), m_model(model)
@@ -114,22 +132,14 @@ void ListPageFrame::refreshPage()
     }
     case ListPageModel::Detail::multiSelection: {
         const QString title = m_model.multiSelectionTitle();
-        showPlaceholder(QStringLiteral("multiple ") + title, title, ListPageModel::multiSelectionMessage());
+        showPlaceholder(QStringLiteral("multiple ") + title, m_look.symbol, title,
+                        ListPageModel::multiSelectionMessage());
         return;
     }
     case ListPageModel::Detail::empty:
-        showPlaceholder(QStringLiteral("empty"), m_look.emptyTitle(), m_look.emptyMessage());
+        showPlaceholder(QStringLiteral("empty"), m_look.symbol, m_look.emptyTitle(), m_look.emptyMessage());
         return;
     }
-}
-
-void ListPageFrame::showPlaceholder(const QString& key, const QString& title, const QString& message)
-{
-    showDetail(key, [this, title, message](QWidget* holder) {
-        auto* state = new EmptyState(m_look.symbol, title, message, holder);
-        state->setZoom(zoom());
-        return state;
-    });
 }
 
 void ListPageFrame::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)

@@ -27,6 +27,12 @@ class ListPageEditor : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void refresh() = 0;
+
+protected:
+    // Makes the editor one scrolling column (its scroll bar always shown, so
+    // the width does not jump as cards grow) with 12 points of padding and
+    // spacing; the column's widget is the parent for its cards.
+    QVBoxLayout* scrollingColumn(double zoom);
 };
 
 class ListPageFrame : public ListInspectorPage {
@@ -93,8 +99,6 @@ protected:
     void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
 
 private:
-    void showPlaceholder(const QString& key, const QString& title, const QString& message);
-
     Look m_look;
     ListPageModel& m_model;
     SearchField* m_search = nullptr;

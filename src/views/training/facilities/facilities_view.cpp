@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -54,19 +53,8 @@ FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, st
 {
     setObjectName(QStringLiteral("facilityEditor"));
     setFont(kit::font(kit::bodySize, zoom));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(12, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(pad);
+    QVBoxLayout* column = scrollingColumn(zoom);
+    QWidget* content = column->parentWidget();
 
     auto* card = new FormCard(QStringLiteral("Facility"), QString(), content);
     card->setZoom(zoom);

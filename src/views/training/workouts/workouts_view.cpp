@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,19 +68,8 @@ WorkoutEditor::WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, doubl
 {
     setObjectName(QStringLiteral("workoutEditor"));
     setFont(kit::font(kit::bodySize, zoom));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(12, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(pad);
+    QVBoxLayout* column = scrollingColumn(zoom);
+    QWidget* content = column->parentWidget();
 
     // ----- the workout -----
     auto* header = new FormCard(QStringLiteral("Workout"), QString(), content);
