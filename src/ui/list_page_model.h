@@ -21,6 +21,18 @@ namespace qvl {
 
 class DatabaseStore;
 
+// The record of `id` among `records` (records with an `id`), or null: how
+// an editor bound to an ID finds its record again at every read and write.
+template <class Records>
+auto recordWithID(Records& records, const QUuid& id) -> decltype(&*records.begin())
+{
+    for (auto& record : records) {
+        if (record.id == id)
+            return &record;
+    }
+    return nullptr;
+}
+
 class ListPageModel : public QObject {
     Q_OBJECT
 public:

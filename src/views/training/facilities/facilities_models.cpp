@@ -217,28 +217,20 @@ void FacilitiesPageModel::applyToMeet(const QSet<QUuid>& ids)
 
 Facility FacilityEditorModel::facility() const
 {
-    for (const Facility& facility : m_store.db().facilities) {
-        if (facility.id == m_facilityID)
-            return facility;
-    }
-    return Facility{};
+    const Facility* facility = recordWithID(m_store.db().facilities, m_facilityID);
+    return facility ? *facility : Facility{};
 }
 
 bool FacilityEditorModel::exists() const
 {
-    const QList<Facility>& all = m_store.db().facilities;
-    return std::any_of(all.cbegin(), all.cend(), [&](const Facility& f) { return f.id == m_facilityID; });
+    return recordWithID(m_store.db().facilities, m_facilityID) != nullptr;
 }
 
 bool FacilityEditorModel::update(const std::function<void(Facility&)>& change)
 {
     return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (Facility& facility : db.facilities) {
-            if (facility.id == m_facilityID) {
-                change(facility);
-                return;
-            }
-        }
+        if (Facility* facility = recordWithID(db.facilities, m_facilityID))
+            change(*facility);
     });
 }
 

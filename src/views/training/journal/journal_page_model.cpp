@@ -6,26 +6,11 @@
 #include "store/database_operations.h"
 #include "store/database_store.h"
 #include "ui/list_commands.h"
+#include "views/training/season/season_setup_form_model.h"
 
 #include <algorithm>
 
 namespace qvl {
-
-namespace journal_page_model {
-namespace {
-
-// The picked day at the entry's own local time of day.
-QDateTime onDay(const QDateTime& stored, const QDate& day)
-{
-    QDateTime moved = stored.toLocalTime();
-    moved.setDate(day);
-    if (!moved.isValid())
-        return stored;
-    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
-}
-
-} // namespace
-} // namespace journal_page_model
 
 // ----- the page ----------------------------------------------------------------------------
 
@@ -124,17 +109,13 @@ void JournalPageModel::remove(const QSet<QUuid>& ids)
 
 JournalEntry JournalEntryEditorModel::entry() const
 {
-    for (const JournalEntry& entry : m_store.db().journal) {
-        if (entry.id == m_entryID)
-            return entry;
-    }
-    return JournalEntry();
+    const JournalEntry* entry = recordWithID(m_store.db().journal, m_entryID);
+    return entry ? *entry : JournalEntry();
 }
 
 bool JournalEntryEditorModel::exists() const
 {
-    const QList<JournalEntry>& all = m_store.db().journal;
-    return std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == m_entryID; });
+    return recordWithID(m_store.db().journal, m_entryID) != nullptr;
 }
 
 void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& change) const
@@ -143,18 +124,14 @@ void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& c
     if (!exists())
         return;
     (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (JournalEntry& entry : db.journal) {
-            if (entry.id == m_entryID) {
-                change(entry);
-                return;
-            }
-        }
+        if (JournalEntry* entry = recordWithID(db.journal, m_entryID))
+            change(*entry);
     });
 }
 
 void JournalEntryEditorModel::setDay(const QDate& day) const
 {
-    update([&](JournalEntry& e) { e.date = journal_page_model::onDay(e.date, day); });
+    update([&](JournalEntry& e) { e.date = SeasonSetupFormModel::onPickedDay(e.date, day); });
 }
 
 void JournalEntryEditorModel::setTitle(const QString& title) const

@@ -130,10 +130,8 @@ void PracticeGroupsPanelModel::print()
 
 PracticeGroup PracticeGroupEditorModel::group() const
 {
-    for (const PracticeGroup& group : m_store.db().practiceGroups) {
-        if (group.id == m_groupID)
-            return group;
-    }
+    if (const PracticeGroup* group = recordWithID(m_store.db().practiceGroups, m_groupID))
+        return *group;
     PracticeGroup standIn;
     standIn.name = QStringLiteral("New Group");
     return standIn;
@@ -141,8 +139,7 @@ PracticeGroup PracticeGroupEditorModel::group() const
 
 bool PracticeGroupEditorModel::exists() const
 {
-    return std::any_of(m_store.db().practiceGroups.cbegin(), m_store.db().practiceGroups.cend(),
-                       [&](const PracticeGroup& g) { return g.id == m_groupID; });
+    return recordWithID(m_store.db().practiceGroups, m_groupID) != nullptr;
 }
 
 bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>& change)
@@ -150,12 +147,8 @@ bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>&
     if (!exists())
         return false;
     return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (PracticeGroup& group : db.practiceGroups) {
-            if (group.id == m_groupID) {
-                change(group);
-                return;
-            }
-        }
+        if (PracticeGroup* group = recordWithID(db.practiceGroups, m_groupID))
+            change(*group);
     });
 }
 
